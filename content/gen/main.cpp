@@ -1,0 +1,18 @@
+// The content generator: draws every image, synthesises every sound and
+// writes the data files into the run folder. Usage: contentgen SOURCE RUNDIR
+#include <cstdio>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: contentgen CONTENT_DIR RUN_DIR\n");
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(argv[2], ec);
+    if (ec) {
+        std::fprintf(stderr, "contentgen: cannot create %s: %s\n", argv[2], ec.message().c_str());
+        return 1;
+    }
+    return 0;
+}

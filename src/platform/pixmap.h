@@ -1,0 +1,29 @@
+// Pixmaps: images held in memory as 32-bit pixels, the common currency of
+// the image loaders and savers, the font rasteriser and the drawing layer.
+//
+// A pixel is 0xAARRGGBB. Rows run top to bottom, no padding between them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+struct Pixmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    Pixmap() = default;
+    Pixmap(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    uint32_t get(int x, int y) const { return inside(x, y) ? pixels[size_t(y) * width + x] : 0; }
+    void set(int x, int y, uint32_t argb) {
+        if (inside(x, y)) pixels[size_t(y) * width + x] = argb;
+    }
+};
+
+} // namespace fw

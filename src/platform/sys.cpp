@@ -1,0 +1,89 @@
+// The clock and the random generator are kept here so that every caller sees
+// the same wrap-around and the same sequence for a seed.
+#include "platform/sys.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <utility>
+
+namespace fw::sys {
+
+namespace {
+const auto clockstart = std::chrono::steady_clock::now();
+bool clockfixed = false;
+int32_t clockvalue = 0;
+
+// xorshift64*: small, fast and the same on every platform for a given seed.
+uint64_t rngstate = 0x9E3779B97F4A7C15ull;
+uint64_t nextrandom() {
+    rngstate ^= rngstate >> 12;
+    rngstate ^= rngstate << 25;
+    rngstate ^= rngstate >> 27;
+    return rngstate * 0x2545F4914F6CDD1Dull;
+}
+
+std::tm localnow() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+} // namespace
+
+int32_t millisecs() {
+    if (clockfixed) return clockvalue;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clockstart)
+                  .count();
+    // Truncating to 32 bits through an unsigned type wraps without undefined behaviour.
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
+}
+
+void delay(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string currentdate() {
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm tm = localnow();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d %s %04d", tm.tm_mday, months[tm.tm_mon % 12], tm.tm_year + 1900);
+    return buf;
+}
+
+std::string currenttime() {
+    std::tm tm = localnow();
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+void seedrnd(int32_t seed) {
+    rngstate = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(static_cast<uint32_t>(seed));
+    if (rngstate == 0) rngstate = 1;
+    for (int i = 0; i < 4; ++i) nextrandom();
+}
+
+int32_t rand(int32_t lo, int32_t hi) {
+    if (lo > hi) std::swap(lo, hi);
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
+    return static_cast<int32_t>(lo + static_cast<int64_t>(nextrandom() % span));
+}
+
+double rnd(double lo, double hi) {
+    if (lo > hi) std::swap(lo, hi);
+    double unit = static_cast<double>(nextrandom() >> 11) * (1.0 / 9007199254740992.0); // [0, 1)
+    double v = lo + (hi - lo) * unit;
+    return v < hi ? v : lo; // guard the rounding case that would reach hi
+}
+
+void test_setclock(int32_t value) {
+    clockfixed = true;
+    clockvalue = value;
+}
+
+void test_releaseclock() { clockfixed = false; }
+
+} // namespace fw::sys

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test headless. Exits non-zero on
+# any failure. CI runs this.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/setup.sh"
+jobs=$(nproc)
+
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DFW_SANITIZE=ON -DFW_WERROR=ON >/dev/null
+cmake --build "$root/build/test" -j "$jobs"
+
+# The code must also compile with clang 14; building it (without running the
+# tests a second time) is enough to keep both compilers honest.
+if command -v clang++-14 >/dev/null; then
+  cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON >/dev/null
+  cmake --build "$root/build/clang" -j "$jobs"
+fi
+
+export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$root/build/test"
+ctest --output-on-failure -j "$jobs" --timeout 300
