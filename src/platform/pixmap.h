@@ -26,4 +26,14 @@ struct Pixmap {
     }
 };
 
+// Loads a BMP (8-, 24- or 32-bit), PNG or JPEG file, chosen by its contents.
+// Gives an empty pixmap when the file is missing or not a readable image.
+Pixmap loadpixmap(const std::string& path);
+Pixmap loadpixmapmem(const void* data, size_t size);
+
+// Saves as PNG with a zlib level 0-9, or as JPEG with a quality 0-100.
+// Returns false when the file could not be written.
+bool savepng(const Pixmap& pm, const std::string& path, int level);
+bool savejpeg(const Pixmap& pm, const std::string& path, int quality);
+
 } // namespace fw
