@@ -1,0 +1,325 @@
+// Files and folders over POSIX. Whole-file writes go through a temporary file
+// in the same folder (so the rename cannot cross file systems), created with
+// O_EXCL under a name no one else uses, flushed with fsync and renamed over
+// the target; any failure removes the temporary and leaves the target alone.
+#include "platform/files.h"
+
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw::files {
+
+namespace {
+
+bool statpath(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool writeall(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+void splitpath(const std::string& path, std::string& folder, std::string& name) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+void syncfolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd); // best effort: the rename is done either way
+    ::close(fd);
+}
+
+std::atomic<unsigned> tempcounter{0};
+
+char lowerascii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool caselessless(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(lowerascii(a[i]));
+        unsigned char y = static_cast<unsigned char>(lowerascii(b[i]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+bool removetree(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return false;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(dir);
+    bool ok = true;
+    for (const std::string& n : names) ok = removetree(path + "/" + n) && ok;
+    return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+} // namespace
+
+int filetype(const std::string& path) {
+    struct stat st;
+    if (path.empty() || !statpath(paths::resolve(path), st)) return nofile;
+    if (S_ISDIR(st.st_mode)) return isfolder;
+    if (S_ISREG(st.st_mode)) return isfile;
+    return nofile;
+}
+
+int64_t filesize(const std::string& path) {
+    struct stat st;
+    if (path.empty() || !statpath(paths::resolve(path), st) || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+int64_t filetime(const std::string& path) {
+    struct stat st;
+    if (path.empty() || !statpath(paths::resolve(path), st)) return -1;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
+bool readfile(const std::string& path, std::string& out) {
+    out.clear();
+    if (path.empty()) return false;
+    int fd = ::open(paths::resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string data;
+    char buf[65536];
+    while (true) {
+        ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (r == 0) break;
+        data.append(buf, static_cast<size_t>(r));
+    }
+    ::close(fd);
+    out.swap(data);
+    return true;
+}
+
+bool writefile(const std::string& path, std::string_view data, int mode) {
+    if (path.empty()) return false;
+    std::string target = paths::resolve(path);
+    std::string folder, name;
+    splitpath(target, folder, name);
+    if (name.empty()) return false;
+
+    int finalmode = mode;
+    struct stat old;
+    if (finalmode < 0 && statpath(target, old)) finalmode = static_cast<int>(old.st_mode & 07777);
+
+    // A file that is to be private is private from its first byte.
+    mode_t createmode = mode >= 0 ? 0600 : 0666;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp =
+            folder + "/." + name + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(tempcounter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createmode);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    bool ok = writeall(fd, data.data(), data.size());
+    if (ok && finalmode >= 0) ok = ::fchmod(fd, static_cast<mode_t>(finalmode)) == 0;
+    if (ok) ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncfolder(folder);
+    return true;
+}
+
+bool appendfile(const std::string& path, std::string_view data) {
+    if (path.empty()) return false;
+    int fd = ::open(paths::resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeall(fd, data.data(), data.size());
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool createfolder(const std::string& path, bool parents) {
+    if (path.empty()) return false;
+    std::string target = paths::resolve(path);
+    if (parents) {
+        // Make each missing folder from the top down; a part that exists as
+        // a file stops the walk at its mkdir.
+        for (size_t pos = target.find('/', 1); pos != std::string::npos; pos = target.find('/', pos + 1)) {
+            std::string part = target.substr(0, pos);
+            if (part.empty() || part.back() == '/') continue;
+            struct stat st;
+            if (!statpath(part, st)) ::mkdir(part.c_str(), 0777);
+        }
+    }
+    if (::mkdir(target.c_str(), 0777) == 0) return true;
+    struct stat st;
+    return errno == EEXIST && statpath(target, st) && S_ISDIR(st.st_mode);
+}
+
+bool deletefile(const std::string& path) {
+    if (path.empty()) return false;
+    std::string target = paths::resolve(path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(target.c_str()) == 0;
+}
+
+bool deletefolder(const std::string& path, bool recursive) {
+    if (path.empty()) return false;
+    std::string target = paths::resolve(path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!recursive) return ::rmdir(target.c_str()) == 0;
+    return removetree(target);
+}
+
+bool copyfile(const std::string& from, const std::string& to) {
+    std::string source = paths::resolve(from);
+    struct stat st;
+    if (from.empty() || !statpath(source, st) || !S_ISREG(st.st_mode)) return false;
+    std::string data;
+    if (!readfile(source, data)) return false;
+    return writefile(to, data, static_cast<int>(st.st_mode & 07777));
+}
+
+std::vector<std::string> listfolder(const std::string& path) {
+    std::vector<std::string> names;
+    if (path.empty()) return names;
+    DIR* dir = ::opendir(paths::resolve(path).c_str());
+    if (!dir) return names;
+    while (dirent* e = ::readdir(dir)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), caselessless);
+    return names;
+}
+
+std::string nextline(const std::string& data, size_t& pos) {
+    std::string line;
+    while (pos < data.size()) {
+        char c = data[pos++];
+        if (c == '\n' || c == '\0') break;
+        if (c != '\r') line += c;
+    }
+    return line;
+}
+
+bool LineReader::open(const std::string& path) {
+    close();
+    opened = readfile(path, data);
+    return opened;
+}
+
+std::string LineReader::readline() {
+    return nextline(data, pos);
+}
+
+void LineReader::close() {
+    data.clear();
+    pos = 0;
+    opened = false;
+}
+
+LineWriter::~LineWriter() {
+    close();
+}
+
+bool LineWriter::open(const std::string& p, bool appending, int mode) {
+    close();
+    if (p.empty()) return false;
+    path = paths::resolve(p);
+    append = appending;
+    filemode = mode;
+    failed = false;
+    buffer.clear();
+    if (append) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+    }
+    opened = true;
+    return true;
+}
+
+void LineWriter::write(std::string_view text) {
+    if (!opened) return;
+    if (append) {
+        if (!writeall(fd, text.data(), text.size())) failed = true;
+    } else {
+        buffer.append(text);
+    }
+}
+
+void LineWriter::writeline(std::string_view text) {
+    if (!opened) return;
+    if (append) {
+        // One write per line, so a line is never split by a stop between calls.
+        std::string line(text);
+        line += "\r\n";
+        write(line);
+    } else {
+        buffer.append(text);
+        buffer += "\r\n";
+    }
+}
+
+bool LineWriter::close() {
+    if (!opened) return false;
+    opened = false;
+    bool ok = !failed;
+    if (append) {
+        if (::close(fd) != 0) ok = false;
+        fd = -1;
+    } else {
+        ok = writefile(path, buffer, filemode) && ok;
+    }
+    buffer.clear();
+    buffer.shrink_to_fit();
+    return ok;
+}
+
+} // namespace fw::files

@@ -1,0 +1,108 @@
+// Files and folders: whole-file reads, atomic whole-file writes, folders, and
+// the program's text files.
+//
+// Every path goes through paths::resolve, so "sys\core\cmd.lst" and names in
+// the wrong case find the existing file. Files the program rewrites (settings,
+// maps, ban lists, statistics) are written to a temporary file beside them,
+// flushed to disk and renamed over the old one: a failed write leaves the old
+// file as it was. Text files hold one byte per character; a line ends at LF, a
+// zero byte or the end of the file, CR is dropped wherever it stands, and
+// written lines end with CR LF. Nothing here throws; failures return false,
+// -1 or an empty result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw::files {
+
+// What filetype() finds.
+constexpr int nofile = 0, isfile = 1, isfolder = 2;
+
+// 0 when nothing is there (or something that is neither), 1 for a file, 2 for
+// a folder.
+int filetype(const std::string& path);
+// The size in bytes, -1 when the path is not a file.
+int64_t filesize(const std::string& path);
+// The modification time in seconds since 1970, -1 when nothing is there.
+int64_t filetime(const std::string& path);
+
+// Reads a whole file, byte for byte. False (and `out` empty) when it cannot.
+bool readfile(const std::string& path, std::string& out);
+
+// Writes a whole file atomically. `mode` sets the permission bits (0600 for
+// files that hold passwords); -1 keeps those of the file being replaced, or
+// gives a new file the usual 0666 less the umask. False on any failure, with
+// the old file untouched and no temporary file left behind.
+bool writefile(const std::string& path, std::string_view data, int mode = -1);
+// Appends to a file, creating it when missing (logs, download lists).
+bool appendfile(const std::string& path, std::string_view data);
+
+// Creates a folder; with `parents` also every missing folder above it. True
+// when the folder exists afterwards.
+bool createfolder(const std::string& path, bool parents = false);
+// Deletes a file. True when it was deleted.
+bool deletefile(const std::string& path);
+// Deletes an empty folder, or with `recursive` the folder and everything in
+// it (symbolic links are removed, never followed). True when it is gone.
+bool deletefolder(const std::string& path, bool recursive = false);
+// Copies a file's contents and permission bits to `to` (written atomically).
+bool copyfile(const std::string& from, const std::string& to);
+// The names in a folder without "." and "..", sorted without regard to ASCII
+// case (ties in byte order). Empty when the folder cannot be read.
+std::vector<std::string> listfolder(const std::string& path);
+
+// The next line of `data` from `pos` by the text-file rules above; `pos`
+// moves past the line's end. Callers stop when `pos` reaches data.size().
+std::string nextline(const std::string& data, size_t& pos);
+
+// Reads a text file line by line:
+//   LineReader r; if (r.open(path)) while (!r.eof()) use(r.readline());
+// A last line without its line end is still a line; a file that ends with a
+// line end has no empty line after it.
+class LineReader {
+  public:
+    bool open(const std::string& path);
+    bool isopen() const { return opened; }
+    bool eof() const { return pos >= data.size(); }
+    std::string readline();
+    void close();
+
+  private:
+    std::string data;
+    size_t pos = 0;
+    bool opened = false;
+};
+
+// Writes a text file with CR LF line ends. A rewrite collects the text and
+// replaces the file atomically at close(); an append writes through to the end
+// of the file at once (for logs, which must keep their lines if the program
+// stops). close() reports whether everything reached the file; the destructor
+// closes a writer that is still open.
+class LineWriter {
+  public:
+    LineWriter() = default;
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    ~LineWriter();
+
+    // `mode` as for writefile (rewrite only).
+    bool open(const std::string& path, bool append = false, int mode = -1);
+    bool isopen() const { return opened; }
+    void write(std::string_view text);     // text as it is
+    void writeline(std::string_view text); // text and CR LF
+    bool close();
+
+  private:
+    std::string path;
+    std::string buffer;
+    int fd = -1;
+    int filemode = -1;
+    bool append = false;
+    bool opened = false;
+    bool failed = false;
+};
+
+} // namespace fw::files
