@@ -1,0 +1,365 @@
+// IPv4 sockets over POSIX. Every socket is made with SOCK_NONBLOCK and
+// SOCK_CLOEXEC, and every send carries MSG_NOSIGNAL, so no call here waits
+// (the look-ups aside) and a vanished peer is an error code, not a signal.
+// A TCP connect is started and then watched with a zero-time poll and
+// SO_ERROR; the end of a connection is seen when a read (or a peek) gives 0.
+#include "platform/sock.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace fw::sock {
+
+namespace {
+
+sockaddr_in makeaddr(uint32_t ip, uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(ip);
+    return sa;
+}
+
+uint16_t boundport(int fd) {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0 || sa.sin_family != AF_INET) return 0;
+    return ntohs(sa.sin_port);
+}
+
+void closefd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+bool hasnul(std::string_view s) {
+    return s.find('\0') != std::string_view::npos;
+}
+
+} // namespace
+
+std::string iptext(uint32_t ip) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", (ip >> 24) & 255u, (ip >> 16) & 255u, (ip >> 8) & 255u,
+                  ip & 255u);
+    return buf;
+}
+
+bool parseip(std::string_view text, uint32_t& ip) {
+    if (text.empty() || text.size() > 15 || hasnul(text)) return false;
+    std::string s(text);
+    in_addr a{};
+    if (::inet_pton(AF_INET, s.c_str(), &a) != 1) return false;
+    ip = ntohl(a.s_addr);
+    return true;
+}
+
+std::string mactext(const uint8_t mac[6]) {
+    char buf[18];
+    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
+                  mac[5]);
+    return buf;
+}
+
+std::vector<uint32_t> lookupall(const std::string& name) {
+    std::vector<uint32_t> ips;
+    if (name.empty() || hasnul(name)) return ips;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM; // one entry per address, not one per socket kind
+    addrinfo* res = nullptr;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &res) != 0) return ips;
+    for (addrinfo* a = res; a; a = a->ai_next) {
+        if (a->ai_family != AF_INET || a->ai_addrlen < sizeof(sockaddr_in)) continue;
+        uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
+        bool seen = false;
+        for (uint32_t x : ips) seen = seen || x == ip;
+        if (!seen) ips.push_back(ip);
+    }
+    ::freeaddrinfo(res);
+    return ips;
+}
+
+uint32_t lookup(const std::string& name) {
+    std::vector<uint32_t> ips = lookupall(name);
+    return ips.empty() ? 0 : ips.front();
+}
+
+std::string reversename(uint32_t ip) {
+    sockaddr_in sa = makeaddr(ip, 0);
+    char host[NI_MAXHOST];
+    if (::getnameinfo(reinterpret_cast<sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0,
+                      NI_NAMEREQD) != 0)
+        return {};
+    return host;
+}
+
+std::string localname() {
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0) return {};
+    return buf;
+}
+
+std::vector<Adapter> adapters() {
+    std::vector<Adapter> list;
+    ifaddrs* all = nullptr;
+    if (::getifaddrs(&all) != 0) return list;
+    for (ifaddrs* i = all; i; i = i->ifa_next) {
+        if (!i->ifa_name) continue;
+        Adapter* a = nullptr;
+        for (Adapter& x : list)
+            if (x.name == i->ifa_name) a = &x;
+        if (!a) {
+            list.emplace_back();
+            a = &list.back();
+            a->name = i->ifa_name;
+        }
+        if (i->ifa_flags & IFF_LOOPBACK) a->loopback = true;
+        if (!i->ifa_addr) continue;
+        if (i->ifa_addr->sa_family == AF_INET && a->ip == 0) {
+            a->ip = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+            if (i->ifa_netmask)
+                a->netmask = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
+        } else if (i->ifa_addr->sa_family == AF_PACKET) {
+            const auto* ll = reinterpret_cast<const sockaddr_ll*>(i->ifa_addr);
+            if (ll->sll_halen == 6) std::memcpy(a->mac, ll->sll_addr, 6);
+            a->ethernet = ll->sll_hatype == ARPHRD_ETHER;
+        }
+    }
+    ::freeifaddrs(all);
+    return list;
+}
+
+// --- UDP ---
+
+Udp::Udp(Udp&& other) noexcept : fd(std::exchange(other.fd, -1)), port(std::exchange(other.port, 0)) {}
+
+Udp& Udp::operator=(Udp&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd = std::exchange(other.fd, -1);
+        port = std::exchange(other.port, 0);
+    }
+    return *this;
+}
+
+bool Udp::open(uint16_t localport, bool allowbroadcast, uint32_t bindip) {
+    close();
+    fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in sa = makeaddr(bindip, localport);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        (allowbroadcast && !setbroadcast(true))) {
+        close();
+        return false;
+    }
+    port = boundport(fd);
+    return true;
+}
+
+bool Udp::setbroadcast(bool on) {
+    if (fd < 0) return false;
+    int v = on ? 1 : 0;
+    return ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &v, sizeof v) == 0;
+}
+
+int Udp::send(uint32_t ip, uint16_t toport, const void* data, size_t size) {
+    if (fd < 0 || size > 65507) return -1;
+    sockaddr_in sa = makeaddr(ip, toport);
+    ssize_t n =
+        ::sendto(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    if (n < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS || errno == EINTR) ? 0 : -1;
+    return static_cast<int>(n);
+}
+
+int Udp::recv(std::string& data, uint32_t& ip, uint16_t& fromport) {
+    data.clear();
+    if (fd < 0) return -1;
+    // An IPv4 datagram carries at most 65507 bytes, so this never cuts one short.
+    char buf[65536];
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    ssize_t n = ::recvfrom(fd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+    if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+    if (n == 0 || sa.sin_family != AF_INET) return 0;
+    data.assign(buf, static_cast<size_t>(n));
+    ip = ntohl(sa.sin_addr.s_addr);
+    fromport = ntohs(sa.sin_port);
+    return static_cast<int>(n);
+}
+
+void Udp::close() {
+    closefd(fd);
+    port = 0;
+}
+
+// --- TCP ---
+
+Tcp::Tcp(Tcp&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), st(std::exchange(other.st, State::none)), rip(other.rip),
+      rport(other.rport), lport(other.lport) {}
+
+Tcp& Tcp::operator=(Tcp&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd = std::exchange(other.fd, -1);
+        st = std::exchange(other.st, State::none);
+        rip = other.rip;
+        rport = other.rport;
+        lport = other.lport;
+    }
+    return *this;
+}
+
+bool Tcp::connect(uint32_t ip, uint16_t toport) {
+    close();
+    rip = ip;
+    rport = toport;
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        st = State::failed;
+        return false;
+    }
+    sockaddr_in sa = makeaddr(ip, toport);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+        st = State::connected;
+        lport = boundport(fd);
+        return true;
+    }
+    if (errno == EINPROGRESS || errno == EINTR) {
+        st = State::connecting;
+        return true;
+    }
+    finish(State::failed);
+    return false;
+}
+
+void Tcp::finish(State s) {
+    closefd(fd);
+    st = s;
+}
+
+Tcp::State Tcp::state() {
+    if (st == State::connecting) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 0) <= 0) return st;
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            finish(State::failed);
+        } else {
+            st = State::connected;
+            lport = boundport(fd);
+        }
+    } else if (st == State::connected) {
+        char c;
+        ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0)
+            finish(State::closed);
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            finish(State::failed);
+    }
+    return st;
+}
+
+int Tcp::send(const void* data, size_t size) {
+    if (st == State::connecting) state();
+    if (st == State::connecting) return 0;
+    if (st != State::connected) return -1;
+    if (size == 0) return 0;
+    ssize_t n = ::send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+        finish(State::failed);
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+int Tcp::recv(std::string& data) {
+    if (st == State::connecting) state();
+    if (st == State::connecting) return 0;
+    if (st != State::connected) return -1;
+    size_t before = data.size();
+    char buf[16384];
+    while (true) {
+        ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            data.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n < 0 && errno == EINTR) continue;
+        // The end of the connection: hand over what came before it first.
+        finish(n == 0 ? State::closed : State::failed);
+        if (data.size() == before) return -1;
+        break;
+    }
+    return static_cast<int>(data.size() - before);
+}
+
+int Tcp::available() const {
+    if (fd < 0 || st != State::connected) return -1;
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) != 0) return -1;
+    return n;
+}
+
+void Tcp::close() {
+    closefd(fd);
+    st = State::none;
+    rip = 0;
+    rport = 0;
+    lport = 0;
+}
+
+bool TcpListener::open(uint32_t ip, uint16_t localport) {
+    close();
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa = makeaddr(ip, localport);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 16) != 0) {
+        close();
+        return false;
+    }
+    port = boundport(fd);
+    return true;
+}
+
+bool TcpListener::accept(Tcp& out) {
+    if (fd < 0) return false;
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    int c = ::accept4(fd, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (c < 0) return false;
+    out.close();
+    out.fd = c;
+    out.st = Tcp::State::connected;
+    out.rip = ntohl(sa.sin_addr.s_addr);
+    out.rport = ntohs(sa.sin_port);
+    out.lport = boundport(c);
+    return true;
+}
+
+void TcpListener::close() {
+    closefd(fd);
+    port = 0;
+}
+
+} // namespace fw::sock

@@ -1,0 +1,152 @@
+// IPv4 sockets, polled once or twice a frame from the main thread.
+//
+// Addresses are uint32 in host order, the first octet of the dotted form in the
+// most significant byte (127.0.0.1 is 0x7F000001); ports are host-order
+// uint16. The byte-order change happens only at the system calls. Every socket
+// is non-blocking: a send that cannot go at once, a receive with nothing
+// waiting and a connect still under way all return at once. Only the host-name
+// look-ups block. Writing to a socket whose peer is gone never raises SIGPIPE.
+// Nothing throws: failures give false, 0, -1 or an empty result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw::sock {
+
+constexpr uint32_t loopback = 0x7F000001;  // 127.0.0.1
+constexpr uint32_t broadcast = 0xFFFFFFFF; // 255.255.255.255
+
+// "a.b.c.d" of an address.
+std::string iptext(uint32_t ip);
+// Reads strict dotted decimal ("10.0.0.2"); false for anything else.
+bool parseip(std::string_view text, uint32_t& ip);
+// The six bytes of a hardware address as "00-1A-2B-3C-4D-5E".
+std::string mactext(const uint8_t mac[6]);
+
+// Blocking name look-ups (dotted text works too). The first IPv4 address of a
+// name, 0 when there is none; every IPv4 address in the resolver's order; the
+// name of an address by reverse look-up, empty when there is none.
+uint32_t lookup(const std::string& name);
+std::vector<uint32_t> lookupall(const std::string& name);
+std::string reversename(uint32_t ip);
+// This machine's host name.
+std::string localname();
+
+// A network adapter with its first IPv4 address (0 when it has none) and
+// that address's netmask; the hardware address is all zero when the adapter
+// has none of six bytes. `ethernet` marks the Ethernet kind, `loopback` the
+// loopback adapter.
+struct Adapter {
+    std::string name;
+    uint32_t ip = 0;
+    uint32_t netmask = 0;
+    uint8_t mac[6] = {};
+    bool ethernet = false;
+    bool loopback = false;
+};
+// Every adapter in the system's order; empty when the list cannot be read.
+std::vector<Adapter> adapters();
+
+// A UDP socket.
+class Udp {
+  public:
+    Udp() = default;
+    Udp(const Udp&) = delete;
+    Udp& operator=(const Udp&) = delete;
+    Udp(Udp&& other) noexcept;
+    Udp& operator=(Udp&& other) noexcept;
+    ~Udp() { close(); }
+
+    // Opens on a local port (0: any free one) of every local address, or of
+    // `bindip` when given. Permission to send to broadcast addresses on
+    // request. False (and closed) when the port cannot be had.
+    bool open(uint16_t port, bool allowbroadcast = false, uint32_t bindip = 0);
+    bool isopen() const { return fd >= 0; }
+    bool setbroadcast(bool on);
+    uint16_t localport() const { return port; }
+    // Sends one datagram. The bytes sent, 0 when the socket cannot take it
+    // now, -1 on failure (no socket, too large, no route).
+    int send(uint32_t ip, uint16_t port, const void* data, size_t size);
+    int send(uint32_t ip, uint16_t port, std::string_view data) {
+        return send(ip, port, data.data(), data.size());
+    }
+    // Receives one waiting datagram into `data` with its sender. Its length,
+    // 0 when none is waiting (or it was empty), -1 on failure.
+    int recv(std::string& data, uint32_t& ip, uint16_t& port);
+    void close();
+
+  private:
+    int fd = -1;
+    uint16_t port = 0;
+};
+
+// A TCP connection, made by connect() or handed out by TcpListener::accept().
+class Tcp {
+  public:
+    enum class State { none, connecting, connected, closed, failed };
+
+    Tcp() = default;
+    Tcp(const Tcp&) = delete;
+    Tcp& operator=(const Tcp&) = delete;
+    Tcp(Tcp&& other) noexcept;
+    Tcp& operator=(Tcp&& other) noexcept;
+    ~Tcp() { close(); }
+
+    // Starts connecting and returns at once; state() tells how it goes.
+    // False when it failed at once.
+    bool connect(uint32_t ip, uint16_t port);
+    // Looks at the socket without waiting: connecting until the connection is
+    // made or refused; connected while it stands (also with data waiting);
+    // closed once the peer has closed and every byte it sent has been read;
+    // failed on an error. After closed or failed the socket is released.
+    State state();
+    // Sends what the socket takes now. The bytes sent (the caller keeps the
+    // rest), 0 when it takes nothing now, -1 when the connection is broken.
+    int send(const void* data, size_t size);
+    int send(std::string_view data) { return send(data.data(), data.size()); }
+    // Appends every byte waiting to `data`. The count added, 0 when nothing
+    // is waiting, -1 when the connection has ended (closed or failed).
+    int recv(std::string& data);
+    // Bytes waiting to be read, -1 without a connection.
+    int available() const;
+    uint32_t remoteip() const { return rip; }
+    uint16_t remoteport() const { return rport; }
+    uint16_t localport() const { return lport; }
+    void close();
+
+  private:
+    friend class TcpListener;
+    void finish(State s);
+    int fd = -1;
+    State st = State::none;
+    uint32_t rip = 0;
+    uint16_t rport = 0;
+    uint16_t lport = 0;
+};
+
+// A listening TCP socket for tests and stand-in peers.
+class TcpListener {
+  public:
+    TcpListener() = default;
+    TcpListener(const TcpListener&) = delete;
+    TcpListener& operator=(const TcpListener&) = delete;
+    ~TcpListener() { close(); }
+
+    // Listens on `ip`:`port` (port 0: any free one).
+    bool open(uint32_t ip, uint16_t port);
+    bool isopen() const { return fd >= 0; }
+    uint16_t localport() const { return port; }
+    // Takes a waiting connection into `out` (closing what `out` held) and
+    // returns true; false at once when none is waiting.
+    bool accept(Tcp& out);
+    void close();
+
+  private:
+    int fd = -1;
+    uint16_t port = 0;
+};
+
+} // namespace fw::sock
