@@ -1,0 +1,8 @@
+#include "core/keys.h"
+
+namespace fw {
+
+// Key names arrive with the key binds.
+void initkeynames() {}
+
+} // namespace fw

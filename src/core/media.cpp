@@ -1,0 +1,10 @@
+#include "core/media.h"
+
+namespace fw {
+
+// The generated media arrive with the content generator; until then nothing is loaded.
+void loadmedia() {}
+void loadweaponimages(int) {}
+void splash() {}
+
+} // namespace fw

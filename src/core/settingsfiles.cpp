@@ -1,0 +1,9 @@
+#include "core/settingsfiles.h"
+
+namespace fw {
+
+// The settings files arrive with the settings registry.
+void loadconfig() {}
+void firststart() {}
+
+} // namespace fw

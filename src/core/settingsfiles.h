@@ -1,0 +1,11 @@
+// The client's settings files.
+#pragma once
+
+namespace fw {
+
+// Runs controls.cfg, config.cfg, the online password file and more.cfg.
+void loadconfig();
+// Does what the very first start of the program needs.
+void firststart();
+
+} // namespace fw

@@ -1,0 +1,10 @@
+#include "gui/menu.h"
+
+namespace fw {
+
+// Until the widget toolkit exists the menu frame draws nothing, so the loop runs on a black screen.
+void buildmenus() {}
+void mainmenu() {}
+void updategui() {}
+
+} // namespace fw

@@ -1,0 +1,8 @@
+#include "script/bots.h"
+
+namespace fw {
+
+// Bots arrive with scripting; until then no names are needed.
+void loadbotnames() {}
+
+} // namespace fw

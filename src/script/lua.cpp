@@ -1,0 +1,12 @@
+#include "script/lua.h"
+
+namespace fw {
+
+int luatimercount = 0;
+
+// No Lua state exists until scripting lands, so there is nothing to reset, run or fire.
+void luareset() {}
+void runhook(int) {}
+void Tluatimer::update() {}
+
+} // namespace fw

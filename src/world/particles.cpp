@@ -1,0 +1,8 @@
+#include "world/particles.h"
+
+namespace fw {
+
+// The particle layers arrive with the effects code.
+void initparticlelists() {}
+
+} // namespace fw
