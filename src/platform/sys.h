@@ -1,9 +1,14 @@
 // System services: the millisecond clock, sleeping, the local date and time,
-// the program's random generator, and (below) the desktop and file services.
+// the program's random generator, and the desktop services (clipboard,
+// message boxes, starting programs, opening web addresses, the program's
+// folder). Text crosses this interface as Latin-1 and is converted to UTF-8
+// at the desktop's edge; paths and process arguments pass as their bytes.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace fw::sys {
 
@@ -23,9 +28,53 @@ void seedrnd(int32_t seed);
 int32_t rand(int32_t lo, int32_t hi);
 double rnd(double lo, double hi);
 
+// The desktop's clipboard as Latin-1 text. Characters beyond Latin-1 in the
+// clipboard read as "?"; an empty or unreadable clipboard reads as "". Setting
+// an empty text, or setting it without a video subsystem, changes nothing and
+// gives false.
+std::string getclipboard();
+bool setclipboard(const std::string& text);
+
+// Shows a message and waits until the user dismisses it; `error` chooses the
+// error look. It needs no window. Without a usable display (none configured,
+// or the offscreen or dummy video driver) or when the box cannot be shown,
+// the title and text go to stderr as "title: text" instead.
+void messagebox(const std::string& title, const std::string& text, bool error);
+
+// The parent's ends of a started process's standard streams: write to `in`,
+// read from `out` and `err`. The caller closes them. `pid` is for reference;
+// the platform collects the finished process itself.
+struct process {
+    int pid = -1;
+    int in = -1;
+    int out = -1;
+    int err = -1;
+};
+
+// Starts a program with an argument vector; args[0] is the program, looked up
+// in PATH when it holds no "/". Never through a shell: every argument reaches
+// the program exactly as given. With `pipes` the child's standard input,
+// output and error are connected to new pipes whose parent ends are stored
+// there; without, it shares the program's. Returns false, silently, when the
+// program could not be started.
+bool runprocess(const std::vector<std::string>& args, process* pipes = nullptr);
+
+// Opens a web address in the desktop's browser (through xdg-open). Only
+// "http://" and "https://" addresses with something after the scheme and no
+// control characters are opened, since addresses can come from servers;
+// anything else gives false. True when the opener started.
+bool openurl(const std::string& url);
+
+// The folder that holds the running program, without a trailing "/"
+// ("." when it cannot be found out).
+std::string appdir();
+
 // Test seams: fix the clock to a value (or let it run again), so tests can
 // check wrap-around and pacing without waiting for it. Not user features.
 void test_setclock(int32_t value);
 void test_releaseclock();
+// Test seam: replace the way openurl starts the opener (it receives the
+// argument vector); an empty function restores the real one.
+void test_setlauncher(std::function<bool(const std::vector<std::string>&)> launcher);
 
 } // namespace fw::sys
