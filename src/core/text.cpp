@@ -4,6 +4,7 @@
 #include "core/text.h"
 
 #include "core/globals.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -213,20 +214,11 @@ std::vector<std::string> split(std::string_view s, std::string_view sep) {
 }
 
 std::vector<std::string> splitlines(std::string_view bytes) {
+    // One rule for text lines in the whole program: the file reader's.
+    const std::string data(bytes);
     std::vector<std::string> lines;
-    std::string line;
-    bool open = false; // bytes seen since the last line end
-    for (char c : bytes) {
-        if (c == '\n' || c == '\0') {
-            lines.push_back(std::move(line));
-            line.clear();
-            open = false;
-            continue;
-        }
-        open = true;
-        if (c != '\r') line.push_back(c);
-    }
-    if (open) lines.push_back(std::move(line));
+    size_t pos = 0;
+    while (pos < data.size()) lines.push_back(files::nextline(data, pos));
     return lines;
 }
 
