@@ -1,0 +1,60 @@
+#include "core/timer.h"
+
+#include "core/globals.h"
+
+namespace fw {
+
+Ttimerlist timerlist;
+int32_t timerlastclock = 0;
+
+void Ttimerlist::add(const std::shared_ptr<Ttimer>& t) {
+    t->slot = timers.size();
+    timers.push_back(t);
+}
+
+void Ttimerlist::remove(Ttimer* t) {
+    const size_t i = t->slot;
+    if (i >= timers.size() || timers[i].get() != t) return;
+    // Order carries no meaning, so the last entry fills the gap.
+    if (i + 1 != timers.size()) {
+        timers[i] = std::move(timers.back());
+        timers[i]->slot = i;
+    }
+    timers.pop_back();
+    t->slot = Ttimer::npos;
+}
+
+void Ttimerlist::clear() {
+    for (auto& t : timers) t->slot = Ttimer::npos;
+    timers.clear();
+}
+
+std::shared_ptr<Ttimer> Ttimer::set(int32_t offset) {
+    auto t = std::make_shared<Ttimer>();
+    t->time = clockadd(clockms, offset);
+    timerlist.add(t);
+    return t;
+}
+
+void Ttimer::free(const std::shared_ptr<Ttimer>& timer) {
+    if (timer && timer->registered()) timerlist.remove(timer.get());
+}
+
+void Ttimer::freeall() {
+    timerlist.clear();
+}
+
+void Ttimer::update() {
+    if (clockms < timerlastclock) {
+        // The clock stepped backwards, as it does when it passes 2147483647.
+        // Every registered timer moves down by 2^31 - 1 (not 2^32).
+        for (auto& t : timerlist.timers) t->time = clocksub(t->time, 2147483647);
+    }
+    timerlastclock = clockms;
+}
+
+void Ttimer::reset(int32_t offset) {
+    time = clockadd(clockms, offset);
+}
+
+} // namespace fw
