@@ -14,6 +14,8 @@ namespace fw {
 
 namespace {
 
+static_assert(sizeof(uLong) >= sizeof(uint32_t), "zlib lengths must hold a bank's 32-bit length");
+
 // Compresses `n` bytes at `src` behind a 4-byte length header.
 bytebank packbytes(const uint8_t* src, size_t n) {
     if (n > std::numeric_limits<uint32_t>::max() || n > std::numeric_limits<uLong>::max()) return {};
@@ -34,8 +36,7 @@ bytebank unpackbytes(const uint8_t* src, size_t n, size_t maxsize) {
     if (n < 4) return {};
     uint32_t len = 0;
     for (int i = 0; i < 4; ++i) len |= static_cast<uint32_t>(src[i]) << (8 * i);
-    if (len > maxsize || len > std::numeric_limits<uLong>::max() || n - 4 > std::numeric_limits<uLong>::max())
-        return {};
+    if (len > maxsize || n - 4 > std::numeric_limits<uLong>::max()) return {};
     bytebank out(len);
     uLongf got = len;
     // For a stored length of 0 zlib still needs somewhere to write; it checks
