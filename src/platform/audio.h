@@ -1,0 +1,116 @@
+// Audio: output drivers chosen by name, sounds decoded from WAV and Ogg
+// Vorbis, and channels that our own mixer sums into the output.
+//
+// The mixer runs on the output driver's thread; every function here is meant
+// for the game's thread and takes the mixer's lock only briefly. Every call
+// accepts a null sound or a null, stale or finished channel and then does
+// nothing, so callers never need to check first.
+//
+// Driver states:
+//   - not started (before init, after shutdown): no output; channels exist and
+//     move only when test_mix mixes them by hand (tests use this).
+//   - an SDL driver or "OpenAL": channels play on the output device.
+//   - "Null", the no-sound state (chosen, or when no driver opens): every call
+//     is accepted, but no channel is handed out.
+// When the environment variable SDL_AUDIODRIVER is set it wins over any
+// chosen driver, so SDL_AUDIODRIVER=dummy keeps a run silent whatever the
+// settings say (SDL_AUDIODRIVER=disk writes the mixed output to SDL's file).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw::audio {
+
+// ---- Drivers ----
+
+// Starts audio with the default driver (SDL's choice). Falls back to "Null"
+// when nothing opens. Returns true when a device is playing.
+bool init();
+// Closes the device and forgets every channel; the state is "not started".
+void shutdown();
+
+// Makes "OpenAL" one of the drivers when libopenal.so.1 can be loaded at run
+// time; without the library nothing changes and nothing is reported.
+void enableopenal();
+
+// The drivers by name: SDL's audio drivers in SDL's order, "OpenAL" when
+// enabled, and "Null" last.
+std::vector<std::string> drivers();
+// Whether a driver of this name exists (names compared without regard to case).
+bool hasdriver(const std::string& name);
+// Makes the named driver current (starting audio if needed). When it is
+// unknown or fails to open, SDL's default driver is used instead and the
+// result is false. "Null" always succeeds.
+bool setdriver(const std::string& name);
+// The driver in use: an SDL driver name, "OpenAL", or "Null".
+std::string drivername();
+
+// ---- Sounds ----
+
+// Decoded PCM: 16-bit signed, interleaved when stereo, at the sound's own rate.
+struct Sound {
+    std::vector<int16_t> pcm;
+    int channels = 1; // 1 or 2
+    int rate = 0;     // frames per second
+    bool loop = false;
+    size_t frames() const { return channels > 0 ? pcm.size() / size_t(channels) : 0; }
+};
+using SoundPtr = std::shared_ptr<const Sound>;
+
+// Loads a WAV (PCM, 8-bit unsigned or 16-bit signed, mono or stereo) or an
+// Ogg Vorbis file (mono or stereo), told apart by their contents. Gives null
+// for a missing, damaged, truncated, empty or unsupported file.
+SoundPtr loadsound(const std::string& path, bool loop = false);
+SoundPtr loadsoundmem(const void* data, size_t size, bool loop = false);
+
+// ---- Channels ----
+
+// A handle to one playing sound. It stays valid as a handle after the sound
+// ends: calls on it then do nothing, even when its slot plays another sound.
+struct Channel {
+    uint32_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(Channel, Channel) = default;
+};
+
+// Cues a sound on a new paused channel at volume 1, pan 0, rate 1. Gives a
+// null channel for a null sound, in the "Null" state, or when every channel
+// is busy.
+Channel cue(const SoundPtr& sound);
+// Cue and resume.
+Channel play(const SoundPtr& sound);
+
+// Volume 0 to 1 and pan -1 (left) to 1 (right); values outside are clamped.
+// The pan law is linear balance: left gain = min(1, 1 - pan), right gain =
+// min(1, 1 + pan), so a centred sound plays at full volume on both sides and
+// a sound panned fully to one side is silent on the other.
+void setvolume(Channel ch, float volume);
+void setpan(Channel ch, float pan);
+// Playback speed factor (1 = the sound's own pitch), clamped to 0.01 to 100.
+void setrate(Channel ch, float rate);
+void pause(Channel ch);
+void resume(Channel ch);
+// Stops the channel for good; its handle no longer refers to anything.
+void stop(Channel ch);
+// True while the channel has a sound that has neither ended nor been
+// stopped, and is not paused. A non-looping sound ends after its last frame.
+bool playing(Channel ch);
+// The channel's volume and pan as last set (0 for a channel that is gone).
+float channelvolume(Channel ch);
+float channelpan(Channel ch);
+
+// ---- Test seams (not user features) ----
+
+// The rate the mixer produces, in frames per second.
+int mixrate();
+// Sets the mixing rate while no device is open (ignored otherwise).
+void test_setmixrate(int rate);
+// Mixes `frames` stereo frames (left, right interleaved) into `out`, exactly
+// as the output device would, advancing every playing channel.
+void test_mix(int16_t* out, int frames);
+
+} // namespace fw::audio

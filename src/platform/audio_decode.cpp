@@ -1,0 +1,210 @@
+// Sound decoding: WAV (PCM) parsed by hand and Ogg Vorbis through vorbisfile,
+// both from memory, both decoded fully into 16-bit PCM at load time.
+//
+// Sound files also arrive from servers as map resources, so every length in a
+// header is checked against the bytes that are really there, and the decoded
+// size is capped so that a small hostile file cannot claim gigabytes.
+//
+// WAV layout: "RIFF" size "WAVE", then chunks of (4-byte id, 32-bit little
+// endian size, body padded to an even length). "fmt " gives the format tag
+// (1 PCM, or 0xFFFE whose sub-format starts with 1), channels, rate and bits
+// per sample; "data" holds the frames. The chunks may come in any order.
+#include "platform/audio.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace fw::audio {
+
+namespace {
+
+// About twelve minutes of 44.1 kHz stereo; far beyond any game sound.
+constexpr size_t maxsamples = size_t(1) << 26;
+// A sound file is read whole; larger files are refused before reading.
+constexpr long maxfilebytes = 256L << 20;
+constexpr int maxrate = 1000000;
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+std::shared_ptr<Sound> decodewav(const uint8_t* d, size_t n) {
+    if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) return nullptr;
+    bool havefmt = false, havedata = false;
+    unsigned tag = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    size_t dataoff = 0, datalen = 0;
+    size_t pos = 12;
+    while (n - pos >= 8) {
+        const uint8_t* h = d + pos;
+        size_t size = le32(h + 4);
+        size_t body = pos + 8;
+        // A chunk that runs past the end of the file means a truncated file.
+        if (size > n - body) return nullptr;
+        if (std::memcmp(h, "fmt ", 4) == 0 && !havefmt) {
+            if (size < 16) return nullptr;
+            tag = le16(d + body);
+            channels = le16(d + body + 2);
+            rate = le32(d + body + 4);
+            bits = le16(d + body + 14);
+            if (tag == 0xFFFE) {
+                if (size < 40) return nullptr;
+                tag = le16(d + body + 24); // the sub-format GUID begins with the plain tag
+            }
+            havefmt = true;
+        } else if (std::memcmp(h, "data", 4) == 0 && !havedata) {
+            dataoff = body;
+            datalen = size;
+            havedata = true;
+        }
+        pos = body + size;
+        if (size & 1) {
+            if (pos == n) break; // a missing pad byte after the last chunk is harmless
+            ++pos;
+        }
+    }
+    if (!havefmt || !havedata || tag != 1) return nullptr;
+    if (channels < 1 || channels > 2 || (bits != 8 && bits != 16)) return nullptr;
+    if (rate < 1 || rate > uint32_t(maxrate)) return nullptr;
+    size_t bytesperframe = size_t(channels) * (bits / 8);
+    size_t frames = datalen / bytesperframe;
+    if (frames == 0 || frames * channels > maxsamples) return nullptr;
+
+    auto s = std::make_shared<Sound>();
+    s->channels = int(channels);
+    s->rate = int(rate);
+    s->pcm.resize(frames * channels);
+    const uint8_t* src = d + dataoff;
+    if (bits == 8) {
+        for (size_t i = 0; i < s->pcm.size(); ++i) s->pcm[i] = int16_t((int(src[i]) - 128) * 256);
+    } else {
+        for (size_t i = 0; i < s->pcm.size(); ++i) s->pcm[i] = int16_t(le16(src + 2 * i));
+    }
+    return s;
+}
+
+// vorbisfile reads through these callbacks from a block of memory.
+struct MemSource {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+size_t memread(void* ptr, size_t size, size_t nmemb, void* src) {
+    auto* m = static_cast<MemSource*>(src);
+    if (size == 0 || nmemb == 0) return 0;
+    size_t avail = m->size - m->pos;
+    size_t items = std::min(nmemb, avail / size);
+    std::memcpy(ptr, m->data + m->pos, items * size);
+    m->pos += items * size;
+    return items;
+}
+
+int memseek(void* src, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<MemSource*>(src);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = ogg_int64_t(m->pos);
+    else if (whence == SEEK_END)
+        base = ogg_int64_t(m->size);
+    else if (whence != SEEK_SET)
+        return -1;
+    // Both values are within [0, size] or a caller's offset; compare before adding.
+    if (offset < -base || offset > ogg_int64_t(m->size) - base) return -1;
+    m->pos = size_t(base + offset);
+    return 0;
+}
+
+long memtell(void* src) {
+    return long(static_cast<MemSource*>(src)->pos);
+}
+
+std::shared_ptr<Sound> decodeogg(const uint8_t* d, size_t n) {
+    MemSource src{d, n, 0};
+    ov_callbacks cb{};
+    cb.read_func = memread;
+    cb.seek_func = memseek;
+    cb.close_func = nullptr;
+    cb.tell_func = memtell;
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&src, &vf, nullptr, 0, cb) != 0) return nullptr;
+
+    std::shared_ptr<Sound> s;
+    const vorbis_info* first = ov_info(&vf, -1);
+    if (first && (first->channels == 1 || first->channels == 2) && first->rate >= 1 &&
+        first->rate <= maxrate) {
+        s = std::make_shared<Sound>();
+        s->channels = first->channels;
+        s->rate = int(first->rate);
+        char buf[4096];
+        int holes = 0;
+        bool failed = false;
+        for (;;) {
+            int section = 0;
+            long got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
+            if (got == 0) break;
+            if (got == OV_HOLE) {
+                // A gap in the data is recoverable, but not endlessly.
+                if (++holes > 64) break;
+                continue;
+            }
+            if (got < 0) {
+                failed = s->pcm.empty();
+                break;
+            }
+            // A chained stream that changes its layout ends the sound there.
+            const vorbis_info* vi = ov_info(&vf, section);
+            if (!vi || vi->channels != s->channels || vi->rate != first->rate) break;
+            size_t samples = size_t(got) / 2;
+            if (s->pcm.size() + samples > maxsamples) {
+                failed = true;
+                break;
+            }
+            size_t at = s->pcm.size();
+            s->pcm.resize(at + samples);
+            std::memcpy(s->pcm.data() + at, buf, samples * 2);
+        }
+        // Keep whole frames only.
+        s->pcm.resize(s->pcm.size() - s->pcm.size() % size_t(s->channels));
+        if (failed || s->pcm.empty()) s.reset();
+    }
+    ov_clear(&vf);
+    return s;
+}
+
+} // namespace
+
+SoundPtr loadsoundmem(const void* data, size_t size, bool loop) {
+    if (!data || size < 4) return nullptr;
+    const auto* d = static_cast<const uint8_t*>(data);
+    std::shared_ptr<Sound> s;
+    if (std::memcmp(d, "RIFF", 4) == 0)
+        s = decodewav(d, size);
+    else if (std::memcmp(d, "OggS", 4) == 0)
+        s = decodeogg(d, size);
+    if (s) s->loop = loop;
+    return s;
+}
+
+SoundPtr loadsound(const std::string& path, bool loop) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    std::vector<uint8_t> bytes;
+    long len = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
+    if (len > 0 && len <= maxfilebytes && std::fseek(f, 0, SEEK_SET) == 0) {
+        bytes.resize(size_t(len));
+        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    }
+    std::fclose(f);
+    if (bytes.empty()) return nullptr;
+    return loadsoundmem(bytes.data(), bytes.size(), loop);
+}
+
+} // namespace fw::audio
