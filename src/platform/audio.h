@@ -63,7 +63,8 @@ using SoundPtr = std::shared_ptr<const Sound>;
 
 // Loads a WAV (PCM, 8-bit unsigned or 16-bit signed, mono or stereo) or an
 // Ogg Vorbis file (mono or stereo), told apart by their contents. Gives null
-// for a missing, damaged, truncated, empty or unsupported file.
+// for a missing, damaged, truncated, empty or unsupported file. The path is
+// found as the file layer finds it ("\" separators, names in any case).
 SoundPtr loadsound(const std::string& path, bool loop = false);
 SoundPtr loadsoundmem(const void* data, size_t size, bool loop = false);
 

@@ -10,10 +10,12 @@
 // (1 PCM, or 0xFFFE whose sub-format starts with 1), channels, rate and bits
 // per sample; "data" holds the frames. The chunks may come in any order.
 #include "platform/audio.h"
+#include "platform/files.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -24,7 +26,7 @@ namespace {
 // About twelve minutes of 44.1 kHz stereo; far beyond any game sound.
 constexpr size_t maxsamples = size_t(1) << 26;
 // A sound file is read whole; larger files are refused before reading.
-constexpr long maxfilebytes = 256L << 20;
+constexpr int64_t maxfilebytes = int64_t(256) << 20;
 constexpr int maxrate = 1000000;
 
 uint32_t le32(const uint8_t* p) {
@@ -193,17 +195,11 @@ SoundPtr loadsoundmem(const void* data, size_t size, bool loop) {
 }
 
 SoundPtr loadsound(const std::string& path, bool loop) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
-    std::vector<uint8_t> bytes;
-    long len = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
-    if (len > 0 && len <= maxfilebytes && std::fseek(f, 0, SEEK_SET) == 0) {
-        bytes.resize(size_t(len));
-        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-    }
-    std::fclose(f);
-    if (bytes.empty()) return nullptr;
+    // The file layer finds "sfx\x.wav" and names in the wrong case.
+    int64_t size = files::filesize(path);
+    if (size <= 0 || size > maxfilebytes) return nullptr;
+    std::string bytes;
+    if (!files::readfile(path, bytes)) return nullptr;
     return loadsoundmem(bytes.data(), bytes.size(), loop);
 }
 

@@ -161,6 +161,10 @@ TEST(AudioDecode, WavWithExtraChunksAndExtensibleFormatFromFile) {
     EXPECT_EQ(s->frames(), 3u);
     EXPECT_EQ(s->pcm[2], 9);
     EXPECT_TRUE(s->loop);
+    // Paths as the game writes them: "\" separators, names in any case.
+    fs::create_directories(dir / "sfx");
+    writefile(dir / "sfx" / "b.wav", plain);
+    EXPECT_TRUE(audio::loadsound(dir.string() + "\\SFX\\B.Wav"));
 
     // WAVE_FORMAT_EXTENSIBLE: a 40-byte "fmt " whose sub-format is PCM.
     std::vector<uint8_t> b;
