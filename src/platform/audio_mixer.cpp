@@ -168,7 +168,8 @@ void mixer_reset() {
 } // namespace detail
 
 Channel cue(const SoundPtr& sound) {
-    if (!sound || sound->frames() == 0 || sound->rate <= 0) return {};
+    if (!sound || sound->channels < 1 || sound->channels > 2 || sound->frames() == 0 || sound->rate <= 0)
+        return {};
     Mixer& m = mixer();
     SoundPtr old;
     std::lock_guard<std::mutex> g(m.lock);

@@ -455,6 +455,11 @@ TEST_F(AudioMixer, NullSoundsAndChannelsAreAcceptedAndChannelsRunOut) {
     audio::stop(bogus);
     EXPECT_FALSE(audio::playing(bogus));
     EXPECT_FALSE(audio::cue(std::make_shared<audio::Sound>())); // no frames
+    auto odd = std::make_shared<audio::Sound>();
+    odd->channels = 3;
+    odd->rate = 22050;
+    odd->pcm.assign(30, 1);
+    EXPECT_FALSE(audio::cue(odd));
 
     audio::SoundPtr s = constsound(1, 10, 22050);
     std::vector<audio::Channel> held;
@@ -566,6 +571,28 @@ TEST(AudioDriver, DiskDriverWritesTheMixedOutput) {
     }
     EXPECT_EQ(loud, size_t(rate / 20));
     fs::remove_all(dir);
+}
+
+// Runs only where libopenal.so.1 is installed, on OpenAL's own silent
+// back end; elsewhere the driver is simply absent.
+TEST(AudioDriver, OpenAlStreamsTheMixerWhereItsLibraryExists) {
+    audio::shutdown();
+    audio::enableopenal();
+    if (!audio::hasdriver("OpenAL")) GTEST_SKIP() << "no OpenAL library here";
+    std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    unsetenv("SDL_AUDIODRIVER");
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    bool ok = audio::setdriver("openal");
+    std::string name = audio::drivername();
+    audio::Channel ch = audio::play(constsound(1000, size_t(audio::mixrate() / 10), audio::mixrate()));
+    bool finished = waitfinished(ch);
+    audio::shutdown();
+    if (!saved.empty()) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    unsetenv("ALSOFT_DRIVERS");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(name, "OpenAL");
+    EXPECT_TRUE(ch);
+    EXPECT_TRUE(finished);
 }
 
 } // namespace fw
