@@ -1,0 +1,76 @@
+// Constant game tables that start-up fills: the game modes, the script hook
+// names, the spray colours, the NPC health values, the bot skill values and the
+// start values of the array-valued server settings.
+//
+// They are parallel global arrays indexed by a small number (game mode, hook
+// id, colour, NPC kind, bot skill). Each starts empty or zero and is filled
+// once by its init function in the order start-up calls them; afterwards only
+// `hookused` changes (scripts attaching and detaching functions).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace fw {
+
+// ---- Game modes, indexed by the game mode in force (0 to 4) -------------
+
+inline constexpr int gamemodecount = 5;
+extern std::array<std::string, gamemodecount> gmname;        // "Standard", "Deathmatch", ...
+extern std::array<std::string, gamemodecount> gmshortname;   // "Standard", "DM", ...
+extern std::array<int, gamemodecount> gmteams;               // 1: two teams
+extern std::array<int, gamemodecount> gmrounds;              // 1: played in rounds
+extern std::array<int, gamemodecount> gmrespawn;             // 1: players respawn
+extern std::array<int, gamemodecount> gmmelee1;              // melee item type of team 1
+extern std::array<int, gamemodecount> gmmelee2;              // melee item type of team 2
+extern std::array<std::string, gamemodecount> gmspawnitems1; // item types at spawn, "2,50"
+extern std::array<std::string, gamemodecount> gmspawnitems2;
+extern std::array<std::string, gamemodecount> gmteam1name; // replaces team 1's name; "" keeps it
+extern std::array<std::string, gamemodecount> gmteam2name;
+void initgamemodes();
+
+// ---- Script hooks, indexed by hook id 1 to 99 (0 unused) ----------------
+
+inline constexpr int hookcount = 100;
+// The hook's name; ids without a name cannot be attached to by name.
+extern std::array<std::string, hookcount> hookname;
+// 1 while at least one script function is attached (kept by the scripting layer).
+extern std::array<int, hookcount> hookused;
+// Names the 56 hooks and clears every in-use flag.
+void inithooknames();
+
+// ---- Spray colours, indexed by colour 0 to 7: red, green, blue ----------
+
+extern std::array<std::array<int, 3>, 8> sprayrgb;
+void initspraycolors();
+
+// ---- NPC health, indexed by NPC kind 1 to 5 (others 0) ------------------
+
+extern std::array<int, 10> npchealth;
+void initnpchealth();
+
+// ---- Bot skill, indexed by the setting bot_skill (0 to 4) ---------------
+
+extern std::array<int, 5> botaimstep; // pixels per frame the aim point moves towards its target
+extern std::array<int, 5> botsightx;  // largest horizontal distance at which a bot notices a target
+extern std::array<int, 5> botsighty;  // largest vertical distance
+void initbotskills();
+
+// ---- Array-valued server settings: [configured, in force(, default)] ----
+
+extern std::array<int, 2> mp_c4timer;
+extern std::array<int, 2> mp_roundtime;
+extern std::array<int, 2> mp_startmoney;
+extern std::array<uint8_t, 2> mp_autoteambalance;
+extern std::array<uint8_t, 2> mp_radar;
+extern std::array<int, 2> mp_flashlight;
+// One character per item type, its code the type number; [2] is the list
+// that the word "default" stands for.
+extern std::array<std::string, 3> mp_supply_items;
+extern std::array<uint8_t, 3> mp_hud; // [2] the default
+// Gives these settings their start values (the configured element and the
+// defaults; the values in force stay as they are).
+void initserversettings();
+
+} // namespace fw
