@@ -42,9 +42,10 @@ void enableopenal();
 std::vector<std::string> drivers();
 // Whether a driver of this name exists (names compared without regard to case).
 bool hasdriver(const std::string& name);
-// Makes the named driver current (starting audio if needed). When it is
-// unknown or fails to open, SDL's default driver is used instead and the
-// result is false. "Null" always succeeds.
+// Makes the named driver current (starting audio if needed) and forgets
+// every channel. An unknown name changes nothing and gives false. A driver
+// that fails to open, or that the environment overrides, gives false with
+// SDL's default driver (or "Null") in its place. "Null" always succeeds.
 bool setdriver(const std::string& name);
 // The driver in use: an SDL driver name, "OpenAL", or "Null".
 std::string drivername();

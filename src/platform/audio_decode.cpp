@@ -15,6 +15,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -145,11 +146,13 @@ std::shared_ptr<Sound> decodeogg(const uint8_t* d, size_t n) {
         s->channels = first->channels;
         s->rate = int(first->rate);
         char buf[4096];
+        // Samples come out in the machine's own byte order.
+        const int bigendian = std::endian::native == std::endian::big ? 1 : 0;
         int holes = 0;
         bool failed = false;
         for (;;) {
             int section = 0;
-            long got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
+            long got = ov_read(&vf, buf, sizeof buf, bigendian, 2, 1, &section);
             if (got == 0) break;
             if (got == OV_HOLE) {
                 // A gap in the data is recoverable, but not endlessly.

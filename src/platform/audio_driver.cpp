@@ -26,7 +26,7 @@ Output output = Output::none;
 SDL_AudioDeviceID device = 0;
 bool openalenabled = false;
 
-bool sameName(const std::string& a, const std::string& b) {
+bool samename(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
@@ -108,7 +108,7 @@ std::vector<std::string> sdldrivers() {
 // The driver's own spelling, or empty when there is none of that name.
 std::string canonical(const std::string& name) {
     for (const std::string& d : drivers()) {
-        if (sameName(d, name)) return d;
+        if (samename(d, name)) return d;
     }
     return {};
 }
@@ -160,7 +160,7 @@ bool setdriver(const std::string& name) {
         }
     } else if (opensdl(want)) {
         // False when the environment's driver was opened in its place.
-        return sameName(drivername(), want);
+        return samename(drivername(), want);
     }
     if (!opensdl("")) gonull();
     return false;
