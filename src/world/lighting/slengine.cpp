@@ -1,0 +1,443 @@
+// The engine's state, its start-up tables, the buffer set-up, the screen
+// buffer, the tile shadow images and the flat entry points. The objects'
+// computations live in sllights.cpp (light sources, stripes) and
+// slshadows.cpp (tile and roof shadows, room blocks).
+//
+// Values that reach the tables from outside (sizes, divisors, angles, grey
+// levels, tile types) are brought into the range the tables are built for
+// here, so that no computation can index outside them.
+#include "world/lighting/slengine.h"
+
+#include "world/lighting/slinternal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fw {
+namespace sl {
+
+int tileSize = 32;
+int viewW = 704, viewH = 544;
+int mapW = 0, mapH = 0;
+int lightDiv = 0;
+int lightW = 32, lightH = 32;
+int screenW = 0, screenH = 0;
+int shadowDiv = 1;
+int shadowW = 0, shadowH = 0;
+int shadowStep = 1;
+int daylightAngle = 30;
+int daylightTransparency = 155;
+int bufferFow = 0;
+int frameSkipping = 0;
+int frameCounter = 0;
+int dirty = 1;
+int camX = 0, camY = 0;
+
+Tables tables;
+std::vector<RayEntry> rayentries;
+std::vector<RayPoint> raycells;
+
+namespace {
+
+// The screen buffer keeps a fixed layout for the finest resolution, so cells
+// that a composition does not write keep their last value at any resolution.
+constexpr int screenCapW = 352, screenCapH = 272;
+
+bool intable(int x, int y) {
+    return x >= 0 && y >= 0 && x < maxTiles && y < maxTiles;
+}
+
+int posmod360(int64_t v) {
+    return int(((v % 360) + 360) % 360);
+}
+
+// The resolutions the tables are laid out for.
+int snaplightdiv(int v) {
+    return v <= 2 ? 2 : v <= 4 ? 4 : 8;
+}
+int snapshadowdiv(int v) {
+    return v <= 1 ? 1 : v <= 2 ? 2 : 4;
+}
+
+uint8_t& screencell(int i, int j, int ch) {
+    return tables.screen[(size_t(i) * screenCapH + j) * 3 + ch];
+}
+
+void setlightsizes(int div) {
+    lightDiv = snaplightdiv(div);
+    lightW = mapW * 32 / lightDiv;
+    lightH = mapH * 32 / lightDiv;
+    screenW = viewW / lightDiv;
+    screenH = viewH / lightDiv;
+}
+
+void newlightbuffer() {
+    std::vector<int32_t>(size_t(lightW) * size_t(lightH) * 3).swap(tables.light);
+    ++tables.lightgen;
+}
+
+void setshadowsizes(int div) {
+    shadowDiv = snapshadowdiv(div);
+    shadowW = mapW * (32 / shadowDiv);
+    shadowH = mapH * (32 / shadowDiv);
+    std::vector<int32_t>(size_t(shadowW) * size_t(shadowH)).swap(tables.shadow);
+    ++tables.shadowgen;
+}
+
+void buildraytable() {
+    rayentries.assign(size_t(360) * raySteps, RayEntry{});
+    raycells.clear();
+    constexpr int side = 2 * raySteps - 1;
+    std::vector<uint8_t> visited(size_t(side) * side, 0);
+    constexpr double rad = 0.017453292519943295;
+    for (int a = 0; a < 360; ++a) {
+        for (int r = 0; r < raySteps; ++r) {
+            RayEntry& e = rayentries[size_t(a) * raySteps + r];
+            e.point.dx = int16_t(std::trunc(r * std::cos(a * rad)));
+            e.point.dy = int16_t(std::trunc(r * std::sin(a * rad)));
+            e.first = uint32_t(raycells.size());
+            for (int k = 0; k < 12; ++k) {
+                double t = 0.09 * k;
+                int dx = int(std::trunc(r * std::cos((a + t) * rad)));
+                int dy = int(std::trunc(r * std::sin((a + t) * rad)));
+                uint8_t& seen = visited[size_t(dx + raySteps - 1) * side + size_t(dy + raySteps - 1)];
+                if (seen) continue;
+                seen = 1;
+                raycells.push_back(RayPoint{int16_t(dx), int16_t(dy)});
+            }
+            e.count = uint16_t(raycells.size() - e.first);
+        }
+    }
+}
+
+// Average of two grey levels through the start-up table.
+inline int avg(int a, int b) {
+    return tables.avgTable[a][b];
+}
+
+} // namespace
+
+bool overlapsview(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    return left <= int64_t(camX) + 640 && right >= camX && top <= int64_t(camY) + 480 && bottom >= camY;
+}
+
+void updateclear() {
+    tables.update.assign(1, 0);
+}
+
+void updateadd(int x, int y) {
+    tables.update.push_back(x);
+    tables.update.push_back(y);
+    ++tables.update[0];
+}
+
+int tiletype(int x, int y) {
+    return intable(x, y) ? tables.tileType[x][y] : 0;
+}
+int tilelit(int x, int y) {
+    return intable(x, y) ? tables.tileLit[x][y] : 0;
+}
+int tilelight(int x, int y) {
+    return intable(x, y) ? tables.tileLight[x][y] : 0;
+}
+int tileheight(int type) {
+    return heightof(type);
+}
+int tileshade(int type) {
+    return shadeof(type);
+}
+
+int32_t lightbuffer(int x, int y, int ch) {
+    if (!haslight() || !inlight(x, y) || ch < 0 || ch > 2) return 0;
+    return lightcell(x, y)[ch];
+}
+
+int32_t shadowgrid(int x, int y) {
+    if (!hasshadow() || !inshadow(x, y)) return 0;
+    return shadowcell(x, y);
+}
+
+int screenbuffer(int i, int j, int ch) {
+    if (tables.screen.empty() || i < 0 || j < 0 || i >= screenCapW || j >= screenCapH || ch < 0 || ch > 2)
+        return 0;
+    return screencell(i, j, ch);
+}
+
+int tileshadowimage(int i, int j) {
+    if (i < 0 || j < 0 || i >= 32 || j >= 32) return 0;
+    return tables.tileShadowImage[i][j];
+}
+
+int updatecount() {
+    return tables.update[0];
+}
+
+RayPoint raypoint(int a, int r) {
+    if (!raytableready() || a < 0 || a >= 360 || r < 0 || r >= raySteps) return RayPoint{0, 0};
+    return rayentries[size_t(a) * raySteps + r].point;
+}
+
+int raycellcount(int a, int r) {
+    if (!raytableready() || a < 0 || a >= 360 || r < 0 || r >= raySteps) return 0;
+    return rayentries[size_t(a) * raySteps + r].count;
+}
+
+RayPoint raycell(int a, int r, int k) {
+    if (k < 0 || k >= raycellcount(a, r)) return RayPoint{0, 0};
+    return raycells[rayentries[size_t(a) * raySteps + r].first + k];
+}
+
+bool raytableready() {
+    return !rayentries.empty();
+}
+
+size_t memoryused() {
+    return sizeof(Tables) + tables.light.capacity() * sizeof(int32_t) +
+           tables.shadow.capacity() * sizeof(int32_t) + tables.screen.capacity() +
+           tables.update.capacity() * sizeof(int32_t) + rayentries.capacity() * sizeof(RayEntry) +
+           raycells.capacity() * sizeof(RayPoint);
+}
+
+} // namespace sl
+
+using namespace sl;
+
+void SL_Startup() {
+    for (int a = 0; a < 360; ++a) {
+        tables.cosTable[a] = float(std::cos(a * 0.017453292519943295));
+        tables.sinTable[a] = float(std::sin(a * 0.017453292519943295));
+    }
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) tables.avgTable[a][b] = uint8_t((a + b) / 2);
+    buildraytable();
+    tables.screen.assign(size_t(screenCapW) * screenCapH * 3, 0);
+}
+
+CPPTile* SL_CreateTile() {
+    return new CPPTile();
+}
+CPPRoomBlock* SL_CreateRoomBlock() {
+    return new CPPRoomBlock();
+}
+CPPLightSource* SL_CreateLightSource() {
+    return new CPPLightSource();
+}
+CPPLightStripe* SL_CreateLightStripe() {
+    return new CPPLightStripe();
+}
+
+void SL_DeleteObject(SLObject* obj) {
+    delete obj;
+}
+
+void SL_LightSourceRemove(CPPLightSource* light) {
+    if (!light) return;
+    light->RemoveLight();
+    if (light->reachesview()) dirty = 1;
+    delete light;
+}
+
+void SL_LightStripeRemove(CPPLightStripe* stripe) {
+    if (!stripe) return;
+    stripe->Clear();
+    delete stripe;
+}
+
+int SL_UpdateBuffer() {
+    ++frameCounter;
+    if (frameCounter >= frameSkipping) {
+        frameCounter = 0;
+        if (dirty > 0) {
+            dirty = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void SL_SetFrameSkipping(int n) {
+    frameSkipping = n;
+}
+
+void SL_InitBuffer(int w, int h, int ldiv, int sdiv) {
+    dirty = 1;
+    frameCounter = frameSkipping;
+    mapW = std::clamp(w, 0, maxTiles);
+    mapH = std::clamp(h, 0, maxTiles);
+    setlightsizes(ldiv);
+    setshadowsizes(sdiv);
+    newlightbuffer();
+    for (int x = 0; x < mapW; ++x)
+        for (int y = 0; y < mapH; ++y) {
+            tables.tileType[x][y] = 0;
+            tables.tileLit[x][y] = 0;
+        }
+    if (tables.screen.empty()) tables.screen.assign(size_t(screenCapW) * screenCapH * 3, 0);
+}
+
+void SL_ReInitBuffer(int ldiv) {
+    setlightsizes(ldiv);
+    dirty = 1;
+    frameCounter = frameSkipping;
+    // The contributions at the old resolution are taken out by their objects
+    // around this call; a fresh buffer lets them go without subtracting at
+    // positions that now mean other cells.
+    newlightbuffer();
+}
+
+void SL_ReInitDaylight(int sdiv) {
+    setshadowsizes(sdiv);
+}
+
+void SL_ComposeBuffer() {
+    if (!haslight() || tables.screen.empty()) return;
+    const int n = 32 / lightDiv;
+    const int64_t ox = (int64_t(camX) - 32) / lightDiv;
+    const int64_t oy = (int64_t(camY) - 32) / lightDiv;
+    auto white = [](int i, int j) {
+        for (int ch = 0; ch < 3; ++ch) screencell(i, j, ch) = 255;
+    };
+    // The first tile column and row of the buffer always lie off the screen.
+    for (int i = 0; i <= screenW - 2; ++i)
+        for (int j = 0; j < n; ++j) white(i, j);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= screenH - 2; ++j) white(i, j);
+    for (int i = n - 1; i < screenW; ++i) {
+        for (int j = n - 1; j < screenH; ++j) {
+            int64_t mx = ox + i, my = oy + j;
+            if (!inlight(mx, my) || tables.tileLit[mx / n][my / n] < 1) {
+                white(i, j);
+                continue;
+            }
+            const int32_t* v = lightcell(mx, my);
+            for (int ch = 0; ch < 3; ++ch)
+                screencell(i, j, ch) = uint8_t(std::clamp<int64_t>(int64_t(v[ch]) + bufferFow, 0, 255));
+        }
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+        for (int i = n; i < screenW; ++i)
+            for (int j = n; j < screenH; ++j)
+                screencell(i, j, ch) = uint8_t(avg(screencell(i, j, ch), screencell(i - 1, j, ch)));
+        for (int i = screenW - 2; i >= n; --i)
+            for (int j = n; j < screenH; ++j)
+                screencell(i, j, ch) = uint8_t(avg(screencell(i, j, ch), screencell(i + 1, j, ch)));
+        for (int i = n; i < screenW; ++i)
+            for (int j = n + 1; j < screenH; ++j)
+                screencell(i, j, ch) = uint8_t(avg(screencell(i, j, ch), screencell(i, j - 1, ch)));
+        for (int i = n; i < screenW; ++i)
+            for (int j = screenH - 2; j >= n; --j)
+                screencell(i, j, ch) = uint8_t(avg(screencell(i, j, ch), screencell(i, j + 1, ch)));
+    }
+}
+
+int SL_BufferColor(int i, int j) {
+    return screenbuffer(i, j, 0) * 65536 + screenbuffer(i, j, 1) * 256 + screenbuffer(i, j, 2);
+}
+
+void SL_SetCamera(int x, int y) {
+    camX = x;
+    camY = y;
+}
+
+void SL_SetTile(int x, int y, int type) {
+    if (intable(x, y)) tables.tileType[x][y] = type;
+}
+
+int SL_GetTileState(int x, int y) {
+    return tiletype(x, y);
+}
+int SL_GetTileLight(int x, int y) {
+    return tilelit(x, y);
+}
+
+void SL_TileLight(int x, int y) {
+    if (!inmap(x, y) || !hasshadow() || tables.tileType[x][y] > 0) return;
+    const int m = 32 / shadowDiv;
+    const int size = 3 * m;
+    static uint8_t g[96][96];
+    // Rows follow x, columns follow y, like every table of the engine.
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            int tx = x - 1 + i, ty = y - 1 + j;
+            bool floor = inmap(tx, ty) && tables.tileType[tx][ty] <= 0;
+            for (int a = 0; a < m; ++a)
+                for (int b = 0; b < m; ++b) {
+                    uint8_t v = 0; // a solid tile is blacked out below
+                    if (!inmap(tx, ty))
+                        v = 255;
+                    else if (floor)
+                        v = shadowcell(int64_t(tx) * m + a, int64_t(ty) * m + b) > 0
+                                ? uint8_t(daylightTransparency)
+                                : 255;
+                    g[i * m + a][j * m + b] = v;
+                }
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            int tx = x - 1 + i, ty = y - 1 + j;
+            if (!inmap(tx, ty) || tables.tileType[tx][ty] <= 0) continue;
+            int64_t s = shadeof(tables.tileType[tx][ty]) / shadowDiv;
+            int64_t r0 = std::max<int64_t>(int64_t(i) * m - s, 0);
+            int64_t r1 = std::min<int64_t>(int64_t(i) * m + m + s - 1, size - 1);
+            int64_t c0 = std::max<int64_t>(int64_t(j) * m - s, 0);
+            int64_t c1 = std::min<int64_t>(int64_t(j) * m + m + s - 1, size - 1);
+            for (int64_t r = r0; r <= r1; ++r)
+                for (int64_t c = c0; c <= c1; ++c) g[r][c] = 0;
+        }
+    }
+    const int lo = int(std::trunc(double(int(m * 0.5882352941176471)) - 1.7));
+    const int hi = size - 1 - lo;
+    for (int r = lo + 1; r <= hi; ++r)
+        for (int c = lo; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r - 1][c]));
+    for (int r = hi - 1; r >= lo; --r)
+        for (int c = lo; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r + 1][c]));
+    for (int r = lo; r <= hi; ++r)
+        for (int c = lo + 1; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r][c - 1]));
+    for (int r = lo; r <= hi; ++r)
+        for (int c = hi - 1 - lo; c >= lo; --c) g[r][c] = uint8_t(avg(g[r][c], g[r][c + 1]));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) tables.tileShadowImage[i][j] = g[m + i][m + j];
+}
+
+int SL_TileColor(int i, int j) {
+    int v = tileshadowimage(i, j);
+    return v * 65536 + v * 256 + v;
+}
+
+void SL_SetTileHeight(int type, int height) {
+    if (type >= 0 && type < tileTypes) tables.tileHeight[type] = height;
+}
+
+void SL_SetTileShade(int type, int shade) {
+    if (type >= 0 && type < tileTypes) tables.tileShade[type] = shade;
+}
+
+int SL_GetUpdateEntry(int i) {
+    if (i < 0 || size_t(i) >= tables.update.size()) return 0;
+    return tables.update[size_t(i)];
+}
+
+int SL_AverageLight(int x, int y) {
+    int64_t sum = int64_t(tilelight(x, y)) + 50;
+    if (x > 0) sum += tilelight(x - 1, y);
+    if (y > 0) sum += tilelight(x, y - 1);
+    if (int64_t(x) + 1 < mapW) sum += tilelight(x + 1, y);
+    if (int64_t(y) + 1 < mapH) sum += tilelight(x, y + 1);
+    return int(sum / 5);
+}
+
+void SL_SetDaylightAngle(int degrees) {
+    daylightAngle = posmod360(degrees);
+}
+
+void SL_SetDaylightTransparency(int level) {
+    daylightTransparency = std::clamp(level, 0, 255);
+}
+
+void SL_SetBufferFow(int brightness) {
+    bufferFow = brightness;
+    dirty = 1;
+}
+
+} // namespace fw

@@ -1,0 +1,91 @@
+// Tables and helpers shared by the engine's source files; not for use
+// outside src/world/lighting.
+//
+// The light buffer and the shadow grid are sized for the current map and
+// resolution. Each (re)allocation gets a new generation number; records made
+// under an older generation refer to a buffer that no longer exists, so they
+// are dropped instead of subtracted.
+#pragma once
+
+#include "world/lighting/slengine.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace fw::sl {
+
+struct Tables {
+    // [x * lightH + y] * 3 + channel
+    std::vector<int32_t> light;
+    uint32_t lightgen = 0;
+    // [x * shadowH + y]
+    std::vector<int32_t> shadow;
+    uint32_t shadowgen = 0;
+    // [x][y] over the largest map
+    int32_t tileType[maxTiles][maxTiles] = {};
+    int32_t tileLit[maxTiles][maxTiles] = {};
+    int32_t tileLight[maxTiles][maxTiles] = {};
+    int32_t tileHeight[tileTypes] = {};
+    int32_t tileShade[tileTypes] = {};
+    // [i * screenH + j] * 3 + channel
+    std::vector<uint8_t> screen;
+    int32_t tileShadowImage[32][32] = {};
+    // word 0 the count, then x, y per entry
+    std::vector<int32_t> update{0};
+    float cosTable[360] = {};
+    float sinTable[360] = {};
+    uint8_t avgTable[256][256] = {};
+};
+
+extern Tables tables;
+
+inline bool inmap(int x, int y) {
+    return x >= 0 && y >= 0 && x < mapW && y < mapH;
+}
+inline bool inlight(int64_t x, int64_t y) {
+    return x >= 0 && y >= 0 && x < lightW && y < lightH;
+}
+inline bool inshadow(int64_t x, int64_t y) {
+    return x >= 0 && y >= 0 && x < shadowW && y < shadowH;
+}
+inline bool haslight() {
+    return lightDiv > 0 && !tables.light.empty();
+}
+inline bool hasshadow() {
+    return shadowDiv > 0 && !tables.shadow.empty();
+}
+inline int heightof(int type) {
+    return type >= 0 && type < tileTypes ? tables.tileHeight[type] : 0;
+}
+inline int shadeof(int type) {
+    return type >= 0 && type < tileTypes ? tables.tileShade[type] : 0;
+}
+inline int32_t* lightcell(int64_t x, int64_t y) {
+    return &tables.light[size_t((x * lightH + y) * 3)];
+}
+inline int32_t& shadowcell(int64_t x, int64_t y) {
+    return tables.shadow[size_t(x * shadowH + y)];
+}
+
+// A rectangle in map pixels overlaps the view (edges count).
+bool overlapsview(int64_t left, int64_t top, int64_t right, int64_t bottom);
+
+// Clamps a colour value to the 0..255 the tables are built for.
+inline int colour(int v) {
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+// The update list of tiles whose shadow image must be rebuilt.
+void updateclear();
+void updateadd(int x, int y);
+
+// The ray table, flat: entry (a, r) at a * raySteps + r.
+struct RayEntry {
+    RayPoint point;
+    uint32_t first; // index of its first cell in raycells
+    uint16_t count; // cells
+};
+extern std::vector<RayEntry> rayentries;
+extern std::vector<RayPoint> raycells;
+
+} // namespace fw::sl

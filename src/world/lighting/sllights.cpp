@@ -1,0 +1,336 @@
+// Light sources and light stripes: what they add to the light buffer and to
+// tileLight, and how they take it out again.
+//
+// A light walks the ray table once per whole degree of its range: a ray ends
+// at a tall tile or outside every room, so light stays in rooms and behind
+// walls. It records one entry per cell it lit and one per tile it raised.
+// A stripe adds the same amounts to every cell of a row (or column), so it
+// records one set of amounts per row and the clipped rectangle.
+//
+// Angles are reduced modulo 360 and a range is at most 360 degrees wide, so
+// any pair of angles gives a bounded walk.
+#include "world/lighting/slengine.h"
+
+#include "world/lighting/slinternal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fw {
+
+using namespace sl;
+
+namespace {
+
+int posmod360(int64_t v) {
+    return int(((v % 360) + 360) % 360);
+}
+
+// The degrees a light walks: from `from` (0..359) over `span` more degrees;
+// span < 0 when the range is empty.
+void normalisedrange(int angleFrom, int angleTo, int& from, int& span) {
+    int64_t s = int64_t(angleTo) - angleFrom;
+    span = s < 0 ? -1 : int(std::min<int64_t>(s, 360));
+    from = posmod360(angleFrom);
+}
+
+} // namespace
+
+// ---- Light sources --------------------------------------------------------------
+
+void CPPLightSource::Init(int nx, int ny, int nradius, int r, int g, int b, int from, int to) {
+    RemoveLight();
+    x = nx;
+    y = ny;
+    radius = std::clamp(nradius, 16, 300);
+    red = r;
+    green = g;
+    blue = b;
+    angleFrom = from;
+    angleTo = to;
+    changed = 1;
+    state = 1;
+}
+
+bool CPPLightSource::lighttile(int& tx, int& ty) const {
+    if (lightDiv <= 0) return false;
+    int n = 32 / lightDiv;
+    tx = x / lightDiv / n;
+    ty = y / lightDiv / n;
+    return inmap(tx, ty);
+}
+
+void CPPLightSource::Calculate() {
+    RemoveLight();
+    if (!haslight()) return;
+    const int R = radius;
+    const int steps = std::min(R / lightDiv, raySteps);
+    const int n = 32 / lightDiv;
+    const int lx = x / lightDiv, ly = y / lightDiv;
+    int ltx, lty;
+    if (!lighttile(ltx, lty) || tables.tileType[ltx][lty] > 0 || tables.tileLit[ltx][lty] == 0 || state < 1)
+        return;
+    int from, span;
+    normalisedrange(angleFrom, angleTo, from, span);
+    if (span < 0) return;
+    const int col[3] = {colour(red), colour(green), colour(blue)};
+    gen_ = tables.lightgen;
+
+    // Buffer pass: every degree of the range, inclusive.
+    if (steps > 0 && raytableready()) {
+        for (int a = from; a <= from + span; ++a) {
+            const int e = a % 360;
+            const RayEntry* entry = &rayentries[size_t(e) * raySteps];
+            int px = lx, py = ly;
+            if (!(1 < px && px < lightW - 1 && 1 < py && py < lightH - 1)) continue;
+            for (int r = 0;;) {
+                const int tx = px / n, ty = py / n;
+                if (heightof(tables.tileType[tx][ty]) >= 20 || tables.tileLit[tx][ty] == 0) break;
+                const int fall = int(int64_t(r) * lightDiv * 255 / R);
+                int v[3];
+                bool any = false;
+                for (int ch = 0; ch < 3; ++ch) {
+                    v[ch] = col[ch] - fall;
+                    if (v[ch] > 0)
+                        any = true;
+                    else
+                        v[ch] = 0;
+                }
+                // The falloff only grows along the ray: once a step adds
+                // nothing, no later one does.
+                if (!any) break;
+                const RayEntry& re = entry[r];
+                for (uint32_t k = 0; k < re.count; ++k) {
+                    const RayPoint& d = raycells[re.first + k];
+                    const int cx = lx + d.dx, cy = ly + d.dy;
+                    if (!inlight(cx, cy)) continue;
+                    int32_t* cell = lightcell(cx, cy);
+                    cell[0] += v[0];
+                    cell[1] += v[1];
+                    cell[2] += v[2];
+                    cells_.push_back(Cell{uint32_t(int64_t(cx) * lightH + cy),
+                                          {uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2])}});
+                }
+                if (++r == steps) break;
+                px = lx + entry[r].point.dx;
+                py = ly + entry[r].point.dy;
+                if (px < 2 || py < 2 || px >= lightW - 1 || py >= lightH - 1) break;
+            }
+        }
+    }
+
+    // Tile pass: the last degree of the range is not walked; walls do not
+    // stop it.
+    const int tx = x / 32, ty = y / 32;
+    if (span > 0 && inmap(tx, ty) && raytableready()) {
+        const float S = float((col[0] + col[1] + col[2]) / 3);
+        const float k = 255.0f / float(R);
+        const int smax = std::min(R / 32 + 2, raySteps);
+        for (int a = from; a < from + span; ++a) {
+            const RayEntry* entry = &rayentries[size_t(a % 360) * raySteps];
+            for (int s = 0;;) {
+                const RayEntry& re = entry[s];
+                for (uint32_t c = 0; c < re.count; ++c) {
+                    const RayPoint& d = raycells[re.first + c];
+                    const int qx = tx + d.dx, qy = ty + d.dy;
+                    if (!inmap(qx, qy)) continue;
+                    const float ddx = float(x - 32 * qx), ddy = float(y - 32 * qy);
+                    const float dist = std::sqrt(ddx * ddx + ddy * ddy);
+                    const float fv = S - dist * k;
+                    if (!(fv >= 1.0f)) break; // trunc(fv) < 1
+                    const int v = int(fv);
+                    tables.tileLight[qx][qy] += v;
+                    tiles_.push_back(Tile{uint16_t(qx * maxTiles + qy), int16_t(v)});
+                }
+                if (++s == smax) break;
+                const int rx = tx + entry[s].point.dx, ry = ty + entry[s].point.dy;
+                if (!inmap(rx, ry)) break;
+            }
+        }
+    }
+    changed = 1;
+}
+
+void CPPLightSource::RemoveLight() {
+    if (gen_ == tables.lightgen && !tables.light.empty()) {
+        for (const Cell& c : cells_) {
+            int32_t* cell = &tables.light[size_t(c.idx) * 3];
+            cell[0] -= c.add[0];
+            cell[1] -= c.add[1];
+            cell[2] -= c.add[2];
+        }
+    }
+    for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
+    cells_.clear();
+    tiles_.clear();
+    changed = 1;
+}
+
+void CPPLightSource::SetState(int s) {
+    if (s == state) return;
+    changed = 1;
+    state = s;
+}
+
+void CPPLightSource::Move(int nx, int ny) {
+    if (nx == x && ny == y) return;
+    if (nx <= 0 || ny <= 0) return;
+    x = nx;
+    y = ny;
+    if (state > 0) changed = 1;
+}
+
+void CPPLightSource::SetRadius(int r) {
+    if (r == radius || r < 15 || r > 299) return;
+    radius = r;
+    if (state > 0) changed = 1;
+}
+
+void CPPLightSource::SetAngle(int from, int to) {
+    if (from == angleFrom && to == angleTo) return;
+    angleFrom = from;
+    angleTo = to;
+    if (state > 0) changed = 1;
+}
+
+void CPPLightSource::Color(int r, int g, int b) {
+    red = r;
+    green = g;
+    blue = b;
+    if (state > 0) changed = 1;
+}
+
+void CPPLightSource::TileCheck(int tileX, int tileY) {
+    double dx = double(x) - 32.0 * tileX, dy = double(y) - 32.0 * tileY;
+    double reach = double(radius) + 16.0;
+    if (dx * dx + dy * dy < reach * reach) Calculate();
+}
+
+bool CPPLightSource::reachesview() const {
+    const int64_t reach = int64_t(radius) - 16;
+    if (reach <= 0) return false;
+    const int64_t nx = std::clamp<int64_t>(x, camX, int64_t(camX) + 640);
+    const int64_t ny = std::clamp<int64_t>(y, camY, int64_t(camY) + 480);
+    const int64_t dx = x - nx, dy = y - ny;
+    if (dx >= reach || -dx >= reach || dy >= reach || -dy >= reach) return false;
+    return dx * dx + dy * dy < reach * reach;
+}
+
+void CPPLightSource::ReUpdate() {
+    if (changed <= 0 || !reachesview()) return;
+    // A light that leaves a room takes its old light off the screen too.
+    const bool hadcells = !cells_.empty();
+    Calculate();
+    int tx, ty;
+    if (hadcells || (lighttile(tx, ty) && tables.tileLit[tx][ty] > 0)) dirty = 1;
+    changed = 0;
+}
+
+size_t CPPLightSource::memoryused() const {
+    return sizeof(*this) + cells_.capacity() * sizeof(Cell) + tiles_.capacity() * sizeof(Tile);
+}
+
+// ---- Light stripes -------------------------------------------------------------
+
+void CPPLightStripe::Init(int nx, int ny, int nw, int nh, int dir, int r, int g, int b) {
+    Clear();
+    x = nx;
+    y = ny;
+    w = nw;
+    h = nh;
+    direction = dir;
+    red = r;
+    green = g;
+    blue = b;
+    Calculate();
+}
+
+void CPPLightStripe::Reinit(int nx, int ny, int nw, int nh, int dir, int r, int g, int b) {
+    x = nx;
+    y = ny;
+    w = nw;
+    h = nh;
+    direction = dir;
+    red = r;
+    green = g;
+    blue = b;
+    if (overlapsview(int64_t(x) * 32, int64_t(y) * 32, (int64_t(x) + w) * 32, (int64_t(y) + h) * 32))
+        dirty = 1;
+    Calculate();
+}
+
+void CPPLightStripe::Calculate() {
+    Clear();
+    px0_ = int64_t(x) * 32;
+    py0_ = int64_t(y) * 32;
+    px1_ = (int64_t(x) + w) * 32;
+    py1_ = (int64_t(y) + h) * 32;
+    if (haslight() && w > 0 && h > 0 && direction >= 0 && direction <= 3) {
+        const int n = 32 / lightDiv;
+        const int64_t X0 = int64_t(x) * n, Y0 = int64_t(y) * n;
+        const int64_t W = int64_t(w) * n, H = int64_t(h) * n;
+        const int64_t x0 = std::max<int64_t>(X0, 0), x1 = std::min<int64_t>(X0 + W - 1, lightW - 1);
+        const int64_t y0 = std::max<int64_t>(Y0, 0), y1 = std::min<int64_t>(Y0 + H - 1, lightH - 1);
+        if (x0 <= x1 && y0 <= y1) {
+            cx0_ = int(x0);
+            cx1_ = int(x1);
+            cy0_ = int(y0);
+            cy1_ = int(y1);
+            rows_ = direction == 0 || direction == 2;
+            const int64_t size = rows_ ? H : W;
+            const int64_t first = rows_ ? y0 - Y0 : x0 - X0;
+            const int lines = rows_ ? cy1_ - cy0_ + 1 : cx1_ - cx0_ + 1;
+            const int64_t col[3] = {colour(red), colour(green), colour(blue)};
+            lines_.assign(size_t(lines) * 3, 0);
+            for (int l = 0; l < lines; ++l) {
+                // The fraction of the colour that row or column i gets,
+                // counted from the top (left): (i + 1) / size, or 1 minus it
+                // where the bright edge is the top (left) one.
+                const int64_t i = first + l;
+                const int64_t part = (direction == 0 || direction == 3) ? size - i - 1 : i + 1;
+                for (int ch = 0; ch < 3; ++ch) lines_[size_t(l) * 3 + ch] = uint8_t(col[ch] * part / size);
+            }
+            for (int cx = cx0_; cx <= cx1_; ++cx)
+                for (int cy = cy0_; cy <= cy1_; ++cy) {
+                    const uint8_t* a = &lines_[size_t(rows_ ? cy - cy0_ : cx - cx0_) * 3];
+                    int32_t* cell = lightcell(cx, cy);
+                    cell[0] += a[0];
+                    cell[1] += a[1];
+                    cell[2] += a[2];
+                }
+            gen_ = tables.lightgen;
+        }
+    }
+    if (overlapsview(px0_, py0_, px1_, py1_)) dirty = 1;
+}
+
+void CPPLightStripe::Clear() {
+    if (lines_.empty()) return;
+    if (gen_ == tables.lightgen && !tables.light.empty()) {
+        for (int cx = cx0_; cx <= cx1_; ++cx)
+            for (int cy = cy0_; cy <= cy1_; ++cy) {
+                const uint8_t* a = &lines_[size_t(rows_ ? cy - cy0_ : cx - cx0_) * 3];
+                int32_t* cell = lightcell(cx, cy);
+                cell[0] -= a[0];
+                cell[1] -= a[1];
+                cell[2] -= a[2];
+            }
+    }
+    lines_.clear();
+    cx1_ = cx0_ - 1;
+    cy1_ = cy0_ - 1;
+    // The light left the rectangle it was added to, which need not be the
+    // one the stripe has now.
+    if (overlapsview(px0_, py0_, px1_, py1_)) dirty = 1;
+}
+
+int64_t CPPLightStripe::cellCount() const {
+    if (lines_.empty()) return 0;
+    return int64_t(cx1_ - cx0_ + 1) * (cy1_ - cy0_ + 1);
+}
+
+size_t CPPLightStripe::memoryused() const {
+    return sizeof(*this) + lines_.capacity();
+}
+
+} // namespace fw

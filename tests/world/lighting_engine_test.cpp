@@ -1,0 +1,536 @@
+// The tile-lighting engine's numbers: the ray table, light falloff, stripes,
+// rooms, shadows, the screen buffer and the frame step.
+#include "world/lighting/slengine.h"
+
+#include "world/lighting_support.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace fw {
+namespace {
+
+using namespace lighttest;
+
+// Frees an engine object at the end of a test.
+struct Deleter {
+    void operator()(SLObject* o) const { SL_DeleteObject(o); }
+};
+template <class T> using Own = std::unique_ptr<T, Deleter>;
+
+Own<CPPRoomBlock> room(int x, int y, int w, int h, int height, int r, int g, int b, int edges) {
+    Own<CPPRoomBlock> rb(SL_CreateRoomBlock());
+    rb->Init(x, y, w, h, height, r, g, b, edges);
+    return rb;
+}
+
+Own<CPPLightSource> light(int x, int y, int radius, int r, int g, int b, int from, int to) {
+    Own<CPPLightSource> l(SL_CreateLightSource());
+    l->Init(x, y, radius, r, g, b, from, to);
+    l->Calculate();
+    return l;
+}
+
+TEST(LightingRayTable, EveryOffsetOfTheDiscBelongsToExactlyOneEntry) {
+    freshengine(10, 10, 8, 4);
+    constexpr int side = 2 * sl::raySteps - 1, c = sl::raySteps - 1;
+    std::vector<int> owners(size_t(side) * side, 0);
+    for (int a = 0; a < 360; ++a)
+        for (int r = 0; r < sl::raySteps; ++r)
+            for (int k = 0; k < sl::raycellcount(a, r); ++k) {
+                sl::RayPoint p = sl::raycell(a, r, k);
+                ASSERT_LT(std::abs(p.dx), sl::raySteps);
+                ASSERT_LT(std::abs(p.dy), sl::raySteps);
+                ++owners[size_t(p.dx + c) * side + size_t(p.dy + c)];
+            }
+    for (int dx = -c; dx <= c; ++dx)
+        for (int dy = -c; dy <= c; ++dy) {
+            int n = owners[size_t(dx + c) * side + size_t(dy + c)];
+            EXPECT_LE(n, 1) << dx << "," << dy;
+            // The sweep leaves no gap inside the disc.
+            if (dx * dx + dy * dy < 296 * 296) {
+                EXPECT_EQ(n, 1) << dx << "," << dy;
+            }
+        }
+    // The centre belongs to degree 0, step 0; ray points follow the angle.
+    EXPECT_EQ(sl::raycellcount(0, 0), 1);
+    EXPECT_EQ(sl::raycellcount(90, 0), 0);
+    EXPECT_EQ(sl::raypoint(90, 10).dx, 0);
+    EXPECT_EQ(sl::raypoint(90, 10).dy, 10);
+    EXPECT_EQ(sl::raypoint(180, 7).dx, -7);
+}
+
+TEST(LightingEngine, FrameStepComposesAtMostEveryFrameSkippingCalls) {
+    freshengine(10, 10, 8, 4);
+    SL_SetFrameSkipping(2);
+    sl::frameCounter = 0;
+    sl::dirty = 1;
+    EXPECT_EQ(SL_UpdateBuffer(), 0);
+    EXPECT_EQ(SL_UpdateBuffer(), 1);
+    EXPECT_EQ(SL_UpdateBuffer(), 0);
+    EXPECT_EQ(SL_UpdateBuffer(), 0);
+    // Right after set-up the first call composes.
+    SL_InitBuffer(10, 10, 8, 4);
+    EXPECT_EQ(SL_UpdateBuffer(), 1);
+    for (int skip : {0, 1}) {
+        SL_SetFrameSkipping(skip);
+        for (int i = 0; i < 3; ++i) {
+            SL_SetBufferFow(0); // sets dirty even when unchanged
+            EXPECT_EQ(SL_UpdateBuffer(), 1);
+        }
+        EXPECT_EQ(SL_UpdateBuffer(), 0);
+    }
+}
+
+TEST(LightingEngine, LightFallsOffLinearlyWithTheStep) {
+    // Colour 200, 8 pixels per cell, radius 80: step r gets 200 - trunc(r x 25.5).
+    freshengine(10, 10, 8, 4);
+    auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
+    auto l = light(160, 160, 80, 200, 200, 200, 0, 359);
+    const int lx = 20, ly = 20;
+    int lit = 0;
+    for (int a = 0; a < 360; ++a)
+        for (int r = 0; r < 10; ++r)
+            for (int k = 0; k < sl::raycellcount(a, r); ++k) {
+                sl::RayPoint p = sl::raycell(a, r, k);
+                int want = std::max(0, 200 - int(r * 25.5));
+                EXPECT_EQ(sl::lightbuffer(lx + p.dx, ly + p.dy, 0), want) << a << " " << r;
+                EXPECT_EQ(sl::lightbuffer(lx + p.dx, ly + p.dy, 2), want);
+                if (want > 0) ++lit;
+            }
+    EXPECT_EQ(sl::lightbuffer(lx + 7, ly, 1), 22);
+    EXPECT_EQ(sl::lightbuffer(lx + 8, ly, 1), 0);
+    EXPECT_EQ(int(l->cellCount()), lit);
+    SL_LightSourceRemove(l.release());
+    rb->Clear(1);
+    EXPECT_TRUE(tableszero());
+}
+
+TEST(LightingEngine, TilePassAddsTheDistanceFalloffToTileLight) {
+    freshengine(10, 10, 8, 4);
+    auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
+    auto l = light(176, 176, 100, 255, 255, 255, 0, 359);
+    // d = sqrt(16^2 + 16^2) to the tile's corner: 255 - 22.63 x 2.55.
+    EXPECT_EQ(sl::tilelight(5, 5), 197);
+    EXPECT_EQ(sl::tilelight(6, 5), 197);
+    // d = sqrt(48^2 + 16^2).
+    EXPECT_EQ(sl::tilelight(4, 5), 125);
+    SL_LightSourceRemove(l.release());
+    EXPECT_EQ(sl::tilelight(5, 5), 0);
+    rb->Clear(1);
+}
+
+TEST(LightingEngine, LightsAddNothingOnAWallOutsideRoomsOrSwitchedOff) {
+    freshengine(10, 10, 4, 4);
+    auto rb = room(0, 0, 5, 10, 0, 10, 10, 10, 0);
+    const Snapshot base = snapshot();
+    SL_SetTile(2, 2, 1);
+    {
+        auto onwall = light(2 * 32 + 16, 2 * 32 + 16, 100, 255, 0, 0, 0, 359);
+        auto outside = light(7 * 32 + 16, 2 * 32 + 16, 100, 255, 0, 0, 0, 359);
+        auto off = std::unique_ptr<CPPLightSource, Deleter>(SL_CreateLightSource());
+        off->Init(3 * 32 + 16, 6 * 32 + 16, 100, 255, 0, 0, 0, 359);
+        off->SetState(0);
+        off->Calculate();
+        EXPECT_EQ(onwall->cellCount() + outside->cellCount() + off->cellCount(), 0u);
+        EXPECT_EQ(onwall->tileCount() + outside->tileCount() + off->tileCount(), 0u);
+        EXPECT_TRUE(snapshot() == base);
+    }
+    SL_SetTile(2, 2, 0);
+    rb->Clear(1);
+}
+
+TEST(LightingEngine, OneDegreeLightsItsCellsButNoTiles) {
+    freshengine(10, 10, 8, 4);
+    auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
+    auto l = light(80, 176, 200, 255, 255, 255, 0, 0);
+    EXPECT_GT(l->cellCount(), 0u);
+    EXPECT_EQ(l->tileCount(), 0u);
+    EXPECT_EQ(sl::lightbuffer(10 + 5, 22, 0), 255 - 5 * 8 * 255 / 200);
+    SL_LightSourceRemove(l.release());
+    rb->Clear(1);
+}
+
+TEST(LightingEngine, TallTilesStopLightAndLowOnesDoNot) {
+    struct Case {
+        int height;
+        bool lit;
+    };
+    for (Case c : {Case{20, false}, Case{19, true}, Case{300, false}, Case{0, true}}) {
+        freshengine(10, 10, 8, 4);
+        auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
+        SL_SetTileHeight(1, c.height);
+        SL_SetTile(4, 5, 1); // cells x 16..19 of row 22
+        auto l = light(80, 176, 200, 255, 255, 255, 0, 0);
+        EXPECT_EQ(sl::lightbuffer(15, 22, 0), 255 - 5 * 8 * 255 / 200) << c.height;
+        EXPECT_EQ(sl::lightbuffer(16, 22, 0), c.lit ? 255 - 6 * 8 * 255 / 200 : 0) << c.height;
+        SL_LightSourceRemove(l.release());
+        rb->Clear(1);
+        SL_SetTile(4, 5, 0);
+    }
+}
+
+TEST(LightingEngine, StripesFadeLinearlyFromTheirBrightEdge) {
+    struct Case {
+        int direction;
+        bool rows;
+        int values[4];
+    };
+    const Case cases[] = {{0, true, {150, 100, 50, 0}},
+                          {1, false, {50, 100, 150, 200}},
+                          {2, true, {50, 100, 150, 200}},
+                          {3, false, {150, 100, 50, 0}},
+                          {4, true, {0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        freshengine(4, 4, 8, 4); // 4 cells per tile
+        Own<CPPLightStripe> s(SL_CreateLightStripe());
+        s->Init(1, 1, 1, 1, c.direction, 200, 0, 7);
+        EXPECT_EQ(s->cellCount(), c.direction <= 3 ? 16 : 0);
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) {
+                int line = c.rows ? b : a;
+                EXPECT_EQ(sl::lightbuffer(4 + a, 4 + b, 0), c.values[line]) << c.direction;
+                EXPECT_EQ(sl::lightbuffer(4 + a, 4 + b, 1), 0);
+                EXPECT_EQ(sl::lightbuffer(4 + a, 4 + b, 2), 7 * c.values[line] / 200);
+            }
+        EXPECT_EQ(sl::lightbuffer(3, 4, 0), 0);
+        SL_LightStripeRemove(s.release());
+        EXPECT_TRUE(tableszero());
+    }
+}
+
+TEST(LightingEngine, RoomAddsAmbientWeightsAndLightThenClearRestores) {
+    freshengine(12, 12, 4, 2);
+    SL_SetTile(8, 8, 1);
+    SL_SetTile(9, 3, 2);
+    auto other = room(6, 6, 4, 4, 64, 5, 6, 7, 1);
+    auto l = light(7 * 32 + 5, 7 * 32 + 9, 150, 200, 100, 50, 0, 359);
+    const Snapshot before = snapshot();
+    Own<CPPRoomBlock> rb(SL_CreateRoomBlock());
+    rb->Init(1, 1, 4, 3, 100, 30, 60, 90, 1);
+    EXPECT_EQ(sl::lightbuffer(1 * 8, 1 * 8, 1), 60);
+    EXPECT_EQ(sl::lightbuffer(5 * 8 - 1, 4 * 8 - 1, 2), 90);
+    EXPECT_EQ(sl::lightbuffer(5 * 8, 1 * 8, 2), 0);
+    EXPECT_EQ(sl::tilelit(1, 1), 1); // edge
+    EXPECT_EQ(sl::tilelit(2, 2), 2); // inner
+    EXPECT_EQ(sl::tilelight(2, 2), 60);
+    EXPECT_GT(rb->cellCount(), 0);
+    EXPECT_FALSE(snapshot() == before);
+    rb->Clear(1);
+    EXPECT_TRUE(snapshot() == before);
+    // Light only, twice, then the shadow with it.
+    rb->Calculate(0);
+    rb->Calculate(1);
+    rb->Clear(0);
+    rb->Clear(1);
+    EXPECT_TRUE(snapshot() == before);
+    SL_LightSourceRemove(l.release());
+    other->Clear(1);
+}
+
+TEST(LightingEngine, RoofShadowStopsAtTheFirstTileInAnyRoom) {
+    for (bool blocker : {false, true}) {
+        freshengine(10, 10, 8, 4); // 8 sub-cells per tile
+        Own<CPPRoomBlock> b;
+        if (blocker) b = room(5, 0, 1, 10, 0, 0, 0, 0, 0);
+        auto rb = room(1, 1, 2, 2, 300, 0, 0, 0, 0);
+        int beyond = 0, before = 0;
+        for (int x = 0; x < sl::shadowW; ++x)
+            for (int y = 0; y < sl::shadowH; ++y) {
+                if (x >= 40)
+                    beyond += sl::shadowgrid(x, y);
+                else if (x >= 32)
+                    before += sl::shadowgrid(x, y);
+            }
+        EXPECT_GT(before, 0);
+        if (blocker) {
+            EXPECT_EQ(beyond, 0);
+        } else {
+            EXPECT_GT(beyond, 0);
+        }
+        // The roof casts nothing into its own room.
+        for (int x = 8; x < 24; ++x)
+            for (int y = 8; y < 24; ++y) EXPECT_EQ(sl::shadowgrid(x, y), 0);
+        rb->Clear(1);
+        if (b) b->Clear(1);
+        EXPECT_TRUE(tableszero());
+    }
+}
+
+TEST(LightingEngine, TileShadowLengthCountsInPixels) {
+    struct Case {
+        int sdiv, height, perray, rays;
+    };
+    // A wall of 300 at 1 px casts 65 rays of 299 sub-cells: 19435 in all.
+    for (Case c : {Case{1, 25, 24, 65}, Case{2, 25, 12, 33}, Case{4, 25, 6, 17}, Case{1, 300, 299, 65}}) {
+        freshengine(20, 20, 8, c.sdiv);
+        SL_SetTileHeight(1, c.height);
+        Own<CPPTile> t(SL_CreateTile());
+        t->Reset();
+        SL_SetTile(3, 3, 1);
+        t->Calculate(3, 3, 1);
+        EXPECT_EQ(t->cellCount(), int64_t(c.perray) * c.rays) << c.sdiv;
+        // The tile itself and the floor neighbours come first in the list.
+        EXPECT_EQ(SL_GetUpdateEntry(1), 3);
+        EXPECT_EQ(SL_GetUpdateEntry(2), 3);
+        EXPECT_EQ(SL_GetUpdateEntry(3), 2);
+        EXPECT_EQ(SL_GetUpdateEntry(4), 2);
+        EXPECT_TRUE(t->touched(4, 4));
+        EXPECT_FALSE(t->touched(2, 2));
+        SL_SetTile(3, 3, 0);
+        t->Calculate(3, 3, 0);
+        EXPECT_EQ(t->cellCount(), 0);
+        EXPECT_TRUE(tableszero());
+    }
+}
+
+TEST(LightingEngine, SunAlongXMarksOneRowPerRay) {
+    freshengine(10, 10, 8, 1);
+    SL_SetDaylightAngle(360); // same as 0
+    EXPECT_EQ(sl::daylightAngle, 0);
+    Own<CPPTile> t(SL_CreateTile());
+    t->Reset();
+    SL_SetTile(2, 2, 1);
+    t->Calculate(2, 2, 1);
+    EXPECT_EQ(sl::shadowgrid(96 + 23, 70), 1);
+    EXPECT_EQ(sl::shadowgrid(96 + 24, 70), 0);
+    EXPECT_EQ(sl::shadowgrid(95, 70), 0);
+    t->Clear();
+    EXPECT_TRUE(tableszero());
+}
+
+TEST(LightingEngine, UpdateListGrowsPastNinetyNineTiles) {
+    freshengine(100, 100, 8, 4);
+    auto rb = room(0, 0, 60, 1, 300, 0, 0, 0, 0);
+    const int count = SL_GetUpdateEntry(0);
+    EXPECT_GT(count, 99);
+    int touched = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 100; ++y) touched += rb->touched(x, y);
+    EXPECT_EQ(count, touched);
+    for (int k = 1; k <= count; ++k)
+        EXPECT_TRUE(rb->touched(SL_GetUpdateEntry(2 * k - 1), SL_GetUpdateEntry(2 * k)));
+    // Tall walls list their long shadows too.
+    SL_SetTileHeight(1, 300);
+    Own<CPPTile> t(SL_CreateTile());
+    t->Reset();
+    SL_SetTile(50, 50, 1);
+    t->Calculate(50, 50, 1);
+    EXPECT_EQ(t->cellCount(), 17 * 74); // (300 - 4) / 4 sub-cells on each of 17 rays
+    rb->Clear(1);
+    t->Clear();
+    EXPECT_TRUE(tableszero());
+}
+
+TEST(LightingEngine, ManyOverlappingLightsSumPastSixteenBits) {
+    freshengine(10, 10, 8, 4);
+    auto rb = room(0, 0, 10, 10, 0, 1, 1, 1, 0);
+    std::vector<Own<CPPLightSource>> lights;
+    for (int i = 0; i < 200; ++i) lights.push_back(light(160, 160, 100, 255, 255, 255, 0, 359));
+    EXPECT_EQ(sl::lightbuffer(20, 20, 0), 1 + 200 * 255);
+    EXPECT_EQ(sl::tilelight(5, 5), 200 * 255 + 1); // on the tile's corner: d = 0
+    for (auto& l : lights) SL_LightSourceRemove(l.release());
+    rb->Clear(1);
+    EXPECT_TRUE(tableszero());
+}
+
+TEST(LightingEngine, ConesOfAnySpanOrRotationStayBounded) {
+    struct Case {
+        int from, to, eqfrom, eqto;
+    };
+    const int i127 = 117; // (INT_MAX - 10) mod 360
+    const Case cases[] = {
+        {0, INT_MAX, 0, 360}, {INT_MIN, INT_MAX, 232, 592},      {INT_MAX - 10, INT_MAX, i127, i127 + 10},
+        {-30, 30, 330, 390},  {-1000000000, -999999990, 80, 90}, // -1e9 mod 360 = 80
+    };
+    for (const Case& c : cases) {
+        freshengine(10, 10, 8, 4);
+        auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
+        const Snapshot empty = snapshot();
+        auto a = light(160, 160, 120, 255, 128, 64, c.from, c.to);
+        const Snapshot sa = snapshot();
+        SL_LightSourceRemove(a.release());
+        EXPECT_TRUE(snapshot() == empty);
+        auto b = light(160, 160, 120, 255, 128, 64, c.eqfrom, c.eqto);
+        EXPECT_TRUE(snapshot() == sa) << c.from << " " << c.to;
+        SL_LightSourceRemove(b.release());
+        rb->Clear(1);
+    }
+    // A reversed range lights nothing.
+    freshengine(10, 10, 8, 4);
+    auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
+    auto r = light(160, 160, 120, 255, 128, 64, INT_MAX, INT_MIN);
+    EXPECT_EQ(r->cellCount() + r->tileCount(), 0u);
+    rb->Clear(1);
+}
+
+TEST(LightingEngine, RoomsAndStripesOutsideTheMapAreClipped) {
+    struct Case {
+        int x, y, w, h;
+        int64_t cells; // light-buffer cells inside a 10 x 10 map at 4 cells per tile
+    };
+    const Case cases[] = {
+        {-5, -5, 3, 3, 0},
+        {8, 8, 10, 10, 2 * 2 * 16},
+        {-2, 3, 4, 1, 2 * 1 * 16},
+        {0, 0, 0, 5, 0},
+        {0, 0, -3, 5, 0},
+        {0, 0, 5, 0, 0},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0},
+        {-1, -1, INT_MAX, INT_MAX, 100 * 16},
+        {INT_MAX, 0, 5, 5, 0},
+        {0, INT_MAX, INT_MAX, INT_MAX, 0},
+        {10, 0, 1, 10, 0},
+    };
+    for (const Case& c : cases) {
+        freshengine(10, 10, 8, 4);
+        Own<CPPRoomBlock> rb(SL_CreateRoomBlock());
+        rb->Init(c.x, c.y, c.w, c.h, 200, 1, 2, 3, 1);
+        int64_t lit = 0;
+        for (int x = 0; x < sl::lightW; ++x)
+            for (int y = 0; y < sl::lightH; ++y) lit += sl::lightbuffer(x, y, 0);
+        EXPECT_EQ(lit, c.cells) << c.x << " " << c.y << " " << c.w << " " << c.h;
+        rb->Clear(1);
+        EXPECT_TRUE(tableszero());
+
+        Own<CPPLightStripe> s(SL_CreateLightStripe());
+        s->Init(c.x, c.y, c.w, c.h, 2, 200, 0, 0);
+        EXPECT_EQ(s->cellCount(), c.cells);
+        s->Reinit(c.y, c.x, c.h, c.w, 1, 0, 200, 0);
+        SL_LightStripeRemove(s.release());
+        EXPECT_TRUE(tableszero());
+    }
+}
+
+TEST(LightingEngine, TileShadowImage) {
+    freshengine(6, 6, 8, 1);
+    // No shadow and no solid neighbour: white everywhere.
+    SL_TileLight(2, 2);
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 32; ++j) ASSERT_EQ(sl::tileshadowimage(i, j), 255);
+    EXPECT_EQ(SL_TileColor(3, 4), 255 * 65536 + 255 * 256 + 255);
+    // A solid tile leaves the last image as it was.
+    SL_SetTile(4, 4, 1);
+    sl::tables.tileShadowImage[0][0] = 155;
+    SL_TileLight(4, 4);
+    EXPECT_EQ(SL_TileColor(0, 0), 155 * 65536 + 155 * 256 + 155);
+    // The wall at (4, 4) darkens its neighbour's edge and shadows the tile
+    // below-right of it.
+    Own<CPPTile> t(SL_CreateTile());
+    t->Reset();
+    t->Calculate(4, 4, 1);
+    SL_TileLight(3, 4);
+    EXPECT_LT(sl::tileshadowimage(31, 16) + 50, sl::tileshadowimage(0, 16)); // dark next to the wall
+    EXPECT_GE(sl::tileshadowimage(0, 16), 250);
+    SL_TileLight(5, 5);
+    EXPECT_LT(sl::tileshadowimage(8, 4), sl::tileshadowimage(8, 28)); // in the wall's shadow
+    t->Clear();
+    SL_SetTile(4, 4, 0);
+}
+
+TEST(LightingEngine, AverageLightDividesByFiveEvenAtTheEdge) {
+    freshengine(5, 5, 8, 4);
+    EXPECT_EQ(SL_AverageLight(0, 0), 10);
+    sl::tables.tileLight[2][2] = 100;
+    sl::tables.tileLight[1][2] = 20;
+    sl::tables.tileLight[3][2] = 30;
+    sl::tables.tileLight[2][1] = 40;
+    sl::tables.tileLight[2][3] = 60;
+    EXPECT_EQ(SL_AverageLight(2, 2), (100 + 50 + 20 + 30 + 40 + 60) / 5);
+    EXPECT_EQ(SL_AverageLight(1, 3), (0 + 50 + 0 + 20 + 60 + 0) / 5);
+    sl::tables.tileLight[2][2] = sl::tables.tileLight[1][2] = sl::tables.tileLight[3][2] = 0;
+    sl::tables.tileLight[2][1] = sl::tables.tileLight[2][3] = 0;
+}
+
+TEST(LightingEngine, ScreenBufferIsWhiteOutsideRoomsAndTheLightInside) {
+    freshengine(40, 40, 8, 4);
+    SL_ComposeBuffer();
+    for (int i = 0; i < sl::screenW - 1; ++i)
+        for (int j = 0; j < sl::screenH - 1; ++j) ASSERT_EQ(SL_BufferColor(i, j), 0xFFFFFF) << i << "," << j;
+    // A large dark room over the view: its ambient colour after smoothing.
+    auto rb = room(0, 0, 40, 40, 0, 255, 128, 0, 0);
+    SL_SetCamera(320, 320);
+    SL_ComposeBuffer();
+    EXPECT_EQ(SL_BufferColor(40, 30), 255 * 65536 + 128 * 256);
+    SL_SetBufferFow(75);
+    SL_ComposeBuffer();
+    EXPECT_EQ(SL_BufferColor(40, 30), 255 * 65536 + 203 * 256 + 75);
+    rb->Clear(1);
+}
+
+TEST(LightingEngine, LightSourceSettersFollowTheirRules) {
+    freshengine(10, 10, 8, 4);
+    Own<CPPLightSource> l(SL_CreateLightSource());
+    l->Init(-1000, -1000, 5, 1, 2, 3, 0, 10);
+    EXPECT_EQ(l->x, -1000);
+    EXPECT_EQ(l->radius, 16);
+    l->Init(50, 50, 400, 1, 2, 3, 0, 10);
+    EXPECT_EQ(l->radius, 300);
+    l->changed = 0;
+    l->Move(0, 60);
+    l->Move(-5, -5);
+    EXPECT_EQ(l->x, 50);
+    EXPECT_EQ(l->changed, 0);
+    l->Move(70, 80);
+    EXPECT_EQ(l->y, 80);
+    EXPECT_EQ(l->changed, 1);
+    l->changed = 0;
+    l->SetRadius(300);
+    l->SetRadius(14);
+    EXPECT_EQ(l->radius, 300);
+    l->SetRadius(15);
+    EXPECT_EQ(l->radius, 15);
+    l->changed = 0;
+    l->Color(1, 2, 3);
+    EXPECT_EQ(l->changed, 1);
+    l->changed = 0;
+    l->SetAngle(0, 10);
+    EXPECT_EQ(l->changed, 0);
+    l->SetState(0);
+    EXPECT_EQ(l->changed, 1);
+    l->changed = 0;
+    l->Color(9, 9, 9);
+    l->SetAngle(5, 6);
+    EXPECT_EQ(l->changed, 0); // off: nothing to recompute
+    SL_DeleteObject(nullptr);
+}
+
+TEST(LightingEngine, ReUpdateRecomputesNearTheViewOnly) {
+    freshengine(40, 40, 8, 4);
+    auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
+    Own<CPPLightSource> far(SL_CreateLightSource());
+    far->Init(35 * 32, 35 * 32, 100, 255, 255, 255, 0, 359);
+    far->ReUpdate();
+    EXPECT_EQ(far->changed, 1); // stays changed until the view comes near
+    Own<CPPLightSource> small(SL_CreateLightSource());
+    small->Init(100, 100, 16, 255, 255, 255, 0, 359);
+    small->ReUpdate();
+    EXPECT_EQ(small->cellCount(), 0u);
+    small->TileCheck(3, 3);
+    EXPECT_GT(small->cellCount(), 0u);
+    Own<CPPLightSource> l(SL_CreateLightSource());
+    l->Init(5 * 32, 5 * 32, 100, 255, 255, 255, 0, 359);
+    sl::dirty = 0;
+    l->ReUpdate();
+    EXPECT_EQ(l->changed, 0);
+    EXPECT_EQ(sl::dirty, 1);
+    EXPECT_GT(l->cellCount(), 0u);
+    // Leaving the room takes its light off the screen as well.
+    l->Move(20 * 32, 5 * 32);
+    sl::dirty = 0;
+    l->ReUpdate();
+    EXPECT_EQ(l->cellCount(), 0u);
+    EXPECT_EQ(sl::dirty, 1);
+    SL_LightSourceRemove(l.release());
+    SL_LightSourceRemove(small.release());
+    SL_LightSourceRemove(far.release());
+    rb->Clear(1);
+    EXPECT_TRUE(tableszero());
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,62 @@
+// Shared set-up for the lighting tests: a fresh engine for a small map and
+// snapshots of every table, to show that taking objects out restores them.
+#pragma once
+
+#include "world/lighting/slengine.h"
+#include "world/lighting/slinternal.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace fw::lighttest {
+
+// Starts the engine once per process and sets it up for a map of w x h tiles
+// with the engine's initial settings and walls of height 25, obstacles 15.
+inline void freshengine(int w, int h, int ldiv, int sdiv) {
+    if (!sl::raytableready()) SL_Startup();
+    sl::daylightAngle = 30;
+    sl::daylightTransparency = 155;
+    sl::bufferFow = 0;
+    sl::frameSkipping = 0;
+    SL_SetCamera(0, 0);
+    for (int t = 0; t < sl::tileTypes; ++t) {
+        SL_SetTileHeight(t, 0);
+        SL_SetTileShade(t, 0);
+    }
+    SL_SetTileHeight(1, 25);
+    SL_SetTileHeight(2, 15);
+    SL_InitBuffer(w, h, ldiv, sdiv);
+    for (auto& col : sl::tables.tileLight)
+        for (auto& v : col) v = 0;
+}
+
+struct Snapshot {
+    std::vector<int32_t> light, shadow, lit, tlight;
+    bool operator==(const Snapshot&) const = default;
+};
+
+inline Snapshot snapshot() {
+    Snapshot s;
+    s.light = sl::tables.light;
+    s.shadow = sl::tables.shadow;
+    for (int x = 0; x < sl::maxTiles; ++x)
+        for (int y = 0; y < sl::maxTiles; ++y) {
+            s.lit.push_back(sl::tables.tileLit[x][y]);
+            s.tlight.push_back(sl::tables.tileLight[x][y]);
+        }
+    return s;
+}
+
+inline bool allzero(const std::vector<int32_t>& v) {
+    for (int32_t x : v)
+        if (x != 0) return false;
+    return true;
+}
+
+// Every table that objects add to holds nothing.
+inline bool tableszero() {
+    Snapshot s = snapshot();
+    return allzero(s.light) && allzero(s.shadow) && allzero(s.lit) && allzero(s.tlight);
+}
+
+} // namespace fw::lighttest
