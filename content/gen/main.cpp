@@ -1,7 +1,10 @@
 // The content generator: draws every image, synthesises every sound and
 // writes the data files into the run folder. Usage: contentgen SOURCE RUNDIR
+#include "texts.h"
+
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -12,6 +15,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[2], ec);
     if (ec) {
         std::fprintf(stderr, "contentgen: cannot create %s: %s\n", argv[2], ec.message().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!fw::texts_generate(argv[1], argv[2], error)) {
+        std::fprintf(stderr, "contentgen: %s\n", error.c_str());
         return 1;
     }
     return 0;

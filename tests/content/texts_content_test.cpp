@@ -1,0 +1,372 @@
+// The shipped texts and data as the program will read them: every language
+// entry the code asks for exists, texts that the code compares or takes apart
+// have the form it needs, help links lead somewhere, and the default controls
+// and server files fit together.
+#include "../../content/gen/texts.h"
+#include "core/globals.h"
+#include "core/lang.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> lines(const std::string& data) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos) end = data.size();
+        std::string line = data.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+const fs::path sourcedir = FW_SOURCE_DIR;
+const fs::path rundir = FW_RUN_DIR;
+
+// The table, read once per test process.
+const std::map<int, Textrow>& table() {
+    static const std::map<int, Textrow> rows = [] {
+        std::vector<Textrow> list;
+        std::string error;
+        EXPECT_TRUE(texts_parse(slurp(sourcedir / "content" / "texts" / "english.tsv"), list, error))
+            << error;
+        std::map<int, Textrow> byentry;
+        for (Textrow& row : list) byentry[row.number] = row;
+        return byentry;
+    }();
+    return rows;
+}
+
+const std::string& text(int entry) {
+    static const std::string none;
+    auto it = table().find(entry);
+    return it == table().end() ? none : it->second.text;
+}
+
+// Entry numbers named in program code: literal first arguments of langline and
+// langtext, literal indexes into langtexts, and constants declared with a name
+// that starts with lang_.
+std::set<int> entriesincode(const std::string& code) {
+    static const std::regex patterns[] = {
+        std::regex(R"(\blangline\s*\(\s*(\d+))"),
+        std::regex(R"(\blangtext\s*\(\s*(\d+))"),
+        std::regex(R"(\blangtexts\s*\[\s*(\d+)\s*\])"),
+        std::regex(R"(\blangtexts\s*\.\s*at\s*\(\s*(\d+))"),
+        std::regex(R"(\b[Ll][Aa][Nn][Gg]_\w+\s*=\s*(\d+))"),
+    };
+    std::set<int> found;
+    for (const std::regex& pattern : patterns) {
+        for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
+            found.insert(std::stoi((*it)[1].str()));
+        }
+    }
+    return found;
+}
+
+TEST(ShippedTexts, TableReadsWithoutFault) {
+    // Every row-level rule (parameters, items, order) is checked by the reader.
+    ASSERT_FALSE(table().empty());
+    EXPECT_TRUE(table().count(1));
+    EXPECT_EQ(table().count(0), 0u);
+}
+
+TEST(ShippedTexts, CodeScanFindsTheUsualForms) {
+    const std::string sample =
+        "langline(25, {v}); langtext( 133 ); langtexts[ 36 ]; langtexts.at(7);\n"
+        "constexpr int lang_quittitle = 22; int x = langline(first, {}); langlines(9);";
+    EXPECT_EQ(entriesincode(sample), (std::set<int>{7, 22, 25, 36, 133}));
+}
+
+TEST(ShippedTexts, EveryEntryTheCodeUsesExists) {
+    std::set<int> missing;
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sourcedir / "src")) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        ++files;
+        for (int n : entriesincode(slurp(entry.path()))) {
+            if (!table().count(n)) missing.insert(n);
+        }
+    }
+    EXPECT_GT(files, 0u);
+    std::string list;
+    for (int n : missing) list += " " + std::to_string(n);
+    EXPECT_TRUE(missing.empty()) << "language entries used in src but missing from english.tsv:" << list;
+}
+
+TEST(ShippedTexts, LanguageFileReadsBackAsTheTable) {
+    const std::string data = slurp(rundir / "sys" / "language" / "English.txt");
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(data.rfind("//", 0), 0u);
+    EXPECT_EQ(data.substr(data.size() - 2), "\r\n");
+    // Every line feed ends a CR LF pair, and no byte ends a line early.
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n') {
+            EXPECT_TRUE(i > 0 && data[i - 1] == '\r') << "bare line feed at byte " << i;
+        }
+        EXPECT_NE(data[i], '\0');
+    }
+    // The program's own reader finds every entry of the table and nothing else.
+    const std::string oldfolder = sysfolder;
+    const auto oldtexts = langtexts;
+    sysfolder = (rundir / "sys").string();
+    langtexts.fill("");
+    EXPECT_EQ(loadlanguage("English"), 1);
+    for (size_t n = 0; n < langtexts.size(); ++n) EXPECT_EQ(langtexts[n], text(static_cast<int>(n))) << n;
+    EXPECT_EQ(langline(374, {"10.0.0.2", "36963"}), "Connecting to 10.0.0.2:36963 ...");
+    EXPECT_EQ(langtext(133).size(), 5u);
+    sysfolder = oldfolder;
+    langtexts = oldtexts;
+}
+
+TEST(ShippedTexts, TextsTheCodeTakesApartHaveTheirForm) {
+    // The rank box splits a rank at what entry 637 yields for two empty
+    // parameters, so the text is exactly "$1", a separator and "$2".
+    const std::string& rank = text(637);
+    ASSERT_GE(rank.size(), 5u);
+    EXPECT_EQ(rank.substr(0, 2), "$1");
+    EXPECT_EQ(rank.substr(rank.size() - 2), "$2");
+    EXPECT_EQ(rank.find('$', 2), rank.size() - 2);
+
+    // The redirect box takes the server address from its last line.
+    const std::string& redirect = text(689);
+    EXPECT_EQ(redirect.substr(redirect.rfind('|')), "|$1");
+
+    // Help topics are compared in lower case, so the index button's caption
+    // must not collide with another topic.
+    EXPECT_FALSE(text(35).empty());
+}
+
+TEST(ShippedTexts, TextsComparedByTheMenusAreDistinct) {
+    // Menus and windows tell choices apart by their text; within each group a
+    // repeated text would make one choice act as another.
+    const std::vector<std::vector<int>> groups = {
+        // context menus: server list, friends, text boxes, inputs, players, bans, editor
+        {106, 195, 196, 108, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223,
+         224, 225, 226, 730, 731, 732, 733, 783, 784, 785, 786, 787, 788, 789,
+         517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 475, 465, 527},
+        // message box titles whose first button does something
+        {9, 22, 179, 228, 493, 498, 499, 500, 30, 34, 510, 547},
+        // file browser purposes and map settings purposes
+        {422, 423, 512, 513, 514, 515},
+        {421, 424},
+        // buttons of one window
+        {30, 27, 18, 97, 98, 92, 93, 96},
+        {134, 27, 18, 97, 98},
+        {104, 105, 194, 106, 107},
+        {33, 178, 31},
+        {35, 31},
+        {730, 731, 732, 733, 734, 348, 31},
+    };
+    for (const auto& group : groups) {
+        std::set<std::string> seen;
+        for (int n : group) {
+            ASSERT_TRUE(table().count(n)) << n;
+            EXPECT_TRUE(seen.insert(lower(text(n))).second)
+                << "entry " << n << " repeats \"" << text(n) << "\"";
+        }
+    }
+    // Tile rotations are found again by their lower-cased text.
+    std::set<std::string> directions;
+    for (int n : {467, 468, 469, 470}) directions.insert(lower(text(n)));
+    EXPECT_EQ(directions.size(), 4u);
+    // A context entry ending in a blank would be taken for a console completion.
+    for (int n : groups[0]) EXPECT_NE(text(n).back(), ' ') << n;
+}
+
+// The help viewer's topics (lower case), besides the pages found as files.
+bool helptopic(const std::string& link) {
+    static const std::set<std::string> named = {"return",
+                                                "enter login data",
+                                                "change your name",
+                                                "introduction",
+                                                "how to play",
+                                                "options",
+                                                "serveroptions",
+                                                "server options",
+                                                "vorx",
+                                                "vorx info",
+                                                "vorxdown",
+                                                "map editor",
+                                                "entities",
+                                                "scripting",
+                                                "commands",
+                                                "vorxloginstatus",
+                                                "dedicated server",
+                                                "rcon",
+                                                "lua"};
+    if (link.rfind("www.", 0) == 0 || link.rfind("http:", 0) == 0 || link.rfind("ftp:", 0) == 0) return true;
+    const std::string topic = lower(link);
+    return named.count(topic) || topic == text(35) || fs::is_regular_file(rundir / "help" / (topic + ".txt"));
+}
+
+TEST(ShippedHelp, EveryLinkNamesATopic) {
+    size_t links = 0;
+    for (const std::string& page : texts_helptopics()) {
+        const std::string data = slurp(rundir / "help" / (page + ".txt"));
+        ASSERT_FALSE(data.empty()) << page;
+        for (const std::string& line : lines(data)) {
+            // A link runs from 0xBB to the next 0xAB or 0xBB, or to the end of the line.
+            for (size_t at = line.find('\xBB'); at != std::string::npos; at = line.find('\xBB', at + 1)) {
+                size_t end = line.find_first_of("\xAB\xBB", at + 1);
+                EXPECT_NE(end, std::string::npos) << page << ": link without end: " << line;
+                std::string link =
+                    line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+                EXPECT_TRUE(helptopic(link)) << page << ": no topic \"" << link << "\"";
+                ++links;
+            }
+        }
+    }
+    EXPECT_GT(links, 20u);
+}
+
+TEST(ShippedHelp, SettingsPagesHaveTheHeadingsTheDialogsScrollTo) {
+    const std::map<std::string, std::vector<std::string>> headings = {
+        {"options",
+         {"- Player -", "- Controls -", "- Game -", "- Graphics -", "- Sounds -", "- Net -", "- More -"}},
+        {"serveroptions", {"- Server -", "- Map -", "- Settings -", "- Bots -", "- More Settings -"}},
+    };
+    for (const auto& [page, wanted] : headings) {
+        const std::string data = slurp(rundir / "help" / (page + ".txt"));
+        for (const std::string& heading : wanted)
+            EXPECT_NE(data.find(heading), std::string::npos) << page << heading;
+    }
+}
+
+// Key names by code, as binds name their keys.
+int keycode(const std::string& name) {
+    static const std::map<std::string, int> codes = [] {
+        std::map<std::string, int> m = {
+            {"mouse1", 1},      {"mouse2", 2},      {"mouse3", 3},       {"backspace", 8},
+            {"tab", 9},         {"clear", 12},      {"enter", 13},       {"escape", 27},
+            {"space", 32},      {"leftshift", 160}, {"rightshift", 161}, {"leftctrl", 162},
+            {"rightctrl", 163}, {"leftalt", 164},   {"rightalt", 165},   {"leftsys", 91},
+            {"rightsys", 92},   {"conkey", 220},    {"mwheelup", 290},   {"mwheeldown", 291},
+            {"shift", 160},     {"kp_enter", 13}};
+        const char* block33[] = {"pgup",    "pgdn",       "end",       "home",   "leftarrow",
+                                 "uparrow", "rightarrow", "downarrow", "select", "print",
+                                 "execute", "screen",     "ins",       "del"};
+        for (int i = 0; i < 14; ++i) m[block33[i]] = 33 + i;
+        for (int i = 0; i <= 9; ++i) m[std::string(1, static_cast<char>('0' + i))] = 48 + i;
+        for (int i = 0; i < 26; ++i) m[std::string(1, static_cast<char>('a' + i))] = 65 + i;
+        const char* keypad[] = {"kp_ins",       "kp_end",  "kp_downarrow",  "kp_pgdn",
+                                "kp_leftarrow", "kp_5",    "kp_rightarrow", "kp_home",
+                                "kp_uparrow",   "kp_pgup", "kp_multiply",   "kp_plus"};
+        for (int i = 0; i < 12; ++i) m[keypad[i]] = 96 + i;
+        m["kp_minus"] = 109, m["kp_del"] = 110, m["kp_divide"] = 111;
+        for (int i = 1; i <= 12; ++i) m["f" + std::to_string(i)] = 111 + i;
+        const char* punct[] = {";", "=", ",", "-", ".", "/", "~"};
+        for (int i = 0; i < 7; ++i) m[punct[i]] = 186 + i;
+        m["("] = 219, m[")"] = 221, m["\""] = 222, m["\\"] = 226;
+        return m;
+    }();
+    auto it = codes.find(lower(name));
+    return it == codes.end() ? 0 : it->second;
+}
+
+TEST(ShippedControls, EveryListedActionHasOneWorkingKey) {
+    // controls.lst rows: the action up to the first double quote after the
+    // first character, the label after it, each losing its quotes.
+    std::vector<std::string> actions;
+    for (const std::string& line : lines(slurp(sourcedir / "content" / "texts" / "sys" / "controls.lst"))) {
+        if (line.empty()) continue;
+        size_t quote = line.find('"', 1);
+        ASSERT_NE(quote, std::string::npos) << line;
+        std::string action = line.substr(1, quote - 1);
+        std::string label = line.substr(quote + 1);
+        label.erase(0, label.find_first_not_of(" \t"));
+        ASSERT_GE(label.size(), 3u) << line;
+        ASSERT_EQ(label.front(), '"') << line;
+        ASSERT_EQ(label.back(), '"') << line;
+        EXPECT_EQ(line.front(), '"') << line;
+        if (action != "blank") actions.push_back(action);
+    }
+    ASSERT_FALSE(actions.empty());
+
+    const std::regex bindline(R"re(^bind "([^"]+)" "([^"]+)"$)re");
+    std::map<std::string, int> boundto;
+    std::set<int> keys;
+    for (const std::string& line : lines(slurp(sourcedir / "content" / "texts" / "sys" / "controls.cfg"))) {
+        if (line.empty() || line.rfind("//", 0) == 0) continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, bindline)) << line;
+        int code = keycode(m[1].str());
+        EXPECT_NE(code, 0) << "no such key: " << m[1].str();
+        EXPECT_TRUE(keys.insert(code).second) << "key bound twice: " << m[1].str();
+        ++boundto[m[2].str()];
+    }
+    for (const std::string& action : actions) EXPECT_EQ(boundto[action], 1) << action;
+    // Binds of actions outside the list would be dropped at the next save.
+    for (const auto& [command, count] : boundto) {
+        EXPECT_NE(std::find(actions.begin(), actions.end(), command), actions.end()) << command;
+    }
+}
+
+TEST(ShippedSettings, ServerMapIsInTheCycleAndTypedByItsPrefix) {
+    const fs::path sys = sourcedir / "content" / "texts" / "sys";
+    std::string servermap;
+    for (const std::string& line : lines(slurp(sys / "server.cfg"))) {
+        if (line.rfind("sv_map ", 0) == 0) servermap = line.substr(7);
+    }
+    ASSERT_FALSE(servermap.empty());
+
+    std::vector<std::string> cycle;
+    for (const std::string& line : lines(slurp(sys / "mapcycle.cfg"))) {
+        if (line.empty() || line.find("//") != std::string::npos) continue;
+        cycle.push_back(line.substr(0, line.find('{')));
+    }
+    EXPECT_NE(std::find(cycle.begin(), cycle.end(), servermap), cycle.end());
+
+    // maptypes.lst: a prefix, blanks or tabs, a name; prefixes are lower case.
+    std::vector<std::string> prefixes;
+    for (const std::string& line : lines(slurp(sys / "maptypes.lst"))) {
+        size_t gap = line.find_first_of(" \t");
+        ASSERT_NE(gap, std::string::npos) << line;
+        std::string prefix = line.substr(0, gap);
+        EXPECT_EQ(prefix, lower(prefix));
+        EXPECT_NE(line.find_first_not_of(" \t", gap), std::string::npos) << line;
+        prefixes.push_back(prefix);
+    }
+    for (const std::string& name : cycle) {
+        EXPECT_TRUE(std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
+            return name.rfind(p, 0) == 0;
+        })) << name;
+    }
+}
+
+TEST(ShippedSettings, BotNamesAreThere) {
+    std::set<std::string> names;
+    for (const std::string& line : lines(slurp(rundir / "bots" / "names.txt"))) {
+        EXPECT_FALSE(line.empty());
+        names.insert(line);
+    }
+    EXPECT_GE(names.size(), 50u);
+}
+
+} // namespace
+} // namespace fw
