@@ -1,27 +1,238 @@
-// Until the full command line lands, only the screen globals exist.
+// The command line and the start-up actions.
+//
+// Switches begin with "-" and are matched case-sensitively. A switch that
+// takes a value takes the next argument whatever it looks like, and that
+// argument is used up: "-name -update" names the server "-update" and does
+// not also switch to update mode. A "?" in a name or a folder stands for a
+// blank so that it fits in one argument. Everything else that is not a join
+// link ("fwnd://host:port/") is ignored, as are unknown switches.
 #include "core/cmdline.h"
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/settingsfiles.h"
+#include "core/text.h"
+#include "net/server.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/sys.h"
+#include "world/mapcycle.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace fw {
 
+int win = 1;
+int cmdwinmode = -1;
 int screenwidth = 640;
 int screenheight = 480;
 int screendepth = 32;
-int win = 1;
+int letterbox = 0;
 int usedirectx = 1;
 int useopenal = 1;
-int updatemode = 0;
 int showintro = 1;
+int offline = 0;
+int nocache = 0;
+int realport = 1;
+int rconlua = 0;
+int updatemode = 0;
 int originx = 0;
 int originy = 0;
-int letterbox = 0;
+std::string cmdmap, cmdname, cmdpassword, cmdmaxplayers, cmdport, cmdrcon, cmdjoin, cmdlua;
 
-void checkinstall() {}
-void parsecmdline(const std::vector<std::string>&) {}
+const char* const versionfile = "sys\\core\\version.cfg";
 
-void opengraphics() {}
+namespace {
 
-void writeversion() {}
-void readsounddriver() {}
-void startactions() {}
+const char* const programversion = "b 0.1.2.0";
+
+const char* const programfileswarning = "Game has been installed to the program files folder!\n"
+                                        "This will lead to problems (changes will not be saved)!\n"
+                                        "Please install the game somewhere else!\n"
+                                        "Play anyway (not recommended)?";
+const char* const tempfolderwarning = "Game is running in a temporary folder!\n"
+                                      "This will lead to problems (changes will not be saved)!\n"
+                                      "Please install the game somewhere else!\n"
+                                      "Play anyway (not recommended)?";
+
+std::string envfolder(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? replace(value, "/", "\\") : std::string();
+}
+
+// Whether `folder` lies in `base`. An empty base is no folder at all and
+// matches nothing: on systems where the variable is not set the question
+// must not come up at every start.
+bool startswith(const std::string& folder, const std::string& base) {
+    return !base.empty() && left(folder, int(base.size())) == base;
+}
+
+std::string blanks(const std::string& value) {
+    return replace(value, "?", " ");
+}
+
+// Switches that take the next argument as their value.
+bool takesvalue(const std::string& name) {
+    static const char* const names[] = {"w",      "h",        "sys",        "map",  "name",
+                                        "pw",     "password", "maxplayers", "port", "rcon",
+                                        "rconpw", "join",     "j",          "path", "lua"};
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+void valueswitch(const std::string& name, const std::string& value) {
+    if (name == "w") {
+        screenwidth = toint(value);
+        letterbox = 1;
+    } else if (name == "h") {
+        screenheight = toint(value);
+        letterbox = 1;
+    } else if (name == "sys") {
+        sysfolder = blanks(value);
+    } else if (name == "map") {
+        cmdmap = blanks(value);
+    } else if (name == "name") {
+        cmdname = blanks(value);
+    } else if (name == "pw" || name == "password") {
+        cmdpassword = value;
+    } else if (name == "maxplayers") {
+        cmdmaxplayers = value;
+    } else if (name == "port") {
+        cmdport = value;
+    } else if (name == "rcon" || name == "rconpw") {
+        cmdrcon = value;
+    } else if (name == "join" || name == "j") {
+        cmdjoin = value;
+    } else if (name == "path") {
+        std::error_code ec;
+        std::filesystem::current_path(paths::resolve(blanks(value)), ec);
+    } else if (name == "lua") {
+        cmdlua = blanks(value);
+    }
+}
+
+void plainswitch(const std::string& name) {
+    if (name == "win" || name == "windowed") {
+        win = 1;
+        cmdwinmode = 0;
+    } else if (name == "full" || name == "fullscreen") {
+        win = 0;
+        cmdwinmode = 1;
+    } else if (name == "16bit") {
+        screendepth = 16;
+    } else if (name == "24bit") {
+        screendepth = 24;
+    } else if (name == "32bit") {
+        screendepth = 32;
+    } else if (name == "dx" || name == "directx") {
+        usedirectx = 1;
+    } else if (name == "gl" || name == "opengl") {
+        usedirectx = 0;
+    } else if (name == "noopenal") {
+        useopenal = 0;
+    } else if (name == "nointro") {
+        showintro = 0;
+    } else if (name == "off" || name == "offline") {
+        offline = 1;
+    } else if (name == "nocache") {
+        nocache = 1;
+    } else if (name == "realport") {
+        realport = 0;
+    } else if (name == "rconlua") {
+        rconlua = 1;
+    } else if (name == "update") {
+        updatemode = 1;
+    } else if (name == "postupdate") {
+        files::deletefolder(sys::appdir() + "/update", true);
+    }
+    // "silent", "quiet", "s", "prompt" and "p" are accepted and do nothing,
+    // like every unknown switch.
+}
+
+} // namespace
+
+void checkinstall() {
+    const std::string programfiles = envfolder("PROGRAMFILES");
+    const std::string temp = envfolder("TMP");
+    const std::string here = replace(sys::appdir(), "/", "\\");
+    if (startswith(here, programfiles) && !sys::askyesno("Ferrowind", programfileswarning)) std::exit(0);
+    if (startswith(here, temp) && !sys::askyesno("Ferrowind", tempfolderwarning)) std::exit(0);
+}
+
+void parsecmdline(const std::vector<std::string>& args) {
+    win = 1;
+    screendepth = 32;
+    usedirectx = 1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (left(arg, 1) == "-") {
+            const std::string name = mid(arg, 2);
+            if (takesvalue(name)) {
+                if (i + 1 < args.size()) valueswitch(name, args[++i]);
+            } else {
+                plainswitch(name);
+            }
+        } else if (left(lower(arg), 7) == "fwnd://") {
+            std::string address = mid(arg, 8);
+            if (right(address, 1) == "/") address = left(address, int(address.size()) - 1);
+            cmdjoin = address;
+        }
+    }
+}
+
+void writeversion() {
+    files::LineReader reader;
+    if (reader.open(versionfile)) {
+        const std::string first = reader.eof() ? std::string() : reader.readline();
+        if (first == programversion) return;
+    }
+    files::LineWriter writer;
+    if (!writer.open(versionfile)) return;
+    writer.writeline(programversion);
+    writer.close();
+}
+
+void startactions() {
+    int start = 0;
+    if (!cmdmap.empty()) start = 1;
+    if (!cmdpassword.empty()) {
+        sv_password[0] = cmdpassword;
+        start = 1;
+    }
+    if (!cmdname.empty()) {
+        sv_name[0] = cmdname;
+        start = 1;
+    }
+    const int maxplayers = toint(cmdmaxplayers);
+    if (maxplayers >= 1 && maxplayers <= 32) {
+        sv_maxplayers[0] = maxplayers;
+        start = 1;
+    }
+    const int port = toint(cmdport);
+    if (port > 0) {
+        // The console setting keeps ports within 0..65535; so does the command line.
+        sv_hostport[0] = port < 65535 ? port : 65535;
+        start = 1;
+    }
+    if (!cmdrcon.empty()) {
+        sv_rcon[0] = cmdrcon;
+        start = 1;
+    }
+    if (!cmdlua.empty()) {
+        mp_luaserver = cmdlua;
+        start = 1;
+    }
+    if (!cmdjoin.empty()) {
+        setserveraddress(cmdjoin);
+        connect(0);
+    } else if (start == 1) {
+        sv_map[0] = cmdmap;
+        if (sv_map[0].empty()) sv_map[0] = nextmap();
+        savesvmap();
+        startserver();
+    }
+}
 
 } // namespace fw

@@ -1,4 +1,8 @@
 // The command line, the screen mode and the start-up actions.
+//
+// The switches are read once at start-up into the globals below; the server
+// and join options wait in the cmd* texts until the settings files have run,
+// so that `startactions` can override what the files configured.
 #pragma once
 
 #include <string>
@@ -6,29 +10,44 @@
 
 namespace fw {
 
+extern int win;        // 1 windowed, 0 full screen (also the console setting "win")
+extern int cmdwinmode; // window mode forced by the command line: -1 none, 0 windowed, 1 full screen
 extern int screenwidth;
 extern int screenheight;
-extern int screendepth;
-extern int win;        // 1 windowed, 0 full screen
-extern int usedirectx; // the platform's default renderer when 1, OpenGL when 0
-extern int useopenal;
-extern int updatemode;
-extern int showintro;
-extern int originx;    // top-left corner of the 640x480 area in the window
+extern int screendepth; // colour depth for full screen
+extern int letterbox;   // 1 once -w or -h gave a size: the 640x480 area is centred with borders
+extern int usedirectx;  // 1 the platform's default renderer, 0 OpenGL
+extern int useopenal;   // 0 after -noopenal
+extern int showintro;   // 0 after -nointro: no splash
+extern int offline;     // 1 after -off/-offline: the online network is not contacted
+extern int nocache;     // 1 after -nocache: the server browser ignores its cached list
+extern int realport;    // 0 after -realport
+extern int rconlua;     // 1 after -rconlua: "lua" accepts remote-control text
+extern int updatemode;  // 1 after -update: start-up runs the update instead of the game
+extern int originx;     // top-left corner of the 640x480 area in the window
 extern int originy;
-extern int letterbox;  // 1 when the window is larger than the 640x480 area
+// Server and join options kept for `startactions`.
+extern std::string cmdmap, cmdname, cmdpassword, cmdmaxplayers, cmdport, cmdrcon, cmdjoin, cmdlua;
 
-// Warns when the program runs from a folder it should not run from.
+// The version file, always at this path below the working folder.
+extern const char* const versionfile;
+
+// Warns when the program runs from the program-files or the temporary folder
+// (as named by the environment); ends the process unless the user plays on.
 void checkinstall();
-// Reads the switches of the command line.
+// Reads the switches and the join link. `args` are the arguments after the
+// program's own path.
 void parsecmdline(const std::vector<std::string>& args);
-// Opens the window or the full screen; ends the program when that fails.
+// Chooses the render driver (falling back once to the other one when the
+// full-screen mode does not exist under it) and opens the window or the full
+// screen; ends the process with a message when that fails.
 void opengraphics();
-// Writes the version file into the settings folder.
+// Keeps the version file current.
 void writeversion();
-// Chooses the sound driver named in the settings folder.
+// Chooses the sound driver named in the settings folder's config.cfg.
 void readsounddriver();
-// Joins a server or starts one as the command line asked.
+// After the settings files ran: joins the server of -join or a join link, or
+// starts a server when any server option was given.
 void startactions();
 
 } // namespace fw

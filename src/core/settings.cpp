@@ -6,4 +6,14 @@ int debug = 0;
 int stats = 0;
 int stats_update = 10;
 
+std::string sv_name[2];
+std::string sv_password[2];
+std::string sv_rcon[2];
+std::string sv_map[2];
+int sv_maxplayers[2] = {0, 0};
+int sv_hostport[2] = {0, 0};
+std::string mp_luaserver = "server.lua";
+
+std::string sounddriver;
+
 } // namespace fw

@@ -7,5 +7,7 @@ namespace fw {
 void loadconfig();
 // Does what the very first start of the program needs.
 void firststart();
+// Rewrites the map line of server.cfg with the configured map.
+void savesvmap();
 
 } // namespace fw

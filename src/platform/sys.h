@@ -40,6 +40,10 @@ bool setclipboard(const std::string& text);
 // or the offscreen or dummy video driver) or when the box cannot be shown,
 // the title and text go to stderr as "title: text" instead.
 void messagebox(const std::string& title, const std::string& text, bool error);
+// Asks a serious yes/no question and waits for the answer; true for yes.
+// Without a usable display the question goes to stderr as messagebox's text
+// does, and the answer is no.
+bool askyesno(const std::string& title, const std::string& text);
 
 // The parent's ends of a started process's standard streams: write to `in`,
 // read from `out` and `err`. The caller closes them. `pid` is for reference;

@@ -58,4 +58,27 @@ void messagebox(const std::string& title, const std::string& text, bool error) {
     std::fflush(stderr);
 }
 
+bool askyesno(const std::string& title, const std::string& text) {
+    std::string t = latin1::toutf8(title);
+    std::string m = latin1::toutf8(text);
+    if (displayusable()) {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        };
+        SDL_MessageBoxData data{};
+        data.flags = SDL_MESSAGEBOX_WARNING;
+        data.window = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetKeyboardFocus() : nullptr;
+        data.title = t.c_str();
+        data.message = m.c_str();
+        data.numbuttons = 2;
+        data.buttons = buttons;
+        int choice = -1;
+        if (SDL_ShowMessageBox(&data, &choice) == 0) return choice == 1;
+    }
+    std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
+    std::fflush(stderr);
+    return false;
+}
+
 } // namespace fw::sys

@@ -1,0 +1,10 @@
+#include "net/server.h"
+
+namespace fw {
+
+// Joining and hosting arrive with the network; until then nothing happens.
+void setserveraddress(const std::string&) {}
+void connect(int) {}
+void startserver() {}
+
+} // namespace fw

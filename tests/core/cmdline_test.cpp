@@ -1,0 +1,303 @@
+// The command line's switches, the join link, the install-folder check, the
+// version file and the start actions.
+#include "core/cmdline.h"
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fw {
+namespace {
+
+// Every global of the command line back at its start value.
+void resetglobals() {
+    win = 1;
+    cmdwinmode = -1;
+    screenwidth = 640;
+    screenheight = 480;
+    screendepth = 32;
+    letterbox = 0;
+    usedirectx = 1;
+    useopenal = 1;
+    showintro = 1;
+    offline = 0;
+    nocache = 0;
+    realport = 1;
+    rconlua = 0;
+    updatemode = 0;
+    sysfolder = "sys";
+    cmdmap = cmdname = cmdpassword = cmdmaxplayers = cmdport = cmdrcon = cmdjoin = cmdlua = "";
+    for (int i = 0; i < 2; ++i) {
+        sv_name[i] = sv_password[i] = sv_rcon[i] = sv_map[i] = "";
+        sv_maxplayers[i] = sv_hostport[i] = 0;
+    }
+    mp_luaserver = "server.lua";
+}
+
+// The globals a case may change, by name.
+std::map<std::string, std::string> snapshot() {
+    auto n = [](int v) { return std::to_string(v); };
+    return {{"win", n(win)},
+            {"cmdwinmode", n(cmdwinmode)},
+            {"w", n(screenwidth)},
+            {"h", n(screenheight)},
+            {"depth", n(screendepth)},
+            {"letterbox", n(letterbox)},
+            {"dx", n(usedirectx)},
+            {"openal", n(useopenal)},
+            {"intro", n(showintro)},
+            {"offline", n(offline)},
+            {"nocache", n(nocache)},
+            {"realport", n(realport)},
+            {"rconlua", n(rconlua)},
+            {"update", n(updatemode)},
+            {"sys", sysfolder},
+            {"map", cmdmap},
+            {"name", cmdname},
+            {"pw", cmdpassword},
+            {"max", cmdmaxplayers},
+            {"port", cmdport},
+            {"rcon", cmdrcon},
+            {"join", cmdjoin},
+            {"lua", cmdlua}};
+}
+
+struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> changes; // the globals that differ from their start values
+};
+
+TEST(Cmdline, EverySwitch) {
+    const Case cases[] = {
+        {{}, {}},
+        {{"-w", "800"}, {{"w", "800"}, {"letterbox", "1"}}},
+        {{"-h", "600"}, {{"h", "600"}, {"letterbox", "1"}}},
+        {{"-w", "abc"}, {{"w", "0"}, {"letterbox", "1"}}},
+        {{"-full"}, {{"win", "0"}, {"cmdwinmode", "1"}}},
+        {{"-fullscreen", "-win"}, {{"cmdwinmode", "0"}}},
+        {{"-full", "-windowed"}, {{"cmdwinmode", "0"}}},
+        {{"-16bit"}, {{"depth", "16"}}},
+        {{"-24bit"}, {{"depth", "24"}}},
+        {{"-16bit", "-32bit"}, {}},
+        {{"-gl"}, {{"dx", "0"}}},
+        {{"-opengl", "-dx"}, {}},
+        {{"-gl", "-directx"}, {}},
+        {{"-noopenal"}, {{"openal", "0"}}},
+        {{"-sys", "my?settings"}, {{"sys", "my settings"}}},
+        {{"-silent", "-quiet", "-s", "-prompt", "-p"}, {}},
+        {{"-map", "de?dust"}, {{"map", "de dust"}}},
+        {{"-name", "My?Server"}, {{"name", "My Server"}}},
+        {{"-pw", "a?b"}, {{"pw", "a?b"}}},
+        {{"-password", "secret"}, {{"pw", "secret"}}},
+        {{"-maxplayers", "12"}, {{"max", "12"}}},
+        {{"-port", "36964"}, {{"port", "36964"}}},
+        {{"-rcon", "x"}, {{"rcon", "x"}}},
+        {{"-rconpw", "y"}, {{"rcon", "y"}}},
+        {{"-join", "10.0.0.1"}, {{"join", "10.0.0.1"}}},
+        {{"-j", "host:1234"}, {{"join", "host:1234"}}},
+        {{"-nointro"}, {{"intro", "0"}}},
+        {{"-off"}, {{"offline", "1"}}},
+        {{"-offline"}, {{"offline", "1"}}},
+        {{"-nocache"}, {{"nocache", "1"}}},
+        {{"-lua", "sys/lua/my?script.lua"}, {{"lua", "sys/lua/my script.lua"}}},
+        {{"-realport"}, {{"realport", "0"}}},
+        {{"-rconlua"}, {{"rconlua", "1"}}},
+        {{"-update"}, {{"update", "1"}}},
+        // Names are case-sensitive; unknown switches and stray words are ignored.
+        {{"-FULL", "-Map", "x", "-unknown", "word"}, {}},
+        // A switch without its value is ignored.
+        {{"-sys"}, {}},
+        {{"-map"}, {}},
+        // A value is used up, even when it looks like a switch or a join link.
+        {{"-name", "-update"}, {{"name", "-update"}}},
+        {{"-map", "-nointro", "-full"}, {{"map", "-nointro"}, {"win", "0"}, {"cmdwinmode", "1"}}},
+        {{"-map", "fwnd://1.2.3.4/"}, {{"map", "fwnd://1.2.3.4/"}}},
+        // The join link.
+        {{"fwnd://10.0.0.1:36963/"}, {{"join", "10.0.0.1:36963"}}},
+        {{"FWND://Host.Example"}, {{"join", "Host.Example"}}},
+        {{"fwnd://x//"}, {{"join", "x/"}}},
+        {{"fwnd://"}, {}},
+        {{"http://10.0.0.1/"}, {}},
+        {{"-join", "a", "fwnd://b/"}, {{"join", "b"}}},
+    };
+    for (const Case& c : cases) {
+        std::string args;
+        for (const std::string& a : c.args) args += a + " ";
+        resetglobals();
+        std::map<std::string, std::string> want = snapshot();
+        for (const auto& [key, value] : c.changes) want[key] = value;
+        parsecmdline(c.args);
+        EXPECT_EQ(snapshot(), want) << "arguments: " << args;
+    }
+}
+
+TEST(Cmdline, ModeSwitchesStartFromTheDefaults) {
+    resetglobals();
+    win = 0;
+    screendepth = 16;
+    usedirectx = 0;
+    parsecmdline({});
+    EXPECT_EQ(win, 1);
+    EXPECT_EQ(screendepth, 32);
+    EXPECT_EQ(usedirectx, 1);
+}
+
+// A folder of its own for tests that write files or change the working folder.
+class CmdlineFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/fwcmdlineXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        resetglobals();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+    std::filesystem::path old;
+};
+
+TEST_F(CmdlineFolder, PathChangesTheWorkingFolder) {
+    std::filesystem::create_directories(dir + "/my game");
+    parsecmdline({"-path", dir + "/my?game"});
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir + "/my game"));
+    // A folder that does not exist changes nothing.
+    parsecmdline({"-path", dir + "/missing"});
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir + "/my game"));
+}
+
+TEST_F(CmdlineFolder, VersionFileIsKeptCurrent) {
+    // Without the folder nothing can be written, and that is no error.
+    writeversion();
+    EXPECT_EQ(files::filetype("sys/core/version.cfg"), files::nofile);
+
+    ASSERT_TRUE(files::createfolder("sys/core", true));
+    writeversion();
+    std::string data;
+    ASSERT_TRUE(files::readfile("sys/core/version.cfg", data));
+    EXPECT_EQ(data, "b 0.1.2.0\r\n");
+
+    // An old version is replaced; a current one is left alone.
+    ASSERT_TRUE(files::writefile("sys/core/version.cfg", "b 0.1.1.9\r\nmore\r\n"));
+    writeversion();
+    ASSERT_TRUE(files::readfile("sys/core/version.cfg", data));
+    EXPECT_EQ(data, "b 0.1.2.0\r\n");
+    ASSERT_TRUE(files::writefile("sys/core/version.cfg", "b 0.1.2.0\nkept"));
+    writeversion();
+    ASSERT_TRUE(files::readfile("sys/core/version.cfg", data));
+    EXPECT_EQ(data, "b 0.1.2.0\nkept");
+
+    // Always below the working folder, whatever the settings folder is.
+    ASSERT_TRUE(files::deletefile("sys/core/version.cfg"));
+    parsecmdline({"-sys", "other"});
+    writeversion();
+    EXPECT_EQ(files::filetype("sys/core/version.cfg"), files::isfile);
+    EXPECT_EQ(files::filetype("other/core/version.cfg"), files::nofile);
+}
+
+TEST(Cmdline, StartActionsStartAServer) {
+    resetglobals();
+    parsecmdline({"-map", "de_dust", "-name", "My?Server", "-pw", "pw", "-rcon", "r", "-port", "40000",
+                  "-maxplayers", "12", "-lua", "a.lua"});
+    startactions();
+    EXPECT_EQ(sv_map[0], "de_dust");
+    EXPECT_EQ(sv_name[0], "My Server");
+    EXPECT_EQ(sv_password[0], "pw");
+    EXPECT_EQ(sv_rcon[0], "r");
+    EXPECT_EQ(sv_hostport[0], 40000);
+    EXPECT_EQ(sv_maxplayers[0], 12);
+    EXPECT_EQ(mp_luaserver, "a.lua");
+    // Only the configured values change.
+    EXPECT_EQ(sv_map[1], "");
+    EXPECT_EQ(sv_name[1], "");
+}
+
+TEST(Cmdline, StartActionsIgnoreNumbersOutOfRange) {
+    const struct {
+        const char* maxplayers;
+        const char* port;
+        int wantmax;
+        int wantport;
+    } cases[] = {
+        {"40", "0", 0, 0},          {"0", "-5", 0, 0}, {"1", "1", 1, 1},
+        {"32", "65535", 32, 65535}, {"33", "x", 0, 0}, {"x", "70000", 0, 65535},
+    };
+    for (const auto& c : cases) {
+        resetglobals();
+        parsecmdline({"-maxplayers", c.maxplayers, "-port", c.port});
+        startactions();
+        EXPECT_EQ(sv_maxplayers[0], c.wantmax) << c.maxplayers;
+        EXPECT_EQ(sv_hostport[0], c.wantport) << c.port;
+    }
+}
+
+TEST(Cmdline, JoiningStartsNoServer) {
+    resetglobals();
+    parsecmdline({"-join", "10.0.0.1", "-map", "x", "-name", "n"});
+    startactions();
+    // The server options stay configured, but no server starts on the map.
+    EXPECT_EQ(sv_name[0], "n");
+    EXPECT_EQ(sv_map[0], "");
+}
+
+TEST(Cmdline, NoOptionsNoActions) {
+    resetglobals();
+    parsecmdline({"-nointro", "-w", "800"});
+    startactions();
+    EXPECT_EQ(sv_map[0], "");
+    EXPECT_EQ(sv_maxplayers[0], 0);
+}
+
+// The install-folder check runs in a child process, because a "no" ends it.
+int checkinstallwith(const char* programfiles, const char* tmp) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (programfiles)
+            setenv("PROGRAMFILES", programfiles, 1);
+        else
+            unsetenv("PROGRAMFILES");
+        if (tmp)
+            setenv("TMP", tmp, 1);
+        else
+            unsetenv("TMP");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        checkinstall();
+        _exit(42); // went on
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Cmdline, CheckInstallAsksOnlyForMatchingFolders) {
+    // The test program's folder, as the check sees it.
+    std::string here = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    std::string windows = here;
+    for (char& c : windows)
+        if (c == '/') c = '\\';
+    // Unset and empty variables match nothing; the program goes on.
+    EXPECT_EQ(checkinstallwith(nullptr, nullptr), 42);
+    EXPECT_EQ(checkinstallwith("", ""), 42);
+    EXPECT_EQ(checkinstallwith("/nonexistent/programs", "/nonexistent/tmp"), 42);
+    // A matching folder asks; without a display the answer is no and the program ends.
+    EXPECT_EQ(checkinstallwith(here.c_str(), nullptr), 0);
+    EXPECT_EQ(checkinstallwith(nullptr, "/"), 0);
+    EXPECT_EQ(checkinstallwith(windows.substr(0, 4).c_str(), nullptr), 0);
+}
+
+} // namespace
+} // namespace fw
