@@ -138,7 +138,7 @@ TEST(ShippedTexts, LanguageFileReadsBackAsTheTable) {
     langtexts.fill("");
     EXPECT_EQ(loadlanguage("English"), 1);
     for (size_t n = 0; n < langtexts.size(); ++n) EXPECT_EQ(langtexts[n], text(static_cast<int>(n))) << n;
-    EXPECT_EQ(langline(374, {"10.0.0.2", "36963"}), "Connecting to 10.0.0.2:36963 ...");
+    EXPECT_EQ(langline(374, {"10.0.0.2", "36963"}), "Connecting to 10.0.0.2:36963");
     EXPECT_EQ(langtext(133).size(), 5u);
     sysfolder = oldfolder;
     langtexts = oldtexts;
