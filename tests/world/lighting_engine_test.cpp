@@ -136,7 +136,7 @@ TEST(LightingEngine, LightsAddNothingOnAWallOutsideRoomsOrSwitchedOff) {
         off->Init(3 * 32 + 16, 6 * 32 + 16, 100, 255, 0, 0, 0, 359);
         off->SetState(0);
         off->Calculate();
-        EXPECT_EQ(onwall->cellCount() + outside->cellCount() + off->cellCount(), 0u);
+        EXPECT_EQ(onwall->cellCount() + outside->cellCount() + off->cellCount(), 0);
         EXPECT_EQ(onwall->tileCount() + outside->tileCount() + off->tileCount(), 0u);
         EXPECT_TRUE(snapshot() == base);
     }
@@ -148,7 +148,7 @@ TEST(LightingEngine, OneDegreeLightsItsCellsButNoTiles) {
     freshengine(10, 10, 8, 4);
     auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
     auto l = light(80, 176, 200, 255, 255, 255, 0, 0);
-    EXPECT_GT(l->cellCount(), 0u);
+    EXPECT_GT(l->cellCount(), 0);
     EXPECT_EQ(l->tileCount(), 0u);
     EXPECT_EQ(sl::lightbuffer(10 + 5, 22, 0), 255 - 5 * 8 * 255 / 200);
     SL_LightSourceRemove(l.release());
@@ -364,7 +364,8 @@ TEST(LightingEngine, ConesOfAnySpanOrRotationStayBounded) {
     freshengine(10, 10, 8, 4);
     auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
     auto r = light(160, 160, 120, 255, 128, 64, INT_MAX, INT_MIN);
-    EXPECT_EQ(r->cellCount() + r->tileCount(), 0u);
+    EXPECT_EQ(r->cellCount(), 0);
+    EXPECT_EQ(r->tileCount(), 0u);
     rb->Clear(1);
 }
 
@@ -509,21 +510,21 @@ TEST(LightingEngine, ReUpdateRecomputesNearTheViewOnly) {
     Own<CPPLightSource> small(SL_CreateLightSource());
     small->Init(100, 100, 16, 255, 255, 255, 0, 359);
     small->ReUpdate();
-    EXPECT_EQ(small->cellCount(), 0u);
+    EXPECT_EQ(small->cellCount(), 0);
     small->TileCheck(3, 3);
-    EXPECT_GT(small->cellCount(), 0u);
+    EXPECT_GT(small->cellCount(), 0);
     Own<CPPLightSource> l(SL_CreateLightSource());
     l->Init(5 * 32, 5 * 32, 100, 255, 255, 255, 0, 359);
     sl::dirty = 0;
     l->ReUpdate();
     EXPECT_EQ(l->changed, 0);
     EXPECT_EQ(sl::dirty, 1);
-    EXPECT_GT(l->cellCount(), 0u);
+    EXPECT_GT(l->cellCount(), 0);
     // Leaving the room takes its light off the screen as well.
     l->Move(20 * 32, 5 * 32);
     sl::dirty = 0;
     l->ReUpdate();
-    EXPECT_EQ(l->cellCount(), 0u);
+    EXPECT_EQ(l->cellCount(), 0);
     EXPECT_EQ(sl::dirty, 1);
     SL_LightSourceRemove(l.release());
     SL_LightSourceRemove(small.release());

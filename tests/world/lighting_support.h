@@ -10,9 +10,9 @@
 
 namespace fw::lighttest {
 
-// Starts the engine once per process and sets it up for a map of w x h tiles
-// with the engine's initial settings and walls of height 25, obstacles 15.
-inline void freshengine(int w, int h, int ldiv, int sdiv) {
+// Starts the engine once per process and puts back its initial settings, with
+// walls of height 25 and obstacles 15.
+inline void freshsettings() {
     if (!sl::raytableready()) SL_Startup();
     sl::daylightAngle = 30;
     sl::daylightTransparency = 155;
@@ -25,6 +25,11 @@ inline void freshengine(int w, int h, int ldiv, int sdiv) {
     }
     SL_SetTileHeight(1, 25);
     SL_SetTileHeight(2, 15);
+}
+
+// A fresh engine for a map of w x h tiles.
+inline void freshengine(int w, int h, int ldiv, int sdiv) {
+    freshsettings();
     SL_InitBuffer(w, h, ldiv, sdiv);
     for (auto& col : sl::tables.tileLight)
         for (auto& v : col) v = 0;

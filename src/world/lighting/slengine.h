@@ -165,23 +165,28 @@ class CPPLightSource : public SLObject {
 
     // The light reaches the view (the test of ReUpdate).
     bool reachesview() const;
-    size_t cellCount() const { return cells_.size(); }
+    // Light-buffer cells and tiles the light added to.
+    int64_t cellCount() const { return cells_; }
     size_t tileCount() const { return tiles_.size(); }
     size_t memoryused() const override;
 
   private:
-    struct Cell {
-        uint32_t idx; // x * lightH + y at the time it was added
-        uint8_t add[3];
-    };
+    // What the buffer pass added: the light's cell, the colour and falloff it
+    // used, and per degree of its range how many steps of the ray table it
+    // lit. The cells follow from the ray table, so walking the same steps
+    // again finds them; every cell of a step got the same amounts.
     struct Tile {
         uint16_t idx; // x * 100 + y
         int16_t add;
     };
-    std::vector<Cell> cells_;
+    int lx_ = 0, ly_ = 0, from_ = 0, col_[3] = {}, radius_ = 0, div_ = 0;
+    std::vector<uint16_t> steps_;
+    int64_t cells_ = 0;
     std::vector<Tile> tiles_;
     uint32_t gen_ = 0;
     bool lighttile(int& tx, int& ty) const;
+    // Adds (sign 1) or subtracts (-1) step r of degree e at the recorded cell.
+    void addstep(int e, int r, int sign);
 };
 
 // A rectangle of light whose colour fades linearly from one edge.

@@ -3,7 +3,9 @@
 //
 // A light walks the ray table once per whole degree of its range: a ray ends
 // at a tall tile or outside every room, so light stays in rooms and behind
-// walls. It records one entry per cell it lit and one per tile it raised.
+// walls. It records how many steps each degree lit (the cells and amounts of
+// a step follow from the ray table and the falloff) and one entry per tile it
+// raised; taking it out walks the same steps again.
 // A stripe adds the same amounts to every cell of a row (or column), so it
 // records one set of amounts per row and the clipped rectangle.
 //
@@ -60,70 +62,82 @@ bool CPPLightSource::lighttile(int& tx, int& ty) const {
     return inmap(tx, ty);
 }
 
+// The amounts of step r: the colour less the linear falloff, never below 0.
+static void stepamounts(const int col[3], int r, int div, int radius, int v[3]) {
+    const int fall = int(int64_t(r) * div * 255 / radius);
+    for (int ch = 0; ch < 3; ++ch) v[ch] = std::max(col[ch] - fall, 0);
+}
+
+void CPPLightSource::addstep(int e, int r, int sign) {
+    int v[3];
+    stepamounts(col_, r, div_, radius_, v);
+    const RayEntry& re = rayentries[size_t(e) * raySteps + r];
+    for (uint32_t k = 0; k < re.count; ++k) {
+        const RayPoint& d = raycells[re.first + k];
+        const int cx = lx_ + d.dx, cy = ly_ + d.dy;
+        if (!inlight(cx, cy)) continue;
+        int32_t* cell = lightcell(cx, cy);
+        cell[0] += sign * v[0];
+        cell[1] += sign * v[1];
+        cell[2] += sign * v[2];
+        if (sign > 0) ++cells_;
+    }
+}
+
 void CPPLightSource::Calculate() {
     RemoveLight();
-    if (!haslight()) return;
+    if (!haslight() || !raytableready()) return;
     const int R = radius;
     const int steps = std::min(R / lightDiv, raySteps);
     const int n = 32 / lightDiv;
-    const int lx = x / lightDiv, ly = y / lightDiv;
     int ltx, lty;
     if (!lighttile(ltx, lty) || tables.tileType[ltx][lty] > 0 || tables.tileLit[ltx][lty] == 0 || state < 1)
         return;
     int from, span;
     normalisedrange(angleFrom, angleTo, from, span);
     if (span < 0) return;
-    const int col[3] = {colour(red), colour(green), colour(blue)};
+    lx_ = x / lightDiv;
+    ly_ = y / lightDiv;
+    col_[0] = colour(red);
+    col_[1] = colour(green);
+    col_[2] = colour(blue);
+    radius_ = R;
+    div_ = lightDiv;
+    from_ = from;
     gen_ = tables.lightgen;
 
     // Buffer pass: every degree of the range, inclusive.
-    if (steps > 0 && raytableready()) {
+    if (steps > 0) {
+        steps_.assign(size_t(span) + 1, 0);
         for (int a = from; a <= from + span; ++a) {
             const int e = a % 360;
             const RayEntry* entry = &rayentries[size_t(e) * raySteps];
-            int px = lx, py = ly;
+            int px = lx_, py = ly_;
             if (!(1 < px && px < lightW - 1 && 1 < py && py < lightH - 1)) continue;
-            for (int r = 0;;) {
+            int r = 0;
+            for (;;) {
                 const int tx = px / n, ty = py / n;
                 if (heightof(tables.tileType[tx][ty]) >= 20 || tables.tileLit[tx][ty] == 0) break;
-                const int fall = int(int64_t(r) * lightDiv * 255 / R);
                 int v[3];
-                bool any = false;
-                for (int ch = 0; ch < 3; ++ch) {
-                    v[ch] = col[ch] - fall;
-                    if (v[ch] > 0)
-                        any = true;
-                    else
-                        v[ch] = 0;
-                }
+                stepamounts(col_, r, div_, R, v);
                 // The falloff only grows along the ray: once a step adds
                 // nothing, no later one does.
-                if (!any) break;
-                const RayEntry& re = entry[r];
-                for (uint32_t k = 0; k < re.count; ++k) {
-                    const RayPoint& d = raycells[re.first + k];
-                    const int cx = lx + d.dx, cy = ly + d.dy;
-                    if (!inlight(cx, cy)) continue;
-                    int32_t* cell = lightcell(cx, cy);
-                    cell[0] += v[0];
-                    cell[1] += v[1];
-                    cell[2] += v[2];
-                    cells_.push_back(Cell{uint32_t(int64_t(cx) * lightH + cy),
-                                          {uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2])}});
-                }
+                if (v[0] == 0 && v[1] == 0 && v[2] == 0) break;
+                addstep(e, r, 1);
                 if (++r == steps) break;
-                px = lx + entry[r].point.dx;
-                py = ly + entry[r].point.dy;
+                px = lx_ + entry[r].point.dx;
+                py = ly_ + entry[r].point.dy;
                 if (px < 2 || py < 2 || px >= lightW - 1 || py >= lightH - 1) break;
             }
+            steps_[size_t(a - from)] = uint16_t(r);
         }
     }
 
     // Tile pass: the last degree of the range is not walked; walls do not
     // stop it.
     const int tx = x / 32, ty = y / 32;
-    if (span > 0 && inmap(tx, ty) && raytableready()) {
-        const float S = float((col[0] + col[1] + col[2]) / 3);
+    if (span > 0 && inmap(tx, ty)) {
+        const float S = float((col_[0] + col_[1] + col_[2]) / 3);
         const float k = 255.0f / float(R);
         const int smax = std::min(R / 32 + 2, raySteps);
         for (int a = from; a < from + span; ++a) {
@@ -152,16 +166,13 @@ void CPPLightSource::Calculate() {
 }
 
 void CPPLightSource::RemoveLight() {
-    if (gen_ == tables.lightgen && !tables.light.empty()) {
-        for (const Cell& c : cells_) {
-            int32_t* cell = &tables.light[size_t(c.idx) * 3];
-            cell[0] -= c.add[0];
-            cell[1] -= c.add[1];
-            cell[2] -= c.add[2];
-        }
+    if (gen_ == tables.lightgen && haslight() && raytableready()) {
+        for (size_t i = 0; i < steps_.size(); ++i)
+            for (int r = 0; r < steps_[i]; ++r) addstep(int((from_ + i) % 360), r, -1);
     }
     for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
-    cells_.clear();
+    steps_.clear();
+    cells_ = 0;
     tiles_.clear();
     changed = 1;
 }
@@ -219,7 +230,7 @@ bool CPPLightSource::reachesview() const {
 void CPPLightSource::ReUpdate() {
     if (changed <= 0 || !reachesview()) return;
     // A light that leaves a room takes its old light off the screen too.
-    const bool hadcells = !cells_.empty();
+    const bool hadcells = cells_ > 0;
     Calculate();
     int tx, ty;
     if (hadcells || (lighttile(tx, ty) && tables.tileLit[tx][ty] > 0)) dirty = 1;
@@ -227,7 +238,7 @@ void CPPLightSource::ReUpdate() {
 }
 
 size_t CPPLightSource::memoryused() const {
-    return sizeof(*this) + cells_.capacity() * sizeof(Cell) + tiles_.capacity() * sizeof(Tile);
+    return sizeof(*this) + steps_.capacity() * sizeof(uint16_t) + tiles_.capacity() * sizeof(Tile);
 }
 
 // ---- Light stripes -------------------------------------------------------------
