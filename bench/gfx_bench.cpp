@@ -1,0 +1,68 @@
+// Frame cost of the drawing layer on the off-screen target: thousands of
+// rotated, alpha-blended 16 x 16 frames, against the same frames drawn plain.
+// Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
+#include "platform/gfx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace fw;
+
+// A sheet of 8 frames of 16 x 16 with soft edges, so alpha blending has work.
+gfx::ImageRef sprites() {
+    Pixmap sheet(128, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 128; ++x) {
+            int dx = x % 16 - 8, dy = y - 8;
+            uint32_t a = uint32_t(std::max(0, 255 - (dx * dx + dy * dy) * 4));
+            sheet.set(x, y, a << 24 | uint32_t(x * 2) << 16 | uint32_t(y * 16) << 8 | 0x80);
+        }
+    return gfx::loadanimimage(sheet, 16, 16, 0, 8, gfx::FILTERED);
+}
+
+void drawframes(benchmark::State& state, bool turned) {
+    if (!gfx::opengraphics(640, 480, false, "bench")) {
+        state.SkipWithError(gfx::graphicserror().c_str());
+        return;
+    }
+    gfx::ImageRef img = sprites();
+    img->midhandle();
+    const int n = int(state.range(0));
+    int64_t frames = 0;
+    for (auto _ : state) {
+        gfx::setblend(gfx::Blend::Solid);
+        gfx::setrotation(0);
+        gfx::setalpha(1);
+        gfx::cls();
+        gfx::setblend(turned ? gfx::Blend::Alpha : gfx::Blend::Solid);
+        for (int i = 0; i < n; ++i) {
+            if (turned) {
+                gfx::setrotation(float((i * 37 + frames * 3) % 360));
+                gfx::setalpha(0.3f + float(i % 7) * 0.1f);
+            }
+            gfx::drawimage(img, float(i * 13 % 640), float(i * 7 % 480), i % 8);
+        }
+        gfx::flip();
+        // Reading a pixel waits until the GPU has really drawn the frame.
+        benchmark::DoNotOptimize(gfx::grabpixmap(0, 0, 1, 1));
+        ++frames;
+    }
+    state.SetItemsProcessed(frames * n);
+    gfx::setrotation(0);
+    gfx::closegraphics();
+}
+
+void BM_GfxPlainFrames(benchmark::State& state) {
+    drawframes(state, false);
+}
+void BM_GfxRotatedAlphaFrames(benchmark::State& state) {
+    drawframes(state, true);
+}
+
+BENCHMARK(BM_GfxPlainFrames)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GfxRotatedAlphaFrames)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+} // namespace

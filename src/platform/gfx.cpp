@@ -1,0 +1,469 @@
+// The window, the renderer with its off-screen target, the sticky drawing
+// state, the vertex batch and grabbing.
+//
+// Every frame is drawn into `target`; flip copies it to the window and
+// presents, then draws into the target again, so the last frame stays
+// readable until the next cls. All drawing goes through submit(), which
+// gathers triangles that share a texture and a blend mode into one
+// SDL_RenderGeometry call; anything that changes what those triangles would
+// show (a texture upload, a new clip rectangle, a read-back) flushes first.
+#include "platform/gfx_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace fw::gfx {
+
+namespace detail {
+
+State& st() {
+    static State* s = new State; // never destroyed: see the header
+    return *s;
+}
+
+void flush() {
+    State& s = st();
+    if (s.batch.empty()) return;
+    if (s.renderer) {
+        SDL_SetTextureBlendMode(s.batchtexture, s.batchblend);
+        SDL_RenderGeometry(s.renderer, s.batchtexture, s.batch.data(), int(s.batch.size()), nullptr, 0);
+    }
+    s.batch.clear();
+}
+
+void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n) {
+    State& s = st();
+    if (!s.renderer || s.vpempty || n <= 0) return;
+    if (texture != s.batchtexture || mode != s.batchblend) {
+        flush();
+        s.batchtexture = texture;
+        s.batchblend = mode;
+    }
+    s.batch.insert(s.batch.end(), v, v + n);
+}
+
+bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode) {
+    State& s = st();
+    auto u8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    float a = s.alpha;
+    switch (s.blend) {
+    case Blend::Solid:
+        mode = SDL_BLENDMODE_NONE;
+        a = 1;
+        break;
+    case Blend::Mask:
+        // Nothing below half alpha; at or above it, drawn opaque where the
+        // picture is opaque (masked pictures are either).
+        if (a < 0.5f) return false;
+        mode = s.blendalpha;
+        a = 1;
+        break;
+    case Blend::Alpha:
+        mode = s.blendalpha;
+        break;
+    case Blend::Light:
+        mode = s.blendlight;
+        break;
+    case Blend::Shade:
+        mode = s.blendshade;
+        break;
+    }
+    float k = s.premultiplied ? a : 1.0f;
+    c.r = u8(float(s.r) * k);
+    c.g = u8(float(s.g) * k);
+    c.b = u8(float(s.b) * k);
+    c.a = u8(a * 255.0f);
+    return true;
+}
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
+
+void applyclip() {
+    State& s = st();
+    if (!s.renderer) return;
+    flush();
+    SDL_Rect want{s.vpx, s.vpy, s.vpw, s.vph};
+    SDL_Rect win{0, 0, s.width, s.height};
+    SDL_Rect r;
+    s.vpempty = s.vpw <= 0 || s.vph <= 0 || !SDL_IntersectRect(&want, &win, &r);
+    if (!s.vpempty) SDL_RenderSetClipRect(s.renderer, &r);
+}
+
+bool initvideo() {
+    State& s = st();
+    if (s.videoinit) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        s.error = std::string("no display can be opened (") + SDL_GetError() + ")";
+        return false;
+    }
+    s.videoinit = true;
+    // Hold the GL library for the whole run: SDL would unload it with the
+    // last window, and loading it again at the next open is wasted work (it
+    // also hides where the driver's own allocations came from).
+    SDL_GL_LoadLibrary(nullptr);
+    return true;
+}
+
+std::string toutf8(const std::string& latin1) {
+    std::string out;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Custom blend modes give exact blending for premultiplied colours; the
+// renderer either takes all three or we stay with SDL's own modes.
+void chooseblendmodes(SDL_Texture* probe) {
+    State& s = st();
+    SDL_BlendMode alpha = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_BlendMode light =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    // dst * (1 - a) + dst * colour * a: a multiply that fades with alpha.
+    SDL_BlendMode shade = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_DST_COLOR, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(probe, alpha) == 0 && SDL_SetTextureBlendMode(probe, light) == 0 &&
+        SDL_SetTextureBlendMode(probe, shade) == 0) {
+        s.premultiplied = true;
+        s.blendalpha = alpha;
+        s.blendlight = light;
+        s.blendshade = shade;
+        return;
+    }
+    s.premultiplied = false;
+    s.blendalpha = SDL_BLENDMODE_BLEND;
+    s.blendlight = SDL_BLENDMODE_ADD;
+    // Multiply that at least leaves transparent black pixels alone.
+    s.blendshade =
+        SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_MUL) == 0 ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_MOD;
+}
+
+} // namespace
+
+// ---- Graphics -------------------------------------------------------------------
+
+void setdriver(int kind) {
+    st().driverkind = kind == 1 ? 1 : 0;
+}
+int driver() {
+    return st().driverkind;
+}
+
+bool modeexists(int w, int h, int depth) {
+    if (w <= 0 || h <= 0 || !initvideo()) return false;
+    // The off-screen driver makes any size it is asked for.
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (video && std::strcmp(video, "offscreen") == 0) return depth == 16 || depth == 24 || depth == 32;
+    int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w != w || m.h != h) continue;
+        int bpp = int(SDL_BITSPERPIXEL(m.format));
+        if ((depth == 32 && (bpp == 24 || bpp == 32)) || (depth == 24 && bpp == 24) ||
+            (depth == 16 && (bpp == 15 || bpp == 16)))
+            return true;
+    }
+    return false;
+}
+
+bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title) {
+    closegraphics();
+    State& s = st();
+    s.error.clear();
+    if (w <= 0 || h <= 0) {
+        s.error = "invalid window size " + std::to_string(w) + "x" + std::to_string(h);
+        return false;
+    }
+    if (!initvideo()) return false;
+    if (s.driverkind == 1)
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    else
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    // We never touch the GL context ourselves, so SDL may batch freely.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+
+    Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+    s.window = SDL_CreateWindow(toutf8(latin1title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                w, h, flags);
+    if (!s.window) {
+        s.error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    if (fullscreen) {
+        SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, w, h, 60, nullptr}, got;
+        if (SDL_GetClosestDisplayMode(0, &want, &got)) SDL_SetWindowDisplayMode(s.window, &got);
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!s.renderer) {
+        s.error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
+        closegraphics();
+        return false;
+    }
+    SDL_RendererInfo info;
+    s.maxtexture = SDL_GetRendererInfo(s.renderer, &info) == 0
+                       ? std::min(info.max_texture_width, info.max_texture_height)
+                       : 0;
+    s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    s.white = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+    if (!s.target || !s.white) {
+        s.error = std::string("cannot create the drawing target (") + SDL_GetError() + ")";
+        closegraphics();
+        return false;
+    }
+    uint32_t whites[16];
+    std::fill(std::begin(whites), std::end(whites), 0xFFFFFFFFu);
+    SDL_UpdateTexture(s.white, nullptr, whites, 16);
+    chooseblendmodes(s.white);
+    SDL_SetTextureBlendMode(s.target, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(s.renderer, s.target);
+    s.width = w;
+    s.height = h;
+    s.vpx = s.vpy = 0;
+    s.vpw = w;
+    s.vph = h;
+    applyclip();
+    // Start from black rather than whatever the new texture holds.
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    return true;
+}
+
+void closegraphics() {
+    State& s = st();
+    s.batch.clear();
+    s.batchtexture = nullptr;
+    droppages();
+    if (s.white) SDL_DestroyTexture(s.white);
+    if (s.target) SDL_DestroyTexture(s.target);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.white = s.target = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.width = s.height = 0;
+    ++s.generation;
+    // The video subsystem stays up: shutting it down unloads the GL driver,
+    // and a later open would load it again for nothing.
+}
+
+bool graphicsopen() {
+    return st().renderer != nullptr;
+}
+const std::string& graphicserror() {
+    return st().error;
+}
+int graphicswidth() {
+    return st().width;
+}
+int graphicsheight() {
+    return st().height;
+}
+
+void settitle(const std::string& latin1title) {
+    if (st().window) SDL_SetWindowTitle(st().window, toutf8(latin1title).c_str());
+}
+
+void showcursor(bool show) {
+    if (st().videoinit) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void cls() {
+    State& s = st();
+    if (!s.renderer) return;
+    float x0 = float(s.vpx), y0 = float(s.vpy), x1 = x0 + float(s.vpw), y1 = y0 + float(s.vph);
+    SDL_Color c{Uint8(s.clsr), Uint8(s.clsg), Uint8(s.clsb), 255};
+    SDL_Vertex v[6] = {{{x0, y0}, c, {0.5f, 0.5f}}, {{x1, y0}, c, {0.5f, 0.5f}}, {{x1, y1}, c, {0.5f, 0.5f}},
+                       {{x0, y0}, c, {0.5f, 0.5f}}, {{x1, y1}, c, {0.5f, 0.5f}}, {{x0, y1}, c, {0.5f, 0.5f}}};
+    submit(s.white, SDL_BLENDMODE_NONE, v, 6);
+}
+
+void flip() {
+    State& s = st();
+    if (!s.renderer) return;
+    flush();
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.target, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+    SDL_SetRenderTarget(s.renderer, s.target);
+    applyclip();
+}
+
+// ---- State ----------------------------------------------------------------------
+
+void setcolor(int r, int g, int b) {
+    State& s = st();
+    s.r = std::clamp(r, 0, 255);
+    s.g = std::clamp(g, 0, 255);
+    s.b = std::clamp(b, 0, 255);
+}
+void getcolor(int& r, int& g, int& b) {
+    r = st().r;
+    g = st().g;
+    b = st().b;
+}
+void setalpha(float a) {
+    st().alpha = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f);
+}
+float getalpha() {
+    return st().alpha;
+}
+void setblend(Blend mode) {
+    switch (mode) {
+    case Blend::Mask:
+    case Blend::Solid:
+    case Blend::Alpha:
+    case Blend::Light:
+    case Blend::Shade:
+        st().blend = mode;
+        break;
+    }
+}
+Blend getblend() {
+    return st().blend;
+}
+
+void setrotation(float degrees) {
+    State& s = st();
+    if (!std::isfinite(degrees)) degrees = 0;
+    s.rotation = degrees;
+    // Quarter turns exactly, so turned pictures land on whole pixels.
+    double d = std::fmod(double(degrees), 360.0);
+    if (d < 0) d += 360.0;
+    if (d == 0)
+        s.rcos = 1, s.rsin = 0;
+    else if (d == 90)
+        s.rcos = 0, s.rsin = 1;
+    else if (d == 180)
+        s.rcos = -1, s.rsin = 0;
+    else if (d == 270)
+        s.rcos = 0, s.rsin = -1;
+    else {
+        double rad = d * 3.14159265358979323846 / 180.0;
+        s.rcos = float(std::cos(rad));
+        s.rsin = float(std::sin(rad));
+    }
+}
+float getrotation() {
+    return st().rotation;
+}
+void setscale(float sx, float sy) {
+    st().sx = std::isfinite(sx) ? sx : 1.0f;
+    st().sy = std::isfinite(sy) ? sy : 1.0f;
+}
+void getscale(float& sx, float& sy) {
+    sx = st().sx;
+    sy = st().sy;
+}
+void setlinewidth(float width) {
+    st().linewidth = std::isfinite(width) && width > 0 ? width : 0.0f;
+}
+float getlinewidth() {
+    return st().linewidth;
+}
+void setorigin(float x, float y) {
+    st().originx = std::isfinite(x) ? x : 0.0f;
+    st().originy = std::isfinite(y) ? y : 0.0f;
+}
+void getorigin(float& x, float& y) {
+    x = st().originx;
+    y = st().originy;
+}
+void setviewport(int x, int y, int w, int h) {
+    State& s = st();
+    s.vpx = x;
+    s.vpy = y;
+    s.vpw = w;
+    s.vph = h;
+    applyclip();
+}
+void getviewport(int& x, int& y, int& w, int& h) {
+    x = st().vpx;
+    y = st().vpy;
+    w = st().vpw;
+    h = st().vph;
+}
+void setclscolor(int r, int g, int b) {
+    st().clsr = std::clamp(r, 0, 255);
+    st().clsg = std::clamp(g, 0, 255);
+    st().clsb = std::clamp(b, 0, 255);
+}
+void getclscolor(int& r, int& g, int& b) {
+    r = st().clsr;
+    g = st().clsg;
+    b = st().clsb;
+}
+void setfont(FontRef font) {
+    st().font = std::move(font);
+}
+FontRef getfont() {
+    return st().font;
+}
+void setmaskcolor(int r, int g, int b) {
+    st().maskr = std::clamp(r, 0, 255);
+    st().maskg = std::clamp(g, 0, 255);
+    st().maskb = std::clamp(b, 0, 255);
+}
+void getmaskcolor(int& r, int& g, int& b) {
+    r = st().maskr;
+    g = st().maskg;
+    b = st().maskb;
+}
+void setautomidhandle(bool on) {
+    st().automidhandle = on;
+}
+bool getautomidhandle() {
+    return st().automidhandle;
+}
+
+// ---- Grabbing -------------------------------------------------------------------
+
+Pixmap grabpixmap(int x, int y, int w, int h) {
+    State& s = st();
+    if (!s.renderer || w <= 0 || h <= 0) return {};
+    flush();
+    Pixmap pm(w, h, 0xFF000000u);
+    // Window pixels of the area, computed in 64 bits so that far-off
+    // positions cannot overflow.
+    int64_t ax = int64_t(x) + int64_t(std::floor(s.originx)),
+            ay = int64_t(y) + int64_t(std::floor(s.originy));
+    int64_t x0 = std::max<int64_t>(ax, 0), y0 = std::max<int64_t>(ay, 0);
+    int64_t x1 = std::min<int64_t>(ax + w, s.width), y1 = std::min<int64_t>(ay + h, s.height);
+    if (x0 >= x1 || y0 >= y1) return pm;
+    SDL_Rect r{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    std::vector<uint32_t> buf(size_t(r.w) * size_t(r.h));
+    // Reading ignores the clip rectangle but not the viewport, which we keep whole.
+    if (SDL_RenderReadPixels(s.renderer, &r, SDL_PIXELFORMAT_ARGB8888, buf.data(), r.w * 4) != 0) return pm;
+    for (int j = 0; j < r.h; ++j)
+        for (int i = 0; i < r.w; ++i)
+            pm.pixels[size_t(y0 - ay + j) * size_t(w) + size_t(x0 - ax + i)] =
+                buf[size_t(j) * size_t(r.w) + size_t(i)] | 0xFF000000u;
+    return pm;
+}
+
+void grabimage(const ImageRef& img, int x, int y, int frame) {
+    if (!img || !graphicsopen()) return;
+    Pixmap* pm = img->lock(frame);
+    if (!pm) return;
+    *pm = grabpixmap(x, y, img->width(), img->height());
+    img->unlock(frame);
+}
+
+} // namespace fw::gfx

@@ -1,0 +1,212 @@
+// The 2D drawing layer: one window, a sticky drawing state and images drawn
+// as textured triangles.
+//
+// Calls read like the drawing steps of the game: set the colour, the alpha and
+// the blend, then draw an image frame at x, y. Every state value stays set
+// until changed. Positions are in pixels of the window plus the origin; the
+// viewport (clip rectangle) is in window pixels and ignores the origin.
+//
+// Every frame is drawn into an off-screen target that is copied to the
+// window at flip, so what was drawn stays readable after flip (screenshots and
+// tests grab it). Images keep a CPU copy of every frame and reach the GPU
+// lazily at their first draw, so they may be made before a window exists and
+// survive a window being closed and opened again.
+//
+// No SDL type appears here: only src/platform knows SDL.
+#pragma once
+
+#include "platform/font.h"
+#include "platform/pixmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw::gfx {
+
+// ---- Graphics: the window -------------------------------------------------
+
+// Render driver for the next opengraphics: 0 the platform's default
+// accelerated renderer, 1 OpenGL. Other values count as 0.
+void setdriver(int kind);
+int driver();
+
+// Whether full screen w x h at a colour depth of 16, 24 or 32 bits exists on
+// the first display under the current video driver.
+bool modeexists(int w, int h, int depth);
+
+// Opens a window (or full screen) of w x h pixels. Closes an open one first.
+// On failure returns false and graphicserror() tells why (no display, no
+// renderer, no such mode); the drawing calls then do nothing.
+bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title);
+void closegraphics();
+bool graphicsopen();
+const std::string& graphicserror();
+int graphicswidth(); // 0 while closed
+int graphicsheight();
+
+void settitle(const std::string& latin1title);
+void showcursor(bool show);
+
+// Fills the viewport with the clear colour (state below), whatever the blend.
+void cls();
+// Shows the frame. The off-screen target keeps its pixels until drawn over.
+void flip();
+
+// ---- Sticky drawing state ---------------------------------------------------
+
+// Blend modes with the numbers the game uses for them.
+enum class Blend : int {
+    Mask = 1,  // pixels at least half opaque are drawn opaque, the rest not at all
+    Solid = 2, // copied as they are, alpha ignored
+    Alpha = 3, // mixed by alpha
+    Light = 4, // added (scaled by alpha)
+    Shade = 5, // multiplied with what is below (weighted by alpha)
+};
+
+// Colour components are clamped to 0..255, alpha to 0..1.
+void setcolor(int r, int g, int b);
+void getcolor(int& r, int& g, int& b);
+void setalpha(float a);
+float getalpha();
+void setblend(Blend mode);
+Blend getblend();
+// Degrees, clockwise; 0 draws an image as it is (pictures face up).
+void setrotation(float degrees);
+float getrotation();
+// Negative scales mirror.
+void setscale(float sx, float sy);
+void getscale(float& sx, float& sy);
+void setlinewidth(float width);
+float getlinewidth();
+// Added to every drawing and grabbing position.
+void setorigin(float x, float y);
+void getorigin(float& x, float& y);
+// Clip rectangle in window pixels (not moved by the origin). Set to the whole
+// window when graphics open. An empty or off-window rectangle clips everything.
+void setviewport(int x, int y, int w, int h);
+void getviewport(int& x, int& y, int& w, int& h);
+void setclscolor(int r, int g, int b);
+void getclscolor(int& r, int& g, int& b);
+void setfont(FontRef font);
+FontRef getfont();
+// Pixels of exactly this colour become transparent when a masked image is
+// loaded or made from a pixmap.
+void setmaskcolor(int r, int g, int b);
+void getmaskcolor(int& r, int& g, int& b);
+// When on, new images get their handle at their centre.
+void setautomidhandle(bool on);
+bool getautomidhandle();
+
+// ---- Images -------------------------------------------------------------------
+
+enum ImageFlag : int {
+    MASKED = 1,   // the mask colour becomes transparent
+    FILTERED = 2, // linear filtering when scaled or rotated, else nearest
+    DYNAMIC = 8,  // pixels are rewritten often (all images keep readable pixels)
+};
+constexpr int DEFAULTFLAGS = MASKED | FILTERED;
+
+class Image;
+using ImageRef = std::shared_ptr<Image>;
+
+class Image {
+  public:
+    // Use the load and create functions below; this is public for make_shared.
+    Image(int w, int h, int frames, int flags);
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int frames() const { return int(frames_.size()); }
+    int flags() const { return flags_; }
+
+    // The handle is the point of the image that lands on the drawing position.
+    void sethandle(float x, float y) {
+        handlex_ = x;
+        handley_ = y;
+    }
+    void midhandle() { sethandle(width_ * 0.5f, height_ * 0.5f); }
+    float handlex() const { return handlex_; }
+    float handley() const { return handley_; }
+
+    // Pixels of a frame as 0xAARRGGBB, to read and write; null for a frame
+    // that does not exist. The frame is uploaded again at its next draw.
+    Pixmap* lock(int frame);
+    void unlock(int frame);
+    // Read-only view that does not cause an upload.
+    const Pixmap* pixels(int frame) const;
+
+    // Where a frame lives on the GPU; managed by the drawing layer.
+    struct Slot {
+        int page = -1;
+        int x = 0, y = 0;
+        uint32_t generation = 0;
+        bool dirty = true;
+    };
+    struct Frame {
+        Pixmap pixels;
+        Slot slot;
+    };
+    Frame* frame(int i) { return i >= 0 && i < frames() ? &frames_[size_t(i)] : nullptr; }
+
+  private:
+    int width_, height_, flags_;
+    float handlex_ = 0, handley_ = 0;
+    std::vector<Frame> frames_;
+};
+
+// Loaders give null when the file is missing or unreadable, or when the
+// cells asked for do not lie inside the picture.
+ImageRef loadimage(const std::string& path, int flags = DEFAULTFLAGS);
+ImageRef loadimage(const Pixmap& pm, int flags = DEFAULTFLAGS);
+// Frames of cellw x cellh cut row by row, left to right; cells first to
+// first + count - 1 become frames 0 to count - 1.
+ImageRef loadanimimage(const std::string& path, int cellw, int cellh, int first, int count,
+                       int flags = DEFAULTFLAGS);
+ImageRef loadanimimage(const Pixmap& pm, int cellw, int cellh, int first, int count,
+                       int flags = DEFAULTFLAGS);
+// An image of transparent black frames; null for sizes below 1.
+ImageRef createimage(int w, int h, int frames = 1, int flags = DYNAMIC);
+
+// ---- Drawing ------------------------------------------------------------------
+// Everything below uses colour, alpha, blend, origin and viewport; shapes,
+// images and text also turn and scale about their drawing position.
+
+// The frame with its handle at (x, y).
+void drawimage(const ImageRef& img, float x, float y, int frame = 0);
+// The frame stretched to w x h (its handle scaled along).
+void drawimagerect(const ImageRef& img, float x, float y, float w, float h, int frame = 0);
+// The frame repeated over the whole viewport, one copy with its handle at
+// (x, y); honours the scale's size but not rotation.
+void tileimage(const ImageRef& img, float x, float y, int frame = 0);
+
+void drawrect(float x, float y, float w, float h);
+// Outline of line width inside the rectangle.
+void drawrectoutline(float x, float y, float w, float h);
+// From the centre of pixel (x1, y1) to that of (x2, y2), the last pixel
+// excluded, line width across.
+void drawline(float x1, float y1, float x2, float y2);
+void plot(float x, float y);
+// Ovals inside the rectangle; the outline is line width thick, inside it.
+void drawoval(float x, float y, float w, float h);
+void drawovaloutline(float x, float y, float w, float h);
+
+// Latin-1 text with the current font, its top-left corner at (x, y).
+void drawtext(const std::string& latin1, float x, float y);
+int textwidth(const std::string& latin1);
+int textheight(const std::string& latin1);
+
+// ---- Grabbing the back buffer ------------------------------------------------
+// Both read the off-screen target at (x, y) plus the origin; pixels outside
+// the window read as opaque black.
+
+// Copies an area of the frame's size into the frame.
+void grabimage(const ImageRef& img, int x, int y, int frame = 0);
+// Reads an area as opaque pixels; empty while graphics are closed.
+Pixmap grabpixmap(int x, int y, int w, int h);
+
+} // namespace fw::gfx

@@ -1,0 +1,265 @@
+// Primitives: image frames, shapes and text, all as textured triangles.
+//
+// A shape is described in local coordinates around its drawing position
+// (the pivot); the current scale and then the rotation (clockwise, screen y
+// pointing down) turn it, and the origin plus the pivot place it. Shapes
+// without a picture use a small white texture, so every primitive takes the
+// same path and the same blend modes.
+#include "platform/gfx_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace fw::gfx {
+
+using namespace detail;
+
+namespace {
+
+struct Pen {
+    SDL_Texture* tex;
+    SDL_BlendMode mode;
+    SDL_Color color;
+};
+
+// The pen for shapes without a picture; false when nothing would show.
+bool whitepen(Pen& pen) {
+    State& s = st();
+    if (!s.renderer || s.vpempty || !vertexcolor(pen.color, pen.mode)) return false;
+    pen.tex = s.white;
+    return true;
+}
+
+// Screen position of a local point.
+SDL_FPoint place(float px, float py, float lx, float ly) {
+    State& s = st();
+    float x = lx * s.sx, y = ly * s.sy;
+    return {s.originx + px + x * s.rcos - y * s.rsin, s.originy + py + x * s.rsin + y * s.rcos};
+}
+
+void emitquad(const Pen& pen, const SDL_FPoint p[4], float u0, float v0, float u1, float v1) {
+    SDL_Vertex v[6] = {{p[0], pen.color, {u0, v0}}, {p[1], pen.color, {u1, v0}}, {p[2], pen.color, {u1, v1}},
+                       {p[0], pen.color, {u0, v0}}, {p[2], pen.color, {u1, v1}}, {p[3], pen.color, {u0, v1}}};
+    submit(pen.tex, pen.mode, v, 6);
+}
+
+// A local rectangle turned and placed about the pivot.
+void localquad(const Pen& pen, float px, float py, float lx0, float ly0, float lx1, float ly1,
+               float u0 = 0.5f, float v0 = 0.5f, float u1 = 0.5f, float v1 = 0.5f) {
+    SDL_FPoint p[4] = {place(px, py, lx0, ly0), place(px, py, lx1, ly0), place(px, py, lx1, ly1),
+                       place(px, py, lx0, ly1)};
+    emitquad(pen, p, u0, v0, u1, v1);
+}
+
+void emittriangle(const Pen& pen, SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
+    SDL_Vertex v[3] = {
+        {a, pen.color, {0.5f, 0.5f}}, {b, pen.color, {0.5f, 0.5f}}, {c, pen.color, {0.5f, 0.5f}}};
+    submit(pen.tex, pen.mode, v, 3);
+}
+
+// The picture pen for a frame; false when nothing would show.
+bool imagepen(const ImageRef& img, int frame, Pen& pen, float uv[4]) {
+    State& s = st();
+    if (!img || !s.renderer || s.vpempty) return false;
+    Image::Frame* f = img->frame(frame);
+    if (!f || !vertexcolor(pen.color, pen.mode)) return false;
+    return prepare(*f, img->width(), img->height(), (img->flags() & FILTERED) != 0, pen.tex, uv[0], uv[1],
+                   uv[2], uv[3]);
+}
+
+int ovalsegments(float rx, float ry) {
+    float n = 1.6f * (std::fabs(rx) + std::fabs(ry)) * std::max(std::fabs(st().sx), std::fabs(st().sy));
+    return std::clamp(int(n), 12, 256);
+}
+
+struct CachedGlyph {
+    ImageRef img;
+    int left = 0, top = 0, advance = 0;
+};
+
+// Glyph pictures by font and character, made once per font.
+const CachedGlyph& glyphof(Font& font, unsigned char c) {
+    static std::unordered_map<uint64_t, CachedGlyph> cache;
+    uint64_t key = font.id() << 8 | c;
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    const Glyph& g = font.glyph(c);
+    CachedGlyph cg;
+    cg.left = g.left;
+    cg.top = g.top;
+    cg.advance = g.advance;
+    if (!g.bitmap.empty()) {
+        // No mask and no filtering: glyphs land on whole pixels.
+        bool mid = getautomidhandle();
+        setautomidhandle(false);
+        cg.img = loadimage(g.bitmap, 0);
+        setautomidhandle(mid);
+    }
+    return cache.emplace(key, std::move(cg)).first->second;
+}
+
+} // namespace
+
+// ---- Images ---------------------------------------------------------------------
+
+void drawimage(const ImageRef& img, float x, float y, int frame) {
+    Pen pen;
+    float uv[4];
+    if (!imagepen(img, frame, pen, uv)) return;
+    float lx = -img->handlex(), ly = -img->handley();
+    localquad(pen, x, y, lx, ly, lx + float(img->width()), ly + float(img->height()), uv[0], uv[1], uv[2],
+              uv[3]);
+}
+
+void drawimagerect(const ImageRef& img, float x, float y, float w, float h, int frame) {
+    Pen pen;
+    float uv[4];
+    if (!imagepen(img, frame, pen, uv)) return;
+    float lx = -img->handlex() * w / float(img->width()), ly = -img->handley() * h / float(img->height());
+    localquad(pen, x, y, lx, ly, lx + w, ly + h, uv[0], uv[1], uv[2], uv[3]);
+}
+
+void tileimage(const ImageRef& img, float x, float y, int frame) {
+    State& s = st();
+    Pen pen;
+    float uv[4];
+    if (!imagepen(img, frame, pen, uv)) return;
+    float sx = std::fabs(s.sx), sy = std::fabs(s.sy);
+    double cw = double(img->width()) * sx, ch = double(img->height()) * sy;
+    // Copies smaller than a pixel would take forever and show nothing useful.
+    if (cw < 1 || ch < 1) return;
+    int vx0 = std::max(s.vpx, 0), vy0 = std::max(s.vpy, 0);
+    int vx1 = std::min(int64_t(s.vpx) + s.vpw, int64_t(s.width)),
+        vy1 = std::min(int64_t(s.vpy) + s.vph, int64_t(s.height));
+    double ax = double(s.originx) + x - double(img->handlex()) * sx;
+    double ay = double(s.originy) + y - double(img->handley()) * sy;
+    double startx = ax - std::ceil((ax - vx0) / cw) * cw, starty = ay - std::ceil((ay - vy0) / ch) * ch;
+    if (!std::isfinite(startx) || !std::isfinite(starty)) return;
+    for (double ty = starty; ty < vy1; ty += ch)
+        for (double tx = startx; tx < vx1; tx += cw) {
+            SDL_FPoint p[4] = {{float(tx), float(ty)},
+                               {float(tx + cw), float(ty)},
+                               {float(tx + cw), float(ty + ch)},
+                               {float(tx), float(ty + ch)}};
+            emitquad(pen, p, uv[0], uv[1], uv[2], uv[3]);
+        }
+}
+
+// ---- Shapes ---------------------------------------------------------------------
+
+void drawrect(float x, float y, float w, float h) {
+    Pen pen;
+    if (whitepen(pen)) localquad(pen, x, y, 0, 0, w, h);
+}
+
+void drawrectoutline(float x, float y, float w, float h) {
+    Pen pen;
+    if (!whitepen(pen)) return;
+    float lw = st().linewidth;
+    if (lw <= 0) return;
+    // Work on the normalised rectangle in local coordinates.
+    float x0 = std::min(0.0f, w), y0 = std::min(0.0f, h), aw = std::fabs(w), ah = std::fabs(h);
+    if (aw <= 2 * lw || ah <= 2 * lw) {
+        localquad(pen, x, y, x0, y0, x0 + aw, y0 + ah);
+        return;
+    }
+    localquad(pen, x, y, x0, y0, x0 + aw, y0 + lw);
+    localquad(pen, x, y, x0, y0 + ah - lw, x0 + aw, y0 + ah);
+    localquad(pen, x, y, x0, y0 + lw, x0 + lw, y0 + ah - lw);
+    localquad(pen, x, y, x0 + aw - lw, y0 + lw, x0 + aw, y0 + ah - lw);
+}
+
+void drawline(float x1, float y1, float x2, float y2) {
+    Pen pen;
+    if (!whitepen(pen)) return;
+    float half = st().linewidth / 2;
+    if (half <= 0) return;
+    SDL_FPoint a = place(x1, y1, 0, 0), b = place(x1, y1, x2 - x1, y2 - y1);
+    float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 1e-4f)) return;
+    float ux = dx / len, uy = dy / len, nx = -uy * half, ny = ux * half;
+    // Through pixel centres, starting half a pixel early so that the first
+    // pixel is covered and the last one is not.
+    float ox = 0.5f - 0.5f * ux, oy = 0.5f - 0.5f * uy;
+    SDL_FPoint p[4] = {{a.x + ox + nx, a.y + oy + ny},
+                       {b.x + ox + nx, b.y + oy + ny},
+                       {b.x + ox - nx, b.y + oy - ny},
+                       {a.x + ox - nx, a.y + oy - ny}};
+    emitquad(pen, p, 0.5f, 0.5f, 0.5f, 0.5f);
+}
+
+void plot(float x, float y) {
+    Pen pen;
+    if (!whitepen(pen)) return;
+    State& s = st();
+    float px = s.originx + x, py = s.originy + y;
+    SDL_FPoint p[4] = {{px, py}, {px + 1, py}, {px + 1, py + 1}, {px, py + 1}};
+    emitquad(pen, p, 0.5f, 0.5f, 0.5f, 0.5f);
+}
+
+void drawoval(float x, float y, float w, float h) {
+    Pen pen;
+    if (!whitepen(pen)) return;
+    float rx = w / 2, ry = h / 2;
+    int n = ovalsegments(rx, ry);
+    SDL_FPoint c = place(x, y, rx, ry);
+    SDL_FPoint prev = place(x, y, rx + rx, ry);
+    for (int i = 1; i <= n; ++i) {
+        double t = 2 * 3.14159265358979323846 * i / n;
+        SDL_FPoint cur = place(x, y, rx + rx * float(std::cos(t)), ry + ry * float(std::sin(t)));
+        emittriangle(pen, c, prev, cur);
+        prev = cur;
+    }
+}
+
+void drawovaloutline(float x, float y, float w, float h) {
+    Pen pen;
+    if (!whitepen(pen)) return;
+    float lw = st().linewidth;
+    if (lw <= 0) return;
+    float rx = w / 2, ry = h / 2, arx = std::fabs(rx), ary = std::fabs(ry);
+    // Inner radii keep the sign of the outer ones, so mirrored ovals stay rings.
+    float irx = std::max(arx - lw, 0.0f) * (rx < 0 ? -1.0f : 1.0f),
+          iry = std::max(ary - lw, 0.0f) * (ry < 0 ? -1.0f : 1.0f);
+    int n = ovalsegments(rx, ry);
+    SDL_FPoint po = place(x, y, rx + rx, ry), pi = place(x, y, rx + irx, ry);
+    for (int i = 1; i <= n; ++i) {
+        double t = 2 * 3.14159265358979323846 * i / n;
+        float c = float(std::cos(t)), s = float(std::sin(t));
+        SDL_FPoint co = place(x, y, rx + rx * c, ry + ry * s), ci = place(x, y, rx + irx * c, ry + iry * s);
+        SDL_FPoint q[4] = {po, co, ci, pi};
+        emitquad(pen, q, 0.5f, 0.5f, 0.5f, 0.5f);
+        po = co;
+        pi = ci;
+    }
+}
+
+// ---- Text -----------------------------------------------------------------------
+
+void drawtext(const std::string& latin1, float x, float y) {
+    State& s = st();
+    if (!s.font || !s.renderer || s.vpempty) return;
+    int pen = 0;
+    for (unsigned char c : latin1) {
+        const CachedGlyph& g = glyphof(*s.font, c);
+        Pen p;
+        float uv[4];
+        if (g.img && imagepen(g.img, 0, p, uv)) {
+            float lx = float(pen + g.left), ly = float(g.top);
+            localquad(p, x, y, lx, ly, lx + float(g.img->width()), ly + float(g.img->height()), uv[0], uv[1],
+                      uv[2], uv[3]);
+        }
+        pen += g.advance;
+    }
+}
+
+int textwidth(const std::string& latin1) {
+    return st().font ? st().font->textwidth(latin1) : 0;
+}
+
+int textheight(const std::string&) {
+    return st().font ? st().font->height() : 0;
+}
+
+} // namespace fw::gfx

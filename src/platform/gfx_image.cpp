@@ -1,0 +1,290 @@
+// Images and the texture pages (atlases) their frames live in.
+//
+// An image owns a CPU copy of every frame; the GPU copy is a slot in a page,
+// made or refreshed by prepare() when the frame is drawn. A slot remembers
+// the renderer generation it was made under, so a slot from before a window
+// was closed is simply made again. Small frames share pages in shelves;
+// frames larger than a quarter page get a texture of their own. Every slot
+// carries a one-pixel border that repeats the frame's edge, so filtering at
+// the edge of a frame never picks up a neighbour.
+#include "platform/gfx_internal.h"
+
+#include <algorithm>
+
+namespace fw::gfx {
+
+namespace {
+
+constexpr int pagesize = 1024;
+constexpr int largeframe = pagesize / 4;
+// Images above this many pixels in all frames together are refused rather
+// than risking an allocation failure on a size that came from outside.
+constexpr int64_t maxpixels = int64_t(1) << 26;
+
+bool sizeok(int w, int h, int frames) {
+    return w >= 1 && h >= 1 && frames >= 1 && w <= 16384 && h <= 16384 &&
+           int64_t(w) * h * frames <= maxpixels;
+}
+
+void applymask(Pixmap& pm) {
+    int r, g, b;
+    getmaskcolor(r, g, b);
+    uint32_t key = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+    for (uint32_t& p : pm.pixels)
+        if ((p & 0xFFFFFFu) == key) p = 0;
+}
+
+ImageRef fromcells(const Pixmap& pm, int cellw, int cellh, int first, int count, int flags) {
+    if (pm.empty() || cellw < 1 || cellh < 1 || first < 0 || count < 1) return nullptr;
+    int cols = pm.width / cellw, rows = pm.height / cellh;
+    if (int64_t(first) + count > int64_t(cols) * rows) return nullptr;
+    if (!sizeok(cellw, cellh, count)) return nullptr;
+    auto img = std::make_shared<Image>(cellw, cellh, count, flags);
+    for (int i = 0; i < count; ++i) {
+        Pixmap* dst = img->lock(i);
+        int cx = (first + i) % cols * cellw, cy = (first + i) / cols * cellh;
+        for (int y = 0; y < cellh; ++y)
+            std::copy_n(&pm.pixels[size_t(cy + y) * size_t(pm.width) + size_t(cx)], cellw,
+                        &dst->pixels[size_t(y) * size_t(cellw)]);
+        if (flags & MASKED) applymask(*dst);
+        img->unlock(i);
+    }
+    return img;
+}
+
+} // namespace
+
+// ---- Image ----------------------------------------------------------------------
+
+Image::Image(int w, int h, int frames, int flags)
+    : width_(std::max(w, 1)), height_(std::max(h, 1)), flags_(flags), frames_(size_t(std::max(frames, 1))) {
+    for (Frame& f : frames_) f.pixels = Pixmap(width_, height_, 0);
+    if (getautomidhandle()) midhandle();
+}
+
+Image::~Image() {
+    for (Frame& f : frames_) detail::releaseslot(f.slot, width_ + 2);
+}
+
+Pixmap* Image::lock(int frame) {
+    Frame* f = this->frame(frame);
+    if (!f) return nullptr;
+    f->slot.dirty = true;
+    return &f->pixels;
+}
+
+void Image::unlock(int frame) {
+    // Locking already marked the frame; it goes up at its next draw, so that
+    // many writes between draws cost one upload.
+    if (Frame* f = this->frame(frame)) f->slot.dirty = true;
+}
+
+const Pixmap* Image::pixels(int frame) const {
+    return frame >= 0 && frame < frames() ? &frames_[size_t(frame)].pixels : nullptr;
+}
+
+ImageRef createimage(int w, int h, int frames, int flags) {
+    if (!sizeok(w, h, frames)) return nullptr;
+    return std::make_shared<Image>(w, h, frames, flags);
+}
+
+ImageRef loadimage(const Pixmap& pm, int flags) {
+    return fromcells(pm, pm.width, pm.height, 0, 1, flags);
+}
+
+ImageRef loadanimimage(const Pixmap& pm, int cellw, int cellh, int first, int count, int flags) {
+    return fromcells(pm, cellw, cellh, first, count, flags);
+}
+
+// ---- Pages ----------------------------------------------------------------------
+
+namespace detail {
+
+bool Page::alloc(int fw, int fh, int& x, int& y) {
+    // The lowest shelf that fits without wasting more than its own height.
+    Shelf* best = nullptr;
+    size_t bestspan = 0;
+    for (Shelf& sh : shelves) {
+        if (sh.h < fh || sh.h > 2 * fh || (best && sh.h >= best->h)) continue;
+        for (size_t i = 0; i < sh.free.size(); ++i)
+            if (sh.free[i].w >= fw) {
+                best = &sh;
+                bestspan = i;
+                break;
+            }
+    }
+    if (!best) {
+        if (nexty + fh > h || fw > w) return false;
+        shelves.push_back({nexty, fh, {{0, w}}});
+        nexty += fh;
+        best = &shelves.back();
+        bestspan = 0;
+    }
+    Span& sp = best->free[bestspan];
+    x = sp.x;
+    y = best->y;
+    sp.x += fw;
+    sp.w -= fw;
+    if (sp.w == 0) best->free.erase(best->free.begin() + long(bestspan));
+    ++used;
+    return true;
+}
+
+void Page::release(int x, int y, int fw) {
+    auto sh = std::find_if(shelves.begin(), shelves.end(), [y](const Shelf& s) { return s.y == y; });
+    if (sh == shelves.end()) return;
+    auto at =
+        std::lower_bound(sh->free.begin(), sh->free.end(), x, [](const Span& s, int v) { return s.x < v; });
+    at = sh->free.insert(at, {x, fw});
+    // Merge with the following span, then with the one before.
+    if (at + 1 != sh->free.end() && at->x + at->w == (at + 1)->x) {
+        at->w += (at + 1)->w;
+        sh->free.erase(at + 1);
+    }
+    if (at != sh->free.begin() && (at - 1)->x + (at - 1)->w == at->x) {
+        (at - 1)->w += at->w;
+        sh->free.erase(at);
+    }
+    --used;
+    // Empty shelves at the bottom give their rows back.
+    while (!shelves.empty() && shelves.back().free.size() == 1 && shelves.back().free[0].w == w) {
+        nexty = shelves.back().y;
+        shelves.pop_back();
+    }
+}
+
+namespace {
+
+int newpage(int w, int h, bool filtered, bool single) {
+    State& s = st();
+    auto p = std::make_unique<Page>();
+    p->texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!p->texture) return -1;
+    SDL_SetTextureScaleMode(p->texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    p->w = w;
+    p->h = h;
+    p->filtered = filtered;
+    p->single = single;
+    for (size_t i = 0; i < s.pages.size(); ++i)
+        if (!s.pages[i]) {
+            s.pages[i] = std::move(p);
+            return int(i);
+        }
+    s.pages.push_back(std::move(p));
+    return int(s.pages.size() - 1);
+}
+
+bool allocslot(Image::Slot& slot, int pw, int ph, bool filtered) {
+    State& s = st();
+    int limit = s.maxtexture > 0 ? s.maxtexture : 16384;
+    if (pw > limit || ph > limit) return false;
+    int x = 0, y = 0;
+    if (pw > largeframe || ph > largeframe) {
+        int id = newpage(pw, ph, filtered, true);
+        if (id < 0) return false;
+        s.pages[size_t(id)]->alloc(pw, ph, x, y);
+        slot.page = id;
+        slot.x = x;
+        slot.y = y;
+        return true;
+    }
+    for (size_t i = 0; i < s.pages.size(); ++i) {
+        Page* p = s.pages[i].get();
+        if (p && !p->single && p->filtered == filtered && p->alloc(pw, ph, x, y)) {
+            slot.page = int(i);
+            slot.x = x;
+            slot.y = y;
+            return true;
+        }
+    }
+    int side = std::min(pagesize, limit);
+    int id = newpage(side, side, filtered, false);
+    if (id < 0 || !s.pages[size_t(id)]->alloc(pw, ph, x, y)) return false;
+    slot.page = id;
+    slot.x = x;
+    slot.y = y;
+    return true;
+}
+
+void upload(Page& page, const Image::Slot& slot, const Pixmap& pm, bool fresh) {
+    State& s = st();
+    // Triangles already queued must still see the old pixels; a fresh slot
+    // has none that anything queued could show.
+    if (!fresh && s.batchtexture == page.texture) flush();
+    int pw = pm.width + 2, ph = pm.height + 2;
+    std::vector<uint32_t> buf(size_t(pw) * size_t(ph));
+    for (int y = 0; y < ph; ++y) {
+        int sy = std::clamp(y - 1, 0, pm.height - 1);
+        for (int x = 0; x < pw; ++x) {
+            int sx = std::clamp(x - 1, 0, pm.width - 1);
+            uint32_t p = pm.pixels[size_t(sy) * size_t(pm.width) + size_t(sx)];
+            if (s.premultiplied) {
+                uint32_t a = p >> 24;
+                auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+                p = a << 24 | mul(p >> 16 & 0xFF) << 16 | mul(p >> 8 & 0xFF) << 8 | mul(p & 0xFF);
+            }
+            buf[size_t(y) * size_t(pw) + size_t(x)] = p;
+        }
+    }
+    SDL_Rect r{slot.x, slot.y, pw, ph};
+    SDL_UpdateTexture(page.texture, &r, buf.data(), pw * 4);
+}
+
+} // namespace
+
+bool prepare(Image::Frame& f, int w, int h, bool filtered, SDL_Texture*& tex, float& u0, float& v0, float& u1,
+             float& v1) {
+    State& s = st();
+    if (!s.renderer || f.pixels.width != w || f.pixels.height != h) return false;
+    Image::Slot& slot = f.slot;
+    bool fresh = false;
+    if (slot.page < 0 || slot.generation != s.generation) {
+        slot.page = -1;
+        if (!allocslot(slot, w + 2, h + 2, filtered)) return false;
+        slot.generation = s.generation;
+        slot.dirty = true;
+        fresh = true;
+    }
+    Page& page = *s.pages[size_t(slot.page)];
+    if (slot.dirty) {
+        upload(page, slot, f.pixels, fresh);
+        slot.dirty = false;
+    }
+    tex = page.texture;
+    u0 = float(slot.x + 1) / float(page.w);
+    v0 = float(slot.y + 1) / float(page.h);
+    u1 = float(slot.x + 1 + w) / float(page.w);
+    v1 = float(slot.y + 1 + h) / float(page.h);
+    return true;
+}
+
+void releaseslot(Image::Slot& slot, int pw) {
+    State& s = st();
+    if (slot.page < 0 || slot.generation != s.generation || size_t(slot.page) >= s.pages.size()) {
+        slot.page = -1;
+        return;
+    }
+    auto& page = s.pages[size_t(slot.page)];
+    if (page) {
+        page->release(slot.x, slot.y, pw);
+        if (page->used == 0) {
+            // Triangles queued on this texture are drawn before it goes.
+            if (s.batchtexture == page->texture) flush();
+            if (s.batchtexture == page->texture) s.batchtexture = nullptr;
+            SDL_DestroyTexture(page->texture);
+            page.reset();
+        }
+    }
+    slot.page = -1;
+}
+
+void droppages() {
+    State& s = st();
+    for (auto& p : s.pages)
+        if (p && p->texture) SDL_DestroyTexture(p->texture);
+    s.pages.clear();
+}
+
+} // namespace detail
+
+} // namespace fw::gfx

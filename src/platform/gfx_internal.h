@@ -1,0 +1,104 @@
+// What the drawing layer's source files share: the window, the renderer, the
+// drawing state, the texture pages and the vertex batch. Only gfx*.cpp
+// include this; it is the one place where the drawing layer meets SDL.
+#pragma once
+
+#include "platform/gfx.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+namespace fw::gfx::detail {
+
+// A texture that holds frames of many images side by side (an atlas page) or
+// one large frame alone. Space is handed out in shelves: rows of a fixed
+// height whose free spans are kept sorted and merged when given back.
+struct Page {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    bool filtered = false;
+    bool single = false; // holds one large frame, freed with it
+    int used = 0;        // number of slots handed out
+    struct Span {
+        int x, w;
+    };
+    struct Shelf {
+        int y, h;
+        std::vector<Span> free;
+    };
+    std::vector<Shelf> shelves;
+    int nexty = 0;
+
+    bool alloc(int fw, int fh, int& x, int& y);
+    void release(int x, int y, int fw);
+};
+
+struct State {
+    // Window
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* target = nullptr;
+    SDL_Texture* white = nullptr;
+    int width = 0, height = 0;
+    int driverkind = 0;
+    bool videoinit = false;
+    std::string error;
+    uint32_t generation = 1; // bumped whenever a renderer goes away
+    int maxtexture = 0;      // 0 means no limit known
+    // Custom blend modes work: textures hold premultiplied colours and every
+    // mode blends exactly. Without them, straight colours and SDL's own modes.
+    bool premultiplied = false;
+    SDL_BlendMode blendalpha = SDL_BLENDMODE_BLEND;
+    SDL_BlendMode blendlight = SDL_BLENDMODE_ADD;
+    SDL_BlendMode blendshade = SDL_BLENDMODE_MOD;
+
+    // Drawing state
+    int r = 255, g = 255, b = 255;
+    float alpha = 1;
+    Blend blend = Blend::Mask;
+    float rotation = 0, rcos = 1, rsin = 0;
+    float sx = 1, sy = 1;
+    float linewidth = 1;
+    float originx = 0, originy = 0;
+    int vpx = 0, vpy = 0, vpw = 0, vph = 0;
+    bool vpempty = false; // nothing of the viewport lies in the window
+    int clsr = 0, clsg = 0, clsb = 0;
+    FontRef font;
+    int maskr = 0, maskg = 0, maskb = 0;
+    bool automidhandle = false;
+
+    // Texture pages by index; null entries are free for reuse.
+    std::vector<std::unique_ptr<Page>> pages;
+
+    // Vertices waiting for one SDL_RenderGeometry call: all share a texture
+    // and a blend mode.
+    std::vector<SDL_Vertex> batch;
+    SDL_Texture* batchtexture = nullptr;
+    SDL_BlendMode batchblend = SDL_BLENDMODE_NONE;
+};
+
+// The one state of the process. Made on first use and never destroyed, so
+// images released during static destruction still find it.
+State& st();
+
+// Draws what is batched.
+void flush();
+// Queues triangles (a multiple of three vertices).
+void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n);
+
+// Makes sure the frame is on the GPU and current; false when it cannot be
+// (no window, too large). Gives its texture and texture coordinates.
+bool prepare(Image::Frame& f, int w, int h, bool filtered, SDL_Texture*& tex, float& u0, float& v0, float& u1,
+             float& v1);
+// Gives a frame's space back.
+void releaseslot(Image::Slot& slot, int w);
+// Drops every page (the renderer is about to go).
+void droppages();
+
+// Colour of the vertices for the current colour, alpha and blend; false when
+// the current state draws nothing (mask blend below half alpha).
+bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode);
+
+} // namespace fw::gfx::detail
