@@ -59,8 +59,10 @@ int snapshadowdiv(int v) {
     return v <= 1 ? 1 : v <= 2 ? 2 : 4;
 }
 
+// One plane per channel, columns of screenCapH cells: the smoothing passes
+// run over neighbouring bytes.
 uint8_t& screencell(int i, int j, int ch) {
-    return tables.screen[(size_t(i) * screenCapH + j) * 3 + ch];
+    return tables.screen[size_t(ch) * screenCapW * screenCapH + size_t(i) * screenCapH + size_t(j)];
 }
 
 void setlightsizes(int div) {
@@ -110,9 +112,9 @@ void buildraytable() {
     }
 }
 
-// Average of two grey levels through the start-up table.
+// Average of two levels 0..255, rounded down: the value of avgTable[a][b].
 inline int avg(int a, int b) {
-    return tables.avgTable[a][b];
+    return (a + b) >> 1;
 }
 
 } // namespace
@@ -314,19 +316,24 @@ void SL_ComposeBuffer() {
                 screencell(i, j, ch) = uint8_t(std::clamp<int64_t>(int64_t(v[ch]) + bufferFow, 0, 255));
         }
     }
+    // Smoothing, each channel in turn: across the columns both ways, then
+    // along them both ways. (a + b) >> 1 is the average table's value.
     for (int ch = 0; ch < 3; ++ch) {
-        for (int i = n; i < screenW; ++i)
-            for (int j = n; j < screenH; ++j)
-                screencell(i, j, ch) = uint8_t(avg(screencell(i, j, ch), screencell(i - 1, j, ch)));
-        for (int i = screenW - 2; i >= n; --i)
-            for (int j = n; j < screenH; ++j)
-                screencell(i, j, ch) = uint8_t(avg(screencell(i, j, ch), screencell(i + 1, j, ch)));
-        for (int i = n; i < screenW; ++i)
-            for (int j = n + 1; j < screenH; ++j)
-                screencell(i, j, ch) = uint8_t(avg(screencell(i, j, ch), screencell(i, j - 1, ch)));
-        for (int i = n; i < screenW; ++i)
-            for (int j = screenH - 2; j >= n; --j)
-                screencell(i, j, ch) = uint8_t(avg(screencell(i, j, ch), screencell(i, j + 1, ch)));
+        uint8_t* plane = &screencell(0, 0, ch);
+        auto col = [plane](int i) { return plane + size_t(i) * screenCapH; };
+        for (int i = n; i < screenW; ++i) {
+            uint8_t *c = col(i), *p = col(i - 1);
+            for (int j = n; j < screenH; ++j) c[j] = uint8_t((c[j] + p[j]) >> 1);
+        }
+        for (int i = screenW - 2; i >= n; --i) {
+            uint8_t *c = col(i), *p = col(i + 1);
+            for (int j = n; j < screenH; ++j) c[j] = uint8_t((c[j] + p[j]) >> 1);
+        }
+        for (int i = n; i < screenW; ++i) {
+            uint8_t* c = col(i);
+            for (int j = n + 1; j < screenH; ++j) c[j] = uint8_t((c[j] + c[j - 1]) >> 1);
+            for (int j = screenH - 2; j >= n; --j) c[j] = uint8_t((c[j] + c[j + 1]) >> 1);
+        }
     }
 }
 
