@@ -231,6 +231,7 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
     chooseblendmodes(s.white);
     SDL_SetTextureBlendMode(s.target, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(s.renderer, s.target);
+    SDL_ShowCursor(s.cursorshown ? SDL_ENABLE : SDL_DISABLE);
     s.width = w;
     s.height = h;
     s.vpx = s.vpy = 0;
@@ -279,6 +280,7 @@ void settitle(const std::string& latin1title) {
 }
 
 void showcursor(bool show) {
+    st().cursorshown = show;
     if (st().videoinit) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
@@ -441,9 +443,9 @@ Pixmap grabpixmap(int x, int y, int w, int h) {
     flush();
     Pixmap pm(w, h, 0xFF000000u);
     // Window pixels of the area, computed in 64 bits so that far-off
-    // positions cannot overflow.
-    int64_t ax = int64_t(x) + int64_t(std::floor(s.originx)),
-            ay = int64_t(y) + int64_t(std::floor(s.originy));
+    // positions cannot overflow (the origin may be any finite float).
+    auto whole = [](float v) { return int64_t(std::clamp(std::floor(double(v)), -1e12, 1e12)); };
+    int64_t ax = int64_t(x) + whole(s.originx), ay = int64_t(y) + whole(s.originy);
     int64_t x0 = std::max<int64_t>(ax, 0), y0 = std::max<int64_t>(ay, 0);
     int64_t x1 = std::min<int64_t>(ax + w, s.width), y1 = std::min<int64_t>(ay + h, s.height);
     if (x0 >= x1 || y0 >= y1) return pm;

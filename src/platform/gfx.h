@@ -47,6 +47,7 @@ int graphicswidth(); // 0 while closed
 int graphicsheight();
 
 void settitle(const std::string& latin1title);
+// The system mouse pointer over the window (kept across opening).
 void showcursor(bool show);
 
 // Fills the viewport with the clear colour (state below), whatever the blend.
@@ -58,7 +59,7 @@ void flip();
 
 // Blend modes with the numbers the game uses for them.
 enum class Blend : int {
-    Mask = 1,  // pixels at least half opaque are drawn opaque, the rest not at all
+    Mask = 1,  // at full strength from alpha 0.5 up, not at all below it
     Solid = 2, // copied as they are, alpha ignored
     Alpha = 3, // mixed by alpha
     Light = 4, // added (scaled by alpha)

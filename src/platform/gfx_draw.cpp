@@ -134,8 +134,14 @@ void tileimage(const ImageRef& img, float x, float y, int frame) {
         vy1 = std::min(int64_t(s.vpy) + s.vph, int64_t(s.height));
     double ax = double(s.originx) + x - double(img->handlex()) * sx;
     double ay = double(s.originy) + y - double(img->handley()) * sy;
-    double startx = ax - std::ceil((ax - vx0) / cw) * cw, starty = ay - std::ceil((ay - vy0) / ch) * ch;
-    if (!std::isfinite(startx) || !std::isfinite(starty)) return;
+    if (!std::isfinite(ax) || !std::isfinite(ay)) return;
+    // The first copy at or left of (above) the viewport's edge; fmod is
+    // exact, so even a far-off offset starts within one copy of the edge.
+    auto first = [](double a, int edge, double size) {
+        double off = std::fmod(a - edge, size);
+        return double(edge) + (off > 0 ? off - size : off);
+    };
+    double startx = first(ax, vx0, cw), starty = first(ay, vy0, ch);
     for (double ty = starty; ty < vy1; ty += ch)
         for (double tx = startx; tx < vx1; tx += cw) {
             SDL_FPoint p[4] = {{float(tx), float(ty)},

@@ -44,6 +44,7 @@ struct State {
     int width = 0, height = 0;
     int driverkind = 0;
     bool videoinit = false;
+    bool cursorshown = true;
     std::string error;
     uint32_t generation = 1; // bumped whenever a renderer goes away
     int maxtexture = 0;      // 0 means no limit known

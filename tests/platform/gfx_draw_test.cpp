@@ -279,6 +279,15 @@ TEST_F(GfxTest, TileCoversTheViewportFromTheOffset) {
     EXPECT_FALSE(lit(pm, 7, 8));
     EXPECT_FALSE(lit(pm, 28, 17));
     EXPECT_FALSE(lit(pm, 8, 18));
+    // A far-off offset still covers the viewport, and quickly.
+    gfx::cls();
+    gfx::tileimage(img, 1e30f, -3e29f);
+    pm = shot();
+    for (int y = 8; y < 18; ++y)
+        for (int x = 8; x < 28; ++x) ASSERT_TRUE(lit(pm, x, y)) << x << "," << y;
+    // So does a grab from a far-off origin: all black.
+    gfx::setorigin(3e30f, -1e20f);
+    EXPECT_EQ(gfx::grabpixmap(0, 0, 2, 2).get(1, 1), 0xFF000000u);
 }
 
 TEST_F(GfxTest, ImageRectStretchesWithTheHandle) {
