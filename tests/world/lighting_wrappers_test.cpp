@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -32,7 +33,9 @@ class LightingWrappers : public ::testing::Test {
             for (auto& v : col) v = 0;
     }
 
-    static std::vector<uint32_t> tilepixels(int x, int y) { return lighttileimg(x, y)->pixels; }
+    static std::vector<uint32_t> tilepixels(int x, int y) { return lighttileimg(x, y)->pixels(0)->pixels; }
+    static uint32_t tilepixel(int x, int y, int i, int j) { return lighttileimg(x, y)->pixels(0)->get(i, j); }
+    static uint32_t bufferpixel(int x, int y) { return lightbufferimg->pixels(0)->get(x, y); }
 
     // A map with walls, two rooms, a stripe and two lights.
     static void scene() {
@@ -93,13 +96,13 @@ TEST_F(LightingWrappers, SetTileUpdateWithTheSameTypeDoesNothing) {
     TSmartLighting::SetTileUpdate(5, 5, 1);
     const int count = SL_GetUpdateEntry(0);
     ASSERT_GT(count, 0);
-    lighttileimg(6, 6)->set(3, 3, 0x12345678);
+    lighttileimg(6, 6)->lock(0)->set(3, 3, 0x12345678);
     TSmartLighting::SetTileUpdate(5, 5, 1);
     EXPECT_EQ(SL_GetUpdateEntry(0), count);
-    EXPECT_EQ(lighttileimg(6, 6)->get(3, 3), 0x12345678u);
+    EXPECT_EQ(tilepixel(6, 6, 3, 3), 0x12345678u);
     // A change rewrites the images of the tiles around.
     TSmartLighting::SetTileUpdate(5, 5, 0);
-    EXPECT_EQ(lighttileimg(6, 6)->get(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(tilepixel(6, 6, 3, 3), 0xFFFFFFFFu);
     // Outside the map: nothing, and nothing out of bounds.
     TSmartLighting::SetTileUpdate(-1, 5, 1);
     TSmartLighting::SetTileUpdate(20, 5, 1);
@@ -168,23 +171,53 @@ TEST_F(LightingWrappers, UpdateBufferWritesTheComposedBufferIntoTheImage) {
     TSmartLighting::SetCamera(320, 256);
     TSmartLighting::UpdateBuffer();
     ASSERT_TRUE(lightbufferimg);
-    EXPECT_EQ(lightbufferimg->width, 88);
-    EXPECT_EQ(lightbufferimg->height, 68);
+    EXPECT_EQ(lightbufferimg->width(), 88);
+    EXPECT_EQ(lightbufferimg->height(), 68);
     for (int x = 0; x < lightbufferw; ++x)
         for (int y = 0; y < lightbufferh; ++y)
-            ASSERT_EQ(lightbufferimg->get(x, y), 0xFF000000u | uint32_t(SL_BufferColor(x, y)));
-    EXPECT_EQ(lightbufferimg->get(70, 50), 0xFF1E3C5Au); // the room's ambient, away from the light
-    EXPECT_NE(lightbufferimg->get(32, 24), 0xFF1E3C5Au); // lit
+            ASSERT_EQ(bufferpixel(x, y), 0xFF000000u | uint32_t(SL_BufferColor(x, y)));
+    EXPECT_EQ(bufferpixel(70, 50), 0xFF1E3C5Au); // the room's ambient, away from the light
+    EXPECT_NE(bufferpixel(32, 24), 0xFF1E3C5Au); // lit
     // Nothing changed and the camera stayed on its tile: no rewrite once the
     // pending composition (frame skipping) is done.
     for (int i = 0; i < 2; ++i) TSmartLighting::UpdateBuffer();
-    lightbufferimg->set(70, 50, 0);
+    lightbufferimg->lock(0)->set(70, 50, 0);
     TSmartLighting::SetCamera(330, 260);
     for (int i = 0; i < 4; ++i) TSmartLighting::UpdateBuffer();
-    EXPECT_EQ(lightbufferimg->get(70, 50), 0u);
+    EXPECT_EQ(bufferpixel(70, 50), 0u);
     TSmartLighting::SetCamera(360, 260);
     TSmartLighting::UpdateBuffer();
-    EXPECT_EQ(lightbufferimg->get(70, 50) | 0xFF, 0xFF1E3CFFu);
+    EXPECT_EQ(bufferpixel(70, 50) | 0xFF, 0xFF1E3CFFu);
+}
+
+TEST_F(LightingWrappers, DrawBufferMultipliesTheSceneInRoomsOnly) {
+    ASSERT_TRUE(gfx::opengraphics(640, 480, false, "lighting")) << gfx::graphicserror();
+    gfx::setcolor(255, 255, 255);
+    gfx::setalpha(1);
+    gfx::setorigin(0, 0);
+    gfx::setviewport(0, 0, 640, 480);
+    start(60, 60, 8, 4);
+    TSmartLighting::CreateRoomBlock(0, 0, 40, 60, 0, {128, 64, 255}, 0, 0);
+    // The room fills the view, then the view lies outside every room.
+    for (int camx : {10 * 32 + 5, 50 * 32 + 5}) {
+        TSmartLighting::SetCamera(camx, 10 * 32 + 7);
+        TSmartLighting::UpdateBuffer();
+        gfx::setblend(gfx::Blend::Solid);
+        gfx::setclscolor(200, 200, 200);
+        gfx::cls();
+        TSmartLighting::DrawBuffer();
+        EXPECT_EQ(gfx::getblend(), gfx::Blend::Alpha);
+        Pixmap shot = gfx::grabpixmap(0, 0, 640, 480);
+        const bool inroom = camx < 40 * 32;
+        for (auto [x, y] : {std::pair{320, 240}, std::pair{0, 0}, std::pair{639, 479}}) {
+            uint32_t p = shot.get(x, y);
+            int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            EXPECT_NEAR(r, inroom ? 100 : 200, 3) << x << "," << y;
+            EXPECT_NEAR(g, inroom ? 50 : 200, 3);
+            EXPECT_NEAR(b, 200, 3);
+        }
+    }
+    gfx::closegraphics();
 }
 
 TEST_F(LightingWrappers, NewResolutionsGiveWhatAFreshMapGives) {

@@ -73,8 +73,17 @@ void setlightsizes(int div) {
     screenH = viewH / lightDiv;
 }
 
+// A zeroed table of n values: the same memory when the size stays (a map
+// loaded again), else one sized exactly.
+void freshtable(std::vector<int32_t>& table, size_t n) {
+    if (table.size() == n)
+        std::fill(table.begin(), table.end(), 0);
+    else
+        std::vector<int32_t>(n).swap(table);
+}
+
 void newlightbuffer() {
-    std::vector<int32_t>(size_t(lightW) * size_t(lightH) * 3).swap(tables.light);
+    freshtable(tables.light, size_t(lightW) * size_t(lightH) * 3);
     ++tables.lightgen;
 }
 
@@ -82,7 +91,7 @@ void setshadowsizes(int div) {
     shadowDiv = snapshadowdiv(div);
     shadowW = mapW * (32 / shadowDiv);
     shadowH = mapH * (32 / shadowDiv);
-    std::vector<int32_t>(size_t(shadowW) * size_t(shadowH)).swap(tables.shadow);
+    freshtable(tables.shadow, size_t(shadowW) * size_t(shadowH));
     ++tables.shadowgen;
 }
 

@@ -30,18 +30,25 @@ namespace {
 // ---- Images --------------------------------------------------------------------
 
 LightImage newimage(int w, int h) {
-    return w > 0 && h > 0 ? std::make_shared<Pixmap>(w, h) : nullptr;
+    LightImage img = gfx::createimage(w, h, 1, gfx::FILTERED | gfx::DYNAMIC);
+    if (img) img->sethandle(0, 0); // drawn from its top-left corner
+    return img;
 }
-
-void drawlightimage(const LightImage&, float, float, float, float) {}
 
 // Rewrites the shadow image of tile (x, y) from the engine's last tile image.
 void writetileimage(int x, int y) {
     LightImage img = lighttileimg(x, y);
-    if (!img) return;
-    const int n = std::min(32 / std::max(lighttiledetail, 1), std::min(img->width, img->height));
+    Pixmap* pm = img ? img->lock(0) : nullptr;
+    if (!pm) return;
+    const int n = std::min(32 / std::max(lighttiledetail, 1), std::min(pm->width, pm->height));
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) img->set(i, j, 0xFF000000u | uint32_t(SL_TileColor(i, j)));
+        for (int j = 0; j < n; ++j) pm->set(i, j, 0xFF000000u | uint32_t(SL_TileColor(i, j)));
+    img->unlock(0);
+}
+
+size_t imagebytes(const LightImage& img) {
+    const Pixmap* pm = img ? img->pixels(0) : nullptr;
+    return pm ? sizeof(gfx::Image) + pm->pixels.capacity() * sizeof(uint32_t) : 0;
 }
 
 bool inlightmap(int x, int y) {
@@ -75,9 +82,8 @@ size_t lightingmemory() {
         for (auto& t : col)
             if (t) bytes += t->memoryused();
     bytes += lighttileimgs.capacity() * sizeof(LightImage);
-    for (const LightImage& img : lighttileimgs)
-        if (img) bytes += sizeof(Pixmap) + img->pixels.capacity() * sizeof(uint32_t);
-    if (lightbufferimg) bytes += sizeof(Pixmap) + lightbufferimg->pixels.capacity() * sizeof(uint32_t);
+    for (const LightImage& img : lighttileimgs) bytes += imagebytes(img);
+    bytes += imagebytes(lightbufferimg);
     return bytes;
 }
 
@@ -307,18 +313,31 @@ int TSmartLighting::Initialize(int w, int h, int lightDiv, int shadowDiv) {
     lightbufferw = sl::viewW / sl::lightDiv;
     lightbufferh = sl::viewH / sl::lightDiv;
     lightbufferimg = newimage(lightbufferw, lightbufferh);
+    // New blank images; those of the last map serve again when their size
+    // fits, cleared, which spares ten thousand allocations per map load.
+    std::vector<LightImage> old;
+    old.swap(lighttileimgs);
     lighttileimgs.assign(size_t(lightmapw) * size_t(lightmaph), nullptr);
-    lighttileimgs.shrink_to_fit();
     lighttiledetail = sl::shadowDiv;
+    size_t reuse = 0;
     // Tiles outside this map keep no shadow records from an earlier one.
     for (int x = 0; x < sl::maxTiles; ++x)
         for (int y = 0; y < sl::maxTiles; ++y) {
             const bool inmap = x < lightmapw && y < lightmaph;
             if (inmap && !lighttiles[x][y]) lighttiles[x][y].reset(SL_CreateTile());
             if (lighttiles[x][y]) lighttiles[x][y]->Reset();
-            if (inmap)
-                lighttileimgs[size_t(x) * size_t(lightmaph) + size_t(y)] =
-                    newimage(shadowimagesize(), shadowimagesize());
+            if (!inmap) continue;
+            LightImage img = reuse < old.size() ? std::move(old[reuse++]) : nullptr;
+            Pixmap* pm = img && img->width() == shadowimagesize() && img->height() == shadowimagesize()
+                             ? img->lock(0)
+                             : nullptr;
+            if (pm) {
+                std::fill(pm->pixels.begin(), pm->pixels.end(), 0u);
+                img->unlock(0);
+            } else {
+                img = newimage(shadowimagesize(), shadowimagesize());
+            }
+            lighttileimgs[size_t(x) * size_t(lightmaph) + size_t(y)] = std::move(img);
         }
     return 0;
 }
@@ -359,10 +378,11 @@ int TSmartLighting::UpdateBuffer() {
     lightredraw += SL_UpdateBuffer();
     if (lightredraw != 0) {
         SL_ComposeBuffer();
-        if (lightbufferimg) {
+        if (Pixmap* pm = lightbufferimg ? lightbufferimg->lock(0) : nullptr) {
             for (int x = 0; x < lightbufferw; ++x)
                 for (int y = 0; y < lightbufferh; ++y)
-                    lightbufferimg->set(x, y, 0xFF000000u | uint32_t(SL_BufferColor(x, y)));
+                    pm->set(x, y, 0xFF000000u | uint32_t(SL_BufferColor(x, y)));
+            lightbufferimg->unlock(0);
         }
         lightredraw = 0;
     }
@@ -377,7 +397,10 @@ void lightbufferorigin(float& x, float& y) {
 int TSmartLighting::DrawBuffer() {
     float x, y;
     lightbufferorigin(x, y);
-    drawlightimage(lightbufferimg, x, y, float(sl::viewW), float(sl::viewH));
+    // The image multiplies the colours under it.
+    gfx::setblend(gfx::Blend::Shade);
+    if (lightbufferimg) gfx::drawimagerect(lightbufferimg, x, y, float(sl::viewW), float(sl::viewH));
+    gfx::setblend(gfx::Blend::Alpha);
     return 0;
 }
 

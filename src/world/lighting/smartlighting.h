@@ -22,7 +22,7 @@
 #pragma once
 
 #include "core/reclist.h"
-#include "platform/pixmap.h"
+#include "platform/gfx.h"
 #include "world/lighting/slengine.h"
 
 #include <array>
@@ -34,8 +34,9 @@ namespace fw {
 // Red, green, blue, 0 to 255 each.
 using LightColour = std::array<int, 3>;
 
-// An image the lighting writes pixel by pixel every time it changes.
-using LightImage = std::shared_ptr<Pixmap>;
+// An image the lighting writes pixel by pixel every time it changes: one
+// frame, filtered and dynamic.
+using LightImage = gfx::ImageRef;
 
 class TLightSource {
   public:
