@@ -203,6 +203,20 @@ TEST(LightingEngine, StripesFadeLinearlyFromTheirBrightEdge) {
     }
 }
 
+TEST(LightingEngine, AStripeMovedOutOfTheViewStillRecomposesIt) {
+    freshengine(60, 60, 8, 4);
+    Own<CPPLightStripe> s(SL_CreateLightStripe());
+    s->Init(2, 2, 3, 3, 0, 100, 100, 100);
+    sl::dirty = 0;
+    s->Reinit(40, 40, 3, 3, 0, 100, 100, 100); // far from the view at (0, 0)
+    EXPECT_EQ(sl::dirty, 1);
+    sl::dirty = 0;
+    s->Reinit(45, 45, 3, 3, 0, 100, 100, 100);
+    EXPECT_EQ(sl::dirty, 0);
+    SL_LightStripeRemove(s.release());
+    EXPECT_TRUE(tableszero());
+}
+
 TEST(LightingEngine, RoomAddsAmbientWeightsAndLightThenClearRestores) {
     freshengine(12, 12, 4, 2);
     SL_SetTile(8, 8, 1);
@@ -324,6 +338,80 @@ TEST(LightingEngine, UpdateListGrowsPastNinetyNineTiles) {
     rb->Clear(1);
     t->Clear();
     EXPECT_TRUE(tableszero());
+}
+
+TEST(LightingEngine, AShorterShadowStillListsTheOldShadowsTiles) {
+    freshengine(20, 20, 8, 1);
+    SL_SetTileHeight(1, 300);
+    Own<CPPTile> t(SL_CreateTile());
+    t->Reset();
+    SL_SetTile(2, 2, 1);
+    t->Calculate(2, 2, 1);
+    ASSERT_TRUE(t->touched(9, 5)); // far down the sun direction
+    SL_SetTile(2, 2, 2);           // a wall becomes an obstacle: 15 px of shadow
+    t->Calculate(2, 2, 2);
+    EXPECT_FALSE(t->touched(9, 5));
+    bool listed = false;
+    for (int k = 1; k <= SL_GetUpdateEntry(0); ++k)
+        listed |= SL_GetUpdateEntry(2 * k - 1) == 9 && SL_GetUpdateEntry(2 * k) == 5;
+    EXPECT_TRUE(listed);
+    t->Clear();
+    SL_SetTile(2, 2, 0);
+    EXPECT_TRUE(tableszero());
+}
+
+TEST(LightingEngine, ValuesOutsideTheirRangesAreBroughtIntoIt) {
+    freshengine(10, 10, 8, 4);
+    {
+        // Colours count as 0..255.
+        auto rb = room(0, 0, 10, 10, 0, -50, 300, 100, 0);
+        EXPECT_EQ(sl::lightbuffer(5, 5, 0), 0);
+        EXPECT_EQ(sl::lightbuffer(5, 5, 1), 255);
+        auto a = light(160, 160, 100, 1000, 255, -7, 0, 359);
+        EXPECT_EQ(sl::lightbuffer(20, 20, 0), 255);
+        EXPECT_EQ(sl::lightbuffer(20, 20, 1), 255 + 255);
+        EXPECT_EQ(sl::lightbuffer(20, 20, 2), 100);
+        SL_LightSourceRemove(a.release());
+        // A negative fog value darkens to black, not below.
+        SL_SetBufferFow(-500);
+        SL_ComposeBuffer();
+        EXPECT_EQ(SL_BufferColor(20, 15), 0);
+        SL_SetBufferFow(0);
+        rb->Clear(1);
+        EXPECT_TRUE(tableszero());
+    }
+    SL_SetDaylightTransparency(999);
+    EXPECT_EQ(sl::daylightTransparency, 255);
+    SL_SetDaylightTransparency(-3);
+    EXPECT_EQ(sl::daylightTransparency, 0);
+    SL_SetDaylightAngle(-30);
+    EXPECT_EQ(sl::daylightAngle, 330);
+    SL_SetDaylightAngle(INT_MIN);
+    EXPECT_EQ(sl::daylightAngle, 232);
+    SL_SetTileHeight(16, 5);
+    SL_SetTileHeight(-1, 5);
+    SL_SetTile(-1, 0, 1);
+    SL_SetTile(0, 100, 1);
+    EXPECT_EQ(SL_GetTileState(-1, 0), 0);
+    EXPECT_EQ(SL_GetUpdateEntry(-1), 0);
+    EXPECT_EQ(SL_GetUpdateEntry(1 << 30), 0);
+    // Sizes and resolutions the tables are not built for.
+    struct Case {
+        int w, h, ldiv, sdiv, mapw, maph, wantl, wants;
+    };
+    for (Case c : {Case{0, 0, 0, 0, 0, 0, 2, 1}, Case{101, 500, 3, 3, 100, 100, 4, 4},
+                   Case{-5, 7, 100, -1, 0, 7, 8, 1}, Case{100, 100, 2, 1, 100, 100, 2, 1}}) {
+        SL_InitBuffer(c.w, c.h, c.ldiv, c.sdiv);
+        EXPECT_EQ(sl::mapW, c.mapw);
+        EXPECT_EQ(sl::mapH, c.maph);
+        EXPECT_EQ(sl::lightDiv, c.wantl);
+        EXPECT_EQ(sl::shadowDiv, c.wants);
+        EXPECT_EQ(sl::lightW, c.mapw * 32 / c.wantl);
+        EXPECT_EQ(sl::shadowH, c.maph * 32 / c.wants);
+        SL_ComposeBuffer();
+        SL_TileLight(0, 0);
+    }
+    SL_SetDaylightAngle(30);
 }
 
 TEST(LightingEngine, ManyOverlappingLightsSumPastSixteenBits) {

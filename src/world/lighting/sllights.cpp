@@ -86,7 +86,7 @@ void CPPLightSource::addstep(int e, int r, int sign) {
 
 void CPPLightSource::Calculate() {
     RemoveLight();
-    if (!haslight() || !raytableready()) return;
+    if (!haslight() || !raytableready() || radius < 1) return;
     const int R = radius;
     const int steps = std::min(R / lightDiv, raySteps);
     const int n = 32 / lightDiv;
