@@ -6,5 +6,6 @@ namespace fw {
 void loadmedia() {}
 void loadweaponimages(int) {}
 void splash() {}
+void loadingscreen(const std::string&, const std::string&) {}
 
 } // namespace fw

@@ -5,6 +5,7 @@ namespace fw {
 int debug = 0;
 int stats = 0;
 int stats_update = 10;
+std::string name = "Player";
 
 std::string sv_name[2];
 std::string sv_password[2];

@@ -8,6 +8,7 @@ namespace fw {
 extern int debug;        // draws the frame rate
 extern int stats;        // keeps the server statistics
 extern int stats_update; // minutes between two saves of the statistics
+extern std::string name; // the player's name
 
 // Server settings that clients must know are [configured, in force] pairs.
 extern std::string sv_name[2];

@@ -1,9 +1,41 @@
 // Dynamic objects: buildings, turrets, mines, portals, NPCs and script images.
 #pragma once
 
+#include "core/reclist.h"
+
+#include <array>
+#include <string>
+
 namespace fw {
 
 // Fills (and after a language change refills) the dynamic-object type table.
 void initdotypes();
+
+// The dynamic-object type table by object type (0-49); English names, empty for unused numbers.
+constexpr int dotypecount = 50;
+extern std::array<std::string, dotypecount> dotname_en;
+
+struct Tdo {
+    int id = 0;
+    int typ = 0; // object type; 30 the NPC
+    int health = 0;
+    int player = 0;     // for NPCs the NPC kind
+    float x = 0, y = 0; // map pixels
+    float rot = 0;
+    std::array<int, 3> entity{}; // [1, tile x, tile y] when a map entity spawned the object
+
+    // A new object (id -1: the next free id); null when none could be made.
+    static Tdo* add(int id, int typ, float x, float y);
+    // Places an object and tells the clients.
+    static int spawn(int id, int typ, float x, float y, float rot, int mode, int team, int player, int flag);
+    // Removes every dynamic object.
+    static void freeall();
+};
+
+// Sets an NPC's health from its kind and its wanted rotation to its rotation.
+void ininpc(Tdo& npc);
+
+// Every dynamic object; the last is the one added last.
+extern reclist<Tdo> dolist;
 
 } // namespace fw

@@ -8,9 +8,16 @@ namespace fw {
 
 struct Tpl {
     int id = 0;
+    int team = 0;       // 0 none or spectator, 1 Terrorists, 2 Counter-Terrorists, 3 VIP
+    float x = 0, y = 0; // map pixels of the player's centre
+
+    // Removes every player record.
+    static void freeall();
 };
 
 // Every player in order of adding. The frame end counts it once a minute for the statistics.
 extern std::vector<std::shared_ptr<Tpl>> playerlist;
+// The local player's record, null when there is none.
+extern Tpl* localplayer;
 
 } // namespace fw

@@ -6,5 +6,6 @@ namespace fw {
 void buildmenus() {}
 void mainmenu() {}
 void updategui() {}
+void msgbox(const std::string&, const std::vector<std::string>&, const std::string&, const std::string&) {}
 
 } // namespace fw

@@ -1,6 +1,9 @@
 // The main menu and the GUI's per-frame work.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace fw {
 
 // Builds the menus at start-up (and again after a language change).
@@ -9,5 +12,8 @@ void buildmenus();
 void mainmenu();
 // The GUI's end-of-frame work: caret blink, wheel scrolling, window dragging.
 void updategui();
+// Shows the shared modal message box; an empty caption means no such button.
+void msgbox(const std::string& title, const std::vector<std::string>& lines, const std::string& button1,
+            const std::string& button2);
 
 } // namespace fw

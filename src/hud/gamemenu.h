@@ -1,6 +1,9 @@
 // The in-game menu.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace fw {
 
 // The key whose name the debug display shows; -1 when none.
@@ -8,5 +11,22 @@ extern int debugkey;
 
 // Creates the in-game menu windows at start-up (and again after a language change).
 void initgamemenu();
+
+// The text box of the map-text window: the loaded map's .txt file.
+struct Tmapinfobox {
+    std::vector<std::string> lines;
+    int scr = 0; // scroll position, 0 the top
+    // Empties the box.
+    void clear();
+    // Appends every line of a text file (emptying the box first when asked);
+    // a missing file leaves the box as it is.
+    void loadfile(const std::string& path, int clearfirst);
+};
+extern Tmapinfobox mapinfobox;
+
+struct Thud_msg {
+    // Empties the HUD's message queues.
+    static void freeall();
+};
 
 } // namespace fw

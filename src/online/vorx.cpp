@@ -2,6 +2,8 @@
 
 namespace fw {
 
+int vorxuserid = 0;
+
 // Until the online client exists the program starts as if offline.
 void vorxstart() {}
 

@@ -4,5 +4,6 @@ namespace fw {
 
 // Bots arrive with scripting; until then no names are needed.
 void loadbotnames() {}
+void Twp::freeall() {}
 
 } // namespace fw

@@ -8,5 +8,8 @@ int luatimercount = 0;
 void luareset() {}
 void runhook(int) {}
 void Tluatimer::update() {}
+void Tluatimer::freeall() {
+    luatimercount = 0;
+}
 
 } // namespace fw

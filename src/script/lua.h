@@ -14,6 +14,8 @@ void runhook(int id);
 struct Tluatimer {
     // Fires the script timers that are due.
     static void update();
+    // Removes every script timer.
+    static void freeall();
 };
 
 } // namespace fw

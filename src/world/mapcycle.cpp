@@ -1,10 +1,160 @@
+// The map cycle and the round reset of entities.
 #include "world/mapcycle.h"
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "game/dynobj.h"
+#include "game/items.h"
+#include "net/netloop.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/sys.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/maprefresh.h"
+#include "world/particles.h"
+#include "world/triggers.h"
+#include "world/worldlog.h"
 
 namespace fw {
 
-// The map cycle arrives with the world; until then there is no next map.
+namespace {
+
+// The cycle's lines that name a map: (map name, whole line).
+std::vector<std::pair<std::string, std::string>> cyclelines() {
+    std::vector<std::pair<std::string, std::string>> out;
+    files::LineReader r;
+    if (!r.open(mapcyclepath())) return out;
+    while (!r.eof()) {
+        const std::string line = r.readline();
+        if (line.empty() || instr(line, "//") > 0) continue;
+        out.emplace_back(trim(cutat(line, "{")), line);
+    }
+    return out;
+}
+
+bool mapexists(const std::string& name) {
+    std::string path;
+    return paths::checkedjoin("maps", name + ".map", path) && files::filetype(path) == files::isfile;
+}
+
+void cycleerror() {
+    worldmsg("\xA9"
+             "255000000ERROR: failed to load mapcycle from '" +
+             mapcyclepath() + "'");
+}
+
+// The name without its extension (a dot in a folder part is no extension).
+std::string noextension(const std::string& name) {
+    const size_t dot = name.find_last_of('.');
+    const size_t sep = name.find_last_of("/\\");
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name;
+    return left(name, static_cast<int>(dot));
+}
+
+} // namespace
+
+std::string mapcyclepath() {
+    return sysfolder + "\\mapcycle.cfg";
+}
+
+std::vector<std::string> readmapcycle() {
+    std::vector<std::string> maps;
+    for (const auto& [name, line] : cyclelines())
+        if (mapexists(name)) maps.push_back(name);
+    return maps;
+}
+
 std::string nextmap() {
+    const std::string current = sv_map[0];
+    const std::vector<std::string> list = readmapcycle();
+    if (list.empty()) {
+        cycleerror();
+        return current;
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == current) return i + 1 < list.size() ? list[i + 1] : list[0];
+    return list[0];
+}
+
+int inmapcycle(const std::string& name) {
+    const std::string plain = noextension(name);
+    const std::vector<std::string> list = readmapcycle();
+    if (list.empty()) {
+        cycleerror();
+        return 0;
+    }
+    for (const auto& m : list)
+        if (m == plain) return 1;
+    return 0;
+}
+
+std::string writemapcycle(const std::string& name) {
+    std::string plain = name;
+    if (lower(right(plain, 4)) == ".map") plain = left(plain, static_cast<int>(plain.size()) - 4);
+    for (const auto& [mapname, line] : cyclelines()) {
+        if (mapname != plain || instr(line, "{") == 0) continue;
+        return replace(replace(replace(line, plain, ""), "{", ""), "}", "");
+    }
     return "";
+}
+
+void resetentities() {
+    Titem::freedropped(-1);
+    Tpro::freeall();
+    Tp::freeall();
+
+    entlist.each([](Te& e) {
+        if (e.typ == ent_env_sound && e.chan) {
+            audio::stop(e.chan);
+            e.chan = audio::Channel{};
+        }
+        entlist.free(&e);
+    });
+    entlist_start.each([](Te& s) {
+        auto e = Te::copy(s);
+        entlist.add(e);
+        e->setup(0);
+    });
+
+    Tee::freeall();
+    Tee::triggerstart();
+
+    entlist.each([](Te& e) {
+        if (e.state != 0) return;
+        if (e.typ == ent_env_item && e.ints[1] != 3) {
+            const int t = e.ints[0];
+            Titem* item = Titem::add(-1, t, e.x, e.y);
+            if (!item) return;
+            const bool valid = t >= 0 && t < itemtypecount;
+            const int slot = valid ? itemslot[static_cast<size_t>(t)] : 0;
+            if ((slot == 4 || slot == 5 || slot == 6) && t != 55) {
+                item->ammoin = 1;
+                item->ammo = 0;
+            } else if (valid) {
+                item->ammoin = itemammoin[static_cast<size_t>(t)];
+                item->ammo = itemammo[static_cast<size_t>(t)];
+            }
+            item->rot = static_cast<float>(sys::rand(1, 360));
+        } else if (e.typ == ent_env_building) {
+            const int t = e.ints[0];
+            if (inmap(e.x, e.y) && t >= 0 && t < dotypecount && !dotname_en[static_cast<size_t>(t)].empty())
+                Tdo::spawn(-1, t, static_cast<float>(32 * e.x), static_cast<float>(32 * e.y),
+                           static_cast<float>(e.ints[2]), 0, e.ints[1], 0, 0);
+        } else if (e.typ == ent_env_npc) {
+            if (e.ints[3] != 0 || !inmap(e.x, e.y)) return;
+            Tdo* npc = Tdo::add(-1, 30, static_cast<float>(32 * e.x + 16), static_cast<float>(32 * e.y + 16));
+            if (!npc) return;
+            npc->rot = static_cast<float>(e.ints[0]);
+            npc->player = e.ints[1];
+            ininpc(*npc);
+            if (e.ints[2] > 0) npc->health = e.ints[2];
+            npc->entity = {1, e.x, e.y};
+        }
+    });
+
+    refreshtiles(1, 1, 1);
 }
 
 } // namespace fw

@@ -2,7 +2,9 @@
 
 namespace fw {
 
-// The particle layers arrive with the effects code.
+// The particle layers arrive with the effects code; until then there are none.
 void initparticlelists() {}
+void Tp::freeall() {}
+void Tp::freenear(int, int, int) {}
 
 } // namespace fw

@@ -6,4 +6,12 @@ namespace fw {
 // Makes the seven empty particle layer lists at start-up.
 void initparticlelists();
 
+struct Tp {
+    // Removes every particle of every layer.
+    static void freeall();
+    // Removes from every layer each particle less than `dist` pixels from
+    // (x, y) on both axes.
+    static void freenear(int x, int y, int dist);
+};
+
 } // namespace fw

@@ -1,0 +1,493 @@
+// Loading and saving the map file (layout in mapfile.h) and the preview.
+//
+// The whole file is read into memory and taken apart by a reader that never
+// reads past the end: each field read reports whether the file still held
+// it. Sizes are checked before anything is allocated, and the values that
+// index tables (frames, modes, entity types) are checked before they are used.
+#include "world/mapfile.h"
+
+#include "core/codec.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "hud/gamemenu.h"
+#include "net/netloop.h"
+#include "online/vorx.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/sys.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/mapimages.h"
+#include "world/maprefresh.h"
+#include "world/tilefx.h"
+#include "world/tiles.h"
+#include "world/worldlog.h"
+
+#include <cstring>
+
+namespace fw {
+
+std::string previewpath;
+
+namespace {
+
+std::string savetime; // test seam: HHMMSS, empty for the clock
+
+const std::string red = "\xA9"
+                        "255000000";
+
+// Reads the fields of a map file out of its bytes.
+class mapreader {
+  public:
+    explicit mapreader(const std::string& bytes) : d(bytes) {}
+    bool ended() const { return pos >= d.size(); }
+    // A line: bytes up to LF, NUL or the end, CR dropped. False when the file
+    // has no byte left for it.
+    bool line(std::string& out) {
+        out.clear();
+        if (ended()) return false;
+        while (pos < d.size()) {
+            const char c = d[pos++];
+            if (c == '\n' || c == '\0') break;
+            if (c != '\r') out += c;
+        }
+        return true;
+    }
+    bool byte(uint8_t& out) {
+        if (ended()) return false;
+        out = static_cast<uint8_t>(d[pos++]);
+        return true;
+    }
+    bool int32(int32_t& out) {
+        if (d.size() - pos < 4 || pos > d.size()) {
+            pos = d.size();
+            return false;
+        }
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(d[pos++])) << (8 * i);
+        out = static_cast<int32_t>(v);
+        return true;
+    }
+    // `n` bytes in one piece; false (and nothing taken) when fewer are left.
+    bool bytes(size_t n, const char*& out) {
+        if (d.size() - pos < n) return false;
+        out = d.data() + pos;
+        pos += n;
+        return true;
+    }
+
+  private:
+    const std::string& d;
+    size_t pos = 0;
+};
+
+// Appends the fields of a map file.
+class mapwriter {
+  public:
+    void line(std::string_view s) {
+        out += s;
+        out += "\r\n";
+    }
+    void byte(int v) { out += static_cast<char>(static_cast<uint8_t>(v)); }
+    void int32(int32_t v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+    }
+    std::string out;
+};
+
+// The folder and the name of a map as one path; false when the name would
+// leave the folder.
+bool mapfilepath(const std::string& folder, const std::string& name, const std::string& ext,
+                 std::string& out) {
+    std::string base = folder;
+    while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    return paths::checkedjoin(base, name + ext, out);
+}
+
+// Reads a file into a compressed bank for the transfers; empty when it cannot.
+bytebank bankof(const std::string& path) {
+    std::string data;
+    if (path.empty() || files::filetype(path) != files::isfile || !files::readfile(path, data)) return {};
+    return compressbank(bytebank(data.begin(), data.end()));
+}
+
+int failload(const std::string& error) {
+    maperror = error;
+    worldmsg(red + "LOAD MAP: " + maperror);
+    return 0;
+}
+
+std::string timeofday() {
+    if (!savetime.empty()) return savetime;
+    return replace(sys::currenttime(), ":", "");
+}
+
+} // namespace
+
+void test_setsavetime(const std::string& hhmmss) {
+    savetime = hhmmss;
+}
+
+int loadmap(const std::string& name, const std::string& folder) {
+    maperror.clear();
+    loadingscreen("Loading Map", "");
+    worldmsg("load map '" + name + "'");
+    const std::string shown = folder + name + ".map";
+    std::string path;
+    if (!mapfilepath(folder, name, ".map", path) || files::filetype(path) != files::isfile)
+        return failload("'" + shown + "' does not exist");
+    std::string data;
+    if (!files::readfile(path, data)) return failload("Failed to read '" + shown + "'");
+    mapreader in(data);
+    const std::string damaged = "'" + shown + "' seems to be damaged";
+
+    std::string text;
+    if (!in.line(text) || instr(text, mapheadertext) == 0)
+        return failload("'" + shown + "' is no valid fwnd map file");
+
+    uint8_t hbytes[10] = {};
+    int32_t hints[10] = {};
+    std::string htexts[10];
+    for (auto& b : hbytes)
+        if (!in.byte(b)) return failload(damaged);
+    for (auto& v : hints)
+        if (!in.int32(v)) return failload(damaged);
+    for (auto& t : htexts)
+        if (!in.line(t)) return failload(damaged);
+    back_scrolltile = hbytes[0];
+    mapsavetime = hints[0];
+    mapauthorid = static_cast<int32_t>(static_cast<uint32_t>(hints[1]) - 51u);
+    mapauthor = htexts[0];
+    if (!in.line(mapcode)) return failload(damaged);
+    mapname = name;
+    if (!in.line(tileset)) return failload(damaged);
+    uint8_t filecount = 0;
+    int32_t w = 0, h = 0;
+    if (!in.byte(filecount) || !in.int32(w) || !in.int32(h)) return failload(damaged);
+    tilecount = filecount;
+    if (!in.line(back_img)) return failload(damaged);
+    backimage = nullptr;
+    backoffx = backoffy = 0;
+    int32_t sx = 0, sy = 0;
+    if (!in.int32(sx) || !in.int32(sy)) return failload(damaged);
+    back_scrollx = sx;
+    back_scrolly = sy;
+    for (auto& c : back_rgb)
+        if (!in.byte(c)) return failload(damaged);
+    storm_x = storm_y = 0.0f;
+    nobuying = noweapons = teleporters = 0;
+    if (w < 0 || h < 0) return failload(damaged);
+    w = std::min(w, maxmapindex);
+    h = std::min(h, maxmapindex);
+
+    if (!back_img.empty() && instr(back_img, ".") == 0) back_img += ".jpg";
+    if (!back_img.empty()) {
+        std::string bpath;
+        if (!paths::checkedjoin("gfx/backgrounds", back_img, bpath)) {
+            worldmsg(red + "LOAD MAP: the background '" + back_img + "' is outside gfx/backgrounds, ignored");
+            back_img.clear();
+        } else if (files::filetype(bpath) == files::isfile) {
+            backimage = loadmapimage(bpath);
+        }
+    }
+
+    if (!in.line(text) || text != mapmarker) return failload("'" + shown + "' is no valid fwnd map file (!)");
+
+    const std::string tilesetname = tileset; // loadtiles empties tileset when it fails
+    if (!loadtiles(tilesetname)) return failload("failed to load tiles '" + tilesetname + "'");
+
+    // Field 14; mode bytes the class tables do not know are ignored.
+    const size_t modes = static_cast<size_t>(filecount) + 1;
+    if (tilemode.size() < modes) tilemode.assign(modes, 0);
+    int badmodes = 0;
+    for (size_t i = 0; i < modes; ++i) {
+        uint8_t m = 0;
+        if (!in.byte(m)) return failload(damaged);
+        if (m >= tilemodecount)
+            ++badmodes;
+        else
+            tilemode[i] = m;
+    }
+    if (badmodes > 0)
+        worldmsg("\xA9"
+                 "255150000LOAD MAP: " +
+                 itos(badmodes) + " unknown tile mode(s) in '" + shown + "' ignored");
+
+    mapwidth = w;
+    mapheight = h;
+    makemapgrids();
+    const char* frames = nullptr;
+    const size_t cells = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
+    if (!in.bytes(cells, frames)) return failload(damaged);
+    std::memcpy(mapframe.data().data(), frames, cells);
+
+    if (hbytes[1] == 1) {
+        for (int x = 0; x <= w; ++x)
+            for (int y = 0; y <= h; ++y) {
+                uint8_t m = 0;
+                if (!in.byte(m)) return failload(damaged);
+                mapmod.at(x, y) = m;
+                const int kind = m & modkind;
+                if (kind == modkind_blend) {
+                    auto d = std::make_shared<Tmap_d>();
+                    if (!in.byte(d->frame)) return failload(damaged);
+                    mapdisplay.at(x, y) = d;
+                } else if (kind == modkind_color) {
+                    auto d = std::make_shared<Tmap_d>();
+                    if (!in.byte(d->r) || !in.byte(d->g) || !in.byte(d->b) || !in.byte(d->overlay))
+                        return failload(damaged);
+                    mapdisplay.at(x, y) = d;
+                } else if (kind == modkind_text) {
+                    if (!in.line(text)) return failload(damaged);
+                }
+            }
+    }
+
+    int32_t entities = 0;
+    if (!in.int32(entities)) return failload(damaged);
+    if (entities > maxloadentities || entities < 0) {
+        maperror = damaged;
+        worldmsg(red + "LOAD MAP: WARNING " + maperror + " (problem with loading all entities)");
+        return 0;
+    }
+    int badtypes = 0;
+    for (int32_t i = 0; i < entities && !in.ended(); ++i) {
+        auto e = std::make_shared<Te>();
+        uint8_t typ = 0;
+        bool whole =
+            in.line(e->name) && in.byte(typ) && in.int32(e->x) && in.int32(e->y) && in.line(e->trigger);
+        for (int k = 0; whole && k < 10; ++k)
+            whole = in.int32(e->ints[static_cast<size_t>(k)]) && in.line(e->strs[static_cast<size_t>(k)]);
+        // An entity cut off by the end of the file is dropped like the missing ones after it.
+        if (!whole) break;
+        e->typ = typ;
+        if (!entitytypevalid(e->typ)) {
+            ++badtypes;
+            continue;
+        }
+        entlist.add(e);
+        e->setup(1);
+    }
+    if (badtypes > 0)
+        worldmsg("\xA9"
+                 "255150000LOAD MAP: " +
+                 itos(badtypes) + " entities of unknown type in '" + shown + "' ignored");
+    Te::updatelevels();
+
+    mission_vips = mission_hostages = mission_bombspots = mission_ctfflags = mission_dompoints = botnodes = 0;
+    entlist.each([](Te& e) {
+        switch (e.typ) {
+        case ent_info_vip:
+            ++mission_vips;
+            break;
+        case ent_info_hostage:
+            ++mission_hostages;
+            break;
+        case ent_info_bombspot:
+            ++mission_bombspots;
+            break;
+        case ent_info_ctf_flag:
+            ++mission_ctfflags;
+            break;
+        case ent_info_dom_point:
+            ++mission_dompoints;
+            break;
+        case ent_info_botnode:
+            ++botnodes;
+            break;
+        default:
+            break;
+        }
+    });
+
+    // Every frame must name a tile of the tileset before the refresh looks
+    // its mode up.
+    for (uint8_t f : mapframe.data())
+        if (static_cast<int>(f) > tilecount) {
+            maperror = "map or tileset is damaged/wrong";
+            worldmsg(red + "LOAD MAP: " + maperror + " (map uses tiles wich don't exist in tileset)");
+            return 0;
+        }
+
+    refreshtiles(1, 0, 1);
+    mappath.make(w + 1, h + 1);
+    std::string txtpath;
+    mapinfobox.clear();
+    if (mapfilepath(folder, name, ".txt", txtpath)) mapinfobox.loadfile(txtpath, 1);
+    mapinfobox.scr = 0;
+
+    Ttilefx::ini();
+    Ttileblend::ini(1);
+
+    if (hosting == 1) {
+        mapbank = bankof(path);
+        backbank.clear();
+        std::string p;
+        if (!back_img.empty() && paths::checkedjoin("gfx/backgrounds", back_img, p)) backbank = bankof(p);
+        txtbank = bankof(txtpath);
+        tilesetbank.clear();
+        if (paths::checkedjoin("gfx/tiles", tileset, p)) tilesetbank = bankof(p);
+        luabank.clear();
+        if (mapfilepath(folder, name, ".lua", p)) luabank = bankof(p);
+    }
+
+    makelightmap(1, 1, 1, 1);
+    refreshtiles(0, 1, 0);
+
+    entlist_start.freeall();
+    entlist.each([](Te& e) { entlist_start.add(Te::copy(e)); });
+    return 1;
+}
+
+int savemap(const std::string& name, const std::string& folder) {
+    loadingscreen("Saving Map", "");
+    worldmsg("save map as '" + name + "'");
+    const std::string shown = folder + name + ".map";
+    std::string path;
+    const bool sizeok = mapwidth >= 0 && mapheight >= 0 && mapwidth <= maxmapindex &&
+                        mapheight <= maxmapindex && mapframe.width() == mapwidth + 1 &&
+                        mapframe.height() == mapheight + 1 && mapmod.width() == mapwidth + 1 &&
+                        mapmod.height() == mapheight + 1 && mapdisplay.width() == mapwidth + 1 &&
+                        mapdisplay.height() == mapheight + 1;
+    if (!mapfilepath(folder, name, ".map", path) || !sizeok) {
+        worldmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
+        return 0;
+    }
+    // Too many entities: nothing is written, so the old file stays whole.
+    if (entlist.size() > static_cast<size_t>(maxsaveentities)) return 0;
+
+    bool anymod = false;
+    for (uint8_t m : mapmod.data()) anymod = anymod || m != 0;
+    const int count = std::clamp(tilecount, 0, 255);
+
+    mapwriter out;
+    out.line(mapheaderline);
+    out.byte(back_scrolltile);
+    out.byte(anymod ? 1 : 0);
+    for (int i = 2; i < 10; ++i) out.byte(0);
+    const int32_t now = sys::millisecs();
+    out.int32(now);
+    out.int32(static_cast<int32_t>(static_cast<uint32_t>(vorxuserid) + 51u));
+    for (int i = 2; i < 10; ++i) out.int32(0);
+    out.line(fw::name);
+    for (int i = 1; i < 10; ++i) out.line("");
+    mapcode = itos(static_cast<int64_t>(mapwidth) * mapheight) + "x" + itos(tilecount) + "$" + timeofday() +
+              "%" + itos(now);
+    out.line(mapcode);
+    out.line(tileset);
+    out.byte(count);
+    out.int32(mapwidth);
+    out.int32(mapheight);
+    out.line(back_img);
+    out.int32(back_scrollx);
+    out.int32(back_scrolly);
+    for (uint8_t c : back_rgb) out.byte(c);
+    out.line(mapmarker);
+    for (int i = 0; i <= count; ++i)
+        out.byte(static_cast<size_t>(i) < tilemode.size() ? tilemode[static_cast<size_t>(i)] : 0);
+    out.out.append(reinterpret_cast<const char*>(mapframe.data().data()), mapframe.data().size());
+    if (anymod) {
+        for (int x = 0; x <= mapwidth; ++x)
+            for (int y = 0; y <= mapheight; ++y) {
+                const uint8_t m = mapmod.at(x, y);
+                out.byte(m);
+                const Tmap_d* d = mapdisplay.at(x, y).get();
+                switch (m & modkind) {
+                case modkind_blend:
+                    out.byte(d ? d->frame : 0);
+                    break;
+                case modkind_color:
+                    out.byte(d ? d->r : 255);
+                    out.byte(d ? d->g : 255);
+                    out.byte(d ? d->b : 255);
+                    out.byte(d ? d->overlay : 0);
+                    break;
+                case modkind_text:
+                    out.line("");
+                    break;
+                default:
+                    break;
+                }
+            }
+    }
+    out.int32(static_cast<int32_t>(entlist.size()));
+    entlist.each([&](Te& e) {
+        out.line(e.name);
+        out.byte(e.typ);
+        out.int32(e.x);
+        out.int32(e.y);
+        out.line(e.trigger);
+        for (size_t k = 0; k < 10; ++k) {
+            out.int32(e.ints[k]);
+            out.line(e.strs[k]);
+        }
+    });
+    if (!files::writefile(path, out.out)) {
+        worldmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
+        return 0;
+    }
+    return 1;
+}
+
+int loadmapheader(const std::string& name, const std::string& folder) {
+    std::string path;
+    const std::string shown = folder + name + ".map";
+    if (shown == previewpath) return 0;
+    previewpath = shown;
+    previewimg = nullptr;
+    std::string data;
+    if (!mapfilepath(folder, name, ".map", path) || files::filetype(path) != files::isfile ||
+        !files::readfile(path, data))
+        return 0;
+    mapreader in(data);
+    std::string text;
+    if (!in.line(text) || instr(text, mapheadertext) == 0) return 0;
+    const char* skip = nullptr;
+    if (!in.bytes(10 + 40, skip)) return 0;
+    for (int i = 0; i < 10 + 2; ++i)
+        if (!in.line(text)) return 0;
+    uint8_t n = 0;
+    int32_t w = 0, h = 0;
+    if (!in.byte(n) || !in.int32(w) || !in.int32(h) || w < 0 || h < 0) return 0;
+    w = std::min(w, maxmapindex);
+    h = std::min(h, maxmapindex);
+    if (!in.line(text) || !in.bytes(8 + 3, skip) || !in.line(text) || text != mapmarker) return 0;
+    const char* modes = nullptr;
+    const char* frames = nullptr;
+    const size_t cells = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
+    if (!in.bytes(static_cast<size_t>(n) + 1, modes) || !in.bytes(cells, frames)) return 0;
+
+    Pixmap pm(w + 1, h + 1);
+    for (int x = 0; x <= w; ++x)
+        for (int y = 0; y <= h; ++y) {
+            const uint8_t f = static_cast<uint8_t>(
+                frames[static_cast<size_t>(x) * static_cast<size_t>(h + 1) + static_cast<size_t>(y)]);
+            uint32_t rgb = 0x000000;
+            if (f <= n) {
+                const int mode = static_cast<uint8_t>(modes[f]);
+                switch (tileclassof(mode)) {
+                case 1:
+                    rgb = mode == mode_floor_water ? 0x006496 : 0x323232;
+                    break;
+                case 0:
+                    rgb = mode < tilemodecount ? 0xFFFFFF : 0x000000;
+                    break;
+                case 2:
+                    rgb = 0x7D7D7D;
+                    break;
+                case -1:
+                    rgb = 0xFF0000;
+                    break;
+                default:
+                    break;
+                }
+            }
+            pm.set(x, y, 0xFF000000u | rgb);
+        }
+    previewimg = makepreviewimage(pm);
+    return 0;
+}
+
+} // namespace fw

@@ -1,0 +1,192 @@
+// The tile refresh. maptile is the tileset mode of each tile's frame,
+// changed by entities (breakables, dynamic walls) and dynamic objects
+// (barricades block, built walls and turrets stand on floor); mapentity marks
+// the tiles that entity zones cover and the teleporters' destinations;
+// mapshadow picks the shadow-map frame from the walls and obstacles to the
+// left, above and diagonally.
+#include "world/maprefresh.h"
+
+#include "core/globals.h"
+#include "game/dynobj.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/tilefx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace fw {
+
+namespace {
+
+// The shadow frame of a non-solid tile from its left, top and diagonal
+// neighbours' modes (only 1 wall and 2 obstacle count).
+int shadowframe(int l, int t, int d) {
+    auto kind = [](int m) { return m == 1 || m == 2 ? m : 0; };
+    const int L = kind(l), T = kind(t), D = kind(d);
+    if (L == 0 && T == 1) return D == 1 ? 0 : D == 2 ? 16 : 2;
+    if (L == 0 && T == 2) return D == 1 ? 17 : D == 2 ? 1 : 3;
+    if (L == 1 && T == 0) return D == 1 ? 6 : D == 2 ? 14 : 8;
+    if (L == 2 && T == 0) return D == 1 ? 15 : D == 2 ? 7 : 9;
+    if (L == 1 && T == 1) return 10;
+    if (L == 2 && T == 1) return 11;
+    if (L == 1 && T == 2) return 12;
+    if (L == 2 && T == 2) return 13;
+    return D == 1 ? 4 : D == 2 ? 5 : -1;
+}
+
+// The tile of a map pixel position, truncated toward zero; false for values
+// that are no number or lie far outside any map.
+bool pixeltile(float px, float py, int& tx, int& ty) {
+    if (!std::isfinite(px) || !std::isfinite(py)) return false;
+    const float fx = std::trunc(px / 32.0f), fy = std::trunc(py / 32.0f);
+    if (std::fabs(fx) > 1e6f || std::fabs(fy) > 1e6f) return false;
+    tx = static_cast<int>(fx);
+    ty = static_cast<int>(fy);
+    return true;
+}
+
+// markregion on corners computed in 64 bits: entity positions and sizes come
+// from files and may lie anywhere in the int range.
+void markwide(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    x1 = std::max<int64_t>(x1, 0);
+    y1 = std::max<int64_t>(y1, 0);
+    x2 = std::min<int64_t>(x2, mapentity.width() - 1);
+    y2 = std::min<int64_t>(y2, mapentity.height() - 1);
+    for (int64_t x = x1; x <= x2; ++x)
+        for (int64_t y = y1; y <= y2; ++y) mapentity.at(static_cast<int>(x), static_cast<int>(y)) = 1;
+}
+
+// The far corner of an area that starts at `p` and is `size` tiles long.
+int64_t areaend(int p, int size) {
+    return static_cast<int64_t>(p) + std::max<int64_t>(0, static_cast<int64_t>(size) - 1);
+}
+
+} // namespace
+
+void markregion(int x1, int y1, int x2, int y2) {
+    markwide(x1, y1, x2, y2);
+}
+
+void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, int y2) {
+    // The grids are made together for one size; walk that size.
+    const int hx = maptile.width() - 1, hy = maptile.height() - 1;
+    if (x1 < 0) x1 = 0;
+    if (y1 < 0) y1 = 0;
+    if (x2 <= -1 || x2 > hx) x2 = hx;
+    if (y2 <= -1 || y2 > hy) y2 = hy;
+
+    if (modes == 1) {
+        for (int x = x1; x <= x2; ++x)
+            for (int y = y1; y <= y2; ++y) {
+                const size_t f = mapframe.get(x, y);
+                // A frame beyond the modes only exists while a damaged map is
+                // being refused; it counts as a wall until then.
+                maptile.at(x, y) = f < tilemode.size() ? tilemode[f] : mode_wall;
+            }
+    }
+
+    if (entities == 1) {
+        mapentity.fill(0);
+        int teleportcount = 0;
+        entlist.each([&](Te& e) {
+            const int r = entitytypevalid(e.typ) ? entflags[e.typ] : 0;
+            if (r > 0)
+                markwide(int64_t(e.x) - r, int64_t(e.y) - r, int64_t(e.x) + r, int64_t(e.y) + r);
+            else if (e.typ == ent_info_teamgate)
+                markwide(e.x, e.y, areaend(e.x, e.ints[0]), areaend(e.y, e.ints[1]));
+            else if (e.typ == ent_env_hurt)
+                markwide(e.x, e.y, areaend(e.x, e.ints[2]), areaend(e.y, e.ints[3]));
+            else
+                mapentity.set(e.x, e.y, 1);
+
+            if (!maptile.inside(e.x, e.y)) {
+                if (e.typ == ent_func_teleport) ++teleportcount;
+                return;
+            }
+            int& m = maptile.at(e.x, e.y);
+            if (e.typ == ent_env_breakable) {
+                m = e.ints[6] == 2 ? 0 : e.ints[6] == 3 ? 2 : 1;
+            } else if (e.typ == ent_func_teleport) {
+                ++teleportcount;
+            } else if (e.typ == ent_func_dynwall && e.state == 0) {
+                switch (e.ints[1]) {
+                case 0:
+                    m = 1;
+                    break;
+                case 1:
+                    m = 2;
+                    break;
+                case 2:
+                    m = 3;
+                    break;
+                case 3:
+                    m = 4;
+                    break;
+                case 4:
+                    if (e.ints[0] >= 0 && e.ints[0] <= tilecount &&
+                        static_cast<size_t>(e.ints[0]) < tilemode.size())
+                        m = tilemode[static_cast<size_t>(e.ints[0])];
+                    break;
+                default:
+                    m = 1;
+                    break;
+                }
+            }
+        });
+        if (teleportcount > 0) {
+            entlist.each([](Te& e) {
+                if (e.typ == ent_func_teleport) mapentity.set(e.ints[0], e.ints[1], -1);
+            });
+        }
+        dolist.each([](Tdo& o) {
+            int tx = 0, ty = 0;
+            if (!pixeltile(o.x, o.y, tx, ty) || !maptile.inside(tx, ty)) return;
+            switch (o.typ) {
+            case 1:
+            case 10:
+                maptile.at(tx, ty) = mode_blocking_floorlayer;
+                break;
+            case 3:
+            case 4:
+            case 5:
+            case 7:
+            case 8:
+            case 9:
+            case 11:
+            case 12:
+            case 15:
+                maptile.at(tx, ty) = 1;
+                break;
+            default:
+                break;
+            }
+        });
+    }
+
+    if (shadows == 1) {
+        for (int x = x1; x <= x2; ++x)
+            for (int y = y1; y <= y2; ++y) {
+                int f = -1;
+                const int m = maptile.at(x, y);
+                if (x > 0 && y > 0 && m != 1 && m != 2)
+                    f = shadowframe(maptile.at(x - 1, y), maptile.at(x, y - 1), maptile.at(x - 1, y - 1));
+                mapshadow.at(x, y) = f;
+            }
+    }
+
+    if (entities == 1) {
+        entlist.each([](Te& e) {
+            if (e.typ == ent_env_breakable) maptile.set(e.x, e.y, 1);
+        });
+    }
+
+    if (gamestate == 4) {
+        for (int x = x1; x <= x2; ++x)
+            for (int y = y1; y <= y2; ++y)
+                if (mapmod.get(x, y) >= 64) Ttileblend::updatetile(x, y);
+    }
+}
+
+} // namespace fw

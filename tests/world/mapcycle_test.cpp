@@ -1,0 +1,114 @@
+// The map cycle, the round reset of entities and freeing the map.
+#include "mapfixture.h"
+
+#include "game/player.h"
+#include "core/settings.h"
+#include "net/netloop.h"
+#include "world/mapcycle.h"
+
+namespace fw::testing {
+namespace {
+
+class MapCycle : public MapFixture {
+  protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        sysfolder = "sys";
+        files::createfolder("sys");
+        for (const char* m : {"a", "b", "c", "arena"})
+            files::writefile(std::string("maps/") + m + ".map", "x");
+    }
+    static void cycle(const std::string& text) { files::writefile("sys/mapcycle.cfg", text); }
+};
+
+TEST_F(MapCycle, ReadsNamesAndSkipsComments) {
+    cycle("a\r\n\r\nb // later\r\n  c {mp_roundtime 3}\r\nmissing\r\narena\n");
+    EXPECT_EQ(readmapcycle(), (std::vector<std::string>{"a", "c", "arena"}));
+    files::deletefile("sys/mapcycle.cfg");
+    EXPECT_TRUE(readmapcycle().empty());
+}
+
+TEST_F(MapCycle, NextMap) {
+    cycle("a\r\nb\r\nc\r\n");
+    sv_map[0] = "c";
+    EXPECT_EQ(nextmap(), "a");
+    sv_map[0] = "a";
+    EXPECT_EQ(nextmap(), "b");
+    sv_map[0] = "z";
+    EXPECT_EQ(nextmap(), "a");
+    cycle("");
+    EXPECT_EQ(nextmap(), "z");
+    EXPECT_TRUE(printed("\xA9"
+                        "255000000ERROR: failed to load mapcycle from 'sys\\mapcycle.cfg'"));
+}
+
+TEST_F(MapCycle, InCycle) {
+    cycle("a\r\nb\r\n");
+    EXPECT_EQ(inmapcycle("b.map"), 1);
+    EXPECT_EQ(inmapcycle("b"), 1);
+    EXPECT_EQ(inmapcycle("c"), 0);
+    worldlines.clear();
+    cycle("// nothing\r\n");
+    EXPECT_EQ(inmapcycle("a"), 0);
+    EXPECT_TRUE(printed("failed to load mapcycle"));
+}
+
+TEST_F(MapCycle, CommandsOfAMap) {
+    cycle("arena\r\narena {say arena rocks}\r\nb {mp_roundtime 3}\r\n");
+    EXPECT_EQ(writemapcycle("arena"), " say  rocks");
+    EXPECT_EQ(writemapcycle("arena.MAP"), " say  rocks");
+    EXPECT_EQ(writemapcycle("b"), " mp_roundtime 3");
+    EXPECT_EQ(writemapcycle("c"), "");
+}
+
+TEST_F(MapCycle, RoundResetRebuildsFromTheStartCopies) {
+    newmap(5, 5, 0);
+    Te& item = addentity(ent_env_item, 1, 1);
+    item.ints[1] = 3;
+    Te& storm = addentity(ent_info_storm, 2, 2);
+    storm.ints = {0, 10};
+    addentity(ent_env_breakable, 3, 3);
+    ASSERT_EQ(savemap("r"), 1);
+    freemap();
+    ASSERT_EQ(loadmap("r"), 1);
+    EXPECT_EQ(maptile.at(3, 3), 1);
+    Te::get(2, 2)->state = 1;
+    Te::get(2, 2)->ai = 5;
+    Te::free(3, 3); // a breakable broke
+    resetentities();
+    ASSERT_EQ(Te::count(-1), 3);
+    EXPECT_EQ(Te::get(2, 2)->state, 0);
+    EXPECT_EQ(Te::get(2, 2)->ai, 0);
+    EXPECT_NEAR(storm_y, -1.0f, 1e-5);
+    EXPECT_EQ(entlist_start.size(), 3u);
+    EXPECT_EQ(maptile.at(3, 3), 1);
+}
+
+TEST_F(MapCycle, FreeMapTwiceLeavesNothing) {
+    newmap(4, 3, 0);
+    addentity(ent_info_t, 1, 1);
+    ASSERT_EQ(savemap("f"), 1);
+    freemap();
+    hosting = 1;
+    ASSERT_EQ(loadmap("f"), 1);
+    playerlist.push_back(std::make_shared<Tpl>());
+    localplayer = playerlist.back().get();
+    nobuying = 1;
+    EXPECT_EQ(freemap(), 0);
+    EXPECT_EQ(freemap(), 0);
+    EXPECT_TRUE(playerlist.empty());
+    EXPECT_EQ(localplayer, nullptr);
+    EXPECT_EQ(Te::count(-1), 0);
+    EXPECT_EQ(entlist_start.size(), 1u); // kept for the next load
+    EXPECT_EQ(mapname, "");
+    EXPECT_EQ(tileset, "");
+    EXPECT_EQ(tilecount, 0);
+    EXPECT_TRUE(tilemode.empty());
+    EXPECT_EQ(nobuying, 0);
+    EXPECT_EQ(hosting, 0);
+    EXPECT_EQ(mapwidth, 4); // the grids stay until the next load
+    EXPECT_EQ(maptile.width(), 5);
+}
+
+} // namespace
+} // namespace fw::testing
