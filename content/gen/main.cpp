@@ -1,6 +1,8 @@
 // The content generator: draws every image, synthesises every sound and
 // writes the data files into the run folder. Usage: contentgen SOURCE RUNDIR
+#include "maps.h"
 #include "texts.h"
+#include "tileset.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +21,14 @@ int main(int argc, char** argv) {
     }
     std::string error;
     if (!fw::texts_generate(argv[1], argv[2], error)) {
+        std::fprintf(stderr, "contentgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!fw::gen::gentileset(argv[2])) {
+        std::fprintf(stderr, "contentgen: cannot write the standard tileset\n");
+        return 1;
+    }
+    if (!fw::gen::genmaps(argv[1], argv[2], error)) {
         std::fprintf(stderr, "contentgen: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,17 @@
+// The standard tileset that every shipped map is painted with.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fw::gen {
+
+inline constexpr std::string_view standardtileset = "standard.png";
+
+// Draws gfx/tiles/standard.png and writes gfx/tiles/standard.inf into the
+// run folder. False when a file cannot be written.
+bool gentileset(const std::string& rundir);
+// The mode of a standard tile, -1 for a frame the tileset does not have.
+int standardtilemode(int frame);
+
+} // namespace fw::gen
