@@ -41,7 +41,14 @@ int32_t millisecs() {
 }
 
 void delay(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms <= 0) return;
+    if (clockfixed) {
+        // A fixed clock moves only by the waits, so loops that wait on the
+        // clock can be tested step by step.
+        clockvalue = static_cast<int32_t>(static_cast<uint32_t>(clockvalue) + static_cast<uint32_t>(ms));
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 std::string currentdate() {

@@ -74,7 +74,8 @@ bool openurl(const std::string& url);
 std::string appdir();
 
 // Test seams: fix the clock to a value (or let it run again), so tests can
-// check wrap-around and pacing without waiting for it. Not user features.
+// check wrap-around and pacing without waiting for it. While the clock is
+// fixed, delay() advances it instead of sleeping. Not user features.
 void test_setclock(int32_t value);
 void test_releaseclock();
 // Test seam: replace the way openurl starts the opener (it receives the
