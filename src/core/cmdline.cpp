@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "net/server.h"
 #include "platform/files.h"
+#include "platform/gfx.h"
 #include "platform/paths.h"
 #include "platform/sys.h"
 #include "world/mapcycle.h"
@@ -234,5 +235,17 @@ void startactions() {
         startserver();
     }
 }
+
+// Until the driver fallback and the sound driver choice land: open the
+// window or end the program, and keep the default sound driver.
+void opengraphics() {
+    gfx::setdriver(usedirectx == 1 ? 0 : 1);
+    if (!gfx::opengraphics(screenwidth, screenheight, win == 0, "Tallowmere's Ferrowind")) {
+        sys::messagebox("Graphics Mode Error", "Graphics Mode Error: " + gfx::graphicserror(), true);
+        std::exit(1);
+    }
+}
+
+void readsounddriver() {}
 
 } // namespace fw

@@ -2,6 +2,10 @@
 
 namespace fw {
 
+gfx::ImageRef pointerimg;
+gfx::ImageRef cursorimg;
+FontRef fontsmall;
+
 // The generated media arrive with the content generator; until then nothing is loaded.
 void loadmedia() {}
 void loadweaponimages(int) {}

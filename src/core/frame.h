@@ -1,0 +1,57 @@
+// Frame begin, frame end and the 20 ms pacing of the main loop.
+//
+// Frame begin reads the clock once; every timer of the frame compares against
+// that one value. The interval flags and the input edge states it sets are
+// valid for exactly the frame that follows. Frame end shows the frame and
+// then waits out the rest of the 20 ms in 1 ms sleeps, pumping the network
+// between them, and derives `frametime`, the factor that scales per-frame
+// motion so the game keeps its speed between 50 and about 17 frames per second.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace fw {
+
+struct Ttimer;
+
+// Interval timers and their one-frame flags.
+extern std::shared_ptr<Ttimer> secondtimer;
+extern std::shared_ptr<Ttimer> minutetimer;
+extern std::shared_ptr<Ttimer> ms50timer;
+extern std::shared_ptr<Ttimer> ms100timer;
+extern std::shared_ptr<Ttimer> fpstimer;
+extern int secondtick, minutetick, ms50tick, ms100tick;
+extern int secondcount;
+extern int frameflip;
+
+// Frame rate and pacing figures.
+extern int fps, fpscount, framespare;
+extern int frameoverrun[2];
+extern int netsentmin, netrecvmin;
+extern int statsplayers[60];
+extern int statsminutes;
+extern float frametime;
+extern int screenshotreq;
+
+// Mouse and keyboard edge states of the frame.
+extern int mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind;
+extern int mousez, wheeldelta;
+extern int mousedown[4], mousehit[4], mousehitprev[4], mouseafterhit[4];
+extern int keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend;
+extern int typedchar;
+
+// Creates the interval timers; start-up calls it once, so the first interval
+// is measured from that moment.
+void createframetimers();
+
+void framebegin();
+void frameend();
+// Clears the edge states; with `system` 1 the platform's key and mouse state too.
+void flushinput(int system);
+
+// Ends the process after the given number of frames when it is above 0. Only
+// headless tests use it, through the environment variable FW_TEST_FRAMES.
+extern int testframelimit;
+
+} // namespace fw

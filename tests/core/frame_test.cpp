@@ -1,0 +1,115 @@
+// The frame loop under a fixed clock: the clock moves only when the test
+// moves it (the frame's work) or when frame end sleeps (one ms per sleep).
+#include "core/frame.h"
+
+#include "core/globals.h"
+#include "core/timer.h"
+#include "platform/sys.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+class FrameLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::test_setclock(start);
+        Ttimer::freeall();
+        timerlastclock = 0;
+        clockms = sys::millisecs();
+        gamestate = 0;
+        frameoverrun[0] = frameoverrun[1] = 0;
+        fps = fpscount = framespare = 0;
+        frametime = 1.0f;
+        createframetimers();
+    }
+    void TearDown() override { sys::test_releaseclock(); }
+
+    // One pass of the main loop whose work takes `workms`.
+    void frame(int workms) {
+        framebegin();
+        sys::test_setclock(clockadd(sys::millisecs(), workms));
+        frameend();
+    }
+
+    int32_t start = 100000;
+};
+
+TEST_F(FrameLoop, TwentyMillisecondFramesRaiseTheIntervalFlagsAtTheirCadence) {
+    int ms50 = 0, ms100 = 0, second = 0;
+    int first50 = -1, first100 = -1, firstsecond = -1;
+    for (int i = 1; i <= 150; ++i) {
+        frame(20);
+        if (ms50tick) ms50 += 1, first50 = first50 < 0 ? i : first50;
+        if (ms100tick) ms100 += 1, first100 = first100 < 0 ? i : first100;
+        if (secondtick) second += 1, firstsecond = firstsecond < 0 ? i : firstsecond;
+        EXPECT_FLOAT_EQ(frametime, 1.0f);
+    }
+    // The flags restart at the frame that raised them, so 50 ms comes every
+    // third frame, 100 ms every fifth and the second every fiftieth.
+    EXPECT_EQ(first50, 4);
+    EXPECT_EQ(ms50, 49);
+    EXPECT_EQ(first100, 6);
+    EXPECT_EQ(ms100, 29);
+    EXPECT_EQ(firstsecond, 51);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(frameoverrun[0] + frameoverrun[1], 0);
+}
+
+TEST_F(FrameLoop, SlowFramesScaleMotionAndCountTheOverrun) {
+    struct Case {
+        int work;
+        float factor;
+        int overrun;
+    } cases[] = {{35, 1.75f, 15}, {100, 3.0f, 80}, {20, 1.0f, 0}, {60, 3.0f, 40}, {21, 1.05f, 1}};
+    for (const Case& c : cases) {
+        frameoverrun[0] = 0;
+        frame(c.work);
+        EXPECT_FLOAT_EQ(frametime, c.factor) << c.work;
+        EXPECT_EQ(frameoverrun[0], c.overrun) << c.work;
+    }
+}
+
+TEST_F(FrameLoop, FastFramesSleepOutTheRestOfTwentyMilliseconds) {
+    int32_t before = sys::millisecs();
+    frame(5);
+    // 15 sleeps of 1 ms fill the frame to exactly 20 ms.
+    EXPECT_EQ(clocksub(sys::millisecs(), before), 20);
+    EXPECT_FLOAT_EQ(frametime, 1.0f);
+    for (int i = 0; i < 120; ++i) frame(5);
+    EXPECT_EQ(fps, 50);
+    EXPECT_EQ(framespare, 15);
+}
+
+TEST_F(FrameLoop, AClockThatWrapsEndsTheWaitAtOnce) {
+    sys::test_setclock(2147483647 - 10);
+    Ttimer::freeall();
+    createframetimers();
+    framebegin();
+    sys::test_setclock(clockadd(clockms, 8));
+    frameend();
+    // The wait stopped when the clock stepped below the frame's start.
+    EXPECT_LT(sys::millisecs(), 0);
+    EXPECT_LE(clocksub(sys::millisecs(), clockms), 20);
+    EXPECT_GE(frametime, 1.0f);
+    EXPECT_LE(frametime, 3.0f);
+    // The next frame begins on the wrapped clock and the timers follow it.
+    frame(20);
+    EXPECT_GE(frametime, 1.0f);
+}
+
+TEST_F(FrameLoop, FlushInputClearsTheEdgeStates) {
+    mousedown[1] = mousehit[2] = mouseafterhit[3] = 1;
+    keyesc = keyenter = keyconsole = typedchar = 7;
+    wheeldelta = 3;
+    flushinput(1);
+    EXPECT_EQ(mousedown[1] + mousehit[2] + mouseafterhit[3], 0);
+    EXPECT_EQ(keyesc + keyenter + keyconsole + typedchar + wheeldelta, 0);
+    // The wheel stays in step with the platform, so the next frame sees no turn.
+    framebegin();
+    EXPECT_EQ(wheeldelta, 0);
+}
+
+} // namespace
+} // namespace fw
