@@ -119,9 +119,7 @@ int appmain(const std::vector<std::string>& args) {
     // 14
     opengraphics();
     // 15
-    originx = screenwidth > 640 ? (screenwidth - 640) / 2 : 0;
-    originy = screenheight > 480 ? (screenheight - 480) / 2 : 0;
-    gfx::setorigin(float(originx), float(originy));
+    centrearea();
     gfx::showcursor(false);
     // 16: OpenAL joins the audio drivers when the library is present and not switched off.
     // 17

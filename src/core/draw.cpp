@@ -16,6 +16,12 @@
 
 namespace fw {
 
+void centrearea() {
+    originx = screenwidth > 640 ? (screenwidth - 640) / 2 : 0;
+    originy = screenheight > 480 ? (screenheight - 480) / 2 : 0;
+    gfx::setorigin(float(originx), float(originy));
+}
+
 void textcenter(const std::string& text, int x, int y) {
     gfx::drawtext(text, float(x - gfx::textwidth(text) / 2), float(y));
 }

@@ -7,6 +7,10 @@
 
 namespace fw {
 
+// Centres the 640x480 area in the window: sets `originx`, `originy` and the
+// drawing origin from the screen size.
+void centrearea();
+
 // The text with its left edge at x - width div 2 (or at x - width), top at y.
 void textcenter(const std::string& text, int x, int y);
 void textright(const std::string& text, int x, int y);

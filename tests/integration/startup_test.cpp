@@ -11,5 +11,10 @@ TEST(Startup, RunsFramesHeadlessAndEndsCleanly) {
     EXPECT_EQ(r.exitcode, 0) << r.output;
 }
 
+TEST(Startup, ALargerWindowRunsLetterboxed) {
+    RunResult r = runprogram({"-w", "800", "-h", "600", "-nointro"}, {{"FW_TEST_FRAMES", "10"}});
+    EXPECT_EQ(r.exitcode, 0) << r.output;
+}
+
 } // namespace
 } // namespace fw
