@@ -1,12 +1,12 @@
 // The content generator: draws every image, synthesises every sound and
 // writes the data files into the run folder. Usage: contentgen SOURCE RUNDIR
 #include "maps.h"
+#include "sounds.h"
 #include "texts.h"
 #include "tileset.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "contentgen: %s\n", error.c_str());
         return 1;
     }
+    if (!fw::gen::writesounds(argv[2])) return 1;
     return 0;
 }
