@@ -104,7 +104,7 @@ Wave melody(const std::vector<Note>& notes, float base, float step, Shape sh, fl
             // A touch of vibrato that sets in late keeps long notes alive.
             Wave t = osc(
                 sounding + 0.06f,
-                [f, sounding](float x) {
+                [f](float x) {
                     float depth = x > 0.12f ? std::min(1.0f, (x - 0.12f) / 0.1f) : 0.0f;
                     return f * (1.0f + 0.006f * depth * std::sin(2.0f * pi * 5.5f * x));
                 },
