@@ -144,13 +144,24 @@ TEST_P(GeneratedSounds, AreIdenticalToAFreshSynthesis) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, GeneratedSounds, ::testing::ValuesIn(folders),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c)
-                                 if (*c != '/') name += *c;
-                             return name;
-                         });
+namespace {
+std::string foldername(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name;
+    for (const char* c = info.param; *c; ++c)
+        if (*c != '/') name += *c;
+    return name;
+}
+} // namespace
+
+// Each instantiation is a suite of its own, so the heavy folders check in
+// parallel processes.
+INSTANTIATE_TEST_SUITE_P(Weapons, GeneratedSounds, ::testing::Values("sfx/weapons/"), foldername);
+INSTANTIATE_TEST_SUITE_P(Radio, GeneratedSounds, ::testing::Values("sfx/radio/"), foldername);
+INSTANTIATE_TEST_SUITE_P(Player, GeneratedSounds, ::testing::Values("sfx/player/"), foldername);
+INSTANTIATE_TEST_SUITE_P(World, GeneratedSounds,
+                         ::testing::Values("sfx/", "sfx/env/", "sfx/materials/", "sfx/npc/", "sfx/items/",
+                                           "sfx/hostage/"),
+                         foldername);
 
 TEST(SoundEncoders, WavHeaderAndSamples) {
     const std::vector<int16_t> pcm = {0, 1, -1, 32767, -32767, 0};
