@@ -3,6 +3,7 @@
 // round and the network made, and only then the plain values.
 #include "world/freemap.h"
 
+#include "core/frame.h"
 #include "editor/editor.h"
 #include "game/dynobj.h"
 #include "game/items.h"
@@ -54,6 +55,7 @@ int freemap() {
     flashalpha = 0.0f;
     screenshake = 0.0f;
     nightvision = 0;
+    frametime = 1.0f;
 
     mapname.clear();
     viewx = viewy = 0;

@@ -190,6 +190,10 @@ int loadmap(const std::string& name, const std::string& folder) {
             back_img.clear();
         } else if (files::filetype(bpath) == files::isfile) {
             backimage = loadmapimage(bpath);
+            if (!backimage)
+                worldmsg("\xA9"
+                         "255150000LOAD MAP: the background 'gfx/backgrounds/" +
+                         back_img + "' cannot be read, ignored");
         }
     }
 

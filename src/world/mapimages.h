@@ -1,6 +1,7 @@
 // The images of the map: the tileset cut into tiles, the background and the
 // preview. Everything that turns the map's pixels into drawable images goes
-// through here.
+// through here, on the drawing layer; images need no open window, they reach
+// the screen at their first draw.
 #pragma once
 
 #include "platform/pixmap.h"
@@ -21,11 +22,16 @@ extern std::vector<gfx::ImageRef> tileimages; // one image per tileset tile, ind
 extern gfx::ImageRef backimage;               // the loaded background image, null when none
 extern gfx::ImageRef previewimg;              // one pixel per tile of the last previewed map
 
-// Cuts `count` 32 x 32 tiles out of the tileset's pixels (row by row, left
-// to right) into tilesetimg and tileimages, with magenta as the mask colour
-// (which stays set). False when the images cannot be made.
+// Makes magenta the drawing layer's mask colour (it stays set, so map
+// resources loaded later with masking treat it as transparent too), then
+// cuts `count` 32 x 32 tiles out of the tileset's pixels, row by row and
+// left to right: tilesetimg holds them all as frames, tileimages[i] tile i
+// alone (masked and dynamic, since tile effects rewrite them). False, with
+// both left empty, when the tiles cannot be made (count below 1 or beyond
+// the picture).
 bool cuttileset(const Pixmap& pm, int count);
-// A background image loaded with the default flags, null when it cannot be.
+// The background image at `path` (a checked path inside gfx/backgrounds)
+// loaded with the default flags, null when it cannot be read.
 gfx::ImageRef loadmapimage(const std::string& path);
 // A dynamic one-frame image of the pixels, null when it cannot be made.
 gfx::ImageRef makepreviewimage(const Pixmap& pm);

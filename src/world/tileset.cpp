@@ -48,8 +48,8 @@ int loadtiles(std::string name) {
     const int columns = pm.width / tilesize, rows = pm.height / tilesize;
     const long long cells = static_cast<long long>(columns) * rows;
     const int count = static_cast<int>(std::min<long long>(maxtiles, cells));
-    if (count < 1) return 0;
-
+    // The picture loaded, so magenta becomes the mask colour even when it
+    // holds no whole tile.
     if (!cuttileset(pm, count)) return 0;
 
     tileset = name;

@@ -1,10 +1,12 @@
 // The map cycle, the round reset of entities and freeing the map.
 #include "mapfixture.h"
 
-#include "game/player.h"
+#include "core/frame.h"
 #include "core/settings.h"
+#include "game/player.h"
 #include "net/netloop.h"
 #include "world/mapcycle.h"
+#include "world/mapimages.h"
 
 namespace fw::testing {
 namespace {
@@ -94,7 +96,13 @@ TEST_F(MapCycle, FreeMapTwiceLeavesNothing) {
     playerlist.push_back(std::make_shared<Tpl>());
     localplayer = playerlist.back().get();
     nobuying = 1;
+    frametime = 2.5f;
+    const size_t tiles = tileimages.size();
     EXPECT_EQ(freemap(), 0);
+    EXPECT_EQ(frametime, 1.0f);
+    EXPECT_EQ(tileimages.size(), tiles); // emptied, not shortened
+    for (const auto& img : tileimages) EXPECT_FALSE(img);
+    EXPECT_FALSE(tilesetimg);
     EXPECT_EQ(freemap(), 0);
     EXPECT_TRUE(playerlist.empty());
     EXPECT_EQ(localplayer, nullptr);

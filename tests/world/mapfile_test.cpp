@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "net/netloop.h"
 #include "online/vorx.h"
+#include "platform/gfx.h"
 #include "world/mapimages.h"
 
 #include <functional>
@@ -360,8 +361,25 @@ TEST_F(MapFile, PreviewColoursByTileClass) {
     files::writefile("maps/p.map", r.bytes());
     EXPECT_EQ(loadmapheader("p"), 0);
     EXPECT_EQ(previewpath, "maps/p.map");
-    // The preview's pixels are checked where images exist; here only that a
-    // damaged file leaves no preview and no crash.
+    ASSERT_TRUE(previewimg);
+    ASSERT_EQ(previewimg->width(), 3);
+    ASSERT_EQ(previewimg->height(), 2);
+    EXPECT_TRUE(previewimg->flags() & gfx::DYNAMIC);
+    // Frames run x outer, y inner; modes dirt, wall, obstacle, water, deadly, metal.
+    const uint32_t want[3][2] = {
+        {0xFF323232, 0xFFFFFFFF}, {0xFF7D7D7D, 0xFF006496}, {0xFFFF0000, 0xFF323232}};
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y) EXPECT_EQ(previewimg->pixels(0)->get(x, y), want[x][y]) << x << "," << y;
+    // The same file again keeps the preview; a frame beyond the stored modes is black.
+    const auto first = previewimg;
+    EXPECT_EQ(loadmapheader("p"), 0);
+    EXPECT_EQ(previewimg, first);
+    r.frames = std::string("\x00\x08\x02\x03\x04\x05", 6);
+    files::writefile("maps/p2.map", r.bytes());
+    EXPECT_EQ(loadmapheader("p2"), 0);
+    ASSERT_TRUE(previewimg);
+    EXPECT_EQ(previewimg->pixels(0)->get(0, 1), 0xFF000000u);
+    // A damaged file leaves no preview.
     files::writefile("maps/q.map", fw::left(r.bytes(), 60));
     EXPECT_EQ(loadmapheader("q"), 0);
     EXPECT_FALSE(previewimg);
