@@ -480,7 +480,7 @@ Wave voice(const std::vector<Syllable>& ss, Rng& rng, float rough, float formant
     f4.set(Band::band, 3400 * formantshift, 3400.0 / 300.0);
     SmoothRandom jitter(rng, 0.03f), fry(rng, 1.0f / 35.0f);
     double phase = 0, sub = 0, tilt = 0, ampsmooth = 0;
-    const double tiltk = std::exp(-2.0 * M_PI * 1400.0 / sr);
+    const double tiltk = std::exp(-2.0 * M_PI * 2500.0 / sr);
     const double ampk = std::exp(-1.0 / (0.006 * sr));
     size_t seg = 0;
     float segstart = 0;
@@ -511,7 +511,7 @@ Wave voice(const std::vector<Syllable>& ss, Rng& rng, float rough, float formant
         tilt = (1.0 - tiltk) * voiced + tiltk * tilt;
         double n = rng.sym();
         double src = (1.0 - s.breath) * tilt * 3.0 + s.breath * n;
-        double out = f1.run(src) + 0.55 * f2.run(src) + 0.3 * f3.run(src) + 0.12 * f4.run(src);
+        double out = f1.run(src) + 0.6 * f2.run(src) + 0.45 * f3.run(src) + 0.25 * f4.run(src);
         out += s.hiss * 0.5 * sib.run(n);
         double amp = s.amp0 + (s.amp1 - s.amp0) * f;
         ampsmooth = (1.0 - ampk) * amp + ampk * ampsmooth;

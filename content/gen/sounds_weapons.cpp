@@ -105,16 +105,22 @@ Wave gunshot(const SoundSpec& spec, Rng& rng) {
     Wave body = noise(g.len, rng);
     shape(body, decay(0.0006f, g.bodytau));
     filter(body, Band::low, expglide(g.bodyhz, g.bodyhz * 0.12f, g.bodytau * 5.0f), 0.9f);
-    mix(out, body, 1.3f);
+    mix(out, body, 2.0f);
+
+    // The chest of the shot: the room-filling low mids, heard on any speaker.
+    Wave chest = noise(g.len, rng);
+    shape(chest, decay(0.001f, g.bodytau * 1.4f));
+    filter(chest, Band::band, g.boomhz * 3.0f, 0.9f);
+    mix(out, chest, 2.5f * g.boom);
 
     Wave bark = noise(g.len, rng);
     shape(bark, decay(0.0005f, g.bodytau * 0.7f));
     filter(bark, Band::band, g.barkhz, 1.6f);
-    mix(out, bark, g.bark * 2.0f);
+    mix(out, bark, g.bark * 3.0f);
 
     Wave boom = osc(g.len, expglide(g.boomhz, g.boomhz * 0.45f, g.boomtau * 3.0f), Shape::sine);
     shape(boom, decay(0.0015f, g.boomtau));
-    mix(out, boom, g.boom * 0.8f);
+    mix(out, boom, g.boom * 0.3f);
 
     drive(out, g.drv);
 
@@ -326,16 +332,21 @@ Wave explosion(const SoundSpec& spec, Rng& rng) {
     Wave body = noise(len, rng);
     shape(body, decay(0.002f, 0.16f * scale));
     filter(body, Band::low, expglide(rng.range(3500, 5000), 180, 0.6f * scale), 0.8f);
-    mix(out, body, 1.6f);
+    mix(out, body, 2.5f);
 
     Wave boom = osc(len, expglide(rng.range(60, 80), 28, 0.5f * scale), Shape::sine);
     shape(boom, decay(0.003f, 0.35f * scale));
-    mix(out, boom, 1.6f);
+    mix(out, boom, 0.7f);
+
+    Wave chest = lumpynoise(len, 0.015f, rng);
+    shape(chest, decay(0.004f, 0.25f * scale));
+    filter(chest, Band::band, 300.0f, 0.8f);
+    mix(out, chest, 4.5f);
 
     Wave rumble = lumpynoise(len, 0.03f, rng);
     shape(rumble, decay(0.05f, 0.55f * scale));
     filter(rumble, Band::low, 260.0f, 0.9f);
-    mix(out, rumble, 3.0f);
+    mix(out, rumble, 1.8f);
 
     mix(out, grains(1.0f * scale, 30 + int(take) * 4, 700, 5000, 0.004f, rng), 0.3f, 0.12f);
     drive(out, 3.0f);
@@ -410,10 +421,10 @@ Wave flashbang(const SoundSpec&, Rng& rng) {
     Wave body = noise(0.6f, rng);
     shape(body, decay(0.001f, 0.08f));
     filter(body, Band::low, expglide(3000, 300, 0.3f), 0.8f);
-    mix(out, body, 1.2f);
+    mix(out, body, 2.0f);
     Wave boom = osc(0.6f, expglide(90, 40, 0.15f), Shape::sine);
     shape(boom, decay(0.002f, 0.1f));
-    mix(out, boom, 1.0f);
+    mix(out, boom, 0.4f);
     drive(out, 3.0f);
     // The ring left in the ears.
     Wave ring = osc(1.4f, constant(3200.0f), Shape::sine);

@@ -36,7 +36,14 @@ Wave woodknock(float base, float tau, Rng& rng) {
 
 Wave footstep(const SoundSpec& spec, Rng& rng) {
     const int floor = spec.variant / 10;
-    Wave heel = thud(rng.range(70, 95), 0.018f, rng);
+    // The heel: a short low knock and the tap of the sole, which is what a
+    // small loudspeaker actually plays.
+    Wave heel = thud(rng.range(110, 140), 0.014f, rng);
+    gain(heel, 0.6f);
+    Wave tap = noise(0.05f, rng);
+    shape(tap, decay(0.0005f, 0.008f));
+    filter(tap, Band::band, rng.range(900, 1400), 1.0f);
+    mix(heel, tap, 1.6f);
     Wave out = silence(0.25f);
     switch (floor) {
     case fl_dirt: {
@@ -71,7 +78,7 @@ Wave footstep(const SoundSpec& spec, Rng& rng) {
         mix(out, modes(0.1f, metalmodes(rng.range(1800, 2200), 0.02f, rng, 3)), 0.15f);
         break;
     case fl_wood:
-        mix(out, woodknock(rng.range(100, 125), 0.06f, rng), 0.7f);
+        mix(out, woodknock(rng.range(170, 220), 0.05f, rng), 0.7f);
         mix(out, heel, 0.6f);
         break;
     case fl_wade: {
