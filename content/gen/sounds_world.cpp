@@ -69,7 +69,8 @@ Wave footstep(const SoundSpec& spec, Rng& rng) {
     }
     case fl_metal:
         mix(out, heel, 0.7f);
-        mix(out, modes(0.5f, metalmodes(rng.range(240, 300), 0.12f, rng, 6)), 0.35f);
+        // A short ring: a long one turns a walk into a bell concert.
+        mix(out, modes(0.3f, metalmodes(rng.range(240, 300), 0.07f, rng, 6)), 0.3f);
         mix(out, click(0.4f, rng), 0.3f);
         break;
     case fl_tile:
