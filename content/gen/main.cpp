@@ -1,5 +1,6 @@
 // The content generator: draws every image, synthesises every sound and
 // writes the data files into the run folder. Usage: contentgen SOURCE RUNDIR
+#include "images.h"
 #include "maps.h"
 #include "sounds.h"
 #include "texts.h"
@@ -34,5 +35,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!fw::gen::writesounds(argv[2])) return 1;
+    if (!fw::images_generate(argv[2], error)) {
+        std::fprintf(stderr, "contentgen: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

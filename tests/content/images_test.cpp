@@ -1,0 +1,217 @@
+// The generated images: every file of the start-up table exists in the run
+// folder, decodes at the size the table gives, with room for its frames;
+// every item has its four pictures within the size limits; and generating
+// twice gives the same bytes.
+#include "core/imagetable.h"
+#include "core/media.h"
+#include "platform/files.h"
+#include "platform/pixmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fw {
+namespace {
+
+const std::string rundir = FW_RUN_DIR;
+
+// The item names of the item table; the pictures are looked up by their base.
+const char* const itemnames[] = {"USP",
+                                 "Glock",
+                                 "Deagle",
+                                 "P228",
+                                 "Elite",
+                                 "Five-Seven",
+                                 "M3",
+                                 "XM1014",
+                                 "MP5",
+                                 "TMP",
+                                 "P90",
+                                 "Mac 10",
+                                 "UMP45",
+                                 "AK-47",
+                                 "SG552",
+                                 "M4A1",
+                                 "Aug",
+                                 "Scout",
+                                 "AWP",
+                                 "G3SG1",
+                                 "SG550",
+                                 "Galil",
+                                 "Famas",
+                                 "M249",
+                                 "Tactical Shield",
+                                 "Laser",
+                                 "Flamethrower",
+                                 "RPG Launcher",
+                                 "Rocket Launcher",
+                                 "Grenade Launcher",
+                                 "Knife",
+                                 "HE",
+                                 "Flashbang",
+                                 "Smoke Grenade",
+                                 "Flare",
+                                 "Bomb",
+                                 "Defuse Kit",
+                                 "Kevlar",
+                                 "Kevlar+Helm",
+                                 "Night Vision",
+                                 "Gas Mask",
+                                 "Primary Ammo",
+                                 "Secondary Ammo",
+                                 "Planted Bomb",
+                                 "Medikit",
+                                 "Bandage",
+                                 "Coins",
+                                 "Money",
+                                 "Gold",
+                                 "Machete",
+                                 "Red Flag",
+                                 "Blue Flag",
+                                 "Gas Grenade",
+                                 "Molotov Cocktail",
+                                 "Wrench",
+                                 "Snowball",
+                                 "Air Strike",
+                                 "Mine",
+                                 "Claw",
+                                 "Light Armor",
+                                 "Armor",
+                                 "Heavy Armor",
+                                 "Medic Armor",
+                                 "Super Armor",
+                                 "Stealth Suit",
+                                 "Chainsaw",
+                                 "Gut Bomb",
+                                 "Laser Mine",
+                                 "Portal Gun",
+                                 "Satchel Charge",
+                                 "M134",
+                                 "FN F2000"};
+
+TEST(GeneratedImages, TheTableHoldsTheStartupImages) {
+    const auto& table = startupimages();
+    EXPECT_EQ(table.size(), 78u);
+    int embedded = 0;
+    for (const Imagefile& f : table) {
+        embedded += f.embedded ? 1 : 0;
+        EXPECT_NE(f.global, nullptr) << f.path;
+        if (f.frames > 0) {
+            EXPECT_GT(f.cols, 0) << f.path;
+        }
+    }
+    EXPECT_EQ(embedded, 14);
+}
+
+TEST(GeneratedImages, EveryStartupImageDecodesWithItsCells) {
+    for (const Imagefile& f : startupimages()) {
+        const Pixmap pm = loadpixmap(rundir + "/" + f.path);
+        ASSERT_FALSE(pm.empty()) << f.path;
+        EXPECT_EQ(pm.width, f.filewidth()) << f.path;
+        EXPECT_EQ(pm.height, f.fileheight()) << f.path;
+        if (f.frames > 0) {
+            // Enough whole cells, read row by row, for every frame.
+            EXPECT_GE((pm.width / f.cellw) * (pm.height / f.cellh), f.frames) << f.path;
+        }
+        // An alpha image keeps no mask colour: the grey would become alpha.
+        if (f.alpha) {
+            for (uint32_t p : pm.pixels) {
+                const uint32_t r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                ASSERT_TRUE(r == g && g == b) << f.path << " is not grey";
+            }
+        }
+        // Something is drawn: not every pixel is the mask colour.
+        size_t drawn = 0;
+        for (uint32_t p : pm.pixels)
+            if ((p & 0xFFFFFF) != f.mask && (p >> 24) != 0) ++drawn;
+        EXPECT_GT(drawn, 0u) << f.path;
+    }
+}
+
+TEST(GeneratedImages, SilencedWeaponsStayWithinTheirLimit) {
+    for (const char* name : {"gfx/weapons/usp_silenced.bmp", "gfx/weapons/m4a1_silenced.bmp"}) {
+        const Pixmap pm = loadpixmap(rundir + "/" + name);
+        ASSERT_FALSE(pm.empty()) << name;
+        EXPECT_LE(pm.width, maxsilencedsize) << name;
+        EXPECT_LE(pm.height, maxsilencedsize) << name;
+    }
+}
+
+TEST(GeneratedImages, EveryItemHasItsFourPicturesWithinTheLimits) {
+    EXPECT_EQ(std::size(itemnames), 72u);
+    for (const char* name : itemnames) {
+        const std::string base = rundir + "/gfx/weapons/" + weaponbase(name);
+        for (const char* suffix : {"", "_d", "_m", "_k"}) {
+            const Pixmap pm = loadpixmap(base + suffix + ".bmp");
+            ASSERT_FALSE(pm.empty()) << base << suffix;
+            EXPECT_LE(pm.width, maxweaponsize) << base << suffix;
+            EXPECT_LE(pm.height, maxweaponsize) << base << suffix;
+        }
+        // Kill-feed icons fit the height of a kill-feed line.
+        const Pixmap k = loadpixmap(base + "_k.bmp");
+        EXPECT_LE(k.height, 16) << base;
+    }
+}
+
+TEST(GeneratedImages, TheFontShipsWithItsLicence) {
+    EXPECT_GT(files::filesize(rundir + "/gfx/fonts/arial.ttf"), 10000);
+    EXPECT_EQ(files::filetype(rundir + "/gfx/fonts/arial.ttf.copyright"), files::isfile);
+}
+
+TEST(GeneratedImages, SprayLogosAreSmallGreyPictures) {
+    int logos = 0;
+    for (const Extrafile& e : extraimages()) {
+        const Pixmap pm = loadpixmap(rundir + "/" + e.path);
+        ASSERT_FALSE(pm.empty()) << e.path;
+        EXPECT_EQ(pm.width, e.width) << e.path;
+        EXPECT_EQ(pm.height, e.height) << e.path;
+        if (std::string(e.path).rfind("logos/", 0) == 0) {
+            ++logos;
+            EXPECT_EQ(pm.width, 32);
+            EXPECT_EQ(pm.height, 32);
+            for (uint32_t p : pm.pixels) ASSERT_TRUE((p >> 16 & 255) == (p & 255)) << e.path;
+        }
+    }
+    EXPECT_EQ(logos, 3);
+}
+
+// Runs the generator into `dir`; true when it succeeded.
+bool generate(const std::string& dir) {
+    const std::string gen = rundir + "/../contentgen";
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(gen.c_str(), gen.c_str(), FW_SOURCE_DIR "/content", dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(GeneratedImages, GeneratingTwiceGivesTheSameBytes) {
+    char tmpl[] = "/tmp/fwimagesXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string a = std::string(tmpl) + "/a", b = std::string(tmpl) + "/b";
+    ASSERT_TRUE(generate(a));
+    ASSERT_TRUE(generate(b));
+    size_t compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(a + "/gfx")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string rel = entry.path().string().substr(a.size());
+        std::string x, y;
+        ASSERT_TRUE(files::readfile(a + rel, x));
+        ASSERT_TRUE(files::readfile(b + rel, y)) << rel;
+        EXPECT_TRUE(x == y) << rel << " differs";
+        ++compared;
+    }
+    EXPECT_GT(compared, 300u);
+    std::filesystem::remove_all(tmpl);
+}
+
+} // namespace
+} // namespace fw
