@@ -134,7 +134,7 @@ int appmain(const std::vector<std::string>& args) {
     loadmedia();
     // 22
     defineitems();
-    for (int type = 0; type < 100; ++type) loadweaponimages(type);
+    loadallweaponimages();
     // 23-30
     initkeynames();
     initoptions();

@@ -9,10 +9,12 @@
 #include "core/cmdline.h"
 
 #include "core/globals.h"
+#include "core/lang.h"
 #include "core/settings.h"
 #include "core/settingsfiles.h"
 #include "core/text.h"
 #include "net/server.h"
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/paths.h"
@@ -47,6 +49,7 @@ const char* const versionfile = "sys\\core\\version.cfg";
 namespace {
 
 const char* const programversion = "b 0.1.2.0";
+const char* const windowtitle = "Tallowmere's Ferrowind";
 
 const char* const programfileswarning = "Game has been installed to the program files folder!\n"
                                         "This will lead to problems (changes will not be saved)!\n"
@@ -183,6 +186,35 @@ void parsecmdline(const std::vector<std::string>& args) {
     }
 }
 
+void choosedriver() {
+    gfx::setdriver(usedirectx == 1 ? 0 : 1);
+    if (win == 0 && !gfx::modeexists(screenwidth, screenheight, screendepth)) {
+        usedirectx = usedirectx == 1 ? 0 : 1;
+        gfx::setdriver(usedirectx == 1 ? 0 : 1);
+    }
+}
+
+void opengraphics() {
+    choosedriver();
+    bool opened = false;
+    if (win == 1) {
+        opened = gfx::opengraphics(screenwidth, screenheight, false, windowtitle);
+    } else if (gfx::modeexists(screenwidth, screenheight, screendepth)) {
+        opened = gfx::opengraphics(screenwidth, screenheight, true, windowtitle);
+    } else {
+        sys::messagebox("Ferrowind",
+                        "Graphics Mode Error:\n" + itos(screenwidth) + "x" + itos(screenheight) + " at " +
+                            itos(screendepth) + " bit does not work!",
+                        true);
+        std::exit(1);
+    }
+    // No display, no renderer or a size the system refuses: say why and end.
+    if (!opened) {
+        sys::messagebox("Ferrowind", "Graphics Mode Error:\n" + gfx::graphicserror(), true);
+        std::exit(1);
+    }
+}
+
 void writeversion() {
     files::LineReader reader;
     if (reader.open(versionfile)) {
@@ -193,6 +225,22 @@ void writeversion() {
     if (!writer.open(versionfile)) return;
     writer.writeline(programversion);
     writer.close();
+}
+
+void readsounddriver() {
+    files::LineReader reader;
+    if (!reader.open(sysfolder + "/config.cfg")) return;
+    while (!reader.eof()) {
+        const std::string line = reader.readline();
+        if (instr(line, "sounddriver") == 0) continue;
+        const std::string value = trim(mid(line, 13));
+        if (value == langtexts[183]) {
+            sounddriver = value;
+        } else if (audio::hasdriver(value)) {
+            sounddriver = value;
+            audio::setdriver(value);
+        }
+    }
 }
 
 void startactions() {
@@ -235,17 +283,5 @@ void startactions() {
         startserver();
     }
 }
-
-// Until the driver fallback and the sound driver choice land: open the
-// window or end the program, and keep the default sound driver.
-void opengraphics() {
-    gfx::setdriver(usedirectx == 1 ? 0 : 1);
-    if (!gfx::opengraphics(screenwidth, screenheight, win == 0, "Tallowmere's Ferrowind")) {
-        sys::messagebox("Graphics Mode Error", "Graphics Mode Error: " + gfx::graphicserror(), true);
-        std::exit(1);
-    }
-}
-
-void readsounddriver() {}
 
 } // namespace fw

@@ -38,6 +38,10 @@ void checkinstall();
 // Reads the switches and the join link. `args` are the arguments after the
 // program's own path.
 void parsecmdline(const std::vector<std::string>& args);
+// Chooses the render driver: the default one, or OpenGL after -gl; when full
+// screen is asked for and its mode does not exist under that driver, the
+// other driver once (`usedirectx` follows).
+void choosedriver();
 // Chooses the render driver (falling back once to the other one when the
 // full-screen mode does not exist under it) and opens the window or the full
 // screen; ends the process with a message when that fails.

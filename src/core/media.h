@@ -9,16 +9,11 @@
 
 #include "platform/audio.h"
 #include "platform/font.h"
+#include "platform/gfx.h"
 
-#include <memory>
 #include <string>
 
 namespace fw {
-
-namespace gfx {
-class Image;
-using ImageRef = std::shared_ptr<Image>;
-} // namespace gfx
 
 // ---- Fonts -----------------------------------------------------------------
 
@@ -122,6 +117,9 @@ void loadingscreen(const std::string& title, const std::string& text, int spin =
 // Loads the held, dropped, menu and kill images and the reload sounds of one
 // item type; ends the program when a held or dropped image is too large.
 void loadweaponimages(int type);
+// Start-up's weapon step: every type 0 to 99 with the mask colour magenta and
+// centre handles on, which are off again afterwards.
+void loadallweaponimages();
 // The start-up splash; Escape or a click ends it early.
 void splash();
 

@@ -8,6 +8,7 @@ std::array<std::string, itemtypecount> itemname;
 std::array<int, itemtypecount> itemslot{};
 std::array<int, itemtypecount> itemammo{};
 std::array<int, itemtypecount> itemammoin{};
+std::array<float, itemtypecount> itemspeed{};
 
 Titem* Titem::add(int, int, int, int) {
     return nullptr;

@@ -12,9 +12,10 @@ void defineitems();
 // The item type table by item type (0-99); an empty name marks an unused type.
 constexpr int itemtypecount = 100;
 extern std::array<std::string, itemtypecount> itemname;
-extern std::array<int, itemtypecount> itemslot;   // inventory slot, 0 none
-extern std::array<int, itemtypecount> itemammo;   // spare ammunition given with the weapon
-extern std::array<int, itemtypecount> itemammoin; // clip size (carried count for slots 4-6)
+extern std::array<int, itemtypecount> itemslot;    // inventory slot, 0 none
+extern std::array<int, itemtypecount> itemammo;    // spare ammunition given with the weapon
+extern std::array<int, itemtypecount> itemammoin;  // clip size (carried count for slots 4-6)
+extern std::array<float, itemtypecount> itemspeed; // added to the movement speed while held
 
 struct Titem {
     int id = 0;

@@ -3,8 +3,11 @@
 #include "core/cmdline.h"
 
 #include "core/globals.h"
+#include "core/lang.h"
 #include "core/settings.h"
+#include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/gfx.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +263,71 @@ TEST(Cmdline, NoOptionsNoActions) {
     startactions();
     EXPECT_EQ(sv_map[0], "");
     EXPECT_EQ(sv_maxplayers[0], 0);
+}
+
+TEST(Cmdline, DriverFallsBackOnceForAMissingFullScreenMode) {
+    resetglobals();
+    // Windowed: the driver asked for, no mode check.
+    parsecmdline({"-gl", "-w", "0"});
+    choosedriver();
+    EXPECT_EQ(usedirectx, 0);
+    EXPECT_EQ(gfx::driver(), 1);
+    parsecmdline({"-w", "0"});
+    choosedriver();
+    EXPECT_EQ(usedirectx, 1);
+    EXPECT_EQ(gfx::driver(), 0);
+    // Full screen in a mode that exists keeps the driver.
+    resetglobals();
+    parsecmdline({"-full", "-gl"});
+    choosedriver();
+    EXPECT_EQ(usedirectx, 0);
+    EXPECT_EQ(gfx::driver(), 1);
+    // Full screen in a mode that does not exist (no display has a width of 0): the other driver, once.
+    parsecmdline({"-full", "-w", "0"});
+    choosedriver();
+    EXPECT_EQ(usedirectx, 0);
+    EXPECT_EQ(gfx::driver(), 1);
+    parsecmdline({"-full", "-gl", "-w", "0"});
+    choosedriver();
+    EXPECT_EQ(usedirectx, 1);
+    EXPECT_EQ(gfx::driver(), 0);
+}
+
+TEST(CmdlineDeathTest, MissingFullScreenModeEndsWithTheModeError) {
+    resetglobals();
+    parsecmdline({"-full", "-16bit", "-w", "0", "-h", "777"});
+    EXPECT_EXIT(opengraphics(), ::testing::ExitedWithCode(1),
+                "Graphics Mode Error:\n0x777 at 16 bit does not work!");
+}
+
+TEST(CmdlineDeathTest, AWindowOfNoSizeEndsWithAGraphicsError) {
+    resetglobals();
+    parsecmdline({"-w", "x"});
+    EXPECT_EXIT(opengraphics(), ::testing::ExitedWithCode(1), "Graphics Mode Error:");
+}
+
+TEST_F(CmdlineFolder, SoundDriverComesFromConfig) {
+    langtexts[183] = "Default";
+    sounddriver = "";
+    ASSERT_TRUE(files::createfolder("sys"));
+    // An unknown driver changes nothing.
+    ASSERT_TRUE(files::writefile("sys/config.cfg", "name Player\r\nsounddriver No Such Driver\r\n"));
+    readsounddriver();
+    EXPECT_EQ(sounddriver, "");
+    // The default entry is stored as it is.
+    ASSERT_TRUE(files::writefile("sys/config.cfg", "sounddriver Default  \r\n"));
+    readsounddriver();
+    EXPECT_EQ(sounddriver, "Default");
+    // A driver the audio layer has; the last valid line wins.
+    ASSERT_TRUE(
+        files::writefile("sys/config.cfg", "sounddriver Null\r\nsounddriver dummy\r\nsounddriver nope\r\n"));
+    readsounddriver();
+    EXPECT_EQ(sounddriver, "dummy");
+    // The settings folder of the command line is the one read.
+    parsecmdline({"-sys", "other"});
+    readsounddriver();
+    EXPECT_EQ(sounddriver, "dummy");
+    audio::shutdown();
 }
 
 // The install-folder check runs in a child process, because a "no" ends it.
