@@ -97,7 +97,7 @@ Canvas shadow(const Imagefile& f) {
     Canvas c = single(f);
     greyfield(c, [](float x, float y) {
         const float d = dist(x, y, 16, 16) / 15.5f;
-        return d >= 1 ? 0.0f : 0.9f * (1 - d * d);
+        return d >= 1 ? 0.0f : 0.6f * (1 - d * d) * (1 - d * d);
     });
     return c;
 }

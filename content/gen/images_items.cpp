@@ -1,5 +1,5 @@
 // The four pictures of every item type: held (from above, muzzle up, drawn
-// in front of the player), dropped (from above, lying to the right), buy menu
+// in front of the player), dropped (lying on its side, seen from above), buy menu
 // (from the side, in colour) and kill feed (from the side, a white
 // silhouette that the game tints).
 //
@@ -907,8 +907,10 @@ bool drawitems(const std::string& rundir, std::string& error) {
         float x0, y0, x1, y1;
         bounds(g, x0, y0, x1, y1);
         const float menuscale = std::min(1.0f, 72.0f / (x1 - x0));
+        // A gun lying on the floor shows its side from above.
+        const float dropscale = std::min(0.62f, 20.0f / (y1 - y0));
         if (!save(top(g, g.held, false), base + ".bmp", error) ||
-            !save(top(g, g.held, true), base + "_d.bmp", error) ||
+            !save(side(g, dropscale, false), base + "_d.bmp", error) ||
             !save(side(g, menuscale, false), base + "_m.bmp", error) ||
             !save(side(g, std::min(0.6f, 14.0f / (y1 - y0)), true), base + "_k.bmp", error))
             return false;

@@ -45,7 +45,21 @@ Shader lit(Rgb base, float cx, float cy, float r) {
     };
 }
 
-void person(Canvas& c, const Look& look, const Pose& pose, uint32_t seed) {
+// The game lays players over the floor by multiplying, which darkens every
+// colour; the looks are drawn this much brighter so that they keep their hue.
+constexpr float multiplied = 1.55f;
+
+Look brighter(Look l) {
+    l.shirt = scale(l.shirt, multiplied);
+    l.shirt2 = scale(l.shirt2, multiplied);
+    l.head = scale(l.head, multiplied);
+    l.accent = scale(l.accent, multiplied);
+    l.skin = scale(l.skin, 1.2f);
+    return l;
+}
+
+void person(Canvas& c, const Look& dim, const Pose& pose, uint32_t seed) {
+    const Look look = brighter(dim);
     const float cx = 16, cy = 17;
     // Arms first, so that the shoulders cover where they start.
     const Rgb sleeve = scale(look.shirt, 0.92f);
