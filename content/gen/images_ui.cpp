@@ -485,10 +485,13 @@ bool drawextras(const std::string& rundir, std::string& error) {
         const std::string name = e.path;
         bool ok = false;
         if (name == "gfx/tallowmere.bmp") {
-            const int w = textwidth("TALLOWMERE", 40, true);
+            // The largest size at which the name fits the logo with a margin.
+            int size = 40;
+            while (size > 10 && textwidth("TALLOWMERE", size, true) > e.width - 12) --size;
+            const int w = textwidth("TALLOWMERE", size, true);
             const float x = float(e.width - w) / 2;
-            drawtext(c, "TALLOWMERE", x + 2, 10, 40, true, Rgb{60, 20, 10}, true);
-            drawtext(c, "TALLOWMERE", x, 8, 40, true, Rgb{236, 180, 60}, true);
+            drawtext(c, "TALLOWMERE", x + 2, 10, size, true, Rgb{60, 20, 10}, true);
+            drawtext(c, "TALLOWMERE", x, 8, size, true, Rgb{236, 180, 60}, true);
             c.fill(rect(x, 54, float(w), 3), Rgb{200, 60, 30});
             ok = savebmp(c, rundir + "/" + name);
         } else {
