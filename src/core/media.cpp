@@ -9,6 +9,7 @@
 #include "core/media.h"
 
 #include "core/cmdline.h"
+#include "core/draw.h"
 #include "core/globals.h"
 #include "core/imagetable.h"
 #include "core/text.h"
@@ -304,11 +305,6 @@ void setmask(uint32_t rgb) {
     gfx::setmaskcolor(int(rgb >> 16 & 255), int(rgb >> 8 & 255), int(rgb & 255));
 }
 
-// Left edge at x minus half the width, top at y.
-void textcenter(const std::string& text, int x, int y) {
-    gfx::drawtext(text, float(x - gfx::textwidth(text) / 2), float(y));
-}
-
 bool fileexists(const std::string& path) {
     return files::filetype(path) == files::isfile;
 }
@@ -369,7 +365,7 @@ std::string weaponbase(const std::string& itemname) {
 void loadingscreen(const std::string& title, const std::string& text, int spin) {
     gfx::setviewport(0, 0, screenwidth, screenheight);
     gfx::cls();
-    gfx::setviewport(originx, originy, 640, 480);
+    rect(0, 0, 640, 480);
     gfx::setcolor(255, 255, 255);
     gfx::setfont(fontbig);
     gfx::setblend(gfx::Blend::Alpha);

@@ -58,6 +58,29 @@ TEST(MediaDeathTest, AMissingImageEndsTheProgramWithTheMessage) {
                 "gfx/missing.bmp");
 }
 
+TEST(Media, LoadingScreenShowsItsTitleInTheMiddle) {
+    ASSERT_TRUE(gfx::opengraphics(640, 480, false, "loading")) << gfx::graphicserror();
+    fontbig = Font::load(FW_RUN_DIR "/gfx/fonts/arial.ttf", 15, Font::BOLD | Font::SMOOTH);
+    ASSERT_NE(fontbig, nullptr);
+    gfx::setclscolor(90, 0, 0);
+    loadingscreen("Loading Graphics", "", 1); // without a spinner image the spin draws nothing
+    const Pixmap pm = gfx::grabpixmap(0, 0, 640, 480);
+    int lit = 0, litoutside = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t p = pm.get(x, y);
+            if ((p & 0xFF00) > 0x4000) {
+                if (y > 220 && y < 260 && x > 240 && x < 400)
+                    ++lit;
+                else
+                    ++litoutside;
+            }
+        }
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(litoutside, 0);
+    gfx::closegraphics();
+}
+
 TEST(Media, AMissingSoundIsNothing) {
     EXPECT_EQ(loadsound("sfx/none.wav"), nullptr);
 }
