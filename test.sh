@@ -15,7 +15,7 @@ cmake --build "$root/build/test" -j "$jobs"
 # tests a second time) is enough to keep both compilers honest.
 if command -v clang++-14 >/dev/null; then
   cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON >/dev/null
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON -DFW_FUZZ=ON >/dev/null
   cmake --build "$root/build/clang" -j "$jobs"
 fi
 
@@ -27,3 +27,8 @@ export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$root/build/test"
 ctest --output-on-failure -j "$jobs" --timeout 300
+
+# A short coverage-guided run of the map loader on clang's libFuzzer.
+if [ -x "$root/build/clang/map_fuzz" ]; then
+  "$root/tests/fuzz/run_map_fuzz.sh" "$root/build/clang" 20
+fi
