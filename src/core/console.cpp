@@ -1,10 +1,142 @@
 #include "core/console.h"
 
+#include "core/globals.h"
+#include "core/text.h"
+#include "game/player.h"
+#include "platform/files.h"
+#include "platform/sock.h"
+
 namespace fw {
 
-// The console arrives with the command interpreter; until then no file can be run.
-void initconsolewindow() {}
-int execfile(const std::string&) { return 0; }
-void Tconcmd::loadcmds() {}
+std::deque<std::string> conhistory;
+int conhistoryindex = -1;
+std::vector<Tconcmd> concmdlist;
+std::string conalikelast;
+int remotelistmode = 0;
+
+namespace {
+
+constexpr size_t maxalike = 25;
+const std::string nbsp = "\xA0";
+
+// The position of the last blank that lies after the first character; 0 when none.
+int lastblank(const std::string& text) {
+    if (instr(text, " ", 2) == 0) return 0;
+    int pos = 0;
+    for (int p = instr(text, " ", 2); p != 0; p = instr(text, " ", p + 1)) pos = p;
+    return pos;
+}
+
+} // namespace
+
+void consolewindow() {
+    conlines.clear();
+    conscrolldown = 1;
+}
+
+void initconsolewindow() {
+    consolewindow();
+}
+
+void addhistory(const std::string& text, int reset) {
+    if (text.empty()) return;
+    if (conhistory.empty() || conhistory.front() != text) {
+        conhistory.push_front(text);
+        while (conhistory.size() > static_cast<size_t>(conmaxhistory)) conhistory.pop_back();
+    }
+    if (reset == 1) conhistoryindex = -1;
+}
+
+bool browsehistory(int up, int down, std::string& text) {
+    if (conhistory.empty() || (up == 0 && down == 0)) return false;
+    if (up != 0) {
+        ++conhistoryindex;
+    } else {
+        --conhistoryindex;
+    }
+    const int count = static_cast<int>(conhistory.size());
+    if (conhistoryindex > count - 1) conhistoryindex = count - 1;
+    if (conhistoryindex < 0) conhistoryindex = 0;
+    text = conhistory[static_cast<size_t>(conhistoryindex)];
+    return true;
+}
+
+void Tconcmd::loadcmds() {
+    concmdlist.clear();
+    files::LineReader reader;
+    if (!reader.open(sysfolder + "\\core\\cmd.lst")) return;
+    while (!reader.eof()) {
+        std::string line = reader.readline();
+        if (line.empty()) continue;
+        std::vector<std::string> pieces = split(line, ":");
+        Tconcmd c;
+        c.cmd = pieces[0];
+        for (size_t i = 1; i < pieces.size(); ++i) c.params += (i == 1 ? "<" : " <") + pieces[i] + ">";
+        concmdlist.push_back(c);
+    }
+}
+
+bool Tconcmd::showalike(const std::string& input, std::vector<std::string>& entries) {
+    if (input == conalikelast) return false;
+    conalikelast = input;
+    entries.clear();
+    std::string word = input;
+    if (int p = lastblank(input); p != 0) word = mid(input, p + 1);
+    if (word.empty()) return true;
+    for (const Tconcmd& c : concmdlist) {
+        if (entries.size() >= maxalike) break;
+        if (c.cmd.size() > word.size() && left(c.cmd, static_cast<int>(word.size())) == word)
+            entries.push_back(c.cmd + " " + c.params + nbsp);
+    }
+    return true;
+}
+
+std::string Tconcmd::clickalike(const std::string& input, const std::string& entry) {
+    std::string e = left(entry, static_cast<int>(entry.size()) - 1);
+    std::string name = cutat(e, " ");
+    std::string text = left(input, lastblank(input)) + name;
+    if (instr(e, " <") != 0) text += " ";
+    return text;
+}
+
+void Tconhandleremote::handle(const std::string& line) {
+    if (line == "----- List of Players -----") {
+        remotelistmode = 1;
+        return;
+    }
+    if (left(line, 5) == "-----") {
+        remotelistmode = 0;
+        return;
+    }
+    if (remotelistmode != 1) return;
+    if (line.empty() || line[0] != colorchar || instr(line, ",") == 0 || instr(line, "#") == 0) {
+        remotelistmode = 0;
+        return;
+    }
+    std::vector<std::string> pieces = split(line, ",");
+    const int id = toint(mid(pieces[0], 12));
+    Tpl* player = nullptr;
+    for (const auto& p : playerlist) {
+        if (p && p->id == id) {
+            player = p.get();
+            break;
+        }
+    }
+    if (player == nullptr) return;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
+        if (left(piece, 4) == " IP ") {
+            std::vector<std::string> parts = split(trim(mid(piece, 5)), ":");
+            if (parts.size() == 2) {
+                uint32_t ip = 0;
+                if (!sock::parseip(parts[0], ip)) ip = 0;
+                player->ip = ip;
+                player->port = static_cast<uint16_t>(static_cast<uint32_t>(toint(parts[1])) & 0xFFFF);
+            }
+        } else if (left(piece, 7) == " VORX #") {
+            player->vorxid = toint(mid(piece, 8));
+        }
+    }
+}
 
 } // namespace fw

@@ -1,18 +1,70 @@
-// The console: its window, command list and the running of settings files.
+// The console: its window's state, the input history, command completion
+// from core\cmd.lst, and the reader of player lists that arrive by remote
+// control. Printing is conlog.h's; running lines is command.h's.
+//
+// The window, text box and input line themselves are widgets of the GUI;
+// this side keeps what they show (conlines), the history and the completion
+// entries, so that the GUI only draws and forwards keys.
 #pragma once
 
+#include "core/command.h"
+#include "core/conlog.h"
+
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace fw {
 
 // Creates the console window at start-up (and again after a language change).
+// Re-creating it loses the console's lines.
+void consolewindow();
 void initconsolewindow();
-// Runs a file of console commands; 0 when it could not be opened.
-int execfile(const std::string& path);
+
+// ---- Input history -------------------------------------------------------
+
+// Submitted input lines, newest first; at most conmaxhistory of them.
+constexpr int conmaxhistory = 500;
+extern std::deque<std::string> conhistory;
+// Position while browsing; -1 when not browsing.
+extern int conhistoryindex;
+
+// Adds a submitted line at the front unless it equals the newest entry; with
+// `reset` 1 browsing starts again from the newest entry.
+void addhistory(const std::string& text, int reset);
+// The frame's arrow keys (`up`, `down`: hit this frame) step through the
+// history: true with the entry the input line is to show; false when the
+// history is empty or no arrow was hit.
+bool browsehistory(int up, int down, std::string& text);
+
+// ---- Command completion --------------------------------------------------
 
 struct Tconcmd {
-    // Loads the console's list of command names for completion.
+    std::string cmd;    // a command name
+    std::string params; // its parameter names, each in angle brackets, blank separated
+
+    // Reads the settings folder's core\cmd.lst: one "name:param:param" a line.
     static void loadcmds();
+    // Rebuilds the completion entries for the input text: false when the text
+    // is the one of the last call (nothing changes); else true, with at most
+    // 25 entries "cmd params" followed by a no-break space (0xA0) for the word
+    // being typed (the last one after a blank).
+    static bool showalike(const std::string& input, std::vector<std::string>& entries);
+    // The input text after choosing a completion entry.
+    static std::string clickalike(const std::string& input, const std::string& entry);
+};
+extern std::vector<Tconcmd> concmdlist;
+extern std::string conalikelast;
+
+// ---- Player lists by remote control ----------------------------------------
+
+extern int remotelistmode; // 1 while the lines of a remote player list are read
+
+struct Tconhandleremote {
+    // Reads a line of remote-control output: the lines of a player list
+    // ("listplayers" on the server) set the address, port and online id of
+    // the local records of those players.
+    static void handle(const std::string& line);
 };
 
 } // namespace fw

@@ -6,6 +6,10 @@ int debug = 0;
 int stats = 0;
 int stats_update = 10;
 std::string name = "Player";
+int debuglog = 1;
+int logsplit = 1;
+int logstamp = 1;
+int mp_maxrconfails = 5;
 
 std::string sv_name[2];
 std::string sv_password[2];

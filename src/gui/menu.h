@@ -15,5 +15,7 @@ void updategui();
 // Shows the shared modal message box; an empty caption means no such button.
 void msgbox(const std::string& title, const std::vector<std::string>& lines, const std::string& button1,
             const std::string& button2);
+// 1 while the widget that has the input focus is a text input field.
+int guifocusistextinput();
 
 } // namespace fw

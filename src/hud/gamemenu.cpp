@@ -5,9 +5,13 @@
 namespace fw {
 
 int debugkey = -1;
+int menuopen = 0;
+int chatmode = 0;
 
 // The in-game menu arrives with the HUD; nothing to build before it.
 void initgamemenu() {}
+// Nothing to confirm until the connection layer can reach a server.
+void rconlogin() {}
 
 Tmapinfobox mapinfobox;
 

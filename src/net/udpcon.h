@@ -1,11 +1,21 @@
 // The UDP connection layer.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace fw {
 
 // Bytes sent and received by the connection layer since frame end last collected them.
 extern int udpbytessent;
 extern int udpbytesrecv;
+
+// Sends one message (its id byte and its fields, already encoded) to a peer:
+// the console's remote-control echo and its log-address lines use it. Until
+// the connection layer exists each message leaves at once as an unreliable
+// datagram of its own (packet id 1, which a new connection delivers), from a
+// socket of its own; `reliable` is not honoured yet.
+void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int reliable);
 
 struct Tudp_ignore {
     // Expires the senders that are ignored for a while; frame begin calls it once a second.

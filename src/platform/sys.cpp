@@ -24,6 +24,8 @@ uint64_t nextrandom() {
     return rngstate * 0x2545F4914F6CDD1Dull;
 }
 
+std::string fixeddate, fixedtime; // test seam; empty = the system clock
+
 std::tm localnow() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -52,6 +54,7 @@ void delay(int ms) {
 }
 
 std::string currentdate() {
+    if (!fixeddate.empty()) return fixeddate;
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm tm = localnow();
@@ -61,6 +64,7 @@ std::string currentdate() {
 }
 
 std::string currenttime() {
+    if (!fixedtime.empty()) return fixedtime;
     std::tm tm = localnow();
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -92,5 +96,10 @@ void test_setclock(int32_t value) {
 }
 
 void test_releaseclock() { clockfixed = false; }
+
+void test_setdatetime(const std::string& date, const std::string& time) {
+    fixeddate = date;
+    fixedtime = time;
+}
 
 } // namespace fw::sys

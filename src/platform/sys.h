@@ -78,6 +78,9 @@ std::string appdir();
 // fixed, delay() advances it instead of sleeping. Not user features.
 void test_setclock(int32_t value);
 void test_releaseclock();
+// Test seam: fix the texts currentdate() and currenttime() give (or, with
+// empty texts, let them follow the system clock again). Not user features.
+void test_setdatetime(const std::string& date, const std::string& time);
 // Test seam: replace the way openurl starts the opener (it receives the
 // argument vector); an empty function restores the real one.
 void test_setlauncher(std::function<bool(const std::vector<std::string>&)> launcher);

@@ -1,6 +1,8 @@
 // The server's Lua state, the hooks and the script timers.
 #pragma once
 
+#include <string>
+
 namespace fw {
 
 // The number of running script timers.
@@ -10,6 +12,17 @@ extern int luatimercount;
 void luareset();
 // Runs every function attached to an argument-less hook.
 void runhook(int id);
+
+// 1 when at least one script function is added to the hook called `name`.
+int hookinuse(const std::string& name);
+// Calls every function of the hook `name` in the hook's order, in protected
+// mode, with `text` as its one argument and one result expected. A failing
+// call prints "LUA ERROR: " and the error text in red; a call that ran sets
+// the decision to its result read as an integer (not a number: 0). Returns
+// the decision, which starts at 0.
+int runtexthook(const std::string& name, const std::string& text);
+// Runs Lua text in the server's state.
+int luastring(const std::string& text, int a, int b);
 
 struct Tluatimer {
     // Fires the script timers that are due.

@@ -1,0 +1,169 @@
+// Aliases and key binds.
+//
+// Tbind::check runs bound commands, and a bound command may itself change the
+// bind list (a bound "bind" or "unbindall"); the walk therefore goes over a
+// copy of the list taken when it starts.
+#include "core/binds.h"
+
+#include "core/command.h"
+#include "core/conlog.h"
+#include "core/keys.h"
+#include "gui/menu.h"
+#include "hud/gamemenu.h"
+#include "platform/input.h"
+
+namespace fw {
+
+int heldattack = 0, heldattack2 = 0, heldforward = 0, heldback = 0, heldleft = 0, heldright = 0,
+    heldspeed = 0, helduse = 0, pressuse = 0, heldshowscores = 0;
+int lastvertical = 0, lasthorizontal = 0;
+std::vector<Talias> aliaslist;
+std::vector<Tbind> bindlist;
+std::function<int(int)> test_bindstate;
+
+namespace {
+
+// The raw state of a key: 1 pressed since the last frame, 2 held, else 0.
+int rawstate(int code) {
+    if (test_bindstate) return test_bindstate(code);
+    if (code >= 1 && code <= 3) {
+        if (input::mousehits(code) > 0) return 1;
+        return input::mousedown(code) ? 2 : 0;
+    }
+    // The wheel and the console key have no held state.
+    if (code == input::key_wheelup || code == input::key_wheeldown || code == input::key_console)
+        return input::keyhits(code) > 0 ? 1 : 0;
+    if (input::keyhits(code) > 0) return 1;
+    return input::keydown(code) ? 2 : 0;
+}
+
+int keystate(int code) {
+    bool mouse = (code >= 1 && code <= 3) || code == input::key_wheelup || code == input::key_wheeldown;
+    // While an in-game menu is open the mouse belongs to the menu.
+    if (mouse && menuopen > 0) return 0;
+    int s = rawstate(code);
+    if (s == 2 && (code == input::key_wheelup || code == input::key_wheeldown || code == input::key_console))
+        s = 0;
+    return s;
+}
+
+} // namespace
+
+int Talias::Create(const std::string& name, const std::string& script) {
+    if (name.empty()) return 0;
+    for (auto it = aliaslist.begin(); it != aliaslist.end(); ++it) {
+        if (it->name == name) {
+            if (script.empty()) {
+                aliaslist.erase(it);
+            } else {
+                it->script = script;
+            }
+            return 0;
+        }
+    }
+    if (!script.empty()) aliaslist.push_back(Talias{name, script});
+    return 0;
+}
+
+int Talias::exec(const std::string& name) {
+    std::string script;
+    bool found = false;
+    for (const Talias& a : aliaslist) {
+        if (a.name == name) {
+            script = a.script;
+            found = true;
+            break;
+        }
+    }
+    if (!found) return 0;
+    const std::string line = parseline, token = parsetoken;
+    const int pos = parsepos, length = parselength;
+    parsecmd(script);
+    parseline = line;
+    parsepos = pos;
+    parselength = length;
+    parsetoken = token;
+    return 1;
+}
+
+int Tbind::Create(const std::string& keyname, const std::string& command) {
+    int key = keycode(keyname);
+    if (key == 0) {
+        conmsg(std::string(1, colorchar) + "255000000BIND: Can't bind! Invalid key '" + keyname + "'!");
+        return 0;
+    }
+    for (auto it = bindlist.begin(); it != bindlist.end(); ++it) {
+        if (it->key == key) {
+            if (command.empty()) {
+                bindlist.erase(it);
+            } else {
+                it->script = command;
+            }
+            return 0;
+        }
+    }
+    if (!command.empty()) bindlist.push_back(Tbind{key, command});
+    return 0;
+}
+
+int Tbind::unbindall() {
+    bindlist.clear();
+    return 0;
+}
+
+int Tbind::check(int) {
+    if (chatmode != 0 || guifocusistextinput() != 0) return 0;
+    const std::vector<Tbind> binds = bindlist;
+    for (const Tbind& b : binds) {
+        int s = keystate(b.key);
+        if (s == 0) continue;
+        const std::string& c = b.script;
+        if (c == "attack") {
+            heldattack = 1;
+        } else if (c == "attack2") {
+            heldattack2 = s;
+        } else if (c == "forward") {
+            heldforward = 1;
+            if (s == 1) lastvertical = 0;
+        } else if (c == "back") {
+            heldback = 1;
+            if (s == 1) lastvertical = 1;
+        } else if (c == "left") {
+            heldleft = 1;
+            if (s == 1) lasthorizontal = 0;
+        } else if (c == "right") {
+            heldright = 1;
+            if (s == 1) lasthorizontal = 1;
+        } else if (c == "speed") {
+            heldspeed = 1;
+        } else if (c == "showscores") {
+            heldshowscores = 1;
+        } else if (c == "use") {
+            helduse = 1;
+            if (s == 1) pressuse = 1;
+        } else if (s == 1) {
+            parsecmd(c, Cmdsrc::bind);
+        }
+    }
+    return 0;
+}
+
+int Tbind::cleardowns() {
+    heldattack = heldattack2 = heldforward = heldback = heldleft = heldright = heldspeed = helduse =
+        pressuse = heldshowscores = 0;
+    return 0;
+}
+
+std::string Tbind::find(const std::string& command) {
+    for (const Tbind& b : bindlist) {
+        if (b.script == command && b.key >= 0 && b.key < keynamecount) return keynames[b.key];
+    }
+    return command + "-key";
+}
+
+int Tbind::freecmd(const std::string& command) {
+    std::erase_if(bindlist, [&](const Tbind& b) { return b.script == command; });
+    return 0;
+}
+
+} // namespace fw

@@ -1,0 +1,63 @@
+// Aliases and key binds.
+//
+// An alias is a named command line; the interpreter runs it for a word that
+// is no command. A key bind ties a key to a command: every game frame
+// Tbind::check compares the binds with the keys, and a bind either holds one
+// of the ten held-action flags while its key is down (movement, attack, use,
+// scoreboard) or runs its command once per key press. The held-action flags
+// describe exactly one frame: Tbind::cleardowns sets them back to 0.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// Held-action flags, 1 while active. heldattack2 is 1 on the frame its key
+// was pressed and 2 while it stays down; pressuse marks the frame the use key
+// was pressed, helduse every frame it is down.
+extern int heldattack, heldattack2, heldforward, heldback, heldleft, heldright, heldspeed, helduse, pressuse,
+    heldshowscores;
+// The direction of each axis whose key was pressed last: lastvertical 0
+// forward, 1 back; lasthorizontal 0 left, 1 right. Kept across frames.
+extern int lastvertical, lasthorizontal;
+
+struct Talias {
+    std::string name;
+    std::string script;
+
+    // Creates, replaces or (with an empty script) removes an alias; names are
+    // exact (case counts).
+    static int Create(const std::string& name, const std::string& script);
+    // Runs the alias of that exact name, saving and restoring the parser
+    // state around it; 1 when it existed, 0 when not.
+    static int exec(const std::string& name);
+};
+extern std::vector<Talias> aliaslist; // in creation order, names unique
+
+struct Tbind {
+    int key = 0;
+    std::string script;
+
+    // Creates, replaces or (with an empty command) removes the bind of a key
+    // name; an unknown name prints the invalid-key line.
+    static int Create(const std::string& keyname, const std::string& command);
+    static int unbindall();
+    // Evaluates the binds for this frame; the game frame passes mode 0.
+    static int check(int mode);
+    // Sets the ten held-action flags to 0.
+    static int cleardowns();
+    // The key name of the first bind of a command, else the command + "-key".
+    static std::string find(const std::string& command);
+    // Removes every bind of a command.
+    static int freecmd(const std::string& command);
+};
+extern std::vector<Tbind> bindlist; // in creation order, one bind per key
+
+// Test seam: when set, gives the state of a key code for Tbind::check (0 not
+// active, 1 pressed since the last frame, 2 held down) in place of the keyboard
+// and mouse. Not a user feature.
+extern std::function<int(int code)> test_bindstate;
+
+} // namespace fw

@@ -1,0 +1,518 @@
+// The built-in command table.
+//
+// Every command name of the program is registered here, so that no command
+// line is ever refused as unknown because the part of the program that owns
+// the command is not built yet. A command whose body needs such a part is a
+// stand-in: it tests the condition it can already test (game, hosting),
+// reads its parameters exactly as the real command will (so the rest of the
+// line runs as it will then), and prints that it is not built yet. The parts
+// that own those commands register the real ones over them with regcmd.
+//
+// Parameter patterns of stand-ins: 'w' one word (nextparam), 'r' the rest of
+// the command (restparam), 'l' the rest of the line (restline). A command
+// reads its parameters only when its condition holds, unless it reads them
+// first.
+#include "core/commands.h"
+
+#include "core/binds.h"
+#include "core/command.h"
+#include "core/conlog.h"
+#include "core/globals.h"
+#include "core/rcon.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "hud/gamemenu.h"
+#include "net/netloop.h"
+#include "platform/files.h"
+#include "script/lua.h"
+
+#include <cstdlib>
+
+namespace fw {
+
+namespace {
+
+const std::string red = std::string(1, colorchar) + "255000000";
+
+enum class When {
+    always,   // every program state
+    game,     // gamestate 1 or 2
+    notmenu,  // gamestate not 0
+    hostgame, // hosting, gamestate 1 or 2
+    hosting,  // hosting
+    botmenu,  // game, and hosting or a confirmed remote-control password
+};
+
+bool ingame() {
+    return gamestate == 1 || gamestate == 2;
+}
+
+bool holds(When w) {
+    switch (w) {
+    case When::always:
+        return true;
+    case When::game:
+        return ingame();
+    case When::notmenu:
+        return gamestate != 0;
+    case When::hostgame:
+        return hosting == 1 && ingame();
+    case When::hosting:
+        return hosting == 1;
+    case When::botmenu:
+        return ingame() && (hosting == 1 || rconpwok == 1);
+    }
+    return false;
+}
+
+void readparams(const std::string& pattern) {
+    for (char p : pattern) {
+        if (p == 'w') nextparam();
+        if (p == 'r') restparam();
+        if (p == 'l') restline();
+    }
+}
+
+// A command whose body needs a part of the program that is not built yet.
+void standin(const std::string& names, When when, const std::string& params = "", bool first = false,
+             int flags = 0) {
+    regcmd(
+        names,
+        [when, params, first](const std::string& word) {
+            if (first) readparams(params);
+            if (!holds(when)) return;
+            if (!first) readparams(params);
+            cmdnotbuilt(word);
+        },
+        cmdf_notbuilt | flags);
+}
+
+// A setting that the settings table will bring: it reads its value as the
+// setting will.
+void settingstandin(const std::string& names, const std::string& params = "w") {
+    standin(names, When::always, params, false, cmdf_setting);
+}
+
+void setflag(const char* name, int& flag) {
+    regcmd(name, [&flag](const std::string&) { flag = 1; });
+}
+
+// ---- Player input, menus, chat, buying, spectating -----------------------
+
+void registerplayer() {
+    setflag("attack", heldattack);
+    setflag("attack2", heldattack2);
+    setflag("forward", heldforward);
+    setflag("back", heldback);
+    setflag("left", heldleft);
+    setflag("right", heldright);
+    setflag("speed", heldspeed);
+    setflag("showscores", heldshowscores);
+    setflag("use", pressuse); // a single use, not a held one
+
+    for (int n = 1; n <= 9; ++n) standin("slot" + itos(n), When::game);
+    standin("slot0/slot10", When::game);
+    standin("invprev", When::game);
+    standin("invnext", When::game);
+    standin("menuselect", When::game, "w");
+    standin("weapon", When::notmenu, "w");
+    for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill"})
+        standin(n, When::game);
+
+    standin("chooseteam/team", When::game);
+    for (const char* n : {"buy", "buyequip", "radio1", "radio2", "radio3", "votemenu"})
+        standin(n, When::game);
+    standin("bot", When::botmenu);
+    standin("console", When::always);
+    standin("close", When::always);
+    standin("serverinfo", When::always);
+
+    standin("say", When::game, "r", true);
+    standin("sayteam", When::game, "r", true);
+    standin("msg/sv_msg", When::hostgame, "r", true);
+    standin("sv_msg2", When::hostgame, "wr", true);
+    standin("sv_sound", When::hostgame, "r", true);
+    standin("sv_sound2", When::hostgame, "wr", true);
+    standin("cmsg", When::hostgame, "ww", true);
+    for (const char* n : {"serveraction1", "serveraction2", "serveraction3"}) standin(n, When::always);
+
+    standin("buyammo1/primammo", When::game);
+    standin("buyammo2/secammo", When::game);
+    standin("autobuy", When::game);
+    standin("rebuy", When::game);
+    for (const char* n :
+         {"usp",    "glock", "deagle",  "p228",  "elite/elites", "fn57",  "m3",   "xm1014",   "mp5",
+          "tmp",    "ump45", "p90",     "mac10", "ak47",         "sg552", "m4a1", "aug",      "scout",
+          "awp",    "g3sg1", "sg550",   "galil", "famas",        "m249",  "vest", "vesthelm", "flash",
+          "hegren", "sgren", "defuser", "nvgs",  "flare",        "shield"})
+        standin(n, When::game);
+
+    standin("specmode", When::game);
+    standin("specplayer", When::game);
+    standin("vote", When::game, "r");
+    standin("votemap", When::game, "r");
+    standin("snapshot/screenshot", When::always);
+    standin("retry/reconnect", When::always);
+    standin("exit/disconnect", When::game);
+    // The program ends at once, saving nothing; leaving a game comes with the
+    // connection layer.
+    regcmd("quit", [](const std::string&) { std::exit(0); });
+}
+
+// ---- Interpreter, console, information -----------------------------------
+
+void registerconsole() {
+    regcmd("alias", [](const std::string&) {
+        std::string name = nextparam();
+        std::string script = nextparam();
+        Talias::Create(name, script);
+    });
+    regcmd("bind", [](const std::string&) {
+        std::string key = nextparam();
+        std::string command = nextparam();
+        Tbind::Create(key, command);
+    });
+    regcmd("unbindall", [](const std::string&) { Tbind::unbindall(); });
+    regcmd("echo", [](const std::string&) { conmsg(restparam()); });
+    regcmd(
+        "exec/include",
+        [](const std::string&) {
+            std::string path;
+            if (cmdpath(restparam(), path)) execfile(path);
+        },
+        cmdf_takespath);
+    standin("fps", When::always);
+    standin("server/address", When::always);
+    standin("copyaddress/cpa", When::always);
+    regcmd("logaddress_add", [](const std::string&) { Tconlog::add(nextparam()); });
+    regcmd("logaddress_remove", [](const std::string&) { Tconlog::remove(nextparam()); });
+    regcmd("logaddress_removeall", [](const std::string&) { Tconlog::removeall(); });
+    for (const char* n : {"mapinfo", "entities", "resources/res", "memory", "items", "netinfo",
+                          "listplayers/players/playerlist", "connections/cons", "debugstats"})
+        standin(n, When::always);
+    regcmd("aliases", [](const std::string&) { cmd_aliases(); });
+    regcmd("maps/listmaps", [](const std::string&) { cmd_maps(); });
+}
+
+// ---- Remote control, Lua, the online network -----------------------------
+
+void registerremote() {
+    regcmd("rcon", [](const std::string&) { cmd_rcon(restline()); });
+    regcmd("rcon_password/rcon_pw", [](const std::string&) {
+        rcon_password = cutstr(restparam(), 30);
+        conmsg("rcon password set! use 'rcon' to execute commands!");
+        rconpwok = 0;
+        rconpwsent.clear();
+        rconlogin();
+    });
+    regcmd("lua", [](const std::string&) {
+        std::string text = nextparam();
+        if (hosting != 1) {
+            conmsg(red + "LUA ERROR: cannot run Lua script as client");
+        } else if ((rconechomode == 0 && cmdsource() != Cmdsrc::rcon) || rconlua == 1) {
+            luastring(text, 0, -1);
+        } else {
+            conmsg(red + "LUA ERROR: cannot run Lua script via rcon");
+        }
+    });
+    regcmd("luareset", [](const std::string&) {
+        if (hosting == 1) luareset();
+    });
+    standin("vorx_checkip", When::always, "w");
+    standin("vorx_getname", When::always, "w");
+    for (const char* n : {"vorx_info", "vorx_addserver", "vorx_ping"}) standin(n, When::always);
+}
+
+// ---- Administration --------------------------------------------------------
+
+void registeradmin() {
+    standin("kick", When::always, "rr");
+    regcmd("ban", [](const std::string&) {
+        conmsg(red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or 'banvorx' instead. Use "
+                     "'unbanall' to remove all bans.");
+    });
+    for (const char* n : {"banip", "banname", "banvorx"}) standin(n, When::always, "www");
+    standin("unban", When::always, "r");
+    standin("unbanall", When::always);
+    standin("listbans/banlist/bans", When::always);
+    for (const char* n : {"slap", "deathslap", "maket", "makect", "makespec"}) standin(n, When::always, "r");
+    standin("sv_restart/restart/sv_restartround/restartround", When::hostgame, "w");
+    for (const char* n : {"killplayer", "removeitem", "killobject"}) standin(n, When::hostgame, "w");
+
+    // The bodies that change players and the world read their own parameters.
+    struct Body {
+        const char* name;
+        const char* params;
+    };
+    static const Body bodies[] = {
+        {"spawnplayer", "www"},
+        {"setpos", "www"},
+        {"setmoney", "ww"},
+        {"sethealth", "ww"},
+        {"setmaxhealth", "ww"},
+        {"setarmor", "ww"},
+        {"setscore", "ww"},
+        {"setdeaths", "ww"},
+        {"equip", "ww"},
+        {"strip", "ww"},
+        {"trigger", "w"},
+        {"triggerposition", "ww"},
+        {"speedmod", "ww"},
+        {"spawnitem", "www"},
+        {"hudtxt", "wrwww"},
+        {"hudtxt2", "wwrwww"},
+        {"hudtxtcolorfade", "wwwwww"},
+        {"hudtxtalphafade", "wwww"},
+        {"hudtxtmove", "wwwww"},
+        {"setname", "wr"},
+        {"setweapon", "ww"},
+        {"explosion", "wwwww"},
+        {"shake", "ww"},
+        {"spawnobject", "wwwwwww"},
+        {"spawnnpc", "wwww"},
+        {"customkill", "www"},
+        {"flashplayer", "ww"},
+        {"flashposition", "www"},
+        {"effect", "rwwwwwww"},
+        {"reroute", "wr"},
+    };
+    for (const Body& b : bodies) standin(b.name, When::always, b.params, true);
+
+    for (const char* n : {"bot_add", "bot_add_t", "bot_add_ct", "bot_remove", "bot_remove_t", "bot_remove_ct",
+                          "bot_remove_all", "bot_kill"})
+        standin(n, When::hostgame);
+}
+
+// ---- Settings ----------------------------------------------------------------
+
+void booltoggle(const char* name, int& value) {
+    regcmd(
+        name, [&value](const std::string&) { value = parambool(nextparam(), value); }, cmdf_setting);
+}
+
+void registersettings() {
+    // Settings that read the rest of the command; every other one reads a word.
+    for (const char* n :
+         {"filter_name", "filter_map", "name/nick", "spraylogo", "language", "sounddriver", "vorx_user",
+          "vorx_pw", "sv_name", "sv_password", "sv_rcon", "sv_map/map/changemap/changelevel",
+          "mp_reservations", "mp_luaserver", "bot_prefix"})
+        settingstandin(n, "r");
+    for (const char* n : {"mp_wpndmg", "mp_wpndmg_z1", "mp_wpndmg_z2", "mp_building_price",
+                          "mp_building_limit", "mp_building_health"})
+        settingstandin(n, "ww");
+    for (const char* n : {"filter_online",
+                          "filter_nopw",
+                          "filter_novorx",
+                          "filter_players",
+                          "filter_bots",
+                          "filter_notfull",
+                          "filter_fog",
+                          "filter_scripts",
+                          "filter_mode",
+                          "markplayer",
+                          "lefthand",
+                          "recoil",
+                          "wiggle",
+                          "spraycolor",
+                          "relativemovement",
+                          "hud_fastswitch",
+                          "grenademode",
+                          "ah",
+                          "drawradar",
+                          "autoswitch",
+                          "autoscreen/hud_takesshots",
+                          "dmgindicator",
+                          "deathnoticeimg",
+                          "gore",
+                          "win",
+                          "shadows",
+                          "mapshadows",
+                          "light",
+                          "playershadows",
+                          "itemshadows",
+                          "particles",
+                          "bullets",
+                          "visibleshots",
+                          "tileanimations",
+                          "fowdetails",
+                          "fowalpha",
+                          "shadowz_wall",
+                          "shadowz_obstacle",
+                          "shadowshade_wall",
+                          "shadowshade_obstacle",
+                          "shadow_angle",
+                          "shadow_frameskipping",
+                          "volume",
+                          "mapsounds",
+                          "soundmode",
+                          "connection",
+                          "localport/clientport",
+                          "download",
+                          "vorx_checkversion",
+                          "sv_hostport",
+                          "sv_maxplayers",
+                          "sv_fow",
+                          "sv_friendlyfire",
+                          "sv_lan",
+                          "sv_vorxonly",
+                          "sv_maptransfer",
+                          "sv_spraytransfer",
+                          "sv_gamemode/sv_gm",
+                          "sv_specmode",
+                          "mp_timelimit",
+                          "mp_winlimit",
+                          "mp_roundlimit",
+                          "mp_roundtime",
+                          "mp_freezetime",
+                          "mp_buytime",
+                          "mp_startmoney",
+                          "mp_teamkillpenalty",
+                          "mp_hostagepenalty",
+                          "mp_tkpunish",
+                          "mp_idlekick",
+                          "mp_vulnerablehostages",
+                          "mp_autoteambalance",
+                          "mp_c4timer",
+                          "mp_respawndelay",
+                          "mp_infammo",
+                          "mp_radar",
+                          "mp_supply_items",
+                          "mp_buymenu",
+                          "mp_hud",
+                          "mp_flashlight",
+                          "transfer_speed",
+                          "mp_idletime",
+                          "mp_idleaction",
+                          "mp_damagefactor",
+                          "mp_killinfo",
+                          "mp_unbuyable",
+                          "mp_deathdrop",
+                          "mp_dropgrenades",
+                          "mp_mapgoalscore",
+                          "mp_killbuildingmoney",
+                          "mp_killbuildings",
+                          "mp_pinglimit",
+                          "mp_dmspawnmoney",
+                          "mp_dispenser_money",
+                          "mp_dispenser_health",
+                          "mp_turretdamage",
+                          "mp_unbuildable",
+                          "mp_killteambuildings",
+                          "mp_weaponfadeout",
+                          "mp_curtailedexplosions",
+                          "mp_grenaderebuy",
+                          "mp_mapvoteratio",
+                          "mp_kickpercent",
+                          "mp_zombiedmg",
+                          "mp_zombierecover",
+                          "mp_zombiespeedmod",
+                          "mp_trace",
+                          "mp_maxclientsip",
+                          "mp_floodprot",
+                          "mp_kevlar",
+                          "mp_randomspawn",
+                          "mp_luamap",
+                          "mp_tempbantime",
+                          "mp_natholepunching",
+                          "mp_teleportreload",
+                          "mp_zombiekillscore",
+                          "mp_antispeeder",
+                          "mp_zombiekillequip",
+                          "mp_autogamemode",
+                          "mp_localrconoutput",
+                          "mp_lagcompensation",
+                          "mp_postspawn",
+                          "sv_checkvorxlogin/mp_checkvorxlogin",
+                          "sv_rconusers",
+                          "bot_count",
+                          "bot_jointeam",
+                          "bot_skill",
+                          "bot_weapons",
+                          "bot_freeze",
+                          "editor_minimap",
+                          "editor_grid",
+                          "editor_shadows",
+                          "editor_entities",
+                          "editor_entitygraphics",
+                          "menu_gfx",
+                          "menu_sfx",
+                          "menu_red",
+                          "menu_green",
+                          "menu_blue",
+                          "menu_svreqdelay",
+                          "hud_deathnotice_time",
+                          "hud_saytext_time",
+                          "hud_drawhistory_time",
+                          "hud_centertext_time",
+                          "hud_fireinthehole",
+                          "hud_fullrankinfo",
+                          "screen_format",
+                          "screen_quality",
+                          "screen_folder",
+                          "stats_folder",
+                          "stats_output",
+                          "stats_rank",
+                          "debugai",
+                          "debuglua",
+                          "debuglag"})
+        settingstandin(n, "w");
+
+    // The settings the program frame and the console read themselves.
+    booltoggle("debug", debug);
+    booltoggle("debuglog", debuglog);
+    booltoggle("logsplit", logsplit);
+    booltoggle("logstamp", logstamp);
+    regcmd(
+        "stats", [](const std::string&) { stats = paramint(nextparam(), 0, 1); }, cmdf_setting);
+    regcmd(
+        "stats_update", [](const std::string&) { stats_update = paramint(nextparam(), 1, 300); },
+        cmdf_setting);
+    regcmd(
+        "mp_maxrconfails",
+        [](const std::string&) {
+            mp_maxrconfails = paramint(nextparam(), 0, 100);
+            if (mp_maxrconfails == 0) rconfaillist.clear();
+        },
+        cmdf_setting);
+}
+
+} // namespace
+
+void registerbuiltincommands() {
+    registerplayer();
+    registerconsole();
+    registerremote();
+    registeradmin();
+    registersettings();
+}
+
+void cmd_aliases() {
+    conmsg("----- List of Aliases -----");
+    // A copy: printing may run hooks that change the list.
+    const std::vector<Talias> aliases = aliaslist;
+    for (const Talias& a : aliases) conmsg("alias '" + a.name + "' '" + a.script + "'");
+}
+
+void cmd_maps() {
+    conmsg("----- Maps -----");
+    for (const std::string& entry : files::listfolder("maps")) {
+        int dot = 0;
+        for (int p = instr(entry, "."); p != 0; p = instr(entry, ".", p + 1)) dot = p;
+        if (dot != 0 && lower(mid(entry, dot + 1)) == "map") conmsg(left(entry, dot - 1));
+    }
+}
+
+void cmd_rcon(const std::string& text) {
+    if (hosting == 1) {
+        conmsg(red + "ERROR: You are the server. You don't have to use rcon.");
+    } else if (rcon_password.empty()) {
+        conmsg(red + "ERROR: No rcon password set! Use 'rcon_password' to set it before you use 'rcon'!");
+    } else if (gamestate != 2) {
+        conmsg(red + "ERROR: You are not connected to a server. Can't use rcon.");
+    } else {
+        (void)text;
+        cmdnotbuilt("rcon");
+    }
+}
+
+} // namespace fw

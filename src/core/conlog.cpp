@@ -1,0 +1,235 @@
+// Console output, the daily log file and the log addresses.
+//
+// conmsg may be entered again from inside itself: the "log" hook runs inside
+// the log writer, and a failing hook function prints its error through
+// conmsg. Lines printed while the hook runs are therefore written without
+// running the hook again, so a hook that always fails cannot recurse.
+#include "core/conlog.h"
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "net/udpcon.h"
+#include "platform/files.h"
+#include "platform/sock.h"
+#include "platform/sys.h"
+#include "script/lua.h"
+
+#include <memory>
+
+namespace fw {
+
+std::deque<std::string> conlines;
+int conscrolldown = 0;
+int conmute = 0;
+int rconechomode = 0;
+uint32_t rconechoip = 0;
+int rconechoport = 0;
+std::string logname;
+std::vector<Tconlog> conloglist;
+std::function<bool(const std::string&, const std::string&, int&)> test_texthook;
+
+namespace {
+
+constexpr int logaddressport = 36963;
+
+std::unique_ptr<files::LineWriter> logfile; // null when no log file is open
+bool inloghook = false;                     // the "log" hook is running
+bool forwarding = false;                    // Tconlog::forward is sending
+
+// The long-text encoding of the wire: 16-bit little-endian length, then one
+// byte per character. Longer texts are cut so the count matches the bytes.
+void putlongtext(std::string& msg, std::string_view text) {
+    if (text.size() > 65535) text = text.substr(0, 65535);
+    msg += static_cast<char>(text.size() & 0xFF);
+    msg += static_cast<char>((text.size() >> 8) & 0xFF);
+    msg.append(text);
+}
+
+void addlines(const std::string& text) {
+    // A line feed inside the text starts a further line.
+    for (const std::string& line : split(text, "\n")) conlines.push_back(line);
+    // The store stays bounded however many lines one text brings.
+    while (conlines.size() > static_cast<size_t>(conmaxlines)) conlines.pop_front();
+    conscrolldown = 1;
+}
+
+int print(const std::string& text, bool fromnet) {
+    if (conmute != 1) addlines(text);
+    if (debuglog != 0 && conmute == 0) writelog(nocolor(text), 0);
+    if (rconechomode > 0) rconecho(text);
+    if (!conloglist.empty() && conmute == 0 && !fromnet && !forwarding) Tconlog::forward(nocolor(text));
+    return 0;
+}
+
+std::string newlogname() {
+    return replace(replace(sys::currentdate() + "_" + sys::currenttime(), ":", "-"), " ", "-");
+}
+
+// "host" or "host:port" as an address and a port; the address is 0 when the
+// host does not resolve.
+void parseaddress(const std::string& address, uint32_t& ip, int& port) {
+    int colon = instr(address, ":");
+    if (colon == 0) {
+        ip = sock::lookup(address);
+        port = logaddressport;
+    } else {
+        ip = sock::lookup(left(address, colon - 1));
+        port = toint(mid(address, colon + 1));
+    }
+}
+
+std::string addresstext(uint32_t ip, int port) {
+    return sock::iptext(ip) + ":" + itos(port);
+}
+
+} // namespace
+
+std::string nocolor(std::string_view text) {
+    if (!text.empty() && text[0] == colorchar) return mid(text, 11);
+    return std::string(text);
+}
+
+int conmsg(const std::string& text) {
+    return print(text, false);
+}
+void conmsg2(const std::string& text) {
+    print(text, false);
+}
+int conmsgnet(const std::string& text) {
+    return print(text, true);
+}
+
+bool texthook(const std::string& hook, const std::string& text, int& decision) {
+    if (test_texthook) return test_texthook(hook, text, decision);
+    if (hookinuse(hook) == 0) return false;
+    decision = runtexthook(hook, text);
+    return true;
+}
+
+void writelog(const std::string& text, int stamp) {
+    // 1: the hook may keep the line out of the file.
+    if (!inloghook) {
+        int decision = 0;
+        inloghook = true;
+        bool ran = texthook("log", text, decision);
+        inloghook = false;
+        if (ran && decision == 1) return;
+    }
+
+    // 2: the folder.
+    const std::string folder = sysfolder + "\\logs";
+    if (files::filetype(folder) != files::isfolder) {
+        files::createfolder(folder, true);
+        if (files::filetype(folder) != files::isfolder) {
+            debuglog = 0;
+            conmsg(std::string(1, colorchar) + "255000000ERROR: Failed to create/access log-folder (" +
+                   sysfolder + "\\logs)! Logging disabled!");
+        }
+    }
+
+    // 3: the name, a new one on a new day of the month while logsplit is on.
+    if (logname.empty()) {
+        logname = newlogname();
+    } else if (logsplit == 1 && left(sys::currentdate(), 2) != left(logname, 2)) {
+        logname = newlogname();
+        logfile.reset();
+    }
+
+    // 4, 5: append to an existing file, or create it with its header.
+    const std::string path = folder + "\\" + logname + ".txt";
+    if (files::filetype(path) == files::isfile) {
+        if (!logfile) {
+            logfile = std::make_unique<files::LineWriter>();
+            if (!logfile->open(path, true)) logfile.reset();
+        }
+    } else {
+        logfile = std::make_unique<files::LineWriter>();
+        if (logfile->open(path, true)) {
+            logfile->writeline("Ferrowind b 0.1.2.0 Logfile - " + sys::currentdate() + ", " +
+                               sys::currenttime());
+            logfile->writeline("");
+        } else {
+            logfile.reset();
+        }
+    }
+
+    // 6: the line; an append writer writes each line through at once.
+    if (logfile) {
+        if (logstamp != 0 || stamp != 0) {
+            logfile->writeline("[" + sys::currenttime() + "] " + text);
+        } else {
+            logfile->writeline(text);
+        }
+    }
+}
+
+void closelog() {
+    logfile.reset();
+}
+
+void rconecho(const std::string& text) {
+    std::string msg;
+    msg += static_cast<char>(240);
+    msg += static_cast<char>(0); // from the server
+    msg += static_cast<char>(3); // remote-control output
+    putlongtext(msg, text);
+    udpsendmessage(rconechoip, static_cast<uint16_t>(rconechoport & 0xFFFF), msg, rconechomode == 1 ? 1 : 0);
+}
+
+int Tconlog::add(const std::string& address) {
+    std::string a = address;
+    // A remote-control user may name his own address.
+    if (rconechomode > 0) a = replace(a, "%packetip%", sock::iptext(rconechoip));
+    uint32_t ip = 0;
+    int port = 0;
+    parseaddress(a, ip, port);
+    for (const Tconlog& c : conloglist) {
+        if (c.ip == ip && c.port == port) {
+            conmsg("logaddress_add: " + addresstext(ip, port) + " already added!");
+            return 0;
+        }
+    }
+    if (ip != 0) {
+        conloglist.push_back(Tconlog{ip, port});
+        conmsg("logaddress_add: added " + addresstext(ip, port));
+    } else {
+        conmsg("logaddress_add: failed to add " + addresstext(ip, port) + " (invalid address!)");
+    }
+    return 0;
+}
+
+int Tconlog::remove(const std::string& address) {
+    uint32_t ip = 0;
+    int port = 0;
+    parseaddress(address, ip, port);
+    for (auto it = conloglist.begin(); it != conloglist.end(); ++it) {
+        if (it->ip == ip && it->port == port) {
+            conloglist.erase(it);
+            conmsg("logaddress_remove: " + addresstext(ip, port) + " removed!");
+            return 0;
+        }
+    }
+    conmsg("logaddress_remove: failed to remove " + addresstext(ip, port) + " (not added!)");
+    return 0;
+}
+
+int Tconlog::removeall() {
+    conloglist.clear();
+    conmsg("logaddress_removeall: all addresses removed!");
+    return 0;
+}
+
+int Tconlog::forward(const std::string& text) {
+    std::string msg;
+    msg += static_cast<char>(243);
+    putlongtext(msg, text);
+    forwarding = true;
+    // A copy: nothing that sending prints may change the list under the walk.
+    const std::vector<Tconlog> targets = conloglist;
+    for (const Tconlog& c : targets) udpsendmessage(c.ip, static_cast<uint16_t>(c.port & 0xFFFF), msg, 0);
+    forwarding = false;
+    return 0;
+}
+
+} // namespace fw

@@ -1,0 +1,98 @@
+// Console output: every line the program reports goes through conmsg.
+//
+// conmsg shows the line in the console's line store, writes it to the daily
+// log file, echoes it to the sender of a remote command that is running and
+// forwards it to the log addresses. A line may begin with the colour prefix,
+// the byte 0xA9 and nine digits RRRGGGBBB; the log file and the log addresses
+// get the line without it, the console and the remote sender with it.
+//
+// The log file is the settings folder + "\logs\" + a name made from the date
+// and time of the first line written (a new one on a new day of the month
+// while logsplit is on), one byte per character, CR LF line ends, flushed
+// after every line. Its first line is the header
+//   Ferrowind b 0.1.2.0 Logfile - DD Mon YYYY, HH:MM:SS
+// followed by an empty line.
+//
+// Lines that arrived from the network (conmsgnet) are never forwarded to the
+// log addresses again: two programs that log to each other, or one that logs
+// to its own port, would otherwise pass a line back and forth for ever.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+// The first byte of a colour prefix; the prefix is it and nine digits.
+constexpr char colorchar = '\xA9';
+// The text without its first 10 characters when it begins with the colour
+// prefix byte (whatever follows it); else the text.
+std::string nocolor(std::string_view text);
+
+// The console text box's lines, oldest first. conmsg keeps at most
+// conmaxlines of them.
+constexpr int conmaxlines = 500;
+extern std::deque<std::string> conlines;
+// Set to 1 whenever a line is added: the console's text box then scrolls to
+// its newest line and clears the flag.
+extern int conscrolldown;
+
+// 1 while a remote command runs whose output must not appear locally.
+extern int conmute;
+// 0 no remote command running; 1 echo reliably (remote command, message
+// 241); 2 echo unreliably (public remote control, message 242). The remote
+// command handler sets these three around the command it runs.
+extern int rconechomode;
+extern uint32_t rconechoip;
+extern int rconechoport;
+
+// The current log file's name without folder and extension; empty until the
+// first line is written.
+extern std::string logname;
+
+// Prints one console line; returns 0.
+int conmsg(const std::string& text);
+// The same, for callers that want no result.
+void conmsg2(const std::string& text);
+// Prints a line that came from the network (a log-address line, remote
+// control output): like conmsg, but never forwarded to the log addresses.
+int conmsgnet(const std::string& text);
+
+// Runs the hook "log" and appends the text to the log file; a line is stamped
+// with the time when logstamp is on or `stamp` is not 0. Only conmsg calls it.
+void writelog(const std::string& text, int stamp);
+// Sends the text as remote-control output (message 240 kind 3) to the sender
+// of the running remote command.
+void rconecho(const std::string& text);
+// Closes the log file (at program end; the next line opens it again).
+void closelog();
+
+// Runs the script functions of a hook that takes one text ("parse", "log"):
+// false when none is added to it; else true with the decision of the last
+// function that ran (errors are printed by the scripting layer).
+bool texthook(const std::string& hook, const std::string& text, int& decision);
+// Test seam: when set, stands in for the scripting layer in texthook. Not a
+// user feature.
+extern std::function<bool(const std::string& hook, const std::string& text, int& decision)> test_texthook;
+
+// A log address: console lines go there as message 243.
+struct Tconlog {
+    uint32_t ip = 0;
+    int port = 0;
+
+    // The bodies of logaddress_add, logaddress_remove and logaddress_removeall.
+    // An address is "host" (port 36963) or "host:port"; "%packetip%" in an
+    // added address stands for the address of the remote-control user.
+    static int add(const std::string& address);
+    static int remove(const std::string& address);
+    static int removeall();
+    // Sends a line to every log address.
+    static int forward(const std::string& text);
+};
+extern std::vector<Tconlog> conloglist;
+
+} // namespace fw

@@ -1,0 +1,85 @@
+// A clean console for one test: empty lines, lists and hooks, no log file,
+// the settings folder in a temporary folder of its own.
+#pragma once
+
+#include "core/binds.h"
+#include "core/command.h"
+#include "core/console.h"
+#include "core/globals.h"
+#include "core/rcon.h"
+#include "core/settings.h"
+#include "hud/gamemenu.h"
+#include "net/netloop.h"
+#include "platform/files.h"
+#include "platform/sys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fw::testing {
+
+class ConsoleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char templ[] = "/tmp/fwconsoleXXXXXX";
+        const char* made = mkdtemp(templ);
+        ASSERT_NE(made, nullptr);
+        folder = made;
+        sysfolder = folder + "/sys";
+        files::createfolder(sysfolder, true);
+        reset();
+    }
+    void TearDown() override {
+        reset();
+        sysfolder = "sys";
+        files::deletefolder(folder, true);
+    }
+    static void reset() {
+        closelog();
+        logname.clear();
+        debuglog = 0;
+        logsplit = 1;
+        logstamp = 1;
+        conlines.clear();
+        conhistory.clear();
+        conhistoryindex = -1;
+        concmdlist.clear();
+        conalikelast.clear();
+        conloglist.clear();
+        conmute = 0;
+        rconechomode = 0;
+        aliaslist.clear();
+        bindlist.clear();
+        Tbind::cleardowns();
+        lastvertical = lasthorizontal = 0;
+        test_bindstate = nullptr;
+        test_texthook = nullptr;
+        gamestate = 0;
+        hosting = 0;
+        menuopen = 0;
+        chatmode = 0;
+        rconfaillist.clear();
+        mp_maxrconfails = 5;
+        rconlua = 0;
+        rcon_password.clear();
+        sys::test_setdatetime("", "");
+    }
+    // Writes a file under the temporary folder and returns its path.
+    std::string write(const std::string& name, const std::string& text) {
+        std::string path = folder + "/" + name;
+        EXPECT_TRUE(files::writefile(path, text));
+        return path;
+    }
+    // The console lines printed since the last call.
+    std::vector<std::string> lines() {
+        std::vector<std::string> out(conlines.begin(), conlines.end());
+        conlines.clear();
+        return out;
+    }
+    std::string folder;
+};
+
+} // namespace fw::testing
