@@ -13,6 +13,7 @@
 #include "core/command.h"
 
 #include "core/binds.h"
+#include "core/cmdline.h"
 #include "core/commands.h"
 #include "core/conlog.h"
 #include "core/globals.h"

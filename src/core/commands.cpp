@@ -15,6 +15,7 @@
 #include "core/commands.h"
 
 #include "core/binds.h"
+#include "core/cmdline.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/globals.h"

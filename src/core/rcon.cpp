@@ -9,7 +9,6 @@
 
 namespace fw {
 
-int rconlua = 0;
 std::string rcon_password;
 int rconpwok = 0;
 std::string rconpwsent;

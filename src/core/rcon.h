@@ -14,10 +14,6 @@
 
 namespace fw {
 
-// 1 when the program was started with -rconlua: remote control may then run
-// Lua text and name script files. The command line sets it.
-extern int rconlua;
-
 // The client's remote-control password (rcon_password), whether the server
 // confirmed it, and the password last sent for confirmation.
 extern std::string rcon_password;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/binds.h"
+#include "core/cmdline.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "core/globals.h"
