@@ -9,9 +9,9 @@ namespace fw {
 
 struct Tpl {
     int id = 0;
-    uint32_t ip = 0;   // IPv4 address of the player's machine
-    uint16_t port = 0; // its UDP port
-    int vorxid = 0;    // user id on the online network; 0 none
+    uint32_t ip = 0;    // IPv4 address of the player's machine
+    uint16_t port = 0;  // its UDP port
+    int vorxid = 0;     // user id on the online network; 0 none
     int team = 0;       // 0 none or spectator, 1 Terrorists, 2 Counter-Terrorists, 3 VIP
     float x = 0, y = 0; // map pixels of the player's centre
 

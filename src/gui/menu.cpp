@@ -7,6 +7,8 @@ void buildmenus() {}
 void mainmenu() {}
 void updategui() {}
 void msgbox(const std::string&, const std::vector<std::string>&, const std::string&, const std::string&) {}
-int guifocusistextinput() { return 0; }
+int guifocusistextinput() {
+    return 0;
+}
 
 } // namespace fw
