@@ -7,6 +7,7 @@
 
 #include "core/command.h"
 #include "core/conlog.h"
+#include "core/frame.h"
 #include "core/keys.h"
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
@@ -24,16 +25,51 @@ std::function<int(int)> test_bindstate;
 namespace {
 
 // The raw state of a key: 1 pressed since the last frame, 2 held, else 0.
+// Frame begin has already taken the presses of the mouse buttons, the wheel
+// and the keys the menus use; the others are read here.
 int rawstate(int code) {
     if (test_bindstate) return test_bindstate(code);
     if (code >= 1 && code <= 3) {
-        if (input::mousehits(code) > 0) return 1;
-        return input::mousedown(code) ? 2 : 0;
+        if (mousedown[code] != 0) return 1;
+        return mousehit[code] != 0 ? 2 : 0;
     }
-    // The wheel and the console key have no held state.
-    if (code == input::key_wheelup || code == input::key_wheeldown || code == input::key_console)
-        return input::keyhits(code) > 0 ? 1 : 0;
-    if (input::keyhits(code) > 0) return 1;
+    if (code == input::key_wheelup) return wheeldelta < 0 ? 1 : 0;
+    if (code == input::key_wheeldown) return wheeldelta > 0 ? 1 : 0;
+    if (code == input::key_console) return keyconsole != 0 ? 1 : 0;
+    int hit = -1;
+    switch (code) {
+    case input::key_escape:
+        hit = keyesc;
+        break;
+    case input::key_enter:
+        hit = keyenter;
+        break;
+    case input::key_del:
+        hit = keydelete;
+        break;
+    case input::key_leftarrow:
+        hit = keyleft;
+        break;
+    case input::key_rightarrow:
+        hit = keyright;
+        break;
+    case input::key_uparrow:
+        hit = keyup;
+        break;
+    case input::key_downarrow:
+        hit = keydown;
+        break;
+    case input::key_home:
+        hit = keyhome;
+        break;
+    case input::key_end:
+        hit = keyend;
+        break;
+    default:
+        hit = input::keyhits(code);
+        break;
+    }
+    if (hit > 0) return 1;
     return input::keydown(code) ? 2 : 0;
 }
 

@@ -18,6 +18,7 @@
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/conlog.h"
+#include "core/frame.h"
 #include "core/globals.h"
 #include "core/rcon.h"
 #include "core/settings.h"
@@ -152,7 +153,7 @@ void registerplayer() {
     standin("specplayer", When::game);
     standin("vote", When::game, "r");
     standin("votemap", When::game, "r");
-    standin("snapshot/screenshot", When::always);
+    regcmd("snapshot/screenshot", [](const std::string&) { screenshotreq = 1; });
     standin("retry/reconnect", When::always);
     standin("exit/disconnect", When::game);
     // The program ends at once, saving nothing; leaving a game comes with the
@@ -182,7 +183,10 @@ void registerconsole() {
             if (cmdpath(restparam(), path)) execfile(path);
         },
         cmdf_takespath);
-    standin("fps", When::always);
+    regcmd("fps", [](const std::string&) {
+        conmsg("Current FPS: " + itos(fps) + ", Buffer (unused cpu time per frame): " + itos(framespare) +
+               " ms");
+    });
     standin("server/address", When::always);
     standin("copyaddress/cpa", When::always);
     regcmd("logaddress_add", [](const std::string&) { Tconlog::add(nextparam()); });

@@ -1,6 +1,7 @@
 // Key names, key binds and the held-action flags, with synthetic key states.
 #include "console_fixture.h"
 
+#include "core/frame.h"
 #include "core/keys.h"
 
 #include <map>
@@ -8,7 +9,7 @@
 namespace fw::testing {
 namespace {
 
-class Binds : public ConsoleTest {
+class ConsoleBinds : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -29,7 +30,7 @@ class Binds : public ConsoleTest {
     std::vector<int> flags;
 };
 
-TEST_F(Binds, KeyNamesBothWays) {
+TEST_F(ConsoleBinds, KeyNamesBothWays) {
     struct Case {
         std::string name;
         int code;
@@ -49,7 +50,7 @@ TEST_F(Binds, KeyNamesBothWays) {
     EXPECT_EQ(keynames[220], "conkey");
 }
 
-TEST_F(Binds, CreateReplaceRemove) {
+TEST_F(ConsoleBinds, CreateReplaceRemove) {
     parsecmd("bind MOUSE1 attack; bind mouse1 attack2; bind shift speed; bind kp_enter reload; bind x use");
     ASSERT_EQ(bindlist.size(), 4u);
     EXPECT_EQ(bindlist[0].key, 1);
@@ -74,7 +75,7 @@ TEST_F(Binds, CreateReplaceRemove) {
     EXPECT_TRUE(bindlist.empty());
 }
 
-TEST_F(Binds, HeldFlagsAndPressedCommands) {
+TEST_F(ConsoleBinds, HeldFlagsAndPressedCommands) {
     parsecmd(
         "bind mouse1 attack; bind mouse2 attack2; bind w forward; bind s back; bind a left; bind d right");
     parsecmd("bind e use; bind r \"echo reload\"; bind tab showscores; bind shift speed");
@@ -107,7 +108,7 @@ TEST_F(Binds, HeldFlagsAndPressedCommands) {
     EXPECT_EQ(lasthorizontal, 0);
 }
 
-TEST_F(Binds, MenusChatAndTheWheel) {
+TEST_F(ConsoleBinds, MenusChatAndTheWheel) {
     parsecmd("bind mouse1 attack; bind mwheelup \"echo up\"; bind w forward; bind f1 \"echo help\"");
     states = {{1, 2}, {290, 2}, {87, 2}, {112, 1}};
     frame(); // the wheel has no held state
@@ -127,7 +128,7 @@ TEST_F(Binds, MenusChatAndTheWheel) {
     EXPECT_TRUE(lines().empty());
 }
 
-TEST_F(Binds, BoundCommandsMayChangeTheBindList) {
+TEST_F(ConsoleBinds, BoundCommandsMayChangeTheBindList) {
     parsecmd("bind a \"unbindall\"; bind b \"echo b\"; bind c \"bind d echo\"");
     states = {{65, 1}, {66, 1}, {67, 1}};
     frame();
@@ -137,7 +138,32 @@ TEST_F(Binds, BoundCommandsMayChangeTheBindList) {
     EXPECT_EQ(bindlist[0].key, 68);
 }
 
-TEST_F(Binds, CommandsSetTheFlagsToo) {
+TEST_F(ConsoleBinds, FrameBeginStatesDriveTheBinds) {
+    test_bindstate = nullptr;
+    parsecmd(
+        "bind mouse1 attack; bind mouse2 attack2; bind mwheeldown \"echo down\"; bind escape \"echo esc\"");
+    parsecmd("bind conkey \"echo con\"");
+    mousedown[2] = 1;
+    mousehit[1] = 1;
+    wheeldelta = 1;
+    keyesc = 1;
+    keyconsole = 1;
+    frame();
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"down", "esc", "con"}));
+    mousedown[2] = 0;
+    mousehit[2] = 1;
+    wheeldelta = -1;
+    keyesc = keyconsole = 0;
+    frame();
+    EXPECT_EQ(flags[1], 2);
+    EXPECT_TRUE(lines().empty());
+    mousehit[1] = mousehit[2] = 0;
+    wheeldelta = 0;
+}
+
+TEST_F(ConsoleBinds, CommandsSetTheFlagsToo) {
     parsecmd("attack; attack2; forward; back; left; right; speed; use; showscores");
     EXPECT_EQ((std::vector<int>{heldattack, heldattack2, heldforward, heldback, heldleft, heldright,
                                 heldspeed, helduse, pressuse, heldshowscores}),

@@ -2,6 +2,7 @@
 // the reader of remote player lists.
 #include "console_fixture.h"
 
+#include "core/frame.h"
 #include "core/text.h"
 #include "game/player.h"
 #include "platform/sock.h"
@@ -58,9 +59,9 @@ const char* const allnames =
     "usp glock deagle p228 elite elites fn57 m3 xm1014 mp5 tmp ump45 p90 mac10 ak47 sg552 m4a1 aug scout "
     "awp g3sg1 sg550 galil famas m249 vest vesthelm flash hegren sgren defuser nvgs flare shield";
 
-using Commands = ConsoleTest;
+using ConsoleCommands = ConsoleTest;
 
-TEST_F(Commands, EveryNameIsACommandInEveryState) {
+TEST_F(ConsoleCommands, EveryNameIsACommandInEveryState) {
     std::vector<std::string> names = split(trim(allnames), " ");
     ASSERT_EQ(names.size(), 396u);
     struct State {
@@ -80,7 +81,7 @@ TEST_F(Commands, EveryNameIsACommandInEveryState) {
     Tbind::cleardowns();
 }
 
-TEST_F(Commands, StandInsReadTheirParametersAndSaySo) {
+TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
     const std::string nb = "\xA9"
                            "255150000";
     // Outside a game a game command does nothing and leaves its words on the line.
@@ -99,7 +100,7 @@ TEST_F(Commands, StandInsReadTheirParametersAndSaySo) {
     EXPECT_EQ(findcmd("echo")->flags & cmdf_notbuilt, 0);
 }
 
-TEST_F(Commands, ConsoleCommandsWithTheirOwnBodies) {
+TEST_F(ConsoleCommands, ConsoleCommandsWithTheirOwnBodies) {
     const std::string red = "\xA9"
                             "255000000";
     parsecmd("ban");
@@ -130,11 +131,21 @@ TEST_F(Commands, ConsoleCommandsWithTheirOwnBodies) {
     ASSERT_EQ(chdir(cwd), 0);
 }
 
-TEST_F(Commands, QuitEndsTheProgram) {
+TEST_F(ConsoleCommands, FrameFigures) {
+    fps = 50;
+    framespare = 12;
+    parsecmd("fps; screenshot");
+    EXPECT_EQ(lines(),
+              std::vector<std::string>{"Current FPS: 50, Buffer (unused cpu time per frame): 12 ms"});
+    EXPECT_EQ(screenshotreq, 1);
+    screenshotreq = 0;
+}
+
+TEST_F(ConsoleCommands, QuitEndsTheProgram) {
     EXPECT_EXIT(parsecmd("quit"), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Commands, HistoryIsBoundedAndBrowsed) {
+TEST_F(ConsoleCommands, HistoryIsBoundedAndBrowsed) {
     std::string text;
     EXPECT_FALSE(browsehistory(1, 0, text));
     addhistory("a", 1);
@@ -158,7 +169,7 @@ TEST_F(Commands, HistoryIsBoundedAndBrowsed) {
     EXPECT_EQ(conhistory.front(), "line 999");
 }
 
-TEST_F(Commands, CompletionFromTheCommandList) {
+TEST_F(ConsoleCommands, CompletionFromTheCommandList) {
     files::createfolder(sysfolder + "/core");
     write("sys/core/cmd.lst", "bind:key:command\r\nbot_add\r\n\r\nbots:x\r\necho:text\r\n");
     Tconcmd::loadcmds();
@@ -188,7 +199,7 @@ TEST_F(Commands, CompletionFromTheCommandList) {
     EXPECT_EQ(entries.size(), 25u);
 }
 
-TEST_F(Commands, RemotePlayerListsSetAddresses) {
+TEST_F(ConsoleCommands, RemotePlayerListsSetAddresses) {
     auto p3 = std::make_shared<Tpl>();
     p3->id = 3;
     playerlist.push_back(p3);

@@ -97,9 +97,9 @@ TEST(ConsoleReaders, Converters) {
     EXPECT_EQ(cutstr("ab", -1), "");
 }
 
-using Interpreter = ConsoleTest;
+using ConsoleInterpreter = ConsoleTest;
 
-TEST_F(Interpreter, LinesCommentsAndSeparators) {
+TEST_F(ConsoleInterpreter, LinesCommentsAndSeparators) {
     struct Case {
         std::string line;
         std::vector<std::string> want;
@@ -128,7 +128,7 @@ TEST_F(Interpreter, LinesCommentsAndSeparators) {
     }
 }
 
-TEST_F(Interpreter, SettingsReadTheirValuesFromTheLine) {
+TEST_F(ConsoleInterpreter, SettingsReadTheirValuesFromTheLine) {
     // A setting that reads one word leaves a second word to be run as a command.
     parsecmd("stats_update 500");
     EXPECT_EQ(stats_update, 300);
@@ -151,7 +151,7 @@ TEST_F(Interpreter, SettingsReadTheirValuesFromTheLine) {
     EXPECT_EQ(debug, 0);
 }
 
-TEST_F(Interpreter, ParseHookDecides) {
+TEST_F(ConsoleInterpreter, ParseHookDecides) {
     hosting = 1;
     gamestate = 2;
     int decision = 0;
@@ -176,7 +176,7 @@ TEST_F(Interpreter, ParseHookDecides) {
     EXPECT_EQ(lines(), std::vector<std::string>{"menu"});
 }
 
-TEST_F(Interpreter, ExecRunsFilesAndLeavesItsStateBehind) {
+TEST_F(ConsoleInterpreter, ExecRunsFilesAndLeavesItsStateBehind) {
     write("sys/two.cfg", "echo one\r\n\r\necho two\r\n");
     write("sys/blank.cfg", "\n\n");
     EXPECT_EQ(execfile("two.cfg"), 1);
@@ -196,7 +196,7 @@ TEST_F(Interpreter, ExecRunsFilesAndLeavesItsStateBehind) {
     EXPECT_EQ(lines(), std::vector<std::string>{"direct"});
 }
 
-TEST_F(Interpreter, AliasesAreAFallbackThatKeepsTheLine) {
+TEST_F(ConsoleInterpreter, AliasesAreAFallbackThatKeepsTheLine) {
     parsecmd("alias go \"echo hi\"");
     parsecmd("echo a; go; echo b");
     EXPECT_EQ(lines(), (std::vector<std::string>{"a", "hi", "b"}));
@@ -216,7 +216,7 @@ TEST_F(Interpreter, AliasesAreAFallbackThatKeepsTheLine) {
                                                  "alias 'echo' 'alias never'"}));
 }
 
-TEST_F(Interpreter, NestingIsBounded) {
+TEST_F(ConsoleInterpreter, NestingIsBounded) {
     const std::string bound = red + "ERROR: Commands nested too deeply (more than 32 levels)! Stopped at: ";
     struct Case {
         std::string setup, line, stoppedat;
@@ -237,7 +237,7 @@ TEST_F(Interpreter, NestingIsBounded) {
     }
 }
 
-TEST_F(Interpreter, ParseHookThatParsesAgainIsBounded) {
+TEST_F(ConsoleInterpreter, ParseHookThatParsesAgainIsBounded) {
     hosting = 1;
     gamestate = 2;
     int calls = 0;
@@ -256,7 +256,7 @@ TEST_F(Interpreter, ParseHookThatParsesAgainIsBounded) {
     EXPECT_EQ(l.size(), 1u);
 }
 
-TEST_F(Interpreter, NamesFromOutsideAreChecked) {
+TEST_F(ConsoleInterpreter, NamesFromOutsideAreChecked) {
     std::string abs = write("abs.cfg", "echo ran");
     write("sys/inner.cfg", "exec \"" + abs + "\"");
     write("sys/plain.cfg", "echo plain");
@@ -286,7 +286,7 @@ TEST_F(Interpreter, NamesFromOutsideAreChecked) {
     EXPECT_TRUE(cmdrunsfileallowed("mp_luaserver"));
 }
 
-TEST_F(Interpreter, LuaAndScriptFilesAreRefusedOverRemoteControl) {
+TEST_F(ConsoleInterpreter, LuaAndScriptFilesAreRefusedOverRemoteControl) {
     const std::string viarcon = red + "LUA ERROR: cannot run Lua script via rcon";
     parsecmd("lua x=1");
     EXPECT_EQ(lines(), std::vector<std::string>{red + "LUA ERROR: cannot run Lua script as client"});
@@ -311,7 +311,7 @@ TEST_F(Interpreter, LuaAndScriptFilesAreRefusedOverRemoteControl) {
     EXPECT_EQ(refusals, 1);
 }
 
-TEST_F(Interpreter, RegistrationReplacesAndKeepsOrder) {
+TEST_F(ConsoleInterpreter, RegistrationReplacesAndKeepsOrder) {
     int ran = 0;
     const size_t before = cmdnames().size();
     regcmd("test_a/test_b", [&](const std::string& word) { ran += word == "test_b" ? 10 : 1; });

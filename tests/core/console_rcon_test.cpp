@@ -6,7 +6,7 @@
 namespace fw::testing {
 namespace {
 
-using RconFails = ConsoleTest;
+using ConsoleRconFails = ConsoleTest;
 
 const uint32_t addr = 0x0A000002; // 10.0.0.2
 const std::string tooMany = "\xA9"
@@ -27,7 +27,7 @@ int attempt(uint32_t ip) {
     return allowed;
 }
 
-TEST_F(RconFails, LimitFive) {
+TEST_F(ConsoleRconFails, LimitFive) {
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(attempt(addr), 1) << i;
     EXPECT_TRUE(lines().empty()); // the fifth is counted without a warning
     EXPECT_EQ(attempt(addr), 0);
@@ -43,7 +43,7 @@ TEST_F(RconFails, LimitFive) {
     EXPECT_EQ(rconfaillist.size(), 2u);
 }
 
-TEST_F(RconFails, LimitTenAndNoLimit) {
+TEST_F(ConsoleRconFails, LimitTenAndNoLimit) {
     mp_maxrconfails = 10;
     for (int i = 1; i <= 5; ++i) attempt(addr);
     EXPECT_EQ(lines(), std::vector<std::string>{brute(5)});
@@ -58,7 +58,7 @@ TEST_F(RconFails, LimitTenAndNoLimit) {
     EXPECT_EQ(lines(), (std::vector<std::string>{brute(5), brute(10)}));
 }
 
-TEST_F(RconFails, SuccessClearsTheCount) {
+TEST_F(ConsoleRconFails, SuccessClearsTheCount) {
     for (int i = 0; i < 3; ++i) attempt(addr);
     Trconfail::freefails(addr);
     EXPECT_TRUE(rconfaillist.empty());
@@ -67,7 +67,7 @@ TEST_F(RconFails, SuccessClearsTheCount) {
     EXPECT_EQ(rconfaillist[0].attempts, 1);
 }
 
-TEST_F(RconFails, CountStopsAt100000) {
+TEST_F(ConsoleRconFails, CountStopsAt100000) {
     rconfaillist.push_back(Trconfail{addr, 99999});
     Trconfail::addfail(addr);
     Trconfail::addfail(addr);
