@@ -29,6 +29,7 @@
 #include "script/lua.h"
 
 #include <cstdlib>
+#include <malloc.h>
 
 namespace fw {
 
@@ -192,7 +193,8 @@ void registerconsole() {
     regcmd("logaddress_add", [](const std::string&) { Tconlog::add(nextparam()); });
     regcmd("logaddress_remove", [](const std::string&) { Tconlog::remove(nextparam()); });
     regcmd("logaddress_removeall", [](const std::string&) { Tconlog::removeall(); });
-    for (const char* n : {"mapinfo", "entities", "resources/res", "memory", "items", "netinfo",
+    regcmd("memory", [](const std::string&) { cmd_memory(); });
+    for (const char* n : {"mapinfo", "entities", "resources/res", "items", "netinfo",
                           "listplayers/players/playerlist", "connections/cons", "debugstats"})
         standin(n, When::always);
     regcmd("aliases", [](const std::string&) { cmd_aliases(); });
@@ -496,6 +498,15 @@ void cmd_aliases() {
     // A copy: printing may run hooks that change the list.
     const std::vector<Talias> aliases = aliaslist;
     for (const Talias& a : aliases) conmsg("alias '" + a.name + "' '" + a.script + "'");
+}
+
+void cmd_memory() {
+    // The bytes the allocator has handed out and not taken back.
+    const struct mallinfo2 info = mallinfo2();
+    const uint64_t bytes = info.uordblks + info.hblkhd;
+    conmsg("----- Memory -----");
+    conmsg("allocated memory: " + itos(static_cast<int64_t>(bytes / 1024)) + " kb (" +
+           itos(static_cast<int64_t>(bytes)) + " b)");
 }
 
 void cmd_maps() {

@@ -14,6 +14,7 @@ void registerbuiltincommands();
 // Bodies of listing commands.
 void cmd_aliases();
 void cmd_maps();
+void cmd_memory();
 void cmd_rcon(const std::string& text);
 
 } // namespace fw

@@ -139,6 +139,12 @@ TEST_F(ConsoleCommands, FrameFigures) {
               std::vector<std::string>{"Current FPS: 50, Buffer (unused cpu time per frame): 12 ms"});
     EXPECT_EQ(screenshotreq, 1);
     screenshotreq = 0;
+    parsecmd("memory");
+    std::vector<std::string> l = lines();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0], "----- Memory -----");
+    EXPECT_EQ(left(l[1], 18), "allocated memory: ");
+    EXPECT_NE(instr(l[1], " kb ("), 0);
 }
 
 TEST_F(ConsoleCommands, QuitEndsTheProgram) {
