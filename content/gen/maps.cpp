@@ -6,8 +6,10 @@
 //   tileset FILE                the tileset inside gfx/tiles/
 //   background R G B            the clear colour
 //   briefing TEXT               one line of the briefing (repeatable)
-//   tile C FRAME [TYPE [K=V]...] the grid character C paints tile FRAME and,
-//                               with TYPE, places that entity on the tile
+//   tile C FRAME [TYPE [K=V]...] the grid character C paints tile FRAME (a
+//                               number, or the character of a tile defined
+//                               above) and, with TYPE, places that entity on
+//                               the tile
 //   grid                        the rows of the map follow, one character a
 //                               tile, until "end"
 //   entity TYPE X Y [K=V]...    one more entity
@@ -122,7 +124,16 @@ bool buildmap(const std::string& layout, const std::string& rundir, std::string&
             briefing.push_back(trim(mid(line, 10)));
         else if (w[0] == "tile" && w.size() >= 3 && w[1].size() == 1) {
             legend l;
-            l.frame = toint(w[2]);
+            // FRAME is a number, or the character of a tile defined before
+            // whose frame it takes (an entity painted like its surroundings).
+            if (w[2].find_first_not_of("0123456789") == std::string::npos)
+                l.frame = toint(w[2]);
+            else if (w[2].size() == 1 && legends.count(w[2][0]))
+                l.frame = legends[w[2][0]].frame;
+            else {
+                error = layout + ": no tile '" + w[2] + "' for '" + w[1] + "'";
+                return false;
+            }
             if (w.size() >= 4) l.entity = w[3];
             l.params.assign(w.begin() + std::min<size_t>(4, w.size()), w.end());
             legends[w[1][0]] = l;

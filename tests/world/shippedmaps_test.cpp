@@ -3,8 +3,10 @@
 // load or fail cleanly.
 #include "mapfixture.h"
 
+#include "core/text.h"
 #include "hud/gamemenu.h"
 #include "platform/paths.h"
+#include "world/mapcycle.h"
 #include "world/rspawn.h"
 
 #include <filesystem>
@@ -20,12 +22,13 @@ struct needs {
     int vips, hostages, rescue, bombspots, escape, flags, dompoints;
 };
 
-// One map per game-mode prefix.
+// One map per game-mode prefix, and a second defuse map.
 constexpr needs shipped[] = {
-    {"de_foundry", 8, 8, 0, 0, 0, 2, 0, 0, 0},  {"cs_harbor", 8, 8, 0, 4, 1, 0, 0, 0, 0},
-    {"as_convoy", 8, 8, 1, 0, 0, 0, 1, 0, 0},   {"dm_yard", 8, 8, 0, 0, 0, 0, 0, 0, 0},
-    {"ctf_canyon", 8, 8, 0, 0, 0, 0, 0, 2, 0},  {"dom_relay", 8, 8, 0, 0, 0, 0, 0, 0, 3},
-    {"con_outpost", 8, 8, 0, 0, 0, 0, 0, 0, 0}, {"zm_asylum", 8, 8, 0, 0, 0, 0, 0, 0, 0},
+    {"de_foundry", 8, 8, 0, 0, 0, 2, 0, 0, 0}, {"de_quarry", 8, 8, 0, 0, 0, 2, 0, 0, 0},
+    {"cs_harbor", 8, 8, 0, 4, 1, 0, 0, 0, 0},  {"as_convoy", 8, 8, 1, 0, 0, 0, 1, 0, 0},
+    {"dm_yard", 8, 8, 0, 0, 0, 0, 0, 0, 0},    {"ctf_canyon", 8, 8, 0, 0, 0, 0, 0, 2, 0},
+    {"dom_relay", 8, 8, 0, 0, 0, 0, 0, 0, 3},  {"con_outpost", 8, 8, 0, 0, 0, 0, 0, 0, 0},
+    {"zm_asylum", 8, 8, 0, 0, 0, 0, 0, 0, 0},
 };
 
 class ShippedMaps : public MapFixture {
@@ -50,7 +53,13 @@ TEST_F(ShippedMaps, EachLoadsWithWhatItsModeNeeds) {
     for (const auto& n : shipped) {
         SCOPED_TRACE(n.map);
         freemap();
+        worldlines.clear();
         ASSERT_EQ(loadmap(n.map), 1) << maperror;
+        for (const auto& l : worldlines)
+            EXPECT_EQ(l.find("\xA9"
+                             "255000000"),
+                      std::string::npos)
+                << l;
         EXPECT_EQ(tileset, "standard.png");
         EXPECT_GE(mapwidth, 35);
         EXPECT_GE(mapheight, 35);
@@ -89,6 +98,40 @@ TEST_F(ShippedMaps, EachLoadsWithWhatItsModeNeeds) {
             EXPECT_EQ(reach.count({e.x, e.y}), 1u) << entname[e.typ] << " " << e.x << "," << e.y;
         });
     }
+}
+
+// The shipped map cycle and the server's start map name shipped maps only.
+TEST_F(ShippedMaps, CycleAndServerSettingsNameShippedMaps) {
+    namespace fs = std::filesystem;
+    const fs::path run = FW_RUN_DIR;
+    fs::create_directories("sys");
+    fs::copy_file(run / "sys/mapcycle.cfg", "sys/mapcycle.cfg");
+    sysfolder = "sys";
+    std::set<std::string> names;
+    for (const auto& n : shipped) names.insert(n.map);
+    files::LineReader r;
+    ASSERT_TRUE(r.open("sys/mapcycle.cfg"));
+    int listed = 0;
+    while (!r.eof()) {
+        const std::string line = r.readline();
+        if (line.empty() || line.find("//") != std::string::npos) continue;
+        ++listed;
+        EXPECT_EQ(names.count(trim(cutat(line, "{"))), 1u) << line;
+    }
+    EXPECT_GE(listed, 2);
+    EXPECT_EQ(readmapcycle().size(), static_cast<size_t>(listed));
+
+    std::string server;
+    ASSERT_TRUE(files::readfile((run / "sys/server.cfg").string(), server));
+    size_t pos = 0;
+    bool named = false;
+    while (pos < server.size()) {
+        const std::string line = files::nextline(server, pos);
+        if (left(line, 7) != "sv_map ") continue;
+        named = true;
+        EXPECT_EQ(names.count(trim(mid(line, 8))), 1u) << line;
+    }
+    EXPECT_TRUE(named);
 }
 
 // Byte flips of a shipped map, seeded and bounded: each loads or is refused,
