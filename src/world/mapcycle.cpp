@@ -1,6 +1,7 @@
 // The map cycle and the round reset of entities.
 #include "world/mapcycle.h"
 
+#include "core/conlog.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -15,7 +16,6 @@
 #include "world/maprefresh.h"
 #include "world/particles.h"
 #include "world/triggers.h"
-#include "world/worldlog.h"
 
 namespace fw {
 
@@ -40,9 +40,9 @@ bool mapexists(const std::string& name) {
 }
 
 void cycleerror() {
-    worldmsg("\xA9"
-             "255000000ERROR: failed to load mapcycle from '" +
-             mapcyclepath() + "'");
+    conmsg("\xA9"
+           "255000000ERROR: failed to load mapcycle from '" +
+           mapcyclepath() + "'");
 }
 
 // The name without its extension (a dot in a folder part is no extension).

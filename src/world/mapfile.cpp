@@ -7,6 +7,7 @@
 #include "world/mapfile.h"
 
 #include "core/codec.h"
+#include "core/conlog.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -22,7 +23,6 @@
 #include "world/maprefresh.h"
 #include "world/tilefx.h"
 #include "world/tiles.h"
-#include "world/worldlog.h"
 
 #include <cstring>
 
@@ -115,7 +115,7 @@ bytebank bankof(const std::string& path) {
 
 int failload(const std::string& error) {
     maperror = error;
-    worldmsg(red + "LOAD MAP: " + maperror);
+    conmsg(red + "LOAD MAP: " + maperror);
     return 0;
 }
 
@@ -133,7 +133,7 @@ void test_setsavetime(const std::string& hhmmss) {
 int loadmap(const std::string& name, const std::string& folder) {
     maperror.clear();
     loadingscreen("Loading Map", "");
-    worldmsg("load map '" + name + "'");
+    conmsg("load map '" + name + "'");
     const std::string shown = folder + name + ".map";
     std::string path;
     if (!mapfilepath(folder, name, ".map", path) || files::filetype(path) != files::isfile)
@@ -186,14 +186,14 @@ int loadmap(const std::string& name, const std::string& folder) {
     if (!back_img.empty()) {
         std::string bpath;
         if (!paths::checkedjoin("gfx/backgrounds", back_img, bpath)) {
-            worldmsg(red + "LOAD MAP: the background '" + back_img + "' is outside gfx/backgrounds, ignored");
+            conmsg(red + "LOAD MAP: the background '" + back_img + "' is outside gfx/backgrounds, ignored");
             back_img.clear();
         } else if (files::filetype(bpath) == files::isfile) {
             backimage = loadmapimage(bpath);
             if (!backimage)
-                worldmsg("\xA9"
-                         "255150000LOAD MAP: the background 'gfx/backgrounds/" +
-                         back_img + "' cannot be read, ignored");
+                conmsg("\xA9"
+                       "255150000LOAD MAP: the background 'gfx/backgrounds/" +
+                       back_img + "' cannot be read, ignored");
         }
     }
 
@@ -215,9 +215,9 @@ int loadmap(const std::string& name, const std::string& folder) {
             tilemode[i] = m;
     }
     if (badmodes > 0)
-        worldmsg("\xA9"
-                 "255150000LOAD MAP: " +
-                 itos(badmodes) + " unknown tile mode(s) in '" + shown + "' ignored");
+        conmsg("\xA9"
+               "255150000LOAD MAP: " +
+               itos(badmodes) + " unknown tile mode(s) in '" + shown + "' ignored");
 
     mapwidth = w;
     mapheight = h;
@@ -253,7 +253,7 @@ int loadmap(const std::string& name, const std::string& folder) {
     if (!in.int32(entities)) return failload(damaged);
     if (entities > maxloadentities || entities < 0) {
         maperror = damaged;
-        worldmsg(red + "LOAD MAP: WARNING " + maperror + " (problem with loading all entities)");
+        conmsg(red + "LOAD MAP: WARNING " + maperror + " (problem with loading all entities)");
         return 0;
     }
     int badtypes = 0;
@@ -275,9 +275,9 @@ int loadmap(const std::string& name, const std::string& folder) {
         e->setup(1);
     }
     if (badtypes > 0)
-        worldmsg("\xA9"
-                 "255150000LOAD MAP: " +
-                 itos(badtypes) + " entities of unknown type in '" + shown + "' ignored");
+        conmsg("\xA9"
+               "255150000LOAD MAP: " +
+               itos(badtypes) + " entities of unknown type in '" + shown + "' ignored");
     Te::updatelevels();
 
     mission_vips = mission_hostages = mission_bombspots = mission_ctfflags = mission_dompoints = botnodes = 0;
@@ -311,7 +311,7 @@ int loadmap(const std::string& name, const std::string& folder) {
     for (uint8_t f : mapframe.data())
         if (static_cast<int>(f) > tilecount) {
             maperror = "map or tileset is damaged/wrong";
-            worldmsg(red + "LOAD MAP: " + maperror + " (map uses tiles wich don't exist in tileset)");
+            conmsg(red + "LOAD MAP: " + maperror + " (map uses tiles wich don't exist in tileset)");
             return 0;
         }
 
@@ -347,7 +347,7 @@ int loadmap(const std::string& name, const std::string& folder) {
 
 int savemap(const std::string& name, const std::string& folder) {
     loadingscreen("Saving Map", "");
-    worldmsg("save map as '" + name + "'");
+    conmsg("save map as '" + name + "'");
     const std::string shown = folder + name + ".map";
     std::string path;
     const bool sizeok = mapwidth >= 0 && mapheight >= 0 && mapwidth <= maxmapindex &&
@@ -356,7 +356,7 @@ int savemap(const std::string& name, const std::string& folder) {
                         mapmod.height() == mapheight + 1 && mapdisplay.width() == mapwidth + 1 &&
                         mapdisplay.height() == mapheight + 1;
     if (!mapfilepath(folder, name, ".map", path) || !sizeok) {
-        worldmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
+        conmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
         return 0;
     }
     // Too many entities: nothing is written, so the old file stays whole.
@@ -429,7 +429,7 @@ int savemap(const std::string& name, const std::string& folder) {
         }
     });
     if (!files::writefile(path, out.out)) {
-        worldmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
+        conmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
         return 0;
     }
     return 1;

@@ -1,11 +1,11 @@
 // Random spawn points.
 #include "world/rspawn.h"
 
+#include "core/conlog.h"
 #include "game/player.h"
 #include "platform/sys.h"
 #include "world/entities.h"
 #include "world/map.h"
-#include "world/worldlog.h"
 
 namespace fw {
 
@@ -93,8 +93,8 @@ int Tmap_a::rspawn_setrandom(Tpl& player) {
         place(player, e->x, e->y);
         return 1;
     }
-    worldmsg("\xA9"
-             "255000000ERROR: no free random spawnpoints found!");
+    conmsg("\xA9"
+           "255000000ERROR: no free random spawnpoints found!");
     return -1;
 }
 

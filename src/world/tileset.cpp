@@ -5,6 +5,7 @@
 // used. Magenta is the mask colour of tilesets, and the drawing layer keeps
 // it after loading, so map resources loaded later with masking treat it as
 // transparent too.
+#include "core/conlog.h"
 #include "core/globals.h"
 #include "core/lang.h"
 #include "core/media.h"
@@ -19,7 +20,6 @@
 #include "world/mapimages.h"
 #include "world/maprefresh.h"
 #include "world/tiles.h"
-#include "world/worldlog.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,10 +56,10 @@ int loadtiles(std::string name) {
     tilecount = count - 1;
     tilemode.assign(static_cast<size_t>(count), 0);
     if (cells > maxtiles) {
-        worldmsg("\xA9"
-                 "255150000LOAD MAP: Number of tiles in 'gfx/tiles/" +
-                 name + "' exceeds the limit of 256 tiles! Ignoring excess tiles (" + itos(cells - maxtiles) +
-                 ")!");
+        conmsg("\xA9"
+               "255150000LOAD MAP: Number of tiles in 'gfx/tiles/" +
+               name + "' exceeds the limit of 256 tiles! Ignoring excess tiles (" + itos(cells - maxtiles) +
+               ")!");
         if (gamestate == 4) msgbox("Tile limit exceeded!", {"Max 256 tiles allowed!"}, langtexts[30], "");
     }
     return 1;

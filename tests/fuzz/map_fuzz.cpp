@@ -9,7 +9,9 @@
 // is removed when the process ends: a tileset named like the shipped one
 // (so the shipped maps used as seeds get past their tileset) and a small
 // background.
+#include "core/conlog.h"
 #include "core/globals.h"
+#include "core/settings.h"
 #include "net/netloop.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
@@ -21,7 +23,6 @@
 #include "world/mapfile.h"
 #include "world/mapimages.h"
 #include "world/tiles.h"
-#include "world/worldlog.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,7 @@ void setupworld() {
     std::atexit(removefolder);
     if (::chdir(fuzzfolder.c_str()) != 0) fail("cannot enter the temporary folder");
     using namespace fw;
+    debuglog = 0; // no log file for the thousands of loads
     inittileclass();
     initentitytypes();
     files::createfolder("maps", true);
@@ -103,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f = std::fopen("maps/fuzz.map", "wb");
     if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) fail("cannot write the input");
     freemap();
-    worldlines.clear();
+    conlines.clear();
     // Half the inputs load as a host, which also packs the map's files.
     hosting = size % 2 == 1 ? 1 : 0;
     if (loadmap("fuzz") == 1) {
@@ -121,6 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loadmapheader("fuzz");
     if (previewimg && (previewimg->width() < 1 || previewimg->height() < 1)) fail("preview size");
     freemap();
-    worldlines.clear();
+    conlines.clear();
     return 0;
 }

@@ -21,7 +21,7 @@ for m in "$build"/run/maps/*.map; do
   done
 done
 
-# stderr of the target (the loader's console lines) is closed; the
+# stderr of the target (its libraries' chatter) is closed; the
 # sanitizers' reports still reach the log.
 status=0
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -49,7 +49,7 @@ TEST_F(MapCycle, InCycle) {
     EXPECT_EQ(inmapcycle("b.map"), 1);
     EXPECT_EQ(inmapcycle("b"), 1);
     EXPECT_EQ(inmapcycle("c"), 0);
-    worldlines.clear();
+    conlines.clear();
     cycle("// nothing\r\n");
     EXPECT_EQ(inmapcycle("a"), 0);
     EXPECT_TRUE(printed("failed to load mapcycle"));

@@ -285,7 +285,7 @@ TEST_F(MapFile, LoaderCases) {
         ASSERT_TRUE(files::writefile("maps/c.map", r.bytes()));
         freemap();
         Te::freeall();
-        worldlines.clear();
+        conlines.clear();
         EXPECT_EQ(loadmap("c"), c.result) << maperror;
         if (c.result == 1)
             EXPECT_EQ(maperror, "");

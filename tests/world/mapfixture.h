@@ -3,6 +3,7 @@
 // modes, and helpers that build a map in the globals and save it.
 #pragma once
 
+#include "core/conlog.h"
 #include "core/globals.h"
 #include "core/tempfolder.h"
 #include "game/player.h"
@@ -15,7 +16,6 @@
 #include "world/mapfile.h"
 #include "world/maprefresh.h"
 #include "world/tiles.h"
-#include "world/worldlog.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ class MapFixture : public TempFolder {
         for (int m : fixturemodes) inf += static_cast<char>(m);
         files::writefile("gfx/tiles/fixture.inf", inf);
         freemap();
-        worldlines.clear();
+        conlines.clear();
         sys::test_setclock(123456);
         test_setsavetime("101112");
     }
@@ -94,7 +94,7 @@ class MapFixture : public TempFolder {
 
     // Whether some console line of the world contains `text`.
     static bool printed(const std::string& text) {
-        for (const auto& l : worldlines)
+        for (const auto& l : conlines)
             if (l.find(text) != std::string::npos) return true;
         return false;
     }

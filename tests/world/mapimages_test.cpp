@@ -136,7 +136,7 @@ TEST_F(MapImages, BackgroundLoadsOrIsRefusedWithALine) {
         back_img = c.named;
         ASSERT_EQ(savemap("bg"), 1);
         freemap();
-        worldlines.clear();
+        conlines.clear();
         ASSERT_EQ(loadmap("bg"), 1) << maperror;
         EXPECT_EQ(backimage != nullptr, c.loads);
         if (c.loads) {
@@ -148,7 +148,7 @@ TEST_F(MapImages, BackgroundLoadsOrIsRefusedWithALine) {
         if (c.line)
             EXPECT_TRUE(printed(c.line));
         else
-            EXPECT_EQ(worldlines.size(), 1u) << worldlines.back(); // only "load map 'bg'"
+            EXPECT_EQ(conlines.size(), 1u) << conlines.back(); // only "load map 'bg'"
     }
     freemap();
     EXPECT_FALSE(backimage);

@@ -53,9 +53,9 @@ TEST_F(ShippedMaps, EachLoadsWithWhatItsModeNeeds) {
     for (const auto& n : shipped) {
         SCOPED_TRACE(n.map);
         freemap();
-        worldlines.clear();
+        conlines.clear();
         ASSERT_EQ(loadmap(n.map), 1) << maperror;
-        for (const auto& l : worldlines)
+        for (const auto& l : conlines)
             EXPECT_EQ(l.find("\xA9"
                              "255000000"),
                       std::string::npos)
