@@ -18,6 +18,7 @@
 #include "core/media.h"
 #include "core/options.h"
 #include "core/settingsfiles.h"
+#include "core/svsettings.h"
 #include "core/tables.h"
 #include "core/text.h"
 #include "core/timer.h"

@@ -22,6 +22,7 @@
 #include "core/globals.h"
 #include "core/rcon.h"
 #include "core/settings.h"
+#include "core/settingstable.h"
 #include "core/text.h"
 #include "hud/gamemenu.h"
 #include "net/netloop.h"
@@ -292,195 +293,12 @@ void registeradmin() {
 
 // ---- Settings ----------------------------------------------------------------
 
-void booltoggle(const char* name, int& value) {
-    regcmd(
-        name, [&value](const std::string&) { value = parambool(nextparam(), value); }, cmdf_setting);
-}
-
-void registersettings() {
-    // Settings that read the rest of the command; every other one reads a word.
-    for (const char* n :
-         {"filter_name", "filter_map", "name/nick", "spraylogo", "language", "sounddriver", "vorx_user",
-          "vorx_pw", "sv_name", "sv_password", "sv_rcon", "sv_map/map/changemap/changelevel",
-          "mp_reservations", "mp_luaserver", "bot_prefix"})
-        settingstandin(n, "r");
+// The bodies of these settings change the item and building tables; they read
+// their own parameters.
+void registersettingbodies() {
     for (const char* n : {"mp_wpndmg", "mp_wpndmg_z1", "mp_wpndmg_z2", "mp_building_price",
                           "mp_building_limit", "mp_building_health"})
         settingstandin(n, "ww");
-    for (const char* n : {"filter_online",
-                          "filter_nopw",
-                          "filter_novorx",
-                          "filter_players",
-                          "filter_bots",
-                          "filter_notfull",
-                          "filter_fog",
-                          "filter_scripts",
-                          "filter_mode",
-                          "markplayer",
-                          "lefthand",
-                          "recoil",
-                          "wiggle",
-                          "spraycolor",
-                          "relativemovement",
-                          "hud_fastswitch",
-                          "grenademode",
-                          "ah",
-                          "drawradar",
-                          "autoswitch",
-                          "autoscreen/hud_takesshots",
-                          "dmgindicator",
-                          "deathnoticeimg",
-                          "gore",
-                          "win",
-                          "shadows",
-                          "mapshadows",
-                          "light",
-                          "playershadows",
-                          "itemshadows",
-                          "particles",
-                          "bullets",
-                          "visibleshots",
-                          "tileanimations",
-                          "fowdetails",
-                          "fowalpha",
-                          "shadowz_wall",
-                          "shadowz_obstacle",
-                          "shadowshade_wall",
-                          "shadowshade_obstacle",
-                          "shadow_angle",
-                          "shadow_frameskipping",
-                          "volume",
-                          "mapsounds",
-                          "soundmode",
-                          "connection",
-                          "localport/clientport",
-                          "download",
-                          "vorx_checkversion",
-                          "sv_hostport",
-                          "sv_maxplayers",
-                          "sv_fow",
-                          "sv_friendlyfire",
-                          "sv_lan",
-                          "sv_vorxonly",
-                          "sv_maptransfer",
-                          "sv_spraytransfer",
-                          "sv_gamemode/sv_gm",
-                          "sv_specmode",
-                          "mp_timelimit",
-                          "mp_winlimit",
-                          "mp_roundlimit",
-                          "mp_roundtime",
-                          "mp_freezetime",
-                          "mp_buytime",
-                          "mp_startmoney",
-                          "mp_teamkillpenalty",
-                          "mp_hostagepenalty",
-                          "mp_tkpunish",
-                          "mp_idlekick",
-                          "mp_vulnerablehostages",
-                          "mp_autoteambalance",
-                          "mp_c4timer",
-                          "mp_respawndelay",
-                          "mp_infammo",
-                          "mp_radar",
-                          "mp_supply_items",
-                          "mp_buymenu",
-                          "mp_hud",
-                          "mp_flashlight",
-                          "transfer_speed",
-                          "mp_idletime",
-                          "mp_idleaction",
-                          "mp_damagefactor",
-                          "mp_killinfo",
-                          "mp_unbuyable",
-                          "mp_deathdrop",
-                          "mp_dropgrenades",
-                          "mp_mapgoalscore",
-                          "mp_killbuildingmoney",
-                          "mp_killbuildings",
-                          "mp_pinglimit",
-                          "mp_dmspawnmoney",
-                          "mp_dispenser_money",
-                          "mp_dispenser_health",
-                          "mp_turretdamage",
-                          "mp_unbuildable",
-                          "mp_killteambuildings",
-                          "mp_weaponfadeout",
-                          "mp_curtailedexplosions",
-                          "mp_grenaderebuy",
-                          "mp_mapvoteratio",
-                          "mp_kickpercent",
-                          "mp_zombiedmg",
-                          "mp_zombierecover",
-                          "mp_zombiespeedmod",
-                          "mp_trace",
-                          "mp_maxclientsip",
-                          "mp_floodprot",
-                          "mp_kevlar",
-                          "mp_randomspawn",
-                          "mp_luamap",
-                          "mp_tempbantime",
-                          "mp_natholepunching",
-                          "mp_teleportreload",
-                          "mp_zombiekillscore",
-                          "mp_antispeeder",
-                          "mp_zombiekillequip",
-                          "mp_autogamemode",
-                          "mp_localrconoutput",
-                          "mp_lagcompensation",
-                          "mp_postspawn",
-                          "sv_checkvorxlogin/mp_checkvorxlogin",
-                          "sv_rconusers",
-                          "bot_count",
-                          "bot_jointeam",
-                          "bot_skill",
-                          "bot_weapons",
-                          "bot_freeze",
-                          "editor_minimap",
-                          "editor_grid",
-                          "editor_shadows",
-                          "editor_entities",
-                          "editor_entitygraphics",
-                          "menu_gfx",
-                          "menu_sfx",
-                          "menu_red",
-                          "menu_green",
-                          "menu_blue",
-                          "menu_svreqdelay",
-                          "hud_deathnotice_time",
-                          "hud_saytext_time",
-                          "hud_drawhistory_time",
-                          "hud_centertext_time",
-                          "hud_fireinthehole",
-                          "hud_fullrankinfo",
-                          "screen_format",
-                          "screen_quality",
-                          "screen_folder",
-                          "stats_folder",
-                          "stats_output",
-                          "stats_rank",
-                          "debugai",
-                          "debuglua",
-                          "debuglag"})
-        settingstandin(n, "w");
-
-    // The settings the program frame and the console read themselves.
-    booltoggle("debug", debug);
-    booltoggle("debuglog", debuglog);
-    booltoggle("logsplit", logsplit);
-    booltoggle("logstamp", logstamp);
-    regcmd(
-        "stats", [](const std::string&) { stats = paramint(nextparam(), 0, 1); }, cmdf_setting);
-    regcmd(
-        "stats_update", [](const std::string&) { stats_update = paramint(nextparam(), 1, 300); },
-        cmdf_setting);
-    regcmd(
-        "mp_maxrconfails",
-        [](const std::string&) {
-            mp_maxrconfails = paramint(nextparam(), 0, 100);
-            if (mp_maxrconfails == 0) rconfaillist.clear();
-        },
-        cmdf_setting);
 }
 
 } // namespace
@@ -490,7 +308,9 @@ void registerbuiltincommands() {
     registerconsole();
     registerremote();
     registeradmin();
-    registersettings();
+    registersettingbodies();
+    // Every setting of the settings table.
+    registersettingcommands();
 }
 
 void cmd_aliases() {

@@ -23,15 +23,6 @@ std::array<int, 5> botaimstep{};
 std::array<int, 5> botsightx{};
 std::array<int, 5> botsighty{};
 
-std::array<int, 2> mp_c4timer{};
-std::array<int, 2> mp_roundtime{};
-std::array<int, 2> mp_startmoney{};
-std::array<uint8_t, 2> mp_autoteambalance{};
-std::array<uint8_t, 2> mp_radar{};
-std::array<int, 2> mp_flashlight{};
-std::array<std::string, 3> mp_supply_items;
-std::array<uint8_t, 3> mp_hud{};
-
 namespace {
 
 struct Gamemode {
@@ -85,9 +76,6 @@ constexpr int aimsteps[5] = {5, 7, 9, 15, 25};
 constexpr int sightx[5] = {300, 310, 320, 325, 330};
 constexpr int sighty[5] = {220, 230, 240, 245, 250};
 
-// The supply items as item type numbers, stored one character per type.
-constexpr unsigned char supplyitems[] = {51, 58, 11, 22, 32, 35, 80, 73};
-
 } // namespace
 
 void initgamemodes() {
@@ -130,20 +118,6 @@ void initbotskills() {
         botsightx[s] = sightx[s];
         botsighty[s] = sighty[s];
     }
-}
-
-void initserversettings() {
-    mp_c4timer[0] = 35;
-    mp_roundtime[0] = 5;
-    mp_startmoney[0] = 800;
-    mp_autoteambalance[0] = 1;
-    mp_radar[0] = 1;
-    mp_flashlight[0] = 1;
-    const std::string supply(std::begin(supplyitems), std::end(supplyitems));
-    mp_supply_items[0] = supply;
-    mp_supply_items[2] = supply;
-    mp_hud[0] = 127;
-    mp_hud[2] = 127;
 }
 
 } // namespace fw

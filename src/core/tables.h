@@ -1,6 +1,5 @@
 // Constant game tables that start-up fills: the game modes, the script hook
-// names, the spray colours, the NPC health values, the bot skill values and the
-// start values of the array-valued server settings.
+// names, the spray colours, the NPC health values and the bot skill values.
 //
 // They are parallel global arrays indexed by a small number (game mode, hook
 // id, colour, NPC kind, bot skill). Each starts empty or zero and is filled
@@ -56,21 +55,5 @@ extern std::array<int, 5> botaimstep; // pixels per frame the aim point moves to
 extern std::array<int, 5> botsightx;  // largest horizontal distance at which a bot notices a target
 extern std::array<int, 5> botsighty;  // largest vertical distance
 void initbotskills();
-
-// ---- Array-valued server settings: [configured, in force(, default)] ----
-
-extern std::array<int, 2> mp_c4timer;
-extern std::array<int, 2> mp_roundtime;
-extern std::array<int, 2> mp_startmoney;
-extern std::array<uint8_t, 2> mp_autoteambalance;
-extern std::array<uint8_t, 2> mp_radar;
-extern std::array<int, 2> mp_flashlight;
-// One character per item type, its code the type number; [2] is the list
-// that the word "default" stands for.
-extern std::array<std::string, 3> mp_supply_items;
-extern std::array<uint8_t, 3> mp_hud; // [2] the default
-// Gives these settings their start values (the configured element and the
-// defaults; the values in force stay as they are).
-void initserversettings();
 
 } // namespace fw

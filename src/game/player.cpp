@@ -10,4 +10,8 @@ void Tpl::freeall() {
     playerlist.clear();
 }
 
+int localid() {
+    return localplayer != nullptr ? localplayer->id : 0;
+}
+
 } // namespace fw

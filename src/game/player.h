@@ -9,11 +9,13 @@ namespace fw {
 
 struct Tpl {
     int id = 0;
-    uint32_t ip = 0;    // IPv4 address of the player's machine
-    uint16_t port = 0;  // its UDP port
-    int vorxid = 0;     // user id on the online network; 0 none
-    int team = 0;       // 0 none or spectator, 1 Terrorists, 2 Counter-Terrorists, 3 VIP
-    float x = 0, y = 0; // map pixels of the player's centre
+    uint32_t ip = 0;     // IPv4 address of the player's machine
+    uint16_t port = 0;   // its UDP port
+    int vorxid = 0;      // user id on the online network; 0 none
+    int team = 0;        // 0 none or spectator, 1 Terrorists, 2 Counter-Terrorists, 3 VIP
+    float x = 0, y = 0;  // map pixels of the player's centre
+    int spraycol = 0;    // spray colour 0 to 7
+    int validrconpw = 0; // 1 once the player's remote-control password was confirmed
 
     // Removes every player record.
     static void freeall();
@@ -23,5 +25,7 @@ struct Tpl {
 extern std::vector<std::shared_ptr<Tpl>> playerlist;
 // The local player's record, null when there is none.
 extern Tpl* localplayer;
+// The local player's id, 0 when there is none.
+int localid();
 
 } // namespace fw

@@ -10,5 +10,8 @@ void msgbox(const std::string&, const std::vector<std::string>&, const std::stri
 int guifocusistextinput() {
     return 0;
 }
+void setfilterbuttoncaption(const std::string&) {}
+void showhelp(const std::string&) {}
+void openhelpwindow(int, int) {}
 
 } // namespace fw

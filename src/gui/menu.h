@@ -17,5 +17,10 @@ void msgbox(const std::string& title, const std::vector<std::string>& lines, con
             const std::string& button2);
 // 1 while the widget that has the input focus is a text input field.
 int guifocusistextinput();
+// Sets the caption of the server browser's filter button.
+void setfilterbuttoncaption(const std::string& caption);
+// Shows a help topic in the help window and opens that window at (x, y).
+void showhelp(const std::string& topic);
+void openhelpwindow(int x, int y);
 
 } // namespace fw

@@ -6,5 +6,7 @@ namespace fw {
 void setserveraddress(const std::string&) {}
 void connect(int) {}
 void startserver() {}
+void changemap(int, int, const std::string&) {}
+void serversettings(int, int, int, const std::string&) {}
 
 } // namespace fw

@@ -11,5 +11,11 @@ void setserveraddress(const std::string& address);
 void connect(int mode);
 // Starts hosting on the configured map.
 void startserver();
+// While hosting: changes to the named map (mode 0, announce 1).
+void changemap(int mode, int announce, const std::string& name);
+// Sends the value in force of the server setting of a notice channel (1 to
+// 14) to every client and prints its change notice; channel 0 copies every
+// configured value into force at a server start.
+void serversettings(int channel, int a, int b, const std::string& text);
 
 } // namespace fw

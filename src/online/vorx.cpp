@@ -2,9 +2,14 @@
 
 namespace fw {
 
-int vorxuserid = 0;
-
 // Until the online client exists the program starts as if offline.
 void vorxstart() {}
+
+int vorxstate = 0;
+int vorxcountdown = 0;
+int vorxuserid = 0;
+std::string vorxloginname;
+std::string vorxloginpw;
+std::string vorxloggedinname;
 
 } // namespace fw

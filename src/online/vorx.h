@@ -1,12 +1,22 @@
 // The client of the online network.
 #pragma once
 
+#include <string>
+
 namespace fw {
 
 // Starts the online-network client at start-up; with `offline` set it contacts nothing.
 void vorxstart();
 
-// The account id of the online-network login, 0 none.
+// The login: 0 not logged in, 1 logged in, 2 failed; seconds to the next
+// login step (with state 0 and 0 or 1 the client logs in again at its next
+// second); the account id (0 none); the name and password the login was made
+// with; the account name shown while logged in.
+extern int vorxstate;
+extern int vorxcountdown;
 extern int vorxuserid;
+extern std::string vorxloginname;
+extern std::string vorxloginpw;
+extern std::string vorxloggedinname;
 
 } // namespace fw

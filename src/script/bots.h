@@ -5,6 +5,8 @@ namespace fw {
 
 // Reads the bot names file at start-up; a failure only prints a message.
 void loadbotnames();
+// Runs the bot script again (when bot_freeze is 0 and the script exists).
+void loadbotscript();
 
 // The bots' waypoint system.
 struct Twp {

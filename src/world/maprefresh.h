@@ -1,8 +1,14 @@
 // Keeping the derived tile grids up to date: the effective tile modes, the
-// entity marks and the shadow frames.
+// entity marks and the shadow frames; and the map's lightmap.
 #pragma once
 
 namespace fw {
+
+// 1 when the map is too large for a lightmap (then none is built).
+extern int bigmap;
+// Set by a full lightmap build: with daylight shadows, with lights.
+extern int lightmapdaylight;
+extern int lightmaplights;
 
 // Sets mapentity to 1 over the rectangle, clipped to the map.
 void markregion(int x1, int y1, int x2, int y2);

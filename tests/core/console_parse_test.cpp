@@ -137,10 +137,10 @@ TEST_F(ConsoleInterpreter, SettingsReadTheirValuesFromTheLine) {
     lines();
     parsecmd("mp_unbuyable Laser Sword");
     std::vector<std::string> l = lines();
-    ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(l[1], orange + "ERROR: Unknown command 'sword' (mp_unbuyable Laser Sword)");
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0], orange + "ERROR: Unknown command 'sword' (mp_unbuyable Laser Sword)");
     parsecmd("mp_unbuyable \"Laser Sword\"");
-    EXPECT_EQ(lines().size(), 1u); // only the stand-in's own line
+    EXPECT_TRUE(lines().empty());
     // A toggle with an empty word switches over; "debug 2" sets 0.
     debug = 0;
     parsecmd("debug");

@@ -73,23 +73,5 @@ TEST(Tables, SprayNpcAndBotValues) {
     EXPECT_EQ(botsighty[0], 220);
 }
 
-TEST(Tables, ServerSettingStartValuesLeaveTheValuesInForce) {
-    mp_hud[1] = 5;
-    initserversettings();
-    EXPECT_EQ(mp_c4timer[0], 35);
-    EXPECT_EQ(mp_roundtime[0], 5);
-    EXPECT_EQ(mp_startmoney[0], 800);
-    EXPECT_EQ(mp_autoteambalance[0], 1);
-    EXPECT_EQ(mp_radar[0], 1);
-    EXPECT_EQ(mp_flashlight[0], 1);
-    EXPECT_EQ(mp_hud[0], 127);
-    EXPECT_EQ(mp_hud[2], 127);
-    EXPECT_EQ(mp_hud[1], 5);
-    EXPECT_EQ(mp_c4timer[1], 0);
-    EXPECT_EQ(arrayjoin(mp_supply_items[0]), "51,58,11,22,32,35,80,73");
-    EXPECT_EQ(mp_supply_items[2], mp_supply_items[0]);
-    EXPECT_EQ(mp_supply_items[1], "");
-}
-
 } // namespace
 } // namespace fw

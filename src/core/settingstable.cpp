@@ -1,0 +1,579 @@
+// The settings table's rows and the generic command that every row runs.
+//
+// Rows are built once, on first use, with pointers to the globals of
+// settings.h, svsettings.h and cmdline.h ("win"). A row's start text is the
+// value the global is defined with; `resetsettings` writes it back, and a
+// test checks that both agree for every row.
+#include "core/settingstable.h"
+
+#include "core/cmdline.h"
+#include "core/command.h"
+#include "core/settings.h"
+#include "core/settingseffects.h"
+#include "core/svsettings.h"
+#include "core/text.h"
+#include "net/netloop.h"
+#include "net/server.h"
+
+#include <unordered_map>
+
+namespace fw {
+
+namespace {
+
+Tsetting mk(const char* names, Rd rd, Sref ref, int lo, int hi, const char* start, int flags = 0,
+            Scheck check = nullptr, Seffect effect = nullptr) {
+    Tsetting s;
+    s.names = names;
+    s.read = rd;
+    s.ref = ref;
+    s.lo = lo;
+    s.hi = hi;
+    s.start = start;
+    s.flags = flags;
+    s.check = check;
+    s.effect = effect;
+    return s;
+}
+
+// On/off settings: a toggle switches over on an empty parameter, a boolean
+// sets 0.
+Tsetting tg(const char* names, Sref ref, const char* start, Seffect effect = nullptr) {
+    return mk(names, Rd::toggle, ref, 0, 1, start, 0, nullptr, effect);
+}
+Tsetting bo(const char* names, Sref ref, const char* start) {
+    return mk(names, Rd::boolean, ref, 0, 1, start);
+}
+Tsetting fl(const char* names, float* ref, float lo, float hi, const char* start) {
+    Tsetting s = mk(names, Rd::decimal, ref, 0, 0, start);
+    s.flo = lo;
+    s.fhi = hi;
+    return s;
+}
+// A server setting that clients know: element 1 is the value in force.
+template <class T, size_t N> Tsetting pr(Tsetting s, std::array<T, N>& a, int channel = 0) {
+    s.ref = &a[0];
+    s.inforce = &a[1];
+    s.pair = true;
+    s.channel = channel;
+    return s;
+}
+
+namespace fx = settingfx;
+constexpr Rd I = Rd::integer, R = Rd::rest, W = Rd::word;
+
+std::vector<Tsetting> makesettings() {
+    return {
+        // Server browser filters.
+        mk("filter_online", I, &filter_online, 0, 2, "1", 0, nullptr, fx::filters),
+        mk("filter_nopw", I, &filter_nopw, 0, 2, "0", 0, nullptr, fx::filters),
+        mk("filter_novorx", I, &filter_novorx, 0, 2, "0", 0, nullptr, fx::filters),
+        mk("filter_players", I, &filter_players, 0, 9, "0", 0, nullptr, fx::filters),
+        mk("filter_bots", I, &filter_bots, 0, 3, "0", 0, nullptr, fx::filters),
+        mk("filter_notfull", I, &filter_notfull, 0, 2, "0", 0, nullptr, fx::filters),
+        mk("filter_fog", I, &filter_fog, 0, 2, "0", 0, nullptr, fx::filters),
+        mk("filter_scripts", I, &filter_scripts, 0, 2, "0", 0, nullptr, fx::filters),
+        mk("filter_mode", I, &filter_mode, 0, 5, "0", 0, nullptr, fx::filters),
+        mk("filter_name", R, &filter_name, 0, 0, "", 0, nullptr, fx::filters),
+        mk("filter_map", R, &filter_map, 0, 0, "", 0, nullptr, fx::filters),
+
+        // Player and controls.
+        mk("name/nick", R, &name, 0, 25, "", sf_trim, fx::name, fx::name),
+        tg("markplayer", &markplayer, "0"),
+        tg("lefthand", &lefthand, "0"),
+        tg("recoil", &recoil, "0"),
+        tg("wiggle", &wiggle, "0"),
+        mk("spraylogo", R, &spraylogo, 0, 50, "", sf_path),
+        mk("spraycolor", I, &spraycolor, 0, 7, "0", 0, nullptr, fx::spraycolor),
+        tg("relativemovement", &relativemovement, "0"),
+        tg("hud_fastswitch", &hud_fastswitch, "0"),
+        mk("grenademode", I, &grenademode, 0, 1, "0"),
+        tg("ah", &ah, "0"),
+        mk("drawradar", I, &drawradar, 0, 2, "0"),
+        tg("autoswitch", &autoswitch, "0"),
+        tg("autoscreen/hud_takesshots", &autoscreen, "0"),
+        tg("dmgindicator", &dmgindicator, "0"),
+        tg("deathnoticeimg", &deathnoticeimg, "0"),
+        mk("gore", I, &gore, 0, 4, "0"),
+        mk("language", R, &language, 0, 0, "English", sf_path, fx::language, fx::language),
+
+        // Display.
+        mk("win", Rd::toggle, &win, 0, 1, "0", 0, fx::win, fx::win),
+        mk("shadows", I, &shadows, 0, 100, "50", 0, nullptr, fx::shadows),
+        mk("mapshadows", I, &mapshadows, 0, 4, "0", 0, nullptr, fx::mapshadows),
+        mk("light", I, &light, 0, 3, "0", 0, nullptr, fx::light),
+        bo("playershadows", &playershadows, "0"),
+        bo("itemshadows", &itemshadows, "0"),
+        mk("particles", I, &particles, 0, 4, "0"),
+        bo("bullets", &bullets, "0"),
+        bo("visibleshots", &visibleshots, "0"),
+        mk("tileanimations", Rd::boolean, &tileanimations, 0, 1, "0", sf_nogame),
+        mk("fowdetails", I, &fowdetails, 0, 2, "0"),
+        mk("fowalpha", I, &fowalpha, 0, 100, "30"),
+        mk("shadowz_wall", I, &shadowz_wall, 20, 300, "25"),
+        mk("shadowz_obstacle", I, &shadowz_obstacle, 0, 19, "15"),
+        mk("shadowshade_wall", I, &shadowshade_wall, 0, 10, "0"),
+        mk("shadowshade_obstacle", I, &shadowshade_obstacle, 0, 10, "0"),
+        mk("shadow_angle", I, &shadow_angle, 0, 90, "40"),
+        mk("shadow_frameskipping", I, &shadow_frameskipping, 1, 4, "2", 0, nullptr, fx::frameskipping),
+
+        // Sound and network.
+        mk("volume", I, &volume, 0, 100, "0"),
+        bo("mapsounds", &mapsounds, "0"),
+        mk("soundmode", I, &soundmode, 0, 2, "0"),
+        mk("sounddriver", R, &sounddriver, 0, 0, "", 0, fx::sounddriver),
+        mk("connection", I, &connection, 0, 2, "0"),
+        mk("localport/clientport", I, &localport, 0, 65535, "0"),
+        mk("download", I, &download, 0, 10, "6"),
+        mk("vorx_user", R, &vorx_user, 0, 0, "", sf_nogame, nullptr, fx::vorxlogin),
+        mk("vorx_pw", R, &vorx_pw, 0, 0, "", sf_nogame, nullptr, fx::vorxlogin),
+        bo("vorx_checkversion", &vorx_checkversion, "1"),
+
+        // Server settings that clients know.
+        pr(mk("sv_name", R, {}, 0, 30, ""), sv_name, 1),
+        pr(mk("sv_hostport", I, {}, 0, 65535, "0", 0, fx::hostport), sv_hostport),
+        pr(mk("sv_password", R, {}, 0, 255, ""), sv_password),
+        pr(mk("sv_rcon", R, {}, 0, 30, "", 0, fx::rcon, fx::rcon), sv_rcon),
+        pr(mk("sv_maxplayers", I, {}, 1, 32, "0", 0, fx::maxplayers), sv_maxplayers),
+        pr(bo("sv_fow", {}, "0"), sv_fow, 2),
+        pr(mk("sv_friendlyfire", Rd::boolean, {}, 0, 1, "0", 0, nullptr, fx::friendlyfire), sv_friendlyfire),
+        pr(bo("sv_lan", {}, "0"), sv_lan),
+        pr(bo("sv_vorxonly", {}, "0"), sv_vorxonly),
+        pr(bo("sv_maptransfer", {}, "0"), sv_maptransfer),
+        pr(bo("sv_spraytransfer", {}, "0"), sv_spraytransfer),
+        pr(mk("sv_gamemode/sv_gm", I, {}, 0, 4, "0"), sv_gamemode, 7),
+        pr(mk("sv_specmode", I, {}, 0, 2, "0"), sv_specmode, 3),
+        pr(mk("sv_map/map/changemap/changelevel", R, {}, 0, 0, "", sf_map), sv_map),
+        pr(mk("mp_timelimit", I, {}, 0, 10000, "0"), mp_timelimit),
+        pr(mk("mp_winlimit", I, {}, 0, 1000000, "0"), mp_winlimit),
+        pr(mk("mp_roundlimit", I, {}, 0, 1000000, "0"), mp_roundlimit),
+        pr(mk("mp_roundtime", I, {}, 1, 99, "5"), mp_roundtime, 4),
+        pr(mk("mp_freezetime", I, {}, 0, 30, "0"), mp_freezetime, 5),
+        pr(fl("mp_buytime", nullptr, 0, 1000000, "0"), mp_buytime),
+        pr(mk("mp_startmoney", I, {}, 0, 16000, "800"), mp_startmoney),
+        pr(mk("mp_teamkillpenalty", I, {}, 0, 1000000, "0"), mp_teamkillpenalty),
+        pr(mk("mp_hostagepenalty", I, {}, 0, 1000000, "0"), mp_hostagepenalty),
+        pr(bo("mp_tkpunish", {}, "0"), mp_tkpunish),
+        pr(bo("mp_idlekick", {}, "0"), mp_idlekick),
+        pr(bo("mp_vulnerablehostages", {}, "0"), mp_vulnerablehostages),
+        pr(bo("mp_autoteambalance", {}, "1"), mp_autoteambalance),
+        pr(mk("mp_c4timer", I, {}, 0, 255, "35"), mp_c4timer, 6),
+        pr(mk("mp_respawndelay", I, {}, 0, 255, "0"), mp_respawndelay, 8),
+        pr(bo("mp_infammo", {}, "0"), mp_infammo, 9),
+        pr(bo("mp_radar", {}, "1"), mp_radar, 10),
+        pr(mk("mp_supply_items", W, {}, 0, 800, "", sf_supply, fx::supplyitems), mp_supply_items, 11),
+        pr(mk("mp_buymenu", W, {}, 0, 800, ""), mp_buymenu, 12),
+        pr(mk("mp_hud", Rd::lowbyte, {}, 0, 255, "127"), mp_hud, 13),
+        pr(mk("mp_flashlight", Rd::lowbyte, {}, 0, 255, "1"), mp_flashlight, 14),
+
+        // Game settings of the hosting program.
+        mk("transfer_speed", I, &transfer_speed, 1, 500, "25"),
+        mk("mp_idletime", I, &mp_idletime, 10, 3600, "60"),
+        mk("mp_idleaction", I, &mp_idleaction, 0, 4, "0"),
+        fl("mp_damagefactor", &mp_damagefactor, 0, 1000, "1.0"),
+        bo("mp_killinfo", &mp_killinfo, "1"),
+        mk("mp_unbuyable", W, &mp_unbuyable, 0, 1000, "Tactical Shield"),
+        mk("mp_deathdrop", I, &mp_deathdrop, 0, 4, "0"),
+        bo("mp_dropgrenades", &mp_dropgrenades, "1"),
+        bo("mp_mapgoalscore", &mp_mapgoalscore, "1"),
+        bo("mp_killbuildingmoney", &mp_killbuildingmoney, "1"),
+        mk("mp_killbuildings", I, &mp_killbuildings, 0, 3, "1"),
+        mk("mp_pinglimit", I, &mp_pinglimit, 0, 10000, "500"),
+        mk("mp_dmspawnmoney", I, &mp_dmspawnmoney, 0, 16000, "2000"),
+        mk("mp_dispenser_money", I, &mp_dispenser_money, 0, 16000, "100"),
+        mk("mp_dispenser_health", I, &mp_dispenser_health, 0, 100, "10"),
+        mk("mp_turretdamage", I, &mp_turretdamage, 0, 1000, "5"),
+        mk("mp_unbuildable", W, &mp_unbuildable, 0, 1000, ""),
+        mk("mp_killteambuildings", I, &mp_killteambuildings, 0, 2, "2"),
+        mk("mp_weaponfadeout", I, &mp_weaponfadeout, 0, 60, "15"),
+        bo("mp_curtailedexplosions", &mp_curtailedexplosions, "1"),
+        bo("mp_grenaderebuy", &mp_grenaderebuy, "0"),
+        fl("mp_mapvoteratio", &mp_mapvoteratio, 0, 1, "0.6"),
+        fl("mp_kickpercent", &mp_kickpercent, 0, 1, "0.66"),
+        fl("mp_zombiedmg", &mp_zombiedmg, 0, 1, "0.5"),
+        mk("mp_zombierecover", I, &mp_zombierecover, 0, 100, "3"),
+        mk("mp_zombiespeedmod", I, &mp_zombiespeedmod, -100, 100, "0"),
+        mk("mp_trace", I, &mp_trace, 0, 6, "0"),
+        mk("mp_maxclientsip", I, &mp_maxclientsip, 1, 32, "5"),
+        bo("mp_floodprot", &mp_floodprot, "1"),
+        fl("mp_kevlar", &mp_kevlar, 0, 1, "0.3"),
+        mk("mp_reservations", R, &mp_reservations, 0, 3000, ""),
+        bo("mp_randomspawn", &mp_randomspawn, "0"),
+        mk("mp_luaserver", R, &mp_luaserver, 0, 300, "server.lua", sf_path | sf_runfile),
+        bo("mp_luamap", &mp_luamap, "1"),
+        mk("mp_tempbantime", I, &mp_tempbantime, 1, 1440, "60"),
+        mk("mp_maxrconfails", I, &mp_maxrconfails, 0, 100, "5", 0, nullptr, fx::maxrconfails),
+        bo("mp_natholepunching", &mp_natholepunching, "1"),
+        mk("mp_teleportreload", I, &mp_teleportreload, 0, 300, "5"),
+        mk("mp_zombiekillscore", I, &mp_zombiekillscore, 1, 10, "3"),
+        bo("mp_antispeeder", &mp_antispeeder, "0"),
+        mk("mp_zombiekillequip", I, &mp_zombiekillequip, 0, 255, "86"),
+        bo("mp_autogamemode", &mp_autogamemode, "0"),
+        bo("mp_localrconoutput", &mp_localrconoutput, "1"),
+        mk("mp_lagcompensation", I, &mp_lagcompensation, 0, 10, "5"),
+        mk("mp_postspawn", I, &mp_postspawn, 0, 5940, "30"),
+        bo("sv_checkvorxlogin/mp_checkvorxlogin", &sv_checkvorxlogin, "1"),
+        mk("sv_rconusers", W, &sv_rconusers, 0, 0, "", sf_trim),
+        mk("bot_prefix", R, &bot_prefix, 0, 10, ""),
+        mk("bot_count", I, &bot_count, 0, 32, "0"),
+        mk("bot_jointeam", I, &bot_jointeam, 0, 2, "0"),
+        mk("bot_skill", I, &bot_skill, 0, 4, "0"),
+        mk("bot_weapons", I, &bot_weapons, 0, 7, "0"),
+        tg("bot_freeze", &bot_freeze, "0", fx::botfreeze),
+
+        // Editor, menu, HUD, screenshots.
+        bo("editor_minimap", &editor_minimap, "1"),
+        bo("editor_grid", &editor_grid, "1"),
+        bo("editor_shadows", &editor_shadows, "1"),
+        bo("editor_entities", &editor_entities, "1"),
+        bo("editor_entitygraphics", &editor_entitygraphics, "1"),
+        mk("menu_gfx", I, &menu_gfx, 0, 2, "2"),
+        bo("menu_sfx", &menu_sfx, "1"),
+        mk("menu_red", I, &menu_red, 0, 255, "255"),
+        mk("menu_green", I, &menu_green, 0, 255, "255"),
+        mk("menu_blue", I, &menu_blue, 0, 255, "255"),
+        mk("menu_svreqdelay", I, &menu_svreqdelay, 30, 3000, "30"),
+        mk("hud_deathnotice_time", I, &hud_deathnotice_time, 0, 60, "8"),
+        mk("hud_saytext_time", I, &hud_saytext_time, 0, 60, "10"),
+        mk("hud_drawhistory_time", I, &hud_drawhistory_time, 0, 60, "8"),
+        mk("hud_centertext_time", I, &hud_centertext_time, 0, 60, "5"),
+        bo("hud_fireinthehole", &hud_fireinthehole, "1"),
+        bo("hud_fullrankinfo", &hud_fullrankinfo, "0"),
+        mk("screen_format", I, &screen_format, 0, 1, "0"),
+        mk("screen_quality", I, &screen_quality, 0, 100, "75"),
+        mk("screen_folder", W, &screen_folder, 0, 100, "screens", sf_path),
+
+        // Statistics.
+        mk("stats", I, &stats, 0, 1, "1"),
+        mk("stats_folder", W, &stats_folder, 0, 1000, "sys\\stats", sf_path),
+        mk("stats_output", W, &stats_output, 0, 1000, "serverstats.html", sf_path),
+        mk("stats_update", I, &stats_update, 1, 300, "5"),
+        mk("stats_rank", I, &stats_rank, 0, 2, "2"),
+
+        // Debugging and logging.
+        tg("debug", &debug, "1"),
+        tg("debuglog", &debuglog, "1"),
+        tg("debugai", &debugai, "0"),
+        tg("debuglua", &debuglua, "1"),
+        tg("debuglag", &debuglag, "0"),
+        tg("logsplit", &logsplit, "1"),
+        tg("logstamp", &logstamp, "1"),
+    };
+}
+
+struct Index {
+    std::vector<Tsetting> rows = makesettings();
+    std::unordered_map<std::string, size_t> byname;
+    Index() {
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (const std::string& n : split(rows[i].names, "/")) byname.emplace(n, i);
+    }
+};
+
+const Index& settingindex() {
+    static const Index ix;
+    return ix;
+}
+
+// Step 1: the parameter, read and clamped as the row says.
+Sval readparam(const Tsetting& s) {
+    Sval v;
+    switch (s.read) {
+    case Rd::integer:
+        v.i = paramint(nextparam(), s.lo, s.hi);
+        break;
+    case Rd::toggle:
+        v.i = parambool(nextparam(), static_cast<int>(getsval(s.ref).i));
+        break;
+    case Rd::boolean:
+        v.i = parambool(nextparam(), -1);
+        break;
+    case Rd::decimal:
+        v.f = paramfloat(nextparam(), s.flo, s.fhi);
+        break;
+    case Rd::lowbyte:
+        v.i = static_cast<int64_t>(static_cast<uint32_t>(toint(nextparam())) & 0xFFu);
+        break;
+    case Rd::rest:
+    case Rd::word:
+        v.s = s.read == Rd::rest ? restparam() : nextparam();
+        if (s.hi > 0) v.s = cutstr(v.s, s.hi);
+        if (s.flags & sf_trim) v.s = trim(v.s);
+        break;
+    }
+    return v;
+}
+
+bool ingame() {
+    return stateclass() == 1;
+}
+
+bool same(const Sref& a, const Sref& b) {
+    const Sval x = getsval(a), y = getsval(b);
+    return x.i == y.i && x.f == y.f && x.s == y.s;
+}
+
+void runsetting(const Tsetting& s) {
+    Sval v = readparam(s);
+    if ((s.flags & sf_nogame) && ingame()) return;
+    if ((s.flags & sf_runfile) && !cmdrunsfileallowed(s.name())) return;
+    if ((s.flags & sf_path) && !v.s.empty()) {
+        std::string checked;
+        if (!cmdpath(v.s, checked)) return;
+    }
+    if (s.check && !s.check(s, v)) return;
+
+    const Sval old = getsval(s.ref);
+    const Sval oldinforce = getsval(s.inforce);
+    setsval(s.ref, v);
+    if (s.pair && hosting == 1) {
+        if (s.channel == 0) {
+            setsval(s.inforce, getsval(s.ref));
+        } else if (!same(s.ref, s.inforce)) {
+            setsval(s.inforce, getsval(s.ref));
+            serversettings(s.channel, 0, 0, "0");
+        }
+    }
+    if (s.effect) s.effect(s, old, oldinforce);
+}
+
+// The names settingvalue knows, in the order it compares them.
+const std::vector<std::string> valuenames = {"name",
+                                             "markplayer",
+                                             "lefthand",
+                                             "recoil",
+                                             "wiggle",
+                                             "spraylogo",
+                                             "spraycolor",
+                                             "relativemovement",
+                                             "hud_fastswitch",
+                                             "grenademode",
+                                             "ah",
+                                             "drawradar",
+                                             "autoswitch",
+                                             "autoscreen",
+                                             "dmgindicator",
+                                             "gore",
+                                             "shadows",
+                                             "mapshadows",
+                                             "playershadows",
+                                             "itemshadows",
+                                             "particles",
+                                             "bullets",
+                                             "visibleshots",
+                                             "tileanimations",
+                                             "fowdetails",
+                                             "fowalpha",
+                                             "shadowz_wall",
+                                             "shadowz_obstacle",
+                                             "shadowshade_wall",
+                                             "shadowshade_obstacle",
+                                             "shadow_angle",
+                                             "shadow_frameskipping",
+                                             "volume",
+                                             "mapsounds",
+                                             "soundmode",
+                                             "sounddriver",
+                                             "connection",
+                                             "localport",
+                                             "vorx_user",
+                                             "sv_name",
+                                             "sv_hostport",
+                                             "sv_password",
+                                             "sv_rcon",
+                                             "sv_maxplayers",
+                                             "sv_fow",
+                                             "sv_friendlyfire",
+                                             "sv_lan",
+                                             "sv_vorxonly",
+                                             "sv_maptransfer",
+                                             "sv_spraytransfer",
+                                             "sv_gamemode",
+                                             "sv_specmode",
+                                             "sv_map",
+                                             "mp_timelimit",
+                                             "mp_winlimit",
+                                             "mp_roundlimit",
+                                             "mp_roundtime",
+                                             "mp_freezetime",
+                                             "mp_buytime",
+                                             "mp_startmoney",
+                                             "mp_teamkillpenalty",
+                                             "mp_hostagepenalty",
+                                             "mp_tkpunish",
+                                             "mp_idlekick",
+                                             "mp_vulnerablehostages",
+                                             "mp_autoteambalance",
+                                             "mp_flashlight",
+                                             "bot_prefix",
+                                             "bot_count",
+                                             "bot_jointeam",
+                                             "bot_skill",
+                                             "bot_weapons",
+                                             "debug",
+                                             "debugai",
+                                             "debuglog",
+                                             "debuglua",
+                                             "debuglag",
+                                             "logsplit",
+                                             "logstamp",
+                                             "menu_gfx",
+                                             "menu_sfx",
+                                             "menu_red",
+                                             "menu_green",
+                                             "menu_blue",
+                                             "menu_svreqdelay",
+                                             "hud_deathnotice_time",
+                                             "hud_saytext_time",
+                                             "hud_drawhistory_time",
+                                             "hud_centertext_time",
+                                             "hud_fireinthehole",
+                                             "hud_fullrankinfo",
+                                             "screen_format",
+                                             "screen_quality",
+                                             "screen_folder",
+                                             "transfer_speed",
+                                             "mp_postspawn",
+                                             "mp_c4timer",
+                                             "mp_damagefactor",
+                                             "mp_killinfo",
+                                             "mp_unbuyable",
+                                             "mp_deathdrop",
+                                             "mp_dropgrenades",
+                                             "mp_mapgoalscore",
+                                             "mp_curtailedexplosions",
+                                             "mp_infammo",
+                                             "mp_kevlar",
+                                             "mp_luaserver",
+                                             "mp_luamap",
+                                             "mp_autogamemode",
+                                             "mp_lagcompensation",
+                                             "mp_radar",
+                                             "mp_buymenu",
+                                             "mp_hud",
+                                             "mp_idletime",
+                                             "mp_idleaction",
+                                             "mp_pinglimit",
+                                             "mp_grenaderebuy",
+                                             "mp_mapvoteratio",
+                                             "mp_kickpercent",
+                                             "mp_trace",
+                                             "mp_antispeeder",
+                                             "mp_maxclientsip",
+                                             "mp_floodprot",
+                                             "mp_reservations",
+                                             "mp_tempbantime",
+                                             "mp_maxrconfails",
+                                             "mp_natholepunching",
+                                             "mp_localrconoutput",
+                                             "sv_checkvorxlogin",
+                                             "mp_checkvorxlogin",
+                                             "sv_rconusers",
+                                             "mp_dmspawnmoney",
+                                             "mp_respawndelay",
+                                             "mp_weaponfadeout",
+                                             "mp_randomspawn",
+                                             "mp_killbuildingmoney",
+                                             "mp_killbuildings",
+                                             "mp_dispenser_money",
+                                             "mp_dispenser_health",
+                                             "mp_turretdamage",
+                                             "mp_unbuildable",
+                                             "mp_killteambuildings",
+                                             "mp_teleportreload",
+                                             "mp_supply_items",
+                                             "mp_zombiedmg",
+                                             "mp_zombierecover",
+                                             "mp_zombiespeedmod",
+                                             "mp_zombiekillscore",
+                                             "mp_zombiekillequip",
+                                             "stats",
+                                             "stats_folder",
+                                             "stats_output",
+                                             "stats_update",
+                                             "stats_rank"};
+
+} // namespace
+
+std::string Tsetting::name() const {
+    return cutat(names, "/");
+}
+
+const std::vector<Tsetting>& settingtable() {
+    return settingindex().rows;
+}
+
+const Tsetting* findsetting(const std::string& n) {
+    const Index& ix = settingindex();
+    auto it = ix.byname.find(n);
+    return it == ix.byname.end() ? nullptr : &ix.rows[it->second];
+}
+
+Sval getsval(const Sref& r) {
+    Sval v;
+    if (auto p = std::get_if<uint8_t*>(&r)) v.i = **p;
+    if (auto p = std::get_if<uint16_t*>(&r)) v.i = **p;
+    if (auto p = std::get_if<int*>(&r)) v.i = **p;
+    if (auto p = std::get_if<float*>(&r)) v.f = **p;
+    if (auto p = std::get_if<std::string*>(&r)) v.s = **p;
+    return v;
+}
+
+void setsval(const Sref& r, const Sval& v) {
+    if (auto p = std::get_if<uint8_t*>(&r)) **p = static_cast<uint8_t>(v.i);
+    if (auto p = std::get_if<uint16_t*>(&r)) **p = static_cast<uint16_t>(v.i);
+    if (auto p = std::get_if<int*>(&r)) **p = static_cast<int>(v.i);
+    if (auto p = std::get_if<float*>(&r)) **p = v.f;
+    if (auto p = std::get_if<std::string*>(&r)) **p = v.s;
+}
+
+std::string settingtext(const Tsetting& s) {
+    const Sval v = getsval(s.ref);
+    if (std::holds_alternative<float*>(s.ref)) return ftos(v.f);
+    if (std::holds_alternative<std::string*>(s.ref)) return (s.flags & sf_supply) ? arrayjoin(v.s) : v.s;
+    return itos(v.i);
+}
+
+std::string settingvalue(const std::string& n) {
+    for (const std::string& known : valuenames)
+        if (known == n) return settingtext(*findsetting(n));
+    return "";
+}
+
+const std::vector<std::string>& settingvaluenames() {
+    return valuenames;
+}
+
+void applystart(const Tsetting& s) {
+    Sval v;
+    v.i = toint(s.start);
+    v.f = tofloat(s.start);
+    v.s = s.start;
+    setsval(s.ref, v);
+}
+
+void resetsettings() {
+    for (const Tsetting& s : settingtable()) {
+        applystart(s);
+        if (s.pair) setsval(s.inforce, Sval{});
+    }
+    mp_supply_items[2].clear();
+    mp_buymenu[2].clear();
+    mp_hud[2] = 0;
+    initserversettings();
+}
+
+void registersettingcommands() {
+    for (const Tsetting& s : settingtable()) {
+        const Tsetting* row = &s;
+        const int flags = cmdf_setting | ((s.flags & (sf_path | sf_map)) ? cmdf_takespath : 0);
+        if (s.flags & sf_map)
+            regcmd(
+                s.names, [](const std::string& word) { fx::mapcommand(word); }, flags);
+        else
+            regcmd(
+                s.names, [row](const std::string&) { runsetting(*row); }, flags);
+    }
+}
+
+} // namespace fw

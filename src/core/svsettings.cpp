@@ -1,0 +1,87 @@
+// The server settings' arrays, their start values and the supply item list.
+#include "core/svsettings.h"
+
+#include "core/settingstable.h"
+#include "core/text.h"
+#include "game/items.h"
+
+namespace fw {
+
+std::array<std::string, 2> sv_name;
+std::array<int, 2> sv_hostport{};
+std::array<std::string, 2> sv_password;
+std::array<std::string, 2> sv_rcon;
+std::array<int, 2> sv_maxplayers{};
+std::array<uint8_t, 2> sv_fow{};
+std::array<uint8_t, 2> sv_friendlyfire{};
+std::array<int, 2> sv_lan{};
+std::array<uint8_t, 2> sv_vorxonly{};
+std::array<uint8_t, 2> sv_maptransfer{};
+std::array<uint8_t, 2> sv_spraytransfer{};
+std::array<uint8_t, 2> sv_gamemode{};
+std::array<uint8_t, 2> sv_specmode{};
+std::array<std::string, 2> sv_map;
+std::array<int, 2> mp_timelimit{};
+std::array<int, 2> mp_winlimit{};
+std::array<int, 2> mp_roundlimit{};
+std::array<int, 2> mp_roundtime{};
+std::array<int, 2> mp_freezetime{};
+std::array<float, 2> mp_buytime{};
+std::array<int, 2> mp_startmoney{};
+std::array<int, 2> mp_teamkillpenalty{};
+std::array<int, 2> mp_hostagepenalty{};
+std::array<uint8_t, 2> mp_tkpunish{};
+std::array<uint8_t, 2> mp_idlekick{};
+std::array<uint8_t, 2> mp_vulnerablehostages{};
+std::array<uint8_t, 2> mp_autoteambalance{};
+std::array<int, 2> mp_c4timer{};
+std::array<int, 2> mp_respawndelay{};
+std::array<uint8_t, 2> mp_infammo{};
+std::array<uint8_t, 2> mp_radar{};
+std::array<std::string, 3> mp_supply_items;
+std::array<std::string, 3> mp_buymenu;
+std::array<uint8_t, 3> mp_hud{};
+std::array<int, 2> mp_flashlight{};
+
+namespace {
+
+// The supply items a new server offers: HE grenade, kevlar and helmet, XM1014,
+// P90, M4A1, AWP, the medikit and the gas mask.
+const unsigned char supplyitems[] = {51, 58, 11, 22, 32, 35, 80, 73};
+
+} // namespace
+
+void initserversettings() {
+    // The configured elements take the table's start values; the default
+    // elements are set here because no command writes them.
+    for (const Tsetting& s : settingtable())
+        if (s.pair && s.name() != "mp_supply_items") applystart(s);
+    mp_supply_items[2].assign(std::begin(supplyitems), std::end(supplyitems));
+    mp_supply_items[0] = mp_supply_items[2];
+    mp_hud[2] = mp_hud[0];
+}
+
+std::string cmd_mp_supply_items(const std::string& text) {
+    if (lower(text) == "default") return mp_supply_items[2];
+    std::string list;
+    for (const std::string& raw : split(text, ",")) {
+        if (list.size() >= 9) break;
+        const std::string piece = trim(raw);
+        int type = 0;
+        for (int t = 1; t < itemtypecount; ++t) {
+            if (!itemname[static_cast<size_t>(t)].empty() &&
+                lower(itemname[static_cast<size_t>(t)]) == lower(piece)) {
+                type = t;
+                break;
+            }
+        }
+        if (type == 0) {
+            const int n = toint(piece);
+            if (n >= 1 && n < itemtypecount && !itemname[static_cast<size_t>(n)].empty()) type = n;
+        }
+        list += static_cast<char>(type);
+    }
+    return list;
+}
+
+} // namespace fw

@@ -1,0 +1,402 @@
+// The settings table: start values, readers and clamping, the pairs with
+// their values in force, the settings the command line locks, and what
+// settings do beyond storing.
+#include "settings_fixture.h"
+
+#include "core/svsettings.h"
+#include "core/text.h"
+#include "game/player.h"
+#include "net/netloop.h"
+#include "online/vorx.h"
+#include "world/lighting/smartlighting.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace fw {
+namespace {
+
+using testing::SettingsTest;
+
+const std::string red = std::string(1, colorchar) + "255000000";
+
+// The globals must be defined with the table's start values. Only a fresh
+// process still holds what they were defined with, so the check runs in one
+// of its own (gtest's "threadsafe" death tests start the program anew).
+[[noreturn]] void checkstartvalues() {
+    bool good = true;
+    initserversettings();
+    for (const Tsetting& s : settingtable()) {
+        // "win" belongs to the command line, which sets it before anything runs.
+        if ((s.flags & sf_supply) || s.names == "win") continue;
+        const Sval v = getsval(s.ref);
+        bool same = true;
+        if (std::holds_alternative<std::string*>(s.ref))
+            same = v.s == s.start;
+        else if (std::holds_alternative<float*>(s.ref))
+            same = v.f == tofloat(s.start);
+        else
+            same = v.i == toint(s.start);
+        if (!same) std::fprintf(stderr, "start value of %s differs\n", s.names.c_str());
+        good = good && same;
+    }
+    good = good && arrayjoin(mp_supply_items[0]) == "51,58,11,22,32,35,80,73" &&
+           mp_supply_items[2] == mp_supply_items[0] && mp_hud[2] == 127;
+    std::_Exit(good ? 0 : 1);
+}
+
+TEST(SettingsStartDeathTest, GlobalsStartWithTheTablesValues) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(checkstartvalues(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SettingsTable, InitServerSettingsLeavesTheValuesInForce) {
+    mp_hud[1] = 5;
+    mp_c4timer[1] = 9;
+    initserversettings();
+    EXPECT_EQ(mp_c4timer[0], 35);
+    EXPECT_EQ(mp_roundtime[0], 5);
+    EXPECT_EQ(mp_startmoney[0], 800);
+    EXPECT_EQ(mp_autoteambalance[0], 1);
+    EXPECT_EQ(mp_radar[0], 1);
+    EXPECT_EQ(mp_flashlight[0], 1);
+    EXPECT_EQ(mp_hud[0], 127);
+    EXPECT_EQ(mp_hud[1], 5);
+    EXPECT_EQ(mp_c4timer[1], 9);
+}
+
+TEST(SettingsTable, RowsAreWellFormed) {
+    std::map<std::string, int> seen;
+    for (const Tsetting& s : settingtable()) {
+        SCOPED_TRACE(s.names);
+        for (const std::string& n : split(s.names, "/")) EXPECT_EQ(seen[n]++, 0);
+        EXPECT_FALSE(std::holds_alternative<std::monostate>(s.ref));
+        EXPECT_EQ(s.pair, !std::holds_alternative<std::monostate>(s.inforce));
+        // A byte cannot hold more than 255.
+        if (std::holds_alternative<uint8_t*>(s.ref) && s.read == Rd::integer) {
+            EXPECT_LE(s.hi, 255);
+        }
+        EXPECT_NE(findcmd(s.name()), nullptr);
+    }
+    // The notice channels of the server settings.
+    const std::map<std::string, int> channels = {
+        {"sv_name", 1},       {"sv_fow", 2},        {"sv_specmode", 3},      {"mp_roundtime", 4},
+        {"mp_freezetime", 5}, {"mp_c4timer", 6},    {"sv_gamemode", 7},      {"mp_respawndelay", 8},
+        {"mp_infammo", 9},    {"mp_radar", 10},     {"mp_supply_items", 11}, {"mp_buymenu", 12},
+        {"mp_hud", 13},       {"mp_flashlight", 14}};
+    for (const Tsetting& s : settingtable()) {
+        auto it = channels.find(s.name());
+        EXPECT_EQ(s.channel, it == channels.end() ? 0 : it->second) << s.names;
+    }
+}
+
+TEST_F(SettingsTest, SettingValueKnowsItsNames) {
+    ASSERT_EQ(settingvaluenames().size(), 154u);
+    for (const std::string& n : settingvaluenames()) EXPECT_NE(findsetting(n), nullptr) << n;
+    EXPECT_EQ(settingvalue("Debug"), "");
+    EXPECT_EQ(settingvalue("light"), "");
+    EXPECT_EQ(settingvalue("language"), "");
+    EXPECT_EQ(settingvalue("nosuchthing"), "");
+    EXPECT_EQ(settingvalue("debug"), "1");
+    EXPECT_EQ(settingvalue("mp_kevlar"), "0.300000012");
+    EXPECT_EQ(settingvalue("mp_kickpercent"), "0.660000026");
+    EXPECT_EQ(settingvalue("mp_damagefactor"), "1.00000000");
+    EXPECT_EQ(settingvalue("stats_folder"), "sys\\stats");
+    EXPECT_EQ(settingvalue("mp_supply_items"), "51,58,11,22,32,35,80,73");
+    parsecmd("sv_checkvorxlogin 0");
+    EXPECT_EQ(settingvalue("mp_checkvorxlogin"), "0");
+    EXPECT_EQ(settingvalue("mp_checkvorxlogin"), settingvalue("sv_checkvorxlogin"));
+    // The configured value, not the one in force.
+    mp_startmoney[1] = 1000;
+    EXPECT_EQ(settingvalue("mp_startmoney"), "800");
+}
+
+struct Case {
+    const char* lines; // run one after the other, separated by "|"
+    const char* name;  // the setting asked for afterwards
+    const char* value; // its value
+};
+
+TEST_F(SettingsTest, ReadersClampAndCut) {
+    const Case cases[] = {
+        {"volume 150", "volume", "100"},
+        {"volume -5", "volume", "0"},
+        {"volume 50|volume", "volume", "0"},
+        {"localport 70000", "localport", "65535"},
+        {"clientport 1234", "localport", "1234"},
+        {"mp_roundtime 500", "mp_roundtime", "99"},
+        {"mp_roundtime abc", "mp_roundtime", "1"},
+        {"mp_roundtime 1234567890123", "mp_roundtime", "99"},
+        {"mp_roundtime $a", "mp_roundtime", "10"},
+        {"mp_zombiespeedmod -150", "mp_zombiespeedmod", "-100"},
+        {"shadowz_wall 5", "shadowz_wall", "20"},
+        {"sv_maxplayers 0", "sv_maxplayers", "1"},
+        {"spraycolor 9", "spraycolor", "7"},
+        {"mp_mapvoteratio 2", "mp_mapvoteratio", "1.00000000"},
+        {"mp_buytime -1", "mp_buytime", "0.00000000"},
+        {"mp_buytime 1e9", "mp_buytime", "1000000.00"},
+        {"mp_kevlar x", "mp_kevlar", "0.00000000"},
+        {"mp_hud 383", "mp_hud", "127"},
+        {"mp_hud -2", "mp_hud", "254"},
+        {"mp_flashlight -1", "mp_flashlight", "255"},
+        {"markplayer 2", "markplayer", "0"},
+        {"markplayer on|markplayer yes", "markplayer", "0"},
+        {"markplayer ON", "markplayer", "1"},
+        {"markplayer|markplayer|markplayer", "markplayer", "1"},
+        {"debug", "debug", "0"},
+        {"playershadows 1|playershadows", "playershadows", "0"},
+        {"sv_fow 1|sv_fow", "sv_fow", "0"},
+        {"autoscreen 1|hud_takesshots 0", "autoscreen", "0"},
+        {"sv_gm 3", "sv_gamemode", "3"},
+        {"name abcdefghijklmnopqrstuvw   xyz", "name", "abcdefghijklmnopqrstuvw"},
+        {"name    ", "name", "Player"},
+        {"nick Ann", "name", "Ann"},
+        {"sv_name two words", "sv_name", "two words"},
+        {"sv_name say hi ;", "sv_name", "say hi "},
+        {"mp_unbuyable \"Tactical Shield\"", "mp_unbuyable", "Tactical Shield"},
+        {"mp_unbuyable AWP Scout", "mp_unbuyable", "AWP"},
+        {"bot_prefix 123456789012", "bot_prefix", "1234567890"},
+        {"sv_rconusers \" 1,2 \"", "sv_rconusers", "1,2"},
+        {"screen_folder shots", "screen_folder", "shots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        resetsettings();
+        for (const std::string& line : split(c.lines, "|")) parsecmd(line);
+        EXPECT_EQ(settingvalue(c.name), c.value);
+    }
+    lines();
+    // The second word of mp_unbuyable is a command of its own.
+    parsecmd("mp_unbuyable AWP Sword");
+    ASSERT_FALSE(conlines.empty());
+    EXPECT_NE(conlines.front().find("Unknown command 'sword'"), std::string::npos);
+}
+
+TEST_F(SettingsTest, PairsPutValuesInForceOnlyWhileHosting) {
+    mp_timelimit[1] = 7;
+    parsecmd("mp_timelimit 20");
+    EXPECT_EQ(mp_timelimit[0], 20);
+    EXPECT_EQ(mp_timelimit[1], 7);
+
+    hosting = 1;
+    parsecmd("mp_timelimit 30");
+    EXPECT_EQ(mp_timelimit[1], 30);
+    mp_roundtime[1] = 3;
+    parsecmd("mp_roundtime 3");
+    EXPECT_EQ(mp_roundtime[1], 3);
+    parsecmd("mp_roundtime 4");
+    EXPECT_EQ(mp_roundtime[1], 4);
+    parsecmd("sv_name Ferro Server");
+    EXPECT_EQ(sv_name[1], "Ferro Server");
+    parsecmd("sv_friendlyfire 1");
+    EXPECT_EQ(sv_friendlyfire[1], 1);
+    // The single game settings have no value in force.
+    parsecmd("mp_idletime 100");
+    EXPECT_EQ(mp_idletime, 100);
+}
+
+TEST_F(SettingsTest, CommandLineAndGameStateLockSomeSettings) {
+    cmdmaxplayers = "20";
+    cmdport = "1";
+    cmdrcon = "pw";
+    cmdwinmode = 1;
+    win = 0;
+    sv_maxplayers[0] = 20;
+    parsecmd("sv_maxplayers 10; echo after");
+    parsecmd("sv_hostport 99");
+    parsecmd("sv_rcon secret");
+    parsecmd("win 1");
+    EXPECT_EQ(sv_maxplayers[0], 20);
+    EXPECT_EQ(sv_hostport[0], 0);
+    EXPECT_EQ(sv_rcon[0], "");
+    EXPECT_EQ(win, 0);
+    EXPECT_EQ(lines(), std::vector<std::string>{"after"});
+    cmdmaxplayers.clear();
+    cmdport.clear();
+    cmdrcon.clear();
+    cmdwinmode = -1;
+
+    gamestate = 2;
+    parsecmd("tileanimations 1");
+    parsecmd("vorx_user someone");
+    parsecmd("vorx_pw secret");
+    EXPECT_EQ(tileanimations, 0);
+    EXPECT_EQ(vorx_user, "");
+    EXPECT_EQ(vorx_pw, "");
+    gamestate = 0;
+    parsecmd("tileanimations 1");
+    EXPECT_EQ(tileanimations, 1);
+}
+
+TEST_F(SettingsTest, NewRconPasswordForgetsConfirmedLogins) {
+    auto p = std::make_shared<Tpl>();
+    p->validrconpw = 1;
+    playerlist.push_back(p);
+    parsecmd("sv_rcon secret");
+    EXPECT_EQ(p->validrconpw, 0);
+    p->validrconpw = 1;
+    parsecmd("sv_rcon secret");
+    EXPECT_EQ(p->validrconpw, 1);
+    playerlist.clear();
+}
+
+TEST_F(SettingsTest, AccountChangesDropTheOnlineLogin) {
+    vorxloginname = "me";
+    vorxloginpw = "pw";
+    vorxstate = 1;
+    vorxuserid = 42;
+    parsecmd("vorx_user me");
+    parsecmd("vorx_pw pw");
+    EXPECT_EQ(vorxstate, 1);
+    parsecmd("vorx_pw other");
+    EXPECT_EQ(vorxstate, 0);
+    EXPECT_EQ(vorxcountdown, 1);
+    EXPECT_EQ(vorxuserid, 0);
+    EXPECT_EQ(vorxloggedinname, "");
+    vorxloginname.clear();
+    vorxloginpw.clear();
+    vorxcountdown = 0;
+}
+
+TEST_F(SettingsTest, LanguageLoadsItsFileOrKeepsTheOldOne) {
+    parsecmd("language Klingon");
+    EXPECT_EQ(language, "English");
+    EXPECT_EQ(lines(), std::vector<std::string>{red + "ERROR: language file '" + sysfolder +
+                                                "\\language\\Klingon.txt' does not exist!"});
+    files::createfolder(sysfolder + "/language");
+    files::writefile(sysfolder + "/language/Other.txt", "0036 Someone\r\n");
+    parsecmd("language Other");
+    EXPECT_EQ(language, "Other");
+    EXPECT_EQ(langtexts[36], "Someone");
+    // The same language again does nothing, even when its file is gone.
+    files::deletefile(sysfolder + "/language/Other.txt");
+    parsecmd("language Other");
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(SettingsTest, SoundDriverTakesTheDefaultTextOrAnExistingDriver) {
+    parsecmd("sounddriver No Such Driver");
+    EXPECT_EQ(sounddriver, "");
+    parsecmd("sounddriver Default driver");
+    EXPECT_EQ(sounddriver, "Default driver");
+    parsecmd("sounddriver Null");
+    EXPECT_EQ(sounddriver, "Null");
+}
+
+TEST_F(SettingsTest, SupplyItemsByNameOrNumber) {
+    parsecmd("mp_supply_items \"usp,2, nothing ,999\"");
+    EXPECT_EQ(mp_supply_items[0], std::string("\x01\x02\x00\x00", 4));
+    EXPECT_EQ(settingvalue("mp_supply_items"), "1,2,0,0");
+    parsecmd("mp_supply_items 1,1,1,1,1,1,1,1,1,3");
+    EXPECT_EQ(settingvalue("mp_supply_items"), "1,1,1,1,1,1,1,1,1");
+    parsecmd("mp_supply_items DEFAULT");
+    EXPECT_EQ(mp_supply_items[0], mp_supply_items[2]);
+}
+
+TEST_F(SettingsTest, NoRconFailLimitForgetsTheFailures) {
+    rconfaillist.push_back(Trconfail{0x7F000001u, 3});
+    parsecmd("mp_maxrconfails 2");
+    EXPECT_EQ(rconfaillist.size(), 1u);
+    parsecmd("mp_maxrconfails 0");
+    EXPECT_TRUE(rconfaillist.empty());
+}
+
+TEST_F(SettingsTest, NamesFromOutsideMustStayBelowTheirFolder) {
+    struct Pathcase {
+        const char* line;
+        Cmdsrc src;
+        const char* name;
+        const char* value; // afterwards
+        bool refused;      // with a red line
+    };
+    const Pathcase cases[] = {
+        {"screen_folder ../up", Cmdsrc::rcon, "screen_folder", "screens", true},
+        {"screen_folder ../up", Cmdsrc::console, "screen_folder", "../up", false},
+        {"stats_folder /etc", Cmdsrc::script, "stats_folder", "sys\\stats", true},
+        {"stats_folder data\\stats", Cmdsrc::script, "stats_folder", "data\\stats", false},
+        {"stats_output C:x.html", Cmdsrc::rcon, "stats_output", "serverstats.html", true},
+        {"mp_luaserver ../../evil.lua", Cmdsrc::script, "mp_luaserver", "server.lua", true},
+        {"mp_luaserver other.lua", Cmdsrc::script, "mp_luaserver", "other.lua", false},
+        {"mp_luaserver other.lua", Cmdsrc::rcon, "mp_luaserver", "server.lua", true},
+        {"mp_luaserver /tmp/x.lua", Cmdsrc::file, "mp_luaserver", "/tmp/x.lua", false},
+        {"spraylogo ../../x.bmp", Cmdsrc::rcon, "spraylogo", "", true},
+    };
+    for (const Pathcase& c : cases) {
+        SCOPED_TRACE(c.line);
+        resetsettings();
+        lines();
+        parsecmd(c.line, c.src);
+        EXPECT_EQ(settingvalue(c.name), c.value);
+        EXPECT_EQ(lines().size(), c.refused ? 1u : 0u);
+    }
+    // mp_luaserver over remote control is fine when the program allows Lua by rcon.
+    rconlua = 1;
+    parsecmd("mp_luaserver other.lua", Cmdsrc::rcon);
+    EXPECT_EQ(mp_luaserver, "other.lua");
+    rconlua = 0;
+    // The map commands take a map name.
+    makemap("good");
+    parsecmd("sv_map ../maps/good", Cmdsrc::rcon);
+    EXPECT_EQ(sv_map[0], "");
+}
+
+TEST_F(SettingsTest, MapCommandsCheckTheMapAndConfigureOrStart) {
+    files::writefile(sysfolder + "/server.cfg", "// x\r\nsv_map old\r\n");
+    parsecmd("sv_map missing");
+    EXPECT_EQ(lines(), std::vector<std::string>{red + "LOAD MAP: 'maps/missing.map' does not exist"});
+    EXPECT_EQ(sv_map[0], "");
+    makemap("de_one");
+    parsecmd("sv_map de_one");
+    EXPECT_EQ(sv_map[0], "de_one");
+    EXPECT_EQ(sysbytes("server.cfg"), "// x\r\nsv_map old\r\n");
+    // "map" in the menu writes the map line (and starts a server).
+    parsecmd("map de_one");
+    EXPECT_EQ(sysbytes("server.cfg"), "// x\r\nsv_map de_one\r\n");
+
+    // Hosting a game: sv_map with the configured map does not reload it.
+    gamestate = 2;
+    hosting = 1;
+    sv_map[1] = "before";
+    parsecmd("sv_map de_one");
+    EXPECT_EQ(sv_map[1], "before");
+    parsecmd("changelevel de_one");
+    EXPECT_EQ(sv_map[1], "de_one");
+    // A client only configures.
+    hosting = 0;
+    makemap("de_two");
+    parsecmd("map de_two");
+    EXPECT_EQ(sv_map[0], "de_two");
+    EXPECT_EQ(sv_map[1], "de_one");
+}
+
+TEST_F(SettingsTest, LightingSettingsInAGameRebuildTheirLayers) {
+    // Without a map the lighting holds nothing; the layers are made anew all
+    // the same, and the lighting keeps the frame skipping.
+    gamestate = 2;
+    parsecmd("mapshadows 2");
+    parsecmd("shadows 40");
+    parsecmd("light 3");
+    parsecmd("mapshadows 4");
+    EXPECT_EQ(mapshadows, 4);
+    EXPECT_EQ(shadows, 40);
+    EXPECT_EQ(light, 3);
+    // The light buffer's cells: 2 pixels for light 3, 8 for light 1.
+    const int fine = lightbufferw;
+    parsecmd("light 1");
+    EXPECT_EQ(lightbufferw * 4, fine);
+}
+
+TEST_F(SettingsTest, ShadowsOutsideAGameOnlyStore) {
+    parsecmd("shadows 40");
+    parsecmd("mapshadows 3");
+    parsecmd("light 2");
+    parsecmd("shadow_frameskipping 9");
+    EXPECT_EQ(shadows, 40);
+    EXPECT_EQ(mapshadows, 3);
+    EXPECT_EQ(light, 2);
+    EXPECT_EQ(shadow_frameskipping, 4);
+}
+
+} // namespace
+} // namespace fw
