@@ -158,6 +158,9 @@ TEST_F(SettingsFiles, ValuesThatCouldEndTheirLineReadBackOrAreLeftOut) {
         return it != dialog.end() ? it->second : dialogvalue(nullptr, cmd);
     };
     parsecmd("mp_unbuyable \"a;b\"", Cmdsrc::rcon);
+    // A rest of the command runs to ";" or a quote, not to a line break.
+    parsecmd(std::string("bot_prefix b\nquit"), Cmdsrc::rcon);
+    ASSERT_EQ(bot_prefix, "b\nquit");
     parsecmd(std::string("mp_buymenu \"1,2\nquit;\""), Cmdsrc::script);
     parsecmd("mp_unbuildable \"\"quote first\"");
     parsecmd("stats_output \"\"");
@@ -171,8 +174,8 @@ TEST_F(SettingsFiles, ValuesThatCouldEndTheirLineReadBackOrAreLeftOut) {
     lines();
     saveserverconfig();
     const std::vector<std::string> printed = lines();
-    ASSERT_EQ(printed.size(), 3u);
-    for (const char* cmd : {"sv_name", "sv_password", "mp_buymenu"})
+    ASSERT_EQ(printed.size(), 4u);
+    for (const char* cmd : {"sv_name", "sv_password", "bot_prefix", "mp_buymenu"})
         EXPECT_NE(
             std::find(
                 printed.begin(), printed.end(),
@@ -196,6 +199,7 @@ TEST_F(SettingsFiles, ValuesThatCouldEndTheirLineReadBackOrAreLeftOut) {
     EXPECT_EQ(mp_unbuildable, "\"quote first");
     EXPECT_EQ(stats_output, "");
     EXPECT_EQ(mp_buymenu[0], "");
+    EXPECT_EQ(bot_prefix, "");
 }
 
 TEST_F(SettingsFiles, MapLinesAreReplaced) {
