@@ -20,8 +20,10 @@ if command -v clang++-14 >/dev/null; then
 fi
 
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy
-# Mesa rasterises on the test's own thread: fewer threads for the leak checker to stop.
-export LP_NUM_THREADS=0
+# Mesa rasterises on the test's own thread and keeps no shader cache, whose
+# writer thread could still be winding down when the leak checker stops the
+# process at exit (and would write into the user's cache folder besides).
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
