@@ -4,6 +4,8 @@
 // in the layout the program reads.
 #include "texts.h"
 
+#include "core/console.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -476,7 +478,8 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
         error = "cannot create " + (rundir / "sys" / "core").string() + ": " + ec.message();
         return false;
     }
-    return true;
+    // The console's completion list, from the program's own command table.
+    return writefile(rundir / "sys" / "core" / "cmd.lst", Tconcmd::listtext(), error);
 }
 
 } // namespace fw

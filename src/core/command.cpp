@@ -306,8 +306,16 @@ void regcmd(const std::string& names, Cmdfn fn, int flags) {
             t.cmds[it->second].flags = flags;
         } else {
             t.index.emplace(name, t.cmds.size());
-            t.cmds.push_back(Tcommand{name, fn, flags});
+            t.cmds.push_back(Tcommand{name, fn, flags, {}});
         }
+    }
+}
+
+void setcmdparams(const std::string& names, const std::string& params) {
+    Table& t = table();
+    for (const std::string& raw : split(names, "/")) {
+        auto it = t.index.find(lower(raw));
+        if (it != t.index.end()) t.cmds[it->second].params = params;
     }
 }
 

@@ -105,11 +105,17 @@ struct Tcommand {
     std::string name;
     Cmdfn fn;
     int flags = 0;
+    // The parameter names the console's completion list shows, ":" between
+    // them ("key:command"); empty for a command without parameters.
+    std::string params;
 };
 
 // Registers a command under each of its names ("a/b/c": one command, three
 // names), replacing any earlier registration of those names.
 void regcmd(const std::string& names, Cmdfn fn, int flags = 0);
+// Names the parameters of a command ("a/b": each of its names). They belong
+// to the name, so a later registration that replaces the handler keeps them.
+void setcmdparams(const std::string& names, const std::string& params);
 // The command of a name (lower case, exact), or null.
 const Tcommand* findcmd(const std::string& name);
 // Every registered name, in the order of first registration.

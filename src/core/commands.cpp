@@ -301,6 +301,81 @@ void registersettingbodies() {
         settingstandin(n, "ww");
 }
 
+// ---- Parameter names for the completion list ------------------------------
+
+// The settings name their own parameter (its range, or what text it takes);
+// these are the commands that take parameters and are not plain settings,
+// or whose parameters say more than the setting's reader does.
+struct Params {
+    const char* names;
+    const char* params;
+};
+const Params commandparams[] = {
+    {"menuselect", "number"},
+    {"weapon", "item"},
+    {"say", "text"},
+    {"sayteam", "text"},
+    {"msg", "text"},
+    {"sv_msg", "text"},
+    {"sv_msg2", "player:text"},
+    {"sv_sound", "file"},
+    {"sv_sound2", "player:file"},
+    {"cmsg", "text:player"},
+    {"vote", "player"},
+    {"votemap", "map"},
+    {"alias", "name:commands"},
+    {"bind", "key:commands"},
+    {"echo", "text"},
+    {"exec/include", "file"},
+    {"logaddress_add", "address"},
+    {"logaddress_remove", "address"},
+    {"rcon", "command"},
+    {"rcon_password/rcon_pw", "password"},
+    {"lua", "script"},
+    {"vorx_checkip", "ip"},
+    {"vorx_getname", "user"},
+    {"kick", "player:reason"},
+    {"banip", "ip:minutes:reason"},
+    {"banname", "name:minutes:reason"},
+    {"banvorx", "user:minutes:reason"},
+    {"unban", "ban"},
+    {"slap/deathslap/maket/makect/makespec", "player"},
+    {"sv_restart/restart/sv_restartround/restartround", "seconds"},
+    {"killplayer", "player"},
+    {"removeitem", "item id"},
+    {"killobject", "object id"},
+    {"spawnplayer", "player:x:y"},
+    {"setpos", "player:x:y"},
+    {"setmoney/sethealth/setmaxhealth/setarmor/setscore/setdeaths/speedmod", "player:value"},
+    {"equip/setweapon", "player:item type"},
+    {"strip", "player:item type"},
+    {"trigger", "names"},
+    {"triggerposition", "tx:ty"},
+    {"spawnitem", "item type:tx:ty"},
+    {"hudtxt", "slot:text:x:y:align"},
+    {"hudtxt2", "player:slot:text:x:y:align"},
+    {"hudtxtcolorfade", "player:slot:ms:red:green:blue"},
+    {"hudtxtalphafade", "player:slot:ms:alpha"},
+    {"hudtxtmove", "player:slot:ms:x:y"},
+    {"setname", "player:name"},
+    {"explosion", "x:y:radius:damage:player"},
+    {"shake", "player:power"},
+    {"spawnobject", "type:tx:ty:rotation:mode:team:player"},
+    {"spawnnpc", "type:tx:ty:rotation"},
+    {"customkill", "killer:weapon:victim"},
+    {"flashplayer", "player:0..100"},
+    {"flashposition", "x:y:0..100"},
+    {"effect", "name:x:y:amount:radius:red:green:blue"},
+    {"reroute", "player:address"},
+    {"sv_password/sv_rcon/vorx_pw", "password"},
+    {"screen_folder/stats_folder", "folder"},
+    {"language", "name"},
+    {"mp_supply_items/mp_unbuyable", "items"},
+    {"mp_unbuildable", "buildings"},
+    {"mp_wpndmg/mp_wpndmg_z1/mp_wpndmg_z2", "weapon:damage"},
+    {"mp_building_price/mp_building_limit/mp_building_health", "building:value"},
+};
+
 } // namespace
 
 void registerbuiltincommands() {
@@ -311,6 +386,7 @@ void registerbuiltincommands() {
     registersettingbodies();
     // Every setting of the settings table.
     registersettingcommands();
+    for (const Params& p : commandparams) setcmdparams(p.names, p.params);
 }
 
 void cmd_aliases() {

@@ -1,10 +1,13 @@
 #include "core/console.h"
 
+#include "core/command.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "game/player.h"
 #include "platform/files.h"
 #include "platform/sock.h"
+
+#include <algorithm>
 
 namespace fw {
 
@@ -74,6 +77,19 @@ void Tconcmd::loadcmds() {
         for (size_t i = 1; i < pieces.size(); ++i) c.params += (i == 1 ? "<" : " <") + pieces[i] + ">";
         concmdlist.push_back(c);
     }
+}
+
+std::string Tconcmd::listtext() {
+    std::vector<std::string> names = cmdnames();
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names) {
+        const Tcommand* c = findcmd(name);
+        text += name;
+        if (c && !c->params.empty()) text += ":" + c->params;
+        text += "\r\n";
+    }
+    return text;
 }
 
 bool Tconcmd::showalike(const std::string& input, std::vector<std::string>& entries) {

@@ -45,6 +45,9 @@ struct Tconcmd {
 
     // Reads the settings folder's core\cmd.lst: one "name:param:param" a line.
     static void loadcmds();
+    // The text of core\cmd.lst for the program's command table: every command
+    // name with its parameter names, in name order, lines ending in CR LF.
+    static std::string listtext();
     // Rebuilds the completion entries for the input text: false when the text
     // is the one of the last call (nothing changes); else true, with at most
     // 25 entries "cmd params" followed by a no-break space (0xA0) for the word

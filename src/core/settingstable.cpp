@@ -563,6 +563,32 @@ void resetsettings() {
     initserversettings();
 }
 
+namespace {
+
+// What the completion list shows for a setting's one parameter: the range of
+// a number, or what kind of text it takes.
+std::string settingparams(const Tsetting& s) {
+    switch (s.read) {
+    case Rd::integer:
+        return itos(s.lo) + ".." + itos(s.hi);
+    case Rd::toggle:
+    case Rd::boolean:
+        return "0/1";
+    case Rd::lowbyte:
+        return "0..255";
+    case Rd::decimal:
+        return "number";
+    case Rd::rest:
+    case Rd::word:
+        break;
+    }
+    if (s.flags & sf_map) return "map";
+    if (s.flags & sf_path) return "file";
+    return "text";
+}
+
+} // namespace
+
 void registersettingcommands() {
     for (const Tsetting& s : settingtable()) {
         const Tsetting* row = &s;
@@ -573,6 +599,7 @@ void registersettingcommands() {
         else
             regcmd(
                 s.names, [row](const std::string&) { runsetting(*row); }, flags);
+        setcmdparams(s.names, settingparams(s));
     }
 }
 

@@ -3,7 +3,10 @@
 // have the form it needs, help links lead somewhere, and the default controls
 // and server files fit together.
 #include "../../content/gen/texts.h"
+#include "core/command.h"
+#include "core/console.h"
 #include "core/globals.h"
+#include "core/keys.h"
 #include "core/lang.h"
 
 #include <gtest/gtest.h>
@@ -258,37 +261,6 @@ TEST(ShippedHelp, SettingsPagesHaveTheHeadingsTheDialogsScrollTo) {
     }
 }
 
-// Key names by code, as binds name their keys.
-int keycode(const std::string& name) {
-    static const std::map<std::string, int> codes = [] {
-        std::map<std::string, int> m = {
-            {"mouse1", 1},      {"mouse2", 2},      {"mouse3", 3},       {"backspace", 8},
-            {"tab", 9},         {"clear", 12},      {"enter", 13},       {"escape", 27},
-            {"space", 32},      {"leftshift", 160}, {"rightshift", 161}, {"leftctrl", 162},
-            {"rightctrl", 163}, {"leftalt", 164},   {"rightalt", 165},   {"leftsys", 91},
-            {"rightsys", 92},   {"conkey", 220},    {"mwheelup", 290},   {"mwheeldown", 291},
-            {"shift", 160},     {"kp_enter", 13}};
-        const char* block33[] = {"pgup",    "pgdn",       "end",       "home",   "leftarrow",
-                                 "uparrow", "rightarrow", "downarrow", "select", "print",
-                                 "execute", "screen",     "ins",       "del"};
-        for (int i = 0; i < 14; ++i) m[block33[i]] = 33 + i;
-        for (int i = 0; i <= 9; ++i) m[std::string(1, static_cast<char>('0' + i))] = 48 + i;
-        for (int i = 0; i < 26; ++i) m[std::string(1, static_cast<char>('a' + i))] = 65 + i;
-        const char* keypad[] = {"kp_ins",       "kp_end",  "kp_downarrow",  "kp_pgdn",
-                                "kp_leftarrow", "kp_5",    "kp_rightarrow", "kp_home",
-                                "kp_uparrow",   "kp_pgup", "kp_multiply",   "kp_plus"};
-        for (int i = 0; i < 12; ++i) m[keypad[i]] = 96 + i;
-        m["kp_minus"] = 109, m["kp_del"] = 110, m["kp_divide"] = 111;
-        for (int i = 1; i <= 12; ++i) m["f" + std::to_string(i)] = 111 + i;
-        const char* punct[] = {";", "=", ",", "-", ".", "/", "~"};
-        for (int i = 0; i < 7; ++i) m[punct[i]] = 186 + i;
-        m["("] = 219, m[")"] = 221, m["\""] = 222, m["\\"] = 226;
-        return m;
-    }();
-    auto it = codes.find(lower(name));
-    return it == codes.end() ? 0 : it->second;
-}
-
 TEST(ShippedControls, EveryListedActionHasOneWorkingKey) {
     // controls.lst rows: the action up to the first double quote after the
     // first character, the label after it, each losing its quotes.
@@ -308,6 +280,7 @@ TEST(ShippedControls, EveryListedActionHasOneWorkingKey) {
     }
     ASSERT_FALSE(actions.empty());
 
+    initkeynames();
     const std::regex bindline(R"re(^bind "([^"]+)" "([^"]+)"$)re");
     std::map<std::string, int> boundto;
     std::set<int> keys;
@@ -325,6 +298,34 @@ TEST(ShippedControls, EveryListedActionHasOneWorkingKey) {
     for (const auto& [command, count] : boundto) {
         EXPECT_NE(std::find(actions.begin(), actions.end(), command), actions.end()) << command;
     }
+}
+
+TEST(ShippedSettings, CommandListIsTheCommandTable) {
+    const std::string data = slurp(rundir / "sys" / "core" / "cmd.lst");
+    EXPECT_EQ(data, Tconcmd::listtext());
+    std::set<std::string> listed;
+    for (const std::string& line : lines(data)) {
+        ASSERT_FALSE(line.empty());
+        listed.insert(line.substr(0, line.find(':')));
+    }
+    for (const std::string& name : cmdnames()) EXPECT_EQ(listed.count(name), 1u) << name;
+    EXPECT_EQ(listed.size(), cmdnames().size());
+
+    // Parameters as the completion list shows them: named ones, a setting's
+    // range, and nothing for a command without parameters.
+    const std::string oldsys = sysfolder;
+    sysfolder = (rundir / "sys").string();
+    Tconcmd::loadcmds();
+    sysfolder = oldsys;
+    std::map<std::string, std::string> params;
+    for (const Tconcmd& c : concmdlist) params[c.cmd] = c.params;
+    const std::pair<const char*, const char*> cases[] = {
+        {"bind", "<key> <commands>"},   {"setpos", "<player> <x> <y>"}, {"screen_format", "<0..1>"},
+        {"sv_name", "<text>"},          {"map", "<map>"},               {"reload", ""},
+        {"rcon_pw", "<password>"},      {"sv_rcon", "<password>"},
+    };
+    for (const auto& [name, want] : cases) EXPECT_EQ(params[name], want) << name;
+    concmdlist.clear();
 }
 
 TEST(ShippedSettings, ServerMapIsInTheCycleAndTypedByItsPrefix) {
