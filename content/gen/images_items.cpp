@@ -356,6 +356,17 @@ std::vector<Handmade> handmade() {
                    std::function<void(const Pen&)> aside) {
         h.push_back({id, tw, th, std::move(above), iw, ih, std::move(aside)});
     };
+    // A grenade of a body and band colour; a flag of its cloth's colour, the
+    // same picture held and dropped.
+    auto grenade = [&](int id, Rgb body, Rgb band) {
+        add(
+            id, 10, 10, [=](const Pen& p) { grenadeabove(p, body, band); }, 18, 22,
+            [=](const Pen& p) { grenadeaside(p, body, band); });
+    };
+    auto flag = [&](int id, Rgb col) {
+        auto draw = [=](const Pen& p) { flagabove(p, col); };
+        add(id, 20, 24, draw, 20, 24, draw);
+    };
     // The tactical shield: a curved plate in front of the player.
     add(
         41, 26, 8,
@@ -430,33 +441,9 @@ std::vector<Handmade> handmade() {
             p.fill(ring(9, 8, 3, 4.5f), black);
         });
     // Grenades and other thrown things.
-    add(
-        51, 10, 10,
-        [](const Pen& p) {
-            grenadeabove(p, Rgb{80, 100, 60}, Rgb{60, 76, 44});
-        },
-        18, 22,
-        [](const Pen& p) {
-            grenadeaside(p, Rgb{80, 100, 60}, Rgb{60, 76, 44});
-        });
-    add(
-        52, 10, 10,
-        [](const Pen& p) {
-            grenadeabove(p, Rgb{150, 152, 156}, Rgb{60, 110, 220});
-        },
-        18, 22,
-        [](const Pen& p) {
-            grenadeaside(p, Rgb{150, 152, 156}, Rgb{60, 110, 220});
-        });
-    add(
-        53, 10, 10,
-        [](const Pen& p) {
-            grenadeabove(p, Rgb{120, 124, 128}, Rgb{70, 170, 70});
-        },
-        18, 22,
-        [](const Pen& p) {
-            grenadeaside(p, Rgb{120, 124, 128}, Rgb{70, 170, 70});
-        });
+    grenade(51, Rgb{80, 100, 60}, Rgb{60, 76, 44});
+    grenade(52, Rgb{150, 152, 156}, Rgb{60, 110, 220});
+    grenade(53, Rgb{120, 124, 128}, Rgb{70, 170, 70});
     add(
         54, 5, 12,
         [](const Pen& p) {
@@ -468,15 +455,7 @@ std::vector<Handmade> handmade() {
             p.fill(roundrect(4, 1.5f, 17, 5, 2), Rgb{210, 40, 30});
             p.fill(rect(1, 2, 3, 4), Rgb{240, 220, 200});
         });
-    add(
-        72, 10, 10,
-        [](const Pen& p) {
-            grenadeabove(p, Rgb{190, 180, 60}, Rgb{60, 60, 60});
-        },
-        18, 22,
-        [](const Pen& p) {
-            grenadeaside(p, Rgb{190, 180, 60}, Rgb{60, 60, 60});
-        });
+    grenade(72, Rgb{190, 180, 60}, Rgb{60, 60, 60});
     add(
         73, 8, 13,
         [](const Pen& p) {
@@ -727,24 +706,8 @@ std::vector<Handmade> handmade() {
             p.fill(polygon({11, 13, 14, 7, 22, 7, 25, 13}), Rgb{226, 186, 50});
             p.fill(polygon({6, 7, 9, 1, 17, 1, 20, 7}), Rgb{250, 214, 80});
         });
-    add(
-        70, 20, 24,
-        [](const Pen& p) {
-            flagabove(p, Rgb{210, 40, 36});
-        },
-        20, 24,
-        [](const Pen& p) {
-            flagabove(p, Rgb{210, 40, 36});
-        });
-    add(
-        71, 20, 24,
-        [](const Pen& p) {
-            flagabove(p, Rgb{40, 90, 220});
-        },
-        20, 24,
-        [](const Pen& p) {
-            flagabove(p, Rgb{40, 90, 220});
-        });
+    flag(70, Rgb{210, 40, 36});
+    flag(71, Rgb{40, 90, 220});
     // Special armours, worn over the shoulders.
     const Rgb armours[6] = {{170, 156, 110}, {96, 104, 72},  {64, 66, 72},
                             {230, 230, 226}, {220, 180, 60}, {40, 40, 48}};
