@@ -38,6 +38,23 @@ float smooth(float t) {
     return t * t * (3 - 2 * t);
 }
 
+// Calls each(x, y, hits) for every pixel of the box x0..x1, y0..y1 (x1, y1
+// below 0: to the edge) clipped to the pixmap, `hits` being how many of the
+// pixel's 4x4 samples are inside the shape.
+template <class Each>
+void sweep(const Pixmap& pm, const Inside& inside, int x0, int y0, int x1, int y1, Each each) {
+    if (x1 < 0) x1 = pm.width;
+    if (y1 < 0) y1 = pm.height;
+    for (int y = std::max(0, y0); y < std::min(pm.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(pm.width, x1); ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    if (inside(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4)) ++hits;
+            each(x, y, hits);
+        }
+}
+
 } // namespace
 
 float noise(float x, float y, uint32_t seed) {
@@ -86,16 +103,9 @@ void Canvas::set(int x, int y, Rgb c) {
 }
 
 void Canvas::fill(const Inside& inside, const Shader& shade, int x0, int y0, int x1, int y1) {
-    if (x1 < 0) x1 = pm.width;
-    if (y1 < 0) y1 = pm.height;
-    for (int y = std::max(0, y0); y < std::min(pm.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(pm.width, x1); ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    if (inside(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4)) ++hits;
-            if (hits >= 8) set(x, y, shade(float(x) + 0.5f, float(y) + 0.5f));
-        }
+    sweep(pm, inside, x0, y0, x1, y1, [&](int x, int y, int hits) {
+        if (hits >= 8) set(x, y, shade(float(x) + 0.5f, float(y) + 0.5f));
+    });
 }
 
 void Canvas::blendpixel(int x, int y, Rgb src, float a) {
@@ -110,17 +120,10 @@ void Canvas::blendpixel(int x, int y, Rgb src, float a) {
 }
 
 void Canvas::blend(const Inside& inside, const Shader& shade, float opacity, int x0, int y0, int x1, int y1) {
-    if (x1 < 0) x1 = pm.width;
-    if (y1 < 0) y1 = pm.height;
-    for (int y = std::max(0, y0); y < std::min(pm.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(pm.width, x1); ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    if (inside(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4)) ++hits;
-            if (hits == 0) continue;
+    sweep(pm, inside, x0, y0, x1, y1, [&](int x, int y, int hits) {
+        if (hits > 0)
             blendpixel(x, y, shade(float(x) + 0.5f, float(y) + 0.5f), opacity * float(hits) / 16.0f);
-        }
+    });
 }
 
 void Canvas::outline(Rgb c) {
