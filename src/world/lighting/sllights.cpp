@@ -244,7 +244,6 @@ size_t CPPLightSource::memoryused() const {
 // ---- Light stripes -------------------------------------------------------------
 
 void CPPLightStripe::Init(int nx, int ny, int nw, int nh, int dir, int r, int g, int b) {
-    Clear();
     x = nx;
     y = ny;
     w = nw;
@@ -253,21 +252,14 @@ void CPPLightStripe::Init(int nx, int ny, int nw, int nh, int dir, int r, int g,
     red = r;
     green = g;
     blue = b;
+    // Takes away the light added before and marks the old and the new
+    // rectangle for redrawing where they are in view.
     Calculate();
 }
 
+// Moving or recolouring a stripe is setting it up again.
 void CPPLightStripe::Reinit(int nx, int ny, int nw, int nh, int dir, int r, int g, int b) {
-    x = nx;
-    y = ny;
-    w = nw;
-    h = nh;
-    direction = dir;
-    red = r;
-    green = g;
-    blue = b;
-    if (overlapsview(int64_t(x) * 32, int64_t(y) * 32, (int64_t(x) + w) * 32, (int64_t(y) + h) * 32))
-        dirty = 1;
-    Calculate();
+    Init(nx, ny, nw, nh, dir, r, g, b);
 }
 
 void CPPLightStripe::Calculate() {
