@@ -1,6 +1,7 @@
 // Turning table entries into files: synthesis by the entry's recipe with a
 // seed from its path, levelling, and encoding as WAV (RIFF, PCM 16-bit mono)
-// or Ogg Vorbis (mono, VBR quality 0.5, stream serial from the path).
+// or Ogg Vorbis (mono, VBR quality 0.5, stream serial from the path). The
+// tests encode their own Ogg fixtures, in stereo too, with the same encoder.
 //
 // libvorbisenc is deterministic for the same samples and settings, and the
 // serial number is the only other varying field of the stream, so an .ogg is
@@ -83,11 +84,11 @@ std::vector<uint8_t> encodewav(const std::vector<int16_t>& pcm, int rate) {
     return b;
 }
 
-std::vector<uint8_t> encodeogg(const std::vector<int16_t>& pcm, int rate, uint32_t serial) {
+std::vector<uint8_t> encodeogg(const std::vector<int16_t>& pcm, int rate, uint32_t serial, int channels) {
     std::vector<uint8_t> out;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, rate, 0.5f) != 0) {
+    if (channels < 1 || vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0) {
         vorbis_info_clear(&info);
         return out;
     }
@@ -109,13 +110,16 @@ std::vector<uint8_t> encodeogg(const std::vector<int16_t>& pcm, int rate, uint32
     // The headers get pages of their own, as decoders expect.
     while (ogg_stream_flush(&stream, &page) != 0) appendpage(out, page);
 
+    const size_t frames = pcm.size() / size_t(channels);
     size_t done = 0;
     bool ended = false;
     while (!ended) {
-        const size_t n = std::min<size_t>(2048, pcm.size() - done);
+        const size_t n = std::min<size_t>(2048, frames - done);
         if (n > 0) {
             float** buf = vorbis_analysis_buffer(&dsp, int(n));
-            for (size_t i = 0; i < n; ++i) buf[0][i] = float(pcm[done + i]) / 32768.0f;
+            for (size_t i = 0; i < n; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buf[c][i] = float(pcm[(done + i) * size_t(channels) + size_t(c)]) / 32768.0f;
             done += n;
         }
         vorbis_analysis_wrote(&dsp, int(n)); // 0 marks the end of the stream

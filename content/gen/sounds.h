@@ -44,9 +44,11 @@ std::vector<int16_t> synthesise(const SoundSpec& spec);
 // The file bytes of one entry (WAV or Ogg Vorbis by the path's extension).
 // Empty when the Vorbis encoder refuses (it never does with these settings).
 std::vector<uint8_t> makesoundfile(const SoundSpec& spec);
-// Encoders, exposed for the tests.
+// Encoders, exposed for the tests. encodeogg takes interleaved samples of
+// `channels` channels and returns empty bytes when the encoder refuses the
+// settings.
 std::vector<uint8_t> encodewav(const std::vector<int16_t>& pcm, int rate);
-std::vector<uint8_t> encodeogg(const std::vector<int16_t>& pcm, int rate, uint32_t serial);
+std::vector<uint8_t> encodeogg(const std::vector<int16_t>& pcm, int rate, uint32_t serial, int channels = 1);
 
 // Writes every sound of the table under `rundir`, creating folders as needed.
 // Prints a line to stderr for each failure and returns false if any failed.

@@ -1,7 +1,7 @@
 // Audio layer: decoding WAV and Ogg Vorbis from fixtures made here, the
 // mixer driven by hand (no device), and the SDL dummy and disk drivers.
+#include "gen/sounds.h"
 #include "platform/audio.h"
-#include "support/oggencode.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +250,7 @@ TEST(AudioDecode, OggDecodesToItsLengthFromMemoryAndFile) {
         SCOPED_TRACE(::testing::Message() << c.channels << "ch " << c.rate);
         std::vector<int16_t> pcm(c.frames * size_t(c.channels));
         for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t((i * 997) % 20000 - 10000);
-        auto ogg = testsupport::encodeogg(pcm, c.channels, c.rate);
+        auto ogg = gen::encodeogg(pcm, c.rate, 1, c.channels);
         ASSERT_FALSE(ogg.empty());
         audio::SoundPtr s = audio::loadsoundmem(ogg.data(), ogg.size());
         ASSERT_TRUE(s);
@@ -269,7 +269,7 @@ TEST(AudioDecode, OggDecodesToItsLengthFromMemoryAndFile) {
 TEST(AudioDecode, DamagedOggNeverReadsPastItsBytes) {
     std::vector<int16_t> pcm(2000);
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(i * 31);
-    auto ogg = testsupport::encodeogg(pcm, 1, 22050);
+    auto ogg = gen::encodeogg(pcm, 22050, 1);
     ASSERT_FALSE(ogg.empty());
     // Cut inside the headers: nothing to play.
     for (size_t len : {size_t(4), size_t(30), size_t(60), ogg.size() / 4}) {
