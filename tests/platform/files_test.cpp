@@ -1,3 +1,4 @@
+#include "core/tempfolder.h"
 #include "platform/files.h"
 
 #include <csignal>
@@ -14,17 +15,10 @@ namespace fw {
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-struct FilesTest : ::testing::Test {
-    std::string dir;
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fwfilesXXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
+struct FilesTest : testing::TempFolder {
     void TearDown() override {
-        ::chmod(dir.c_str(), 0700);
-        std::filesystem::remove_all(dir);
+        ::chmod(dir.c_str(), 0700); // some tests take the write bit away
+        TempFolder::TearDown();
     }
     std::string at(const std::string& rel) const { return dir + "/" + rel; }
     std::string contents(const std::string& rel) const {
@@ -176,7 +170,7 @@ TEST(FilesLines, LinesEndAtLineFeedZeroByteOrEnd) {
         std::vector<std::string> got;
         size_t pos = 0;
         while (pos < c.data.size()) got.push_back(files::nextline(c.data, pos));
-        EXPECT_EQ(got, c.lines) << testing::PrintToString(c.data);
+        EXPECT_EQ(got, c.lines) << ::testing::PrintToString(c.data);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/tempfolder.h"
 #include "platform/paths.h"
 
 #include <cstdlib>
@@ -12,15 +13,7 @@ namespace fw {
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-struct PathsTest : ::testing::Test {
-    std::string dir;
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fwpathsXXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+struct PathsTest : testing::TempFolder {
     void makefile(const std::string& rel) {
         int fd = ::open((dir + "/" + rel).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0) << rel;
