@@ -45,11 +45,8 @@ void Ttimer::freeall() {
 }
 
 void Ttimer::update() {
-    if (clockms < timerlastclock) {
-        // The clock stepped backwards, as it does when it passes 2147483647.
-        // Every registered timer moves down by 2^31 - 1 (not 2^32).
-        for (auto& t : timerlist.timers) t->time = clocksub(t->time, 2147483647);
-    }
+    // The clock steps backwards only when it wraps, and the times wrap with
+    // it, so there is nothing to correct.
     timerlastclock = clockms;
 }
 

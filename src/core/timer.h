@@ -2,11 +2,18 @@
 //
 // A Ttimer holds one value on the `clockms` scale: the clock at set/reset
 // plus an offset. Owners keep their timers in their own records and compare
-// them with `clockms` themselves (elapsed = clockms - time, or time as a
-// deadline). Every live timer is also registered in `timerlist`, so that when
-// the clock steps backwards (the signed 32-bit clock passing 2147483647)
-// update() can correct all of them at once. All arithmetic on times wraps at
-// 32 bits and is done in unsigned arithmetic, so it is always defined.
+// them with `clockms` themselves: elapsed = clocksub(clockms, time), and a
+// deadline is reached once clocksub(clockms, time) >= 0. Every live timer is
+// also registered in `timerlist`. All arithmetic on times wraps at 32 bits and
+// is done in unsigned arithmetic, so it is always defined.
+//
+// When the signed 32-bit clock passes 2147483647 it steps back to
+// -2147483648; the times stay on the same wrapping scale, so the wrapping
+// differences above come out right across the step and no timer needs to be
+// moved. Moving every time down by 2^31 - 1 there, as a correction for a
+// clock that restarted from 0 would, puts each timer about 24.8 days in the
+// future on this clock, and every interval flag of the frame would stop for
+// that long. update() therefore only notes the clock.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +33,9 @@ struct Ttimer {
     static void free(const std::shared_ptr<Ttimer>& timer);
     // Takes every timer out of timerlist.
     static void freeall();
-    // The clock-step correction; frame begin calls it once per frame right
-    // after reading clockms.
+    // Notes the frame's clock (timerlastclock); frame begin calls it once per
+    // frame right after reading clockms. A backward step of the clock leaves
+    // every time as it is (see above).
     static void update();
 
     // Sets time to clockms + offset; the timer stays registered (or not).

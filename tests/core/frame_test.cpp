@@ -12,8 +12,10 @@ namespace fw {
 namespace {
 
 class FrameLoop : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override { restart(100000); }
+    // The loop as start-up leaves it, on a clock that reads `start`.
+    void restart(int32_t start) {
         sys::test_setclock(start);
         Ttimer::freeall();
         timerlastclock = 0;
@@ -32,29 +34,35 @@ protected:
         sys::test_setclock(clockadd(sys::millisecs(), workms));
         frameend();
     }
-
-    int32_t start = 100000;
 };
 
 TEST_F(FrameLoop, TwentyMillisecondFramesRaiseTheIntervalFlagsAtTheirCadence) {
-    int ms50 = 0, ms100 = 0, second = 0;
-    int first50 = -1, first100 = -1, firstsecond = -1;
-    for (int i = 1; i <= 150; ++i) {
-        frame(20);
-        if (ms50tick) ms50 += 1, first50 = first50 < 0 ? i : first50;
-        if (ms100tick) ms100 += 1, first100 = first100 < 0 ? i : first100;
-        if (secondtick) second += 1, firstsecond = firstsecond < 0 ? i : firstsecond;
-        EXPECT_FLOAT_EQ(frametime, 1.0f);
+    // The same cadence on any clock, also when the clock passes 2147483647
+    // and goes on from -2147483648 in the middle of the run.
+    for (int32_t start : {100000, 2147483647 - 990}) {
+        restart(start);
+        int ms50 = 0, ms100 = 0, second = 0, fpsfigures = 0;
+        int first50 = -1, first100 = -1, firstsecond = -1;
+        for (int i = 1; i <= 150; ++i) {
+            frame(20);
+            if (ms50tick) ms50 += 1, first50 = first50 < 0 ? i : first50;
+            if (ms100tick) ms100 += 1, first100 = first100 < 0 ? i : first100;
+            if (secondtick) second += 1, firstsecond = firstsecond < 0 ? i : firstsecond;
+            if (fpscount == 0) fpsfigures += 1;
+            EXPECT_FLOAT_EQ(frametime, 1.0f) << start;
+        }
+        // The flags restart at the frame that raised them, so 50 ms comes every
+        // third frame, 100 ms every fifth and the second every fiftieth.
+        EXPECT_EQ(first50, 4) << start;
+        EXPECT_EQ(ms50, 49) << start;
+        EXPECT_EQ(first100, 6) << start;
+        EXPECT_EQ(ms100, 29) << start;
+        EXPECT_EQ(firstsecond, 51) << start;
+        EXPECT_EQ(second, 2) << start;
+        EXPECT_EQ(fpsfigures, 2) << start; // the frame rate is taken every second as well
+        EXPECT_EQ(fps, 50) << start;
+        EXPECT_EQ(frameoverrun[0] + frameoverrun[1], 0) << start;
     }
-    // The flags restart at the frame that raised them, so 50 ms comes every
-    // third frame, 100 ms every fifth and the second every fiftieth.
-    EXPECT_EQ(first50, 4);
-    EXPECT_EQ(ms50, 49);
-    EXPECT_EQ(first100, 6);
-    EXPECT_EQ(ms100, 29);
-    EXPECT_EQ(firstsecond, 51);
-    EXPECT_EQ(second, 2);
-    EXPECT_EQ(frameoverrun[0] + frameoverrun[1], 0);
 }
 
 TEST_F(FrameLoop, SlowFramesScaleMotionAndCountTheOverrun) {

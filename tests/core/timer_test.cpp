@@ -48,41 +48,44 @@ TEST_F(Timer, SetWrapsAt32Bits) {
     EXPECT_EQ(t->time, 2147483642 - 2147483647 - 1);
 }
 
-TEST_F(Timer, BackwardStepMovesEveryRegisteredTimerDown) {
-    frame(2147483000);
-    auto a = Ttimer::set(100);
-    auto b = Ttimer::set(-200);
+// The clock passes 2147483647 and goes on from -2147483648. Timers set before
+// the step, registered or not, still tell the time that really passed, and a
+// deadline set before the step is reached exactly when it is due.
+TEST_F(Timer, AClockWrapKeepsElapsedTimesAndDeadlinesRight) {
+    const int32_t before = 2147483000;
+    frame(before);
     auto out = Ttimer::set(0);
     Ttimer::free(out);
     EXPECT_FALSE(out->registered());
+    struct Case {
+        int32_t offset;
+        std::shared_ptr<Ttimer> timer;
+    } cases[] = {{0, out}, {0, Ttimer::set(0)}, {100, Ttimer::set(100)}, {-10000, Ttimer::set(-10000)}};
 
     frame(2147483640); // forward: nothing changes
-    EXPECT_EQ(a->time, 2147483100);
+    // 1000 ms after `before`, across the step.
+    const int32_t after = clockadd(before, 1000);
+    ASSERT_LT(after, 0);
+    frame(after);
+    EXPECT_EQ(timerlastclock, after);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.timer->time, clockadd(before, c.offset)) << c.offset;
+        EXPECT_EQ(clocksub(clockms, c.timer->time), 1000 - c.offset) << c.offset;
+    }
 
-    frame(-2147483600); // the clock wrapped
-    EXPECT_EQ(a->time, 2147483100 - 2147483647);
-    EXPECT_EQ(b->time, 2147482800 - 2147483647);
-    EXPECT_EQ(out->time, 2147483000); // taken out: keeps its time
-    EXPECT_EQ(timerlastclock, -2147483600);
-
-    frame(-2147483500); // forward again: no second correction
-    EXPECT_EQ(a->time, 2147483100 - 2147483647);
+    frame(clockadd(before, 1500)); // a deadline due 1700 ms after `before`
+    auto deadline = Ttimer::set(200);
+    frame(clockadd(before, 1699));
+    EXPECT_LT(clocksub(clockms, deadline->time), 0);
+    frame(clockadd(before, 1700));
+    EXPECT_EQ(clocksub(clockms, deadline->time), 0);
 }
 
-TEST_F(Timer, CorrectionWrapsWithoutOverflow) {
-    frame(-5);
-    auto t = Ttimer::set(0);
-    t->time = std::numeric_limits<int32_t>::min();
-    timerlastclock = 100;
-    frame(50);
-    // -2147483648 - 2147483647 wraps to 1.
-    EXPECT_EQ(t->time, 1);
-}
-
-TEST_F(Timer, FirstNegativeFrameAppliesTheCorrection) {
+TEST_F(Timer, AFirstNegativeFrameLeavesTheTimersAlone) {
     auto t = Ttimer::set(0); // clockms 0, timerlastclock 0
     frame(-1);
-    EXPECT_EQ(t->time, -2147483647);
+    EXPECT_EQ(t->time, 0);
+    EXPECT_EQ(timerlastclock, -1);
 }
 
 TEST_F(Timer, FreeAndFreeAllTakeTimersOut) {
@@ -95,12 +98,7 @@ TEST_F(Timer, FreeAndFreeAllTakeTimersOut) {
     Ttimer::free(nullptr);
     EXPECT_EQ(timerlist.size(), 2u);
     EXPECT_TRUE(b->registered() && c->registered());
-    // The rest are still corrected.
-    timerlastclock = 10;
-    frame(5);
-    EXPECT_EQ(a->time, 1);
-    EXPECT_EQ(b->time, clocksub(2, 2147483647));
-    EXPECT_EQ(c->time, clocksub(3, 2147483647));
+    EXPECT_EQ(a->time, 1); // taken out, it keeps its time
 
     Ttimer::freeall();
     EXPECT_TRUE(timerlist.empty());
