@@ -29,6 +29,7 @@
 #include "hud/gamemenu.h"
 #include "online/updater.h"
 #include "online/vorx.h"
+#include "platform/audio.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "script/bots.h"
@@ -80,12 +81,19 @@ void mainloop() {
     for (;;) {
         framebegin();
         switch (gamestate) {
-        case 0: mainmenu(); break;
+        case 0:
+            mainmenu();
+            break;
         case 1:
         case 2:
-        case 3: gameframe(); break;
-        case 4: editor(); break;
-        default: return;
+        case 3:
+            gameframe();
+            break;
+        case 4:
+            editor();
+            break;
+        default:
+            return;
         }
         frameend();
     }
@@ -122,7 +130,8 @@ int appmain(const std::vector<std::string>& args) {
     // 15
     centrearea();
     gfx::showcursor(false);
-    // 16: OpenAL joins the audio drivers when the library is present and not switched off.
+    // 16: OpenAL joins the audio drivers (when its library is present) unless switched off.
+    if (useopenal == 1) audio::enableopenal();
     // 17
     sys::seedrnd(sys::millisecs());
     // 18
