@@ -5,11 +5,13 @@
 
 #include "core/globals.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 
@@ -474,6 +476,15 @@ int stateclass() {
     default:
         return 0;
     }
+}
+
+int dirempty(const std::string& path) {
+    // Listed here rather than through files::listfolder, which cannot tell an
+    // empty folder from one it may not read.
+    std::error_code ec;
+    std::filesystem::directory_iterator it(paths::resolve(path), ec);
+    if (ec) return 0;
+    return it == std::filesystem::directory_iterator() ? 1 : 0;
 }
 
 int emptyhook() {

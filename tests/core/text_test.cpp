@@ -1,10 +1,12 @@
 #include "core/globals.h"
 #include "core/text.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 namespace fw {
@@ -304,6 +306,32 @@ TEST(Text, StateClassAndEmptyHook) {
     EXPECT_EQ(stateclass(), 0);
     gamestate = saved;
     EXPECT_EQ(emptyhook(), 0);
+}
+
+class DirEmpty : public testing::TempFolder {};
+
+TEST_F(DirEmpty, OnlyAListableFolderWithNothingInItIsEmpty) {
+    put("full/file.txt", "x");
+    put("nested/inner/file.txt", "x");
+    std::filesystem::create_directories(dir + "/empty");
+    std::filesystem::create_directories(dir + "/Mixed/Case");
+    const struct {
+        std::string path;
+        int want;
+    } cases[] = {
+        {dir + "/empty", 1},         {dir + "/Mixed/Case", 1},
+        {dir + "/mixed/case", 1},                          // names in the wrong case find the folder
+        {dir + "/full", 0},          {dir + "/nested", 0}, // a folder is an entry too
+        {dir + "/full/file.txt", 0},                       // a file cannot be listed
+        {dir + "/missing", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dirempty(c.path), c.want) << c.path;
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+    std::filesystem::create_directories(dir + "/locked");
+    std::filesystem::permissions(dir + "/locked", std::filesystem::perms::none);
+    EXPECT_EQ(dirempty(dir + "/locked"), 0);
+    std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all);
 }
 
 } // namespace
