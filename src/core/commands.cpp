@@ -23,10 +23,13 @@
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/settingstable.h"
+#include "core/svsettings.h"
 #include "core/text.h"
+#include "game/player.h"
 #include "hud/gamemenu.h"
 #include "net/netloop.h"
 #include "platform/files.h"
+#include "rules/round.h"
 #include "script/lua.h"
 
 #include <cstdlib>
@@ -45,6 +48,10 @@ enum class When {
     hostgame, // hosting, gamestate 1 or 2
     hosting,  // hosting
     botmenu,  // game, and hosting or a confirmed remote-control password
+    player,   // game, and the local player exists (its health comes with the players)
+    alive,    // game, and the local player lives (localalive)
+    restart,  // host game, and no round end pending
+    spectate, // game, and the spectator mode in force is 1
 };
 
 bool ingame() {
@@ -65,6 +72,14 @@ bool holds(When w) {
         return hosting == 1;
     case When::botmenu:
         return ingame() && (hosting == 1 || rconpwok == 1);
+    case When::player:
+        return ingame() && localplayer != nullptr;
+    case When::alive:
+        return ingame() && localalive == 1;
+    case When::restart:
+        return hosting == 1 && ingame() && roundendmode == 0;
+    case When::spectate:
+        return ingame() && sv_specmode[1] == 1;
     }
     return false;
 }
@@ -121,11 +136,11 @@ void registerplayer() {
     standin("menuselect", When::game, "w");
     standin("weapon", When::notmenu, "w");
     for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill"})
-        standin(n, When::game);
+        standin(n, When::player);
 
     standin("chooseteam/team", When::game);
-    for (const char* n : {"buy", "buyequip", "radio1", "radio2", "radio3", "votemenu"})
-        standin(n, When::game);
+    for (const char* n : {"buy", "buyequip", "radio1", "radio2", "radio3"}) standin(n, When::alive);
+    standin("votemenu", When::game);
     standin("bot", When::botmenu);
     standin("console", When::always);
     standin("close", When::always);
@@ -143,7 +158,10 @@ void registerplayer() {
     standin("buyammo1/primammo", When::game);
     standin("buyammo2/secammo", When::game);
     standin("autobuy", When::game);
-    standin("rebuy", When::game);
+    // The buying logic carries the request out.
+    regcmd("rebuy", [](const std::string&) {
+        if (ingame() && rebuy == 0) rebuy = 1;
+    });
     for (const char* n :
          {"usp",    "glock", "deagle",  "p228",  "elite/elites", "fn57",  "m3",   "xm1014",   "mp5",
           "tmp",    "ump45", "p90",     "mac10", "ak47",         "sg552", "m4a1", "aug",      "scout",
@@ -151,7 +169,7 @@ void registerplayer() {
           "hegren", "sgren", "defuser", "nvgs",  "flare",        "shield"})
         standin(n, When::game);
 
-    standin("specmode", When::game);
+    standin("specmode", When::spectate);
     standin("specplayer", When::game);
     standin("vote", When::game, "r");
     standin("votemap", When::game, "r");
@@ -244,7 +262,8 @@ void registeradmin() {
     standin("unbanall", When::always);
     standin("listbans/banlist/bans", When::always);
     for (const char* n : {"slap", "deathslap", "maket", "makect", "makespec"}) standin(n, When::always, "r");
-    standin("sv_restart/restart/sv_restartround/restartround", When::hostgame, "w");
+    // While a round end is pending the seconds stay on the line.
+    standin("sv_restart/restart/sv_restartround/restartround", When::restart, "w");
     for (const char* n : {"killplayer", "removeitem", "killobject"}) standin(n, When::hostgame, "w");
 
     // The bodies that change players and the world read their own parameters.

@@ -100,6 +100,54 @@ TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
     EXPECT_EQ(findcmd("echo")->flags & cmdf_notbuilt, 0);
 }
 
+TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
+    const std::string nb = "\xA9"
+                           "255150000";
+    Tpl me;
+    struct Case {
+        std::string line;
+        bool player;  // the local player exists
+        int alive;    // localalive
+        int roundend; // roundendmode
+        int spec;     // the spectator mode in force
+        std::vector<std::string> want;
+    };
+    const std::string unknown3 = nb + "ERROR: Unknown command '3' (sv_restart 3)";
+    const Case cases[] = {
+        {"kill; reload", false, 0, 0, 0, {}},
+        {"kill; reload", true, 0, 0, 0, {nb + "kill: not built yet", nb + "reload: not built yet"}},
+        {"buy; radio1", true, 0, 0, 0, {}},
+        {"buy; radio1", false, 1, 0, 0, {nb + "buy: not built yet", nb + "radio1: not built yet"}},
+        {"specmode", false, 0, 0, 0, {}},
+        {"specmode", false, 0, 0, 1, {nb + "specmode: not built yet"}},
+        {"sv_restart 3", false, 0, 0, 0, {nb + "sv_restart: not built yet"}},
+        // A pending round end leaves the seconds on the line.
+        {"sv_restart 3", false, 0, 1, 0, {unknown3}},
+    };
+    gamestate = 2;
+    hosting = 1;
+    for (const Case& c : cases) {
+        localplayer = c.player ? &me : nullptr;
+        localalive = c.alive;
+        roundendmode = c.roundend;
+        sv_specmode[1] = static_cast<uint8_t>(c.spec);
+        parsecmd(c.line);
+        std::vector<std::string> l = lines();
+        if (!l.empty() && l[0] == unknown3) l.resize(1);
+        EXPECT_EQ(l, c.want) << c.line << " player " << c.player << " alive " << c.alive;
+    }
+    localplayer = nullptr;
+
+    // rebuy is a request the buying logic carries out, made in a game only.
+    gamestate = 0;
+    parsecmd("rebuy");
+    EXPECT_EQ(rebuy, 0);
+    gamestate = 2;
+    parsecmd("rebuy");
+    EXPECT_EQ(rebuy, 1);
+    EXPECT_TRUE(lines().empty());
+}
+
 TEST_F(ConsoleCommands, ConsoleCommandsWithTheirOwnBodies) {
     const std::string red = "\xA9"
                             "255000000";

@@ -9,10 +9,13 @@
 #include "core/globals.h"
 #include "core/rcon.h"
 #include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/player.h"
 #include "hud/gamemenu.h"
 #include "net/netloop.h"
 #include "platform/files.h"
 #include "platform/sys.h"
+#include "rules/round.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,11 @@ class ConsoleTest : public ::testing::Test {
         hosting = 0;
         menuopen = 0;
         chatmode = 0;
+        localplayer = nullptr;
+        localalive = 0;
+        roundendmode = 0;
+        rebuy = 0;
+        sv_specmode = {};
         rconfaillist.clear();
         mp_maxrconfails = 5;
         rconlua = 0;
