@@ -3,6 +3,7 @@
 
 #include "core/conlog.h"
 #include "game/player.h"
+#include "platform/gfx.h"
 #include "platform/sys.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -98,7 +99,15 @@ int Tmap_a::rspawn_setrandom(Tpl& player) {
     return -1;
 }
 
-// Drawing arrives with the drawing layer.
-void Tmap_a::draw(const std::vector<Tpf>&) {}
+void Tmap_a::draw(const std::vector<Tpf>& list) {
+    gfx::setcolor(255, 0, 0);
+    gfx::setblend(gfx::Blend::Light);
+    gfx::setalpha(1.0f);
+    gfx::setrotation(0.0f);
+    gfx::setscale(1.0f, 1.0f);
+    for (const Tpf& n : list)
+        gfx::drawrect(32.0f * static_cast<float>(n.x) - static_cast<float>(viewx),
+                      32.0f * static_cast<float>(n.y) - static_cast<float>(viewy), 32.0f, 32.0f);
+}
 
 } // namespace fw

@@ -29,7 +29,8 @@ struct Tmap_a {
     // entity either, the player stays where it is and a console line says
     // so: -1.
     static int rspawn_setrandom(Tpl& player);
-    // Draws each tile of the list as a red square (a debugging aid).
+    // Draws each tile of the list as a red square added to the screen at
+    // (32x - viewx, 32y - viewy) (a debugging aid; no scene calls it).
     static void draw(const std::vector<Tpf>& list);
 };
 

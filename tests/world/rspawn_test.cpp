@@ -2,6 +2,8 @@
 #include "mapfixture.h"
 
 #include "game/player.h"
+#include "platform/gfx.h"
+#include "platform/gfx_fixture.h"
 #include "world/rspawn.h"
 
 #include <set>
@@ -102,6 +104,30 @@ TEST_F(RandomSpawn, FallsBackAndReports) {
     EXPECT_EQ(Tmap_a::rspawn_setrandom(p), -1);
     EXPECT_EQ(p.x, 5);
     EXPECT_TRUE(printed("no free random spawnpoints found!"));
+}
+
+TEST_F(RandomSpawn, DrawsTheListAsRedSquaresUnderTheCamera) {
+    ASSERT_TRUE(gfx::opengraphics(96, 64, false, "test")) << gfx::graphicserror();
+    gfx::setclscolor(0, 40, 80);
+    gfx::cls();
+    gfx::setblend(gfx::Blend::Solid);
+    gfx::setalpha(0.25f);
+    gfx::setscale(3.0f, 3.0f);
+    viewx = 32;
+    viewy = 16;
+    Tmap_a::draw({Tpf{1, 0, 0}, Tpf{3, 1, 0}});
+    const Pixmap shot = gfx::grabpixmap(0, 0, 96, 64);
+    gfx::closegraphics();
+    viewx = viewy = 0;
+    // Tile (1, 0) covers the screen's 0..31 x -16..15, tile (3, 1) 64..95 x 16..47.
+    struct probe {
+        int x, y;
+        Rgb want;
+    };
+    const probe probes[] = {{0, 0, {255, 40, 80}},   {31, 15, {255, 40, 80}}, {64, 16, {255, 40, 80}},
+                            {95, 47, {255, 40, 80}}, {32, 0, {0, 40, 80}},    {0, 16, {0, 40, 80}},
+                            {63, 30, {0, 40, 80}},   {70, 48, {0, 40, 80}}};
+    for (const auto& p : probes) EXPECT_TRUE(near(shot.get(p.x, p.y), p.want)) << p.x << "," << p.y;
 }
 
 } // namespace
