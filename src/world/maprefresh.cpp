@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace fw {
 
@@ -47,15 +48,57 @@ bool pixeltile(float px, float py, int& tx, int& ty) {
     return true;
 }
 
-// markregion on corners computed in 64 bits: entity positions and sizes come
-// from files and may lie anywhere in the int range.
-void markwide(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+// An area of mapentity to mark, already clipped to the grid.
+struct area {
+    int x1, y1, x2, y2;
+};
+
+// Clips an area given by corners anywhere in the int range (entity positions
+// and sizes come from files) to the grid; false when nothing of it lies inside.
+bool cliparea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, area& out) {
     x1 = std::max<int64_t>(x1, 0);
     y1 = std::max<int64_t>(y1, 0);
     x2 = std::min<int64_t>(x2, mapentity.width() - 1);
     y2 = std::min<int64_t>(y2, mapentity.height() - 1);
-    for (int64_t x = x1; x <= x2; ++x)
-        for (int64_t y = y1; y <= y2; ++y) mapentity.at(static_cast<int>(x), static_cast<int>(y)) = 1;
+    if (x1 > x2 || y1 > y2) return false;
+    out = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)};
+    return true;
+}
+
+// Sets mapentity to 1 over every area. Normally the zones are small and are
+// marked one by one. A map may bring thousands of zones each as large as the
+// map (only a damaged or hostile one does, and a client loads what a server
+// sends); marking those one by one would take minutes, so then the areas
+// covering each cell are counted with a summed difference grid, in time
+// linear in the map's size.
+void markareas(const std::vector<area>& areas) {
+    const int w = mapentity.width(), h = mapentity.height();
+    int64_t total = 0;
+    for (const area& a : areas)
+        total += static_cast<int64_t>(a.x2 - a.x1 + 1) * static_cast<int64_t>(a.y2 - a.y1 + 1);
+    if (total <= static_cast<int64_t>(w) * h) {
+        for (const area& a : areas)
+            for (int x = a.x1; x <= a.x2; ++x)
+                for (int y = a.y1; y <= a.y2; ++y) mapentity.at(x, y) = 1;
+        return;
+    }
+    const size_t rows = static_cast<size_t>(h) + 1;
+    std::vector<int> d((static_cast<size_t>(w) + 1) * rows, 0);
+    auto at = [&](int x, int y) -> int& { return d[static_cast<size_t>(x) * rows + static_cast<size_t>(y)]; };
+    for (const area& a : areas) {
+        ++at(a.x1, a.y1);
+        --at(a.x2 + 1, a.y1);
+        --at(a.x1, a.y2 + 1);
+        ++at(a.x2 + 1, a.y2 + 1);
+    }
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            int& v = at(x, y);
+            if (x > 0) v += at(x - 1, y);
+            if (y > 0) v += at(x, y - 1);
+            if (x > 0 && y > 0) v -= at(x - 1, y - 1);
+            if (v > 0) mapentity.at(x, y) = 1;
+        }
 }
 
 // The far corner of an area that starts at `p` and is `size` tiles long.
@@ -66,7 +109,8 @@ int64_t areaend(int p, int size) {
 } // namespace
 
 void markregion(int x1, int y1, int x2, int y2) {
-    markwide(x1, y1, x2, y2);
+    area a{};
+    if (cliparea(x1, y1, x2, y2, a)) markareas({a});
 }
 
 void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, int y2) {
@@ -90,16 +134,20 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
     if (entities == 1) {
         mapentity.fill(0);
         int teleportcount = 0;
+        std::vector<area> areas;
         entlist.each([&](Te& e) {
             const int r = entitytypevalid(e.typ) ? entflags[e.typ] : 0;
+            area a{};
+            bool inside = false;
             if (r > 0)
-                markwide(int64_t(e.x) - r, int64_t(e.y) - r, int64_t(e.x) + r, int64_t(e.y) + r);
+                inside = cliparea(int64_t(e.x) - r, int64_t(e.y) - r, int64_t(e.x) + r, int64_t(e.y) + r, a);
             else if (e.typ == ent_info_teamgate)
-                markwide(e.x, e.y, areaend(e.x, e.ints[0]), areaend(e.y, e.ints[1]));
+                inside = cliparea(e.x, e.y, areaend(e.x, e.ints[0]), areaend(e.y, e.ints[1]), a);
             else if (e.typ == ent_env_hurt)
-                markwide(e.x, e.y, areaend(e.x, e.ints[2]), areaend(e.y, e.ints[3]));
+                inside = cliparea(e.x, e.y, areaend(e.x, e.ints[2]), areaend(e.y, e.ints[3]), a);
             else
-                mapentity.set(e.x, e.y, 1);
+                inside = cliparea(e.x, e.y, e.x, e.y, a);
+            if (inside) areas.push_back(a);
 
             if (!maptile.inside(e.x, e.y)) {
                 if (e.typ == ent_func_teleport) ++teleportcount;
@@ -135,6 +183,7 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
                 }
             }
         });
+        markareas(areas);
         if (teleportcount > 0) {
             entlist.each([](Te& e) {
                 if (e.typ == ent_func_teleport) mapentity.set(e.ints[0], e.ints[1], -1);

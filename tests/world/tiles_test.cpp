@@ -135,5 +135,71 @@ TEST_F(Tiles, RefreshMarksZonesAndShadows) {
     EXPECT_EQ(inmap(-1, 0), 0);
 }
 
+// Zone marks are the same whether the zones are few and small or many and
+// large (the loader takes up to 50000 entities from a map a server sends;
+// marking each zone cell by cell would stall the client for minutes).
+TEST_F(Tiles, ManyLargeZonesMarkLikeFewSmallOnes) {
+    struct zone {
+        int typ, x, y, i0, i1; // i0, i1: the area's size for gates and hurt areas
+    };
+    const zone zones[] = {
+        {ent_info_t, 1, 1, 0, 0},
+        {ent_info_rescuepoint, 8, 6, 0, 0},
+        {ent_info_teamgate, 4, 5, 3, 2},
+        {ent_env_hurt, -3, 6, 5, 9},
+        {ent_env_hurt, 9, 0, 0, 0},
+        {ent_info_botnode, 6, 2, 0, 0},
+        {ent_info_ct, -2000000000, 3, 0, 0},
+        {ent_env_hurt, 30, 30, 4, 4},
+    };
+    newmap(9, 7, 0);
+    auto expected = [&](int x, int y) {
+        for (const auto& z : zones) {
+            const int64_t r = entflags[z.typ];
+            int64_t x1 = z.x, y1 = z.y, x2 = z.x, y2 = z.y;
+            if (r > 0) {
+                x1 -= r, y1 -= r, x2 += r, y2 += r;
+            } else if (z.typ == ent_info_teamgate || z.typ == ent_env_hurt) {
+                x2 += std::max(z.i0, 1) - 1;
+                y2 += std::max(z.i1, 1) - 1;
+            }
+            if (x >= x1 && x <= x2 && y >= y1 && y <= y2) return 1;
+        }
+        return 0;
+    };
+    // Once each zone alone (marked cell by cell), once each zone 20 times
+    // (more cells than the map has: counted over the whole grid at once).
+    for (int copies : {1, 20}) {
+        SCOPED_TRACE(copies);
+        Te::freeall();
+        for (int c = 0; c < copies; ++c)
+            for (const auto& z : zones) {
+                Te& e = addentity(z.typ, z.x, z.y);
+                if (z.typ == ent_env_hurt) {
+                    e.ints[2] = z.i0;
+                    e.ints[3] = z.i1;
+                } else {
+                    e.ints[0] = z.i0;
+                    e.ints[1] = z.i1;
+                }
+            }
+        refreshtiles(1, 1, 1);
+        for (int x = 0; x <= 9; ++x)
+            for (int y = 0; y <= 7; ++y) EXPECT_EQ(mapentity.at(x, y), expected(x, y)) << x << "," << y;
+    }
+
+    // Thousands of zones as large as the largest map.
+    newmap(1000, 1000, 0);
+    for (int i = 0; i < 3000; ++i) {
+        Te& e = addentity(i % 2 ? ent_env_hurt : ent_info_teamgate, i % 7, 0);
+        e.ints[i % 2 ? 2 : 0] = 2000000000;
+        e.ints[i % 2 ? 3 : 1] = 2000000000;
+    }
+    refreshtiles(1, 0, 1);
+    EXPECT_EQ(mapentity.at(0, 0), 1);
+    EXPECT_EQ(mapentity.at(1000, 1000), 1);
+    EXPECT_EQ(mapentity.at(6, 999), 1);
+}
+
 } // namespace
 } // namespace fw::testing
