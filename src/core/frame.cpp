@@ -1,6 +1,7 @@
 #include "core/frame.h"
 
 #include "core/cmdline.h"
+#include "core/draw.h"
 #include "core/globals.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -16,7 +17,6 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/sys.h"
-#include "core/draw.h"
 #include "script/lua.h"
 
 #include <algorithm>
@@ -45,11 +45,12 @@ int screenshotreq = 0;
 int mousex = 0, mousey = 0, mousedx = 0, mousedy = 0, cursorx = 0, cursory = 0, cursorkind = 0;
 int mousez = 0, wheeldelta = 0;
 int mousedown[4] = {}, mousehit[4] = {}, mousehitprev[4] = {}, mouseafterhit[4] = {};
-int keyesc = 0, keyenter = 0, keydelete = 0, keyconsole = 0, keyleft = 0, keyright = 0, keyup = 0, keydown = 0,
-    keyhome = 0, keyend = 0;
+int keyesc = 0, keyenter = 0, keydelete = 0, keyconsole = 0, keyleft = 0, keyright = 0, keyup = 0,
+    keydown = 0, keyhome = 0, keyend = 0;
 int typedchar = 0;
 
 int testframelimit = 0;
+void (*test_netpassobserver)(int mainpass) = nullptr;
 
 namespace {
 
@@ -57,7 +58,9 @@ namespace {
 constexpr int consolekey = 220;
 
 // Elapsed milliseconds on the wrapping clock, computed without signed overflow.
-int32_t since(int32_t now, int32_t then) { return clocksub(now, then); }
+int32_t since(int32_t now, int32_t then) {
+    return clocksub(now, then);
+}
 
 // Frame end's network pass for the current state; the editor reads nothing.
 void netpass(int mainpass) {
@@ -65,6 +68,9 @@ void netpass(int mainpass) {
         netmenu(mainpass);
     else if (gamestate >= 1 && gamestate <= 3)
         netgame(mainpass);
+    else
+        return;
+    if (test_netpassobserver) test_netpassobserver(mainpass);
 }
 
 // Takes the interval flag of one timer: raised and restarted at this frame's

@@ -50,6 +50,11 @@ void frameend();
 // Clears the edge states; with `system` 1 the platform's key and mouse state too.
 void flushinput(int system);
 
+// Called with `mainpass` each time frame end runs the state's network receive
+// loop (after the loop itself). Only tests set it, to count the passes; it is
+// null in the program.
+extern void (*test_netpassobserver)(int mainpass);
+
 // Ends the process after the given number of frames when it is above 0. Only
 // headless tests use it, through the environment variable FW_TEST_FRAMES.
 extern int testframelimit;

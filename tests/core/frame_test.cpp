@@ -90,6 +90,31 @@ TEST_F(FrameLoop, FastFramesSleepOutTheRestOfTwentyMilliseconds) {
     EXPECT_EQ(framespare, 15);
 }
 
+// Network passes of the last frame: [0] pumping passes, [1] main passes.
+int netpasses[2];
+
+TEST_F(FrameLoop, FrameEndPumpsTheNetworkBeforeEverySleepButNotInTheEditor) {
+    const struct {
+        int state, work, main, pumps;
+    } cases[] = {
+        {0, 5, 1, 15}, {2, 5, 1, 15}, {1, 19, 1, 1}, {3, 20, 1, 0},
+        {2, 35, 1, 0}, {4, 5, 0, 0}, // the editor reads no network, neither once nor while it waits
+    };
+    test_netpassobserver = [](int mainpass) { netpasses[mainpass == 1 ? 1 : 0] += 1; };
+    for (const auto& c : cases) {
+        gamestate = c.state;
+        netpasses[0] = netpasses[1] = 0;
+        int32_t before = sys::millisecs();
+        frame(c.work);
+        EXPECT_EQ(netpasses[1], c.main) << c.state << " " << c.work;
+        EXPECT_EQ(netpasses[0], c.pumps) << c.state << " " << c.work;
+        // The pacing is the same in every state.
+        EXPECT_EQ(clocksub(sys::millisecs(), before), c.work < 20 ? 20 : c.work) << c.state << " " << c.work;
+    }
+    test_netpassobserver = nullptr;
+    gamestate = 0;
+}
+
 TEST_F(FrameLoop, AClockThatWrapsEndsTheWaitAtOnce) {
     sys::test_setclock(2147483647 - 10);
     Ttimer::freeall();
