@@ -16,5 +16,13 @@ TEST(Startup, ALargerWindowRunsLetterboxed) {
     EXPECT_EQ(r.exitcode, 0) << r.output;
 }
 
+TEST(Startup, UpdateModeEndsAfterTheUpdateMessage) {
+    // With no update server to reach, the update fails and says so; the game
+    // itself never starts, so the frame limit never ends the process.
+    RunResult r = runprogram({"-update"}, {{"FW_TEST_FRAMES", "5"}});
+    EXPECT_EQ(r.exitcode, 1) << r.output;
+    EXPECT_NE(r.output.find("Auto Update failed! Please update manually!"), std::string::npos) << r.output;
+}
+
 } // namespace
 } // namespace fw
