@@ -146,7 +146,7 @@ void createframetimers() {
     ms50timer = Ttimer::set(0);
     ms100timer = Ttimer::set(0);
     fpstimer = Ttimer::set(0);
-    if (const char* limit = std::getenv("FW_TEST_FRAMES")) testframelimit = std::atoi(limit);
+    if (const char* limit = std::getenv("FW_TEST_FRAMES")) testframelimit = toint(limit);
 }
 
 void framebegin() {
