@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/keys.h"
 #include "core/lang.h"
+#include "core/settingstable.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,30 @@ TEST(ShippedTexts, TextsTheCodeTakesApartHaveTheirForm) {
     // Help topics are compared in lower case, so the index button's caption
     // must not collide with another topic.
     EXPECT_FALSE(text(35).empty());
+}
+
+TEST(ShippedTexts, ChoiceListsHaveOneItemPerValueOfTheirSetting) {
+    // The option groups and combo boxes of the dialogs show item k for
+    // value k, so a list holds exactly as many items as its setting has values.
+    const std::pair<int, const char*> lists[] = {
+        {64, "drawradar"},     {70, "mapshadows"},      {72, "light"},           {80, "fowdetails"},
+        {85, "soundmode"},     {88, "connection"},      {95, "download"},        {111, "filter_online"},
+        {113, "filter_nopw"},  {113, "filter_novorx"},  {113, "filter_fog"},     {116, "filter_players"},
+        {118, "filter_bots"},  {120, "filter_notfull"}, {120, "filter_scripts"}, {147, "sv_specmode"},
+        {165, "bot_jointeam"}, {167, "bot_skill"},      {169, "bot_weapons"},
+    };
+    for (const auto& [entry, name] : lists) {
+        const Tsetting* s = findsetting(name);
+        ASSERT_NE(s, nullptr) << name;
+        ASSERT_TRUE(table().count(entry)) << entry;
+        EXPECT_EQ(s->lo, 0) << name;
+        EXPECT_EQ(table().at(entry).items, s->hi - s->lo + 1) << "entry " << entry << " for " << name;
+    }
+    // Lists whose length their window fixes: the server options tabs, the
+    // join dialog's map choice, the editor's tool, export and blend choices
+    // and its entity categories.
+    const std::pair<int, int> fixed[] = {{133, 5}, {860, 3}, {437, 4}, {438, 8}, {485, 5}, {433, 6}};
+    for (const auto& [entry, items] : fixed) EXPECT_EQ(table().at(entry).items, items) << entry;
 }
 
 TEST(ShippedTexts, TextsComparedByTheMenusAreDistinct) {
