@@ -9,6 +9,8 @@
 // glyph a pixel more advance; italic is an oblique shear of the outline.
 #include "platform/font.h"
 
+#include "platform/files.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -17,8 +19,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
-#include <cstdio>
-#include <vector>
+#include <string>
 
 namespace fw {
 
@@ -32,23 +33,6 @@ constexpr FT_Fixed italicshear = 0x3333;
 
 std::atomic<uint64_t> nextfontid{1};
 
-bool readfile(const std::string& path, std::vector<FT_Byte>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    FT_Byte chunk[65536];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        out.insert(out.end(), chunk, chunk + n);
-        if (n < sizeof chunk) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    return ok && !out.empty();
-}
-
 class FreeTypeFont final : public Font {
   public:
     FreeTypeFont(int size, int style) : size_(size), style_(style), id_(nextfontid++) {}
@@ -60,12 +44,14 @@ class FreeTypeFont final : public Font {
     FreeTypeFont& operator=(const FreeTypeFont&) = delete;
 
     bool open(const std::string& path) {
-        if (!readfile(path, data_)) return false;
+        // The file layer finds "gfx\fonts\x.ttf" and names in the wrong case.
+        if (!files::readfile(path, data_) || data_.empty()) return false;
         if (FT_Init_FreeType(&library_)) {
             library_ = nullptr;
             return false;
         }
-        if (FT_New_Memory_Face(library_, data_.data(), FT_Long(data_.size()), 0, &face_)) {
+        if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(data_.data()),
+                               FT_Long(data_.size()), 0, &face_)) {
             face_ = nullptr;
             return false;
         }
@@ -162,7 +148,7 @@ class FreeTypeFont final : public Font {
     uint64_t id_;
     int ascent_ = 0;
     int height_ = 1;
-    std::vector<FT_Byte> data_; // FreeType reads the face from here for its whole life
+    std::string data_; // FreeType reads the face from here for its whole life
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     std::array<Glyph, 256> glyphs_;

@@ -18,10 +18,11 @@ struct Glyph {
 };
 
 class Font {
-public:
+  public:
     enum Style { BOLD = 1, ITALIC = 2, SMOOTH = 4 };
 
     // Loads a font file at a pixel size; null when the file is missing or unreadable.
+    // The path is found as the file layer finds it ("\" separators, names in any case).
     static std::shared_ptr<Font> load(const std::string& path, int size, int style);
     virtual ~Font() = default;
 

@@ -11,10 +11,14 @@
 // lives in the caller, so a jump never skips a destructor. PNG reading uses
 // libpng's simplified interface, which keeps its setjmp to itself.
 //
-// Savers write to a temporary file beside the target and rename it over the
-// target only when everything was written, so a failed save never leaves a
-// broken file behind.
+// Paths are taken as the file layer takes them ("\" separators, names in
+// any case). Savers write to a temporary file beside the target and rename
+// it over the target only when everything was written, so a failed save
+// never leaves a broken file behind.
 #include "platform/pixmap.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
 
 #include <atomic>
 #include <cerrno>
@@ -443,27 +447,13 @@ bool writejpegrows(JpegWriter* ctx, FILE* f, int w, int h, int quality, const ui
 // ---------------------------------------------------------------------------
 // Files
 
-bool readwhole(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bool ok = true;
-    uint8_t chunk[65536];
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        out.insert(out.end(), chunk, chunk + n);
-        if (n < sizeof chunk) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    return ok;
-}
-
 // Writes through a temporary file beside the target, renamed over it only
-// when the writer succeeded and the data reached the disk.
-template <class Write> bool writeatomic(const std::string& path, Write write) {
+// when the writer succeeded and the data reached the disk. The target is
+// found as the file layer finds it, so a save lands in the folder that
+// filetype() and createfolder() already found in another case.
+template <class Write> bool writeatomic(const std::string& name, Write write) {
     static std::atomic<unsigned> serial{0};
+    const std::string path = paths::resolve(name);
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -509,8 +499,10 @@ Pixmap loadpixmapmem(const void* data, size_t size) {
 }
 
 Pixmap loadpixmap(const std::string& path) {
-    std::vector<uint8_t> data;
-    if (!readwhole(path, data)) return {};
+    // Read through the file layer, which finds "gfx\x.bmp" and names in the
+    // wrong case as every other file of the program is found.
+    std::string data;
+    if (!files::readfile(path, data)) return {};
     return loadpixmapmem(data.data(), data.size());
 }
 

@@ -28,6 +28,8 @@ struct Pixmap {
 
 // Loads a BMP (8-, 24- or 32-bit), PNG or JPEG file, chosen by its contents.
 // Gives an empty pixmap when the file is missing or not a readable image.
+// Paths of both loaders and savers are found as the file layer finds them
+// ("\" separators, names in any case).
 Pixmap loadpixmap(const std::string& path);
 Pixmap loadpixmapmem(const void* data, size_t size);
 

@@ -144,6 +144,20 @@ TEST(Font, UnusableFilesAndSizesGiveNull) {
     fs::remove_all(dir);
 }
 
+TEST(Font, PathIsFoundInAnyCaseAndWithBackslashes) {
+    std::string tmpl = (fs::temp_directory_path() / "fwfontXXXXXX").string();
+    ASSERT_TRUE(mkdtemp(tmpl.data()));
+    fs::path dir = tmpl;
+    fs::create_directories(dir / "gfx" / "fonts");
+    fs::copy_file(sans, dir / "gfx" / "fonts" / "arial.ttf");
+    for (const char* name : {"gfx/fonts/arial.ttf", "gfx\\fonts\\arial.ttf", "GFX\\Fonts\\ARIAL.TTF"}) {
+        FontRef f = Font::load(dir.string() + "/" + name, 13, Font::BOLD | Font::SMOOTH);
+        ASSERT_TRUE(f) << name;
+        EXPECT_GT(f->textwidth("Ferrowind"), 0) << name;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Font, IdsAreUniquePerObject) {
     std::set<uint64_t> ids;
     std::vector<FontRef> fonts;

@@ -455,6 +455,34 @@ TEST(PixmapLoad, MissingTruncatedAndGarbageFilesGiveEmpty) {
     EXPECT_TRUE(loadpixmapmem(text, sizeof text).empty());
 }
 
+TEST(PixmapLoad, PathsAreFoundInAnyCaseAndWithBackslashes) {
+    // Names come from maps, scripts and settings written on a system with
+    // "\" separators and names in any case; loading and saving find the
+    // files and folders that are there.
+    TempDir dir;
+    fs::create_directories(dir.path() / "gfx" / "shots");
+    Pixmap pm = gradient(6, 4, false);
+    ASSERT_TRUE(savepng(pm, dir.file("gfx/pic.png"), 6));
+    struct Case {
+        const char* name;
+        const char* saveas; // where a save under the same spelling lands
+    };
+    const Case cases[] = {
+        {"gfx/pic.png", "gfx/shots/a.png"},
+        {"gfx\\pic.png", "gfx\\shots\\b.png"},
+        {"GFX\\Pic.PNG", "Gfx\\SHOTS\\c.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loadpixmap(dir.path().string() + "/" + c.name).pixels, pm.pixels);
+        ASSERT_TRUE(savejpeg(pm, dir.path().string() + "/" + c.saveas, 90));
+    }
+    for (const char* landed : {"a.png", "b.png", "c.png"})
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / "gfx" / "shots" / landed)) << landed;
+    EXPECT_FALSE(fs::exists(dir.path() / "GFX"));
+    EXPECT_FALSE(fs::exists(dir.path() / "Gfx"));
+}
+
 TEST(PixmapLoad, SurvivesSingleByteDamageAnywhere) {
     // Any result is fine as long as nothing reads or writes out of bounds
     // and the result is consistent; the sanitizer build checks the former.
