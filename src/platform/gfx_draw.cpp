@@ -70,7 +70,9 @@ bool imagepen(const ImageRef& img, int frame, Pen& pen, float uv[4]) {
 
 int ovalsegments(float rx, float ry) {
     float n = 1.6f * (std::fabs(rx) + std::fabs(ry)) * std::max(std::fabs(st().sx), std::fabs(st().sy));
-    return std::clamp(int(n), 12, 256);
+    // Clamped before the conversion: a huge or NaN size must not reach int().
+    if (!(n > 12)) return 12;
+    return n < 256 ? int(n) : 256;
 }
 
 struct CachedGlyph {

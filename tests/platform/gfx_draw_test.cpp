@@ -3,6 +3,7 @@
 #include "platform/gfx_fixture.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace fw {
@@ -186,6 +187,23 @@ TEST_F(GfxTest, FilledAndOutlineOvals) {
         EXPECT_TRUE(lit(pm, x, y)) << "ring " << x << "," << y;
     for (auto [x, y] : {std::pair{44, 20}, {37, 20}, {44, 13}, {33, 20}, {34, 10}})
         EXPECT_FALSE(lit(pm, x, y)) << "not ring " << x << "," << y;
+}
+
+TEST_F(GfxTest, OvalsOfHostileSizesDrawSafely) {
+    // Sizes can come from scripts and the network; none of these may reach
+    // a float-to-int conversion out of range, and drawing goes on after them.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float sizes[][2] = {{nan, 10}, {10, nan}, {inf, inf}, {-inf, 5}, {3e38f, 3e38f}, {-3e38f, 1}};
+    gfx::setlinewidth(2);
+    for (auto [w, h] : sizes) {
+        gfx::drawoval(-5000, -5000, w, h);
+        gfx::drawovaloutline(-5000, -5000, w, h);
+    }
+    gfx::cls();
+    gfx::drawoval(10, 10, 20, 20);
+    Pixmap pm = shot();
+    EXPECT_TRUE(lit(pm, 20, 20));
+    EXPECT_FALSE(lit(pm, 40, 40));
 }
 
 TEST_F(GfxTest, LinesCoverTheirWidthAndLeaveTheLastPixel) {
