@@ -45,6 +45,9 @@ void closefd(int& fd) {
     fd = -1;
 }
 
+// Empty datagrams one receive call passes over before it gives up for now.
+constexpr int maxskipped = 1024;
+
 bool hasnul(std::string_view s) {
     return s.find('\0') != std::string_view::npos;
 }
@@ -191,15 +194,25 @@ int Udp::recv(std::string& data, uint32_t& ip, uint16_t& fromport) {
     if (fd < 0) return -1;
     // An IPv4 datagram carries at most 65507 bytes, so this never cuts one short.
     char buf[65536];
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    ssize_t n = ::recvfrom(fd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
-    if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
-    if (n == 0 || sa.sin_family != AF_INET) return 0;
-    data.assign(buf, static_cast<size_t>(n));
-    ip = ntohl(sa.sin_addr.s_addr);
-    fromport = ntohs(sa.sin_port);
-    return static_cast<int>(n);
+    // Empty datagrams carry nothing and are passed over: if one ended a
+    // receive pass as "nothing waiting", anyone could hold back every
+    // datagram behind it by sending empty ones. The bound keeps a flood of
+    // them from holding this call.
+    for (int skipped = 0; skipped < maxskipped; ++skipped) {
+        sockaddr_in sa{};
+        socklen_t len = sizeof sa;
+        ssize_t n = ::recvfrom(fd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+        }
+        if (n == 0 || sa.sin_family != AF_INET) continue;
+        data.assign(buf, static_cast<size_t>(n));
+        ip = ntohl(sa.sin_addr.s_addr);
+        fromport = ntohs(sa.sin_port);
+        return static_cast<int>(n);
+    }
+    return 0;
 }
 
 void Udp::close() {

@@ -74,7 +74,9 @@ class Udp {
         return send(ip, port, data.data(), data.size());
     }
     // Receives one waiting datagram into `data` with its sender. Its length,
-    // 0 when none is waiting (or it was empty), -1 on failure.
+    // 0 when none is waiting, -1 on failure. Empty datagrams are read and
+    // passed over, so one never hides those behind it (under a flood of
+    // them a call may give 0 after passing over a bounded number).
     int recv(std::string& data, uint32_t& ip, uint16_t& port);
     void close();
 

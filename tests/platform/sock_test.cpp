@@ -94,6 +94,35 @@ TEST(SockUdp, DatagramsArriveOneByOneWithTheirSender) {
     EXPECT_EQ(a.send(sock::loopback, b.localport(), std::string(70000, 'x')), -1);
 }
 
+TEST(SockUdp, EmptyDatagramsDoNotHideTheOnesBehindThem) {
+    // Anyone can send empty datagrams to a server's port; a receive pass
+    // that took one for "nothing waiting" would leave the real ones queued.
+    sock::Udp a, b;
+    ASSERT_TRUE(a.open(0, false, sock::loopback));
+    ASSERT_TRUE(b.open(0, false, sock::loopback));
+    constexpr int empties = 100;
+    for (int i = 0; i < empties; ++i) ASSERT_EQ(a.send(sock::loopback, b.localport(), ""), 0);
+    ASSERT_EQ(a.send(sock::loopback, b.localport(), "x"), 1);
+
+    std::string data;
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    int n = 0, nothing = 0;
+    ASSERT_TRUE(waitfor([&] {
+        n = b.recv(data, ip, port);
+        nothing += n == 0;
+        return n != 0;
+    }));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(data, "x");
+    EXPECT_EQ(port, a.localport());
+    // Only calls made before the datagrams arrived (loopback delivers them
+    // at once) found nothing; the empty ones never count as a result.
+    EXPECT_LT(nothing, empties);
+    EXPECT_EQ(b.recv(data, ip, port), 0);
+    EXPECT_EQ(data, "");
+}
+
 TEST(SockTcp, ConnectSendReceiveAndClose) {
     sock::TcpListener listener;
     ASSERT_TRUE(listener.open(sock::loopback, 0));
