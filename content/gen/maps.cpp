@@ -18,7 +18,7 @@
 #include "maps.h"
 
 #include "core/settings.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "platform/sys.h"
 #include "tileset.h"

@@ -5,12 +5,13 @@
 // copy of the list taken when it starts.
 #include "core/binds.h"
 
+#include "base/state.h"
+
 #include "core/command.h"
 #include "core/conlog.h"
-#include "core/frame.h"
+#include "base/framestate.h"
 #include "core/keys.h"
-#include "gui/menu.h"
-#include "hud/gamemenu.h"
+#include "core/links.h"
 #include "platform/input.h"
 
 namespace fw {
@@ -148,7 +149,7 @@ int Tbind::unbindall() {
 }
 
 int Tbind::check(int) {
-    if (chatmode != 0 || guifocusistextinput() != 0) return 0;
+    if (chatmode != 0 || (links.guifocusistextinput && links.guifocusistextinput() != 0)) return 0;
     const std::vector<Tbind> binds = bindlist;
     for (const Tbind& b : binds) {
         int s = keystate(b.key);

@@ -8,18 +8,16 @@
 // link ("fwnd://host:port/") is ignored, as are unknown switches.
 #include "core/cmdline.h"
 
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/settingsfiles.h"
-#include "core/text.h"
-#include "net/server.h"
+#include "base/text.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/paths.h"
 #include "platform/sys.h"
-#include "world/mapcycle.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -240,47 +238,6 @@ void readsounddriver() {
             sounddriver = value;
             audio::setdriver(value);
         }
-    }
-}
-
-void startactions() {
-    int start = 0;
-    if (!cmdmap.empty()) start = 1;
-    if (!cmdpassword.empty()) {
-        sv_password[0] = cmdpassword;
-        start = 1;
-    }
-    if (!cmdname.empty()) {
-        sv_name[0] = cmdname;
-        start = 1;
-    }
-    const int maxplayers = toint(cmdmaxplayers);
-    if (maxplayers >= 1 && maxplayers <= 32) {
-        sv_maxplayers[0] = maxplayers;
-        start = 1;
-    }
-    const int port = toint(cmdport);
-    if (port > 0) {
-        // The console setting keeps ports within 0..65535; so does the command line.
-        sv_hostport[0] = port < 65535 ? port : 65535;
-        start = 1;
-    }
-    if (!cmdrcon.empty()) {
-        sv_rcon[0] = cmdrcon;
-        start = 1;
-    }
-    if (!cmdlua.empty()) {
-        mp_luaserver = cmdlua;
-        start = 1;
-    }
-    if (!cmdjoin.empty()) {
-        setserveraddress(cmdjoin);
-        connect(0);
-    } else if (start == 1) {
-        sv_map[0] = cmdmap;
-        if (sv_map[0].empty()) sv_map[0] = nextmap();
-        savesvmap();
-        startserver();
     }
 }
 

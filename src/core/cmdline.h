@@ -1,8 +1,8 @@
-// The command line, the screen mode and the start-up actions.
+// The command line and the screen mode.
 //
 // The switches are read once at start-up into the globals below; the server
 // and join options wait in the cmd* texts until the settings files have run,
-// so that `startactions` can override what the files configured.
+// so that the start-up actions (app/app.h) can override what the files configured.
 #pragma once
 
 #include <string>
@@ -50,8 +50,5 @@ void opengraphics();
 void writeversion();
 // Chooses the sound driver named in the settings folder's config.cfg.
 void readsounddriver();
-// After the settings files ran: joins the server of -join or a join link, or
-// starts a server when any server option was given.
-void startactions();
 
 } // namespace fw

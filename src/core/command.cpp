@@ -12,14 +12,14 @@
 // otherwise still make 2^32 calls below the bound.
 #include "core/command.h"
 
+#include "base/color.h"
 #include "core/binds.h"
 #include "core/cmdline.h"
 #include "core/commands.h"
 #include "core/conlog.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/rcon.h"
-#include "core/text.h"
-#include "net/netloop.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -34,8 +34,6 @@ std::string parsetoken;
 
 namespace {
 
-const std::string red = std::string(1, colorchar) + "255000000";
-const std::string orange = std::string(1, colorchar) + "255150000";
 const char* const commandreference = "www.ferrowind.invalid/commands";
 
 Cmdsrc cursrc = Cmdsrc::console;
@@ -106,7 +104,7 @@ int parsecmd(const std::string& line, Cmdsrc src) {
     if (cmdabort) return 0;
     if (cmddepth >= maxcmddepth) {
         cmdabort = true;
-        conmsg(red + "ERROR: Commands nested too deeply (more than " + itos(maxcmddepth) +
+        conmsg(color_red + "ERROR: Commands nested too deeply (more than " + itos(maxcmddepth) +
                " levels)! Stopped at: " + cutstr(line, 100));
         return 0;
     }
@@ -143,10 +141,10 @@ int parsecmd(const std::string& line, Cmdsrc src) {
         }
         if (Talias::exec(parsetoken) != 0) continue;
         if (decision == 0) {
-            conmsg(orange + "ERROR: Unknown command '" + parsetoken + "' (" + line + ")");
-            conmsg(orange +
+            conmsg(color_orange + "ERROR: Unknown command '" + parsetoken + "' (" + line + ")");
+            conmsg(color_orange +
                    "Use quotation marks for parameters with blanks. e.g.: mp_unbuyable \"Tactical Shield\"");
-            conmsg(orange + "Visit " + commandreference + " for a command reference");
+            conmsg(color_orange + "Visit " + commandreference + " for a command reference");
             break;
         }
     }
@@ -284,14 +282,14 @@ bool cmdpath(const std::string& name, std::string& out) {
         return true;
     }
     if (paths::checkedjoin("", name, out)) return true;
-    conmsg(red + "ERROR: '" + name +
+    conmsg(color_red + "ERROR: '" + name +
            "' refused: remote control and scripts may only name relative paths without '..'");
     return false;
 }
 
 bool cmdrunsfileallowed(const std::string& command) {
     if (cursrc != Cmdsrc::rcon || rconlua == 1) return true;
-    conmsg(red + "ERROR: " + command + " cannot be set via rcon");
+    conmsg(color_red + "ERROR: " + command + " cannot be set via rcon");
     return false;
 }
 
@@ -332,7 +330,7 @@ std::vector<std::string> cmdnames() {
 }
 
 void cmdnotbuilt(const std::string& word) {
-    conmsg(orange + word + ": not built yet");
+    conmsg(color_orange + word + ": not built yet");
 }
 
 } // namespace fw

@@ -14,23 +14,19 @@
 // first.
 #include "core/commands.h"
 
+#include "base/color.h"
 #include "core/binds.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/conlog.h"
-#include "core/frame.h"
-#include "core/globals.h"
+#include "base/framestate.h"
+#include "base/state.h"
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/settingstable.h"
 #include "core/svsettings.h"
-#include "core/text.h"
-#include "game/player.h"
-#include "hud/gamemenu.h"
-#include "net/netloop.h"
+#include "base/text.h"
 #include "platform/files.h"
-#include "rules/round.h"
-#include "script/lua.h"
 
 #include <cstdlib>
 #include <malloc.h>
@@ -39,77 +35,39 @@ namespace fw {
 
 namespace {
 
-const std::string red = std::string(1, colorchar) + "255000000";
 
-enum class When {
-    always,   // every program state
-    game,     // gamestate 1 or 2
-    notmenu,  // gamestate not 0
-    hostgame, // hosting, gamestate 1 or 2
-    hosting,  // hosting
-    botmenu,  // game, and hosting or a confirmed remote-control password
-    player,   // game, and the local player exists (its health comes with the players)
-    alive,    // game, and the local player lives (localalive)
-    restart,  // host game, and no round end pending
-    spectate, // game, and the spectator mode in force is 1
-};
-
-bool ingame() {
-    return gamestate == 1 || gamestate == 2;
+// The conditions under which a stand-in reads its parameters and reports.
+namespace when {
+bool always() {
+    return true;
 }
-
-bool holds(When w) {
-    switch (w) {
-    case When::always:
-        return true;
-    case When::game:
-        return ingame();
-    case When::notmenu:
-        return gamestate != 0;
-    case When::hostgame:
-        return hosting == 1 && ingame();
-    case When::hosting:
-        return hosting == 1;
-    case When::botmenu:
-        return ingame() && (hosting == 1 || rconpwok == 1);
-    case When::player:
-        return ingame() && localplayer != nullptr;
-    case When::alive:
-        return ingame() && localalive == 1;
-    case When::restart:
-        return hosting == 1 && ingame() && roundendmode == 0;
-    case When::spectate:
-        return ingame() && sv_specmode[1] == 1;
-    }
-    return false;
+bool game() {
+    return ingame();
 }
-
-void readparams(const std::string& pattern) {
-    for (char p : pattern) {
-        if (p == 'w') nextparam();
-        if (p == 'r') restparam();
-        if (p == 'l') restline();
-    }
+bool notmenu() {
+    return gamestate != gs_menu;
 }
+bool hostgame() {
+    return hosting == 1 && ingame();
+}
+// Bots are managed by the host, or by a client with a confirmed remote-control password.
+bool botmenu() {
+    return ingame() && (hosting == 1 || rconpwok == 1);
+}
+bool spectate() {
+    return ingame() && sv_specmode[1] == 1;
+}
+} // namespace when
 
-// A command whose body needs a part of the program that is not built yet.
-void standin(const std::string& names, When when, const std::string& params = "", bool first = false,
+void standin(const std::string& names, Cmdcond cond, const std::string& params = "", bool first = false,
              int flags = 0) {
-    regcmd(
-        names,
-        [when, params, first](const std::string& word) {
-            if (first) readparams(params);
-            if (!holds(when)) return;
-            if (!first) readparams(params);
-            cmdnotbuilt(word);
-        },
-        cmdf_notbuilt | flags);
+    standincmd(names, cond, params, first, flags);
 }
 
 // A setting that the settings table will bring: it reads its value as the
 // setting will.
 void settingstandin(const std::string& names, const std::string& params = "w") {
-    standin(names, When::always, params, false, cmdf_setting);
+    standin(names, when::always, params, false, cmdf_setting);
 }
 
 void setflag(const char* name, int& flag) {
@@ -129,56 +87,46 @@ void registerplayer() {
     setflag("showscores", heldshowscores);
     setflag("use", pressuse); // a single use, not a held one
 
-    for (int n = 1; n <= 9; ++n) standin("slot" + itos(n), When::game);
-    standin("slot0/slot10", When::game);
-    standin("invprev", When::game);
-    standin("invnext", When::game);
-    standin("menuselect", When::game, "w");
-    standin("weapon", When::notmenu, "w");
-    for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill"})
-        standin(n, When::player);
+    for (int n = 1; n <= 9; ++n) standin("slot" + itos(n), when::game);
+    standin("slot0/slot10", when::game);
+    standin("invprev", when::game);
+    standin("invnext", when::game);
+    standin("menuselect", when::game, "w");
+    standin("weapon", when::notmenu, "w");
 
-    standin("chooseteam/team", When::game);
-    for (const char* n : {"buy", "buyequip", "radio1", "radio2", "radio3"}) standin(n, When::alive);
-    standin("votemenu", When::game);
-    standin("bot", When::botmenu);
-    standin("console", When::always);
-    standin("close", When::always);
-    standin("serverinfo", When::always);
+    standin("chooseteam/team", when::game);
+    standin("votemenu", when::game);
+    standin("bot", when::botmenu);
+    standin("console", when::always);
+    standin("close", when::always);
+    standin("serverinfo", when::always);
 
-    standin("say", When::game, "r", true);
-    standin("sayteam", When::game, "r", true);
-    standin("msg/sv_msg", When::hostgame, "r", true);
-    standin("sv_msg2", When::hostgame, "wr", true);
-    standin("sv_sound", When::hostgame, "r", true);
-    standin("sv_sound2", When::hostgame, "wr", true);
-    standin("cmsg", When::hostgame, "ww", true);
-    for (const char* n : {"serveraction1", "serveraction2", "serveraction3"}) standin(n, When::always);
+    standin("say", when::game, "r", true);
+    standin("sayteam", when::game, "r", true);
+    standin("msg/sv_msg", when::hostgame, "r", true);
+    standin("sv_msg2", when::hostgame, "wr", true);
+    standin("sv_sound", when::hostgame, "r", true);
+    standin("sv_sound2", when::hostgame, "wr", true);
+    standin("cmsg", when::hostgame, "ww", true);
+    for (const char* n : {"serveraction1", "serveraction2", "serveraction3"}) standin(n, when::always);
 
-    standin("buyammo1/primammo", When::game);
-    standin("buyammo2/secammo", When::game);
-    standin("autobuy", When::game);
-    // The buying logic carries the request out.
-    regcmd("rebuy", [](const std::string&) {
-        if (ingame() && rebuy == 0) rebuy = 1;
-    });
+    standin("buyammo1/primammo", when::game);
+    standin("buyammo2/secammo", when::game);
+    standin("autobuy", when::game);
     for (const char* n :
          {"usp",    "glock", "deagle",  "p228",  "elite/elites", "fn57",  "m3",   "xm1014",   "mp5",
           "tmp",    "ump45", "p90",     "mac10", "ak47",         "sg552", "m4a1", "aug",      "scout",
           "awp",    "g3sg1", "sg550",   "galil", "famas",        "m249",  "vest", "vesthelm", "flash",
           "hegren", "sgren", "defuser", "nvgs",  "flare",        "shield"})
-        standin(n, When::game);
+        standin(n, when::game);
 
-    standin("specmode", When::spectate);
-    standin("specplayer", When::game);
-    standin("vote", When::game, "r");
-    standin("votemap", When::game, "r");
+    standin("specmode", when::spectate);
+    standin("specplayer", when::game);
+    standin("vote", when::game, "r");
+    standin("votemap", when::game, "r");
     regcmd("snapshot/screenshot", [](const std::string&) { screenshotreq = 1; });
-    standin("retry/reconnect", When::always);
-    standin("exit/disconnect", When::game);
-    // The program ends at once, saving nothing; leaving a game comes with the
-    // connection layer.
-    regcmd("quit", [](const std::string&) { std::exit(0); });
+    standin("retry/reconnect", when::always);
+    standin("exit/disconnect", when::game);
 }
 
 // ---- Interpreter, console, information -----------------------------------
@@ -207,15 +155,15 @@ void registerconsole() {
         conmsg("Current FPS: " + itos(fps) + ", Buffer (unused cpu time per frame): " + itos(framespare) +
                " ms");
     });
-    standin("server/address", When::always);
-    standin("copyaddress/cpa", When::always);
+    standin("server/address", when::always);
+    standin("copyaddress/cpa", when::always);
     regcmd("logaddress_add", [](const std::string&) { Tconlog::add(nextparam()); });
     regcmd("logaddress_remove", [](const std::string&) { Tconlog::remove(nextparam()); });
     regcmd("logaddress_removeall", [](const std::string&) { Tconlog::removeall(); });
     regcmd("memory", [](const std::string&) { cmd_memory(); });
     for (const char* n : {"mapinfo", "entities", "resources/res", "items", "netinfo",
                           "listplayers/players/playerlist", "connections/cons", "debugstats"})
-        standin(n, When::always);
+        standin(n, when::always);
     regcmd("aliases", [](const std::string&) { cmd_aliases(); });
     regcmd("maps/listmaps", [](const std::string&) { cmd_maps(); });
 }
@@ -224,47 +172,25 @@ void registerconsole() {
 
 void registerremote() {
     regcmd("rcon", [](const std::string&) { cmd_rcon(restline()); });
-    regcmd("rcon_password/rcon_pw", [](const std::string&) {
-        rcon_password = cutstr(restparam(), 30);
-        conmsg("rcon password set! use 'rcon' to execute commands!");
-        rconpwok = 0;
-        rconpwsent.clear();
-        rconlogin();
-    });
-    regcmd("lua", [](const std::string&) {
-        std::string text = nextparam();
-        if (hosting != 1) {
-            conmsg(red + "LUA ERROR: cannot run Lua script as client");
-        } else if ((rconechomode == 0 && cmdsource() != Cmdsrc::rcon) || rconlua == 1) {
-            luastring(text, 0, -1);
-        } else {
-            conmsg(red + "LUA ERROR: cannot run Lua script via rcon");
-        }
-    });
-    regcmd("luareset", [](const std::string&) {
-        if (hosting == 1) luareset();
-    });
-    standin("vorx_checkip", When::always, "w");
-    standin("vorx_getname", When::always, "w");
-    for (const char* n : {"vorx_info", "vorx_addserver", "vorx_ping"}) standin(n, When::always);
+    standin("vorx_checkip", when::always, "w");
+    standin("vorx_getname", when::always, "w");
+    for (const char* n : {"vorx_info", "vorx_addserver", "vorx_ping"}) standin(n, when::always);
 }
 
 // ---- Administration --------------------------------------------------------
 
 void registeradmin() {
-    standin("kick", When::always, "rr");
+    standin("kick", when::always, "rr");
     regcmd("ban", [](const std::string&) {
-        conmsg(red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or 'banvorx' instead. Use "
+        conmsg(color_red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or 'banvorx' instead. Use "
                      "'unbanall' to remove all bans.");
     });
-    for (const char* n : {"banip", "banname", "banvorx"}) standin(n, When::always, "www");
-    standin("unban", When::always, "r");
-    standin("unbanall", When::always);
-    standin("listbans/banlist/bans", When::always);
-    for (const char* n : {"slap", "deathslap", "maket", "makect", "makespec"}) standin(n, When::always, "r");
-    // While a round end is pending the seconds stay on the line.
-    standin("sv_restart/restart/sv_restartround/restartround", When::restart, "w");
-    for (const char* n : {"killplayer", "removeitem", "killobject"}) standin(n, When::hostgame, "w");
+    for (const char* n : {"banip", "banname", "banvorx"}) standin(n, when::always, "www");
+    standin("unban", when::always, "r");
+    standin("unbanall", when::always);
+    standin("listbans/banlist/bans", when::always);
+    for (const char* n : {"slap", "deathslap", "maket", "makect", "makespec"}) standin(n, when::always, "r");
+    for (const char* n : {"killplayer", "removeitem", "killobject"}) standin(n, when::hostgame, "w");
 
     // The bodies that change players and the world read their own parameters.
     struct Body {
@@ -303,11 +229,11 @@ void registeradmin() {
         {"effect", "rwwwwwww"},
         {"reroute", "wr"},
     };
-    for (const Body& b : bodies) standin(b.name, When::always, b.params, true);
+    for (const Body& b : bodies) standin(b.name, when::always, b.params, true);
 
     for (const char* n : {"bot_add", "bot_add_t", "bot_add_ct", "bot_remove", "bot_remove_t", "bot_remove_ct",
                           "bot_remove_all", "bot_kill"})
-        standin(n, When::hostgame);
+        standin(n, when::hostgame);
 }
 
 // ---- Settings ----------------------------------------------------------------
@@ -397,8 +323,43 @@ const Params commandparams[] = {
 
 } // namespace
 
+void standincmd(const std::string& names, Cmdcond cond, const std::string& params, bool first, int flags) {
+    regcmd(
+        names,
+        [cond, params, first](const std::string& word) {
+            if (first) readparams(params);
+            if (!cond()) return;
+            if (!first) readparams(params);
+            cmdnotbuilt(word);
+        },
+        cmdf_notbuilt | flags);
+}
+
+void readparams(const std::string& pattern) {
+    for (char p : pattern) {
+        if (p == 'w') nextparam();
+        if (p == 'r') restparam();
+        if (p == 'l') restline();
+    }
+}
+
+// The commands whose bodies need the players, the rounds, the scripts or the
+// connection layer: the program registers their real bodies over these
+// (app/commands.cpp), so that without it they still read their parameters.
+void registerreachingcommands() {
+    for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill", "buy",
+                          "buyequip", "radio1", "radio2", "radio3", "rebuy"})
+        standin(n, when::game);
+    standin("sv_restart/restart/sv_restartround/restartround", when::hostgame, "w");
+    standin("rcon_password/rcon_pw", when::always, "r");
+    standin("lua", when::always, "w");
+    standin("luareset", when::always);
+    standin("quit", when::always);
+}
+
 void registerbuiltincommands() {
     registerplayer();
+    registerreachingcommands();
     registerconsole();
     registerremote();
     registeradmin();
@@ -435,11 +396,11 @@ void cmd_maps() {
 
 void cmd_rcon(const std::string& text) {
     if (hosting == 1) {
-        conmsg(red + "ERROR: You are the server. You don't have to use rcon.");
+        conmsg(color_red + "ERROR: You are the server. You don't have to use rcon.");
     } else if (rcon_password.empty()) {
-        conmsg(red + "ERROR: No rcon password set! Use 'rcon_password' to set it before you use 'rcon'!");
+        conmsg(color_red + "ERROR: No rcon password set! Use 'rcon_password' to set it before you use 'rcon'!");
     } else if (gamestate != 2) {
-        conmsg(red + "ERROR: You are not connected to a server. Can't use rcon.");
+        conmsg(color_red + "ERROR: You are not connected to a server. Can't use rcon.");
     } else {
         (void)text;
         cmdnotbuilt("rcon");

@@ -11,6 +11,18 @@ namespace fw {
 // first use.
 void registerbuiltincommands();
 
+// A command whose body needs a part of the program that is not built yet:
+// when `cond` holds it reads its parameters as the real command will (so the
+// rest of the line runs as it will then) and prints "<word>: not built yet".
+// With `first` it reads them whatever the condition says. `params` is a
+// pattern: 'w' one word (nextparam), 'r' the rest of the command
+// (restparam), 'l' the rest of the line (restline).
+using Cmdcond = bool (*)();
+void standincmd(const std::string& names, Cmdcond cond, const std::string& params = "", bool first = false,
+                int flags = 0);
+// Reads parameters by such a pattern and drops them.
+void readparams(const std::string& pattern);
+
 // Bodies of listing commands.
 void cmd_aliases();
 void cmd_maps();

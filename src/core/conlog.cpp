@@ -5,15 +5,14 @@
 // conmsg. Lines printed while the hook runs are therefore written without
 // running the hook again, so a hook that always fails cannot recurse.
 #include "core/conlog.h"
+#include "core/links.h"
 
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/settings.h"
-#include "core/text.h"
-#include "net/udpcon.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
-#include "script/lua.h"
 
 #include <memory>
 
@@ -27,7 +26,6 @@ uint32_t rconechoip = 0;
 int rconechoport = 0;
 std::string logname;
 std::vector<Tconlog> conloglist;
-std::function<bool(const std::string&, const std::string&, int&)> test_texthook;
 
 namespace {
 
@@ -101,10 +99,7 @@ int conmsgnet(const std::string& text) {
 }
 
 bool texthook(const std::string& hook, const std::string& text, int& decision) {
-    if (test_texthook) return test_texthook(hook, text, decision);
-    if (hookinuse(hook) == 0) return false;
-    decision = runtexthook(hook, text);
-    return true;
+    return links.texthook && links.texthook(hook, text, decision);
 }
 
 void writelog(const std::string& text, int stamp) {
@@ -174,7 +169,8 @@ void rconecho(const std::string& text) {
     msg += static_cast<char>(0); // from the server
     msg += static_cast<char>(3); // remote-control output
     putlongtext(msg, text);
-    udpsendmessage(rconechoip, static_cast<uint16_t>(rconechoport & 0xFFFF), msg, rconechomode == 1 ? 1 : 0);
+    if (links.sendmessage)
+        links.sendmessage(rconechoip, static_cast<uint16_t>(rconechoport & 0xFFFF), msg, rconechomode == 1 ? 1 : 0);
 }
 
 int Tconlog::add(const std::string& address) {
@@ -224,10 +220,11 @@ int Tconlog::forward(const std::string& text) {
     std::string msg;
     msg += static_cast<char>(243);
     putlongtext(msg, text);
+    if (!links.sendmessage) return 0;
     forwarding = true;
     // A copy: nothing that sending prints may change the list under the walk.
     const std::vector<Tconlog> targets = conloglist;
-    for (const Tconlog& c : targets) udpsendmessage(c.ip, static_cast<uint16_t>(c.port & 0xFFFF), msg, 0);
+    for (const Tconlog& c : targets) links.sendmessage(c.ip, static_cast<uint16_t>(c.port & 0xFFFF), msg, 0);
     forwarding = false;
     return 0;
 }

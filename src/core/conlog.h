@@ -18,6 +18,8 @@
 // to its own port, would otherwise pass a line back and forth for ever.
 #pragma once
 
+#include "base/color.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,8 +29,6 @@
 
 namespace fw {
 
-// The first byte of a colour prefix; the prefix is it and nine digits.
-constexpr char colorchar = '\xA9';
 // The text without its first 10 characters when it begins with the colour
 // prefix byte (whatever follows it); else the text.
 std::string nocolor(std::string_view text);
@@ -75,9 +75,6 @@ void closelog();
 // false when none is added to it; else true with the decision of the last
 // function that ran (errors are printed by the scripting layer).
 bool texthook(const std::string& hook, const std::string& text, int& decision);
-// Test seam: when set, stands in for the scripting layer in texthook. Not a
-// user feature.
-extern std::function<bool(const std::string& hook, const std::string& text, int& decision)> test_texthook;
 
 // A log address: console lines go there as message 243.
 struct Tconlog {

@@ -1,11 +1,9 @@
 #include "core/console.h"
 
 #include "core/command.h"
-#include "core/globals.h"
-#include "core/text.h"
-#include "game/player.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "platform/files.h"
-#include "platform/sock.h"
 
 #include <algorithm>
 
@@ -15,7 +13,6 @@ std::deque<std::string> conhistory;
 int conhistoryindex = -1;
 std::vector<Tconcmd> concmdlist;
 std::string conalikelast;
-int remotelistmode = 0;
 
 namespace {
 
@@ -113,46 +110,6 @@ std::string Tconcmd::clickalike(const std::string& input, const std::string& ent
     std::string text = left(input, lastblank(input)) + name;
     if (instr(e, " <") != 0) text += " ";
     return text;
-}
-
-void Tconhandleremote::handle(const std::string& line) {
-    if (line == "----- List of Players -----") {
-        remotelistmode = 1;
-        return;
-    }
-    if (left(line, 5) == "-----") {
-        remotelistmode = 0;
-        return;
-    }
-    if (remotelistmode != 1) return;
-    if (line.empty() || line[0] != colorchar || instr(line, ",") == 0 || instr(line, "#") == 0) {
-        remotelistmode = 0;
-        return;
-    }
-    std::vector<std::string> pieces = split(line, ",");
-    const int id = toint(mid(pieces[0], 12));
-    Tpl* player = nullptr;
-    for (const auto& p : playerlist) {
-        if (p && p->id == id) {
-            player = p.get();
-            break;
-        }
-    }
-    if (player == nullptr) return;
-    for (size_t i = 1; i < pieces.size(); ++i) {
-        const std::string& piece = pieces[i];
-        if (left(piece, 4) == " IP ") {
-            std::vector<std::string> parts = split(trim(mid(piece, 5)), ":");
-            if (parts.size() == 2) {
-                uint32_t ip = 0;
-                if (!sock::parseip(parts[0], ip)) ip = 0;
-                player->ip = ip;
-                player->port = static_cast<uint16_t>(static_cast<uint32_t>(toint(parts[1])) & 0xFFFF);
-            }
-        } else if (left(piece, 7) == " VORX #") {
-            player->vorxid = toint(mid(piece, 8));
-        }
-    }
 }
 
 } // namespace fw

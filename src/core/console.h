@@ -1,6 +1,5 @@
-// The console: its window's state, the input history, command completion
-// from core\cmd.lst, and the reader of player lists that arrive by remote
-// control. Printing is conlog.h's; running lines is command.h's.
+// The console: its window's state, the input history and command completion
+// from core\cmd.lst. Printing is conlog.h's; running lines is command.h's.
 //
 // The window, text box and input line themselves are widgets of the GUI;
 // this side keeps what they show (conlines), the history and the completion
@@ -60,14 +59,5 @@ extern std::vector<Tconcmd> concmdlist;
 extern std::string conalikelast;
 
 // ---- Player lists by remote control ----------------------------------------
-
-extern int remotelistmode; // 1 while the lines of a remote player list are read
-
-struct Tconhandleremote {
-    // Reads a line of remote-control output: the lines of a player list
-    // ("listplayers" on the server) set the address, port and online id of
-    // the local records of those players.
-    static void handle(const std::string& line);
-};
 
 } // namespace fw

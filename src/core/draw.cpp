@@ -6,12 +6,11 @@
 #include "core/cmdline.h"
 #include "core/conlog.h"
 #include "core/console.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/settings.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
-#include "world/map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,44 +78,6 @@ void drawmarker(const gfx::ImageRef& image, float x, float y, int h) {
         gfx::drawimage(image, x, y + float(2.0 * std::sin(degrees * M_PI / 180.0)), 0);
     }
     rect(0, 0, 640, 480);
-}
-
-} // namespace fw
-
-namespace fw {
-
-void screenshot() {
-    gfx::setorigin(0, 0);
-    gfx::setblend(gfx::Blend::Solid);
-    gfx::setalpha(1);
-    gfx::setrotation(0);
-    gfx::setscale(1, 1);
-    gfx::setcolor(255, 255, 255);
-
-    const Pixmap shot = gfx::grabpixmap(originx, originy, 640, 480);
-    if (shot.empty()) {
-        conmsg("failed to take screenshot");
-    } else {
-        if (files::filetype(screen_folder) != files::isfolder) files::createfolder(screen_folder);
-        const std::string prefix = screen_folder + (mapname.empty() ? "/menu_" : "/" + mapname + "_");
-        // Either format takes a number, so a JPEG never sits beside a PNG of
-        // the same number. The bound only keeps a full folder from spinning.
-        std::string base;
-        for (int i = 0; i <= 99999; ++i) {
-            std::string candidate = prefix + padzero(itos(i), 5);
-            if (files::filetype(candidate + ".jpg") == files::nofile &&
-                files::filetype(candidate + ".png") == files::nofile) {
-                base = std::move(candidate);
-                break;
-            }
-        }
-        const bool jpeg = screen_format == 0;
-        const std::string file = (base.empty() ? prefix + "99999" : base) + (jpeg ? ".jpg" : ".png");
-        const bool saved = !base.empty() && (jpeg ? savejpeg(shot, file, screen_quality)
-                                                  : savepng(shot, file, screen_quality / 11));
-        if (!saved) conmsg("failed to save screenshot as '" + file + "'");
-    }
-    gfx::setorigin(float(originx), float(originy));
 }
 
 } // namespace fw

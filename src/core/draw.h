@@ -1,4 +1,4 @@
-// Drawing helpers that honour the centred 640x480 area, and the screenshot.
+// Drawing helpers that honour the centred 640x480 area.
 #pragma once
 
 #include "platform/gfx.h"
@@ -22,8 +22,5 @@ void rectclip(int x, int y, int w, int h);
 
 // Draws an image as a flag waving along its first twenty columns.
 void drawmarker(const gfx::ImageRef& image, float x, float y, int h);
-
-// Saves the 640x480 area as the next free numbered file in `screen_folder`.
-void screenshot();
 
 } // namespace fw

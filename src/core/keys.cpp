@@ -1,6 +1,6 @@
 #include "core/keys.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <initializer_list>
 

@@ -1,7 +1,7 @@
 #include "core/lang.h"
 
-#include "core/globals.h"
-#include "core/text.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 namespace fw {

@@ -10,10 +10,9 @@
 
 #include "core/cmdline.h"
 #include "core/draw.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/imagetable.h"
-#include "core/text.h"
-#include "game/items.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -41,9 +40,6 @@ gfx::ImageRef shadowmapimg, explosionimg, decals, fragmentsimg, knifeslashimg, n
 gfx::ImageRef scopeimg, scopeimg2, palmleaveimg, treeleavesimg, magimg, buildingsimg;
 gfx::ImageRef buttonsimg, objectsimg, lasermineplantedimg, laserminebeamimg, fogmapimg, blendmapimg;
 
-gfx::ImageRef itemimage[100], itemimage_d[100], itemimage_m[100], itemimage_k[100];
-audio::SoundPtr itemreloadsound[100], itemclipinsound[100];
-float maxitemspeed = 0;
 
 audio::SoundPtr snd_dieabyss, snd_dietoxic, snd_sprayer, snd_spawn, snd_build, snd_dominate;
 audio::SoundPtr snd_vote, snd_repair, snd_flashlight, snd_zmdie, snd_zmradio, snd_zmhit;
@@ -305,10 +301,6 @@ void setmask(uint32_t rgb) {
     gfx::setmaskcolor(int(rgb >> 16 & 255), int(rgb >> 8 & 255), int(rgb & 255));
 }
 
-bool fileexists(const std::string& path) {
-    return files::filetype(path) == files::isfile;
-}
-
 const char* const slogans[14] = {"BE HONEST - CHEATERS ARE IDIOTS",
                                  "HAVE FUN - WITHOUT CHEATING",
                                  "DON'T RUIN THIS GAME - PLAY WITHOUT CHEATS",
@@ -417,60 +409,6 @@ void loadmedia() {
 
     loadingscreen("Loading Sounds", "", 0);
     for (const Soundfile& s : startupsounds) *s.global = loadsound(s.path);
-}
-
-void loadweaponimages(int type) {
-    if (type < 0 || type >= 100) return;
-    if (!itemname[type].empty()) {
-        const std::string base = weaponbase(itemname[type]);
-        const std::string path = "gfx/weapons/" + base;
-        gfx::setautomidhandle(true);
-        if (fileexists(path + ".bmp")) itemimage[type] = gfx::loadimage(path + ".bmp");
-        itemimage_d[type] = fileexists(path + "_d.bmp") ? gfx::loadimage(path + "_d.bmp") : nullptr;
-        if (!itemimage_d[type]) itemimage_d[type] = itemimage[type];
-        itemimage_m[type] = fileexists(path + "_m.bmp") ? gfx::loadimage(path + "_m.bmp") : nullptr;
-        if (itemimage_m[type])
-            itemimage_m[type]->midhandle();
-        else
-            itemimage_m[type] = itemimage[type];
-        gfx::setautomidhandle(false);
-        if (fileexists(path + "_k.bmp")) itemimage_k[type] = gfx::loadimage(path + "_k.bmp");
-        gfx::setautomidhandle(true);
-
-        const char* const message = "Your custom weapon skin is too large!\n"
-                                    "The usage of large weapon skins gives you an unfair advantage!\n";
-        auto toolarge = [](const gfx::ImageRef& img) {
-            return img && (img->width() > maxweaponsize || img->height() > maxweaponsize);
-        };
-        if (toolarge(itemimage[type])) {
-            sys::messagebox(title,
-                            std::string(message) +
-                                "Maximum size for weapon skins (in-hand) is 75x75 pixels!\n" +
-                                "File: gfx/weapons/" + base + ".bmp",
-                            true);
-            std::exit(1);
-        }
-        if (toolarge(itemimage_d[type])) {
-            sys::messagebox(title,
-                            std::string(message) +
-                                "Maximum size for weapon skins (dropped) is 75x75 pixels!\n" +
-                                "File: gfx/weapons/" + base + "_d.bmp",
-                            true);
-            std::exit(1);
-        }
-
-        const std::string sounds = "sfx/weapons/" + base;
-        if (fileexists(sounds + "_clipout.wav")) itemreloadsound[type] = loadsound(sounds + "_clipout.wav");
-        if (fileexists(sounds + "_clipin.wav")) itemclipinsound[type] = loadsound(sounds + "_clipin.wav");
-    }
-    if (itemspeed[type] > maxitemspeed) maxitemspeed = itemspeed[type];
-}
-
-void loadallweaponimages() {
-    setmask(maskmagenta);
-    gfx::setautomidhandle(true);
-    for (int type = 0; type < 100; ++type) loadweaponimages(type);
-    gfx::setautomidhandle(false);
 }
 
 void splash() {

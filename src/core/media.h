@@ -1,5 +1,5 @@
-// Fonts, images and sounds loaded at start-up, the per-weapon media, the
-// loading screen and the splash.
+// Fonts, images and sounds loaded at start-up, the loading screen and the
+// splash. The per-weapon media follow the item table (game/itemmedia.h).
 //
 // Everything here is loaded once before the first frame and lives until the
 // process ends. A missing image ends the program with a message (the media
@@ -84,16 +84,6 @@ extern audio::SoundPtr snd_ricmetal[2];
 extern audio::SoundPtr snd_explode[6];
 extern audio::SoundPtr snd_hos[5];
 
-// ---- Per-weapon media, by item type ----------------------------------------
-
-extern gfx::ImageRef itemimage[100];   // held
-extern gfx::ImageRef itemimage_d[100]; // dropped
-extern gfx::ImageRef itemimage_m[100]; // buy menu, handle at its centre
-extern gfx::ImageRef itemimage_k[100]; // kill-feed icon
-extern audio::SoundPtr itemreloadsound[100];
-extern audio::SoundPtr itemclipinsound[100];
-extern float maxitemspeed; // the largest itemspeed of all item types
-
 // ---- Loading ---------------------------------------------------------------
 
 // Loads an image, or an image cut into frames, with the drawing layer's
@@ -114,12 +104,6 @@ std::string weaponbase(const std::string& itemname);
 void loadmedia();
 // Draws one loading screen and shows it at once.
 void loadingscreen(const std::string& title, const std::string& text, int spin = 0);
-// Loads the held, dropped, menu and kill images and the reload sounds of one
-// item type; ends the program when a held or dropped image is too large.
-void loadweaponimages(int type);
-// Start-up's weapon step: every type 0 to 99 with the mask colour magenta and
-// centre handles on, which are off again afterwards.
-void loadallweaponimages();
 // The start-up splash; Escape or a click ends it early.
 void splash();
 

@@ -1,12 +1,13 @@
 // The option records, their list views and the lines they write.
 #include "core/options.h"
 
+#include "base/color.h"
 #include "core/command.h"
 #include "core/conlog.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/settingsfiles.h"
 #include "core/settingstable.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 namespace fw {
@@ -18,7 +19,6 @@ Tmoview svmoreview;
 
 namespace {
 
-const std::string red = std::string(1, colorchar) + "255000000";
 
 char kind(const Tmo& r) {
     return r.values.empty() ? '\0' : r.values[0];
@@ -339,7 +339,7 @@ void Tmo::save_options() {
     // The file is written whole or not at all; only then are the options at
     // their default applied, so a failed save changes nothing.
     if (!out.close()) {
-        conmsg(red + "ERROR: failed to write '" + file + "'");
+        conmsg(color_red + "ERROR: failed to write '" + file + "'");
         return;
     }
     for (const std::string& line : defaults) parsecmd(line);

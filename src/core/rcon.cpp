@@ -1,8 +1,9 @@
 #include "core/rcon.h"
 
+#include "base/color.h"
 #include "core/conlog.h"
 #include "core/settings.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/sock.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ std::vector<Trconfail> rconfaillist;
 
 namespace {
 
-const std::string red = std::string(1, colorchar) + "255000000";
 
 Trconfail* findfail(uint32_t ip) {
     for (Trconfail& f : rconfaillist) {
@@ -37,7 +37,7 @@ void Trconfail::addfail(uint32_t ip) {
     if (f->attempts == mp_maxrconfails) return;
     static const int warnat[] = {5, 10, 50, 100, 1000, 5000, 10000};
     if (std::find(std::begin(warnat), std::end(warnat), f->attempts) != std::end(warnat)) {
-        conmsg(red + "WARNING: " + itos(f->attempts) + " failed RCon attempts from " + sock::iptext(ip) +
+        conmsg(color_red + "WARNING: " + itos(f->attempts) + " failed RCon attempts from " + sock::iptext(ip) +
                " (maybe a brutefore attack)");
     }
 }
@@ -48,9 +48,9 @@ int Trconfail::checkfail(uint32_t ip) {
     if (f == nullptr) return 1;
     if (f->attempts < mp_maxrconfails) return 1;
     if (f->attempts == mp_maxrconfails) {
-        conmsg(red + "WARNING: Too many failed RCon attempts (" + itos(mp_maxrconfails) + ") from " +
+        conmsg(color_red + "WARNING: Too many failed RCon attempts (" + itos(mp_maxrconfails) + ") from " +
                sock::iptext(ip) + "!");
-        conmsg(red + "WARNING: All following RCon attempts from " + sock::iptext(ip) +
+        conmsg(color_red + "WARNING: All following RCon attempts from " + sock::iptext(ip) +
                " will be ignored (mp_maxrconfails)");
     }
     return 0;

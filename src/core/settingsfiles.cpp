@@ -7,19 +7,19 @@
 // anything that depends on the file having been written happen.
 #include "core/settingsfiles.h"
 
+#include "base/color.h"
 #include "core/binds.h"
-#include "core/codec.h"
+#include "base/codec.h"
 #include "core/command.h"
 #include "core/conlog.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/keys.h"
+#include "core/links.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
-#include "core/text.h"
-#include "gui/controlslist.h"
-#include "gui/menu.h"
-#include "online/vorx.h"
+#include "base/text.h"
+#include "core/controlslist.h"
 #include "platform/files.h"
 #include "platform/sys.h"
 
@@ -31,7 +31,6 @@ Dialogreader filtercontrols;
 
 namespace {
 
-const std::string red = std::string(1, colorchar) + "255000000";
 
 // Files that hold passwords are for their owner's eyes only.
 constexpr int privatemode = 0600;
@@ -41,12 +40,12 @@ std::string sysfile(const std::string& name) {
 }
 
 void failedwrite(const std::string& file) {
-    conmsg(red + "ERROR: failed to write '" + file + "'");
+    conmsg(color_red + "ERROR: failed to write '" + file + "'");
 }
 
 void loadscript(const std::string& name) {
     const std::string file = sysfile(name);
-    if (execfile(file) == 0) conmsg(red + "ERROR: failed to load '" + file + "'");
+    if (execfile(file) == 0) conmsg(color_red + "ERROR: failed to load '" + file + "'");
 }
 
 // A row of a file's layout: a fixed line, the stamp (both null), or the value
@@ -91,7 +90,7 @@ void writecontrols() {
         const std::string& keyname = keynames[key];
         const std::string text = "bind \"" + keyname + "\" \"" + action + "\"";
         if (!linereadsback(text, {{Rd::word, keyname}, {Rd::word, action}})) {
-            conmsg(red + "ERROR: the bind of '" + action + "' not saved in '" + file +
+            conmsg(color_red + "ERROR: the bind of '" + action + "' not saved in '" + file +
                    "': it would not read back (a double quote, ';' or a line break)");
             continue;
         }
@@ -170,7 +169,7 @@ void writepassword() {
     // The file is one line: a scrambled character that is a line end or a
     // zero byte would cut the password short when it is read back.
     if (scrambled.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-        conmsg(red + "ERROR: the password not saved in '" + file +
+        conmsg(color_red + "ERROR: the password not saved in '" + file +
                "': it holds characters the file cannot keep; please choose another one");
         return;
     }
@@ -234,7 +233,7 @@ bool valueline(const std::string& command, const std::string& value, bool quoted
             return true;
         }
     }
-    conmsg(red + "ERROR: '" + command + "' not saved in '" + file +
+    conmsg(color_red + "ERROR: '" + command + "' not saved in '" + file +
            "': its value would not read back (a double quote, ';' or a line break)");
     return false;
 }
@@ -255,12 +254,7 @@ void loadconfig() {
         vorx_pw = scramble(first, scramblekey_onlinepassword, 1);
         reader.close();
     }
-    if (vorx_user != vorxloginname || vorx_pw != vorxloginpw) {
-        vorxstate = 0;
-        vorxcountdown = 0;
-        vorxloggedinname.clear();
-        vorxuserid = 0;
-    }
+    if (links.onlinecredentials) links.onlinecredentials(vorx_user, vorx_pw);
     loadscript("more.cfg");
 }
 
@@ -359,17 +353,6 @@ void savefilters() {
 
 void loadfilters() {
     loadscript("filters.cfg");
-}
-
-void firststart() {
-    const std::string file = sysfile("core\\started.cfg");
-    if (files::filetype(file) == files::isfile) return;
-    files::LineWriter out;
-    out.open(file);
-    out.writeline(sys::currentdate());
-    out.close(); // a settings folder without "core" cannot keep it: the introduction opens every time
-    showhelp("introduction");
-    openhelpwindow(200, 10);
 }
 
 } // namespace fw

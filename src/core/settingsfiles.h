@@ -45,9 +45,6 @@ void loadserverconfig();
 void savesvmap();
 void savefilters();
 void loadfilters();
-// On the very first start: writes core\started.cfg and opens the
-// introduction.
-void firststart();
 
 // The generation stamp: "// automatically generated " + date + " " + time.
 std::string generatedline();

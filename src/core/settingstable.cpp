@@ -6,14 +6,17 @@
 // test checks that both agree for every row.
 #include "core/settingstable.h"
 
+#include "base/color.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/settings.h"
-#include "core/settingseffects.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/links.h"
 #include "core/svsettings.h"
-#include "core/text.h"
-#include "net/netloop.h"
-#include "net/server.h"
+#include "base/text.h"
+#include "base/state.h"
+#include "platform/audio.h"
 
 #include <unordered_map>
 
@@ -59,32 +62,75 @@ template <class T, size_t N> Tsetting pr(Tsetting s, std::array<T, N>& a, int ch
     return s;
 }
 
-namespace fx = settingfx;
+// The checks that need nothing above the console: a setting that the command
+// line locked, a language file that must exist, a sound driver that must be
+// there. Checks and effects that reach further are attached by the program
+// (app/settingseffects.cpp).
+namespace check {
+
+
+bool name(const Tsetting&, Sval& v) {
+    if (v.s.empty()) v.s = langtexts[36];
+    return true;
+}
+
+bool language(const Tsetting&, Sval& v) {
+    if (v.s == fw::language) return false;
+    if (loadlanguage(v.s) == 0) {
+        conmsg(color_red + "ERROR: language file '" + languagepath(v.s) + "' does not exist!");
+        return false;
+    }
+    return true;
+}
+
+bool win(const Tsetting&, Sval&) {
+    return cmdwinmode == -1;
+}
+
+bool sounddriver(const Tsetting&, Sval& v) {
+    if (v.s == langtexts[183]) return true;
+    return v.s != fw::sounddriver && audio::hasdriver(v.s);
+}
+
+bool hostport(const Tsetting&, Sval&) {
+    return cmdport.empty();
+}
+
+bool rcon(const Tsetting&, Sval&) {
+    return cmdrcon.empty();
+}
+
+bool maxplayers(const Tsetting&, Sval&) {
+    return cmdmaxplayers.empty();
+}
+
+} // namespace check
+
 constexpr Rd I = Rd::integer, R = Rd::rest, W = Rd::word;
 
 std::vector<Tsetting> makesettings() {
     return {
         // Server browser filters.
-        mk("filter_online", I, &filter_online, 0, 2, "1", 0, nullptr, fx::filters),
-        mk("filter_nopw", I, &filter_nopw, 0, 2, "0", 0, nullptr, fx::filters),
-        mk("filter_novorx", I, &filter_novorx, 0, 2, "0", 0, nullptr, fx::filters),
-        mk("filter_players", I, &filter_players, 0, 9, "0", 0, nullptr, fx::filters),
-        mk("filter_bots", I, &filter_bots, 0, 3, "0", 0, nullptr, fx::filters),
-        mk("filter_notfull", I, &filter_notfull, 0, 2, "0", 0, nullptr, fx::filters),
-        mk("filter_fog", I, &filter_fog, 0, 2, "0", 0, nullptr, fx::filters),
-        mk("filter_scripts", I, &filter_scripts, 0, 2, "0", 0, nullptr, fx::filters),
-        mk("filter_mode", I, &filter_mode, 0, 5, "0", 0, nullptr, fx::filters),
-        mk("filter_name", R, &filter_name, 0, 0, "", 0, nullptr, fx::filters),
-        mk("filter_map", R, &filter_map, 0, 0, "", 0, nullptr, fx::filters),
+        mk("filter_online", I, &filter_online, 0, 2, "1"),
+        mk("filter_nopw", I, &filter_nopw, 0, 2, "0"),
+        mk("filter_novorx", I, &filter_novorx, 0, 2, "0"),
+        mk("filter_players", I, &filter_players, 0, 9, "0"),
+        mk("filter_bots", I, &filter_bots, 0, 3, "0"),
+        mk("filter_notfull", I, &filter_notfull, 0, 2, "0"),
+        mk("filter_fog", I, &filter_fog, 0, 2, "0"),
+        mk("filter_scripts", I, &filter_scripts, 0, 2, "0"),
+        mk("filter_mode", I, &filter_mode, 0, 5, "0"),
+        mk("filter_name", R, &filter_name, 0, 0, ""),
+        mk("filter_map", R, &filter_map, 0, 0, ""),
 
         // Player and controls.
-        mk("name/nick", R, &name, 0, 25, "", sf_trim, fx::name, fx::name),
+        mk("name/nick", R, &name, 0, 25, "", sf_trim, check::name),
         tg("markplayer", &markplayer, "0"),
         tg("lefthand", &lefthand, "0"),
         tg("recoil", &recoil, "0"),
         tg("wiggle", &wiggle, "0"),
         mk("spraylogo", R, &spraylogo, 0, 50, "", sf_path),
-        mk("spraycolor", I, &spraycolor, 0, 7, "0", 0, nullptr, fx::spraycolor),
+        mk("spraycolor", I, &spraycolor, 0, 7, "0"),
         tg("relativemovement", &relativemovement, "0"),
         tg("hud_fastswitch", &hud_fastswitch, "0"),
         mk("grenademode", I, &grenademode, 0, 1, "0"),
@@ -95,13 +141,13 @@ std::vector<Tsetting> makesettings() {
         tg("dmgindicator", &dmgindicator, "0"),
         tg("deathnoticeimg", &deathnoticeimg, "0"),
         mk("gore", I, &gore, 0, 4, "0"),
-        mk("language", R, &language, 0, 0, "English", sf_path, fx::language, fx::language),
+        mk("language", R, &language, 0, 0, "English", sf_path, check::language),
 
         // Display.
-        mk("win", Rd::toggle, &win, 0, 1, "0", 0, fx::win, fx::win),
-        mk("shadows", I, &shadows, 0, 100, "50", 0, nullptr, fx::shadows),
-        mk("mapshadows", I, &mapshadows, 0, 4, "0", 0, nullptr, fx::mapshadows),
-        mk("light", I, &light, 0, 3, "0", 0, nullptr, fx::light),
+        mk("win", Rd::toggle, &win, 0, 1, "0", 0, check::win),
+        mk("shadows", I, &shadows, 0, 100, "50"),
+        mk("mapshadows", I, &mapshadows, 0, 4, "0"),
+        mk("light", I, &light, 0, 3, "0"),
         bo("playershadows", &playershadows, "0"),
         bo("itemshadows", &itemshadows, "0"),
         mk("particles", I, &particles, 0, 4, "0"),
@@ -115,28 +161,28 @@ std::vector<Tsetting> makesettings() {
         mk("shadowshade_wall", I, &shadowshade_wall, 0, 10, "0"),
         mk("shadowshade_obstacle", I, &shadowshade_obstacle, 0, 10, "0"),
         mk("shadow_angle", I, &shadow_angle, 0, 90, "40"),
-        mk("shadow_frameskipping", I, &shadow_frameskipping, 1, 4, "2", 0, nullptr, fx::frameskipping),
+        mk("shadow_frameskipping", I, &shadow_frameskipping, 1, 4, "2"),
 
         // Sound and network.
         mk("volume", I, &volume, 0, 100, "0"),
         bo("mapsounds", &mapsounds, "0"),
         mk("soundmode", I, &soundmode, 0, 2, "0"),
-        mk("sounddriver", R, &sounddriver, 0, 0, "", 0, fx::sounddriver),
+        mk("sounddriver", R, &sounddriver, 0, 0, "", 0, check::sounddriver),
         mk("connection", I, &connection, 0, 2, "0"),
         mk("localport/clientport", I, &localport, 0, 65535, "0"),
         mk("download", I, &download, 0, 10, "6"),
-        mk("vorx_user", R, &vorx_user, 0, 0, "", sf_nogame, nullptr, fx::vorxlogin),
-        mk("vorx_pw", R, &vorx_pw, 0, 0, "", sf_nogame, nullptr, fx::vorxlogin),
+        mk("vorx_user", R, &vorx_user, 0, 0, "", sf_nogame),
+        mk("vorx_pw", R, &vorx_pw, 0, 0, "", sf_nogame),
         bo("vorx_checkversion", &vorx_checkversion, "1"),
 
         // Server settings that clients know.
         pr(mk("sv_name", R, {}, 0, 30, ""), sv_name, 1),
-        pr(mk("sv_hostport", I, {}, 0, 65535, "0", 0, fx::hostport), sv_hostport),
+        pr(mk("sv_hostport", I, {}, 0, 65535, "0", 0, check::hostport), sv_hostport),
         pr(mk("sv_password", R, {}, 0, 255, ""), sv_password),
-        pr(mk("sv_rcon", R, {}, 0, 30, "", 0, fx::rcon, fx::rcon), sv_rcon),
-        pr(mk("sv_maxplayers", I, {}, 1, 32, "0", 0, fx::maxplayers), sv_maxplayers),
+        pr(mk("sv_rcon", R, {}, 0, 30, "", 0, check::rcon), sv_rcon),
+        pr(mk("sv_maxplayers", I, {}, 1, 32, "0", 0, check::maxplayers), sv_maxplayers),
         pr(bo("sv_fow", {}, "0"), sv_fow, 2),
-        pr(mk("sv_friendlyfire", Rd::boolean, {}, 0, 1, "0", 0, nullptr, fx::friendlyfire), sv_friendlyfire),
+        pr(mk("sv_friendlyfire", Rd::boolean, {}, 0, 1, "0"), sv_friendlyfire),
         pr(bo("sv_lan", {}, "0"), sv_lan),
         pr(bo("sv_vorxonly", {}, "0"), sv_vorxonly),
         pr(bo("sv_maptransfer", {}, "0"), sv_maptransfer),
@@ -161,7 +207,7 @@ std::vector<Tsetting> makesettings() {
         pr(mk("mp_respawndelay", I, {}, 0, 255, "0"), mp_respawndelay, 8),
         pr(bo("mp_infammo", {}, "0"), mp_infammo, 9),
         pr(bo("mp_radar", {}, "1"), mp_radar, 10),
-        pr(mk("mp_supply_items", W, {}, 0, 800, "", sf_supply, fx::supplyitems), mp_supply_items, 11),
+        pr(mk("mp_supply_items", W, {}, 0, 800, "", sf_supply), mp_supply_items, 11),
         pr(mk("mp_buymenu", W, {}, 0, 800, ""), mp_buymenu, 12),
         pr(mk("mp_hud", Rd::lowbyte, {}, 0, 255, "127"), mp_hud, 13),
         pr(mk("mp_flashlight", Rd::lowbyte, {}, 0, 255, "1"), mp_flashlight, 14),
@@ -202,7 +248,7 @@ std::vector<Tsetting> makesettings() {
         mk("mp_luaserver", R, &mp_luaserver, 0, 300, "server.lua", sf_path | sf_runfile),
         bo("mp_luamap", &mp_luamap, "1"),
         mk("mp_tempbantime", I, &mp_tempbantime, 1, 1440, "60"),
-        mk("mp_maxrconfails", I, &mp_maxrconfails, 0, 100, "5", 0, nullptr, fx::maxrconfails),
+        mk("mp_maxrconfails", I, &mp_maxrconfails, 0, 100, "5"),
         bo("mp_natholepunching", &mp_natholepunching, "1"),
         mk("mp_teleportreload", I, &mp_teleportreload, 0, 300, "5"),
         mk("mp_zombiekillscore", I, &mp_zombiekillscore, 1, 10, "3"),
@@ -219,7 +265,7 @@ std::vector<Tsetting> makesettings() {
         mk("bot_jointeam", I, &bot_jointeam, 0, 2, "0"),
         mk("bot_skill", I, &bot_skill, 0, 4, "0"),
         mk("bot_weapons", I, &bot_weapons, 0, 7, "0"),
-        tg("bot_freeze", &bot_freeze, "0", fx::botfreeze),
+        tg("bot_freeze", &bot_freeze, "0"),
 
         // Editor, menu, HUD, screenshots.
         bo("editor_minimap", &editor_minimap, "1"),
@@ -270,8 +316,8 @@ struct Index {
     }
 };
 
-const Index& settingindex() {
-    static const Index ix;
+Index& settingindex() {
+    static Index ix;
     return ix;
 }
 
@@ -331,7 +377,7 @@ void runsetting(const Tsetting& s) {
             setsval(s.inforce, getsval(s.ref));
         } else if (!same(s.ref, s.inforce)) {
             setsval(s.inforce, getsval(s.ref));
-            serversettings(s.channel, 0, 0, "0");
+            if (links.serversettings) links.serversettings(s.channel, 0, 0, "0");
         }
     }
     if (s.effect) s.effect(s, old, oldinforce);
@@ -503,6 +549,15 @@ const std::vector<Tsetting>& settingtable() {
     return settingindex().rows;
 }
 
+void setsettingfx(const std::string& n, Scheck check, Seffect effect) {
+    Index& ix = settingindex();
+    auto it = ix.byname.find(n);
+    if (it == ix.byname.end()) return;
+    Tsetting& s = ix.rows[it->second];
+    if (check) s.check = check;
+    if (effect) s.effect = effect;
+}
+
 const Tsetting* findsetting(const std::string& n) {
     const Index& ix = settingindex();
     auto it = ix.byname.find(n);
@@ -593,12 +648,8 @@ void registersettingcommands() {
     for (const Tsetting& s : settingtable()) {
         const Tsetting* row = &s;
         const int flags = cmdf_setting | ((s.flags & (sf_path | sf_map)) ? cmdf_takespath : 0);
-        if (s.flags & sf_map)
-            regcmd(
-                s.names, [](const std::string& word) { fx::mapcommand(word); }, flags);
-        else
-            regcmd(
-                s.names, [row](const std::string&) { runsetting(*row); }, flags);
+        regcmd(
+            s.names, [row](const std::string&) { runsetting(*row); }, flags);
         setcmdparams(s.names, settingparams(s));
     }
 }

@@ -82,6 +82,10 @@ struct Tsetting {
 const std::vector<Tsetting>& settingtable();
 // The row of a command name (any of its names; lower case, exact), or null.
 const Tsetting* findsetting(const std::string& name);
+// Attaches a check and an effect (each when not null) to the row of a name.
+// The parts of the program above the settings attach what a setting does to
+// them at start-up; the table itself knows only what the console can do.
+void setsettingfx(const std::string& name, Scheck check, Seffect effect);
 
 // The value of a reference as a Sval, and storing one (texts as they are,
 // numbers converted to the width; callers have clamped them).

@@ -2,8 +2,7 @@
 #include "core/svsettings.h"
 
 #include "core/settingstable.h"
-#include "core/text.h"
-#include "game/items.h"
+#include "base/text.h"
 
 namespace fw {
 
@@ -59,29 +58,6 @@ void initserversettings() {
     mp_supply_items[2].assign(std::begin(supplyitems), std::end(supplyitems));
     mp_supply_items[0] = mp_supply_items[2];
     mp_hud[2] = mp_hud[0];
-}
-
-std::string cmd_mp_supply_items(const std::string& text) {
-    if (lower(text) == "default") return mp_supply_items[2];
-    std::string list;
-    for (const std::string& raw : split(text, ",")) {
-        if (list.size() >= 9) break;
-        const std::string piece = trim(raw);
-        int type = 0;
-        for (int t = 1; t < itemtypecount; ++t) {
-            if (!itemname[static_cast<size_t>(t)].empty() &&
-                lower(itemname[static_cast<size_t>(t)]) == lower(piece)) {
-                type = t;
-                break;
-            }
-        }
-        if (type == 0) {
-            const int n = toint(piece);
-            if (n >= 1 && n < itemtypecount && !itemname[static_cast<size_t>(n)].empty()) type = n;
-        }
-        list += static_cast<char>(type);
-    }
-    return list;
 }
 
 } // namespace fw

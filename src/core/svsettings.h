@@ -61,10 +61,5 @@ extern std::array<int, 2> mp_flashlight;
 // mp_supply_items and mp_hud). The values in force stay as they are.
 void initserversettings();
 
-// The supply item list of a parameter word: "default" (any case) is the
-// default list; otherwise the word is split at "," and each piece, trimmed,
-// names an item type by its name (any case) or its number (1 to the last
-// type with a name), else 0. At most nine types are kept.
-std::string cmd_mp_supply_items(const std::string& text);
 
 } // namespace fw

@@ -1,7 +1,7 @@
 // Dynamic objects: buildings, turrets, mines, portals, NPCs and script images.
 #pragma once
 
-#include "core/reclist.h"
+#include "base/reclist.h"
 
 #include <array>
 #include <string>

@@ -4,9 +4,6 @@
 
 namespace fw {
 
-int debugkey = -1;
-int menuopen = 0;
-int chatmode = 0;
 
 // The in-game menu arrives with the HUD; nothing to build before it.
 void initgamemenu() {}

@@ -6,12 +6,6 @@
 
 namespace fw {
 
-// The key whose name the debug display shows; -1 when none.
-extern int debugkey;
-// The number of in-game menu windows open; 0 when none is.
-extern int menuopen;
-// The chat input line: 0 closed, 1 public chat, 2 team chat.
-extern int chatmode;
 
 // Sends the remote-control password to the server for confirmation.
 void rconlogin();

@@ -3,12 +3,6 @@
 
 namespace fw {
 
-// 1 while this program runs the server.
-extern int hosting;
-// 1 while the local player leaves the game; 1 while a map change is under way.
-extern int leavegame;
-extern int mapchanging;
-
 // Receive what the sockets hold. `mainpass` is 1 for the frame's main pass and 0 for the
 // pumping passes between the 1 ms sleeps of the frame pacing.
 void netmenu(int mainpass);

@@ -12,4 +12,12 @@ std::string vorxloginname;
 std::string vorxloginpw;
 std::string vorxloggedinname;
 
+void vorxcredentials(const std::string& user, const std::string& password) {
+    if (user == vorxloginname && password == vorxloginpw) return;
+    vorxstate = 0;
+    vorxcountdown = 0;
+    vorxloggedinname.clear();
+    vorxuserid = 0;
+}
+
 } // namespace fw

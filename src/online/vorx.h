@@ -19,4 +19,8 @@ extern std::string vorxloginname;
 extern std::string vorxloginpw;
 extern std::string vorxloggedinname;
 
+// The settings now hold this account name and password: a login made with
+// others is forgotten, so that the client logs in again at its next second.
+void vorxcredentials(const std::string& user, const std::string& password);
+
 } // namespace fw

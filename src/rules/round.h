@@ -1,7 +1,7 @@
 // The round state and the local screen effects of the game rules.
 #pragma once
 
-#include "core/timer.h"
+#include "base/timer.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // Map entities: the type table and the list operations of Te.
 #include "world/entities.h"
 
-#include "core/globals.h"
+#include "base/state.h"
 #include "editor/editor.h"
 #include "world/map.h"
 #include "world/particles.h"

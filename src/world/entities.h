@@ -13,8 +13,8 @@
 // name, and entitytypevalid() is the check for everyone else.
 #pragma once
 
-#include "core/reclist.h"
-#include "core/timer.h"
+#include "base/reclist.h"
+#include "base/timer.h"
 #include "platform/audio.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 // Entity set-up: what one entity prepares after the map loaded it or the
 // round reset copied it (its resource and the map-wide flags some types set).
-#include "core/text.h"
+#include "base/text.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/resources.h"

@@ -3,13 +3,13 @@
 // round and the network made, and only then the plain values.
 #include "world/freemap.h"
 
-#include "core/frame.h"
+#include "base/framestate.h"
+#include "base/state.h"
 #include "editor/editor.h"
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
-#include "net/netloop.h"
 #include "net/transfer.h"
 #include "rules/round.h"
 #include "script/bots.h"

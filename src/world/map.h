@@ -9,7 +9,7 @@
 // even while the globals describe another map.
 #pragma once
 
-#include "core/codec.h"
+#include "base/codec.h"
 #include "world/tiles.h"
 
 #include <array>

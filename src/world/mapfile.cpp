@@ -6,13 +6,13 @@
 // index tables (frames, modes, entity types) are checked before they are used.
 #include "world/mapfile.h"
 
-#include "core/codec.h"
+#include "base/codec.h"
+#include "base/state.h"
 #include "core/conlog.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "hud/gamemenu.h"
-#include "net/netloop.h"
 #include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -6,7 +6,7 @@
 // left, above and diagonally.
 #include "world/maprefresh.h"
 
-#include "core/globals.h"
+#include "base/state.h"
 #include "game/dynobj.h"
 #include "world/entities.h"
 #include "world/map.h"

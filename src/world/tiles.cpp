@@ -2,7 +2,7 @@
 // Loading the tileset image itself lives in tileset.cpp.
 #include "world/tiles.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "world/map.h"

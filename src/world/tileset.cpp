@@ -6,10 +6,10 @@
 // it after loading, so map resources loaded later with masking treat it as
 // transparent too.
 #include "core/conlog.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/lang.h"
 #include "core/media.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "editor/editor.h"
 #include "gui/menu.h"
 #include "platform/paths.h"

@@ -5,7 +5,7 @@
 #include "../../content/gen/texts.h"
 #include "core/command.h"
 #include "core/console.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/keys.h"
 #include "core/lang.h"
 #include "core/settingstable.h"

@@ -1,7 +1,7 @@
 // Key names, key binds and the held-action flags, with synthetic key states.
 #include "console_fixture.h"
 
-#include "core/frame.h"
+#include "app/frame.h"
 #include "core/keys.h"
 
 #include <map>

@@ -2,7 +2,8 @@
 // version file and the start actions.
 #include "core/cmdline.h"
 
-#include "core/globals.h"
+#include "app/app.h"
+#include "base/state.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "platform/audio.h"

@@ -2,9 +2,10 @@
 // the reader of remote player lists.
 #include "console_fixture.h"
 
-#include "core/frame.h"
-#include "core/text.h"
+#include "app/frame.h"
+#include "base/text.h"
 #include "game/player.h"
+#include "game/remotelist.h"
 #include "platform/sock.h"
 
 #include <unistd.h>

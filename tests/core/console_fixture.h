@@ -3,16 +3,17 @@
 #pragma once
 
 #include "core/binds.h"
+#include "app/wiring.h"
+#include "base/framestate.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/console.h"
-#include "core/globals.h"
+#include "base/state.h"
+#include "core/links.h"
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/player.h"
-#include "hud/gamemenu.h"
-#include "net/netloop.h"
 #include "platform/files.h"
 #include "platform/sys.h"
 #include "rules/round.h"
@@ -60,7 +61,7 @@ class ConsoleTest : public ::testing::Test {
         Tbind::cleardowns();
         lastvertical = lasthorizontal = 0;
         test_bindstate = nullptr;
-        test_texthook = nullptr;
+        wirelayers();
         gamestate = 0;
         hosting = 0;
         menuopen = 0;

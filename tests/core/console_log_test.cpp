@@ -2,7 +2,7 @@
 // remote-control echo and the log addresses.
 #include "console_fixture.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/sock.h"
 
 namespace fw::testing {
@@ -117,7 +117,7 @@ TEST_F(ConsoleLog, LogHookKeepsLinesOutOfTheFileOnly) {
     logstamp = 0;
     sys::test_setdatetime("01 Jan 2027", "10:00:00");
     std::vector<std::string> hooked;
-    test_texthook = [&](const std::string& hook, const std::string& text, int& d) {
+    links.texthook = [&](const std::string& hook, const std::string& text, int& d) {
         if (hook != "log") return false;
         hooked.push_back(text);
         if (text == "fail") {

@@ -3,7 +3,7 @@
 // outside.
 #include "console_fixture.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace fw::testing {
 namespace {
@@ -156,7 +156,7 @@ TEST_F(ConsoleInterpreter, ParseHookDecides) {
     gamestate = 2;
     int decision = 0;
     std::vector<std::string> seen;
-    test_texthook = [&](const std::string& hook, const std::string& text, int& d) {
+    links.texthook = [&](const std::string& hook, const std::string& text, int& d) {
         if (hook != "parse") return false;
         seen.push_back(text);
         d = decision;
@@ -241,7 +241,7 @@ TEST_F(ConsoleInterpreter, ParseHookThatParsesAgainIsBounded) {
     hosting = 1;
     gamestate = 2;
     int calls = 0;
-    test_texthook = [&](const std::string& hook, const std::string& text, int& d) {
+    links.texthook = [&](const std::string& hook, const std::string& text, int& d) {
         if (hook != "parse") return false;
         ++calls;
         parsecmd(text, Cmdsrc::script);

@@ -1,4 +1,4 @@
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/lang.h"
 #include "tempfolder.h"
 

@@ -3,6 +3,7 @@
 #include "core/media.h"
 
 #include "core/imagetable.h"
+#include "game/itemmedia.h"
 #include "game/items.h"
 #include "platform/files.h"
 #include "platform/gfx.h"

@@ -3,7 +3,7 @@
 #include "settings_fixture.h"
 
 #include "core/svsettings.h"
-#include "core/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 

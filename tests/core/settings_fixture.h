@@ -12,7 +12,7 @@
 #include "core/settingstable.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "gui/controlslist.h"
+#include "core/controlslist.h"
 #include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/sys.h"

@@ -3,10 +3,10 @@
 // settings do beyond storing.
 #include "settings_fixture.h"
 
+#include "base/state.h"
 #include "core/svsettings.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "game/player.h"
-#include "net/netloop.h"
 #include "online/vorx.h"
 #include "world/lighting/smartlighting.h"
 

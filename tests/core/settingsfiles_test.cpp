@@ -3,11 +3,12 @@
 // start, values that could end their command line, and private files.
 #include "settings_fixture.h"
 
-#include "core/codec.h"
+#include "app/app.h"
+#include "base/codec.h"
 #include "core/keys.h"
 #include "core/svsettings.h"
-#include "core/text.h"
-#include "gui/controlslist.h"
+#include "base/text.h"
+#include "core/controlslist.h"
 #include "online/vorx.h"
 
 #include <map>

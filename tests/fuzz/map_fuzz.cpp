@@ -10,9 +10,8 @@
 // (so the shipped maps used as seeds get past their tileset) and a small
 // background.
 #include "core/conlog.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/settings.h"
-#include "net/netloop.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/pixmap.h"

@@ -2,7 +2,7 @@
 // commands leave traces in the log file and on a log address.
 #include "support/runprogram.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "platform/sock.h"
 #include "platform/sys.h"

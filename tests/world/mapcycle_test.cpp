@@ -1,10 +1,10 @@
 // The map cycle, the round reset of entities and freeing the map.
 #include "mapfixture.h"
 
-#include "core/frame.h"
+#include "app/frame.h"
+#include "base/state.h"
 #include "core/settings.h"
 #include "game/player.h"
-#include "net/netloop.h"
 #include "world/mapcycle.h"
 #include "world/mapimages.h"
 

@@ -2,9 +2,9 @@
 // damaged or hostile file a peer could send.
 #include "mapfixture.h"
 
+#include "base/state.h"
 #include "core/settings.h"
-#include "core/text.h"
-#include "net/netloop.h"
+#include "base/text.h"
 #include "online/vorx.h"
 #include "platform/gfx.h"
 #include "world/mapimages.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/conlog.h"
-#include "core/globals.h"
+#include "base/state.h"
 #include "core/tempfolder.h"
 #include "game/player.h"
 #include "platform/files.h"

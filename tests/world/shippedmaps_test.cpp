@@ -3,7 +3,7 @@
 // load or fail cleanly.
 #include "mapfixture.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "hud/gamemenu.h"
 #include "platform/paths.h"
 #include "world/mapcycle.h"

@@ -21,7 +21,7 @@
 // map's globals.
 #pragma once
 
-#include "core/reclist.h"
+#include "base/reclist.h"
 #include "platform/gfx.h"
 #include "world/lighting/slengine.h"
 

@@ -1,0 +1,17 @@
+// Program start-up and the main loop.
+#pragma once
+
+namespace fw {
+
+// Runs the program once: start-up, then the main loop. A second call returns 0 at once.
+int appentry(int argc, char** argv);
+
+// After the settings files ran: joins the server of -join or a join link, or
+// starts a server when any server option was given.
+void startactions();
+
+// On the very first start: writes core\started.cfg and opens the
+// introduction.
+void firststart();
+
+} // namespace fw

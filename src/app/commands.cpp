@@ -1,0 +1,75 @@
+// The command bodies that need the players, the rounds, the scripts or the
+// connection layer. The console registers every name first (core/commands.cpp);
+// these registrations replace those of the same names.
+#include "app/commands.h"
+
+#include "base/color.h"
+#include "base/state.h"
+#include "core/cmdline.h"
+#include "core/command.h"
+#include "core/commands.h"
+#include "core/conlog.h"
+#include "core/rcon.h"
+#include "core/settings.h"
+#include "game/player.h"
+#include "hud/gamemenu.h"
+#include "rules/round.h"
+#include "script/lua.h"
+
+#include <cstdlib>
+
+namespace fw {
+
+namespace {
+
+// Game, and the local player exists (its health comes with the players).
+bool playerexists() {
+    return ingame() && localplayer != nullptr;
+}
+bool playeralive() {
+    return ingame() && localalive == 1;
+}
+// A restart waits while a round end is pending, and the seconds stay on the line.
+bool canrestart() {
+    return hosting == 1 && ingame() && roundendmode == 0;
+}
+
+} // namespace
+
+void registerappcommands() {
+    for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill"})
+        standincmd(n, playerexists);
+    for (const char* n : {"buy", "buyequip", "radio1", "radio2", "radio3"}) standincmd(n, playeralive);
+    // The buying logic carries the request out.
+    regcmd("rebuy", [](const std::string&) {
+        if (ingame() && rebuy == 0) rebuy = 1;
+    });
+    standincmd("sv_restart/restart/sv_restartround/restartround", canrestart, "w");
+
+    regcmd("rcon_password/rcon_pw", [](const std::string&) {
+        rcon_password = cutstr(restparam(), 30);
+        conmsg("rcon password set! use 'rcon' to execute commands!");
+        rconpwok = 0;
+        rconpwsent.clear();
+        rconlogin();
+    });
+    regcmd("lua", [](const std::string&) {
+        std::string text = nextparam();
+        if (hosting != 1) {
+            conmsg(color_red + "LUA ERROR: cannot run Lua script as client");
+        } else if ((rconechomode == 0 && cmdsource() != Cmdsrc::rcon) || rconlua == 1) {
+            luastring(text, 0, -1);
+        } else {
+            conmsg(color_red + "LUA ERROR: cannot run Lua script via rcon");
+        }
+    });
+    regcmd("luareset", [](const std::string&) {
+        if (hosting == 1) luareset();
+    });
+
+    // The program ends at once, saving nothing; leaving a game comes with the
+    // connection layer.
+    regcmd("quit", [](const std::string&) { std::exit(0); });
+}
+
+} // namespace fw

@@ -1,0 +1,28 @@
+#include "app/wiring.h"
+
+#include "app/commands.h"
+#include "app/settingseffects.h"
+#include "core/links.h"
+#include "gui/menu.h"
+#include "net/server.h"
+#include "net/udpcon.h"
+#include "online/vorx.h"
+#include "script/lua.h"
+
+namespace fw {
+
+void wirelayers() {
+    links.guifocusistextinput = guifocusistextinput;
+    links.texthook = [](const std::string& hook, const std::string& text, int& decision) {
+        if (hookinuse(hook) == 0) return false;
+        decision = runtexthook(hook, text);
+        return true;
+    };
+    links.sendmessage = udpsendmessage;
+    links.serversettings = serversettings;
+    links.onlinecredentials = vorxcredentials;
+    installsettingeffects();
+    registerappcommands();
+}
+
+} // namespace fw

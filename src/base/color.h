@@ -1,0 +1,23 @@
+// Colour prefixes of console and chat lines.
+//
+// A line may begin with the byte 0xA9 and nine digits RRRGGGBBB, which the
+// console and the HUD draw as the line's colour; the log file and the log
+// addresses drop the prefix. Write prefixes through these names, never as a
+// raw "\xA9" literal.
+#pragma once
+
+#include <string>
+
+namespace fw {
+
+constexpr char colorchar = '\xA9';
+
+// The prefix of a colour; each component is clamped to 0..255.
+std::string colorprefix(int red, int green, int blue);
+
+// The colours the program's own messages use.
+inline const std::string color_red = std::string(1, colorchar) + "255000000";    // errors
+inline const std::string color_orange = std::string(1, colorchar) + "255150000"; // warnings, "not built yet"
+inline const std::string color_white = std::string(1, colorchar) + "255255255";  // announcements
+
+} // namespace fw

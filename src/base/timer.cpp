@@ -1,0 +1,57 @@
+#include "base/timer.h"
+
+#include "base/state.h"
+
+namespace fw {
+
+Ttimerlist timerlist;
+int32_t timerlastclock = 0;
+
+void Ttimerlist::add(const std::shared_ptr<Ttimer>& t) {
+    t->slot = timers.size();
+    timers.push_back(t);
+}
+
+void Ttimerlist::remove(Ttimer* t) {
+    const size_t i = t->slot;
+    if (i >= timers.size() || timers[i].get() != t) return;
+    // Order carries no meaning, so the last entry fills the gap.
+    if (i + 1 != timers.size()) {
+        timers[i] = std::move(timers.back());
+        timers[i]->slot = i;
+    }
+    timers.pop_back();
+    t->slot = Ttimer::npos;
+}
+
+void Ttimerlist::clear() {
+    for (auto& t : timers) t->slot = Ttimer::npos;
+    timers.clear();
+}
+
+std::shared_ptr<Ttimer> Ttimer::set(int32_t offset) {
+    auto t = std::make_shared<Ttimer>();
+    t->time = clockadd(clockms, offset);
+    timerlist.add(t);
+    return t;
+}
+
+void Ttimer::free(const std::shared_ptr<Ttimer>& timer) {
+    if (timer && timer->registered()) timerlist.remove(timer.get());
+}
+
+void Ttimer::freeall() {
+    timerlist.clear();
+}
+
+void Ttimer::update() {
+    // The clock steps backwards only when it wraps, and the times wrap with
+    // it, so there is nothing to correct.
+    timerlastclock = clockms;
+}
+
+void Ttimer::reset(int32_t offset) {
+    time = clockadd(clockms, offset);
+}
+
+} // namespace fw

@@ -1,8 +1,0 @@
-#include "core/gameframe.h"
-
-namespace fw {
-
-// The game frame arrives with the world and the players; until then it does nothing.
-void gameframe() {}
-
-} // namespace fw

@@ -1,0 +1,11 @@
+#include "core/links.h"
+
+namespace fw {
+
+Tlinks links;
+
+void resetlinks() {
+    links = Tlinks{};
+}
+
+} // namespace fw
