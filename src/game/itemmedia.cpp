@@ -42,27 +42,20 @@ void loadweaponimages(int type) {
         if (fileexists(path + "_k.bmp")) itemimage_k[type] = gfx::loadimage(path + "_k.bmp");
         gfx::setautomidhandle(true);
 
-        const char* const message = "Your custom weapon skin is too large!\n"
-                                    "The usage of large weapon skins gives you an unfair advantage!\n";
-        auto toolarge = [](const gfx::ImageRef& img) {
-            return img && (img->width() > maxweaponsize || img->height() > maxweaponsize);
+        // A larger skin would show more of the player than others see: the
+        // program refuses to run with one.
+        auto refuseoversize = [&base](const gfx::ImageRef& img, const char* kind, const char* suffix) {
+            if (!img || (img->width() <= maxweaponsize && img->height() <= maxweaponsize)) return;
+            sys::messagebox(title,
+                            std::string("Your custom weapon skin is too large!\n"
+                                        "The usage of large weapon skins gives you an unfair advantage!\n"
+                                        "Maximum size for weapon skins (") +
+                                kind + ") is 75x75 pixels!\nFile: gfx/weapons/" + base + suffix + ".bmp",
+                            true);
+            std::exit(1);
         };
-        if (toolarge(itemimage[type])) {
-            sys::messagebox(title,
-                            std::string(message) +
-                                "Maximum size for weapon skins (in-hand) is 75x75 pixels!\n" +
-                                "File: gfx/weapons/" + base + ".bmp",
-                            true);
-            std::exit(1);
-        }
-        if (toolarge(itemimage_d[type])) {
-            sys::messagebox(title,
-                            std::string(message) +
-                                "Maximum size for weapon skins (dropped) is 75x75 pixels!\n" +
-                                "File: gfx/weapons/" + base + "_d.bmp",
-                            true);
-            std::exit(1);
-        }
+        refuseoversize(itemimage[type], "in-hand", "");
+        refuseoversize(itemimage_d[type], "dropped", "_d");
 
         const std::string sounds = "sfx/weapons/" + base;
         if (fileexists(sounds + "_clipout.wav")) itemreloadsound[type] = loadsound(sounds + "_clipout.wav");
