@@ -164,7 +164,7 @@ void filters(const Tsetting&, const Sval&, const Sval&) {
 void rcon(const Tsetting&, const Sval& old, const Sval&) {
     if (sv_rcon[0] == old.s) return;
     // A confirmed remote-control login was made with the old password.
-    for (const auto& p : playerlist) p->validrconpw = 0;
+    playerlist.each([](Tpl& p) { p.validrconpw = 0; });
 }
 
 void friendlyfire(const Tsetting&, const Sval&, const Sval& oldinforce) {

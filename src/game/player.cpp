@@ -2,12 +2,12 @@
 
 namespace fw {
 
-std::vector<std::shared_ptr<Tpl>> playerlist;
+reclist<Tpl> playerlist;
 Tpl* localplayer = nullptr;
 
 void Tpl::freeall() {
     localplayer = nullptr;
-    playerlist.clear();
+    playerlist.freeall();
 }
 
 int localid() {

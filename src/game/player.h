@@ -1,9 +1,9 @@
 // The player record and the player list.
 #pragma once
 
+#include "base/reclist.h"
+
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace fw {
 
@@ -17,12 +17,14 @@ struct Tpl {
     int spraycol = 0;    // spray colour 0 to 7
     int validrconpw = 0; // 1 once the player's remote-control password was confirmed
 
-    // Removes every player record.
+    // Removes every player record and clears localplayer.
     static void freeall();
 };
 
-// Every player in order of adding. The frame end counts it once a minute for the statistics.
-extern std::vector<std::shared_ptr<Tpl>> playerlist;
+// Every player in order of adding, found by id. A record list, because kicks,
+// leaves and map changes free players while other code walks the players.
+// The frame end counts it once a minute for the statistics.
+extern reclist<Tpl> playerlist;
 // The local player's record, null when there is none.
 extern Tpl* localplayer;
 // The local player's id, 0 when there is none.

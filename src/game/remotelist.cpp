@@ -27,13 +27,7 @@ void Tconhandleremote::handle(const std::string& line) {
     }
     std::vector<std::string> pieces = split(line, ",");
     const int id = toint(mid(pieces[0], 12));
-    Tpl* player = nullptr;
-    for (const auto& p : playerlist) {
-        if (p && p->id == id) {
-            player = p.get();
-            break;
-        }
-    }
+    Tpl* player = playerlist.get(id);
     if (player == nullptr) return;
     for (size_t i = 1; i < pieces.size(); ++i) {
         const std::string& piece = pieces[i];

@@ -31,7 +31,7 @@ int freemap() {
     Thostage::freeall();
     Te::freeall();
     Tee::freeall();
-    triggerqueue.clear();
+    triggerqueue.freeall();
     Tdo::freeall();
     Tres::freeall();
     Tp::freeall();

@@ -2,11 +2,11 @@
 
 namespace fw {
 
-std::vector<Tee> triggerlist;
-std::vector<Ted> triggerqueue;
+reclist<Tee> triggerlist;
+reclist<Ted> triggerqueue;
 
 void Tee::freeall() {
-    triggerlist.clear();
+    triggerlist.freeall();
 }
 
 // The trigger runner arrives with the trigger code; until then nothing fires.

@@ -1,9 +1,14 @@
 // Triggers: the host's recorded entity states and the queue of entities
 // whose trigger lists fire at the next update.
+//
+// Both are record lists: the queue is walked while the triggers it fires
+// break entities, destroy objects and queue further entities, and a record of
+// either list can be freed from inside such a walk.
 #pragma once
 
+#include "base/reclist.h"
+
 #include <memory>
-#include <vector>
 
 namespace fw {
 
@@ -25,7 +30,7 @@ struct Ted {
     std::shared_ptr<Te> e;
 };
 
-extern std::vector<Tee> triggerlist;
-extern std::vector<Ted> triggerqueue;
+extern reclist<Tee> triggerlist;
+extern reclist<Ted> triggerqueue;
 
 } // namespace fw

@@ -257,7 +257,7 @@ TEST_F(ConsoleCommands, CompletionFromTheCommandList) {
 TEST_F(ConsoleCommands, RemotePlayerListsSetAddresses) {
     auto p3 = std::make_shared<Tpl>();
     p3->id = 3;
-    playerlist.push_back(p3);
+    playerlist.add(p3);
     Tconhandleremote::handle("\xA9"
                              "255025000# 3, Some One, IP 10.1.2.3:36963, VORX #77, T");
     EXPECT_EQ(p3->ip, 0u); // no list is being read yet
@@ -274,7 +274,7 @@ TEST_F(ConsoleCommands, RemotePlayerListsSetAddresses) {
                              "255025000# 3, Some One, IP 10.4.4.4:5, T");
     EXPECT_EQ(p3->ip, 0x0A010203u);
     EXPECT_EQ(remotelistmode, 0);
-    playerlist.clear();
+    Tpl::freeall();
 }
 
 } // namespace

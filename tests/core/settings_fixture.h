@@ -51,8 +51,7 @@ class SettingsTest : public ConsoleTest {
         controlactions.clear();
         controllabels.clear();
         controlkeys.clear();
-        playerlist.clear();
-        localplayer = nullptr;
+        Tpl::freeall();
         cmdwinmode = -1;
         cmdmap.clear();
         cmdmaxplayers.clear();

@@ -230,15 +230,14 @@ TEST_F(SettingsTest, CommandLineAndGameStateLockSomeSettings) {
 }
 
 TEST_F(SettingsTest, NewRconPasswordForgetsConfirmedLogins) {
-    auto p = std::make_shared<Tpl>();
+    Tpl* p = &playerlist.make();
     p->validrconpw = 1;
-    playerlist.push_back(p);
     parsecmd("sv_rcon secret");
     EXPECT_EQ(p->validrconpw, 0);
     p->validrconpw = 1;
     parsecmd("sv_rcon secret");
     EXPECT_EQ(p->validrconpw, 1);
-    playerlist.clear();
+    Tpl::freeall();
 }
 
 TEST_F(SettingsTest, AccountChangesDropTheOnlineLogin) {

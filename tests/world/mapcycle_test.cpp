@@ -93,8 +93,7 @@ TEST_F(MapCycle, FreeMapTwiceLeavesNothing) {
     freemap();
     hosting = 1;
     ASSERT_EQ(loadmap("f"), 1);
-    playerlist.push_back(std::make_shared<Tpl>());
-    localplayer = playerlist.back().get();
+    localplayer = &playerlist.make();
     nobuying = 1;
     frametime = 2.5f;
     const size_t tiles = tileimages.size();
