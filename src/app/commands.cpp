@@ -22,7 +22,7 @@ namespace fw {
 
 namespace {
 
-// Game, and the local player exists (its health comes with the players).
+// Game, and the local player exists.
 bool playerexists() {
     return ingame() && localplayer != nullptr;
 }
@@ -37,6 +37,10 @@ bool canrestart() {
 } // namespace
 
 void registerappcommands() {
+    // Stand-in: the players' and the buying commands (switching, reloading,
+    // dropping, spraying, lights, suicide, the buy and radio menus) and the
+    // round restart act through src/game, src/rules and src/hud. These test
+    // their real conditions and read their parameters.
     for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill"})
         standincmd(n, playerexists);
     for (const char* n : {"buy", "buyequip", "radio1", "radio2", "radio3"}) standincmd(n, playeralive);
@@ -67,8 +71,9 @@ void registerappcommands() {
         if (hosting == 1) luareset();
     });
 
-    // The program ends at once, saving nothing; leaving a game comes with the
-    // connection layer.
+    // Stand-in: in a game the local player leaves first, so that the peers are
+    // told (the leaving lives in src/net); then the program ends at once,
+    // saving nothing, as this one does.
     regcmd("quit", [](const std::string&) { std::exit(0); });
 }
 

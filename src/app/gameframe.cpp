@@ -2,7 +2,10 @@
 
 namespace fw {
 
-// The game frame arrives with the world and the players; until then it does nothing.
+// Stand-in: the game frame: the round clock, binds, the scene, the local
+// player's movement, the camera, the HUD, the bots, and a deferred disconnect
+// or map change, in that order (src/app/gameframe.cpp, calling into the
+// subsystems). This one draws nothing.
 void gameframe() {}
 
 } // namespace fw

@@ -2,11 +2,18 @@
 //
 // Every command name of the program is registered here, so that no command
 // line is ever refused as unknown because the part of the program that owns
-// the command is not built yet. A command whose body needs such a part is a
+// the command is missing. A command whose body needs such a part is a
 // stand-in: it tests the condition it can already test (game, hosting),
 // reads its parameters exactly as the real command will (so the rest of the
 // line runs as it will then), and prints that it is not built yet. The parts
 // that own those commands register the real ones over them with regcmd.
+//
+// Every body in src/ that stands in for a missing part carries one marker, a
+// comment that opens with the word Stand-in and a colon, then says what the
+// real one does and where it will live; so grepping src/ for that marker
+// lists everything still missing, and the part that brings the real body
+// removes the marker with it. Here one marker covers each group of stand-in
+// commands.
 //
 // Parameter patterns of stand-ins: 'w' one word (nextparam), 'r' the rest of
 // the command (restparam), 'l' the rest of the line (restline). A command
@@ -87,6 +94,10 @@ void registerplayer() {
     setflag("showscores", heldshowscores);
     setflag("use", pressuse); // a single use, not a held one
 
+    // Stand-in: the inventory slots and weapon switching (src/game); the team,
+    // vote and bot menus (src/hud); the console and server-info windows
+    // (src/gui); chat and the server's messages and sounds, buying,
+    // spectating and votes (src/rules); reconnecting and leaving (src/net).
     for (int n = 1; n <= 9; ++n) standin("slot" + itos(n), when::game);
     standin("slot0/slot10", when::game);
     standin("invprev", when::game);
@@ -155,6 +166,9 @@ void registerconsole() {
         conmsg("Current FPS: " + itos(fps) + ", Buffer (unused cpu time per frame): " + itos(framespare) +
                " ms");
     });
+    // Stand-in: the server's address and the listings of the map, its
+    // entities, resources and items, the players and the connections
+    // (src/net, src/world, src/game).
     standin("server/address", when::always);
     standin("copyaddress/cpa", when::always);
     regcmd("logaddress_add", [](const std::string&) { Tconlog::add(nextparam()); });
@@ -172,6 +186,8 @@ void registerconsole() {
 
 void registerremote() {
     regcmd("rcon", [](const std::string&) { cmd_rcon(restline()); });
+    // Stand-in: the online network's look-ups and the server's registration
+    // there (src/online).
     standin("vorx_checkip", when::always, "w");
     standin("vorx_getname", when::always, "w");
     for (const char* n : {"vorx_info", "vorx_addserver", "vorx_ping"}) standin(n, when::always);
@@ -179,6 +195,10 @@ void registerremote() {
 
 // ---- Administration --------------------------------------------------------
 
+// Stand-in: kicking and the ban list (src/net); punishing, moving, killing
+// and changing players, spawning items, objects, NPCs and effects, firing
+// triggers and the HUD texts of scripts (src/rules, src/game, src/world,
+// src/hud); the bots (src/script).
 void registeradmin() {
     standin("kick", when::always, "rr");
     regcmd("ban", [](const std::string&) {
@@ -238,8 +258,8 @@ void registeradmin() {
 
 // ---- Settings ----------------------------------------------------------------
 
-// The bodies of these settings change the item and building tables; they read
-// their own parameters.
+// Stand-in: the bodies of these settings change the item and building tables
+// (src/game); they read their own parameters.
 void registersettingbodies() {
     for (const char* n : {"mp_wpndmg", "mp_wpndmg_z1", "mp_wpndmg_z2", "mp_building_price",
                           "mp_building_limit", "mp_building_health"})
@@ -323,6 +343,9 @@ const Params commandparams[] = {
 
 } // namespace
 
+// Stand-in: the shared body of every command whose real body is missing;
+// the part that owns a command registers the real body over it with regcmd
+// (the groups above name them and their parts).
 void standincmd(const std::string& names, Cmdcond cond, const std::string& params, bool first, int flags) {
     regcmd(
         names,
@@ -343,9 +366,10 @@ void readparams(const std::string& pattern) {
     }
 }
 
-// The commands whose bodies need the players, the rounds, the scripts or the
-// connection layer: the program registers their real bodies over these
-// (app/commands.cpp), so that without it they still read their parameters.
+// Stand-in: the commands whose bodies need the players, the rounds, the
+// scripts or the connection layer: the program registers their bodies over
+// these (src/app/commands.cpp), so that without it they still read their
+// parameters.
 void registerreachingcommands() {
     for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill", "buy",
                           "buyequip", "radio1", "radio2", "radio3", "rebuy"})
@@ -402,6 +426,8 @@ void cmd_rcon(const std::string& text) {
     } else if (gamestate != 2) {
         conmsg(color_red + "ERROR: You are not connected to a server. Can't use rcon.");
     } else {
+        // Stand-in: sends the command to the server, which runs it when the
+        // password holds and echoes its output (src/net).
         (void)text;
         cmdnotbuilt("rcon");
     }

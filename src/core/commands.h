@@ -11,7 +11,8 @@ namespace fw {
 // first use.
 void registerbuiltincommands();
 
-// A command whose body needs a part of the program that is not built yet:
+// A command whose body needs a part of the program that is missing (each
+// group of them carries the stand-in marker that commands.cpp explains):
 // when `cond` holds it reads its parameters as the real command will (so the
 // rest of the line runs as it will then) and prints "<word>: not built yet".
 // With `first` it reads them whatever the condition says. `params` is a

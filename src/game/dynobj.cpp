@@ -5,17 +5,24 @@ namespace fw {
 reclist<Tdo> dolist;
 std::array<std::string, dotypecount> dotname_en;
 
-// The object type table arrives with the dynamic objects; until then it stays empty.
+// Stand-in: fills the dynamic-object type table in the current language
+// (src/game/dynobj.cpp). This one leaves it empty.
 void initdotypes() {}
 void Tdo::freeall() {
     dolist.freeall();
 }
+// Stand-in: makes an object with the given or the next free id and lists it
+// in dolist (src/game/dynobj.cpp).
 Tdo* Tdo::add(int, int, float, float) {
     return nullptr;
 }
+// Stand-in: places an object, sets it up by its type and tells the clients
+// (src/game/dynobj.cpp).
 int Tdo::spawn(int, int, float, float, float, int, int, int, int) {
     return 0;
 }
+// Stand-in: sets an NPC's health from its kind and its wanted rotation to its
+// rotation (src/game/dynobj.cpp).
 void ininpc(Tdo&) {}
 
 } // namespace fw

@@ -2,7 +2,8 @@
 
 namespace fw {
 
-// The item table arrives with the player and item code; until then there are no item types.
+// Stand-in: fills every column of the item type table in the current
+// language (src/game/items.cpp). This one leaves every type unused.
 void defineitems() {}
 std::array<std::string, itemtypecount> itemname;
 std::array<int, itemtypecount> itemslot{};
@@ -10,12 +11,18 @@ std::array<int, itemtypecount> itemammo{};
 std::array<int, itemtypecount> itemammoin{};
 std::array<float, itemtypecount> itemspeed{};
 
+// Stand-in: makes an item lying on a tile, with the given or the next free
+// id, and lists it in itemlist (src/game/items.cpp).
 Titem* Titem::add(int, int, int, int) {
     return nullptr;
 }
+// Stand-in: removes the items lying on the ground (src/game/items.cpp).
 void Titem::freedropped(int) {}
+// Stand-in: removes every item (src/game/items.cpp).
 void Titem::freeall() {}
+// Stand-in: removes every flying and ground projectile (src/game).
 void Tpro::freeall() {}
+// Stand-in: removes every hostage (src/game).
 void Thostage::freeall() {}
 
 } // namespace fw

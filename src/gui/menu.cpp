@@ -2,16 +2,28 @@
 
 namespace fw {
 
-// Until the widget toolkit exists the menu frame draws nothing, so the loop runs on a black screen.
+// Stand-in: creates the main menu's windows and dialogs in the current
+// language (src/gui).
 void buildmenus() {}
+// Stand-in: draws the main menu and runs its widgets (src/gui). This one
+// draws nothing, so the menu state shows a black screen.
 void mainmenu() {}
+// Stand-in: the GUI's end-of-frame work: caret blink, wheel scrolling,
+// window dragging (src/gui).
 void updategui() {}
+// Stand-in: shows the shared modal message box (src/gui).
 void msgbox(const std::string&, const std::vector<std::string>&, const std::string&, const std::string&) {}
+// Stand-in: 1 while the widget with the input focus is a text input field
+// (src/gui). With no widgets none has the focus.
 int guifocusistextinput() {
     return 0;
 }
+// Stand-in: sets the caption of the server browser's filter button (the
+// browser lives in src/online).
 void setfilterbuttoncaption(const std::string&) {}
+// Stand-in: loads a help topic into the help window (src/gui).
 void showhelp(const std::string&) {}
+// Stand-in: opens the help window at (x, y) (src/gui).
 void openhelpwindow(int, int) {}
 
 } // namespace fw

@@ -4,10 +4,11 @@
 
 namespace fw {
 
-
-// The in-game menu arrives with the HUD; nothing to build before it.
+// Stand-in: creates the in-game menu windows (team, buy, radio, bots, build,
+// vote and the script menus) in the current language (src/hud).
 void initgamemenu() {}
-// Nothing to confirm until the connection layer can reach a server.
+// Stand-in: sends the remote-control password to the server for confirmation
+// through the connection layer (src/hud, sending through src/net).
 void rconlogin() {}
 
 Tmapinfobox mapinfobox;
@@ -24,7 +25,8 @@ void Tmapinfobox::loadfile(const std::string& path, int clearfirst) {
     while (!r.eof()) lines.push_back(r.readline());
 }
 
-// The HUD's queues arrive with the HUD.
+// Stand-in: empties the HUD's five message queues: centre, action, kill feed,
+// chat and money (src/hud).
 void Thud_msg::freeall() {}
 
 } // namespace fw

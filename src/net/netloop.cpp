@@ -2,8 +2,11 @@
 
 namespace fw {
 
-// No sockets are open until the connection layer exists, so there is nothing to receive.
+// Stand-in: receives the menu's datagrams (server list answers, join replies)
+// and hands them to their handlers (src/net/netloop.cpp).
 void netmenu(int) {}
+// Stand-in: receives the game's datagrams through the connection layer and
+// runs the handler of each message (src/net/netloop.cpp).
 void netgame(int) {}
 
 } // namespace fw

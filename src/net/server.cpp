@@ -2,11 +2,21 @@
 
 namespace fw {
 
-// Joining and hosting arrive with the network; until then nothing happens.
+// Stand-in: takes host or host:port as the server that the next connect
+// joins (src/net/server.cpp).
 void setserveraddress(const std::string&) {}
+// Stand-in: joins that server through the join handshake
+// (src/net/server.cpp).
 void connect(int) {}
+// Stand-in: opens the server's port, loads the configured map and enters the
+// game as the host (src/net/server.cpp).
 void startserver() {}
+// Stand-in: frees the map, loads the named one and tells every client to
+// follow (src/net/server.cpp).
 void changemap(int, int, const std::string&) {}
+// Stand-in: sends the value in force of a server setting to every client and
+// prints its change notice; channel 0 copies every configured value into
+// force at a server start (src/net/server.cpp).
 void serversettings(int, int, int, const std::string&) {}
 
 } // namespace fw

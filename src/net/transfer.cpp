@@ -2,9 +2,12 @@
 
 namespace fw {
 
-// Transfers arrive with the server; until then none runs.
+// Stand-in: ends every transfer of map files and resources to joining
+// clients (src/net/transfer.cpp).
 void Ttrans::freeall() {}
+// Stand-in: ends every transfer this client receives (src/net/transfer.cpp).
 void Ttrans_recv::freeall() {}
+// Stand-in: ends every spray-logo transfer (src/net/transfer.cpp).
 void Ttrans_spray::freeall() {}
 
 } // namespace fw

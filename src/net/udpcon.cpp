@@ -7,6 +7,11 @@ namespace fw {
 int udpbytessent = 0;
 int udpbytesrecv = 0;
 
+// Stand-in: appends the message to the current packet of the peer's
+// connection, reliably when asked, and frame end sends it
+// (src/net/udpcon.cpp). This one sends each message at once as an unreliable
+// datagram of its own (packet id 1, which a new connection delivers) from a
+// socket of its own.
 void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int) {
     static sock::Udp udp;
     if (!udp.isopen() && !udp.open(0)) return;
@@ -15,7 +20,8 @@ void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int)
     udp.send(ip, port, datagram);
 }
 
-// Nothing is ignored until the connection layer receives anything.
+// Stand-in: expires the senders that are ignored for a while
+// (src/net/udpcon.cpp).
 void Tudp_ignore::update() {}
 
 } // namespace fw

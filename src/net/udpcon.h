@@ -11,10 +11,7 @@ extern int udpbytessent;
 extern int udpbytesrecv;
 
 // Sends one message (its id byte and its fields, already encoded) to a peer:
-// the console's remote-control echo and its log-address lines use it. Until
-// the connection layer exists each message leaves at once as an unreliable
-// datagram of its own (packet id 1, which a new connection delivers), from a
-// socket of its own; `reliable` is not honoured yet.
+// the console's remote-control echo and its log-address lines use it.
 void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int reliable);
 
 struct Tudp_ignore {

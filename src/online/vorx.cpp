@@ -2,7 +2,9 @@
 
 namespace fw {
 
-// Until the online client exists the program starts as if offline.
+// Stand-in: starts the online-network client: the login with the saved
+// account, blocking with time-outs (src/online/vorx.cpp). This one leaves the
+// program offline.
 void vorxstart() {}
 
 int vorxstate = 0;

@@ -2,7 +2,8 @@
 
 namespace fw {
 
-// Player actions arrive with the game rules; until then nobody is renamed.
+// Stand-in: renames a player: the hook "name", the rename message and its
+// network message (src/rules/actions.cpp).
 void setname(int, const std::string&, int, int) {}
 
 } // namespace fw

@@ -2,9 +2,13 @@
 
 namespace fw {
 
-// Bots arrive with scripting; until then no names are needed.
+// Stand-in: reads the bot names file; a failure only prints a message
+// (src/script/bots.cpp).
 void loadbotnames() {}
+// Stand-in: removes every waypoint of the bots' routes (src/script/bots.cpp).
 void Twp::freeall() {}
+// Stand-in: runs the bot script again when bot_freeze is 0 and the script
+// exists (src/script/bots.cpp).
 void loadbotscript() {}
 
 } // namespace fw

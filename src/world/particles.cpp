@@ -2,9 +2,13 @@
 
 namespace fw {
 
-// The particle layers arrive with the effects code; until then there are none.
+// Stand-in: makes the seven empty particle layer lists
+// (src/world/particles.cpp).
 void initparticlelists() {}
+// Stand-in: removes every particle of every layer (src/world/particles.cpp).
 void Tp::freeall() {}
+// Stand-in: removes the particles near a point from every layer
+// (src/world/particles.cpp).
 void Tp::freenear(int, int, int) {}
 
 } // namespace fw

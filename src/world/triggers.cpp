@@ -9,7 +9,8 @@ void Tee::freeall() {
     triggerlist.freeall();
 }
 
-// The trigger runner arrives with the trigger code; until then nothing fires.
+// Stand-in: fires the trigger lists of the Trigger_Start entities in list
+// order (src/world/triggers.cpp).
 void Tee::triggerstart() {}
 
 } // namespace fw
