@@ -62,12 +62,18 @@ struct Sound {
 };
 using SoundPtr = std::shared_ptr<const Sound>;
 
+// The longest sound the loaders accept, in samples (frames times channels):
+// a minute of 48 kHz stereo, 11 MB decoded. Game sounds last a few seconds
+// and ambient loops well under a minute; more is a file built to fill memory.
+constexpr size_t maxsoundsamples = size_t(60) * 48000 * 2;
+
 // Loads a WAV (PCM, 8-bit unsigned or 16-bit signed, mono or stereo) or an
 // Ogg Vorbis file (mono or stereo), told apart by their contents. Gives null
-// for a missing, damaged, truncated, empty or unsupported file. The path is
-// found as the file layer finds it ("\" separators, names in any case).
-SoundPtr loadsound(const std::string& path, bool loop = false);
-SoundPtr loadsoundmem(const void* data, size_t size, bool loop = false);
+// for a missing, damaged, truncated, empty, unsupported or too long file,
+// and then, when `why` is given, a short reason in it. The path is found as
+// the file layer finds it ("\" separators, names in any case).
+SoundPtr loadsound(const std::string& path, bool loop = false, std::string* why = nullptr);
+SoundPtr loadsoundmem(const void* data, size_t size, bool loop = false, std::string* why = nullptr);
 
 // ---- Channels ----
 

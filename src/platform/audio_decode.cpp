@@ -3,7 +3,11 @@
 //
 // Sound files also arrive from servers as map resources, so every length in a
 // header is checked against the bytes that are really there, and the decoded
-// size is capped so that a small hostile file cannot claim gigabytes.
+// length is capped (maxsoundsamples) so that a small hostile file cannot
+// claim gigabytes. The PCM buffer is sized once from the declared length: a
+// WAV's data chunk, an Ogg stream's last granule position. A declared length
+// over the cap is refused before anything is decoded, and a stream that
+// decodes to more than it declared is refused as soon as it does.
 //
 // WAV layout: "RIFF" size "WAVE", then chunks of (4-byte id, 32-bit little
 // endian size, body padded to an even length). "fmt " gives the format tag
@@ -24,11 +28,23 @@ namespace fw::audio {
 
 namespace {
 
-// About twelve minutes of 44.1 kHz stereo; far beyond any game sound.
-constexpr size_t maxsamples = size_t(1) << 26;
-// A sound file is read whole; larger files are refused before reading.
-constexpr int64_t maxfilebytes = int64_t(256) << 20;
+// A sound file is read whole; a file larger than the longest WAV we accept,
+// with a MiB to spare for other chunks, is refused before reading.
+constexpr int64_t maxfilebytes = int64_t(maxsoundsamples) * 2 + (int64_t(1) << 20);
 constexpr int maxrate = 1000000;
+// One Vorbis packet gives at most half the largest block, 4096 frames; a
+// stream may run that far past its declared end before it counts as lying.
+constexpr int64_t vorbisslack = 8192;
+
+std::shared_ptr<Sound> refuse(std::string* why, const std::string& reason) {
+    if (why) *why = reason;
+    return nullptr;
+}
+
+std::string toolong(uint64_t frames, int channels) {
+    return std::to_string(frames) + (channels == 2 ? " stereo" : " mono") +
+           " frames, longer than any game sound (at most " + std::to_string(maxsoundsamples) + " samples)";
+}
 
 uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -37,7 +53,7 @@ uint16_t le16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
-std::shared_ptr<Sound> decodewav(const uint8_t* d, size_t n) {
+std::shared_ptr<Sound> decodewav(const uint8_t* d, size_t n, std::string* why) {
     if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) return nullptr;
     bool havefmt = false, havedata = false;
     unsigned tag = 0, channels = 0, bits = 0;
@@ -77,7 +93,8 @@ std::shared_ptr<Sound> decodewav(const uint8_t* d, size_t n) {
     if (rate < 1 || rate > uint32_t(maxrate)) return nullptr;
     size_t bytesperframe = size_t(channels) * (bits / 8);
     size_t frames = datalen / bytesperframe;
-    if (frames == 0 || frames * channels > maxsamples) return nullptr;
+    if (frames == 0) return nullptr;
+    if (frames * channels > maxsoundsamples) return refuse(why, toolong(frames, int(channels)));
 
     auto s = std::make_shared<Sound>();
     s->channels = int(channels);
@@ -128,7 +145,24 @@ long memtell(void* src) {
     return long(static_cast<MemSource*>(src)->pos);
 }
 
-std::shared_ptr<Sound> decodeogg(const uint8_t* d, size_t n) {
+// The length the stream declares in frames: the links from the first on
+// that share its layout, as far as decoding goes (a change of layout ends the
+// sound). -1 when a link does not say.
+int64_t declaredframes(OggVorbis_File& vf, const vorbis_info& first) {
+    int64_t total = 0;
+    for (long i = 0; i < ov_streams(&vf); ++i) {
+        const vorbis_info* vi = ov_info(&vf, int(i));
+        if (!vi || vi->channels != first.channels || vi->rate != first.rate) break;
+        const ogg_int64_t n = ov_pcm_total(&vf, int(i));
+        if (n < 0) return -1;
+        // Stop adding once over the cap, so that the sum cannot overflow.
+        if (n > int64_t(maxsoundsamples)) return n;
+        if ((total += n) > int64_t(maxsoundsamples)) return total;
+    }
+    return total;
+}
+
+std::shared_ptr<Sound> decodeogg(const uint8_t* d, size_t n, std::string* why) {
     MemSource src{d, n, 0};
     ov_callbacks cb{};
     cb.read_func = memread;
@@ -142,9 +176,21 @@ std::shared_ptr<Sound> decodeogg(const uint8_t* d, size_t n) {
     const vorbis_info* first = ov_info(&vf, -1);
     if (first && (first->channels == 1 || first->channels == 2) && first->rate >= 1 &&
         first->rate <= maxrate) {
+        const int channels = first->channels;
+        const int64_t declared = declaredframes(vf, *first);
+        if (declared >= 0 && uint64_t(declared) * uint64_t(channels) > maxsoundsamples) {
+            ov_clear(&vf);
+            return refuse(why, "an Ogg stream that declares " + toolong(uint64_t(declared), channels));
+        }
+        // Decoding stops a packet past the declared end whatever the stream
+        // goes on to claim, and at the cap when it declared nothing.
+        const size_t limit =
+            declared < 0 ? maxsoundsamples
+                         : std::min(size_t(declared + vorbisslack) * size_t(channels), maxsoundsamples);
         s = std::make_shared<Sound>();
-        s->channels = first->channels;
+        s->channels = channels;
         s->rate = int(first->rate);
+        if (declared > 0) s->pcm.reserve(size_t(declared) * size_t(channels));
         char buf[4096];
         // Samples come out in the machine's own byte order.
         const int bigendian = std::endian::native == std::endian::big ? 1 : 0;
@@ -167,16 +213,22 @@ std::shared_ptr<Sound> decodeogg(const uint8_t* d, size_t n) {
             const vorbis_info* vi = ov_info(&vf, section);
             if (!vi || vi->channels != s->channels || vi->rate != first->rate) break;
             size_t samples = size_t(got) / 2;
-            if (s->pcm.size() + samples > maxsamples) {
-                failed = true;
-                break;
+            if (s->pcm.size() + samples > limit) {
+                ov_clear(&vf);
+                if (limit == maxsoundsamples)
+                    return refuse(why, "an Ogg stream of more than " +
+                                           toolong(limit / size_t(channels), channels));
+                return refuse(why, "an Ogg stream that decodes to more than the " + std::to_string(declared) +
+                                       " frames it declares");
             }
             size_t at = s->pcm.size();
             s->pcm.resize(at + samples);
             std::memcpy(s->pcm.data() + at, buf, samples * 2);
         }
-        // Keep whole frames only.
+        // Keep whole frames only, and give back what a stream that declared
+        // more than it held had reserved.
         s->pcm.resize(s->pcm.size() - s->pcm.size() % size_t(s->channels));
+        if (s->pcm.size() < s->pcm.capacity() / 2) s->pcm.shrink_to_fit();
         if (failed || s->pcm.empty()) s.reset();
     }
     ov_clear(&vf);
@@ -185,25 +237,36 @@ std::shared_ptr<Sound> decodeogg(const uint8_t* d, size_t n) {
 
 } // namespace
 
-SoundPtr loadsoundmem(const void* data, size_t size, bool loop) {
-    if (!data || size < 4) return nullptr;
+SoundPtr loadsoundmem(const void* data, size_t size, bool loop, std::string* why) {
+    if (!data || size < 4) return refuse(why, "not a WAV or Ogg Vorbis sound");
     const auto* d = static_cast<const uint8_t*>(data);
     std::shared_ptr<Sound> s;
-    if (std::memcmp(d, "RIFF", 4) == 0)
-        s = decodewav(d, size);
-    else if (std::memcmp(d, "OggS", 4) == 0)
-        s = decodeogg(d, size);
-    if (s) s->loop = loop;
-    return s;
+    std::string reason;
+    const char* format = nullptr;
+    if (std::memcmp(d, "RIFF", 4) == 0) {
+        format = "WAV";
+        s = decodewav(d, size, &reason);
+    } else if (std::memcmp(d, "OggS", 4) == 0) {
+        format = "Ogg Vorbis";
+        s = decodeogg(d, size, &reason);
+    }
+    if (s) {
+        s->loop = loop;
+        return s;
+    }
+    if (!format) return refuse(why, "not a WAV or Ogg Vorbis sound");
+    if (reason.empty()) reason = std::string("damaged or unsupported ") + format + " data";
+    return refuse(why, reason);
 }
 
-SoundPtr loadsound(const std::string& path, bool loop) {
+SoundPtr loadsound(const std::string& path, bool loop, std::string* why) {
     // The file layer finds "sfx\x.wav" and names in the wrong case.
     int64_t size = files::filesize(path);
-    if (size <= 0 || size > maxfilebytes) return nullptr;
+    if (size > maxfilebytes)
+        return refuse(why, "a file of " + std::to_string(size) + " bytes, larger than any game sound");
     std::string bytes;
-    if (!files::readfile(path, bytes)) return nullptr;
-    return loadsoundmem(bytes.data(), bytes.size(), loop);
+    if (size <= 0 || !files::readfile(path, bytes)) return refuse(why, "the file cannot be read");
+    return loadsoundmem(bytes.data(), bytes.size(), loop, why);
 }
 
 } // namespace fw::audio

@@ -114,8 +114,10 @@ using ImageRef = std::shared_ptr<Image>;
 
 class Image {
   public:
-    // Use the load and create functions below; this is public for make_shared.
+    // Use the load and create functions below; these are public for make_shared.
     Image(int w, int h, int frames, int flags);
+    // One frame that takes the picture's pixels over instead of copying them.
+    Image(Pixmap&& picture, int flags);
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -161,15 +163,18 @@ class Image {
 };
 
 // Loaders give null when the file is missing or unreadable, or when the
-// cells asked for do not lie inside the picture.
+// cells asked for do not lie inside the picture. A pixmap handed over as a
+// temporary becomes the frame of a whole-picture image without a copy.
 ImageRef loadimage(const std::string& path, int flags = DEFAULTFLAGS);
 ImageRef loadimage(const Pixmap& pm, int flags = DEFAULTFLAGS);
+ImageRef loadimage(Pixmap&& pm, int flags = DEFAULTFLAGS);
 // Frames of cellw x cellh cut row by row, left to right; cells first to
 // first + count - 1 become frames 0 to count - 1.
 ImageRef loadanimimage(const std::string& path, int cellw, int cellh, int first, int count,
                        int flags = DEFAULTFLAGS);
 ImageRef loadanimimage(const Pixmap& pm, int cellw, int cellh, int first, int count,
                        int flags = DEFAULTFLAGS);
+ImageRef loadanimimage(Pixmap&& pm, int cellw, int cellh, int first, int count, int flags = DEFAULTFLAGS);
 // An image of transparent black frames; null for sizes below 1.
 ImageRef createimage(int w, int h, int frames = 1, int flags = DYNAMIC);
 

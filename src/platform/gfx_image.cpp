@@ -17,13 +17,14 @@ namespace {
 
 constexpr int pagesize = 1024;
 constexpr int largeframe = pagesize / 4;
-// Images above this many pixels in all frames together are refused rather
-// than risking an allocation failure on a size that came from outside.
-constexpr int64_t maxpixels = int64_t(1) << 26;
+// A frame goes up to the GPU in bands of about this many pixels, so that a
+// large picture never needs a second full copy of itself on its way.
+constexpr int uploadband = 1 << 16;
 
+// No image, however many frames it has, holds more than the largest picture
+// the loaders accept: sizes may come from outside (scripts, maps, peers).
 bool sizeok(int w, int h, int frames) {
-    return w >= 1 && h >= 1 && frames >= 1 && w <= 16384 && h <= 16384 &&
-           int64_t(w) * h * frames <= maxpixels;
+    return frames >= 1 && picturesizeok(w, h) && int64_t(w) * h * frames <= maxpicturepixels;
 }
 
 void applymask(Pixmap& pm) {
@@ -34,11 +35,20 @@ void applymask(Pixmap& pm) {
         if ((p & 0xFFFFFFu) == key) p = 0;
 }
 
-ImageRef fromcells(const Pixmap& pm, int cellw, int cellh, int first, int count, int flags) {
+// Cuts the frames out of a picture. `own`, when given, is the same picture
+// handed over: a single frame that covers all of it takes its pixels.
+ImageRef fromcells(const Pixmap& pm, int cellw, int cellh, int first, int count, int flags, Pixmap* own) {
     if (pm.empty() || cellw < 1 || cellh < 1 || first < 0 || count < 1) return nullptr;
+    if (pm.pixels.size() != size_t(pm.width) * size_t(pm.height)) return nullptr;
     int cols = pm.width / cellw, rows = pm.height / cellh;
     if (int64_t(first) + count > int64_t(cols) * rows) return nullptr;
     if (!sizeok(cellw, cellh, count)) return nullptr;
+    if (own && count == 1 && cellw == pm.width && cellh == pm.height) {
+        auto img = std::make_shared<Image>(std::move(*own), flags);
+        if (flags & MASKED) applymask(*img->lock(0));
+        img->unlock(0);
+        return img;
+    }
     auto img = std::make_shared<Image>(cellw, cellh, count, flags);
     for (int i = 0; i < count; ++i) {
         Pixmap* dst = img->lock(i);
@@ -59,6 +69,12 @@ ImageRef fromcells(const Pixmap& pm, int cellw, int cellh, int first, int count,
 Image::Image(int w, int h, int frames, int flags)
     : width_(std::max(w, 1)), height_(std::max(h, 1)), flags_(flags), frames_(size_t(std::max(frames, 1))) {
     for (Frame& f : frames_) f.pixels = Pixmap(width_, height_, 0);
+    if (getautomidhandle()) midhandle();
+}
+
+Image::Image(Pixmap&& picture, int flags)
+    : width_(std::max(picture.width, 1)), height_(std::max(picture.height, 1)), flags_(flags), frames_(1) {
+    frames_[0].pixels = std::move(picture);
     if (getautomidhandle()) midhandle();
 }
 
@@ -89,11 +105,19 @@ ImageRef createimage(int w, int h, int frames, int flags) {
 }
 
 ImageRef loadimage(const Pixmap& pm, int flags) {
-    return fromcells(pm, pm.width, pm.height, 0, 1, flags);
+    return fromcells(pm, pm.width, pm.height, 0, 1, flags, nullptr);
+}
+
+ImageRef loadimage(Pixmap&& pm, int flags) {
+    return fromcells(pm, pm.width, pm.height, 0, 1, flags, &pm);
 }
 
 ImageRef loadanimimage(const Pixmap& pm, int cellw, int cellh, int first, int count, int flags) {
-    return fromcells(pm, cellw, cellh, first, count, flags);
+    return fromcells(pm, cellw, cellh, first, count, flags, nullptr);
+}
+
+ImageRef loadanimimage(Pixmap&& pm, int cellw, int cellh, int first, int count, int flags) {
+    return fromcells(pm, cellw, cellh, first, count, flags, &pm);
 }
 
 // ---- Pages ----------------------------------------------------------------------
@@ -211,23 +235,29 @@ void upload(Page& page, const Image::Slot& slot, const Pixmap& pm, bool fresh) {
     // Triangles already queued must still see the old pixels; a fresh slot
     // has none that anything queued could show.
     if (!fresh && s.batchtexture == page.texture) flush();
-    int pw = pm.width + 2, ph = pm.height + 2;
-    std::vector<uint32_t> buf(size_t(pw) * size_t(ph));
-    for (int y = 0; y < ph; ++y) {
-        int sy = std::clamp(y - 1, 0, pm.height - 1);
-        for (int x = 0; x < pw; ++x) {
-            int sx = std::clamp(x - 1, 0, pm.width - 1);
-            uint32_t p = pm.pixels[size_t(sy) * size_t(pm.width) + size_t(sx)];
-            if (s.premultiplied) {
-                uint32_t a = p >> 24;
-                auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-                p = a << 24 | mul(p >> 16 & 0xFF) << 16 | mul(p >> 8 & 0xFF) << 8 | mul(p & 0xFF);
+    const int pw = pm.width + 2, ph = pm.height + 2;
+    const int bandrows = std::clamp(uploadband / pw, 1, ph);
+    std::vector<uint32_t> buf(size_t(pw) * size_t(bandrows));
+    for (int top = 0; top < ph; top += bandrows) {
+        const int rows = std::min(bandrows, ph - top);
+        for (int y = 0; y < rows; ++y) {
+            // The border repeats the frame's edge rows and columns.
+            const int sy = std::clamp(top + y - 1, 0, pm.height - 1);
+            const uint32_t* src = &pm.pixels[size_t(sy) * size_t(pm.width)];
+            uint32_t* out = &buf[size_t(y) * size_t(pw)];
+            for (int x = 0; x < pw; ++x) {
+                uint32_t p = src[std::clamp(x - 1, 0, pm.width - 1)];
+                if (s.premultiplied) {
+                    uint32_t a = p >> 24;
+                    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+                    p = a << 24 | mul(p >> 16 & 0xFF) << 16 | mul(p >> 8 & 0xFF) << 8 | mul(p & 0xFF);
+                }
+                out[x] = p;
             }
-            buf[size_t(y) * size_t(pw) + size_t(x)] = p;
         }
+        SDL_Rect r{slot.x, slot.y + top, pw, rows};
+        SDL_UpdateTexture(page.texture, &r, buf.data(), pw * 4);
     }
-    SDL_Rect r{slot.x, slot.y, pw, ph};
-    SDL_UpdateTexture(page.texture, &r, buf.data(), pw * 4);
 }
 
 } // namespace

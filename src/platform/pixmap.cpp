@@ -3,8 +3,15 @@
 //
 // Every decoder works on a whole file held in memory and checks each size it
 // reads against what is really there before it allocates or reads, so a
-// damaged or hostile file gives an empty pixmap and nothing else. Dimensions
-// are capped (maxside, maxpixels) before any pixel buffer is made.
+// damaged or hostile file gives an empty pixmap and a reason, and nothing
+// else. A few KB of file must never cost hundreds of MB or seconds, so before
+// the one pixel buffer of a picture is made, its claimed size is checked
+// against the limits of pixmap.h and against the least number of bytes that
+// could encode it: the rows themselves in a BMP, deflate's best ratio over
+// the PNG's image data, one or two bits per 8 x 8 block in a JPEG's first
+// scan. A progressive JPEG decodes every scan over the whole picture before
+// the first row comes out, so its work is counted scan by scan and bounded
+// in total, and libjpeg's own buffers are capped.
 //
 // libpng and libjpeg report errors by longjmp. The functions that call setjmp
 // keep only plain C data in their own frames; every C++ object they touch
@@ -40,13 +47,45 @@ namespace fw {
 
 namespace {
 
-// Larger images are refused: nothing the program draws comes near this, and
-// it keeps a lying header from asking for gigabytes.
-constexpr uint32_t maxside = 16384;
-constexpr uint64_t maxpixels = uint64_t(8192) * 8192;
+// Savers take any picture a window can show; JPEG itself ends at 65500.
+constexpr int maxsaveside = 16384;
 
-bool sizeok(uint64_t w, uint64_t h) {
-    return w > 0 && h > 0 && w <= maxside && h <= maxside && w * h <= maxpixels;
+// Sets the reason of a refusal, when the caller asked for one, and gives the
+// empty pixmap every refusal returns.
+Pixmap refuse(std::string* why, const std::string& reason) {
+    if (why) *why = reason;
+    return {};
+}
+
+std::string sizetext(uint64_t w, uint64_t h) {
+    return std::to_string(w) + " x " + std::to_string(h) + " pixels";
+}
+
+std::string toolarge(uint64_t w, uint64_t h) {
+    return sizetext(w, h) + " is larger than any picture the game uses (at most " +
+           std::to_string(maxpictureside) + " on a side and " + std::to_string(maxpicturepixels) + " in all)";
+}
+
+std::string cannothold(uint64_t w, uint64_t h, uint64_t bytes) {
+    return sizetext(w, h) + " cannot be held by " + std::to_string(bytes) + " bytes of picture data";
+}
+
+// Checks a size read from a header against the limits; false with the
+// reason set.
+bool sizeok(std::string* why, uint64_t w, uint64_t h) {
+    if (w <= uint64_t(maxpictureside) && h <= uint64_t(maxpictureside) &&
+        picturesizeok(int64_t(w), int64_t(h)))
+        return true;
+    refuse(why, toolarge(w, h));
+    return false;
+}
+
+// Checks that `bytes` of coded data can hold a claimed size of which no
+// encoding takes fewer than `minbits` bits; false with the reason set.
+bool heldok(std::string* why, uint64_t w, uint64_t h, uint64_t minbits, uint64_t bytes) {
+    if (minbits <= bytes * 8) return true;
+    refuse(why, cannothold(w, h, bytes));
+    return false;
 }
 
 uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
@@ -89,7 +128,7 @@ struct Channel {
 
 constexpr uint32_t BI_RGB = 0, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
 
-Pixmap decodebmp(const uint8_t* data, size_t size) {
+Pixmap decodebmp(const uint8_t* data, size_t size, std::string* why) {
     Bytes in{data, size};
     if (!in.has(0, 18)) return {};
     uint32_t offbits = in.u32(10);
@@ -116,7 +155,7 @@ Pixmap decodebmp(const uint8_t* data, size_t size) {
     }
     bool topdown = h < 0;
     if (topdown) h = -h;
-    if (!sizeok(w > 0 ? uint64_t(w) : 0, uint64_t(h))) return {};
+    if (!sizeok(why, w > 0 ? uint64_t(w) : 0, uint64_t(h))) return {};
 
     // Channel masks: fixed for plain 16- and 32-bit images, read from the
     // header (or just after a 40-byte one) for bit-field images.
@@ -161,7 +200,8 @@ Pixmap decodebmp(const uint8_t* data, size_t size) {
     // Rows are padded to four bytes; the last row's padding may be missing.
     uint64_t rowbytes = (uint64_t(w) * bpp + 7) / 8;
     uint64_t stride = (uint64_t(w) * bpp + 31) / 32 * 4;
-    if (!in.has(offbits, stride * uint64_t(h - 1) + rowbytes)) return {};
+    const uint64_t pixelbytes = stride * uint64_t(h - 1) + rowbytes;
+    if (offbits > size || !heldok(why, uint64_t(w), uint64_t(h), pixelbytes * 8, size - offbits)) return {};
 
     Pixmap pm(static_cast<int>(w), static_cast<int>(h));
     bool anyalpha = false;
@@ -213,18 +253,36 @@ void bytestoargb(Pixmap& pm) {
 // ---------------------------------------------------------------------------
 // PNG
 
-Pixmap decodepng(const uint8_t* data, size_t size) {
-    // Deflate packs at most 1032 bytes into one, so a file too small to hold
-    // the rows its header promises is refused before the buffer is made.
+// The bytes of image data (IDAT chunks) that are really in the file; a chunk
+// cut short counts with what is there.
+uint64_t pngdatabytes(const Bytes& in) {
+    uint64_t total = 0;
+    for (size_t pos = 8; in.has(pos, 8);) {
+        const uint64_t len =
+            uint64_t(in.u8(pos)) << 24 | in.u8(pos + 1) << 16 | in.u8(pos + 2) << 8 | in.u8(pos + 3);
+        const uint64_t there = in.n - pos - 8;
+        if (std::memcmp(in.p + pos + 4, "IDAT", 4) == 0) total += std::min(len, there);
+        if (len + 4 > there) break; // the body and its checksum run past the end
+        pos += size_t(len) + 12;
+    }
+    return total;
+}
+
+Pixmap decodepng(const uint8_t* data, size_t size, std::string* why) {
     Bytes in{data, size};
     if (!in.has(0, 29) || std::memcmp(data + 12, "IHDR", 4) != 0) return {};
     uint64_t w = uint64_t(in.u8(16)) << 24 | in.u8(17) << 16 | in.u8(18) << 8 | in.u8(19);
     uint64_t h = uint64_t(in.u8(20)) << 24 | in.u8(21) << 16 | in.u8(22) << 8 | in.u8(23);
     uint32_t depth = in.u8(24), colour = in.u8(25);
     uint32_t channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
-    if (!sizeok(w, h)) return {};
-    uint64_t raw = h * (1 + (w * channels * depth + 7) / 8);
-    if (raw > uint64_t(size) * 1032 + 1024) return {};
+    if (!sizeok(why, w, h)) return {};
+    // Deflate packs at most 1032 bytes into one (a 258-byte match in two
+    // bits), so image data too short to inflate to the rows the header
+    // promises is refused before the buffer is made. Interlaced rows only
+    // need more.
+    const uint64_t raw = h * (1 + (w * channels * depth + 7) / 8);
+    const uint64_t minbytes = raw / 1032 > 64 ? raw / 1032 - 64 : 0; // zlib's framing and block headers
+    if (!heldok(why, w, h, minbytes * 8, pngdatabytes(in))) return {};
 
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -319,14 +377,6 @@ extern "C" void jpegmessage(j_common_ptr cinfo, int level) {
 }
 extern "C" void jpegquiet(j_common_ptr) {}
 
-// A progressive file may hold any number of scans, each of which costs a pass
-// over the whole image; more than this is a file built to waste time.
-constexpr long maxjpegscans = 500;
-extern "C" void jpegprogress(j_common_ptr cinfo) {
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > maxjpegscans)
-        jpegfail(cinfo);
-}
-
 void setjpegerrors(JpegErrors* errors) {
     jpeg_std_error(&errors->mgr);
     errors->mgr.error_exit = jpegfail;
@@ -334,12 +384,57 @@ void setjpegerrors(JpegErrors* errors) {
     errors->mgr.output_message = jpegquiet;
 }
 
+// A file with several scans (every progressive one) decodes each scan over
+// the blocks of its components before the first row comes out. Ordinary
+// encoders write ten scans or fewer; the budget is 32 passes over every
+// block of the largest picture in full colour, so only files built to waste
+// time reach it, and it holds whatever the picture's size. Setting up a scan
+// costs about as much as decoding a few hundred blocks, which is counted
+// too, so that a small picture with countless scans is refused as well.
+constexpr uint64_t maxjpegwork = 32 * 3 * uint64_t(maxpicturepixels / 64);
+constexpr uint64_t jpegscancost = 256;
+// libjpeg keeps every coefficient of a multi-scan file, two bytes each: three
+// components of the largest picture, and room for its tables and rows.
+constexpr long maxjpegmemory = long(maxpicturepixels) * 3 * 2 + (16L << 20);
+
+// Why a JPEG was refused, kept as plain data for the frame that jumps.
+enum class JpegRefusal { none, damaged, colours, arithmetic, toolarge, unheld, toomuchwork, memory };
+
 struct JpegReader {
     JpegErrors errors;
     jpeg_decompress_struct cinfo;
     jpeg_progress_mgr progress;
     Pixmap* out;
+    JpegRefusal refusal;
+    uint64_t width, height;
+    uint64_t minbits, databytes; // of the first scan
+    int countedscan;             // the last scan whose work is counted
+    uint64_t work;               // blocks decoded or about to be, plus set-up costs
 };
+
+// The blocks the current scan codes; an interleaved scan pads its edges to
+// whole MCUs, so this is the least it decodes.
+uint64_t scanblocks(j_decompress_ptr cinfo) {
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (const jpeg_component_info* c = cinfo->cur_comp_info[i])
+            blocks += uint64_t(c->width_in_blocks) * c->height_in_blocks;
+    return blocks;
+}
+
+// Called as each row of blocks is decoded and between scans.
+extern "C" void jpegprogress(j_common_ptr common) {
+    if (!common->is_decompressor) return;
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* ctx = static_cast<JpegReader*>(cinfo->client_data);
+    if (cinfo->input_scan_number == ctx->countedscan) return;
+    ctx->countedscan = cinfo->input_scan_number;
+    ctx->work += scanblocks(cinfo) + jpegscancost;
+    if (ctx->work > maxjpegwork) {
+        ctx->refusal = JpegRefusal::toomuchwork;
+        jpegfail(common);
+    }
+}
 
 // Sizes a pixmap without letting an exception out into a frame that libjpeg
 // may jump through.
@@ -354,62 +449,101 @@ bool makepixels(Pixmap* pm, int w, int h) noexcept {
     return true;
 }
 
+// Gives up on a file for a reason; plain C data only.
+bool jpegrefuse(JpegReader* ctx, JpegRefusal why) {
+    ctx->refusal = why;
+    jpeg_destroy_decompress(&ctx->cinfo);
+    return false;
+}
+
 // Plain C data only in this frame; the pixmap belongs to the caller and is
-// sized here before any row is read into it.
+// sized here, once every check has passed and (for a multi-scan file) every
+// scan was decoded, before any row is read into it.
 bool readjpeg(JpegReader* ctx, const uint8_t* data, size_t size) {
     j_decompress_ptr cinfo = &ctx->cinfo;
     setjpegerrors(&ctx->errors);
     cinfo->err = &ctx->errors.mgr;
     if (setjmp(ctx->errors.jump)) {
+        if (ctx->refusal == JpegRefusal::none) {
+            const int code = ctx->errors.mgr.msg_code;
+            ctx->refusal = code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY ? JpegRefusal::memory
+                                                                                       : JpegRefusal::damaged;
+        }
         jpeg_destroy_decompress(cinfo);
         return false;
     }
     jpeg_create_decompress(cinfo);
+    cinfo->client_data = ctx;
+    // Beyond this libjpeg would want a backing store on disk, which it does
+    // not have here, and so fails instead.
+    cinfo->mem->max_memory_to_use = maxjpegmemory;
     ctx->progress.progress_monitor = jpegprogress;
     cinfo->progress = &ctx->progress;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(cinfo);
-        return false;
-    }
-    if (!sizeok(cinfo->image_width, cinfo->image_height) ||
-        (cinfo->jpeg_color_space != JCS_GRAYSCALE && cinfo->jpeg_color_space != JCS_YCbCr &&
-         cinfo->jpeg_color_space != JCS_RGB)) {
-        jpeg_destroy_decompress(cinfo);
-        return false;
-    }
+    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return jpegrefuse(ctx, JpegRefusal::damaged);
+    ctx->width = cinfo->image_width;
+    ctx->height = cinfo->image_height;
+    if (cinfo->jpeg_color_space != JCS_GRAYSCALE && cinfo->jpeg_color_space != JCS_YCbCr &&
+        cinfo->jpeg_color_space != JCS_RGB)
+        return jpegrefuse(ctx, JpegRefusal::colours);
+    if (!picturesizeok(int64_t(ctx->width), int64_t(ctx->height)))
+        return jpegrefuse(ctx, JpegRefusal::toolarge);
+    // Arithmetic coding has no least number of bits per block, so a few bytes
+    // could claim any size; no common encoder writes it and common viewers
+    // do not show it.
+    if (cinfo->arith_code) return jpegrefuse(ctx, JpegRefusal::arithmetic);
+    // The first scan codes every block of its components: a sequential one in
+    // at least two bits (the DC difference and the end of the block), a
+    // progressive one, which must begin with DC, in at least one.
+    if (cinfo->progressive_mode && (cinfo->Ss != 0 || cinfo->Ah != 0))
+        return jpegrefuse(ctx, JpegRefusal::damaged);
+    ctx->minbits = scanblocks(cinfo) * (cinfo->progressive_mode ? 1 : 2);
+    ctx->databytes = cinfo->src->bytes_in_buffer;
+    if (ctx->minbits > ctx->databytes * 8) return jpegrefuse(ctx, JpegRefusal::unheld);
+
     cinfo->out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(cinfo);
-    if (cinfo->output_components != 4) {
-        jpeg_destroy_decompress(cinfo);
-        return false;
-    }
+    if (cinfo->output_components != 4) return jpegrefuse(ctx, JpegRefusal::damaged);
     Pixmap* pm = ctx->out;
-    if (!makepixels(pm, int(cinfo->output_width), int(cinfo->output_height))) {
-        jpeg_destroy_decompress(cinfo);
-        return false;
-    }
+    if (!makepixels(pm, int(cinfo->output_width), int(cinfo->output_height)))
+        return jpegrefuse(ctx, JpegRefusal::memory);
     while (cinfo->output_scanline < cinfo->output_height) {
         JSAMPROW row =
             reinterpret_cast<JSAMPROW>(pm->pixels.data() + size_t(cinfo->output_scanline) * pm->width);
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
-            jpeg_destroy_decompress(cinfo);
-            return false;
-        }
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return jpegrefuse(ctx, JpegRefusal::damaged);
     }
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
     return true;
 }
 
-Pixmap decodejpeg(const uint8_t* data, size_t size) {
+Pixmap decodejpeg(const uint8_t* data, size_t size, std::string* why) {
     Pixmap pm;
     JpegReader ctx;
     std::memset(static_cast<void*>(&ctx), 0, sizeof ctx);
     ctx.out = &pm;
-    if (!readjpeg(&ctx, data, size)) return {};
-    bytestoargb(pm);
-    return pm;
+    if (readjpeg(&ctx, data, size)) {
+        bytestoargb(pm);
+        return pm;
+    }
+    const uint64_t w = ctx.width, h = ctx.height;
+    switch (ctx.refusal) {
+    case JpegRefusal::colours:
+        return refuse(why, "a JPEG in a colour space other than grey, YCbCr or RGB");
+    case JpegRefusal::arithmetic:
+        return refuse(why, "an arithmetic-coded JPEG, which the game does not read");
+    case JpegRefusal::toolarge:
+        return refuse(why, toolarge(w, h));
+    case JpegRefusal::unheld:
+        return refuse(why, cannothold(w, h, ctx.databytes));
+    case JpegRefusal::toomuchwork:
+        return refuse(why, "a JPEG of " + sizetext(w, h) + " whose " + std::to_string(ctx.countedscan) +
+                               " scans need more decoding work than any picture the game uses");
+    case JpegRefusal::memory:
+        return refuse(why, sizetext(w, h) + " need more memory to decode than a picture may take");
+    default:
+        return {};
+    }
 }
 
 struct JpegWriter {
@@ -479,31 +613,54 @@ template <class Write> bool writeatomic(const std::string& name, Write write) {
 }
 
 bool saveable(const Pixmap& pm) {
-    return !pm.empty() && pm.width <= int(maxside) && pm.height <= int(maxside) &&
+    return !pm.empty() && pm.width <= maxsaveside && pm.height <= maxsaveside &&
            pm.pixels.size() == size_t(pm.width) * size_t(pm.height);
 }
 
 } // namespace
 
-Pixmap loadpixmapmem(const void* data, size_t size) {
-    if (!data) return {};
-    auto* p = static_cast<const uint8_t*>(data);
-    static const uint8_t pngsig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    try {
-        if (size >= 2 && p[0] == 'B' && p[1] == 'M') return decodebmp(p, size);
-        if (size >= 8 && std::memcmp(p, pngsig, 8) == 0) return decodepng(p, size);
-        if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) return decodejpeg(p, size);
-    } catch (const std::bad_alloc&) {
-    }
-    return {};
+bool picturesizeok(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w <= maxpictureside && h <= maxpictureside && w * h <= maxpicturepixels;
 }
 
-Pixmap loadpixmap(const std::string& path) {
+Pixmap loadpixmapmem(const void* data, size_t size, std::string* why) {
+    if (!data) return refuse(why, "no data");
+    auto* p = static_cast<const uint8_t*>(data);
+    static const uint8_t pngsig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::string reason;
+    const char* format = nullptr;
+    Pixmap pm;
+    try {
+        if (size >= 2 && p[0] == 'B' && p[1] == 'M') {
+            format = "BMP";
+            pm = decodebmp(p, size, &reason);
+        } else if (size >= 8 && std::memcmp(p, pngsig, 8) == 0) {
+            format = "PNG";
+            pm = decodepng(p, size, &reason);
+        } else if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+            format = "JPEG";
+            pm = decodejpeg(p, size, &reason);
+        }
+    } catch (const std::bad_alloc&) {
+        pm = {};
+        reason = "not enough memory to decode the picture";
+    }
+    if (!pm.empty()) return pm;
+    if (!format) return refuse(why, "not a BMP, PNG or JPEG picture");
+    if (reason.empty()) reason = std::string("damaged or unsupported ") + format + " data";
+    return refuse(why, reason);
+}
+
+Pixmap loadpixmap(const std::string& path, std::string* why) {
     // Read through the file layer, which finds "gfx\x.bmp" and names in the
     // wrong case as every other file of the program is found.
+    const int64_t size = files::filesize(path);
+    if (size > maxpicturefilebytes)
+        return refuse(why,
+                      "a file of " + std::to_string(size) + " bytes, larger than any picture the game uses");
     std::string data;
-    if (!files::readfile(path, data)) return {};
-    return loadpixmapmem(data.data(), data.size());
+    if (size < 0 || !files::readfile(path, data)) return refuse(why, "the file cannot be read");
+    return loadpixmapmem(data.data(), data.size(), why);
 }
 
 bool savepng(const Pixmap& pm, const std::string& path, int level) {

@@ -26,12 +26,29 @@ struct Pixmap {
     }
 };
 
+// The largest picture the loaders accept. The biggest pictures the game reads
+// are backgrounds and screenshots as large as a window (a 4K screen is
+// 3840 x 2160) and tilesets (256 tiles of 32 x 32 in one row are 8192 wide);
+// 4096 x 4096 pixels in all, up to 8192 on a side, holds each of them with
+// room to spare and keeps one picture at 64 MiB. A file that claims more is
+// built to exhaust memory, whatever its own size.
+constexpr int maxpictureside = 8192;
+constexpr int64_t maxpicturepixels = int64_t(4096) * 4096;
+// A file larger than the largest picture stored uncompressed (32-bit BMP),
+// with a MiB to spare for what else a file carries, holds nothing we accept,
+// so it is not even read.
+constexpr int64_t maxpicturefilebytes = maxpicturepixels * 4 + (int64_t(1) << 20);
+
+// Whether w x h lies within the limits above.
+bool picturesizeok(int64_t w, int64_t h);
+
 // Loads a BMP (8-, 24- or 32-bit), PNG or JPEG file, chosen by its contents.
-// Gives an empty pixmap when the file is missing or not a readable image.
-// Paths of both loaders and savers are found as the file layer finds them
-// ("\" separators, names in any case).
-Pixmap loadpixmap(const std::string& path);
-Pixmap loadpixmapmem(const void* data, size_t size);
+// Gives an empty pixmap when the file is missing or not a readable image,
+// and then, when `why` is given, a short reason in it ("9000 x 9000 pixels
+// is larger than ..."). Paths of both loaders and savers are found as the
+// file layer finds them ("\" separators, names in any case).
+Pixmap loadpixmap(const std::string& path, std::string* why = nullptr);
+Pixmap loadpixmapmem(const void* data, size_t size, std::string* why = nullptr);
 
 // Saves as PNG with a zlib level 0-9, or as JPEG with a quality 0-100.
 // Returns false when the file could not be written.

@@ -2,6 +2,7 @@
 // mixer driven by hand (no device), and the SDL dummy and disk drivers.
 #include "gen/sounds.h"
 #include "platform/audio.h"
+#include "support/mediafixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,60 @@ TEST(AudioDecode, DamagedOggNeverReadsPastItsBytes) {
     }
     std::vector<uint8_t> fake = {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_FALSE(audio::loadsoundmem(fake.data(), fake.size()));
+}
+
+TEST(AudioDecode, LengthsBeyondAnyGameSoundAreRefusedBeforeDecoding) {
+    // Each Ogg case holds under a second of sound but declares, through its
+    // last granule position, what the case names: the declaration alone
+    // decides, before anything is decoded.
+    const auto mono = fixtures::ogg(20000, 22050, 1);
+    const auto stereo = fixtures::ogg(20000, 22050, 2);
+    const int64_t most = int64_t(audio::maxsoundsamples);
+    // An 8-bit mono WAV: one byte per sample.
+    auto wavof = [](size_t samples) {
+        return makewav({1, 1, 8, 22050}, std::vector<uint8_t>(samples, 0x80));
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* reason; // null: loads
+    };
+    const Case cases[] = {
+        {"Ogg declaring one frame too many", fixtures::withlastgranule(mono, most + 1, true), "declares"},
+        {"stereo Ogg declaring one frame too many", fixtures::withlastgranule(stereo, most / 2 + 1, true),
+         "declares"},
+        {"Ogg declaring the longest length", fixtures::withlastgranule(mono, most, true), nullptr},
+        {"Ogg declaring hours", fixtures::withlastgranule(mono, int64_t(1) << 40, true), "declares"},
+        // Without its end mark, nothing cuts the stream at its declared end.
+        {"Ogg that decodes far past what it declares",
+         fixtures::withlastgranule(fixtures::ogg(30000, 22050, 1), 100, false), "more than the 100 frames"},
+        {"WAV of one sample too many", wavof(audio::maxsoundsamples + 1), "longer than any game sound"},
+        {"WAV of the longest length", wavof(audio::maxsoundsamples), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        audio::SoundPtr s = audio::loadsoundmem(c.file.data(), c.file.size(), false, &why);
+        if (!c.reason) {
+            EXPECT_TRUE(s) << why;
+            continue;
+        }
+        EXPECT_FALSE(s);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+TEST(AudioDecode, FilesLargerThanAnyGameSoundAreNotRead) {
+    fs::path dir = tempdir();
+    // Sparse: only the size counts.
+    writefile(dir / "long.wav", makewav({}, pcm16bytes({1, 2})));
+    fs::resize_file(dir / "long.wav", uintmax_t(audio::maxsoundsamples) * 2 + (uintmax_t(1) << 20) + 1);
+    std::string why;
+    EXPECT_FALSE(audio::loadsound((dir / "long.wav").string(), false, &why));
+    EXPECT_NE(why.find("larger than any game sound"), std::string::npos) << why;
+    EXPECT_FALSE(audio::loadsound((dir / "missing.wav").string(), false, &why));
+    EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
+    fs::remove_all(dir);
 }
 
 // ---- Mixer ----

@@ -64,6 +64,39 @@ TEST(GfxImage, FramesAreCutRowByRowFromASheet) {
     EXPECT_FALSE(gfx::createimage(100000, 100000));
 }
 
+TEST(GfxImage, APictureHandedOverBecomesItsFrameWithoutACopy) {
+    // The loaders hand their decoded picture over; the drawing layer keeps
+    // that very buffer instead of a second full copy.
+    const uint32_t M = 0xFFFF00FF, R = 0xFFFF0000;
+    gfx::setmaskcolor(255, 0, 255);
+    Pixmap picture(300, 200, R);
+    picture.set(7, 5, M);
+    const uint32_t* buffer = picture.pixels.data();
+    gfx::ImageRef img = gfx::loadimage(std::move(picture), gfx::MASKED);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixels(0)->pixels.data(), buffer);
+    EXPECT_EQ(img->width(), 300);
+    EXPECT_EQ(img->pixels(0)->get(7, 5), 0u); // masked in place
+    EXPECT_EQ(img->pixels(0)->get(8, 5), R);
+
+    Pixmap whole(40, 30, R);
+    buffer = whole.pixels.data();
+    img = gfx::loadanimimage(std::move(whole), 40, 30, 0, 1, 0);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixels(0)->pixels.data(), buffer);
+
+    // A picture the caller keeps, or one cut into cells, is copied.
+    Pixmap kept(40, 30, R);
+    img = gfx::loadimage(kept, 0);
+    ASSERT_TRUE(img);
+    EXPECT_NE(img->pixels(0)->pixels.data(), kept.pixels.data());
+    EXPECT_EQ(kept.pixels.size(), 40u * 30u);
+    img = gfx::loadanimimage(std::move(kept), 20, 30, 0, 2, 0);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->frames(), 2);
+    gfx::setmaskcolor(0, 0, 0);
+}
+
 TEST(GfxImage, HandlesAndAutomaticMidHandle) {
     gfx::setautomidhandle(true);
     gfx::ImageRef a = gfx::createimage(10, 6);
@@ -159,6 +192,21 @@ TEST_F(GfxTest, LargeFramesDrawToo) {
     Pixmap pm = shot();
     EXPECT_TRUE(near(pm.get(0, 10), {128, 128, 128}));
     EXPECT_TRUE(near(pm.get(39, 29), {255, 0, 0}));
+}
+
+TEST_F(GfxTest, WideFramesGoUpInBandsWithoutSeams) {
+    // So wide that a band holds a few rows only: every row must land where
+    // it belongs, the edge rows repeated into the border included.
+    const int w = 4000, h = 50;
+    gfx::ImageRef img = gfx::createimage(w, h, 1, 0);
+    Pixmap* pm = img->lock(0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pm->set(x, y, 0xFF000000u | uint32_t(y * 5) << 8 | uint32_t(x & 0xFF));
+    img->unlock(0);
+    gfx::setblend(gfx::Blend::Solid);
+    gfx::drawimage(img, 0, -1);
+    Pixmap shot1 = shot();
+    for (int y = 0; y < H; ++y) EXPECT_TRUE(near(shot1.get(3, y), {0, (y + 1) * 5, 3})) << "row " << y + 1;
 }
 
 TEST(GfxWindow, StateAndModesWithoutTroubles) {

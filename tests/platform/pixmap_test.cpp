@@ -1,6 +1,8 @@
 // Image loaders and savers. BMP and PNG fixtures are assembled byte by byte
-// here (PNG with zlib), so each case shows exactly the layout it checks.
+// here (PNG with zlib), so each case shows exactly the layout it checks; the
+// hostile files of the bounds come from the shared media fixtures.
 #include "platform/pixmap.h"
+#include "support/mediafixtures.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -308,6 +310,82 @@ TEST(PixmapPng, RefusesBrokenFiles) {
     Bytes shortrows = makepng(4, 4, 8, 2, {{1, 2, 3, 4, 5, 6}});
     for (const Bytes* f : {&badcrc, &huge, &bloated, &shortrows})
         EXPECT_TRUE(loadpixmapmem(f->data(), f->size()).empty());
+}
+
+// --- Bounds ------------------------------------------------------------------
+// A file of a few KB must never cost hundreds of MB or seconds: each of these
+// is refused before its pixel buffer is made, with its reason.
+
+TEST(PixmapBounds, HostileFilesAreRefusedWithTheirReason) {
+    using fixtures::JpegKind;
+    const Bytes smalljpeg = fixtures::jpeg(16, 16, 3, JpegKind::sequential);
+    const Bytes smallprogressive = fixtures::jpeg(16, 16, 3, JpegKind::progressive);
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"blank PNG of 8192 x 8192", fixtures::blankpng(8192, 8192), "larger than any picture"},
+        {"PNG of 8193 x 1", fixtures::pngclaiming(8193, 1), "larger than any picture"},
+        {"PNG whose data cannot hold 4000 x 4000", fixtures::pngclaiming(4000, 4000), "cannot be held"},
+        {"JPEG claiming 8192 x 8192", fixtures::jpegclaiming(smalljpeg, 8192, 8192),
+         "larger than any picture"},
+        {"JPEG claiming 4096 x 4096", fixtures::jpegclaiming(smalljpeg, 4096, 4096), "cannot be held"},
+        {"progressive JPEG claiming 4096 x 4096", fixtures::jpegclaiming(smallprogressive, 4096, 4096),
+         "cannot be held"},
+        {"JPEG of 1024 x 1024 in 3000 scans", fixtures::repeatedscanjpeg(1024, 1024, 3000),
+         "scans need more decoding work"},
+        {"arithmetic-coded JPEG", fixtures::jpeg(16, 16, 3, JpegKind::arithmetic), "arithmetic"},
+        {"BMP claiming 8192 x 8192", fixtures::bmpclaiming(8192, 8192, 1), "larger than any picture"},
+        {"BMP of 4000 x 4000 with one row", fixtures::bmpclaiming(4000, 4000, 1), "cannot be held"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.file.size(), size_t(64) << 10); // the point: small files
+        std::string why;
+        EXPECT_TRUE(loadpixmapmem(c.file.data(), c.file.size(), &why).empty());
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+TEST(PixmapBounds, OrdinaryFilesUpToTheLimitsLoad) {
+    using fixtures::JpegKind;
+    struct Case {
+        const char* name;
+        Bytes file;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"blank PNG of the most pixels", fixtures::blankpng(4096, 4096), 4096, 4096},
+        {"tileset strip of the longest side", fixtures::blankpng(8192, 32), 8192, 32},
+        {"progressive colour JPEG", fixtures::jpeg(640, 480, 3, JpegKind::progressive), 640, 480},
+        {"sequential grey JPEG", fixtures::jpeg(64, 48, 1, JpegKind::sequential), 64, 48},
+        // Many scans over a small picture are little work in all.
+        {"JPEG of 64 x 48 in 1000 scans", fixtures::repeatedscanjpeg(64, 48, 1000), 64, 48},
+        {"whole BMP", fixtures::bmpclaiming(100, 50, 50), 100, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        Pixmap pm = loadpixmapmem(c.file.data(), c.file.size(), &why);
+        EXPECT_EQ(pm.width, c.w) << why;
+        EXPECT_EQ(pm.height, c.h);
+        EXPECT_EQ(pm.pixels.size(), size_t(c.w) * size_t(c.h));
+    }
+}
+
+TEST(PixmapBounds, FilesLargerThanAnyPictureAreNotRead) {
+    TempDir dir;
+    // Sparse: the size is what counts, and nothing of it is read.
+    Bytes head = fixtures::bmpclaiming(16, 16, 16);
+    writefile(dir.file("big.bmp"), head);
+    fs::resize_file(dir.file("big.bmp"), uintmax_t(maxpicturefilebytes) + 1);
+    std::string why;
+    EXPECT_TRUE(loadpixmap(dir.file("big.bmp"), &why).empty());
+    EXPECT_NE(why.find("larger than any picture"), std::string::npos) << why;
+    EXPECT_TRUE(loadpixmap(dir.file("missing.bmp"), &why).empty());
+    EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
 }
 
 // --- Savers and round trips ------------------------------------------------
