@@ -281,7 +281,7 @@ Pixmap decodepng(const uint8_t* data, size_t size, std::string* why) {
     // promises is refused before the buffer is made. Interlaced rows only
     // need more.
     const uint64_t raw = h * (1 + (w * channels * depth + 7) / 8);
-    const uint64_t minbytes = raw / 1032 > 64 ? raw / 1032 - 64 : 0; // zlib's framing and block headers
+    const uint64_t minbytes = raw / 1032 > 64 ? raw / 1032 - 64 : 0; // with slack for zlib's framing
     if (!heldok(why, w, h, minbytes * 8, pngdatabytes(in))) return {};
 
     png_image image;
@@ -385,14 +385,16 @@ void setjpegerrors(JpegErrors* errors) {
 }
 
 // A file with several scans (every progressive one) decodes each scan over
-// the blocks of its components before the first row comes out. Ordinary
-// encoders write ten scans or fewer; the budget is 32 passes over every
-// block of the largest picture in full colour, so only files built to waste
-// time reach it, and it holds whatever the picture's size. Setting up a scan
-// costs about as much as decoding a few hundred blocks, which is counted
-// too, so that a small picture with countless scans is refused as well.
-constexpr uint64_t maxjpegwork = 32 * 3 * uint64_t(maxpicturepixels / 64);
-constexpr uint64_t jpegscancost = 256;
+// the blocks of its components before the first row comes out. libjpeg's
+// usual progression adds up to five or six passes over every block; the
+// budget is 16 passes over the largest picture in full colour, well under
+// what decoding that picture costs anyway, so only files built to waste
+// time reach it, whatever their picture's size. Setting up a scan costs
+// about as much as decoding 64 blocks (the media benchmark measures both),
+// which is counted too, so that a small picture with countless scans is
+// refused as well.
+constexpr uint64_t maxjpegwork = 16 * 3 * uint64_t(maxpicturepixels / 64);
+constexpr uint64_t jpegscancost = 64;
 // libjpeg keeps every coefficient of a multi-scan file, two bytes each: three
 // components of the largest picture, and room for its tables and rows.
 constexpr long maxjpegmemory = long(maxpicturepixels) * 3 * 2 + (16L << 20);

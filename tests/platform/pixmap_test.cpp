@@ -219,13 +219,7 @@ TEST(PixmapBmp, RefusesHostileHeadersWithoutReadingPastTheEnd) {
 
 // --- PNG fixtures ---------------------------------------------------------
 
-void pngchunk(Bytes& out, const char* type, const Bytes& data) {
-    put32be(out, uint32_t(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    put32be(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
-}
+using fixtures::pngchunk;
 
 // A PNG from unfiltered rows (each gets filter byte 0 here).
 Bytes makepng(int w, int h, int depth, int colour, const std::vector<Bytes>& rows,

@@ -22,14 +22,6 @@ void put32be(Bytes& b, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
 }
 
-void pngchunk(Bytes& out, const char* type, const Bytes& data) {
-    put32be(out, uint32_t(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    put32be(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
-}
-
 Bytes png(uint32_t w, uint32_t h, uint8_t depth, uint8_t colour, const Bytes& raw) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr;
@@ -99,6 +91,14 @@ uint32_t oggcrc(const uint8_t* p, size_t n) {
 }
 
 } // namespace
+
+void pngchunk(Bytes& out, const char* type, const Bytes& data) {
+    put32be(out, uint32_t(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    put32be(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
 
 Bytes blankpng(uint32_t w, uint32_t h) {
     return png(w, h, 1, 0, Bytes(size_t(h) * (1 + (size_t(w) + 7) / 8), 0));

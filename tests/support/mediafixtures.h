@@ -11,6 +11,8 @@ namespace fw::fixtures {
 
 using Bytes = std::vector<uint8_t>;
 
+// Appends a PNG chunk: length, type, data and checksum.
+void pngchunk(Bytes& out, const char* type, const Bytes& data);
 // A black 1-bit grey PNG. Deflate packs its rows about a thousand to one, so
 // even 8192 x 8192 takes only 8 KB.
 Bytes blankpng(uint32_t w, uint32_t h);
