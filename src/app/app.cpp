@@ -162,6 +162,8 @@ void mainloop() {
 } // namespace
 
 int appmain(const std::vector<std::string>& args) {
+    // First of all, so that no part of the start-up lets SDL take the signals.
+    sys::catchstopsignals();
     // The platform layers start on first use and every global list exists from
     // its definition; the embedded images ship as files beside the program and
     // load by name like the rest. The layers are wired before anything can run

@@ -12,7 +12,10 @@
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "game/player.h"
+#include "gui/menu.h"
 #include "hud/gamemenu.h"
+#include "net/server.h"
+#include "online/vorx.h"
 #include "rules/round.h"
 #include "script/lua.h"
 
@@ -71,10 +74,16 @@ void registerappcommands() {
         if (hosting == 1) luareset();
     });
 
-    // Stand-in: in a game the local player leaves first, so that the peers are
-    // told (the leaving lives in src/net); then the program ends at once,
-    // saving nothing, as this one does.
-    regcmd("quit", [](const std::string&) { std::exit(0); });
+    regcmd("quit", [](const std::string&) { cmd_quit(); });
+}
+
+void cmd_quit() {
+    // The peers learn that this player left before the process is gone;
+    // then the program ends as the main menu's quit ends it.
+    if (ingame()) disconnect();
+    vorxlogout();
+    saveserverlist();
+    std::exit(0);
 }
 
 } // namespace fw

@@ -1,8 +1,10 @@
 #include "app/frame.h"
 
+#include "app/commands.h"
 #include "app/screenshot.h"
 #include "base/framestate.h"
 #include "core/cmdline.h"
+#include "core/conlog.h"
 #include "core/draw.h"
 #include "base/state.h"
 #include "core/media.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 
 namespace fw {
@@ -128,6 +131,13 @@ void createframetimers() {
 
 void framebegin() {
     input::poll();
+    // Ctrl+C, `kill` and, until the menus give it its own meaning, the
+    // window's close button end the program as the console's quit does.
+    if (const int sig = sys::stopsignal()) {
+        conmsg(std::string("Quitting: received ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+        cmd_quit();
+    }
+    if (input::closerequested()) cmd_quit();
     clockms = sys::millisecs();
     Ttimer::update();
 

@@ -200,10 +200,12 @@ void opengraphics() {
     } else if (gfx::modeexists(screenwidth, screenheight, screendepth)) {
         opened = gfx::opengraphics(screenwidth, screenheight, true, windowtitle);
     } else {
-        sys::messagebox("Ferrowind",
-                        "Graphics Mode Error:\n" + itos(screenwidth) + "x" + itos(screenheight) + " at " +
-                            itos(screendepth) + " bit does not work!",
-                        true);
+        // Without any display the mode is not what is wrong.
+        const std::string why = gfx::graphicserror().empty()
+                                    ? itos(screenwidth) + "x" + itos(screenheight) + " at " +
+                                          itos(screendepth) + " bit does not work!"
+                                    : gfx::graphicserror();
+        sys::messagebox("Ferrowind", "Graphics Mode Error:\n" + why, true);
         std::exit(1);
     }
     // No display, no renderer or a size the system refuses: say why and end.

@@ -21,6 +21,10 @@ int guifocusistextinput() {
 // Stand-in: sets the caption of the server browser's filter button (the
 // browser lives in src/online).
 void setfilterbuttoncaption(const std::string&) {}
+// Stand-in: writes the server browser's list of known servers to its cache
+// file in the settings folder (the browser lives in src/online). With no
+// browser there is no list to keep.
+void saveserverlist() {}
 // Stand-in: loads a help topic into the help window (src/gui).
 void showhelp(const std::string&) {}
 // Stand-in: opens the help window at (x, y) (src/gui).

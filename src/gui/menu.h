@@ -19,6 +19,9 @@ void msgbox(const std::string& title, const std::vector<std::string>& lines, con
 int guifocusistextinput();
 // Sets the caption of the server browser's filter button.
 void setfilterbuttoncaption(const std::string& caption);
+// Writes the server browser's list of known servers to its cache file, so
+// that the next start shows them before any answer arrives.
+void saveserverlist();
 // Shows a help topic in the help window and opens that window at (x, y).
 void showhelp(const std::string& topic);
 void openhelpwindow(int x, int y);

@@ -8,6 +8,11 @@ void setserveraddress(const std::string&) {}
 // Stand-in: joins that server through the join handshake
 // (src/net/server.cpp).
 void connect(int) {}
+// Stand-in: sends the leave message to the server (or, when hosting, the
+// game's end to every client), closes the connections, frees the game and
+// returns to the menu (src/net/server.cpp). With no connections nobody is
+// told.
+void disconnect() {}
 // Stand-in: opens the server's port, loads the configured map and enters the
 // game as the host (src/net/server.cpp).
 void startserver() {}

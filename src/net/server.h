@@ -9,6 +9,9 @@ namespace fw {
 void setserveraddress(const std::string& address);
 // Joins the server set by setserveraddress.
 void connect(int mode);
+// Leaves the game as a player: the server (or, when hosting, every client)
+// is told before the connection closes, and the program returns to the menu.
+void disconnect();
 // Starts hosting on the configured map.
 void startserver();
 // While hosting: changes to the named map (mode 0, announce 1).

@@ -22,4 +22,8 @@ void vorxcredentials(const std::string& user, const std::string& password) {
     vorxuserid = 0;
 }
 
+// Stand-in: tells the online network's server that the account logs out and
+// clears the login state (src/online/vorx.cpp). The program never logs in yet.
+void vorxlogout() {}
+
 } // namespace fw

@@ -23,4 +23,8 @@ extern std::string vorxloggedinname;
 // others is forgotten, so that the client logs in again at its next second.
 void vorxcredentials(const std::string& user, const std::string& password);
 
+// Logs the account out of the online network, so that it no longer shows
+// this program as online; nothing happens while not logged in.
+void vorxlogout();
+
 } // namespace fw

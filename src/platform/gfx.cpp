@@ -8,9 +8,11 @@
 // SDL_RenderGeometry call; anything that changes what those triangles would
 // show (a texture upload, a new clip rectangle, a read-back) flushes first.
 #include "platform/gfx_internal.h"
+#include "platform/sys.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace fw::gfx {
@@ -97,6 +99,14 @@ void applyclip() {
 bool initvideo() {
     State& s = st();
     if (s.videoinit) return true;
+    // Without a desktop SDL falls back to its off-screen driver, and the
+    // program would run on unseen for ever. Running without a display is for
+    // those who ask for a driver by name (the tests ask for "offscreen").
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((asked == nullptr || *asked == '\0') && !sys::desktopnamed()) {
+        s.error = "no display found: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         s.error = std::string("no display can be opened (") + SDL_GetError() + ")";
         return false;
@@ -164,6 +174,7 @@ int driver() {
 }
 
 bool modeexists(int w, int h, int depth) {
+    st().error.clear();
     if (w <= 0 || h <= 0 || !initvideo()) return false;
     // The off-screen driver makes any size it is asked for.
     const char* video = SDL_GetCurrentVideoDriver();

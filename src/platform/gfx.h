@@ -33,7 +33,8 @@ void setdriver(int kind);
 int driver();
 
 // Whether full screen w x h at a colour depth of 16, 24 or 32 bits exists on
-// the first display under the current video driver.
+// the first display under the current video driver. When there is no display
+// at all, graphicserror() says so; otherwise it is empty after this call.
 bool modeexists(int w, int h, int depth);
 
 // Opens a window (or full screen) of w x h pixels. Closes an open one first.

@@ -238,6 +238,8 @@ void handle(const SDL_Event& e) {
         }
         break;
     case SDL_QUIT:
+        // With SDL's signal handlers off (sys::catchstopsignals) this comes
+        // from the desktop alone: the last window closing, a session ending.
         st.close = true;
         break;
     default:

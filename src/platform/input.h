@@ -67,9 +67,9 @@ void flushmouse();
 // Whether the program's window has the keyboard focus. True until the
 // platform reports otherwise (a run without a desktop is always active).
 bool active();
-// Whether the user asked to close the window (or the process was asked to
-// end) since the last call; reading clears it, so a refused close can be
-// asked again.
+// Whether the user asked to close the window since the last call; reading
+// clears it, so a refused close can be asked again. Signals asking the
+// process to end are not close requests (see sys::stopsignal).
 bool closerequested();
 
 // Test seam: drop all state (keys, mouse including its position, queue,

@@ -1,7 +1,7 @@
 // System services: the millisecond clock, sleeping, the local date and time,
-// the program's random generator, and the desktop services (clipboard,
-// message boxes, starting programs, opening web addresses, the program's
-// folder). Text crosses this interface as Latin-1 and is converted to UTF-8
+// the program's random generator, the desktop services (clipboard, message
+// boxes, starting programs, opening web addresses, the program's folder) and
+// the requests to end that come as signals. Text crosses this interface as Latin-1 and is converted to UTF-8
 // at the desktop's edge; paths and process arguments pass as their bytes.
 #pragma once
 
@@ -73,6 +73,18 @@ bool openurl(const std::string& url);
 // ("." when it cannot be found out).
 std::string appdir();
 
+// Whether the environment names a desktop to show windows on: DISPLAY or
+// WAYLAND_DISPLAY set and not empty.
+bool desktopnamed();
+
+// Requests to end the program from outside, SIGINT and SIGTERM. Once caught
+// (at start-up, before anything starts SDL, which would otherwise turn them
+// into a close request), the first of them is only noted for stopsignal(),
+// and a second one ends the process at once with status 128 + its number.
+void catchstopsignals();
+// The first SIGINT or SIGTERM caught, or 0 while none was. It stays set.
+int stopsignal();
+
 // Test seams: fix the clock to a value (or let it run again), so tests can
 // check wrap-around and pacing without waiting for it. While the clock is
 // fixed, delay() advances it instead of sleeping. Not user features.
@@ -84,5 +96,8 @@ void test_setdatetime(const std::string& date, const std::string& time);
 // Test seam: replace the way openurl starts the opener (it receives the
 // argument vector); an empty function restores the real one.
 void test_setlauncher(std::function<bool(const std::vector<std::string>&)> launcher);
+// Test seam: the default actions for SIGINT and SIGTERM again, SDL free to
+// take them, and no signal noted.
+void test_resetstopsignals();
 
 } // namespace fw::sys

@@ -25,12 +25,16 @@ bool headlessdriver(const char* name) {
 bool displayusable() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && headlessdriver(SDL_GetCurrentVideoDriver())) return false;
     if (headlessdriver(std::getenv("SDL_VIDEODRIVER"))) return false;
+    return desktopnamed();
+}
+
+} // namespace
+
+bool desktopnamed() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
-
-} // namespace
 
 std::string getclipboard() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return "";

@@ -236,17 +236,33 @@ TEST(GfxWindow, StateAndModesWithoutTroubles) {
 }
 
 TEST(GfxWindow, NoDisplayIsAClearFailure) {
-    // In a fresh process, so that the video subsystem starts with the
-    // broken driver name.
+    // Each in a fresh process, so that the video subsystem starts under the
+    // case's environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "nosuchdisplay", 1);
-            bool ok = gfx::opengraphics(64, 48, false, "x");
-            std::fprintf(stderr, "%s\n", gfx::graphicserror().c_str());
-            _exit(!ok && gfx::graphicserror().find("no display") != std::string::npos ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "no display");
+    struct Case {
+        const char* videodriver; // null: none asked for
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nosuchdisplay", "no display can be opened"},
+        // SDL would fall back to its off-screen driver here and show nothing.
+        {nullptr, "no display found"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                if (c.videodriver)
+                    setenv("SDL_VIDEODRIVER", c.videodriver, 1);
+                else
+                    unsetenv("SDL_VIDEODRIVER");
+                bool ok = gfx::opengraphics(64, 48, false, "x");
+                std::fprintf(stderr, "%s\n", gfx::graphicserror().c_str());
+                _exit(!ok && gfx::graphicserror().find(c.says) != std::string::npos ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), c.says);
+    }
 }
 
 } // namespace fw
