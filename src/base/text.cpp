@@ -315,7 +315,9 @@ std::string floatdec(float v, int n) {
 }
 
 std::string twodigits(int n) {
-    return n < 10 ? "0" + itos(n) : itos(n);
+    // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+    const std::string digits = itos(n);
+    return n < 10 ? "0" + digits : digits;
 }
 
 std::string padzero(std::string_view s, int len) {
@@ -424,7 +426,9 @@ std::string decshift(std::string_view s, int n) {
     uint64_t mag = negative ? 0u - static_cast<uint64_t>(sum) : static_cast<uint64_t>(sum);
     std::string m = std::to_string(mag);
     if (m.size() < decimals + 1) m.insert(0, decimals + 1 - m.size(), '0');
-    m.insert(m.size() - decimals, ".");
+    // A character, not a one-character literal, which draws a false warning
+    // from GCC 12 (GCC bug 105329).
+    m.insert(m.size() - decimals, 1, '.');
     return negative ? "-" + m : m;
 }
 

@@ -152,7 +152,9 @@ void writelog(const std::string& text, int stamp) {
     // 6: the line; an append writer writes each line through at once.
     if (logfile) {
         if (logstamp != 0 || stamp != 0) {
-            logfile->writeline("[" + sys::currenttime() + "] " + text);
+            // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+            const std::string now = sys::currenttime();
+            logfile->writeline("[" + now + "] " + text);
         } else {
             logfile->writeline(text);
         }

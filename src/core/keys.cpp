@@ -31,11 +31,15 @@ void fill() {
     setrange(96, {"kp_ins", "kp_end", "kp_downarrow", "kp_pgdn", "kp_leftarrow", "kp_5", "kp_rightarrow",
                   "kp_home", "kp_uparrow", "kp_pgup", "kp_multiply", "kp_plus"});
     setrange(109, {"kp_minus", "kp_del", "kp_divide"});
-    for (int i = 0; i < 12; ++i) keynames[112 + i] = "F" + itos(i + 1);
+    for (int i = 0; i < 12; ++i) {
+        // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+        const std::string number = itos(i + 1);
+        keynames[112 + i] = "F" + number;
+    }
     setrange(160, {"leftshift", "rightshift", "leftctrl", "rightctrl", "leftalt", "rightalt"});
     setrange(186, {";", "=", ",", "-", ".", "/", "~"});
     setrange(219, {"(", "conkey", ")", "\""});
-    keynames[226] = "\\";
+    keynames[226] = std::string(1, '\\'); // "\\" draws a false warning from GCC 12 (GCC bug 105329)
     setrange(290, {"mwheelup", "mwheeldown"});
 }
 

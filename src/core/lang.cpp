@@ -29,8 +29,11 @@ int loadlanguage(const std::string& name) {
 std::string langline(int index, const std::vector<std::string>& params) {
     if (index < 0 || index > 999) return {};
     std::string text = langtexts[static_cast<size_t>(index)];
-    for (size_t i = 0; i < params.size(); ++i)
-        text = replace(text, "$" + itos(static_cast<int64_t>(i) + 1), params[i]);
+    for (size_t i = 0; i < params.size(); ++i) {
+        // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+        const std::string number = itos(static_cast<int64_t>(i) + 1);
+        text = replace(text, "$" + number, params[i]);
+    }
     return text;
 }
 

@@ -19,7 +19,9 @@ int filtercount() {
 }
 
 void countfilters() {
-    setfilterbuttoncaption(langline(104, {"(" + itos(filtercount()) + ")"}));
+    // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+    const std::string count = itos(filtercount());
+    setfilterbuttoncaption(langline(104, {"(" + count + ")"}));
 }
 
 } // namespace fw

@@ -220,7 +220,9 @@ std::vector<std::string> stringliterals(const std::string& src) {
             // Raw strings: R"delim( ... )delim"
             size_t open = src.find('(', i + 2);
             if (open == std::string::npos) break;
-            std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
+            // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+            const std::string delimiter = src.substr(i + 2, open - i - 2);
+            std::string close = ")" + delimiter + "\"";
             size_t end = src.find(close, open + 1);
             if (end == std::string::npos) break;
             out.push_back(src.substr(open + 1, end - open - 1));

@@ -119,7 +119,8 @@ TEST(ShippedTexts, EveryEntryTheCodeUsesExists) {
     }
     EXPECT_GT(files, 0u);
     std::string list;
-    for (int n : missing) list += " " + std::to_string(n);
+    // Appended: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+    for (int n : missing) list.append(" ").append(std::to_string(n));
     EXPECT_TRUE(missing.empty()) << "language entries used in src but missing from english.tsv:" << list;
 }
 

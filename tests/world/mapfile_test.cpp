@@ -79,7 +79,8 @@ TEST_F(MapFile, WriterPutsTheFieldsInOrder) {
     e.name = "spawn";
     for (int i = 0; i < 10; ++i) {
         e.ints[static_cast<size_t>(i)] = i;
-        e.strs[static_cast<size_t>(i)] = "s" + std::to_string(i);
+        // Appended: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+        e.strs[static_cast<size_t>(i)] = std::string("s").append(std::to_string(i));
     }
     ASSERT_EQ(savemap("m"), 1);
 
@@ -178,13 +179,13 @@ TEST_F(MapFile, LoaderCases) {
         {"negative width",
          [](rawmap& r) {
              r.w = -1;
-             r.frames = "x";
+             r.frames = std::string(1, 'x'); // "x" draws a false warning from GCC 12 (GCC bug 105329)
          },
          0, [] { EXPECT_NE(maperror, ""); }},
         {"negative height",
          [](rawmap& r) {
              r.h = -5;
-             r.frames = "x";
+             r.frames = std::string(1, 'x'); // "x" draws a false warning from GCC 12 (GCC bug 105329)
          },
          0, nullptr},
         {"width 0 is one column", [](rawmap& r) { r.w = 0; }, 1, [] { EXPECT_EQ(maptile.width(), 1); }},
