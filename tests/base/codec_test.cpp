@@ -1,6 +1,6 @@
 #include "base/codec.h"
 #include "platform/sys.h"
-#include "core/tempfolder.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "base/state.h"
 #include "base/text.h"
-#include "core/tempfolder.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,12 @@
 // binary here, once, so the tests call it directly. No other test file may
 // include texts.cpp.
 #include "../../content/gen/texts.cpp"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <map>
-#include <random>
 #include <unistd.h>
 
 namespace fw {
@@ -19,24 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class Scratch {
-  public:
-    Scratch() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("fw_texts_" + std::to_string(getpid()) + "_" + std::to_string(rd()) + "_" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(path_);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+// A temporary folder, as a path.
+struct Scratch {
+    fs::path path() const { return temp.path(); }
+    testing::TempDir temp;
 };
 
 std::string slurp(const fs::path& path) {

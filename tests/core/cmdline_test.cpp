@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,21 +158,14 @@ TEST(Cmdline, ModeSwitchesStartFromTheDefaults) {
 }
 
 // A folder of its own for tests that write files or change the working folder.
-class CmdlineFolder : public ::testing::Test {
+class CmdlineFolder : public testing::TempFolder {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/fwcmdlineXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         resetglobals();
     }
-    void TearDown() override {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
+    void TearDown() override { std::filesystem::current_path(old); }
     std::filesystem::path old;
 };
 

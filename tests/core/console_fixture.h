@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/sys.h"
 #include "rules/round.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,6 @@ namespace fw::testing {
 class ConsoleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char templ[] = "/tmp/fwconsoleXXXXXX";
-        const char* made = mkdtemp(templ);
-        ASSERT_NE(made, nullptr);
-        folder = made;
         sysfolder = folder + "/sys";
         files::createfolder(sysfolder, true);
         reset();
@@ -40,7 +37,6 @@ class ConsoleTest : public ::testing::Test {
     void TearDown() override {
         reset();
         sysfolder = "sys";
-        files::deletefolder(folder, true);
     }
     static void reset() {
         closelog();
@@ -89,7 +85,8 @@ class ConsoleTest : public ::testing::Test {
         conlines.clear();
         return out;
     }
-    std::string folder;
+    TempDir temp;
+    const std::string folder = temp.path();
 };
 
 } // namespace fw::testing

@@ -1,6 +1,6 @@
 #include "base/state.h"
 #include "core/lang.h"
-#include "tempfolder.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 

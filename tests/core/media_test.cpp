@@ -7,6 +7,7 @@
 #include "game/items.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,9 @@ TEST(Media, AMissingSoundIsNothing) {
 }
 
 // A folder with weapon pictures and sounds; the loader reads relative paths.
-class WeaponFolder : public ::testing::Test {
+class WeaponFolder : public testing::TempFolder {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/fwweaponsXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         ASSERT_TRUE(files::createfolder("gfx/weapons", true));
@@ -105,10 +103,7 @@ class WeaponFolder : public ::testing::Test {
         }
         maxitemspeed = 0;
     }
-    void TearDown() override {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::current_path(old); }
     static void picture(const std::string& path, int w, int h) {
         ASSERT_TRUE(savepng(Pixmap(w, h, 0xFF808080), path, 1));
     }
@@ -136,7 +131,6 @@ class WeaponFolder : public ::testing::Test {
         s.append(8, '\0');
         ASSERT_TRUE(files::writefile(path, s));
     }
-    std::string dir;
     std::filesystem::path old;
 };
 

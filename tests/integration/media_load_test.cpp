@@ -4,6 +4,7 @@
 #include "core/imagetable.h"
 #include "core/media.h"
 #include "platform/gfx.h"
+#include "support/program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fw {
 namespace {
 
-// A temporary copy of the run folder's pictures and font.
-class RunCopy : public ::testing::Test {
+// A temporary copy of the run folder.
+class RunCopy : public testing::TempFolder {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/fwmediaXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::filesystem::copy(std::string(FW_RUN_DIR) + "/gfx", dir + "/gfx",
-                              std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
+    void SetUp() override { ASSERT_TRUE(testing::linkrunfolder(dir)); }
 };
 
 // Start-up's part: open the window, load everything, check every global.
@@ -59,7 +51,7 @@ TEST_F(RunCopy, EveryImageLoads) {
 }
 
 TEST_F(RunCopy, AMissingImageEndsStartUpWithItsName) {
-    std::filesystem::remove(dir + "/gfx/splash.bmp");
+    std::filesystem::remove(dir + "/gfx/splash.bmp"); // the copy's link only
     EXPECT_EXIT(loadall(dir), ::testing::ExitedWithCode(1),
                 "Error: Failed to load image\ngfx/splash.bmp\nPlease re-install FWND");
 }

@@ -3,6 +3,7 @@
 #include "gen/sounds.h"
 #include "platform/audio.h"
 #include "support/mediafixtures.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,14 +90,6 @@ std::vector<int16_t> mix(int frames) {
     return out;
 }
 
-fs::path tempdir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path p = fs::temp_directory_path() / ("fw_audio_" + std::to_string(getpid()) + "_" +
-                                              info->test_suite_name() + "_" + info->name());
-    fs::create_directories(p);
-    return p;
-}
-
 void writefile(const fs::path& p, const std::vector<uint8_t>& bytes) {
     std::ofstream f(p, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -154,7 +147,8 @@ TEST(AudioDecode, WavFormatsDecodeToTheirLengthsAndValues) {
 }
 
 TEST(AudioDecode, WavWithExtraChunksAndExtensibleFormatFromFile) {
-    fs::path dir = tempdir();
+    const testing::TempDir temp;
+    const fs::path dir = temp.path();
     auto plain = makewav({}, pcm16bytes({7, 8, 9}), true);
     writefile(dir / "a.wav", plain);
     audio::SoundPtr s = audio::loadsound((dir / "a.wav").string(), true);
@@ -195,7 +189,6 @@ TEST(AudioDecode, WavWithExtraChunksAndExtensibleFormatFromFile) {
     EXPECT_EQ(s->rate, 16000);
 
     EXPECT_FALSE(audio::loadsound((dir / "missing.wav").string()));
-    fs::remove_all(dir);
 }
 
 TEST(AudioDecode, BadWavGivesNull) {
@@ -246,7 +239,8 @@ TEST(AudioDecode, OggDecodesToItsLengthFromMemoryAndFile) {
         size_t frames;
     };
     const Case cases[] = {{1, 22050, 1000}, {2, 44100, 4410}, {1, 8000, 1}};
-    fs::path dir = tempdir();
+    const testing::TempDir temp;
+    const fs::path dir = temp.path();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.channels << "ch " << c.rate);
         std::vector<int16_t> pcm(c.frames * size_t(c.channels));
@@ -264,7 +258,6 @@ TEST(AudioDecode, OggDecodesToItsLengthFromMemoryAndFile) {
         EXPECT_EQ(s->frames(), c.frames);
         EXPECT_TRUE(s->loop);
     }
-    fs::remove_all(dir);
 }
 
 TEST(AudioDecode, DamagedOggNeverReadsPastItsBytes) {
@@ -338,7 +331,8 @@ TEST(AudioDecode, LengthsBeyondAnyGameSoundAreRefusedBeforeDecoding) {
 }
 
 TEST(AudioDecode, FilesLargerThanAnyGameSoundAreNotRead) {
-    fs::path dir = tempdir();
+    const testing::TempDir temp;
+    const fs::path dir = temp.path();
     // Sparse: only the size counts.
     writefile(dir / "long.wav", makewav({}, pcm16bytes({1, 2})));
     fs::resize_file(dir / "long.wav", uintmax_t(audio::maxsoundsamples) * 2 + (uintmax_t(1) << 20) + 1);
@@ -347,7 +341,6 @@ TEST(AudioDecode, FilesLargerThanAnyGameSoundAreNotRead) {
     EXPECT_NE(why.find("larger than any game sound"), std::string::npos) << why;
     EXPECT_FALSE(audio::loadsound((dir / "missing.wav").string(), false, &why));
     EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
-    fs::remove_all(dir);
 }
 
 // ---- Mixer ----
@@ -590,7 +583,8 @@ TEST(AudioDriver, DummyDriverPlaysAndChannelsFinish) {
 }
 
 TEST(AudioDriver, DiskDriverWritesTheMixedOutput) {
-    fs::path dir = tempdir();
+    const testing::TempDir temp;
+    const fs::path dir = temp.path();
     fs::path file = dir / "out.raw";
     std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -625,7 +619,6 @@ TEST(AudioDriver, DiskDriverWritesTheMixedOutput) {
         if (r == 1234) ++loud;
     }
     EXPECT_EQ(loud, size_t(rate / 20));
-    fs::remove_all(dir);
 }
 
 // Runs only where libopenal.so.1 is installed, on OpenAL's own silent

@@ -1,5 +1,5 @@
-#include "core/tempfolder.h"
 #include "platform/files.h"
+#include "support/tempfolder.h"
 
 #include <csignal>
 #include <cstdlib>

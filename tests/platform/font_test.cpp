@@ -1,11 +1,11 @@
 // TrueType fonts over the Liberation Sans file the set-up installs.
 #include "platform/font.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace fw {
@@ -36,7 +36,7 @@ bool anycoverage(const Glyph& g) {
 
 TEST(Font, LoadsAndMeasuresAtTheProgramsSizes) {
     for (FontCase c : programfonts) {
-        SCOPED_TRACE(testing::Message() << "size " << c.size << " style " << c.style);
+        SCOPED_TRACE(::testing::Message() << "size " << c.size << " style " << c.style);
         FontRef f = Font::load(sans, c.size, c.style);
         ASSERT_TRUE(f);
         EXPECT_EQ(f->size(), c.size);
@@ -121,11 +121,10 @@ TEST(Font, ItalicSlantsTheGlyphs) {
 }
 
 TEST(Font, UnusableFilesAndSizesGiveNull) {
-    std::string tmpl = (fs::temp_directory_path() / "fwfontXXXXXX").string();
-    ASSERT_TRUE(mkdtemp(tmpl.data()));
-    fs::path dir = tmpl;
-    std::ofstream((dir / "empty.ttf").string());
-    std::ofstream((dir / "text.ttf").string()) << "this is not a font file at all";
+    const testing::TempDir temp;
+    const fs::path dir = temp.path();
+    temp.put("empty.ttf", "");
+    temp.put("text.ttf", "this is not a font file at all");
     struct Case {
         std::string path;
         int size;
@@ -141,13 +140,11 @@ TEST(Font, UnusableFilesAndSizesGiveNull) {
     };
     for (const Case& c : cases)
         EXPECT_FALSE(Font::load(c.path, c.size, Font::SMOOTH)) << c.path << " " << c.size;
-    fs::remove_all(dir);
 }
 
 TEST(Font, PathIsFoundInAnyCaseAndWithBackslashes) {
-    std::string tmpl = (fs::temp_directory_path() / "fwfontXXXXXX").string();
-    ASSERT_TRUE(mkdtemp(tmpl.data()));
-    fs::path dir = tmpl;
+    const testing::TempDir temp;
+    const fs::path dir = temp.path();
     fs::create_directories(dir / "gfx" / "fonts");
     fs::copy_file(sans, dir / "gfx" / "fonts" / "arial.ttf");
     for (const char* name : {"gfx/fonts/arial.ttf", "gfx\\fonts\\arial.ttf", "GFX\\Fonts\\ARIAL.TTF"}) {
@@ -155,7 +152,6 @@ TEST(Font, PathIsFoundInAnyCaseAndWithBackslashes) {
         ASSERT_TRUE(f) << name;
         EXPECT_GT(f->textwidth("Ferrowind"), 0) << name;
     }
-    fs::remove_all(dir);
 }
 
 TEST(Font, IdsAreUniquePerObject) {

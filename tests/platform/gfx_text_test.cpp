@@ -1,8 +1,8 @@
 // Text with a real TrueType font, and images loaded from files.
 #include "platform/gfx_fixture.h"
+#include "support/tempfolder.h"
 
 #include <filesystem>
-#include <stdlib.h>
 
 namespace fw {
 
@@ -76,8 +76,8 @@ TEST_F(GfxTest, TextDrawsOverItsMeasuredWidth) {
 }
 
 TEST_F(GfxTest, ImagesLoadFromFilesWithMaskAndFrames) {
-    std::string dir = (std::filesystem::temp_directory_path() / "fwgfxXXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const testing::TempDir temp;
+    const std::string dir = temp.path();
     // A strip of two 2 x 2 frames: magenta corner in the first, blue in the second.
     Pixmap strip(4, 2, 0xFFFFFFFF);
     strip.set(0, 0, 0xFFFF00FF);
@@ -90,7 +90,6 @@ TEST_F(GfxTest, ImagesLoadFromFilesWithMaskAndFrames) {
     gfx::ImageRef frames = gfx::loadanimimage(path, 2, 2, 0, 2, gfx::MASKED);
     EXPECT_FALSE(gfx::loadimage(dir + "/missing.png"));
     EXPECT_FALSE(gfx::loadanimimage(path, 2, 2, 1, 2, 0));
-    std::filesystem::remove_all(dir);
 
     ASSERT_TRUE(whole);
     ASSERT_TRUE(frames);

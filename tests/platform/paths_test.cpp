@@ -1,5 +1,5 @@
-#include "core/tempfolder.h"
 #include "platform/paths.h"
+#include "support/tempfolder.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -3,6 +3,7 @@
 // hostile files of the bounds come from the shared media fixtures.
 #include "platform/pixmap.h"
 #include "support/mediafixtures.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -20,23 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "fwpixmapXXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testing::TempDir;
 
 void put16(Bytes& b, uint32_t v) {
     b.push_back(uint8_t(v));
@@ -373,12 +358,12 @@ TEST(PixmapBounds, FilesLargerThanAnyPictureAreNotRead) {
     TempDir dir;
     // Sparse: the size is what counts, and nothing of it is read.
     Bytes head = fixtures::bmpclaiming(16, 16, 16);
-    writefile(dir.file("big.bmp"), head);
-    fs::resize_file(dir.file("big.bmp"), uintmax_t(maxpicturefilebytes) + 1);
+    writefile(dir.at("big.bmp"), head);
+    fs::resize_file(dir.at("big.bmp"), uintmax_t(maxpicturefilebytes) + 1);
     std::string why;
-    EXPECT_TRUE(loadpixmap(dir.file("big.bmp"), &why).empty());
+    EXPECT_TRUE(loadpixmap(dir.at("big.bmp"), &why).empty());
     EXPECT_NE(why.find("larger than any picture"), std::string::npos) << why;
-    EXPECT_TRUE(loadpixmap(dir.file("missing.bmp"), &why).empty());
+    EXPECT_TRUE(loadpixmap(dir.at("missing.bmp"), &why).empty());
     EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
 }
 
@@ -402,9 +387,9 @@ TEST(PixmapSave, PngRoundTripsExactly) {
         int level;
     };
     for (Case c : {Case{false, 0}, Case{true, 9}, Case{true, 6}, Case{false, 12}}) {
-        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << " level " << c.level);
+        SCOPED_TRACE(::testing::Message() << "alpha " << c.alpha << " level " << c.level);
         Pixmap pm = gradient(33, 17, c.alpha);
-        std::string path = dir.file("out.png");
+        std::string path = dir.at("out.png");
         ASSERT_TRUE(savepng(pm, path, c.level));
         Pixmap back = loadpixmap(path);
         EXPECT_EQ(back.width, pm.width);
@@ -416,7 +401,7 @@ TEST(PixmapSave, PngRoundTripsExactly) {
 TEST(PixmapSave, JpegRoundTripsClosely) {
     TempDir dir;
     Pixmap pm = gradient(40, 24, true);
-    std::string path = dir.file("out.jpg");
+    std::string path = dir.at("out.jpg");
     ASSERT_TRUE(savejpeg(pm, path, 95));
     Pixmap back = loadpixmap(path);
     ASSERT_EQ(back.width, pm.width);
@@ -430,7 +415,7 @@ TEST(PixmapSave, JpegRoundTripsClosely) {
     }
     EXPECT_LE(worst, 12);
     // A lower quality still writes a readable, smaller file.
-    std::string small = dir.file("small.jpg");
+    std::string small = dir.at("small.jpg");
     ASSERT_TRUE(savejpeg(pm, small, 5));
     EXPECT_LT(fs::file_size(small), fs::file_size(path));
     EXPECT_EQ(loadpixmap(small).width, pm.width);
@@ -466,16 +451,16 @@ TEST(PixmapSave, FailureLeavesNothingBehind) {
     TempDir dir;
     Pixmap pm = gradient(8, 8, false);
     // The target is a folder: the write succeeds, the rename cannot.
-    fs::create_directory(dir.path() / "taken.png");
-    fs::create_directory(dir.path() / "taken.jpg");
-    EXPECT_FALSE(savepng(pm, dir.file("taken.png"), 6));
-    EXPECT_FALSE(savejpeg(pm, dir.file("taken.jpg"), 80));
-    EXPECT_FALSE(savepng(pm, dir.file("missing/out.png"), 6));
-    EXPECT_FALSE(savepng(Pixmap(), dir.file("empty.png"), 6));
-    EXPECT_FALSE(savejpeg(Pixmap(), dir.file("empty.jpg"), 80));
+    fs::create_directory(fs::path(dir.path()) / "taken.png");
+    fs::create_directory(fs::path(dir.path()) / "taken.jpg");
+    EXPECT_FALSE(savepng(pm, dir.at("taken.png"), 6));
+    EXPECT_FALSE(savejpeg(pm, dir.at("taken.jpg"), 80));
+    EXPECT_FALSE(savepng(pm, dir.at("missing/out.png"), 6));
+    EXPECT_FALSE(savepng(Pixmap(), dir.at("empty.png"), 6));
+    EXPECT_FALSE(savejpeg(Pixmap(), dir.at("empty.jpg"), 80));
     Pixmap inconsistent(4, 4);
     inconsistent.pixels.resize(3);
-    EXPECT_FALSE(savepng(inconsistent, dir.file("bad.png"), 6));
+    EXPECT_FALSE(savepng(inconsistent, dir.at("bad.png"), 6));
     int entries = 0;
     for (auto& e : fs::directory_iterator(dir.path())) {
         ++entries;
@@ -483,7 +468,7 @@ TEST(PixmapSave, FailureLeavesNothingBehind) {
     }
     EXPECT_EQ(entries, 2);
     // An existing file is replaced whole on success.
-    std::string path = dir.file("keep.png");
+    std::string path = dir.at("keep.png");
     writefile(path, {'o', 'l', 'd'});
     ASSERT_TRUE(savepng(pm, path, 1));
     EXPECT_EQ(loadpixmap(path).pixels, pm.pixels);
@@ -491,28 +476,28 @@ TEST(PixmapSave, FailureLeavesNothingBehind) {
 
 TEST(PixmapLoad, MissingTruncatedAndGarbageFilesGiveEmpty) {
     TempDir dir;
-    EXPECT_TRUE(loadpixmap(dir.file("nothing.png")).empty());
-    EXPECT_TRUE(loadpixmap(dir.path().string()).empty());
+    EXPECT_TRUE(loadpixmap(dir.at("nothing.png")).empty());
+    EXPECT_TRUE(loadpixmap(dir.path()).empty());
     EXPECT_TRUE(loadpixmapmem(nullptr, 10).empty());
 
     Pixmap pm = gradient(20, 20, true);
-    ASSERT_TRUE(savepng(pm, dir.file("a.png"), 6));
-    ASSERT_TRUE(savejpeg(pm, dir.file("a.jpg"), 80));
+    ASSERT_TRUE(savepng(pm, dir.at("a.png"), 6));
+    ASSERT_TRUE(savejpeg(pm, dir.at("a.jpg"), 80));
     struct Format {
         const char* name;
         Bytes data;
     };
     const Format formats[] = {
         {"bmp", makebmp({24, false}, W, H, [](int x, int y) { return refcolour(x, y); })},
-        {"png", readfile(dir.file("a.png"))},
-        {"jpeg", readfile(dir.file("a.jpg"))},
+        {"png", readfile(dir.at("a.png"))},
+        {"jpeg", readfile(dir.at("a.jpg"))},
     };
     for (const Format& f : formats) {
         SCOPED_TRACE(f.name);
         ASSERT_FALSE(loadpixmapmem(f.data.data(), f.data.size()).empty());
         for (size_t cut : {size_t(0), size_t(1), size_t(3), size_t(9), size_t(30), f.data.size() / 2,
                            f.data.size() - 14}) {
-            std::string path = dir.file("cut");
+            std::string path = dir.at("cut");
             writefile(path, Bytes(f.data.begin(), f.data.begin() + std::ptrdiff_t(cut)));
             EXPECT_TRUE(loadpixmap(path).empty()) << "cut at " << cut;
         }
@@ -532,9 +517,9 @@ TEST(PixmapLoad, PathsAreFoundInAnyCaseAndWithBackslashes) {
     // "\" separators and names in any case; loading and saving find the
     // files and folders that are there.
     TempDir dir;
-    fs::create_directories(dir.path() / "gfx" / "shots");
+    fs::create_directories(fs::path(dir.path()) / "gfx" / "shots");
     Pixmap pm = gradient(6, 4, false);
-    ASSERT_TRUE(savepng(pm, dir.file("gfx/pic.png"), 6));
+    ASSERT_TRUE(savepng(pm, dir.at("gfx/pic.png"), 6));
     struct Case {
         const char* name;
         const char* saveas; // where a save under the same spelling lands
@@ -546,13 +531,13 @@ TEST(PixmapLoad, PathsAreFoundInAnyCaseAndWithBackslashes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(loadpixmap(dir.path().string() + "/" + c.name).pixels, pm.pixels);
-        ASSERT_TRUE(savejpeg(pm, dir.path().string() + "/" + c.saveas, 90));
+        EXPECT_EQ(loadpixmap(dir.path() + "/" + c.name).pixels, pm.pixels);
+        ASSERT_TRUE(savejpeg(pm, dir.path() + "/" + c.saveas, 90));
     }
     for (const char* landed : {"a.png", "b.png", "c.png"})
-        EXPECT_TRUE(fs::is_regular_file(dir.path() / "gfx" / "shots" / landed)) << landed;
-    EXPECT_FALSE(fs::exists(dir.path() / "GFX"));
-    EXPECT_FALSE(fs::exists(dir.path() / "Gfx"));
+        EXPECT_TRUE(fs::is_regular_file(fs::path(dir.path()) / "gfx" / "shots" / landed)) << landed;
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "GFX"));
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "Gfx"));
 }
 
 TEST(PixmapLoad, SurvivesSingleByteDamageAnywhere) {
@@ -560,10 +545,10 @@ TEST(PixmapLoad, SurvivesSingleByteDamageAnywhere) {
     // and the result is consistent; the sanitizer build checks the former.
     TempDir dir;
     Pixmap pm = gradient(12, 9, true);
-    ASSERT_TRUE(savepng(pm, dir.file("a.png"), 6));
-    ASSERT_TRUE(savejpeg(pm, dir.file("a.jpg"), 80));
+    ASSERT_TRUE(savepng(pm, dir.at("a.png"), 6));
+    ASSERT_TRUE(savejpeg(pm, dir.at("a.jpg"), 80));
     std::vector<Bytes> files = {
-        readfile(dir.file("a.png")), readfile(dir.file("a.jpg")),
+        readfile(dir.at("a.png")), readfile(dir.at("a.jpg")),
         makebmp({8, false}, W, H, [](int x, int y) { return uint32_t(refindex(x, y)); }),
         makebmp({32, true, 124, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, W, H,
                 [](int x, int y) { return refcolour(x, y); })};

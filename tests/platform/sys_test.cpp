@@ -2,6 +2,7 @@
 // under the offscreen driver, message boxes that fall back to stderr, and
 // programs started from argument vectors.
 #include "platform/sys.h"
+#include "support/tempfolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -45,8 +46,9 @@ TEST(SysClipboard, WithoutVideoNothingIsSetOrRead) {
 
 // Runs `fn` with stderr sent to a temporary file and returns what it wrote.
 template <class Fn> std::string capturestderr(Fn fn) {
-    char path[] = "/tmp/fwstderrXXXXXX";
-    int fd = mkstemp(path);
+    const testing::TempDir temp;
+    const std::string path = temp.at("stderr.txt");
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     EXPECT_GE(fd, 0);
     std::fflush(stderr);
     int saved = dup(2);
@@ -60,7 +62,6 @@ template <class Fn> std::string capturestderr(Fn fn) {
     lseek(fd, 0, SEEK_SET);
     for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
     close(fd);
-    unlink(path);
     return out;
 }
 

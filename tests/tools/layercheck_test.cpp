@@ -1,6 +1,6 @@
 // The layer check on small source trees: it must pass a tree that keeps the
 // rule and name every include that breaks it.
-#include "core/tempfolder.h"
+#include "support/tempfolder.h"
 
 #include "../tools/layercheck/layers.h"
 

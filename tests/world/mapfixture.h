@@ -5,11 +5,12 @@
 
 #include "core/conlog.h"
 #include "base/state.h"
-#include "core/tempfolder.h"
+#include "support/tempfolder.h"
 #include "game/player.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
 #include "platform/sys.h"
+#include "support/tempfolder.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
