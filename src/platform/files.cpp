@@ -54,6 +54,14 @@ void syncfolder(const std::string& folder) {
 }
 
 std::atomic<unsigned> tempcounter{0};
+Writefault pendingfault = Writefault::none;
+
+// Whether a fault was asked for at this stage of the write; it is used up.
+bool faultat(Writefault stage) {
+    if (pendingfault != stage) return false;
+    pendingfault = Writefault::none;
+    return true;
+}
 
 char lowerascii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -159,17 +167,21 @@ bool writefile(const std::string& path, std::string_view data, int mode) {
     }
     if (fd < 0) return false;
 
-    bool ok = writeall(fd, data.data(), data.size());
+    bool ok = writeall(fd, data.data(), data.size()) && !faultat(Writefault::data);
     if (ok && finalmode >= 0) ok = ::fchmod(fd, static_cast<mode_t>(finalmode)) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (ok) ok = !faultat(Writefault::rename) && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
     syncfolder(folder);
     return true;
+}
+
+void test_failnextwrite(Writefault where) {
+    pendingfault = where;
 }
 
 bool appendfile(const std::string& path, std::string_view data) {

@@ -37,6 +37,14 @@ bool readfile(const std::string& path, std::string& out);
 // gives a new file the usual 0666 less the umask. False on any failure, with
 // the old file untouched and no temporary file left behind.
 bool writefile(const std::string& path, std::string_view data, int mode = -1);
+// Test seam, not a user feature: the next atomic write (writefile, copyfile,
+// a rewriting LineWriter's close) to reach the stage named fails there, as a
+// full disk (data) or a folder that takes no new names (rename) would make
+// it fail: false, the old file untouched, no temporary file left. Only that
+// one write fails; none clears a fault that is still pending.
+enum class Writefault { none, data, rename };
+void test_failnextwrite(Writefault where);
+
 // Appends to a file, creating it when missing (logs, download lists).
 bool appendfile(const std::string& path, std::string_view data);
 

@@ -1,5 +1,6 @@
 #include "base/codec.h"
 #include "platform/sys.h"
+#include "support/permissions.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +113,9 @@ TEST_F(Checksum, FindsNamesWrittenWithBackslashes) {
 }
 
 TEST_F(Checksum, UnreadableFileGivesItsSizeAndZero) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = put("locked.map", "abcd");
     std::filesystem::permissions(path, std::filesystem::perms::none);
+    const testing::PermissionsBind bind;
     EXPECT_EQ(filechecksum(path), "4|0");
 }
 

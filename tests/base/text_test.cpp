@@ -1,5 +1,6 @@
 #include "base/state.h"
 #include "base/text.h"
+#include "support/permissions.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -327,10 +328,13 @@ TEST_F(DirEmpty, OnlyAListableFolderWithNothingInItIsEmpty) {
     };
     for (const auto& c : cases) EXPECT_EQ(dirempty(c.path), c.want) << c.path;
 
-    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+    // A folder that cannot be listed, whoever runs the test.
     std::filesystem::create_directories(dir + "/locked");
     std::filesystem::permissions(dir + "/locked", std::filesystem::perms::none);
-    EXPECT_EQ(dirempty(dir + "/locked"), 0);
+    {
+        const testing::PermissionsBind bind;
+        EXPECT_EQ(dirempty(dir + "/locked"), 0);
+    }
     std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all);
 }
 

@@ -26,15 +26,6 @@ std::string receive(sock::Udp& udp) {
     return {};
 }
 
-// Whatever is waiting on `udp` now, after giving loopback a moment.
-std::string waiting(sock::Udp& udp) {
-    sys::delay(50);
-    std::string data;
-    uint32_t ip = 0;
-    uint16_t port = 0;
-    return udp.recv(data, ip, port) > 0 ? data : std::string();
-}
-
 std::string longtext(const std::string& text) {
     std::string out;
     out += static_cast<char>(text.size() & 0xFF);
@@ -167,10 +158,13 @@ TEST_F(ConsoleLog, LogAddressesAndTheirLines) {
 
     conmsg(red + "colour \xE9");
     EXPECT_EQ(receive(listener), netline + longtext("colour \xE9"));
-    // A line that came from the network is not sent on again.
+    // A line that came from the network is not sent on again: the next
+    // line to arrive, sent after it through the same socket, is the one
+    // printed after it.
     conmsgnet("from afar");
-    EXPECT_EQ(waiting(listener), "");
-    EXPECT_EQ(lines(), (std::vector<std::string>{red + "colour \xE9", "from afar"}));
+    conmsg("from here");
+    EXPECT_EQ(receive(listener), netline + longtext("from here"));
+    EXPECT_EQ(lines(), (std::vector<std::string>{red + "colour \xE9", "from afar", "from here"}));
 
     parsecmd("logaddress_add");
     parsecmd("logaddress_add 127.0.0.1");
@@ -185,11 +179,16 @@ TEST_F(ConsoleLog, LogAddressesAndTheirLines) {
                                         "logaddress_remove: 127.0.0.1:36963 removed!",
                                         "logaddress_remove: " + address + " removed!",
                                         "logaddress_remove: failed to remove " + address + " (not added!)"}));
-    while (!waiting(listener).empty()) {
-    }
+    // Once removed, the address gets nothing: of the lines that arrive up to
+    // the one that adds it again, none is the line printed in between.
     conmsg("gone");
-    EXPECT_EQ(waiting(listener), "");
-    parsecmd("logaddress_add " + address + "; logaddress_removeall");
+    parsecmd("logaddress_add " + address);
+    const std::string added = netline + longtext("logaddress_add: added " + address);
+    for (std::string got; (got = receive(listener)) != added;) {
+        ASSERT_FALSE(got.empty()) << "the address was not added again";
+        EXPECT_NE(got, netline + longtext("gone"));
+    }
+    parsecmd("logaddress_removeall");
     EXPECT_TRUE(conloglist.empty());
     EXPECT_EQ(lines().back(), "logaddress_removeall: all addresses removed!");
 }

@@ -16,10 +16,7 @@ namespace fw {
 namespace {
 
 struct FilesTest : testing::TempFolder {
-    void TearDown() override {
-        ::chmod(dir.c_str(), 0700); // some tests take the write bit away
-        TempFolder::TearDown();
-    }
+    void TearDown() override { files::test_failnextwrite(files::Writefault::none); }
     std::string at(const std::string& rel) const { return dir + "/" + rel; }
     std::string contents(const std::string& rel) const {
         std::string s;
@@ -97,14 +94,34 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(contents("keep.cfg"), "old contents");
     EXPECT_EQ(files::listfolder(dir), (std::vector<std::string>{"keep.cfg", "taken"}));
 
-    // A folder we may not write into (permissions do not bind the superuser).
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod(dir.c_str(), 0500), 0);
-        EXPECT_FALSE(files::writefile(at("keep.cfg"), "new"));
-        ::chmod(dir.c_str(), 0700);
-        EXPECT_EQ(contents("keep.cfg"), "old contents");
-        EXPECT_EQ(files::listfolder(dir), (std::vector<std::string>{"keep.cfg", "taken"}));
+    // The data or the rename failing, through the file layer's seam; every
+    // way of writing a whole file goes through the one atomic write.
+    ASSERT_TRUE(files::writefile(at("other.cfg"), "other contents"));
+    const auto rewrite = [&](int how) {
+        if (how == 0) return files::writefile(at("keep.cfg"), "new");
+        if (how == 1) return files::copyfile(at("other.cfg"), at("keep.cfg"));
+        files::LineWriter w;
+        if (!w.open(at("keep.cfg"))) return false;
+        w.writeline("new");
+        return w.close();
+    };
+    for (files::Writefault fault : {files::Writefault::data, files::Writefault::rename}) {
+        for (int how = 0; how < 3; ++how) {
+            SCOPED_TRACE(::testing::Message() << "fault " << int(fault) << ", writer " << how);
+            files::test_failnextwrite(fault);
+            EXPECT_FALSE(rewrite(how));
+            EXPECT_EQ(contents("keep.cfg"), "old contents");
+            EXPECT_EQ(files::listfolder(dir), (std::vector<std::string>{"keep.cfg", "other.cfg", "taken"}));
+        }
     }
+    // The write that failed used the fault up; none clears a pending one.
+    files::test_failnextwrite(files::Writefault::data);
+    EXPECT_FALSE(files::writefile(at("keep.cfg"), "new"));
+    EXPECT_TRUE(files::writefile(at("keep.cfg"), "new"));
+    files::test_failnextwrite(files::Writefault::rename);
+    files::test_failnextwrite(files::Writefault::none);
+    EXPECT_TRUE(files::writefile(at("keep.cfg"), "newer"));
+    EXPECT_EQ(contents("keep.cfg"), "newer");
 }
 
 TEST_F(FilesTest, FoldersAreMadeListedAndDeleted) {
