@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test headless. Exits non-zero on
-# any failure. CI runs this.
+# UndefinedBehaviorSanitizer, runs a short fuzz run of the map loader and then
+# every test headless; ctest's summary is the last thing printed. Exits
+# non-zero on any failure. CI runs this.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
@@ -11,12 +12,16 @@ cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DFW_SANITIZE=ON -DFW_WERROR=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 
-# The code must also compile with clang 14; building it (without running the
-# tests a second time) is enough to keep both compilers honest.
+# The code must also compile with clang 14. The clang build makes only what
+# that takes and what the fuzzer needs: the library (every source of it), the
+# map loader's fuzz target and the content the fuzz run starts from; the tests
+# and benchmarks are compiled once, by the build above.
 if command -v clang++-14 >/dev/null; then
   cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON -DFW_FUZZ=ON >/dev/null
-  cmake --build "$root/build/clang" -j "$jobs"
+  cmake --build "$root/build/clang" -j "$jobs" --target fwcore ferrowind map_fuzz content
+  # A short coverage-guided run of the map loader on clang's libFuzzer.
+  "$root/tests/fuzz/run_map_fuzz.sh" "$root/build/clang" 20
 fi
 
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy
@@ -29,8 +34,3 @@ export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$root/build/test"
 ctest --output-on-failure -j "$jobs" --timeout 300
-
-# A short coverage-guided run of the map loader on clang's libFuzzer.
-if [ -x "$root/build/clang/map_fuzz" ]; then
-  "$root/tests/fuzz/run_map_fuzz.sh" "$root/build/clang" 20
-fi

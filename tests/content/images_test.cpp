@@ -1,19 +1,18 @@
 // The generated images: every file of the start-up table exists in the run
 // folder, decodes at the size the table gives, with room for its frames;
-// every item has its four pictures within the size limits; and generating
-// twice gives the same bytes.
+// every item has its four pictures within the size limits; and a fresh
+// generation gives the run folder's bytes.
 #include "core/imagetable.h"
 #include "core/media.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
+#include "support/program.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fw {
 namespace {
@@ -180,37 +179,27 @@ TEST(GeneratedImages, SprayLogosAreSmallGreyPictures) {
     EXPECT_EQ(logos, 3);
 }
 
-// Runs the generator into `dir`; true when it succeeded.
-bool generate(const std::string& dir) {
-    const std::string gen = rundir + "/../contentgen";
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl(gen.c_str(), gen.c_str(), FW_SOURCE_DIR "/content", dir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TEST(GeneratedImages, GeneratingTwiceGivesTheSameBytes) {
-    char tmpl[] = "/tmp/fwimagesXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string a = std::string(tmpl) + "/a", b = std::string(tmpl) + "/b";
-    ASSERT_TRUE(generate(a));
-    ASSERT_TRUE(generate(b));
+TEST(GeneratedContent, AFreshGenerationMatchesTheRunFolder) {
+    // The build generated the run folder; generating once more elsewhere
+    // must give the same bytes, so the content depends on nothing but its
+    // sources (no clock, no unseeded randomness, no uninitialised memory).
+    // The settings folder is left out: the generator keeps what a player
+    // saved there.
+    const testing::TempDir fresh;
+    testing::Process gen;
+    ASSERT_TRUE(gen.start(FW_CONTENTGEN, {FW_SOURCE_DIR "/content", fresh.path()}, fresh.path()));
+    ASSERT_EQ(gen.wait(240000).code, 0) << gen.output();
     size_t compared = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(a + "/gfx")) {
-        if (!entry.is_regular_file()) continue;
-        const std::string rel = entry.path().string().substr(a.size());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fresh.path())) {
+        const std::string rel = entry.path().string().substr(fresh.path().size());
+        if (!entry.is_regular_file() || rel.rfind("/sys/", 0) == 0) continue;
         std::string x, y;
-        ASSERT_TRUE(files::readfile(a + rel, x));
-        ASSERT_TRUE(files::readfile(b + rel, y)) << rel;
+        ASSERT_TRUE(files::readfile(entry.path().string(), x));
+        ASSERT_TRUE(files::readfile(rundir + rel, y)) << rel << " is not in the run folder";
         EXPECT_TRUE(x == y) << rel << " differs";
         ++compared;
     }
     EXPECT_GT(compared, 300u);
-    std::filesystem::remove_all(tmpl);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string_view>
 
 namespace fw {
 namespace {
@@ -74,19 +75,56 @@ const std::string& text(int entry) {
 
 // Entry numbers named in program code: literal first arguments of langline and
 // langtext, literal indexes into langtexts, and constants declared with a name
-// that starts with lang_.
-std::set<int> entriesincode(const std::string& code) {
-    static const std::regex patterns[] = {
-        std::regex(R"(\blangline\s*\(\s*(\d+))"),
-        std::regex(R"(\blangtext\s*\(\s*(\d+))"),
-        std::regex(R"(\blangtexts\s*\[\s*(\d+)\s*\])"),
-        std::regex(R"(\blangtexts\s*\.\s*at\s*\(\s*(\d+))"),
-        std::regex(R"(\b[Ll][Aa][Nn][Gg]_\w+\s*=\s*(\d+))"),
-    };
+// that starts with lang_. One pass over the text, looking closer only at words
+// that start with "lang", so the scan of the whole source tree stays cheap as
+// the code grows.
+std::set<int> entriesincode(std::string_view code) {
+    const auto isword = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::set<int> found;
-    for (const std::regex& pattern : patterns) {
-        for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
-            found.insert(std::stoi((*it)[1].str()));
+    size_t i = 0;
+    const auto blanks = [&] {
+        while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+    };
+    const auto symbol = [&](char c) {
+        blanks();
+        if (i >= code.size() || code[i] != c) return false;
+        ++i;
+        blanks();
+        return true;
+    };
+    const auto word = [&] {
+        const size_t from = i;
+        while (i < code.size() && isword(code[i])) ++i;
+        return code.substr(from, i - from);
+    };
+    // A number of up to nine digits at i.
+    const auto number = [&](int& n) {
+        const size_t from = i;
+        n = 0;
+        while (i < code.size() && std::isdigit(static_cast<unsigned char>(code[i])) && i - from < 9)
+            n = n * 10 + (code[i++] - '0');
+        return i > from;
+    };
+    for (size_t at = code.find_first_of("lL"); at != std::string_view::npos;
+         at = code.find_first_of("lL", i)) {
+        i = at;
+        if (at > 0 && isword(code[at - 1])) {
+            word();
+            continue;
+        }
+        const std::string_view name = word();
+        int n = 0;
+        if (name == "langline" || name == "langtext") {
+            if (symbol('(') && number(n)) found.insert(n);
+        } else if (name == "langtexts") {
+            blanks();
+            if (i < code.size() && code[i] == '[') {
+                if (symbol('[') && number(n) && symbol(']')) found.insert(n);
+            } else if (symbol('.') && word() == "at" && symbol('(') && number(n)) {
+                found.insert(n);
+            }
+        } else if (name.size() > 5 && lower(std::string(name.substr(0, 5))) == "lang_") {
+            if (symbol('=') && number(n)) found.insert(n);
         }
     }
     return found;
@@ -102,8 +140,9 @@ TEST(ShippedTexts, TableReadsWithoutFault) {
 TEST(ShippedTexts, CodeScanFindsTheUsualForms) {
     const std::string sample =
         "langline(25, {v}); langtext( 133 ); langtexts[ 36 ]; langtexts.at(7);\n"
-        "constexpr int lang_quittitle = 22; int x = langline(first, {}); langlines(9);";
-    EXPECT_EQ(entriesincode(sample), (std::set<int>{7, 22, 25, 36, 133}));
+        "constexpr int lang_quittitle = 22; int x = langline(first, {}); langlines(9);\n"
+        "xlangline(11); lang_a == 12; langtexts . at ( 13 ); LANG_UP = 14; LangLine(15); langtexts[16 + 1]";
+    EXPECT_EQ(entriesincode(sample), (std::set<int>{7, 13, 14, 22, 25, 36, 133}));
 }
 
 TEST(ShippedTexts, EveryEntryTheCodeUsesExists) {

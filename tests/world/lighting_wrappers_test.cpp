@@ -1,6 +1,6 @@
 // The lighting wrapper objects: lists, images, camera, tile changes and
-// resolution changes, a long random run that must leave every table empty,
-// and the memory a full-size map takes.
+// resolution changes, and a long random run that must leave every table
+// empty. The memory a full-size map takes is measured by a benchmark.
 #include "world/lighting/smartlighting.h"
 
 #include "world/lighting_support.h"
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <random>
 #include <utility>
 #include <vector>
@@ -397,38 +396,6 @@ TEST_F(LightingWrappers, ThousandRandomChangesLeaveEveryTableEmpty) {
         for (int y = 0; y < 30; ++y) TSmartLighting::SetTile(x, y, 0);
     EXPECT_TRUE(tableszero());
     for (auto& l : lights) EXPECT_EQ(l->CPPObject, nullptr);
-}
-
-TEST_F(LightingWrappers, AFullSizeMapWithFiftyLightsStaysUnderTheMemoryBound) {
-    // The finest resolutions, the tallest walls the settings allow.
-    start(100, 100, 2, 1);
-    TSmartLighting::SetTileHeight(1, 300);
-    Chaos c;
-    for (int x = 0; x < 100; ++x)
-        for (int y = 0; y < 100; ++y)
-            if (c.chance(40)) TSmartLighting::SetTile(x, y, c.chance(80) ? 1 : 2);
-    for (int i = 0; i < 20; ++i)
-        TSmartLighting::CreateRoomBlock(c.in(0, 90), c.in(0, 90), c.in(2, 30), c.in(2, 30), 300,
-                                        {c.in(0, 80), c.in(0, 80), c.in(0, 80)}, 1, 0);
-    TSmartLighting::CreateRoomBlock(0, 0, 100, 100, 64, {20, 20, 20}, 0, 0);
-    for (int i = 0; i < 50; ++i) {
-        int x = c.in(0, 99), y = c.in(0, 99);
-        TSmartLighting::SetTile(x, y, 0);
-        TSmartLighting::CreateLightSource(x * 32 + 16, y * 32 + 16, 300, {255, 255, 255}, 0, 359);
-    }
-    for (int i = 0; i < 32; ++i)
-        TSmartLighting::CreateLightSource(c.in(0, 3199), c.in(0, 3199), 175, {255, 255, 200}, i * 10,
-                                          i * 10 + 45);
-    TSmartLighting::CalculateLightSources();
-    TSmartLighting::UpdateDaylight();
-    TSmartLighting::UpdateBuffer();
-    const size_t total = lightingmemory();
-    size_t objects = 0;
-    lightsourcelist.each([&](TLightSource& l) { objects += l.CPPObject->memoryused(); });
-    std::printf("lighting memory: %.1f MB in all, %.1f MB engine tables, %.3f MB for %zu lights\n",
-                double(total) / 1e6, double(sl::memoryused()) / 1e6, double(objects) / 1e6,
-                lightsourcelist.size());
-    EXPECT_LT(total, size_t(150) * 1000 * 1000);
 }
 
 } // namespace
