@@ -15,9 +15,9 @@ constexpr char colorchar = '\xA9';
 // The prefix of a colour; each component is clamped to 0..255.
 std::string colorprefix(int red, int green, int blue);
 
-// The colours the program's own messages use.
+// The colours the program's own messages use in more than one place; a
+// colour used once is written with colorprefix() where it is used.
 inline const std::string color_red = std::string(1, colorchar) + "255000000";    // errors
 inline const std::string color_orange = std::string(1, colorchar) + "255150000"; // warnings, "not built yet"
-inline const std::string color_white = std::string(1, colorchar) + "255255255";  // announcements
 
 } // namespace fw

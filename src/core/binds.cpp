@@ -126,7 +126,7 @@ int Talias::exec(const std::string& name) {
 int Tbind::Create(const std::string& keyname, const std::string& command) {
     int key = keycode(keyname);
     if (key == 0) {
-        conmsg(std::string(1, colorchar) + "255000000BIND: Can't bind! Invalid key '" + keyname + "'!");
+        conmsg(color_red + "BIND: Can't bind! Invalid key '" + keyname + "'!");
         return 0;
     }
     for (auto it = bindlist.begin(); it != bindlist.end(); ++it) {

@@ -423,7 +423,7 @@ void cmd_rcon(const std::string& text) {
         conmsg(color_red + "ERROR: You are the server. You don't have to use rcon.");
     } else if (rcon_password.empty()) {
         conmsg(color_red + "ERROR: No rcon password set! Use 'rcon_password' to set it before you use 'rcon'!");
-    } else if (gamestate != 2) {
+    } else if (gamestate != gs_game) {
         conmsg(color_red + "ERROR: You are not connected to a server. Can't use rcon.");
     } else {
         // Stand-in: sends the command to the server, which runs it when the

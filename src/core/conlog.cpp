@@ -118,12 +118,13 @@ void writelog(const std::string& text, int stamp) {
         files::createfolder(folder, true);
         if (files::filetype(folder) != files::isfolder) {
             debuglog = 0;
-            conmsg(std::string(1, colorchar) + "255000000ERROR: Failed to create/access log-folder (" +
-                   sysfolder + "\\logs)! Logging disabled!");
+            conmsg(color_red + "ERROR: Failed to create/access log-folder (" + sysfolder +
+                   "\\logs)! Logging disabled!");
         }
     }
 
-    // 3: the name, a new one on a new day of the month while logsplit is on.
+    // The file's name is chosen once per run; while logsplit is on, a new day
+    // of the month starts a new file.
     if (logname.empty()) {
         logname = newlogname();
     } else if (logsplit == 1 && left(sys::currentdate(), 2) != left(logname, 2)) {

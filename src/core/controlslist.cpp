@@ -29,7 +29,7 @@ void loadcontrolslist() {
     const std::string path = sysfolder + "\\controls.lst";
     files::LineReader reader;
     if (!reader.open(path)) {
-        conmsg(std::string(1, colorchar) + "255000000ERROR: failed to load '" + path + "'");
+        conmsg(color_red + "ERROR: failed to load '" + path + "'");
         return;
     }
     controlactions.clear();

@@ -1,5 +1,6 @@
 #include "script/lua.h"
 
+#include "base/color.h"
 #include "core/conlog.h"
 
 namespace fw {
@@ -32,8 +33,7 @@ int runtexthook(const std::string&, const std::string&) {
 // Stand-in: runs Lua text in the server's state (src/script/lua.cpp). This
 // one says that there is no scripting.
 int luastring(const std::string&, int, int) {
-    conmsg("\xA9"
-           "255150000Lua scripting is not built yet");
+    conmsg(color_orange + "Lua scripting is not built yet");
     return 0;
 }
 

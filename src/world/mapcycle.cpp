@@ -1,10 +1,11 @@
 // The map cycle and the round reset of entities.
 #include "world/mapcycle.h"
 
-#include "core/conlog.h"
+#include "base/color.h"
 #include "base/state.h"
-#include "core/settings.h"
 #include "base/text.h"
+#include "core/conlog.h"
+#include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "platform/files.h"
@@ -39,9 +40,7 @@ bool mapexists(const std::string& name) {
 }
 
 void cycleerror() {
-    conmsg("\xA9"
-           "255000000ERROR: failed to load mapcycle from '" +
-           mapcyclepath() + "'");
+    conmsg(color_red + "ERROR: failed to load mapcycle from '" + mapcyclepath() + "'");
 }
 
 // The name without its extension (a dot in a folder part is no extension).

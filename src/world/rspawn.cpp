@@ -1,6 +1,7 @@
 // Random spawn points.
 #include "world/rspawn.h"
 
+#include "base/color.h"
 #include "core/conlog.h"
 #include "game/player.h"
 #include "platform/gfx.h"
@@ -94,8 +95,7 @@ int Tmap_a::rspawn_setrandom(Tpl& player) {
         place(player, e->x, e->y);
         return 1;
     }
-    conmsg("\xA9"
-           "255000000ERROR: no free random spawnpoints found!");
+    conmsg(color_red + "ERROR: no free random spawnpoints found!");
     return -1;
 }
 

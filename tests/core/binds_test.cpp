@@ -2,6 +2,7 @@
 #include "console_fixture.h"
 
 #include "app/frame.h"
+#include "base/color.h"
 #include "core/keys.h"
 
 #include <map>
@@ -63,8 +64,7 @@ TEST_F(ConsoleBinds, CreateReplaceRemove) {
     parsecmd("bind x");
     EXPECT_EQ(bindlist.size(), 3u);
     parsecmd("bind nokey reload");
-    EXPECT_EQ(lines(), std::vector<std::string>{"\xA9"
-                                                "255000000BIND: Can't bind! Invalid key 'nokey'!"});
+    EXPECT_EQ(lines(), std::vector<std::string>{color_red + "BIND: Can't bind! Invalid key 'nokey'!"});
     // The double-quote key is written as three quotes and reads back.
     parsecmd("bind \"\"\" \"echo quote\"");
     EXPECT_EQ(bindlist.back().key, 222);

@@ -3,6 +3,7 @@
 #include "console_fixture.h"
 
 #include "app/frame.h"
+#include "base/color.h"
 #include "base/text.h"
 #include "game/player.h"
 #include "game/remotelist.h"
@@ -83,27 +84,23 @@ TEST_F(ConsoleCommands, EveryNameIsACommandInEveryState) {
 }
 
 TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
-    const std::string nb = "\xA9"
-                           "255150000";
     // Outside a game a game command does nothing and leaves its words on the line.
     parsecmd("menuselect 3");
     std::vector<std::string> l = lines();
     ASSERT_FALSE(l.empty());
-    EXPECT_EQ(l[0], nb + "ERROR: Unknown command '3' (menuselect 3)");
+    EXPECT_EQ(l[0], color_orange + "ERROR: Unknown command '3' (menuselect 3)");
     // "say" always takes its text.
     parsecmd("say hello there; echo after");
     EXPECT_EQ(lines(), std::vector<std::string>{"after"});
-    gamestate = 2;
+    gamestate = gs_game;
     parsecmd("menuselect 3; kick \"a b\" \"reason\"");
-    EXPECT_EQ(lines(),
-              (std::vector<std::string>{nb + "menuselect: not built yet", nb + "kick: not built yet"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{color_orange + "menuselect: not built yet",
+                                                 color_orange + "kick: not built yet"}));
     EXPECT_EQ(findcmd("kick")->flags & cmdf_notbuilt, cmdf_notbuilt);
     EXPECT_EQ(findcmd("echo")->flags & cmdf_notbuilt, 0);
 }
 
 TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
-    const std::string nb = "\xA9"
-                           "255150000";
     Tpl me;
     struct Case {
         std::string line;
@@ -113,19 +110,29 @@ TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
         int spec;     // the spectator mode in force
         std::vector<std::string> want;
     };
-    const std::string unknown3 = nb + "ERROR: Unknown command '3' (sv_restart 3)";
+    const std::string unknown3 = color_orange + "ERROR: Unknown command '3' (sv_restart 3)";
     const Case cases[] = {
         {"kill; reload", false, 0, 0, 0, {}},
-        {"kill; reload", true, 0, 0, 0, {nb + "kill: not built yet", nb + "reload: not built yet"}},
+        {"kill; reload",
+         true,
+         0,
+         0,
+         0,
+         {color_orange + "kill: not built yet", color_orange + "reload: not built yet"}},
         {"buy; radio1", true, 0, 0, 0, {}},
-        {"buy; radio1", false, 1, 0, 0, {nb + "buy: not built yet", nb + "radio1: not built yet"}},
+        {"buy; radio1",
+         false,
+         1,
+         0,
+         0,
+         {color_orange + "buy: not built yet", color_orange + "radio1: not built yet"}},
         {"specmode", false, 0, 0, 0, {}},
-        {"specmode", false, 0, 0, 1, {nb + "specmode: not built yet"}},
-        {"sv_restart 3", false, 0, 0, 0, {nb + "sv_restart: not built yet"}},
+        {"specmode", false, 0, 0, 1, {color_orange + "specmode: not built yet"}},
+        {"sv_restart 3", false, 0, 0, 0, {color_orange + "sv_restart: not built yet"}},
         // A pending round end leaves the seconds on the line.
         {"sv_restart 3", false, 0, 1, 0, {unknown3}},
     };
-    gamestate = 2;
+    gamestate = gs_game;
     hosting = 1;
     for (const Case& c : cases) {
         localplayer = c.player ? &me : nullptr;
@@ -150,25 +157,23 @@ TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
 }
 
 TEST_F(ConsoleCommands, ConsoleCommandsWithTheirOwnBodies) {
-    const std::string red = "\xA9"
-                            "255000000";
     parsecmd("ban");
-    EXPECT_EQ(lines(),
-              std::vector<std::string>{red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or "
-                                             "'banvorx' instead. Use 'unbanall' to remove all bans."});
+    EXPECT_EQ(lines(), std::vector<std::string>{
+                           color_red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or "
+                                       "'banvorx' instead. Use 'unbanall' to remove all bans."});
     parsecmd("rcon status");
-    EXPECT_EQ(lines(),
-              std::vector<std::string>{red + "ERROR: No rcon password set! Use 'rcon_password' to set it "
-                                             "before you use 'rcon'!"});
+    EXPECT_EQ(lines(), std::vector<std::string>{color_red +
+                                                "ERROR: No rcon password set! Use 'rcon_password' to set it "
+                                                "before you use 'rcon'!"});
     parsecmd("rcon_pw \"secret word\"; rcon status");
     EXPECT_EQ(rcon_password, "secret word");
-    EXPECT_EQ(lines(),
-              (std::vector<std::string>{"rcon password set! use 'rcon' to execute commands!",
-                                        red + "ERROR: You are not connected to a server. Can't use rcon."}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "rcon password set! use 'rcon' to execute commands!",
+                           color_red + "ERROR: You are not connected to a server. Can't use rcon."}));
     hosting = 1;
     parsecmd("rcon status");
     EXPECT_EQ(lines(),
-              std::vector<std::string>{red + "ERROR: You are the server. You don't have to use rcon."});
+              std::vector<std::string>{color_red + "ERROR: You are the server. You don't have to use rcon."});
 
     files::createfolder(folder + "/maps");
     for (const char* f : {"b.map", "A.MAP", "notes.txt", "c.map.bak"}) write(std::string("maps/") + f, "x");
@@ -255,23 +260,20 @@ TEST_F(ConsoleCommands, CompletionFromTheCommandList) {
 }
 
 TEST_F(ConsoleCommands, RemotePlayerListsSetAddresses) {
+    const std::string listcolor = colorprefix(255, 25, 0); // the colour of a listed player's line
     auto p3 = std::make_shared<Tpl>();
     p3->id = 3;
     playerlist.add(p3);
-    Tconhandleremote::handle("\xA9"
-                             "255025000# 3, Some One, IP 10.1.2.3:36963, VORX #77, T");
+    Tconhandleremote::handle(listcolor + "# 3, Some One, IP 10.1.2.3:36963, VORX #77, T");
     EXPECT_EQ(p3->ip, 0u); // no list is being read yet
     Tconhandleremote::handle("----- List of Players -----");
-    Tconhandleremote::handle("\xA9"
-                             "255025000# 9, Nobody, IP 10.9.9.9:1, T");
-    Tconhandleremote::handle("\xA9"
-                             "255025000# 3, Some One, IP 10.1.2.3:36963, VORX #77, T");
+    Tconhandleremote::handle(listcolor + "# 9, Nobody, IP 10.9.9.9:1, T");
+    Tconhandleremote::handle(listcolor + "# 3, Some One, IP 10.1.2.3:36963, VORX #77, T");
     EXPECT_EQ(p3->ip, 0x0A010203u);
     EXPECT_EQ(p3->port, 36963);
     EXPECT_EQ(p3->vorxid, 77);
     Tconhandleremote::handle("----- List of Bans -----");
-    Tconhandleremote::handle("\xA9"
-                             "255025000# 3, Some One, IP 10.4.4.4:5, T");
+    Tconhandleremote::handle(listcolor + "# 3, Some One, IP 10.4.4.4:5, T");
     EXPECT_EQ(p3->ip, 0x0A010203u);
     EXPECT_EQ(remotelistmode, 0);
     Tpl::freeall();

@@ -2,14 +2,13 @@
 // remote-control echo and the log addresses.
 #include "console_fixture.h"
 
+#include "base/color.h"
 #include "base/text.h"
 #include "platform/sock.h"
 
 namespace fw::testing {
 namespace {
 
-const std::string red = "\xA9"
-                        "255000000";
 const std::string netline("\x01\x00\xF3", 3); // packet id 1, message 243
 
 using ConsoleLog = ConsoleTest;
@@ -42,26 +41,20 @@ TEST_F(ConsoleLog, LineStoreKeepsTheNewest500Lines) {
     EXPECT_EQ(conlines.size(), 500u);
     EXPECT_EQ(conlines.back(), "lines");
     EXPECT_EQ(conlines[498], "two");
-    EXPECT_EQ(nocolor("\xA9"
-                      "000255000green"),
-              "green");
-    EXPECT_EQ(nocolor("\xA9"
-                      "12"),
-              "");
+    EXPECT_EQ(nocolor(colorprefix(0, 255, 0) + "green"), "green");
+    EXPECT_EQ(nocolor(std::string(1, colorchar) + "12"), "");
     EXPECT_EQ(nocolor("plain"), "plain");
 }
 
 TEST_F(ConsoleLog, GoldenLogFile) {
     debuglog = 1;
     sys::test_setdatetime("07 Mar 2026", "18:05:09");
-    conmsg("\xA9"
-           "000255000green line");
+    conmsg(colorprefix(0, 255, 0) + "green line");
     conmsg("plain \xE9t\xE9");
     logstamp = 0;
     conmsg("unstamped");
     EXPECT_EQ(logname, "07-Mar-2026_18-05-09");
-    EXPECT_EQ(conlines.front(), "\xA9"
-                                "000255000green line");
+    EXPECT_EQ(conlines.front(), colorprefix(0, 255, 0) + "green line");
     std::string data;
     ASSERT_TRUE(files::readfile(sysfolder + "/logs/07-Mar-2026_18-05-09.txt", data));
     EXPECT_EQ(data, "Ferrowind b 0.1.2.0 Logfile - 07 Mar 2026, 18:05:09\r\n"
@@ -113,19 +106,17 @@ TEST_F(ConsoleLog, LogHookKeepsLinesOutOfTheFileOnly) {
         hooked.push_back(text);
         if (text == "fail") {
             // A failing function prints its error, which reaches the log writer again.
-            conmsg(red + "LUA ERROR: always fails");
+            conmsg(color_red + "LUA ERROR: always fails");
             return true;
         }
         d = text == "secret" ? 1 : 0;
         return true;
     };
-    conmsg("\xA9"
-           "000255000secret");
+    conmsg(colorprefix(0, 255, 0) + "secret");
     conmsg("open");
     conmsg("fail");
     EXPECT_EQ(hooked, (std::vector<std::string>{"secret", "open", "fail"}));
-    EXPECT_EQ(conlines.front(), "\xA9"
-                                "000255000secret");
+    EXPECT_EQ(conlines.front(), colorprefix(0, 255, 0) + "secret");
     std::string data;
     ASSERT_TRUE(files::readfile(sysfolder + "/logs/" + logname + ".txt", data));
     EXPECT_EQ(mid(data, instr(data, "\r\n\r\n") + 4), "open\r\nLUA ERROR: always fails\r\nfail\r\n");
@@ -138,7 +129,7 @@ TEST_F(ConsoleLog, UnusableLogFolderSwitchesLoggingOff) {
     conmsg("first");
     EXPECT_EQ(debuglog, 0);
     EXPECT_EQ(lines(),
-              (std::vector<std::string>{"first", red + "ERROR: Failed to create/access log-folder (" +
+              (std::vector<std::string>{"first", color_red + "ERROR: Failed to create/access log-folder (" +
                                                      folder + "/blocker\\logs)! Logging disabled!"}));
 }
 
@@ -156,7 +147,7 @@ TEST_F(ConsoleLog, LogAddressesAndTheirLines) {
     EXPECT_EQ(receive(listener), netline + longtext("logaddress_add: added " + address));
     EXPECT_EQ(receive(listener), netline + longtext("logaddress_add: " + address + " already added!"));
 
-    conmsg(red + "colour \xE9");
+    conmsg(color_red + "colour \xE9");
     EXPECT_EQ(receive(listener), netline + longtext("colour \xE9"));
     // A line that came from the network is not sent on again: the next
     // line to arrive, sent after it through the same socket, is the one
@@ -164,7 +155,7 @@ TEST_F(ConsoleLog, LogAddressesAndTheirLines) {
     conmsgnet("from afar");
     conmsg("from here");
     EXPECT_EQ(receive(listener), netline + longtext("from here"));
-    EXPECT_EQ(lines(), (std::vector<std::string>{red + "colour \xE9", "from afar", "from here"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{color_red + "colour \xE9", "from afar", "from here"}));
 
     parsecmd("logaddress_add");
     parsecmd("logaddress_add 127.0.0.1");
@@ -201,10 +192,10 @@ TEST_F(ConsoleLog, RemoteSenderGetsMutedLinesWithTheirColour) {
     rconechoip = sock::loopback;
     rconechoport = sender.localport();
     conmute = 1;
-    conmsg(red + "muted");
+    conmsg(color_red + "muted");
     EXPECT_TRUE(conlines.empty());
     EXPECT_EQ(logname, ""); // nothing was logged
-    EXPECT_EQ(receive(sender), std::string("\x01\x00\xF0\x00\x03", 5) + longtext(red + "muted"));
+    EXPECT_EQ(receive(sender), std::string("\x01\x00\xF0\x00\x03", 5) + longtext(color_red + "muted"));
     // "%packetip%" names the remote-control user's own address.
     conmute = 0;
     parsecmd("logaddress_add %packetip%:" + itos(sender.localport()));

@@ -3,15 +3,11 @@
 // outside.
 #include "console_fixture.h"
 
+#include "base/color.h"
 #include "base/text.h"
 
 namespace fw::testing {
 namespace {
-
-const std::string red = "\xA9"
-                        "255000000";
-const std::string orange = "\xA9"
-                           "255150000";
 
 // Runs the readers named by `ops` ('w' nextparam, 'r' restparam, 'l'
 // restline) over a line and returns what each gave.
@@ -104,10 +100,11 @@ TEST_F(ConsoleInterpreter, LinesCommentsAndSeparators) {
         std::string line;
         std::vector<std::string> want;
     };
-    const std::string unknown2 = orange +
+    const std::string unknown2 = color_orange +
                                  "Use quotation marks for parameters with blanks. e.g.: mp_unbuyable "
                                  "\"Tactical Shield\"";
-    const std::string unknown3 = orange + "Visit www.ferrowind.invalid/commands for a command reference";
+    const std::string unknown3 =
+        color_orange + "Visit www.ferrowind.invalid/commands for a command reference";
     const Case cases[] = {
         {"", {}},
         {"   ", {}},
@@ -116,11 +113,12 @@ TEST_F(ConsoleInterpreter, LinesCommentsAndSeparators) {
         {"echo a; echo b", {"a", "b"}},
         {"ECHO Mixed Case", {"Mixed Case"}},
         {"echo \"a b\"", {"a b"}},
-        {"  // word", {orange + "ERROR: Unknown command '//' (  // word)", unknown2, unknown3}},
+        {"  // word", {color_orange + "ERROR: Unknown command '//' (  // word)", unknown2, unknown3}},
         {"bind \"x\" \"echo\" // word",
-         {orange + "ERROR: Unknown command '//' (bind \"x\" \"echo\" // word)", unknown2, unknown3}},
+         {color_orange + "ERROR: Unknown command '//' (bind \"x\" \"echo\" // word)", unknown2, unknown3}},
         {"echo a;Foo bar; echo never",
-         {"a", orange + "ERROR: Unknown command 'foo' (echo a;Foo bar; echo never)", unknown2, unknown3}},
+         {"a", color_orange + "ERROR: Unknown command 'foo' (echo a;Foo bar; echo never)", unknown2,
+          unknown3}},
     };
     for (const Case& c : cases) {
         parsecmd(c.line);
@@ -138,7 +136,7 @@ TEST_F(ConsoleInterpreter, SettingsReadTheirValuesFromTheLine) {
     parsecmd("mp_unbuyable Laser Sword");
     std::vector<std::string> l = lines();
     ASSERT_EQ(l.size(), 3u);
-    EXPECT_EQ(l[0], orange + "ERROR: Unknown command 'sword' (mp_unbuyable Laser Sword)");
+    EXPECT_EQ(l[0], color_orange + "ERROR: Unknown command 'sword' (mp_unbuyable Laser Sword)");
     parsecmd("mp_unbuyable \"Laser Sword\"");
     EXPECT_TRUE(lines().empty());
     // A toggle with an empty word switches over; "debug 2" sets 0.
@@ -217,7 +215,8 @@ TEST_F(ConsoleInterpreter, AliasesAreAFallbackThatKeepsTheLine) {
 }
 
 TEST_F(ConsoleInterpreter, NestingIsBounded) {
-    const std::string bound = red + "ERROR: Commands nested too deeply (more than 32 levels)! Stopped at: ";
+    const std::string bound =
+        color_red + "ERROR: Commands nested too deeply (more than 32 levels)! Stopped at: ";
     struct Case {
         std::string setup, line, stoppedat;
     };
@@ -251,7 +250,7 @@ TEST_F(ConsoleInterpreter, ParseHookThatParsesAgainIsBounded) {
     parsecmd("echo x");
     std::vector<std::string> l = lines();
     ASSERT_FALSE(l.empty());
-    EXPECT_EQ(left(l[0], 30), left(red + "ERROR: Commands nested too deeply", 30));
+    EXPECT_EQ(left(l[0], 30), left(color_red + "ERROR: Commands nested too deeply", 30));
     EXPECT_EQ(calls, maxcmddepth);
     EXPECT_EQ(l.size(), 1u);
 }
@@ -261,7 +260,7 @@ TEST_F(ConsoleInterpreter, NamesFromOutsideAreChecked) {
     write("sys/inner.cfg", "exec \"" + abs + "\"");
     write("sys/plain.cfg", "echo plain");
     const std::string refused =
-        red + "ERROR: '" + abs +
+        color_red + "ERROR: '" + abs +
         "' refused: remote control and scripts may only name relative paths without '..'";
 
     parsecmd("exec \"" + abs + "\"");
@@ -287,9 +286,9 @@ TEST_F(ConsoleInterpreter, NamesFromOutsideAreChecked) {
 }
 
 TEST_F(ConsoleInterpreter, LuaAndScriptFilesAreRefusedOverRemoteControl) {
-    const std::string viarcon = red + "LUA ERROR: cannot run Lua script via rcon";
+    const std::string viarcon = color_red + "LUA ERROR: cannot run Lua script via rcon";
     parsecmd("lua x=1");
-    EXPECT_EQ(lines(), std::vector<std::string>{red + "LUA ERROR: cannot run Lua script as client"});
+    EXPECT_EQ(lines(), std::vector<std::string>{color_red + "LUA ERROR: cannot run Lua script as client"});
     hosting = 1;
     parsecmd("lua x=1", Cmdsrc::rcon);
     EXPECT_EQ(lines(), std::vector<std::string>{viarcon});
@@ -304,7 +303,7 @@ TEST_F(ConsoleInterpreter, LuaAndScriptFilesAreRefusedOverRemoteControl) {
         if (!cmdrunsfileallowed(word)) ++refusals;
     });
     parsecmd("test_runsfile a.lua", Cmdsrc::rcon);
-    EXPECT_EQ(lines(), std::vector<std::string>{red + "ERROR: test_runsfile cannot be set via rcon"});
+    EXPECT_EQ(lines(), std::vector<std::string>{color_red + "ERROR: test_runsfile cannot be set via rcon"});
     parsecmd("test_runsfile a.lua", Cmdsrc::script);
     rconlua = 1;
     parsecmd("test_runsfile a.lua", Cmdsrc::rcon);

@@ -1,6 +1,7 @@
 // Wrong remote-control passwords counted per address.
 #include "console_fixture.h"
 
+#include "base/color.h"
 #include "platform/sock.h"
 
 namespace fw::testing {
@@ -9,15 +10,12 @@ namespace {
 using ConsoleRconFails = ConsoleTest;
 
 const uint32_t addr = 0x0A000002; // 10.0.0.2
-const std::string tooMany = "\xA9"
-                            "255000000WARNING: Too many failed RCon attempts (5) from 10.0.0.2!";
+const std::string tooMany = color_red + "WARNING: Too many failed RCon attempts (5) from 10.0.0.2!";
 const std::string ignored =
-    "\xA9"
-    "255000000WARNING: All following RCon attempts from 10.0.0.2 will be ignored (mp_maxrconfails)";
+    color_red + "WARNING: All following RCon attempts from 10.0.0.2 will be ignored (mp_maxrconfails)";
 std::string brute(int n) {
-    return "\xA9"
-           "255000000WARNING: " +
-           std::to_string(n) + " failed RCon attempts from 10.0.0.2 (maybe a brutefore attack)";
+    return color_red + "WARNING: " + std::to_string(n) +
+           " failed RCon attempts from 10.0.0.2 (maybe a brutefore attack)";
 }
 
 // One wrong attempt as the server's handlers make it: 1 when it was looked at.

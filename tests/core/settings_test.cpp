@@ -3,9 +3,10 @@
 // settings do beyond storing.
 #include "settings_fixture.h"
 
+#include "base/color.h"
 #include "base/state.h"
-#include "core/svsettings.h"
 #include "base/text.h"
+#include "core/svsettings.h"
 #include "game/player.h"
 #include "online/vorx.h"
 #include "world/lighting/smartlighting.h"
@@ -18,8 +19,6 @@ namespace fw {
 namespace {
 
 using testing::SettingsTest;
-
-const std::string red = std::string(1, colorchar) + "255000000";
 
 // The globals must be defined with the table's start values. Only a fresh
 // process still holds what they were defined with, so the check runs in one
@@ -261,7 +260,7 @@ TEST_F(SettingsTest, AccountChangesDropTheOnlineLogin) {
 TEST_F(SettingsTest, LanguageLoadsItsFileOrKeepsTheOldOne) {
     parsecmd("language Klingon");
     EXPECT_EQ(language, "English");
-    EXPECT_EQ(lines(), std::vector<std::string>{red + "ERROR: language file '" + sysfolder +
+    EXPECT_EQ(lines(), std::vector<std::string>{color_red + "ERROR: language file '" + sysfolder +
                                                 "\\language\\Klingon.txt' does not exist!"});
     files::createfolder(sysfolder + "/language");
     files::writefile(sysfolder + "/language/Other.txt", "0036 Someone\r\n");
@@ -343,7 +342,7 @@ TEST_F(SettingsTest, NamesFromOutsideMustStayBelowTheirFolder) {
 TEST_F(SettingsTest, MapCommandsCheckTheMapAndConfigureOrStart) {
     files::writefile(sysfolder + "/server.cfg", "// x\r\nsv_map old\r\n");
     parsecmd("sv_map missing");
-    EXPECT_EQ(lines(), std::vector<std::string>{red + "LOAD MAP: 'maps/missing.map' does not exist"});
+    EXPECT_EQ(lines(), std::vector<std::string>{color_red + "LOAD MAP: 'maps/missing.map' does not exist"});
     EXPECT_EQ(sv_map[0], "");
     makemap("de_one");
     parsecmd("sv_map de_one");

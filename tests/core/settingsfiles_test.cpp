@@ -5,10 +5,11 @@
 
 #include "app/app.h"
 #include "base/codec.h"
-#include "core/keys.h"
-#include "core/svsettings.h"
+#include "base/color.h"
 #include "base/text.h"
 #include "core/controlslist.h"
+#include "core/keys.h"
+#include "core/svsettings.h"
 #include "online/vorx.h"
 
 #include <map>
@@ -18,8 +19,6 @@ namespace fw {
 namespace {
 
 using testing::SettingsTest;
-
-const std::string red = std::string(1, colorchar) + "255000000";
 
 int filemode(const std::string& path) {
     struct stat st;
@@ -180,7 +179,7 @@ TEST_F(SettingsFiles, ValuesThatCouldEndTheirLineReadBackOrAreLeftOut) {
         EXPECT_NE(
             std::find(
                 printed.begin(), printed.end(),
-                red + "ERROR: '" + cmd + "' not saved in '" + sysfolder +
+                color_red + "ERROR: '" + cmd + "' not saved in '" + sysfolder +
                     "\\server.cfg': its value would not read back (a double quote, ';' or a line break)"),
             printed.end())
             << cmd;
@@ -279,7 +278,7 @@ TEST_F(SettingsFiles, MissingFilesAreReported) {
     loadconfig();
     loadserverconfig();
     loadfilters();
-    const std::string p = red + "ERROR: failed to load '" + sysfolder + "\\";
+    const std::string p = color_red + "ERROR: failed to load '" + sysfolder + "\\";
     EXPECT_EQ(lines(), (std::vector<std::string>{p + "controls.cfg'", p + "config.cfg'", p + "more.cfg'",
                                                  p + "server.cfg'", p + "filters.cfg'"}));
     // A settings folder that cannot take files: each file is reported and
@@ -289,7 +288,7 @@ TEST_F(SettingsFiles, MissingFilesAreReported) {
     debug = 0;
     saveconfig();
     saveserverconfig();
-    const std::string w = red + "ERROR: failed to write '" + sysfolder + "\\";
+    const std::string w = color_red + "ERROR: failed to write '" + sysfolder + "\\";
     EXPECT_EQ(lines(), (std::vector<std::string>{w + "controls.cfg'", w + "config.cfg'", w + "vorx_pw.dat'",
                                                  w + "more.cfg'", w + "server.cfg'"}));
     EXPECT_EQ(debug, 0);

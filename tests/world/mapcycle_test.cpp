@@ -2,6 +2,7 @@
 #include "mapfixture.h"
 
 #include "app/frame.h"
+#include "base/color.h"
 #include "base/state.h"
 #include "core/settings.h"
 #include "game/player.h"
@@ -40,8 +41,7 @@ TEST_F(MapCycle, NextMap) {
     EXPECT_EQ(nextmap(), "a");
     cycle("");
     EXPECT_EQ(nextmap(), "z");
-    EXPECT_TRUE(printed("\xA9"
-                        "255000000ERROR: failed to load mapcycle from 'sys\\mapcycle.cfg'"));
+    EXPECT_TRUE(printed(color_red + "ERROR: failed to load mapcycle from 'sys\\mapcycle.cfg'"));
 }
 
 TEST_F(MapCycle, InCycle) {

@@ -3,6 +3,7 @@
 // load or fail cleanly.
 #include "mapfixture.h"
 
+#include "base/color.h"
 #include "base/text.h"
 #include "hud/gamemenu.h"
 #include "platform/paths.h"
@@ -55,11 +56,7 @@ TEST_F(ShippedMaps, EachLoadsWithWhatItsModeNeeds) {
         freemap();
         conlines.clear();
         ASSERT_EQ(loadmap(n.map), 1) << maperror;
-        for (const auto& l : conlines)
-            EXPECT_EQ(l.find("\xA9"
-                             "255000000"),
-                      std::string::npos)
-                << l;
+        for (const auto& l : conlines) EXPECT_EQ(l.find(color_red), std::string::npos) << l;
         EXPECT_EQ(tileset, "standard.png");
         EXPECT_GE(mapwidth, 35);
         EXPECT_GE(mapheight, 35);
