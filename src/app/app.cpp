@@ -140,21 +140,14 @@ const char* const updatehost = "update.ferrowind.invalid";
 void mainloop() {
     for (;;) {
         framebegin();
-        switch (gamestate) {
-        case 0:
+        if (gamestate == gs_menu)
             mainmenu();
-            break;
-        case 1:
-        case 2:
-        case 3:
+        else if (gameframestate())
             gameframe();
-            break;
-        case 4:
+        else if (gamestate == gs_editor)
             editor();
-            break;
-        default:
+        else
             return;
-        }
         frameend();
     }
 }

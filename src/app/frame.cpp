@@ -44,9 +44,9 @@ int32_t since(int32_t now, int32_t then) {
 
 // Frame end's network pass for the current state; the editor reads nothing.
 void netpass(int mainpass) {
-    if (gamestate == 0)
+    if (gamestate == gs_menu)
         netmenu(mainpass);
-    else if (gamestate >= 1 && gamestate <= 3)
+    else if (gameframestate())
         netgame(mainpass);
     else
         return;
@@ -97,7 +97,7 @@ void drawcursor() {
 }
 
 void minutestatistics() {
-    if (stats == 1 && gamestate == 2 && hosting == 1) {
+    if (stats == 1 && gamestate == gs_game && hosting == 1) {
         std::string now = sys::currenttime();
         int m = toint(mid(now, 4, 2));
         if (m >= 0 && m < 60) statsplayers[m] = int(playerlist.size());
@@ -188,7 +188,7 @@ void framebegin() {
 
     updategui();
 
-    if (hosting == 1 && (gamestate == 1 || gamestate == 2)) {
+    if (hosting == 1 && ingame()) {
         if (ms100tick && hookused[16] == 1) runhook(16);
         if (secondtick && hookused[7] == 1) runhook(7);
         if (minutetick && hookused[8] == 1) runhook(8);

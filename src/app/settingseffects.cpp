@@ -65,13 +65,6 @@ std::string supplyitemlist(const std::string& text) {
     return list;
 }
 
-
-
-
-bool ingame() {
-    return stateclass() == 1;
-}
-
 // The lightmap must hold what the lighting layers are about to draw: build it
 // when the daylight (or lights) part is missing, and redo the tiles' shadows.
 void ensurelightmap(int built) {
@@ -99,7 +92,7 @@ bool supplyitems(const Tsetting&, Sval& v) {
 // ---- Effects --------------------------------------------------------------------
 
 void name(const Tsetting&, const Sval& old, const Sval&) {
-    if (fw::name != old.s && (gamestate == 1 || gamestate == 2)) setname(localid(), fw::name, 1, 0);
+    if (fw::name != old.s && ingame()) setname(localid(), fw::name, 1, 0);
 }
 
 void spraycolor(const Tsetting&, const Sval&, const Sval&) {
@@ -194,7 +187,7 @@ void mapcommand(const std::string& word) {
         sv_map[0] = remembered;
         return;
     }
-    if (gamestate == 1 || gamestate == 2) {
+    if (ingame()) {
         // A client only configures; the host changes the map unless sv_map
         // names the map already configured or a change is under way.
         if (hosting == 1 && (word != "sv_map" || text != remembered) && mapchanging == 0) {

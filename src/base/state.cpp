@@ -20,6 +20,17 @@ bool ingame() {
     return gamestate == 1 || gamestate == gs_game;
 }
 
+bool gameframestate() {
+    return gamestate >= 1 && gamestate <= 3;
+}
+
+int stateclass() {
+    if (ingame()) return 1;
+    if (gameframestate()) return 2; // state 3: the game frame outside a game
+    if (gamestate == gs_editor) return 3;
+    return 0;
+}
+
 void resetstate() {
     gamestate = gs_menu;
     clockms = startclock;

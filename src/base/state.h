@@ -12,15 +12,22 @@
 namespace fw {
 
 // The program state: which frame function the main loop calls. Only these
-// three values are ever set; the frame loop leaves on any other value, and
-// the values 1 and 3, which the loop and `stateclass` still accept, count as
-// a game.
+// three values are ever set. The loop also runs the game frame in the states
+// 1 and 3, which nothing sets, and leaves on any value outside 0 to 4.
 constexpr int gs_menu = 0;
 constexpr int gs_game = 2;
 constexpr int gs_editor = 4;
 extern int gamestate;
 // True in a game: the game frame runs and a map is in play (state 1 or 2).
 bool ingame();
+// True in every state whose frame is the game frame (1 to 3). State 3 runs
+// that frame without counting as a game: the frame and its network pump run
+// there, while whatever asks ingame() (the host's hooks, the game-only
+// commands) rests.
+bool gameframestate();
+// The state's class: 0 menu, 1 game (state 1 or 2), 2 state 3, 3 editor; any
+// other value 0.
+int stateclass();
 
 // The frame's millisecond clock: the platform clock read once by frame begin.
 // A signed 32-bit value that wraps from 2147483647 to -2147483648.

@@ -468,20 +468,6 @@ float distance(int x1, int y1, int x2, int y2) {
     return static_cast<float>(std::sqrt(static_cast<double>(sum)));
 }
 
-int stateclass() {
-    switch (gamestate) {
-    case 1:
-    case 2:
-        return 1;
-    case 3:
-        return 2;
-    case 4:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 int dirempty(const std::string& path) {
     // Listed here rather than through files::listfolder, which cannot tell an
     // empty folder from one it may not read.

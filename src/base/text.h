@@ -123,8 +123,6 @@ float angledelta(float a, float b);
 // (callers pass map coordinates far below the wrap).
 float distance(int x1, int y1, int x2, int y2);
 
-// 0 menu, 1 game (gamestate 1 or 2), 2 (gamestate 3), 3 editor; anything else 0.
-int stateclass();
 // 1 when the folder can be listed and holds nothing; 0 when it holds anything
 // or cannot be listed (missing, a file, or not readable).
 int dirempty(const std::string& path);

@@ -110,19 +110,24 @@ int parsecmd(const std::string& line, Cmdsrc src) {
     }
     Level level(src);
 
-    // 1: the "parse" hook may drop the line (2) or let unknown words pass.
+    // In a hosted game the scripts see every line first: the "parse" hook may
+    // drop it (2) or let unknown words pass (1). It runs before the line
+    // becomes the parser's state, so lines that the hook runs itself cannot
+    // disturb this one.
     int decision = 0;
-    if (hosting == 1 && (gamestate == 1 || gamestate == 2)) {
+    if (hosting == 1 && ingame()) {
         texthook("parse", line, decision);
         if (decision == 2 || cmdabort) return 0;
     }
 
-    // 2
+    // From here on the commands' readers take their parameters from this line.
     parseline = line;
     parsepos = 0;
     parselength = static_cast<int>(line.size());
 
-    // 3
+    // Each command word runs its command, which reads its own parameters,
+    // until the line, a "//" comment or an abort ends it. An unknown word ends
+    // the line with a hint, unless the hook let unknown words pass.
     for (;;) {
         if (cmdabort) break;
         if (parsepos >= 0 && parsepos + 1 < parselength && parseline[static_cast<size_t>(parsepos)] == '/' &&

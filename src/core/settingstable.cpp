@@ -350,10 +350,6 @@ Sval readparam(const Tsetting& s) {
     return v;
 }
 
-bool ingame() {
-    return stateclass() == 1;
-}
-
 bool same(const Sref& a, const Sref& b) {
     const Sval x = getsval(a), y = getsval(b);
     return x.i == y.i && x.f == y.f && x.s == y.s;

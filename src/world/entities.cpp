@@ -183,13 +183,13 @@ int Te::free(int x, int y) {
     Te* e = get(x, y);
     if (!e) return 0;
     release(*e);
-    if (gamestate == 4) {
+    if (gamestate == gs_editor) {
         if (e->typ == ent_env_decal) Tp::freenear(e->x * 32 + 16, e->y * 32 + 16, 32);
     }
     const bool relink = !e->name.empty() || !e->trigger.empty();
     const bool storm = e->typ == ent_info_storm;
     entlist.free(e);
-    if (gamestate == 4 && storm) recomputestorm();
+    if (gamestate == gs_editor && storm) recomputestorm();
     if (relink) Ted_tr::update();
     return 1;
 }
@@ -277,7 +277,7 @@ int Te::arrange(int mode) {
     entlist.freeall();
     for (auto& s : slots)
         if (s) entlist.add(s);
-    if (gamestate == 4 && lightmoved) updatelights();
+    if (gamestate == gs_editor && lightmoved) updatelights();
     return 0;
 }
 

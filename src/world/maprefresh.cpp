@@ -231,7 +231,7 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
         });
     }
 
-    if (gamestate == 4) {
+    if (gamestate == gs_editor) {
         for (int x = x1; x <= x2; ++x)
             for (int y = y1; y <= y2; ++y)
                 if (mapmod.get(x, y) >= 64) Ttileblend::updatetile(x, y);

@@ -20,7 +20,7 @@ class FrameLoop : public ::testing::Test {
         Ttimer::freeall();
         timerlastclock = 0;
         clockms = sys::millisecs();
-        gamestate = 0;
+        gamestate = gs_menu;
         frameoverrun[0] = frameoverrun[1] = 0;
         fps = fpscount = framespare = 0;
         frametime = 1.0f;
@@ -97,8 +97,14 @@ TEST_F(FrameLoop, FrameEndPumpsTheNetworkBeforeEverySleepButNotInTheEditor) {
     const struct {
         int state, work, main, pumps;
     } cases[] = {
-        {0, 5, 1, 15}, {2, 5, 1, 15}, {1, 19, 1, 1}, {3, 20, 1, 0},
-        {2, 35, 1, 0}, {4, 5, 0, 0}, // the editor reads no network, neither once nor while it waits
+        {gs_menu, 5, 1, 15},
+        {gs_game, 5, 1, 15},
+        {gs_game, 35, 1, 0},
+        // The states that nothing sets run the game frame and pump like a game.
+        {1, 19, 1, 1},
+        {3, 20, 1, 0},
+        // The editor reads no network, neither once nor while it waits.
+        {gs_editor, 5, 0, 0},
     };
     test_netpassobserver = [](int mainpass) { netpasses[mainpass == 1 ? 1 : 0] += 1; };
     for (const auto& c : cases) {
@@ -112,7 +118,7 @@ TEST_F(FrameLoop, FrameEndPumpsTheNetworkBeforeEverySleepButNotInTheEditor) {
         EXPECT_EQ(clocksub(sys::millisecs(), before), c.work < 20 ? 20 : c.work) << c.state << " " << c.work;
     }
     test_netpassobserver = nullptr;
-    gamestate = 0;
+    gamestate = gs_menu;
 }
 
 TEST_F(FrameLoop, AClockThatWrapsEndsTheWaitAtOnce) {

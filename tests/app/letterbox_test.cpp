@@ -41,7 +41,7 @@ protected:
         Ttimer::freeall();
         clockms = sys::millisecs();
         createframetimers();
-        gamestate = 4; // the editor state reads no network
+        gamestate = gs_editor; // the editor reads no network
         cursorkind = -1;
     }
     void TearDown() override {

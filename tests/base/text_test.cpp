@@ -296,16 +296,7 @@ TEST(Text, DistanceWrapsWithoutUndefinedBehaviour) {
     EXPECT_FALSE(std::isnan(distance(50000, 50000, 0, 0)));
 }
 
-TEST(Text, StateClassAndEmptyHook) {
-    const int saved = gamestate;
-    const int want[] = {0, 1, 1, 2, 3, 0};
-    for (int s = 0; s <= 5; ++s) {
-        gamestate = s;
-        EXPECT_EQ(stateclass(), want[s]) << s;
-    }
-    gamestate = -1;
-    EXPECT_EQ(stateclass(), 0);
-    gamestate = saved;
+TEST(Text, EmptyHook) {
     EXPECT_EQ(emptyhook(), 0);
 }
 

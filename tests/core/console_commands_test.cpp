@@ -69,7 +69,7 @@ TEST_F(ConsoleCommands, EveryNameIsACommandInEveryState) {
     struct State {
         int gamestate, hosting;
     };
-    for (State s : {State{0, 0}, State{2, 0}, State{2, 1}, State{4, 0}}) {
+    for (State s : {State{gs_menu, 0}, State{gs_game, 0}, State{gs_game, 1}, State{gs_editor, 0}}) {
         gamestate = s.gamestate;
         hosting = s.hosting;
         for (const std::string& name : names) {
@@ -147,10 +147,10 @@ TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
     localplayer = nullptr;
 
     // rebuy is a request the buying logic carries out, made in a game only.
-    gamestate = 0;
+    gamestate = gs_menu;
     parsecmd("rebuy");
     EXPECT_EQ(rebuy, 0);
-    gamestate = 2;
+    gamestate = gs_game;
     parsecmd("rebuy");
     EXPECT_EQ(rebuy, 1);
     EXPECT_TRUE(lines().empty());

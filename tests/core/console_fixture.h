@@ -58,7 +58,7 @@ class ConsoleTest : public ::testing::Test {
         lastvertical = lasthorizontal = 0;
         test_bindstate = nullptr;
         wirelayers();
-        gamestate = 0;
+        gamestate = gs_menu;
         hosting = 0;
         menuopen = 0;
         chatmode = 0;

@@ -151,7 +151,7 @@ TEST_F(ConsoleInterpreter, SettingsReadTheirValuesFromTheLine) {
 
 TEST_F(ConsoleInterpreter, ParseHookDecides) {
     hosting = 1;
-    gamestate = 2;
+    gamestate = gs_game;
     int decision = 0;
     std::vector<std::string> seen;
     links.texthook = [&](const std::string& hook, const std::string& text, int& d) {
@@ -168,7 +168,7 @@ TEST_F(ConsoleInterpreter, ParseHookDecides) {
     EXPECT_EQ(lines(), std::vector<std::string>{"hi"});
     EXPECT_EQ(seen, (std::vector<std::string>{"echo dropped", "nosuchword; echo hi"}));
     // Only a hosting program in a game asks the hook.
-    gamestate = 0;
+    gamestate = gs_menu;
     decision = 2;
     parsecmd("echo menu");
     EXPECT_EQ(lines(), std::vector<std::string>{"menu"});
@@ -238,7 +238,7 @@ TEST_F(ConsoleInterpreter, NestingIsBounded) {
 
 TEST_F(ConsoleInterpreter, ParseHookThatParsesAgainIsBounded) {
     hosting = 1;
-    gamestate = 2;
+    gamestate = gs_game;
     int calls = 0;
     links.texthook = [&](const std::string& hook, const std::string& text, int& d) {
         if (hook != "parse") return false;
