@@ -6,11 +6,11 @@
 
 namespace fw::settingfx {
 
-// ---- Checks (step 2): may change the value; false drops it -------------------
+// ---- Checks: may change the value before it is stored; false drops it -------
 
 bool supplyitems(const Tsetting& s, Sval& v); // item names and numbers to the list
 
-// ---- Effects (step 5) ------------------------------------------------------------
+// ---- Effects: run after storing, with the old values ----------------------------
 
 void name(const Tsetting& s, const Sval& old, const Sval& oldinforce);
 void spraycolor(const Tsetting& s, const Sval& old, const Sval& oldinforce);

@@ -3,7 +3,6 @@
 // empty results rather than exceptions or out-of-bounds reads.
 #include "base/text.h"
 
-#include "base/state.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -348,10 +347,10 @@ int monthnum(std::string_view s) {
     return 0;
 }
 
-std::string timespan(int s) {
-    if (s < 60) return itos(s) + " s";
-    int m = s / 60;
-    if (m < 60) return itos(m) + " m " + itos(s - 60 * m) + " s";
+std::string timespan(int seconds) {
+    if (seconds < 60) return itos(seconds) + " s";
+    int m = seconds / 60;
+    if (m < 60) return itos(m) + " m " + itos(seconds - 60 * m) + " s";
     int h = m / 60;
     if (h < 24) return itos(h) + " h " + itos(m - 60 * h) + " m";
     int d = h / 24;
@@ -454,8 +453,8 @@ int arraycount(std::span<const int> a, int v) {
     return n;
 }
 
-float angledelta(float a, float b) {
-    float d = std::fmod(b - a, 360.0f);
+float angledelta(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
     if (d < -180.0f) d += 360.0f;
     if (d > 180.0f) d -= 360.0f;
     return d;

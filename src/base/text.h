@@ -101,8 +101,8 @@ std::string cutat(std::string_view s, std::string_view c);
 int textbefore(std::string_view a, std::string_view b);
 // 1 to 12 for "jan" ... "dec" in any case, else 0.
 int monthnum(std::string_view s);
-// "59 s", "1 m 30 s", "1 h 0 m", "1 d 1 h".
-std::string timespan(int s);
+// A number of seconds as "59 s", "1 m 30 s", "1 h 0 m", "1 d 1 h".
+std::string timespan(int seconds);
 // The day before a date written "DD Mon YYYY" in the same form (every year
 // divisible by 4 is a leap year). A date whose month is not a month name or
 // whose day is below 1 comes back unchanged.
@@ -116,8 +116,9 @@ std::string arrayjoin(std::string_view s);
 int arrayfind(std::span<const int> a, int v);
 int arraycount(std::span<const int> a, int v);
 
-// (b - a) reduced into -180..180 degrees, both ends included.
-float angledelta(float a, float b);
+// The turn from angle `from` to angle `to`, reduced into -180..180 degrees,
+// both ends included.
+float angledelta(float from, float to);
 // Euclidean distance of two integer points. The squares and their sum wrap
 // modulo 2^32 and the sum is taken as unsigned, so the result is never NaN
 // (callers pass map coordinates far below the wrap).

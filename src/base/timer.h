@@ -71,12 +71,13 @@ extern Ttimerlist timerlist;
 // The clockms seen by the previous update(); starts at 0.
 extern int32_t timerlastclock;
 
-// a + b and a - b on the 32-bit clock, wrapping.
-inline int32_t clockadd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+// The clock `ms` milliseconds after `time`, and the milliseconds from
+// `earlier` to `time`, both wrapping as the 32-bit clock does.
+inline int32_t clockadd(int32_t time, int32_t ms) {
+    return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
 }
-inline int32_t clocksub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+inline int32_t clocksub(int32_t time, int32_t earlier) {
+    return static_cast<int32_t>(static_cast<uint32_t>(time) - static_cast<uint32_t>(earlier));
 }
 
 } // namespace fw

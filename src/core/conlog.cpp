@@ -103,7 +103,8 @@ bool texthook(const std::string& hook, const std::string& text, int& decision) {
 }
 
 void writelog(const std::string& text, int stamp) {
-    // 1: the hook may keep the line out of the file.
+    // A script may keep the line out of the file. Lines that the "log" hook
+    // itself prints are written without asking it again.
     if (!inloghook) {
         int decision = 0;
         inloghook = true;
@@ -112,7 +113,8 @@ void writelog(const std::string& text, int stamp) {
         if (ran && decision == 1) return;
     }
 
-    // 2: the folder.
+    // The folder, made when missing. When it cannot be made, logging turns
+    // itself off before it says so, so that the message is not logged again.
     const std::string folder = sysfolder + "\\logs";
     if (files::filetype(folder) != files::isfolder) {
         files::createfolder(folder, true);
@@ -132,7 +134,7 @@ void writelog(const std::string& text, int stamp) {
         logfile.reset();
     }
 
-    // 4, 5: append to an existing file, or create it with its header.
+    // An existing file is appended to; a new one starts with its header.
     const std::string path = folder + "\\" + logname + ".txt";
     if (files::filetype(path) == files::isfile) {
         if (!logfile) {
@@ -150,7 +152,8 @@ void writelog(const std::string& text, int stamp) {
         }
     }
 
-    // 6: the line; an append writer writes each line through at once.
+    // The line itself. An append writer writes each line through at once, so
+    // a program that ends abruptly still leaves its last lines in the file.
     if (logfile) {
         if (logstamp != 0 || stamp != 0) {
             // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).

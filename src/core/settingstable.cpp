@@ -321,7 +321,8 @@ Index& settingindex() {
     return ix;
 }
 
-// Step 1: the parameter, read and clamped as the row says.
+// The parameter, read and clamped or cut as the row says, before any check
+// sees it.
 Sval readparam(const Tsetting& s) {
     Sval v;
     switch (s.read) {

@@ -3,18 +3,17 @@
 // what it does beyond storing. The console's commands, `settingvalue`, the
 // settings files and the tests all read this table.
 //
-// Running a setting's command:
-//   1. read the parameter with the row's reader (the readers of command.h)
-//      and clamp or cut it;
-//   2. the row's check may change the value or drop it (a setting that the
-//      command line locked, a file name refused from outside, a language file
-//      that does not exist); a dropped value changes nothing;
-//   3. store it in the global (element 0 of a pair);
-//   4. pairs while hosting: without a channel copy element 0 into force; with
-//      one, copy and announce through that channel only when the value in
-//      force differs;
-//   5. the row's effect runs with the old values (lighting, the online
-//      login, the filter button, ...).
+// Running a setting's command reads the parameter with the row's reader (the
+// readers of command.h) and clamps or cuts it. The row's check then sees the
+// value as it would be stored: it may change it or drop it (a setting that
+// the command line locked, a file name refused from outside, a language file
+// that does not exist), and a dropped value changes nothing. The value is
+// stored in the global (element 0 of a pair). A pair on a host also puts the
+// value in force: at once without a notice channel; with one only when the
+// value in force differs, and then announced through that channel, so that
+// an unchanged value sends nothing. The row's effect runs last, with the old
+// values, so that it can act on what changed (lighting, the online login, the
+// filter button, ...).
 #pragma once
 
 #include <cstdint>
@@ -47,9 +46,10 @@ struct Sval {
 };
 
 struct Tsetting;
-// Step 2: may change the value; false drops it.
+// A row's check: may change the value; false drops it.
 using Scheck = bool (*)(const Tsetting& s, Sval& v);
-// Step 5: `old` is element 0 before the command, `oldinforce` element 1.
+// A row's effect, run after storing: `old` is element 0 before the command,
+// `oldinforce` element 1.
 using Seffect = void (*)(const Tsetting& s, const Sval& old, const Sval& oldinforce);
 
 // Flags of a row.

@@ -18,7 +18,9 @@ void startserver();
 void changemap(int mode, int announce, const std::string& name);
 // Sends the value in force of the server setting of a notice channel (1 to
 // 14) to every client and prints its change notice; channel 0 copies every
-// configured value into force at a server start.
-void serversettings(int channel, int a, int b, const std::string& text);
+// configured value into force at a server start. On a client, `value` (or
+// `text` for the text settings) is the received value to put in force. `real`
+// is 0 in every call.
+void serversettings(int channel, int value, int real, const std::string& text);
 
 } // namespace fw

@@ -21,8 +21,9 @@ int hookinuse(const std::string& name);
 // the decision to its result read as an integer (not a number: 0). Returns
 // the decision, which starts at 0.
 int runtexthook(const std::string& name, const std::string& text);
-// Runs Lua text in the server's state.
-int luastring(const std::string& text, int a, int b);
+// Runs Lua text in the server's state as a chunk called with `argcount`
+// arguments, keeping `resultcount` results (-1 keeps them all).
+int luastring(const std::string& text, int argcount, int resultcount);
 
 struct Tluatimer {
     // Fires the script timers that are due.

@@ -156,11 +156,11 @@ Te* Te::get(int x, int y) {
     return found;
 }
 
-int Te::count(int t) {
-    if (t == -1) return static_cast<int>(entlist.size());
+int Te::count(int type) {
+    if (type == -1) return static_cast<int>(entlist.size());
     int n = 0;
     entlist.each([&](Te& e) {
-        if (e.typ == t) ++n;
+        if (e.typ == type) ++n;
     });
     return n;
 }

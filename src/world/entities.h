@@ -119,8 +119,8 @@ struct Te {
     // The first record of entlist on tile (x, y), null when none.
     static Te* get(int x, int y);
     static Te* getbypos(int x, int y) { return get(x, y); }
-    // The number of records of type t; -1 counts all.
-    static int count(int t);
+    // The number of records of entity type `type`; -1 counts all.
+    static int count(int type);
     // A new record, in no list, with e's map fields; res and light shared.
     static std::shared_ptr<Te> copy(const Te& e);
     // Frees the first record on (x, y): 0 when there is none, else 1.

@@ -72,13 +72,13 @@ std::string tilemodename(int mode) {
     return std::string(unknownbehavior);
 }
 
-void Tmap_d::copy(const Tmap_d& a, Tmap_d& b) {
-    b.frame = a.frame;
-    b.r = a.r;
-    b.g = a.g;
-    b.b = a.b;
-    b.overlay = a.overlay;
-    b.img = a.img;
+void Tmap_d::copy(const Tmap_d& from, Tmap_d& to) {
+    to.frame = from.frame;
+    to.r = from.r;
+    to.g = from.g;
+    to.b = from.b;
+    to.overlay = from.overlay;
+    to.img = from.img;
 }
 
 int Tmap_d::comp(const Tmap_d* a, const Tmap_d* b) {

@@ -90,8 +90,8 @@ struct Tmap_d {
     gfx::ImageRef img; // the image drawn instead of the tile frame (a blend), null when none
 
     void reset() { *this = Tmap_d(); }
-    // Copies the five bytes and the image reference of a into b.
-    static void copy(const Tmap_d& a, Tmap_d& b);
+    // Copies the five bytes and the image reference of `from` into `to`.
+    static void copy(const Tmap_d& from, Tmap_d& to);
     // 1 when both are null or their five bytes are equal (a null record
     // compares as an all-zero one; the image is not compared).
     static int comp(const Tmap_d* a, const Tmap_d* b);

@@ -1,4 +1,3 @@
-#include "base/state.h"
 #include "base/text.h"
 #include "support/permissions.h"
 #include "support/tempfolder.h"

@@ -183,19 +183,20 @@ int updatecount() {
     return tables.update[0];
 }
 
-RayPoint raypoint(int a, int r) {
-    if (!raytableready() || a < 0 || a >= 360 || r < 0 || r >= raySteps) return RayPoint{0, 0};
-    return rayentries[size_t(a) * raySteps + r].point;
+RayPoint raypoint(int degree, int step) {
+    if (!raytableready() || degree < 0 || degree >= 360 || step < 0 || step >= raySteps)
+        return RayPoint{0, 0};
+    return rayentries[size_t(degree) * raySteps + step].point;
 }
 
-int raycellcount(int a, int r) {
-    if (!raytableready() || a < 0 || a >= 360 || r < 0 || r >= raySteps) return 0;
-    return rayentries[size_t(a) * raySteps + r].count;
+int raycellcount(int degree, int step) {
+    if (!raytableready() || degree < 0 || degree >= 360 || step < 0 || step >= raySteps) return 0;
+    return rayentries[size_t(degree) * raySteps + step].count;
 }
 
-RayPoint raycell(int a, int r, int k) {
-    if (k < 0 || k >= raycellcount(a, r)) return RayPoint{0, 0};
-    return raycells[rayentries[size_t(a) * raySteps + r].first + k];
+RayPoint raycell(int degree, int step, int cell) {
+    if (cell < 0 || cell >= raycellcount(degree, step)) return RayPoint{0, 0};
+    return raycells[rayentries[size_t(degree) * raySteps + step].first + cell];
 }
 
 bool raytableready() {

@@ -67,14 +67,15 @@ int screenbuffer(int i, int j, int ch);
 int tileshadowimage(int i, int j);
 int updatecount();
 
-// The ray table: per whole degree a (0..359) and step r (0..299) the ray point
-// and the offsets first reached at that angle and step.
+// The ray table: per whole degree (0..359) and step along the ray (0..299)
+// the ray point and the cell offsets first reached at that angle and step.
 struct RayPoint {
     int16_t dx, dy;
 };
-RayPoint raypoint(int a, int r);
-int raycellcount(int a, int r);
-RayPoint raycell(int a, int r, int k);
+RayPoint raypoint(int degree, int step);
+int raycellcount(int degree, int step);
+// The offset numbered `cell` (0 to raycellcount - 1) of that angle and step.
+RayPoint raycell(int degree, int step, int cell);
 bool raytableready();
 
 // Bytes held by the engine's own tables (not its objects).
@@ -185,8 +186,9 @@ class CPPLightSource : public SLObject {
     std::vector<Tile> tiles_;
     uint32_t gen_ = 0;
     bool lighttile(int& tx, int& ty) const;
-    // Adds (sign 1) or subtracts (-1) step r of degree e at the recorded cell.
-    void addstep(int e, int r, int sign);
+    // Adds (sign 1) or subtracts (-1) the light of one step along the ray of
+    // one degree, from the recorded cell.
+    void addstep(int degree, int step, int sign);
 };
 
 // A rectangle of light whose colour fades linearly from one edge.

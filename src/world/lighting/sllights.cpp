@@ -68,10 +68,10 @@ static void stepamounts(const int col[3], int r, int div, int radius, int v[3]) 
     for (int ch = 0; ch < 3; ++ch) v[ch] = std::max(col[ch] - fall, 0);
 }
 
-void CPPLightSource::addstep(int e, int r, int sign) {
+void CPPLightSource::addstep(int degree, int step, int sign) {
     int v[3];
-    stepamounts(col_, r, div_, radius_, v);
-    const RayEntry& re = rayentries[size_t(e) * raySteps + r];
+    stepamounts(col_, step, div_, radius_, v);
+    const RayEntry& re = rayentries[size_t(degree) * raySteps + step];
     for (uint32_t k = 0; k < re.count; ++k) {
         const RayPoint& d = raycells[re.first + k];
         const int cx = lx_ + d.dx, cy = ly_ + d.dy;
