@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,29 +118,46 @@ int64_t filetime(const std::string& path) {
     return static_cast<int64_t>(st.st_mtime);
 }
 
-bool readfile(const std::string& path, std::string& out) {
+bool readfile(const std::string& path, std::string& out, size_t maxsize) {
     out.clear();
     if (path.empty()) return false;
     int fd = ::open(paths::resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+        (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxsize)) {
         ::close(fd);
         return false;
     }
-    std::string data;
-    char buf[65536];
+    // Read in place into a buffer of the file's size. A file that grows
+    // meanwhile, or one whose size stat cannot tell (a pipe), goes on in
+    // chunks, and the limit still holds.
+    std::string data(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0, '\0');
+    size_t used = 0;
+    bool ok = true;
     while (true) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
+        char probe[65536];
+        const bool inplace = used < data.size();
+        const ssize_t r =
+            inplace ? ::read(fd, data.data() + used, data.size() - used) : ::read(fd, probe, sizeof probe);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            ok = r == 0;
+            break;
         }
-        if (r == 0) break;
-        data.append(buf, static_cast<size_t>(r));
+        const size_t got = static_cast<size_t>(r);
+        if (!inplace) {
+            if (got > maxsize - used) {
+                ok = false;
+                break;
+            }
+            data.append(probe, got);
+        }
+        used += got;
     }
     ::close(fd);
+    if (!ok) return false;
+    data.resize(used); // a file that shrank meanwhile
     out.swap(data);
     return true;
 }
@@ -252,12 +270,14 @@ std::vector<std::string> listfolder(const std::string& path) {
 }
 
 std::string nextline(const std::string& data, size_t& pos) {
-    std::string line;
-    while (pos < data.size()) {
-        char c = data[pos++];
-        if (c == '\n' || c == '\0') break;
-        if (c != '\r') line += c;
-    }
+    const size_t n = data.size();
+    if (pos >= n) return {};
+    const char* begin = data.data() + pos;
+    size_t len = 0;
+    while (pos + len < n && begin[len] != '\n' && begin[len] != '\0') ++len;
+    std::string line(begin, len);
+    if (std::memchr(line.data(), '\r', len)) std::erase(line, '\r');
+    pos += len < n - pos ? len + 1 : len;
     return line;
 }
 

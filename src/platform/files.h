@@ -29,8 +29,10 @@ int64_t filesize(const std::string& path);
 // The modification time in seconds since 1970, -1 when nothing is there.
 int64_t filetime(const std::string& path);
 
-// Reads a whole file, byte for byte. False (and `out` empty) when it cannot.
-bool readfile(const std::string& path, std::string& out);
+// Reads a whole file, byte for byte. False (and `out` empty) when it cannot,
+// or when it holds more than `maxsize` bytes (refused before anything of it
+// is read when its size is known).
+bool readfile(const std::string& path, std::string& out, size_t maxsize = SIZE_MAX);
 
 // Writes a whole file atomically. `mode` sets the permission bits (0600 for
 // files that hold passwords); -1 keeps those of the file being replaced, or

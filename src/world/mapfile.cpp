@@ -42,16 +42,15 @@ class mapreader {
   public:
     explicit mapreader(const std::string& bytes) : d(bytes) {}
     bool ended() const { return pos >= d.size(); }
-    // A line: bytes up to LF, NUL or the end, CR dropped. False when the file
+    size_t left() const { return d.size() - pos; }
+    // A line by the rules of the program's text files. False when the file
     // has no byte left for it.
     bool line(std::string& out) {
-        out.clear();
-        if (ended()) return false;
-        while (pos < d.size()) {
-            const char c = d[pos++];
-            if (c == '\n' || c == '\0') break;
-            if (c != '\r') out += c;
+        if (ended()) {
+            out.clear();
+            return false;
         }
+        out = files::nextline(d, pos);
         return true;
     }
     bool byte(uint8_t& out) {
@@ -113,6 +112,35 @@ bytebank bankof(const std::string& path) {
     return compressbank(bytebank(data.begin(), data.end()));
 }
 
+// Field 16: a modifier byte per tile, x outer, and the extra data its kind
+// brings. Without `fill` it only checks that the bytes are there and counts
+// the display records into `records`; with it, it fills mapmod and
+// mapdisplay, taking the records from `block` in order.
+bool readmodifiers(mapreader& in, int w, int h, bool fill, const std::shared_ptr<Tmap_d[]>& block,
+                   size_t& records) {
+    std::string text;
+    Tmap_d scratch;
+    for (int x = 0; x <= w; ++x)
+        for (int y = 0; y <= h; ++y) {
+            uint8_t m = 0;
+            if (!in.byte(m)) return false;
+            const int kind = m & modkind;
+            const bool record = kind == modkind_blend || kind == modkind_color;
+            Tmap_d& d = fill && record ? block[records] : scratch;
+            if (kind == modkind_blend && !in.byte(d.frame)) return false;
+            if (kind == modkind_color &&
+                !(in.byte(d.r) && in.byte(d.g) && in.byte(d.b) && in.byte(d.overlay)))
+                return false;
+            if (kind == modkind_text && !in.line(text)) return false;
+            if (fill) {
+                mapmod.at(x, y) = m;
+                if (record) mapdisplay.at(x, y) = std::shared_ptr<Tmap_d>(block, &d);
+            }
+            if (record) ++records;
+        }
+    return true;
+}
+
 int failload(const std::string& error) {
     maperror = error;
     conmsg(red + "LOAD MAP: " + maperror);
@@ -139,7 +167,12 @@ int loadmap(const std::string& name, const std::string& folder) {
     if (!mapfilepath(folder, name, ".map", path) || files::filetype(path) != files::isfile)
         return failload("'" + shown + "' does not exist");
     std::string data;
-    if (!files::readfile(path, data)) return failload("Failed to read '" + shown + "'");
+    if (!files::readfile(path, data, maxmapfilesize)) {
+        if (files::filesize(path) > static_cast<int64_t>(maxmapfilesize))
+            return failload("'" + shown + "' is larger than " + itos(static_cast<int64_t>(maxmapfilesize)) +
+                            " bytes");
+        return failload("Failed to read '" + shown + "'");
+    }
     mapreader in(data);
     const std::string damaged = "'" + shown + "' seems to be damaged";
 
@@ -219,34 +252,29 @@ int loadmap(const std::string& name, const std::string& folder) {
                "255150000LOAD MAP: " +
                itos(badmodes) + " unknown tile mode(s) in '" + shown + "' ignored");
 
+    // Every tile needs its frame byte, and its modifier byte when field 16
+    // is there, and the entity count follows: a file too short for them is
+    // refused before the grids are made, so a small file that claims the
+    // largest map costs nothing.
+    const size_t cells = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
+    if (in.left() < cells * (hbytes[1] == 1 ? 2 : 1) + 4) return failload(damaged);
     mapwidth = w;
     mapheight = h;
     makemapgrids();
     const char* frames = nullptr;
-    const size_t cells = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
     if (!in.bytes(cells, frames)) return failload(damaged);
     std::memcpy(mapframe.data().data(), frames, cells);
 
     if (hbytes[1] == 1) {
-        for (int x = 0; x <= w; ++x)
-            for (int y = 0; y <= h; ++y) {
-                uint8_t m = 0;
-                if (!in.byte(m)) return failload(damaged);
-                mapmod.at(x, y) = m;
-                const int kind = m & modkind;
-                if (kind == modkind_blend) {
-                    auto d = std::make_shared<Tmap_d>();
-                    if (!in.byte(d->frame)) return failload(damaged);
-                    mapdisplay.at(x, y) = d;
-                } else if (kind == modkind_color) {
-                    auto d = std::make_shared<Tmap_d>();
-                    if (!in.byte(d->r) || !in.byte(d->g) || !in.byte(d->b) || !in.byte(d->overlay))
-                        return failload(damaged);
-                    mapdisplay.at(x, y) = d;
-                } else if (kind == modkind_text) {
-                    if (!in.line(text)) return failload(damaged);
-                }
-            }
+        size_t records = 0;
+        mapreader counting = in;
+        if (!readmodifiers(counting, w, h, false, nullptr, records)) return failload(damaged);
+        // Every display record of the file in one block that each tile's
+        // pointer shares: one allocation where there were a million. A record
+        // replaced later keeps its block alive until no tile holds any of it.
+        const auto block = records > 0 ? std::make_shared<Tmap_d[]>(records) : nullptr;
+        records = 0;
+        readmodifiers(in, w, h, true, block, records);
     }
 
     int32_t entities = 0;
@@ -326,7 +354,8 @@ int loadmap(const std::string& name, const std::string& folder) {
     Ttileblend::ini(1);
 
     if (hosting == 1) {
-        mapbank = bankof(path);
+        const std::string packed = compressbytes(data);
+        mapbank.assign(packed.begin(), packed.end());
         backbank.clear();
         std::string p;
         if (!back_img.empty() && paths::checkedjoin("gfx/backgrounds", back_img, p)) backbank = bankof(p);
@@ -340,6 +369,9 @@ int loadmap(const std::string& name, const std::string& folder) {
     makelightmap(1, 1, 1, 1);
     refreshtiles(0, 1, 0);
 
+    // The file is no longer needed; letting it go before the entities are
+    // copied keeps the two apart at the peak.
+    std::string().swap(data);
     entlist_start.freeall();
     entlist.each([](Te& e) { entlist_start.add(Te::copy(e)); });
     return 1;
@@ -443,7 +475,7 @@ int loadmapheader(const std::string& name, const std::string& folder) {
     previewimg = nullptr;
     std::string data;
     if (!mapfilepath(folder, name, ".map", path) || files::filetype(path) != files::isfile ||
-        !files::readfile(path, data))
+        !files::readfile(path, data, maxmapfilesize))
         return 0;
     mapreader in(data);
     std::string text;

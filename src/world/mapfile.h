@@ -22,13 +22,15 @@
 //      times (int ints[i], line strs[i])
 //
 // Everything read comes from files that peers send, so every count and index
-// is checked before it is used: a file that ends before the entity count, a
-// negative size, a marker that differs or frames beyond the tileset refuse
-// the map; mode bytes of 60 or more and entities whose type has no name are
-// ignored with a console line; names of files inside the map (tileset,
-// background) that would leave their folders refuse the map or are dropped.
+// is checked before it is used: a file over maxmapfilesize, a file that ends
+// before the entity count (found before the grids are made), a negative
+// size, a marker that differs or frames beyond the tileset refuse the map;
+// mode bytes of 60 or more and entities whose type has no name are ignored
+// with a console line; names of files inside the map (tileset, background)
+// that would leave their folders refuse the map or are dropped.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +46,11 @@ inline constexpr std::string_view mapmarker = "ferrowind.tiles.v1";
 // The most entities a loaded map may announce, and a saved one may hold.
 constexpr int maxloadentities = 50000;
 constexpr int maxsaveentities = 10000;
+// The largest map file the loader reads (the preview too). The largest grid
+// with a record on every tile and the most entities take under 10 MiB, so
+// this leaves room for their texts while bounding what a peer's file can
+// cost in time and memory.
+constexpr size_t maxmapfilesize = size_t{16} << 20;
 
 // Loads folder + name + ".map" (folder "maps/", the client's received map
 // "temp"): 1 loaded, 0 on any failure (maperror tells which). The caller

@@ -62,6 +62,25 @@ TEST_F(FilesTest, WriteReplacesAtomicallyAndReadsBack) {
     EXPECT_FALSE(files::readfile(dir, s));
 }
 
+TEST_F(FilesTest, ReadingKeepsToTheSizeLimit) {
+    ASSERT_TRUE(files::writefile(at("ten"), "0123456789"));
+    std::string s = "x";
+    EXPECT_TRUE(files::readfile(at("ten"), s, 10));
+    EXPECT_EQ(s, "0123456789");
+    EXPECT_FALSE(files::readfile(at("ten"), s, 9));
+    EXPECT_EQ(s, "");
+    // A pipe has no size to check first: the limit holds while reading.
+    for (size_t limit : {size_t{10}, size_t{9}}) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_EQ(::write(fds[1], "0123456789", 10), 10);
+        ::close(fds[1]);
+        EXPECT_EQ(files::readfile("/proc/self/fd/" + std::to_string(fds[0]), s, limit), limit == 10) << limit;
+        EXPECT_EQ(s, limit == 10 ? "0123456789" : "");
+        ::close(fds[0]);
+    }
+}
+
 TEST_F(FilesTest, WriteSetsOrKeepsPermissions) {
     ASSERT_TRUE(files::writefile(at("pw.dat"), "secret", 0600));
     EXPECT_EQ(mode("pw.dat"), 0600);

@@ -9,6 +9,7 @@
 #include "platform/gfx.h"
 #include "world/mapimages.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace fw::testing {
@@ -293,6 +294,52 @@ TEST_F(MapFile, LoaderCases) {
         else
             EXPECT_TRUE(printed("LOAD MAP: "));
         if (c.check) c.check();
+    }
+}
+
+// Files whose sizes would cost far more than their bytes are refused before
+// the cost: the grids stay as the last map left them.
+TEST_F(MapFile, HostileSizesAreRefusedBeforeAnythingIsMade) {
+    struct Case {
+        const char* what;
+        std::function<void(rawmap&)> change;
+        size_t size; // the file is extended (sparse, with zeros) to this size; 0 keeps it
+        std::string error;
+        bool preview; // the preview needs only the frames
+    };
+    const std::string damaged = "'maps/h.map' seems to be damaged";
+    const Case cases[] = {
+        {"a short file claiming the largest map",
+         [](rawmap& r) {
+             r.w = r.h = 1000;
+             r.frames = "x";
+         },
+         0, damaged, false},
+        {"modifiers announced but missing",
+         [](rawmap& r) {
+             r.hbytes[1] = 1;
+             r.mods = "\x01";
+         },
+         0, damaged, true},
+        {"a file over the size limit", [](rawmap&) {}, maxmapfilesize + 1,
+         "'maps/h.map' is larger than 16777216 bytes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rawmap r;
+        c.change(r);
+        ASSERT_TRUE(files::writefile("maps/h.map", r.bytes()));
+        if (c.size > 0) std::filesystem::resize_file("maps/h.map", c.size);
+        freemap();
+        mapwidth = mapheight = 2;
+        makemapgrids();
+        EXPECT_EQ(loadmap("h"), 0);
+        EXPECT_EQ(maperror, c.error);
+        EXPECT_EQ(mapframe.width(), 3);
+        EXPECT_EQ(mapframe.height(), 3);
+        previewpath.clear();
+        loadmapheader("h");
+        EXPECT_EQ(previewimg != nullptr, c.preview);
     }
 }
 
