@@ -19,7 +19,7 @@ namespace fw {
 int heldattack = 0, heldattack2 = 0, heldforward = 0, heldback = 0, heldleft = 0, heldright = 0,
     heldspeed = 0, helduse = 0, pressuse = 0, heldshowscores = 0;
 int lastvertical = 0, lasthorizontal = 0;
-std::vector<Talias> aliaslist;
+Taliaslist aliaslist;
 std::vector<Tbind> bindlist;
 std::function<int(int)> test_bindstate;
 
@@ -86,40 +86,52 @@ int keystate(int code) {
 
 } // namespace
 
-int Talias::Create(const std::string& name, const std::string& script) {
-    if (name.empty()) return 0;
-    for (auto it = aliaslist.begin(); it != aliaslist.end(); ++it) {
-        if (it->name == name) {
-            if (script.empty()) {
-                aliaslist.erase(it);
-            } else {
-                it->script = script;
-            }
-            return 0;
+void Taliaslist::clear() {
+    byname.clear();
+    order.clear();
+}
+
+const Talias* Taliaslist::find(std::string_view name) const {
+    const auto it = byname.find(name);
+    return it == byname.end() ? nullptr : &*it->second;
+}
+
+void Taliaslist::set(const std::string& name, const std::string& script) {
+    const auto it = byname.find(name);
+    if (it != byname.end()) {
+        const auto at = it->second;
+        if (script.empty()) {
+            byname.erase(it);
+            order.erase(at);
+        } else {
+            at->script = script;
         }
+        return;
     }
-    if (!script.empty()) aliaslist.push_back(Talias{name, script});
+    if (script.empty()) return;
+    order.push_back(Talias{name, script});
+    byname.emplace(order.back().name, std::prev(order.end()));
+}
+
+int Talias::Create(const std::string& name, const std::string& script) {
+    if (!name.empty()) aliaslist.set(name, script);
     return 0;
 }
 
 int Talias::exec(const std::string& name) {
-    std::string script;
-    bool found = false;
-    for (const Talias& a : aliaslist) {
-        if (a.name == name) {
-            script = a.script;
-            found = true;
-            break;
-        }
-    }
-    if (!found) return 0;
-    const std::string line = parseline, token = parsetoken;
+    const Talias* alias = aliaslist.find(name);
+    if (!alias) return 0;
+    // A copy: the script may redefine or remove its own alias.
+    const std::string script = alias->script;
+    // The outer line is set aside, not copied: a long line of alias calls
+    // would otherwise cost its whole length once for every call.
+    std::string line = std::move(parseline), token = std::move(parsetoken);
     const int pos = parsepos, length = parselength;
     parsecmd(script);
-    parseline = line;
+    parseline = std::move(line);
     parsepos = pos;
     parselength = length;
-    parsetoken = token;
+    parsetoken = std::move(token);
     return 1;
 }
 

@@ -9,7 +9,10 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fw {
@@ -34,7 +37,30 @@ struct Talias {
     // state around it; 1 when it existed, 0 when not.
     static int exec(const std::string& name);
 };
-extern std::vector<Talias> aliaslist; // in creation order, names unique
+
+// The aliases in creation order, names unique, with the names indexed: a
+// script may define and run any number of aliases, and each definition,
+// lookup or removal costs the same however many there are.
+class Taliaslist {
+  public:
+    using const_iterator = std::list<Talias>::const_iterator;
+    const_iterator begin() const { return order.begin(); }
+    const_iterator end() const { return order.end(); }
+    size_t size() const { return order.size(); }
+    bool empty() const { return order.empty(); }
+    void clear();
+    // The alias of that exact name, or null.
+    const Talias* find(std::string_view name) const;
+    // Gives an alias its script: a new name goes to the end, a known one
+    // keeps its place, and an empty script removes it.
+    void set(const std::string& name, const std::string& script);
+
+  private:
+    std::list<Talias> order;
+    // Keys view the names inside `order`, whose elements never move.
+    std::unordered_map<std::string_view, std::list<Talias>::iterator> byname;
+};
+extern Taliaslist aliaslist;
 
 struct Tbind {
     int key = 0;

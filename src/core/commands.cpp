@@ -396,7 +396,7 @@ void registerbuiltincommands() {
 void cmd_aliases() {
     conmsg("----- List of Aliases -----");
     // A copy: printing may run hooks that change the list.
-    const std::vector<Talias> aliases = aliaslist;
+    const std::vector<Talias> aliases(aliaslist.begin(), aliaslist.end());
     for (const Talias& a : aliases) conmsg("alias '" + a.name + "' '" + a.script + "'");
 }
 

@@ -75,6 +75,33 @@ TEST_F(ConsoleBinds, CreateReplaceRemove) {
     EXPECT_TRUE(bindlist.empty());
 }
 
+TEST_F(ConsoleBinds, AliasesKeepTheirPlaceAndMayChangeThemselves) {
+    parsecmd("alias a \"echo 1\"; alias b \"echo 2\"; alias c \"echo 3\"");
+    parsecmd("alias a \"echo 4\""); // replaced in its place
+    parsecmd("alias b");            // removed ...
+    parsecmd("alias b \"echo 5\""); // ... and new at the end
+    parsecmd("alias nothere");      // removing an unknown name does nothing
+    parsecmd("alias \"\"");         // neither does an empty name
+    std::vector<std::string> listed;
+    for (const Talias& a : aliaslist) listed.push_back(a.name + "=" + a.script);
+    EXPECT_EQ(listed, (std::vector<std::string>{"a=echo 4", "c=echo 3", "b=echo 5"}));
+    EXPECT_EQ(aliaslist.find("C"), nullptr);
+    EXPECT_TRUE(lines().empty());
+
+    // A running alias that redefines itself runs to its end as it was.
+    const std::string script = "alias grow \"echo grown\"; echo first; nosuchcommand";
+    Talias::Create("grow", script);
+    parsecmd("grow");
+    const auto got = lines();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0], "first");
+    EXPECT_EQ(got[1], "\xA9"
+                      "255150000ERROR: Unknown command 'nosuchcommand' (" +
+                          script + ")");
+    parsecmd("grow");
+    EXPECT_EQ(lines(), std::vector<std::string>{"grown"});
+}
+
 TEST_F(ConsoleBinds, HeldFlagsAndPressedCommands) {
     parsecmd(
         "bind mouse1 attack; bind mouse2 attack2; bind w forward; bind s back; bind a left; bind d right");
