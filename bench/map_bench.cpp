@@ -79,9 +79,18 @@ const bool registered = fwbench::childtask("idle", [](const std::string&) { retu
                             return fw::loadmap(name) == 1 ? 0 : 1;
                         });
 
-// The peak memory of loading the map in a fresh process, less that of a
-// process that does nothing.
-void reportpeak(benchmark::State& state, const std::string& name) {
+// Times loading maps/NAME.map after freeing the map each time (the freeing
+// not counted), then reports the peak memory of loading it in a fresh
+// process, less that of a process that does nothing.
+void loadagain(benchmark::State& state, const std::string& name) {
+    fw::freemap();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fw::freemap();
+        state.ResumeTiming();
+        if (fw::loadmap(name) != 1) state.SkipWithError("the map did not load");
+    }
+    fw::freemap();
     const double idle = fwbench::childpeak("idle"), loading = fwbench::childpeak("loadmap", name);
     if (idle < 0 || loading < 0) state.SkipWithError("the child process failed");
     state.counters["peak_MiB"] = (loading - idle) / (1024.0 * 1024.0);
@@ -98,15 +107,7 @@ void BM_LoadLargeMap(benchmark::State& state) {
         e.strs[0] = "bench";
     }
     fw::savemap("big");
-    fw::freemap();
-    for (auto _ : state) {
-        state.PauseTiming();
-        fw::freemap();
-        state.ResumeTiming();
-        if (fw::loadmap("big") != 1) state.SkipWithError("the map did not load");
-    }
-    fw::freemap();
-    reportpeak(state, "big");
+    loadagain(state, "big");
 }
 BENCHMARK(BM_LoadLargeMap)->Unit(benchmark::kMillisecond);
 
@@ -135,16 +136,8 @@ void BM_LoadLargestAcceptedMap(benchmark::State& state) {
         bytes += e;
     }
     fw::files::writefile("maps/largest.map", bytes);
-    fw::freemap();
-    for (auto _ : state) {
-        state.PauseTiming();
-        fw::freemap();
-        state.ResumeTiming();
-        if (fw::loadmap("largest") != 1) state.SkipWithError("the largest map did not load");
-    }
-    fw::freemap();
     state.counters["file_MiB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-    reportpeak(state, "largest");
+    loadagain(state, "largest");
 }
 BENCHMARK(BM_LoadLargestAcceptedMap)->Unit(benchmark::kMillisecond)->MinTime(2);
 

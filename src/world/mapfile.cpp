@@ -141,6 +141,14 @@ bool readmodifiers(mapreader& in, int w, int h, bool fill, const std::shared_ptr
     return true;
 }
 
+// Whether the map size is one a file can hold and every saved grid has it.
+bool gridsfit() {
+    return mapwidth >= 0 && mapheight >= 0 && mapwidth <= maxmapindex && mapheight <= maxmapindex &&
+           mapframe.width() == mapwidth + 1 && mapframe.height() == mapheight + 1 &&
+           mapmod.width() == mapwidth + 1 && mapmod.height() == mapheight + 1 &&
+           mapdisplay.width() == mapwidth + 1 && mapdisplay.height() == mapheight + 1;
+}
+
 int failload(const std::string& error) {
     maperror = error;
     conmsg(red + "LOAD MAP: " + maperror);
@@ -382,17 +390,23 @@ int savemap(const std::string& name, const std::string& folder) {
     conmsg("save map as '" + name + "'");
     const std::string shown = folder + name + ".map";
     std::string path;
-    const bool sizeok = mapwidth >= 0 && mapheight >= 0 && mapwidth <= maxmapindex &&
-                        mapheight <= maxmapindex && mapframe.width() == mapwidth + 1 &&
-                        mapframe.height() == mapheight + 1 && mapmod.width() == mapwidth + 1 &&
-                        mapmod.height() == mapheight + 1 && mapdisplay.width() == mapwidth + 1 &&
-                        mapdisplay.height() == mapheight + 1;
-    if (!mapfilepath(folder, name, ".map", path) || !sizeok) {
+    if (!mapfilepath(folder, name, ".map", path) || !gridsfit()) {
         conmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
         return 0;
     }
     // Too many entities: nothing is written, so the old file stays whole.
-    if (entlist.size() > static_cast<size_t>(maxsaveentities)) return 0;
+    std::string bytes;
+    if (savemapbytes(bytes) == 0) return 0;
+    if (!files::writefile(path, bytes)) {
+        conmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
+        return 0;
+    }
+    return 1;
+}
+
+int savemapbytes(std::string& bytes) {
+    bytes.clear();
+    if (!gridsfit() || entlist.size() > static_cast<size_t>(maxsaveentities)) return 0;
 
     bool anymod = false;
     for (uint8_t m : mapmod.data()) anymod = anymod || m != 0;
@@ -460,10 +474,7 @@ int savemap(const std::string& name, const std::string& folder) {
             out.line(e.strs[k]);
         }
     });
-    if (!files::writefile(path, out.out)) {
-        conmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
-        return 0;
-    }
+    bytes.swap(out.out);
     return 1;
 }
 

@@ -59,6 +59,10 @@ int loadmap(const std::string& name, const std::string& folder = "maps/");
 // Writes the map from the globals: 1 written, 0 failed (the old file is
 // then unchanged).
 int savemap(const std::string& name, const std::string& folder = "maps/");
+// The bytes savemap writes, made in memory (mapcode is made anew as for a
+// save): 1, or 0 with `bytes` empty when the globals cannot be saved (grids
+// that differ from the map size, more than maxsaveentities entities).
+int savemapbytes(std::string& bytes);
 // Makes previewimg, one pixel per tile coloured by the tile class, for the
 // map lists' tooltip. Always 0; previewimg stays null when the file cannot be used.
 int loadmapheader(const std::string& name, const std::string& folder = "maps/");

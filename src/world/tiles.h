@@ -113,6 +113,12 @@ constexpr int maxtiles = 256;
 // Loads gfx/tiles/NAME: 1 loaded, 0 failed (missing or unreadable image, or a
 // name that would leave gfx/tiles/).
 int loadtiles(std::string name);
+// Test seam: while on, loading the tileset file that was loaded last uses its
+// decoded picture and cut images again (shared, so the caller must change
+// neither them, nor the file, nor the working folder); turning it off forgets
+// them. For the map fuzz target's thousands of loads of one tileset. Not a
+// user feature.
+void test_keeptileset(bool on);
 // The editor's new empty map of width x height tiles painted with frame 0 of
 // tileset NAME. Returns 0.
 int loadtileset(int width, int height, const std::string& name);

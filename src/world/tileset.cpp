@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "editor/editor.h"
 #include "gui/menu.h"
+#include "platform/gfx.h"
 #include "platform/paths.h"
 #include "platform/pixmap.h"
 #include "platform/sys.h"
@@ -28,6 +29,38 @@ namespace fw {
 
 namespace {
 
+// The test seam: whether it is on, and the tileset file last cut while it
+// was, with the number of whole tiles its picture holds and its images.
+struct keptset {
+    bool on = false;
+    std::string file;
+    long long cells = 0;
+    gfx::ImageRef whole;
+    std::vector<gfx::ImageRef> tiles;
+};
+keptset kept;
+
+// Decodes a tileset file and cuts its tiles; `cells` gets the number of
+// whole tiles in the picture. False when it cannot be read or cut.
+bool cutfile(const std::string& file, long long& cells) {
+    const Pixmap pm = loadpixmap(file);
+    if (pm.empty()) return false;
+    cells = static_cast<long long>(pm.width / tilesize) * (pm.height / tilesize);
+    // The picture loaded, so magenta becomes the mask colour even when it
+    // holds no whole tile.
+    return cuttileset(pm, static_cast<int>(std::min<long long>(maxtiles, cells)));
+}
+
+// With the test seam on: the kept tileset when `file` is the one kept.
+bool usekept(const std::string& file, long long& cells) {
+    if (!kept.on || kept.file.empty() || file != kept.file) return false;
+    gfx::setmaskcolor(255, 0, 255); // as cutting it does
+    tilesetimg = kept.whole;
+    tileimages = kept.tiles;
+    cells = kept.cells;
+    return true;
+}
+
 void droptileset() {
     tileset.clear();
     tilecount = 0;
@@ -43,14 +76,13 @@ int loadtiles(std::string name) {
     droptileset();
     std::string path;
     if (!paths::checkedjoin("gfx/tiles", name, path)) return 0;
-    const Pixmap pm = loadpixmap(paths::resolve(path));
-    if (pm.empty()) return 0;
-    const int columns = pm.width / tilesize, rows = pm.height / tilesize;
-    const long long cells = static_cast<long long>(columns) * rows;
-    const int count = static_cast<int>(std::min<long long>(maxtiles, cells));
-    // The picture loaded, so magenta becomes the mask colour even when it
-    // holds no whole tile.
-    if (!cuttileset(pm, count)) return 0;
+    const std::string file = paths::resolve(path);
+    long long cells = 0;
+    if (!usekept(file, cells)) {
+        if (!cutfile(file, cells)) return 0;
+        if (kept.on) kept = {true, file, cells, tilesetimg, tileimages};
+    }
+    const int count = static_cast<int>(tileimages.size());
 
     tileset = name;
     tilecount = count - 1;
@@ -63,6 +95,10 @@ int loadtiles(std::string name) {
         if (gamestate == 4) msgbox("Tile limit exceeded!", {"Max 256 tiles allowed!"}, langtexts[30], "");
     }
     return 1;
+}
+
+void test_keeptileset(bool on) {
+    if (on != kept.on) kept = {on, "", 0, nullptr, {}};
 }
 
 int loadtileset(int width, int height, const std::string& name) {

@@ -1,14 +1,17 @@
 // A fuzz target for the map loader: any bytes as maps/fuzz.map must load or
-// be refused without a bad access, and a map that loads must survive being
-// written and read again unchanged, and must give a preview.
+// be refused without a bad access; a map that loads must survive being
+// written and read again unchanged (or, with more entities than the writer
+// takes, be refused by the writer), and must give a preview.
 //
 // The same entry point serves two drivers: libFuzzer (the map_fuzz program
 // of the clang build, see run_map_fuzz.sh) and the seeded mutation test in
 // map_fuzz_test.cpp that every build runs. Its world lives in a temporary
-// folder of its own that becomes the working folder on the first call and
-// is removed when the process ends: a tileset named like the shipped one
-// (so the shipped maps used as seeds get past their tileset) and a small
-// background.
+// folder of its own, removed when the process ends: a tileset named like the
+// shipped one (so the shipped maps used as seeds get past their tileset) and
+// a small background. Each input runs with the world as the working folder
+// and the driver's folder is restored afterwards, so corpus and test paths
+// relative to it keep working. Saved maps stay in memory: the program's
+// writer syncs every file to the disk, which would cost more than the load.
 #include "core/conlog.h"
 #include "base/state.h"
 #include "core/settings.h"
@@ -28,7 +31,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -47,15 +52,56 @@ void removefolder() {
     std::abort();
 }
 
-void setupworld() {
-    if (!fuzzfolder.empty()) return;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fwmapfuzzXXXXXX").string();
+// The world for one input: its folder as the working folder, no log file for
+// the thousands of loads, and a fixed clock so that saved maps get the same
+// bytes every time. Afterwards the driver's folder and settings are back.
+// The world is made on the first use.
+class inworld {
+  public:
+    inworld() : log(fw::debuglog) {
+        outer = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (outer < 0) fail("cannot open the working folder");
+        if (fuzzfolder.empty()) {
+            makeworld();
+        } else if (::chdir(fuzzfolder.c_str()) != 0) {
+            fail("cannot enter the temporary folder");
+        }
+        fw::debuglog = 0;
+        fw::sys::test_setclock(1000);
+        fw::test_setsavetime("120000");
+        // The world's tileset never changes and nothing here draws or changes
+        // its images: cutting it once is enough, also across inputs (the test
+        // driver turns this off when it ends).
+        fw::test_keeptileset(true);
+    }
+    ~inworld() {
+        fw::test_setsavetime("");
+        fw::sys::test_releaseclock();
+        fw::debuglog = log;
+        if (::fchdir(outer) != 0) fail("cannot return to the working folder");
+        ::close(outer);
+    }
+    inworld(const inworld&) = delete;
+    inworld& operator=(const inworld&) = delete;
+
+  private:
+    static void makeworld();
+    int outer = -1;
+    int log;
+};
+
+void inworld::makeworld() {
+    // In memory where the system has such a folder: every input writes and
+    // reads several files.
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string tmpl = (base / "fwmapfuzzXXXXXX").string();
     if (!::mkdtemp(tmpl.data())) fail("cannot make a temporary folder");
     fuzzfolder = tmpl;
     std::atexit(removefolder);
     if (::chdir(fuzzfolder.c_str()) != 0) fail("cannot enter the temporary folder");
     using namespace fw;
-    debuglog = 0; // no log file for the thousands of loads
     inittileclass();
     initentitytypes();
     files::createfolder("maps", true);
@@ -70,9 +116,6 @@ void setupworld() {
     tiles.set(5, 5, 0xFFFF00FF);
     if (!savepng(tiles, "gfx/tiles/standard.png", 1)) fail("cannot write the tileset");
     if (!savepng(Pixmap(8, 8, 0xFF405060), "gfx/backgrounds/sky.png", 1)) fail("cannot write the background");
-    // Saved maps get the same bytes every time.
-    sys::test_setclock(1000);
-    test_setsavetime("120000");
 }
 
 // Every grid has the map's size and every frame names a tile of the tileset.
@@ -88,19 +131,61 @@ void checkloaded() {
     if (tileimages.size() != static_cast<size_t>(tilecount) + 1) fail("tile images");
 }
 
-std::string readall(const std::string& path) {
-    std::string s;
-    fw::files::readfile(path, s);
-    return s;
+// What a map that loaded must allow: the writer's bytes load again and give
+// the same bytes; above the writer's entity limit the writer refuses it.
+void roundtrip() {
+    using namespace fw;
+    std::string first;
+    if (entlist.size() > static_cast<size_t>(maxsaveentities)) {
+        if (savemapbytes(first) != 0) fail("a map above the writer's entity limit was saved");
+        return;
+    }
+    if (savemapbytes(first) != 1) fail("a loaded map cannot be saved");
+    FILE* f = std::fopen("maps/again.map", "wb");
+    if (!f || std::fwrite(first.data(), 1, first.size(), f) != first.size() || std::fclose(f) != 0)
+        fail("cannot write the saved map");
+    freemap();
+    if (loadmap("again") != 1) fail("a saved map does not load");
+    checkloaded();
+    std::string second;
+    if (savemapbytes(second) != 1 || second != first) fail("save, load, save differs");
 }
 
 } // namespace
 
+// For libFuzzer, before it reads its flags. It writes crash and timeout
+// files while an input runs, that is inside the world folder: a relative
+// artifact path, or none (which means the current folder), is made absolute
+// here. Unless the command line says otherwise, inputs may grow to one byte
+// past the loader's file size limit, so that every limit can be reached.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    const std::string here = std::filesystem::current_path().string() + "/";
+    bool named = false, sized = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string a = (*argv)[i];
+        for (const std::string flag : {"-artifact_prefix=", "-exact_artifact_path="})
+            if (a.starts_with(flag)) {
+                named = true;
+                if (a.size() > flag.size() && a[flag.size()] != '/') a.insert(flag.size(), here);
+            }
+        sized = sized || a.starts_with("-max_len=");
+        args.push_back(a);
+    }
+    if (!named) args.push_back("-artifact_prefix=" + here);
+    if (!sized) args.push_back("-max_len=" + std::to_string(fw::maxmapfilesize + 1));
+    for (std::string& a : args) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(args.size());
+    *argv = pointers.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fw;
-    setupworld();
-    // A plain write: the program's own writer syncs every file to the disk,
-    // which would cost more than the load.
+    const inworld world;
+    // A plain write: the program's own writer syncs every file to the disk.
     FILE* f = std::fopen("maps/fuzz.map", "wb");
     if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) fail("cannot write the input");
     freemap();
@@ -109,14 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hosting = size % 2 == 1 ? 1 : 0;
     if (loadmap("fuzz") == 1) {
         checkloaded();
-        // What the loader accepted, the writer writes and the loader reads back
-        // to the same bytes.
-        if (savemap("again") != 1) fail("a loaded map cannot be saved");
-        const std::string first = readall("maps/again.map");
-        freemap();
-        if (loadmap("again") != 1) fail("a saved map does not load");
-        checkloaded();
-        if (savemap("again") != 1 || readall("maps/again.map") != first) fail("save, load, save differs");
+        roundtrip();
     }
     previewpath.clear();
     loadmapheader("fuzz");

@@ -2,6 +2,12 @@
 // at many lengths, and seeded mutations of them. Bounded and deterministic,
 // so every build runs it; the coverage-guided run lives in run_map_fuzz.sh.
 #include "platform/files.h"
+#include "platform/sys.h"
+#include "world/entities.h"
+#include "world/freemap.h"
+#include "world/map.h"
+#include "world/mapfile.h"
+#include "world/tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +90,13 @@ void mutate(std::string& s, std::mt19937& rng) {
     }
 }
 
-TEST(MapFuzz, ShippedMapsAndTheirCutsLoadOrFailCleanly) {
+// The target keeps its tileset across inputs; other tests must load their own.
+class MapFuzz : public ::testing::Test {
+  protected:
+    void TearDown() override { test_keeptileset(false); }
+};
+
+TEST_F(MapFuzz, ShippedMapsAndTheirCutsLoadOrFailCleanly) {
     const auto maps = seeds();
     ASSERT_FALSE(maps.empty());
     for (const auto& m : maps) {
@@ -95,7 +107,32 @@ TEST(MapFuzz, ShippedMapsAndTheirCutsLoadOrFailCleanly) {
     run("");
 }
 
-TEST(MapFuzz, SeededMutationsLoadOrFailCleanly) {
+// The loader takes more entities than the writer: such a map loads, and
+// that the writer refuses it is no fault.
+TEST_F(MapFuzz, MapsAboveTheWritersEntityLimitLoad) {
+    initentitytypes();
+    freemap();
+    sys::test_setclock(1000);
+    test_setsavetime("120000");
+    tileset = "standard.png";
+    tilecount = 31;
+    mapwidth = mapheight = 2;
+    makemapgrids();
+    std::string none, one;
+    ASSERT_EQ(savemapbytes(none), 1);
+    Te::add().typ = ent_info_botnode;
+    ASSERT_EQ(savemapbytes(one), 1);
+    const std::string entity = one.substr(none.size());
+    std::string bytes = none.substr(0, none.size() - 4) + i32(maxsaveentities + 1);
+    for (int i = 0; i <= maxsaveentities; ++i) bytes += entity;
+    Te::freeall();
+    freemap();
+    sys::test_releaseclock();
+    test_setsavetime("");
+    run(bytes);
+}
+
+TEST_F(MapFuzz, SeededMutationsLoadOrFailCleanly) {
     const auto maps = seeds();
     ASSERT_FALSE(maps.empty());
     std::mt19937 rng(36963);

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Runs the map loader's libFuzzer target (map_fuzz of a clang build made with
-# -DFW_FUZZ=ON) for a bounded time, seeded with the shipped maps of that
-# build's run folder and copies of them cut short. It reads and writes only
-# below BUILD_DIR/fuzz and its own temporary folder, and never touches the
-# network. Exits non-zero when the fuzzer finds a fault; the input that
+# -DFW_FUZZ=ON) for a fixed number of inputs from a fixed seed, so that a run
+# does the same work every time, seeded with the shipped maps of that build's
+# run folder and copies of them cut short. Inputs may grow to one byte past
+# the loader's file size limit (the target sets -max_len). It reads and writes
+# only below BUILD_DIR/fuzz and its own temporary folder, and never touches
+# the network. Exits non-zero when the fuzzer finds a fault; the input that
 # caused it is kept in BUILD_DIR/fuzz/artifacts.
-# Usage: run_map_fuzz.sh BUILD_DIR [SECONDS]
+# Usage: run_map_fuzz.sh BUILD_DIR [RUNS [SEED]]   (20000 runs, seed 1)
 set -euo pipefail
 build=$(cd "$1" && pwd)
-secs=${2:-20}
+runs=${2:-20000}
+seed=${3:-1}
 work=$build/fuzz
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/artifacts"
@@ -22,10 +25,24 @@ for m in "$build"/run/maps/*.map; do
 done
 
 # stderr of the target (its libraries' chatter) is closed; the
-# sanitizers' reports still reach the log.
+# sanitizers' reports still reach the log. Leaks are left to the sanitizer
+# build's run of the same target under ctest: looking for them here means
+# running every input that keeps memory a second time. A smaller quarantine
+# than the default keeps the freed memory of recent inputs poisoned without
+# touching fresh pages for every input.
+#
+# A run from the same seed makes the same inputs when nothing outside the
+# seed steers it: the corpus is not read again while the run goes on
+# (-reload=0, since when that happens depends on the clock), and where the
+# system allows it the addresses are not randomised (some walks of the
+# loader's tables take as many steps as their addresses collide, and the
+# fuzzer counts the steps).
+fixed=()
+if setarch -R true 2>/dev/null; then fixed=(setarch -R); fi
 status=0
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/map_fuzz" -max_total_time="$secs" -runs=1000000 -timeout=20 -rss_limit_mb=2048 \
+ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "${fixed[@]}" "$build/map_fuzz" -runs="$runs" -seed="$seed" -reload=0 -detect_leaks=0 -timeout=20 -rss_limit_mb=2048 \
   -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" \
   >"$work/log.txt" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
@@ -33,4 +50,5 @@ if [ "$status" -ne 0 ]; then
   echo "map_fuzz: failed (exit $status); see $work/log.txt and $work/artifacts" >&2
   exit 1
 fi
-grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/log.txt" | sed 's/^/map_fuzz: /' || true
+grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$work/log.txt" |
+  sed 's/^/map_fuzz: /' || true

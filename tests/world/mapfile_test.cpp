@@ -97,6 +97,10 @@ TEST_F(MapFile, WriterPutsTheFieldsInOrder) {
     r.entities = rawmap::entity("spawn", 0, 1, 1);
     EXPECT_EQ(readall("maps/m.map"), r.bytes());
     EXPECT_EQ(mapcode, "2x7$101112%123456");
+    // The same bytes made in memory.
+    std::string bytes;
+    EXPECT_EQ(savemapbytes(bytes), 1);
+    EXPECT_EQ(bytes, r.bytes());
 }
 
 TEST_F(MapFile, SaveLoadSaveGivesTheSameBytes) {
@@ -382,6 +386,9 @@ TEST_F(MapFile, RefusingASaveKeepsTheOldFile) {
     for (int i = 0; i <= maxsaveentities; ++i) addentity(ent_info_botnode, 1, 1);
     EXPECT_EQ(savemap("keep"), 0);
     EXPECT_EQ(readall("maps/keep.map"), old);
+    std::string bytes = "x";
+    EXPECT_EQ(savemapbytes(bytes), 0);
+    EXPECT_EQ(bytes, "");
     Te::freeall();
     for (int i = 0; i < maxsaveentities; ++i) addentity(ent_info_botnode, 1, 1);
     EXPECT_EQ(savemap("keep"), 1);
