@@ -34,7 +34,8 @@ void BM_RunAliasLine(benchmark::State& state) {
     fw::aliaslist.clear();
     std::string line;
     for (int i = 0; i < n; ++i) {
-        const std::string name = "a" + std::to_string(i);
+        std::string name = "a";
+        name += std::to_string(i);
         fw::Talias::Create(name, script);
         line += name + ";";
     }

@@ -127,7 +127,8 @@ void BM_LoadLargestAcceptedMap(benchmark::State& state) {
     const size_t room = fw::maxmapfilesize - bytes.size();
     const size_t each = room / fw::maxloadentities;
     for (int i = 0; i < fw::maxloadentities; ++i) {
-        std::string e = "e" + std::to_string(i) + "\r\n";
+        std::string e = "e";
+        e += std::to_string(i) + "\r\n";
         e += static_cast<char>(i % 3 == 0 ? fw::ent_info_botnode : i % 3);
         e += i32((i * 37) % 1001) + i32((i * 91) % 1001) + "\r\n";
         for (int k = 0; k < 10; ++k) e += i32(k) + (k == 9 ? "" : "\r\n");

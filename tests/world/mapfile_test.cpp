@@ -312,17 +312,19 @@ TEST_F(MapFile, HostileSizesAreRefusedBeforeAnythingIsMade) {
         bool preview; // the preview needs only the frames
     };
     const std::string damaged = "'maps/h.map' seems to be damaged";
+    // One byte given as a character: a one-character literal draws a false
+    // warning from GCC 12 (GCC bug 105329).
     const Case cases[] = {
         {"a short file claiming the largest map",
          [](rawmap& r) {
              r.w = r.h = 1000;
-             r.frames = "x";
+             r.frames.assign(1, 'x');
          },
          0, damaged, false},
         {"modifiers announced but missing",
          [](rawmap& r) {
              r.hbytes[1] = 1;
-             r.mods = "\x01";
+             r.mods.assign(1, '\x01');
          },
          0, damaged, true},
         {"a file over the size limit", [](rawmap&) {}, maxmapfilesize + 1,
