@@ -20,8 +20,9 @@ if command -v clang++-14 >/dev/null; then
   cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON -DFW_FUZZ=ON >/dev/null
   cmake --build "$root/build/clang" -j "$jobs" --target fwcore ferrowind map_fuzz content
-  # A short coverage-guided run of the map loader on clang's libFuzzer.
-  "$root/tests/fuzz/run_map_fuzz.sh" "$root/build/clang" 20
+  # A short coverage-guided run of the map loader on clang's libFuzzer: a
+  # fixed number of inputs from a fixed seed, so that every run is the same.
+  "$root/tests/fuzz/run_map_fuzz.sh" "$root/build/clang" 20000 1
 fi
 
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy
