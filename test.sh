@@ -25,6 +25,12 @@ if command -v clang++-14 >/dev/null; then
   "$root/tests/fuzz/run_map_fuzz.sh" "$root/build/clang" 20000 1
 fi
 
+# What ./run.sh compiles, optimised and with warnings as errors: GCC warns
+# about some code only when it inlines it at -O2. A folder of its own keeps
+# the player's build/release as ./run.sh configured it.
+cmake -S "$root" -B "$root/build/release-check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_WERROR=ON >/dev/null
+cmake --build "$root/build/release-check" -j "$jobs" --target ferrowind contentgen
+
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy
 # Mesa rasterises on the test's own thread and keeps no shader cache, whose
 # writer thread could still be winding down when the leak checker stops the
