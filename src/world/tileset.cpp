@@ -117,6 +117,9 @@ int loadtileset(int width, int height, const std::string& name) {
     return 0;
 }
 
+// Stand-in: also plays the step sound of the tile's floor at the player and,
+// on snow and water, makes a particle effect there (src/world, with the
+// particles of src/world/particles.cpp). This one gives the tile's mode only.
 int stepeffect(int tx, int ty, Tpl*) {
     return maptile.get(tx, ty);
 }
