@@ -330,14 +330,14 @@ std::string cutat(std::string_view s, std::string_view c) {
     return p == 0 ? std::string(s) : left(s, p - 1);
 }
 
-int textbefore(std::string_view a, std::string_view b) {
-    size_t n = std::min(a.size(), b.size());
+int textbefore(std::string_view text, std::string_view other) {
+    size_t n = std::min(text.size(), other.size());
     for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = lowerchar(static_cast<unsigned char>(a[i]));
-        unsigned char cb = lowerchar(static_cast<unsigned char>(b[i]));
+        unsigned char ca = lowerchar(static_cast<unsigned char>(text[i]));
+        unsigned char cb = lowerchar(static_cast<unsigned char>(other[i]));
         if (ca != cb) return ca < cb ? 1 : 0;
     }
-    return a.size() < b.size() ? 1 : 0;
+    return text.size() < other.size() ? 1 : 0;
 }
 
 int monthnum(std::string_view s) {
@@ -440,16 +440,16 @@ std::string arrayjoin(std::string_view s) {
     return r;
 }
 
-int arrayfind(std::span<const int> a, int v) {
-    for (int x : a)
-        if (x == v) return 1;
+int arrayfind(std::span<const int> values, int value) {
+    for (int x : values)
+        if (x == value) return 1;
     return 0;
 }
 
-int arraycount(std::span<const int> a, int v) {
+int arraycount(std::span<const int> values, int value) {
     int n = 0;
-    for (int x : a)
-        if (x == v) ++n;
+    for (int x : values)
+        if (x == value) ++n;
     return n;
 }
 

@@ -96,9 +96,9 @@ std::string twodigits(int n);
 std::string padzero(std::string_view s, int len);
 // The text before the first `c`; the whole text when `c` does not occur.
 std::string cutat(std::string_view s, std::string_view c);
-// 1 when `a` sorts strictly before `b` in lower case by character codes
-// (a prefix sorts first), else 0.
-int textbefore(std::string_view a, std::string_view b);
+// 1 when `text` sorts strictly before `other` in lower case by character
+// codes (a prefix sorts first), else 0.
+int textbefore(std::string_view text, std::string_view other);
 // 1 to 12 for "jan" ... "dec" in any case, else 0.
 int monthnum(std::string_view s);
 // A number of seconds as "59 s", "1 m 30 s", "1 h 0 m", "1 d 1 h".
@@ -113,8 +113,9 @@ std::string datetext(std::string_view date);
 std::string decshift(std::string_view s, int n);
 // The character codes (0-255) joined by ",": "\x33\x3A" -> "51,58".
 std::string arrayjoin(std::string_view s);
-int arrayfind(std::span<const int> a, int v);
-int arraycount(std::span<const int> a, int v);
+// 1 when `value` occurs in `values`, else 0; and how often it occurs.
+int arrayfind(std::span<const int> values, int value);
+int arraycount(std::span<const int> values, int value);
 
 // The turn from angle `from` to angle `to`, reduced into -180..180 degrees,
 // both ends included.
