@@ -7,11 +7,12 @@
 #include "world/mapfile.h"
 
 #include "base/codec.h"
+#include "base/color.h"
 #include "base/state.h"
+#include "base/text.h"
 #include "core/conlog.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "base/text.h"
 #include "hud/gamemenu.h"
 #include "online/vorx.h"
 #include "platform/files.h"
@@ -33,9 +34,6 @@ std::string previewpath;
 namespace {
 
 std::string savetime; // test seam: HHMMSS, empty for the clock
-
-const std::string red = "\xA9"
-                        "255000000";
 
 // Reads the fields of a map file out of its bytes.
 class mapreader {
@@ -151,7 +149,7 @@ bool gridsfit() {
 
 int failload(const std::string& error) {
     maperror = error;
-    conmsg(red + "LOAD MAP: " + maperror);
+    conmsg(color_red + "LOAD MAP: " + maperror);
     return 0;
 }
 
@@ -227,14 +225,14 @@ int loadmap(const std::string& name, const std::string& folder) {
     if (!back_img.empty()) {
         std::string bpath;
         if (!paths::checkedjoin("gfx/backgrounds", back_img, bpath)) {
-            conmsg(red + "LOAD MAP: the background '" + back_img + "' is outside gfx/backgrounds, ignored");
+            conmsg(color_red + "LOAD MAP: the background '" + back_img +
+                   "' is outside gfx/backgrounds, ignored");
             back_img.clear();
         } else if (files::filetype(bpath) == files::isfile) {
             backimage = loadmapimage(bpath);
             if (!backimage)
-                conmsg("\xA9"
-                       "255150000LOAD MAP: the background 'gfx/backgrounds/" +
-                       back_img + "' cannot be read, ignored");
+                conmsg(color_orange + "LOAD MAP: the background 'gfx/backgrounds/" + back_img +
+                       "' cannot be read, ignored");
         }
     }
 
@@ -256,9 +254,8 @@ int loadmap(const std::string& name, const std::string& folder) {
             tilemode[i] = m;
     }
     if (badmodes > 0)
-        conmsg("\xA9"
-               "255150000LOAD MAP: " +
-               itos(badmodes) + " unknown tile mode(s) in '" + shown + "' ignored");
+        conmsg(color_orange + "LOAD MAP: " + itos(badmodes) + " unknown tile mode(s) in '" + shown +
+               "' ignored");
 
     // Every tile needs its frame byte, and its modifier byte when field 16
     // is there, and the entity count follows: a file too short for them is
@@ -289,7 +286,7 @@ int loadmap(const std::string& name, const std::string& folder) {
     if (!in.int32(entities)) return failload(damaged);
     if (entities > maxloadentities || entities < 0) {
         maperror = damaged;
-        conmsg(red + "LOAD MAP: WARNING " + maperror + " (problem with loading all entities)");
+        conmsg(color_red + "LOAD MAP: WARNING " + maperror + " (problem with loading all entities)");
         return 0;
     }
     int badtypes = 0;
@@ -311,9 +308,8 @@ int loadmap(const std::string& name, const std::string& folder) {
         e->setup(1);
     }
     if (badtypes > 0)
-        conmsg("\xA9"
-               "255150000LOAD MAP: " +
-               itos(badtypes) + " entities of unknown type in '" + shown + "' ignored");
+        conmsg(color_orange + "LOAD MAP: " + itos(badtypes) + " entities of unknown type in '" + shown +
+               "' ignored");
     Te::updatelevels();
 
     mission_vips = mission_hostages = mission_bombspots = mission_ctfflags = mission_dompoints = botnodes = 0;
@@ -347,7 +343,7 @@ int loadmap(const std::string& name, const std::string& folder) {
     for (uint8_t f : mapframe.data())
         if (static_cast<int>(f) > tilecount) {
             maperror = "map or tileset is damaged/wrong";
-            conmsg(red + "LOAD MAP: " + maperror + " (map uses tiles wich don't exist in tileset)");
+            conmsg(color_red + "LOAD MAP: " + maperror + " (map uses tiles wich don't exist in tileset)");
             return 0;
         }
 
@@ -391,14 +387,14 @@ int savemap(const std::string& name, const std::string& folder) {
     const std::string shown = folder + name + ".map";
     std::string path;
     if (!mapfilepath(folder, name, ".map", path) || !gridsfit()) {
-        conmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
+        conmsg(color_red + "SAVE MAP: failed to save as '" + shown + "'");
         return 0;
     }
     // Too many entities: nothing is written, so the old file stays whole.
     std::string bytes;
     if (savemapbytes(bytes) == 0) return 0;
     if (!files::writefile(path, bytes)) {
-        conmsg(red + "SAVE MAP: failed to save as '" + shown + "'");
+        conmsg(color_red + "SAVE MAP: failed to save as '" + shown + "'");
         return 0;
     }
     return 1;

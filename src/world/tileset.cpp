@@ -5,11 +5,12 @@
 // used. Magenta is the mask colour of tilesets, and the drawing layer keeps
 // it after loading, so map resources loaded later with masking treat it as
 // transparent too.
-#include "core/conlog.h"
+#include "base/color.h"
 #include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
-#include "base/text.h"
 #include "editor/editor.h"
 #include "gui/menu.h"
 #include "platform/gfx.h"
@@ -88,11 +89,10 @@ int loadtiles(std::string name) {
     tilecount = count - 1;
     tilemode.assign(static_cast<size_t>(count), 0);
     if (cells > maxtiles) {
-        conmsg("\xA9"
-               "255150000LOAD MAP: Number of tiles in 'gfx/tiles/" +
-               name + "' exceeds the limit of 256 tiles! Ignoring excess tiles (" + itos(cells - maxtiles) +
-               ")!");
-        if (gamestate == 4) msgbox("Tile limit exceeded!", {"Max 256 tiles allowed!"}, langtexts[30], "");
+        conmsg(color_orange + "LOAD MAP: Number of tiles in 'gfx/tiles/" + name +
+               "' exceeds the limit of 256 tiles! Ignoring excess tiles (" + itos(cells - maxtiles) + ")!");
+        if (gamestate == gs_editor)
+            msgbox("Tile limit exceeded!", {"Max 256 tiles allowed!"}, langtexts[30], "");
     }
     return 1;
 }

@@ -95,9 +95,7 @@ TEST_F(ConsoleBinds, AliasesKeepTheirPlaceAndMayChangeThemselves) {
     const auto got = lines();
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0], "first");
-    EXPECT_EQ(got[1], "\xA9"
-                      "255150000ERROR: Unknown command 'nosuchcommand' (" +
-                          script + ")");
+    EXPECT_EQ(got[1], color_orange + "ERROR: Unknown command 'nosuchcommand' (" + script + ")");
     parsecmd("grow");
     EXPECT_EQ(lines(), std::vector<std::string>{"grown"});
 }

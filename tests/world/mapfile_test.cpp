@@ -2,9 +2,10 @@
 // damaged or hostile file a peer could send.
 #include "mapfixture.h"
 
+#include "base/color.h"
 #include "base/state.h"
-#include "core/settings.h"
 #include "base/text.h"
+#include "core/settings.h"
 #include "online/vorx.h"
 #include "platform/gfx.h"
 #include "world/mapimages.h"
@@ -352,8 +353,7 @@ TEST_F(MapFile, HostileSizesAreRefusedBeforeAnythingIsMade) {
 TEST_F(MapFile, MissingAndOutsideNamesAreRefused) {
     EXPECT_EQ(loadmap("nothere"), 0);
     EXPECT_EQ(maperror, "'maps/nothere.map' does not exist");
-    EXPECT_TRUE(printed("\xA9"
-                        "255000000LOAD MAP: 'maps/nothere.map' does not exist"));
+    EXPECT_TRUE(printed(color_red + "LOAD MAP: 'maps/nothere.map' does not exist"));
     files::writefile("secret.map", rawmap().bytes());
     EXPECT_EQ(loadmap("../secret"), 0);
     EXPECT_EQ(loadmap("/etc/passwd"), 0);
