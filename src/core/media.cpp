@@ -474,6 +474,9 @@ void splash() {
         }
         input::poll();
         if (input::keyhits(input::key_escape) > 0 || input::mousehits(1) > 0) break;
+        // A stop signal or the window's close button ends the intro at once, and
+        // the first frame then quits: nobody waits out the logo to leave.
+        if (sys::stopsignal() != 0 || input::closerequested()) break;
         gfx::flip();
     }
     if (audio::playing(channel)) audio::stop(channel);
