@@ -7,6 +7,7 @@
 // the game leaves it, and every stop ends the process from where it is decided.
 #include "app/app.h"
 
+#include "base/reset.h"
 #include "app/wiring.h"
 #include "core/cmdline.h"
 #include "core/console.h"
@@ -237,6 +238,11 @@ int appentry(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     appmain(args);
     return 0;
+}
+
+void resetapp() {
+    // The guard of appentry stays: the program starts once per process.
+    clearvalues(versiontext, ircusertext);
 }
 
 } // namespace fw

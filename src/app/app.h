@@ -14,4 +14,7 @@ void startactions();
 // introduction.
 void firststart();
 
+// Forgets the version texts that start-up set.
+void resetapp();
+
 } // namespace fw

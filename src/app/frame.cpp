@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include "app/commands.h"
+#include "base/reset.h"
 #include "app/screenshot.h"
 #include "base/framestate.h"
 #include "core/cmdline.h"
@@ -29,8 +30,8 @@
 
 namespace fw {
 
-int testframelimit = 0;
-void (*test_netpassobserver)(int mainpass) = nullptr;
+int testframelimit;
+void (*test_netpassobserver)(int mainpass);
 
 namespace {
 
@@ -255,6 +256,10 @@ void frameend() {
     frametime = factor;
 
     if (testframelimit > 0 && --testframelimit == 0) std::exit(0);
+}
+
+void resetframe() {
+    clearvalues(testframelimit, test_netpassobserver);
 }
 
 } // namespace fw

@@ -27,4 +27,7 @@ extern void (*test_netpassobserver)(int mainpass);
 // headless tests use it, through the environment variable FW_TEST_FRAMES.
 extern int testframelimit;
 
+// No frame limit and no observer, as at program start.
+void resetframe();
+
 } // namespace fw

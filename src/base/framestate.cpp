@@ -1,38 +1,41 @@
 #include "base/framestate.h"
 
+#include "base/reset.h"
 #include "base/timer.h"
 #include "platform/input.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace fw {
+
+namespace {
+// Motion per frame is scaled by 1 until frame begin has measured a frame.
+constexpr float startframetime = 1.0f;
+constexpr int nodebugkey = -1;
+} // namespace
 
 std::shared_ptr<Ttimer> secondtimer;
 std::shared_ptr<Ttimer> minutetimer;
 std::shared_ptr<Ttimer> ms50timer;
 std::shared_ptr<Ttimer> ms100timer;
 std::shared_ptr<Ttimer> fpstimer;
-int secondtick = 0, minutetick = 0, ms50tick = 0, ms100tick = 0;
-int secondcount = 0;
-int frameflip = 0;
+int secondtick, minutetick, ms50tick, ms100tick;
+int secondcount;
+int frameflip;
 
-int fps = 0, fpscount = 0, framespare = 0;
-int frameoverrun[2] = {0, 0};
-int netsentmin = 0, netrecvmin = 0;
-int statsplayers[60] = {};
-int statsminutes = 0;
-float frametime = 1.0f;
-int screenshotreq = 0;
+int fps, fpscount, framespare;
+int frameoverrun[2];
+int netsentmin, netrecvmin;
+int statsplayers[60];
+int statsminutes;
+float frametime = startframetime;
+int screenshotreq;
 
-int mousex = 0, mousey = 0, mousedx = 0, mousedy = 0, cursorx = 0, cursory = 0, cursorkind = 0;
-int mousez = 0, wheeldelta = 0;
-int mousedown[4] = {}, mousehit[4] = {}, mousehitprev[4] = {}, mouseafterhit[4] = {};
-int keyesc = 0, keyenter = 0, keydelete = 0, keyconsole = 0, keyleft = 0, keyright = 0, keyup = 0,
-    keydown = 0, keyhome = 0, keyend = 0;
-int typedchar = 0;
+int mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind;
+int mousez, wheeldelta;
+int mousedown[4], mousehit[4], mousehitprev[4], mouseafterhit[4];
+int keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend;
+int typedchar;
 
-int debugkey = -1;
+int debugkey = nodebugkey;
 
 void flushinput(int system) {
     if (system == 1) {
@@ -51,31 +54,20 @@ void flushinput(int system) {
     mousez = input::mousez();
     keyesc = keyenter = keydelete = typedchar = keyconsole = 0;
     keyleft = keyright = keyup = keydown = keyhome = keyend = 0;
-    debugkey = -1;
+    debugkey = nodebugkey;
 }
 
 void resetframestate() {
-    secondtimer.reset();
-    minutetimer.reset();
-    ms50timer.reset();
-    ms100timer.reset();
-    fpstimer.reset();
-    secondtick = minutetick = ms50tick = ms100tick = 0;
-    secondcount = 0;
-    frameflip = 0;
-    fps = fpscount = framespare = 0;
-    frameoverrun[0] = frameoverrun[1] = 0;
-    netsentmin = netrecvmin = 0;
-    std::fill(std::begin(statsplayers), std::end(statsplayers), 0);
-    statsminutes = 0;
-    frametime = 1.0f;
-    screenshotreq = 0;
-    mousex = mousey = mousedx = mousedy = cursorx = cursory = cursorkind = 0;
-    mousez = wheeldelta = 0;
-    for (int b = 0; b < 4; ++b) mousedown[b] = mousehit[b] = mousehitprev[b] = mouseafterhit[b] = 0;
-    keyesc = keyenter = keydelete = keyconsole = keyleft = keyright = keyup = keydown = keyhome = keyend = 0;
-    typedchar = 0;
-    debugkey = -1;
+    clearvalues(secondtimer, minutetimer, ms50timer, ms100timer, fpstimer);
+    clearvalues(secondtick, minutetick, ms50tick, ms100tick, secondcount, frameflip);
+    clearvalues(fps, fpscount, framespare, frameoverrun, netsentmin, netrecvmin, statsplayers, statsminutes);
+    frametime = startframetime;
+    clearvalues(screenshotreq);
+    clearvalues(mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind, mousez, wheeldelta);
+    clearvalues(mousedown, mousehit, mousehitprev, mouseafterhit);
+    clearvalues(keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend);
+    clearvalues(typedchar);
+    debugkey = nodebugkey;
 }
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "base/state.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 namespace {
@@ -10,11 +12,11 @@ const char* const startsysfolder = "sys";
 int gamestate = gs_menu;
 int32_t clockms = startclock;
 std::string sysfolder = startsysfolder;
-int hosting = 0;
-int leavegame = 0;
-int mapchanging = 0;
-int menuopen = 0;
-int chatmode = 0;
+int hosting;
+int leavegame;
+int mapchanging;
+int menuopen;
+int chatmode;
 
 bool ingame() {
     return gamestate == 1 || gamestate == gs_game;
@@ -35,11 +37,7 @@ void resetstate() {
     gamestate = gs_menu;
     clockms = startclock;
     sysfolder = startsysfolder;
-    hosting = 0;
-    leavegame = 0;
-    mapchanging = 0;
-    menuopen = 0;
-    chatmode = 0;
+    clearvalues(hosting, leavegame, mapchanging, menuopen, chatmode);
 }
 
 } // namespace fw

@@ -1,27 +1,29 @@
 #include "base/tables.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 std::array<std::string, gamemodecount> gmname;
 std::array<std::string, gamemodecount> gmshortname;
-std::array<int, gamemodecount> gmteams{};
-std::array<int, gamemodecount> gmrounds{};
-std::array<int, gamemodecount> gmrespawn{};
-std::array<int, gamemodecount> gmmelee1{};
-std::array<int, gamemodecount> gmmelee2{};
+std::array<int, gamemodecount> gmteams;
+std::array<int, gamemodecount> gmrounds;
+std::array<int, gamemodecount> gmrespawn;
+std::array<int, gamemodecount> gmmelee1;
+std::array<int, gamemodecount> gmmelee2;
 std::array<std::string, gamemodecount> gmspawnitems1;
 std::array<std::string, gamemodecount> gmspawnitems2;
 std::array<std::string, gamemodecount> gmteam1name;
 std::array<std::string, gamemodecount> gmteam2name;
 
 std::array<std::string, hookcount> hookname;
-std::array<int, hookcount> hookused{};
+std::array<int, hookcount> hookused;
 
-std::array<std::array<int, 3>, 8> sprayrgb{};
-std::array<int, 10> npchealth{};
-std::array<int, 5> botaimstep{};
-std::array<int, 5> botsightx{};
-std::array<int, 5> botsighty{};
+std::array<std::array<int, 3>, 8> sprayrgb;
+std::array<int, 10> npchealth;
+std::array<int, 5> botaimstep;
+std::array<int, 5> botsightx;
+std::array<int, 5> botsighty;
 
 namespace {
 
@@ -118,6 +120,12 @@ void initbotskills() {
         botsightx[s] = sightx[s];
         botsighty[s] = sighty[s];
     }
+}
+
+void resettables() {
+    clearvalues(gmname, gmshortname, gmteams, gmrounds, gmrespawn, gmmelee1, gmmelee2, gmspawnitems1, gmspawnitems2,
+                gmteam1name, gmteam2name);
+    clearvalues(hookname, hookused, sprayrgb, npchealth, botaimstep, botsightx, botsighty);
 }
 
 } // namespace fw

@@ -56,4 +56,7 @@ extern std::array<int, 5> botsightx;  // largest horizontal distance at which a 
 extern std::array<int, 5> botsighty;  // largest vertical distance
 void initbotskills();
 
+// Empties every table, as before start-up fills them.
+void resettables();
+
 } // namespace fw

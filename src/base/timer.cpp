@@ -1,11 +1,12 @@
 #include "base/timer.h"
 
+#include "base/reset.h"
 #include "base/state.h"
 
 namespace fw {
 
 Ttimerlist timerlist;
-int32_t timerlastclock = 0;
+int32_t timerlastclock;
 
 void Ttimerlist::add(const std::shared_ptr<Ttimer>& t) {
     t->slot = timers.size();
@@ -52,6 +53,11 @@ void Ttimer::update() {
 
 void Ttimer::reset(int32_t offset) {
     time = clockadd(clockms, offset);
+}
+
+void resettimers() {
+    Ttimer::freeall();
+    clearvalues(timerlastclock);
 }
 
 } // namespace fw

@@ -70,6 +70,8 @@ class Ttimerlist {
 extern Ttimerlist timerlist;
 // The clockms seen by the previous update(); starts at 0.
 extern int32_t timerlastclock;
+// Frees every timer and forgets the last clock, as at program start.
+void resettimers();
 
 // The clock `ms` milliseconds after `time`, and the milliseconds from
 // `earlier` to `time`, both wrapping as the 32-bit clock does.

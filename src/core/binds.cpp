@@ -5,6 +5,7 @@
 // copy of the list taken when it starts.
 #include "core/binds.h"
 
+#include "base/reset.h"
 #include "base/state.h"
 
 #include "core/command.h"
@@ -16,9 +17,9 @@
 
 namespace fw {
 
-int heldattack = 0, heldattack2 = 0, heldforward = 0, heldback = 0, heldleft = 0, heldright = 0,
-    heldspeed = 0, helduse = 0, pressuse = 0, heldshowscores = 0;
-int lastvertical = 0, lasthorizontal = 0;
+int heldattack, heldattack2, heldforward, heldback, heldleft, heldright, heldspeed, helduse, pressuse,
+    heldshowscores;
+int lastvertical, lasthorizontal;
 Taliaslist aliaslist;
 std::vector<Tbind> bindlist;
 std::function<int(int)> test_bindstate;
@@ -213,6 +214,11 @@ std::string Tbind::find(const std::string& command) {
 int Tbind::freecmd(const std::string& command) {
     std::erase_if(bindlist, [&](const Tbind& b) { return b.script == command; });
     return 0;
+}
+
+void resetbinds() {
+    Tbind::cleardowns();
+    clearvalues(lastvertical, lasthorizontal, aliaslist, bindlist, test_bindstate);
 }
 
 } // namespace fw

@@ -86,4 +86,7 @@ extern std::vector<Tbind> bindlist; // in creation order, one bind per key
 // and mouse. Not a user feature.
 extern std::function<int(int code)> test_bindstate;
 
+// No aliases, no binds, no flags and no test seam, as at program start.
+void resetbinds();
+
 } // namespace fw

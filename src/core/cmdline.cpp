@@ -8,6 +8,7 @@
 // link ("fwnd://host:port/") is ignored, as are unknown switches.
 #include "core/cmdline.h"
 
+#include "base/reset.h"
 #include "base/state.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -24,23 +25,43 @@
 
 namespace fw {
 
-int win = 1;
-int cmdwinmode = -1;
-int screenwidth = 640;
-int screenheight = 480;
-int screendepth = 32;
-int letterbox = 0;
-int usedirectx = 1;
-int useopenal = 1;
-int showintro = 1;
-int offline = 0;
-int nocache = 0;
-int realport = 1;
-int rconlua = 0;
-int updatemode = 0;
-int originx = 0;
-int originy = 0;
+namespace {
+// What holds until the command line says otherwise: a 640x480 window at 32
+// bits on the default renderer and audio drivers, with the splash.
+constexpr int startwin = 1;
+constexpr int nowinmode = -1;
+constexpr int startwidth = 640, startheight = 480, startdepth = 32;
+constexpr int on = 1;
+} // namespace
+
+int win = startwin;
+int cmdwinmode = nowinmode;
+int screenwidth = startwidth;
+int screenheight = startheight;
+int screendepth = startdepth;
+int letterbox;
+int usedirectx = on;
+int useopenal = on;
+int showintro = on;
+int offline;
+int nocache;
+int realport = on;
+int rconlua;
+int updatemode;
+int originx;
+int originy;
 std::string cmdmap, cmdname, cmdpassword, cmdmaxplayers, cmdport, cmdrcon, cmdjoin, cmdlua;
+
+void resetcmdline() {
+    win = startwin;
+    cmdwinmode = nowinmode;
+    screenwidth = startwidth;
+    screenheight = startheight;
+    screendepth = startdepth;
+    usedirectx = useopenal = showintro = realport = on;
+    clearvalues(letterbox, offline, nocache, rconlua, updatemode, originx, originy);
+    clearvalues(cmdmap, cmdname, cmdpassword, cmdmaxplayers, cmdport, cmdrcon, cmdjoin, cmdlua);
+}
 
 const char* const versionfile = "sys\\core\\version.cfg";
 

@@ -28,6 +28,8 @@ extern int originx;     // top-left corner of the 640x480 area in the window
 extern int originy;
 // Server and join options kept for `startactions`.
 extern std::string cmdmap, cmdname, cmdpassword, cmdmaxplayers, cmdport, cmdrcon, cmdjoin, cmdlua;
+// Every value above back to its start, as before the command line was read.
+void resetcmdline();
 
 // The version file, always at this path below the working folder.
 extern const char* const versionfile;

@@ -13,6 +13,7 @@
 #include "core/command.h"
 
 #include "base/color.h"
+#include "base/reset.h"
 #include "core/binds.h"
 #include "core/cmdline.h"
 #include "core/commands.h"
@@ -28,8 +29,8 @@
 namespace fw {
 
 std::string parseline;
-int parselength = 0;
-int parsepos = 0;
+int parselength;
+int parsepos;
 std::string parsetoken;
 
 namespace {
@@ -37,8 +38,8 @@ namespace {
 const char* const commandreference = "www.ferrowind.invalid/commands";
 
 Cmdsrc cursrc = Cmdsrc::console;
-int cmddepth = 0;
-bool cmdabort = false;
+int cmddepth;
+bool cmdabort;
 
 bool outside(Cmdsrc s) {
     return s == Cmdsrc::rcon || s == Cmdsrc::script;
@@ -76,15 +77,16 @@ struct Table {
     std::unordered_map<std::string, size_t> index;
 };
 
+Table commandtable;
+bool tablefilled;
+
 Table& table() {
-    static Table t;
-    static bool filled = false;
-    if (!filled) {
+    if (!tablefilled) {
         // The built-in commands come first, so later registrations replace them.
-        filled = true;
+        tablefilled = true;
         registerbuiltincommands();
     }
-    return t;
+    return commandtable;
 }
 
 } // namespace
@@ -336,6 +338,14 @@ std::vector<std::string> cmdnames() {
 
 void cmdnotbuilt(const std::string& word) {
     conmsg(color_orange + word + ": not built yet");
+}
+
+void resetcommands() {
+    clearvalues(parseline, parselength, parsepos, parsetoken, cmddepth, cmdabort);
+    cursrc = Cmdsrc::console;
+    // The next use fills the table with the built-in commands again, so that
+    // whatever was registered over them or beside them is gone.
+    clearvalues(commandtable, tablefilled);
 }
 
 } // namespace fw

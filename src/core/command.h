@@ -124,4 +124,8 @@ std::vector<std::string> cmdnames();
 // The line a stand-in prints: "<word>: not built yet" in orange.
 void cmdnotbuilt(const std::string& word);
 
+// Puts the parser state back and the table back to the built-in commands
+// alone: later registrations, and the replacements they made, are gone.
+void resetcommands();
+
 } // namespace fw

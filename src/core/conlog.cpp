@@ -7,6 +7,7 @@
 #include "core/conlog.h"
 #include "core/links.h"
 
+#include "base/reset.h"
 #include "base/state.h"
 #include "core/settings.h"
 #include "base/text.h"
@@ -19,11 +20,11 @@
 namespace fw {
 
 std::deque<std::string> conlines;
-int conscrolldown = 0;
-int conmute = 0;
-int rconechomode = 0;
-uint32_t rconechoip = 0;
-int rconechoport = 0;
+int conscrolldown;
+int conmute;
+int rconechomode;
+uint32_t rconechoip;
+int rconechoport;
 std::string logname;
 std::vector<Tconlog> conloglist;
 
@@ -32,8 +33,8 @@ namespace {
 constexpr int logaddressport = 36963;
 
 std::unique_ptr<files::LineWriter> logfile; // null when no log file is open
-bool inloghook = false;                     // the "log" hook is running
-bool forwarding = false;                    // Tconlog::forward is sending
+bool inloghook;                             // the "log" hook is running
+bool forwarding;                            // Tconlog::forward is sending
 
 // The long-text encoding of the wire: 16-bit little-endian length, then one
 // byte per character. Longer texts are cut so the count matches the bytes.
@@ -233,6 +234,12 @@ int Tconlog::forward(const std::string& text) {
     for (const Tconlog& c : targets) links.sendmessage(c.ip, static_cast<uint16_t>(c.port & 0xFFFF), msg, 0);
     forwarding = false;
     return 0;
+}
+
+void resetconlog() {
+    // The log file closes with its writer.
+    clearvalues(conlines, conscrolldown, conmute, rconechomode, rconechoip, rconechoport, logname, conloglist);
+    clearvalues(logfile, inloghook, forwarding);
 }
 
 } // namespace fw

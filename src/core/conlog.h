@@ -92,4 +92,8 @@ struct Tconlog {
 };
 extern std::vector<Tconlog> conloglist;
 
+// No lines, no log file or log name, no log addresses, no echo, as at
+// program start.
+void resetconlog();
+
 } // namespace fw

@@ -1,5 +1,6 @@
 #include "core/console.h"
 
+#include "base/reset.h"
 #include "core/command.h"
 #include "base/state.h"
 #include "base/text.h"
@@ -10,7 +11,7 @@
 namespace fw {
 
 std::deque<std::string> conhistory;
-int conhistoryindex = -1;
+int conhistoryindex = notbrowsing;
 std::vector<Tconcmd> concmdlist;
 std::string conalikelast;
 
@@ -44,7 +45,7 @@ void addhistory(const std::string& text, int reset) {
         conhistory.push_front(text);
         while (conhistory.size() > static_cast<size_t>(conmaxhistory)) conhistory.pop_back();
     }
-    if (reset == 1) conhistoryindex = -1;
+    if (reset == 1) conhistoryindex = notbrowsing;
 }
 
 bool browsehistory(int up, int down, std::string& text) {
@@ -110,6 +111,11 @@ std::string Tconcmd::clickalike(const std::string& input, const std::string& ent
     std::string text = left(input, lastblank(input)) + name;
     if (instr(e, " <") != 0) text += " ";
     return text;
+}
+
+void resetconsole() {
+    clearvalues(conhistory, concmdlist, conalikelast);
+    conhistoryindex = notbrowsing;
 }
 
 } // namespace fw

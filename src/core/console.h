@@ -25,7 +25,8 @@ void initconsolewindow();
 // Submitted input lines, newest first; at most conmaxhistory of them.
 constexpr int conmaxhistory = 500;
 extern std::deque<std::string> conhistory;
-// Position while browsing; -1 when not browsing.
+// Position while browsing; notbrowsing (-1) when not browsing.
+constexpr int notbrowsing = -1;
 extern int conhistoryindex;
 
 // Adds a submitted line at the front unless it equals the newest entry; with
@@ -57,6 +58,9 @@ struct Tconcmd {
 };
 extern std::vector<Tconcmd> concmdlist;
 extern std::string conalikelast;
+
+// No history and no completion entries, as at program start.
+void resetconsole();
 
 // ---- Player lists by remote control ----------------------------------------
 

@@ -1,6 +1,7 @@
 // Reading controls.lst into the controls list.
 #include "core/controlslist.h"
 
+#include "base/reset.h"
 #include "core/binds.h"
 #include "core/conlog.h"
 #include "base/state.h"
@@ -61,6 +62,10 @@ void loadcontrolslist() {
         controlkeys.push_back(key);
     }
     reader.close();
+}
+
+void resetcontrolslist() {
+    clearvalues(controlactions, controllabels, controlkeys);
 }
 
 } // namespace fw

@@ -19,5 +19,7 @@ extern std::vector<int> controlkeys;            // the key code bound to the act
 // the action without regard to case. A missing file prints an error and keeps
 // the previous rows.
 void loadcontrolslist();
+// Empties the list, as before it was first read.
+void resetcontrolslist();
 
 } // namespace fw

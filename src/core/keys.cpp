@@ -1,5 +1,6 @@
 #include "core/keys.h"
 
+#include "base/reset.h"
 #include "base/text.h"
 
 #include <initializer_list>
@@ -60,6 +61,10 @@ int keycode(const std::string& name) {
     if (n == "shift") return 160;
     if (n == "kp_enter") return 13;
     return 0;
+}
+
+void resetkeynames() {
+    clearvalues(keynames);
 }
 
 } // namespace fw

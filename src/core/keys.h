@@ -14,6 +14,8 @@ extern std::string keynames[keynamecount];
 
 // Fills `keynames` at start-up.
 void initkeynames();
+// Empties `keynames`, as before start-up (keycode fills it again on use).
+void resetkeynames();
 // The key code of a key name without regard to case; "shift" is 160 and
 // "kp_enter" 13; 0 for an empty or unknown name.
 int keycode(const std::string& name);

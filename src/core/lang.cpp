@@ -1,5 +1,6 @@
 #include "core/lang.h"
 
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "platform/files.h"
@@ -39,6 +40,10 @@ std::string langline(int index, const std::vector<std::string>& params) {
 
 std::vector<std::string> langtext(int index, const std::vector<std::string>& params) {
     return split(langline(index, params), "|");
+}
+
+void resetlang() {
+    clearvalues(langtexts);
 }
 
 } // namespace fw

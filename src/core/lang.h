@@ -33,4 +33,7 @@ std::string langline(int index, const std::vector<std::string>& params = {});
 // The same, split at every "|" (an empty text gives one empty part).
 std::vector<std::string> langtext(int index, const std::vector<std::string>& params = {});
 
+// Empties every entry, as before a language file was read.
+void resetlang();
+
 } // namespace fw

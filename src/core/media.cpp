@@ -8,6 +8,7 @@
 // handles off, and the mask colour black after the splash ran, else magenta.
 #include "core/media.h"
 
+#include "base/reset.h"
 #include "core/cmdline.h"
 #include "core/draw.h"
 #include "base/state.h"
@@ -481,6 +482,15 @@ void splash() {
     }
     if (audio::playing(channel)) audio::stop(channel);
     loadingscreen("C", "", 0);
+}
+
+void resetmedia() {
+    clearvalues(fontsmall, fontlarge, fontbig, fontmid);
+    // Every image and sound global is loaded by one of the two tables, except
+    // the radio sounds past the ones start-up loads.
+    for (const Imagefile& f : startupimages()) clearvalue(*f.global);
+    for (const Soundfile& s : startupsounds) clearvalue(*s.global);
+    clearvalues(snd_radio);
 }
 
 } // namespace fw

@@ -106,5 +106,7 @@ void loadmedia();
 void loadingscreen(const std::string& title, const std::string& text, int spin = 0);
 // The start-up splash; Escape or a click ends it early.
 void splash();
+// Drops every font, image and sound of this file, as before loadmedia.
+void resetmedia();
 
 } // namespace fw

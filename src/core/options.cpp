@@ -1,6 +1,7 @@
 // The option records, their list views and the lines they write.
 #include "core/options.h"
 
+#include "base/reset.h"
 #include "base/color.h"
 #include "core/command.h"
 #include "core/conlog.h"
@@ -376,6 +377,10 @@ void initoptions() {
     optionslist.clear();
     serveroptionslist.clear();
     for (const Morerow& r : morerows) Tmo::add(r.cat, r.cmd, r.values, r.def, r.info);
+}
+
+void resetoptions() {
+    clearvalues(optionslist, serveroptionslist, moreview, svmoreview);
 }
 
 } // namespace fw

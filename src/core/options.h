@@ -91,5 +91,7 @@ constexpr char morecolumn = '\xA6';
 
 // Creates the 99 option records (start-up).
 void initoptions();
+// No option records and empty views, as before start-up.
+void resetoptions();
 
 } // namespace fw

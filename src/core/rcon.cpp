@@ -1,5 +1,6 @@
 #include "core/rcon.h"
 
+#include "base/reset.h"
 #include "base/color.h"
 #include "core/conlog.h"
 #include "core/settings.h"
@@ -11,7 +12,7 @@
 namespace fw {
 
 std::string rcon_password;
-int rconpwok = 0;
+int rconpwok;
 std::string rconpwsent;
 std::vector<Trconfail> rconfaillist;
 
@@ -60,6 +61,10 @@ void Trconfail::freefails(uint32_t ip) {
     auto it = std::find_if(rconfaillist.begin(), rconfaillist.end(),
                            [&](const Trconfail& f) { return f.ip == ip; });
     if (it != rconfaillist.end()) rconfaillist.erase(it);
+}
+
+void resetrcon() {
+    clearvalues(rcon_password, rconpwok, rconpwsent, rconfaillist);
 }
 
 } // namespace fw

@@ -34,4 +34,7 @@ struct Trconfail {
 };
 extern std::vector<Trconfail> rconfaillist; // in the order of first failure
 
+// No password and no failures recorded, as at program start.
+void resetrcon();
+
 } // namespace fw

@@ -7,6 +7,7 @@
 // anything that depends on the file having been written happen.
 #include "core/settingsfiles.h"
 
+#include "base/reset.h"
 #include "base/color.h"
 #include "core/binds.h"
 #include "base/codec.h"
@@ -353,6 +354,10 @@ void savefilters() {
 
 void loadfilters() {
     loadscript("filters.cfg");
+}
+
+void resetsettingsfiles() {
+    clearvalues(optionscontrols, serveroptionscontrols, filtercontrols);
 }
 
 } // namespace fw

@@ -59,6 +59,8 @@ extern Dialogreader optionscontrols;       // the options dialog
 extern Dialogreader serveroptionscontrols; // the server options dialog
 extern Dialogreader filtercontrols;        // the server browser's filter window
 std::string dialogvalue(const Dialogreader& reader, const std::string& command);
+// No dialog readers, as before the dialogs exist.
+void resetsettingsfiles();
 
 // Whether a command line reads back exactly: its first word is the command,
 // then each parameter is read with its reader (Rd::rest or Rd::word) and must

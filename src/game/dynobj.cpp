@@ -1,5 +1,7 @@
 #include "game/dynobj.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 reclist<Tdo> dolist;
@@ -24,5 +26,10 @@ int Tdo::spawn(int, int, float, float, float, int, int, int, int) {
 // Stand-in: sets an NPC's health from its kind and its wanted rotation to its
 // rotation (src/game/dynobj.cpp).
 void ininpc(Tdo&) {}
+
+void resetdynobjs() {
+    Tdo::freeall();
+    clearvalues(dotname_en);
+}
 
 } // namespace fw

@@ -37,5 +37,7 @@ void ininpc(Tdo& npc);
 
 // Every dynamic object; the last is the one added last.
 extern reclist<Tdo> dolist;
+// No objects and an empty type table, as at program start.
+void resetdynobjs();
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #include "game/itemmedia.h"
 
+#include "base/reset.h"
 #include "core/imagetable.h"
 #include "core/media.h"
 #include "game/items.h"
@@ -12,7 +13,7 @@ namespace fw {
 
 gfx::ImageRef itemimage[100], itemimage_d[100], itemimage_m[100], itemimage_k[100];
 audio::SoundPtr itemreloadsound[100], itemclipinsound[100];
-float maxitemspeed = 0;
+float maxitemspeed;
 
 namespace {
 
@@ -72,11 +73,7 @@ void loadallweaponimages() {
 }
 
 void resetitemmedia() {
-    for (int i = 0; i < 100; ++i) {
-        itemimage[i] = itemimage_d[i] = itemimage_m[i] = itemimage_k[i] = nullptr;
-        itemreloadsound[i] = itemclipinsound[i] = nullptr;
-    }
-    maxitemspeed = 0;
+    clearvalues(itemimage, itemimage_d, itemimage_m, itemimage_k, itemreloadsound, itemclipinsound, maxitemspeed);
 }
 
 } // namespace fw

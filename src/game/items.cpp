@@ -1,5 +1,7 @@
 #include "game/items.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 // Stand-in: fills every column of the item type table in the current
@@ -24,5 +26,9 @@ void Titem::freeall() {}
 void Tpro::freeall() {}
 // Stand-in: removes every hostage (src/game).
 void Thostage::freeall() {}
+
+void resetitems() {
+    clearvalues(itemname, itemslot, itemammo, itemammoin, itemspeed);
+}
 
 } // namespace fw

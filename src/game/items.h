@@ -16,6 +16,8 @@ extern std::array<int, itemtypecount> itemslot;    // inventory slot, 0 none
 extern std::array<int, itemtypecount> itemammo;    // spare ammunition given with the weapon
 extern std::array<int, itemtypecount> itemammoin;  // clip size (carried count for slots 4-6)
 extern std::array<float, itemtypecount> itemspeed; // added to the movement speed while held
+// Empties the table, as before defineitems.
+void resetitems();
 
 struct Titem {
     int id = 0;

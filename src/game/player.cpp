@@ -14,4 +14,8 @@ int localid() {
     return localplayer != nullptr ? localplayer->id : 0;
 }
 
+void resetplayers() {
+    Tpl::freeall();
+}
+
 } // namespace fw

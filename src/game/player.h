@@ -29,5 +29,7 @@ extern reclist<Tpl> playerlist;
 extern Tpl* localplayer;
 // The local player's id, 0 when there is none.
 int localid();
+// No players and no local player, as at program start.
+void resetplayers();
 
 } // namespace fw

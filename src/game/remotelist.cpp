@@ -1,5 +1,6 @@
 #include "game/remotelist.h"
 
+#include "base/reset.h"
 #include "base/color.h"
 #include "base/text.h"
 #include "game/player.h"
@@ -9,7 +10,7 @@
 
 namespace fw {
 
-int remotelistmode = 0;
+int remotelistmode;
 
 void Tconhandleremote::handle(const std::string& line) {
     if (line == "----- List of Players -----") {
@@ -43,6 +44,10 @@ void Tconhandleremote::handle(const std::string& line) {
             player->vorxid = toint(mid(piece, 8));
         }
     }
+}
+
+void resetremotelist() {
+    clearvalues(remotelistmode);
 }
 
 } // namespace fw

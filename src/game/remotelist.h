@@ -8,6 +8,7 @@
 namespace fw {
 
 extern int remotelistmode; // 1 while the lines of a remote player list are read
+void resetremotelist();
 
 struct Tconhandleremote {
     // Reads a line of remote-control output: the lines of a player list

@@ -1,5 +1,6 @@
 #include "hud/gamemenu.h"
 
+#include "base/reset.h"
 #include "platform/files.h"
 
 namespace fw {
@@ -28,5 +29,9 @@ void Tmapinfobox::loadfile(const std::string& path, int clearfirst) {
 // Stand-in: empties the HUD's five message queues: centre, action, kill feed,
 // chat and money (src/hud).
 void Thud_msg::freeall() {}
+
+void resetgamemenu() {
+    clearvalues(mapinfobox);
+}
 
 } // namespace fw

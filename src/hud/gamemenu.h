@@ -23,6 +23,8 @@ struct Tmapinfobox {
     void loadfile(const std::string& path, int clearfirst);
 };
 extern Tmapinfobox mapinfobox;
+// Empties the map information box.
+void resetgamemenu();
 
 struct Thud_msg {
     // Empties the HUD's message queues.

@@ -1,5 +1,7 @@
 #include "net/stats.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 // Stand-in: keeps a record for each hour and gives the current hour's
@@ -14,5 +16,9 @@ Tstats_general& Tstats_general::getstats() {
 void saveallstats() {}
 // Stand-in: writes the statistics page (src/net/stats.cpp).
 void writestatshtml() {}
+
+void resetstats() {
+    clearvalue(Tstats_general::getstats());
+}
 
 } // namespace fw

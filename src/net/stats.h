@@ -16,5 +16,7 @@ struct Tstats_general {
 
 void saveallstats();
 void writestatshtml();
+// The current hour's record back to nothing sent, received or counted.
+void resetstats();
 
 } // namespace fw

@@ -1,11 +1,16 @@
 #include "net/udpcon.h"
 
+#include "base/reset.h"
 #include "platform/sock.h"
 
 namespace fw {
 
-int udpbytessent = 0;
-int udpbytesrecv = 0;
+int udpbytessent;
+int udpbytesrecv;
+
+namespace {
+sock::Udp udp; // opened by the first message sent
+} // namespace
 
 // Stand-in: appends the message to the current packet of the peer's
 // connection, reliably when asked, and frame end sends it
@@ -13,7 +18,6 @@ int udpbytesrecv = 0;
 // datagram of its own (packet id 1, which a new connection delivers) from a
 // socket of its own.
 void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int) {
-    static sock::Udp udp;
     if (!udp.isopen() && !udp.open(0)) return;
     std::string datagram("\x01\x00", 2); // packet id 1, unreliable
     datagram += message;
@@ -23,5 +27,10 @@ void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int)
 // Stand-in: expires the senders that are ignored for a while
 // (src/net/udpcon.cpp).
 void Tudp_ignore::update() {}
+
+void resetudpcon() {
+    udp.close();
+    clearvalues(udpbytessent, udpbytesrecv);
+}
 
 } // namespace fw

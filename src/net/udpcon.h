@@ -13,6 +13,8 @@ extern int udpbytesrecv;
 // Sends one message (its id byte and its fields, already encoded) to a peer:
 // the console's remote-control echo and its log-address lines use it.
 void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int reliable);
+// Closes the socket and zeroes the byte counts, as at program start.
+void resetudpcon();
 
 struct Tudp_ignore {
     // Expires the senders that are ignored for a while; frame begin calls it once a second.

@@ -1,5 +1,7 @@
 #include "online/vorx.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 // Stand-in: starts the online-network client: the login with the saved
@@ -7,9 +9,9 @@ namespace fw {
 // program offline.
 void vorxstart() {}
 
-int vorxstate = 0;
-int vorxcountdown = 0;
-int vorxuserid = 0;
+int vorxstate;
+int vorxcountdown;
+int vorxuserid;
 std::string vorxloginname;
 std::string vorxloginpw;
 std::string vorxloggedinname;
@@ -25,5 +27,9 @@ void vorxcredentials(const std::string& user, const std::string& password) {
 // Stand-in: tells the online network's server that the account logs out and
 // clears the login state (src/online/vorx.cpp). The program never logs in yet.
 void vorxlogout() {}
+
+void resetvorx() {
+    clearvalues(vorxstate, vorxcountdown, vorxuserid, vorxloginname, vorxloginpw, vorxloggedinname);
+}
 
 } // namespace fw

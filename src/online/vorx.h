@@ -22,6 +22,8 @@ extern std::string vorxloggedinname;
 // The settings now hold this account name and password: a login made with
 // others is forgotten, so that the client logs in again at its next second.
 void vorxcredentials(const std::string& user, const std::string& password);
+// Not logged in and no login made, as at program start.
+void resetvorx();
 
 // Logs the account out of the online network, so that it no longer shows
 // this program as online; nothing happens while not logged in.

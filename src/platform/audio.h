@@ -120,5 +120,8 @@ void test_setmixrate(int rate);
 // Mixes `frames` stereo frames (left, right interleaved) into `out`, exactly
 // as the output device would, advancing every playing channel.
 void test_mix(int16_t* out, int frames);
+// Back to the state at program start: not started, no channels, the default
+// mixing rate, OpenAL not among the drivers (a library once loaded stays).
+void test_reset();
 
 } // namespace fw::audio

@@ -166,6 +166,12 @@ bool setdriver(const std::string& name) {
     return false;
 }
 
+void test_reset() {
+    shutdown();
+    detail::mixer_startover();
+    openalenabled = false;
+}
+
 std::string drivername() {
     if (output == Output::sdl) {
         const char* name = SDL_GetCurrentAudioDriver();

@@ -16,6 +16,9 @@ void mixer_setenabled(bool enabled);
 void mixer_setdeviceopen(bool open);
 // Stops and forgets every channel.
 void mixer_reset();
+// mixer_reset, and the rate, the enabled and the device flags back to their
+// start. Handles given out before stay dead: the slots' generations go on.
+void mixer_startover();
 
 // OpenAL through dlopen: loads the library once (true when it is there),
 // starts output on the default OpenAL device fed by a pump thread of its own,

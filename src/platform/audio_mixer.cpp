@@ -165,6 +165,16 @@ void mixer_reset() {
     }
 }
 
+void mixer_startover() {
+    mixer_reset();
+    Mixer& m = mixer();
+    const Mixer start;
+    std::lock_guard<std::mutex> g(m.lock);
+    m.rate = start.rate;
+    m.enabled = start.enabled;
+    m.deviceopen = start.deviceopen;
+}
+
 } // namespace detail
 
 Channel cue(const SoundPtr& sound) {

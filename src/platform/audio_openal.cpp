@@ -65,6 +65,8 @@ constexpr int rate = 44100;
 constexpr int numbuffers = 4;
 constexpr int bufferframes = 1024; // about 23 ms each
 
+// The library stays loaded once it was: audio's test_reset takes OpenAL out
+// of the drivers, and openal_stop, below, is the reset of the output.
 Api api{};
 int loadstate = 0; // 0 not tried, 1 loaded, -1 missing
 

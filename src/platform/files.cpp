@@ -54,6 +54,8 @@ void syncfolder(const std::string& folder) {
     ::close(fd);
 }
 
+// Part of each temporary file's name. It has no reset: a name must never
+// repeat within the process.
 std::atomic<unsigned> tempcounter{0};
 Writefault pendingfault = Writefault::none;
 

@@ -31,6 +31,8 @@ constexpr int maxfontsize = 512;
 // About 11 degrees of slant, in 16.16 fixed point.
 constexpr FT_Fixed italicshear = 0x3333;
 
+// It has no reset: the drawing layer keys its glyph pictures by font id, so
+// an id must never repeat within the process.
 std::atomic<uint64_t> nextfontid{1};
 
 class FreeTypeFont final : public Font {

@@ -273,6 +273,21 @@ void closegraphics() {
     // and a later open would load it again for nothing.
 }
 
+void test_reset() {
+    closegraphics();
+    State& s = st();
+    // Whether SDL's video is up is SDL's state, not ours to forget, and the
+    // generation only grows, so that no image mistakes an old renderer's
+    // texture for a new one's.
+    const bool videoinit = s.videoinit;
+    const uint32_t generation = s.generation;
+    s = State{};
+    s.videoinit = videoinit;
+    s.generation = generation;
+    if (s.videoinit) SDL_ShowCursor(s.cursorshown ? SDL_ENABLE : SDL_DISABLE);
+    dropglyphs();
+}
+
 bool graphicsopen() {
     return st().renderer != nullptr;
 }

@@ -216,4 +216,11 @@ void grabimage(const ImageRef& img, int x, int y, int frame = 0);
 // Reads an area as opaque pixels; empty while graphics are closed.
 Pixmap grabpixmap(int x, int y, int w, int h);
 
+// ---- Test seam ------------------------------------------------------------------
+
+// Closes graphics and puts everything else back as at program start: the
+// drawing state, the driver choice, the cursor, the glyph pictures. The video
+// subsystem stays up and the images that exist stay valid. Not a user feature.
+void test_reset();
+
 } // namespace fw::gfx

@@ -81,8 +81,10 @@ struct CachedGlyph {
 };
 
 // Glyph pictures by font and character, made once per font.
+std::unordered_map<uint64_t, CachedGlyph> glyphcache;
+
 const CachedGlyph& glyphof(Font& font, unsigned char c) {
-    static std::unordered_map<uint64_t, CachedGlyph> cache;
+    auto& cache = glyphcache;
     uint64_t key = font.id() << 8 | c;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
@@ -268,6 +270,10 @@ int textwidth(const std::string& latin1) {
 
 int textheight(const std::string&) {
     return st().font ? st().font->height() : 0;
+}
+
+void detail::dropglyphs() {
+    glyphcache.clear();
 }
 
 } // namespace fw::gfx

@@ -97,6 +97,8 @@ bool prepare(Image::Frame& f, int w, int h, bool filtered, SDL_Texture*& tex, fl
 void releaseslot(Image::Slot& slot, int w);
 // Drops every page (the renderer is about to go).
 void droppages();
+// Forgets the glyph pictures made for drawing text.
+void dropglyphs();
 
 // Colour of the vertices for the current colour, alpha and blend; false when
 // the current state draws nothing (mask blend below half alpha).

@@ -588,6 +588,7 @@ bool writejpegrows(JpegWriter* ctx, FILE* f, int w, int h, int quality, const ui
 // found as the file layer finds it, so a save lands in the folder that
 // filetype() and createfolder() already found in another case.
 template <class Write> bool writeatomic(const std::string& name, Write write) {
+    // No reset: a temporary name must never repeat within the process.
     static std::atomic<unsigned> serial{0};
     const std::string path = paths::resolve(name);
     std::string tmp;

@@ -12,11 +12,13 @@ namespace fw::sys {
 
 namespace {
 const auto clockstart = std::chrono::steady_clock::now();
-bool clockfixed = false;
-int32_t clockvalue = 0;
+bool clockfixed;
+int32_t clockvalue;
 
 // xorshift64*: small, fast and the same on every platform for a given seed.
-uint64_t rngstate = 0x9E3779B97F4A7C15ull;
+// An unseeded generator starts from `rngstart`, and a seed is mixed into it.
+constexpr uint64_t rngstart = 0x9E3779B97F4A7C15ull;
+uint64_t rngstate = rngstart;
 uint64_t nextrandom() {
     rngstate ^= rngstate >> 12;
     rngstate ^= rngstate << 25;
@@ -72,7 +74,7 @@ std::string currenttime() {
 }
 
 void seedrnd(int32_t seed) {
-    rngstate = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(static_cast<uint32_t>(seed));
+    rngstate = rngstart ^ static_cast<uint64_t>(static_cast<uint32_t>(seed));
     if (rngstate == 0) rngstate = 1;
     for (int i = 0; i < 4; ++i) nextrandom();
 }
@@ -100,6 +102,16 @@ void test_releaseclock() { clockfixed = false; }
 void test_setdatetime(const std::string& date, const std::string& time) {
     fixeddate = date;
     fixedtime = time;
+}
+
+void test_reset() {
+    clockfixed = false;
+    clockvalue = 0;
+    rngstate = rngstart;
+    fixeddate.clear();
+    fixedtime.clear();
+    test_setlauncher(nullptr);
+    test_resetstopsignals();
 }
 
 } // namespace fw::sys

@@ -99,5 +99,10 @@ void test_setlauncher(std::function<bool(const std::vector<std::string>&)> launc
 // Test seam: the default actions for SIGINT and SIGTERM again, SDL free to
 // take them, and no signal noted.
 void test_resetstopsignals();
+// Test seam: every seam above back as at program start (the clock running,
+// the system's date and time, the real opener, no stop signal caught) and
+// the random generator unseeded. Started processes are still collected. Not
+// a user feature.
+void test_reset();
 
 } // namespace fw::sys

@@ -22,6 +22,8 @@ namespace fw::sys {
 
 namespace {
 
+// The started processes not yet collected. test_reset leaves them: they
+// are real processes that still have to be collected.
 std::vector<pid_t> children;
 
 void reapchildren() {

@@ -1,22 +1,29 @@
 #include "rules/round.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
-int roundlive = 0;
-int localalive = 0;
-int roundsplayed = 0;
-int tscore = 0, ctscore = 0;
-int tstreak = 0, ctstreak = 0;
+int roundlive;
+int localalive;
+int roundsplayed;
+int tscore, ctscore;
+int tstreak, ctstreak;
 Ttimer roundclock;
 Ttimer bombbeeptimer;
-int localteam3flag = 0;
-int roundendmode = 0;
+int localteam3flag;
+int roundendmode;
 
-float flashalpha = 0.0f;
-float screenshake = 0.0f;
-int nightvision = 0;
+float flashalpha;
+float screenshake;
+int nightvision;
 
-int autobuyactive = 0;
-int rebuy = 0;
+int autobuyactive;
+int rebuy;
+
+void resetround() {
+    clearvalues(roundlive, localalive, roundsplayed, tscore, ctscore, tstreak, ctstreak, roundclock, bombbeeptimer);
+    clearvalues(localteam3flag, roundendmode, flashalpha, screenshake, nightvision, autobuyactive, rebuy);
+}
 
 } // namespace fw

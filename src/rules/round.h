@@ -23,4 +23,7 @@ extern int nightvision;
 extern int autobuyactive;
 extern int rebuy;
 
+// No round, no scores, no effects, as at program start.
+void resetround();
+
 } // namespace fw

@@ -1,11 +1,12 @@
 #include "script/lua.h"
 
 #include "base/color.h"
+#include "base/reset.h"
 #include "core/conlog.h"
 
 namespace fw {
 
-int luatimercount = 0;
+int luatimercount;
 
 // Stand-in: re-creates the Lua state with the API registered, runs the
 // server and map scripts, and clears hooks and timers (src/script/lua.cpp).
@@ -35,6 +36,10 @@ int runtexthook(const std::string&, const std::string&) {
 int luastring(const std::string&, int, int) {
     conmsg(color_orange + "Lua scripting is not built yet");
     return 0;
+}
+
+void resetlua() {
+    clearvalues(luatimercount);
 }
 
 } // namespace fw

@@ -7,6 +7,8 @@ namespace fw {
 
 // The number of running script timers.
 extern int luatimercount;
+// No script timers, as at program start.
+void resetlua();
 
 // Re-creates the Lua state and clears hooks and timers (only while hosting).
 void luareset();

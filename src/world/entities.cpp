@@ -1,6 +1,7 @@
 // Map entities: the type table and the list operations of Te.
 #include "world/entities.h"
 
+#include "base/reset.h"
 #include "base/state.h"
 #include "editor/editor.h"
 #include "world/map.h"
@@ -13,12 +14,12 @@ namespace fw {
 
 std::array<std::string, entitytypecount> entname;
 std::array<std::string, entitytypecount> entshortname;
-std::array<int, entitytypecount> entflags{};
-std::array<std::array<int, 3>, entitytypecount> entcolor{};
+std::array<int, entitytypecount> entflags;
+std::array<std::array<int, 3>, entitytypecount> entcolor;
 
 reclist<Te> entlist;
 reclist<Te> entlist_start;
-int entcount_low = 0, entcount_mid = 0, entcount_noweather = 0;
+int entcount_low, entcount_mid, entcount_noweather;
 
 namespace {
 
@@ -279,6 +280,13 @@ int Te::arrange(int mode) {
         if (s) entlist.add(s);
     if (gamestate == gs_editor && lightmoved) updatelights();
     return 0;
+}
+
+void resetentitystate() {
+    entlist.freeall();
+    entlist_start.freeall();
+    clearvalues(entcount_low, entcount_mid, entcount_noweather);
+    clearvalues(entname, entshortname, entflags, entcolor);
 }
 
 } // namespace fw

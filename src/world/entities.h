@@ -141,4 +141,7 @@ extern reclist<Te> entlist;       // the live entities in drawing order
 extern reclist<Te> entlist_start; // copies as the map loaded them
 extern int entcount_low, entcount_mid, entcount_noweather;
 
+// No entities and an empty type table, as at program start.
+void resetentitystate();
+
 } // namespace fw

@@ -1,6 +1,8 @@
 // The tile map's globals.
 #include "world/map.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 tilegrid<uint8_t> mapframe;
@@ -12,24 +14,23 @@ tilegrid<uint8_t> mapmod;
 tilegrid<std::shared_ptr<Tmap_d>> mapdisplay;
 
 std::string mapname;
-int mapwidth = 0;
-int mapheight = 0;
+int mapwidth;
+int mapheight;
 std::string back_img;
-int back_scrollx = 0, back_scrolly = 0;
-int backoffx = 0, backoffy = 0;
-int back_scrolltile = 0;
-std::array<uint8_t, 3> back_rgb{};
-float storm_x = 0.0f, storm_y = 0.0f;
-int nobuying = 0, noweapons = 0, teleporters = 0, oldrender = 0;
-int mission_vips = 0, mission_hostages = 0, mission_bombspots = 0, mission_ctfflags = 0,
-    mission_dompoints = 0, botnodes = 0;
+int back_scrollx, back_scrolly;
+int backoffx, backoffy;
+int back_scrolltile;
+std::array<uint8_t, 3> back_rgb;
+float storm_x, storm_y;
+int nobuying, noweapons, teleporters, oldrender;
+int mission_vips, mission_hostages, mission_bombspots, mission_ctfflags, mission_dompoints, botnodes;
 std::string mapcode;
 std::string mapauthor;
-int mapauthorid = 0;
-int mapsavetime = 0;
+int mapauthorid;
+int mapsavetime;
 std::string maperror;
 bytebank mapbank, backbank, txtbank, tilesetbank, luabank;
-int viewx = 0, viewy = 0;
+int viewx, viewy;
 
 int inmap(int x, int y) {
     return x >= 0 && y >= 0 && x <= mapwidth && y <= mapheight ? 1 : 0;
@@ -44,6 +45,16 @@ void makemapgrids() {
     mappath.make(w, h);
     mapmod.make(w, h);
     mapdisplay.make(w, h);
+}
+
+void resetmap() {
+    clearvalues(mapframe, maptile, mapshadow, mapentity, mappath, mapmod, mapdisplay);
+    clearvalues(mapname, mapwidth, mapheight, back_img, back_scrollx, back_scrolly, backoffx, backoffy,
+                back_scrolltile, back_rgb, storm_x, storm_y);
+    clearvalues(nobuying, noweapons, teleporters, oldrender, mission_vips, mission_hostages, mission_bombspots,
+                mission_ctfflags, mission_dompoints, botnodes);
+    clearvalues(mapcode, mapauthor, mapauthorid, mapsavetime, maperror);
+    clearvalues(mapbank, backbank, txtbank, tilesetbank, luabank, viewx, viewy);
 }
 
 } // namespace fw

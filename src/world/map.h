@@ -108,4 +108,7 @@ int inmap(int x, int y);
 // (mapshadow starts at 0 like the others until the refresh computes it).
 void makemapgrids();
 
+// No map: empty grids, no name, no header values, no banks, the camera at 0.
+void resetmap();
+
 } // namespace fw

@@ -6,6 +6,7 @@
 // index tables (frames, modes, entity types) are checked before they are used.
 #include "world/mapfile.h"
 
+#include "base/reset.h"
 #include "base/codec.h"
 #include "base/color.h"
 #include "base/state.h"
@@ -162,6 +163,10 @@ std::string timeofday() {
 
 void test_setsavetime(const std::string& hhmmss) {
     savetime = hhmmss;
+}
+
+void resetmapfile() {
+    clearvalues(previewpath, savetime);
 }
 
 int loadmap(const std::string& name, const std::string& folder) {

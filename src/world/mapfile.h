@@ -74,4 +74,7 @@ extern std::string previewpath;
 // empty uses the clock. Not a user feature.
 void test_setsavetime(const std::string& hhmmss);
 
+// No preview path and the clock's time for saving, as at program start.
+void resetmapfile();
+
 } // namespace fw

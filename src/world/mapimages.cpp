@@ -3,6 +3,7 @@
 // time however many tiles it holds.
 #include "world/mapimages.h"
 
+#include "base/reset.h"
 #include "platform/gfx.h"
 #include "platform/paths.h"
 #include "world/map.h"
@@ -48,6 +49,10 @@ gfx::ImageRef makepreviewimage(const Pixmap& pm) {
     *dst = pm;
     img->unlock(0);
     return img;
+}
+
+void resetmapimages() {
+    clearvalues(tilesetimg, tileimages, backimage, previewimg);
 }
 
 } // namespace fw

@@ -35,5 +35,7 @@ bool cuttileset(const Pixmap& pm, int count);
 gfx::ImageRef loadmapimage(const std::string& path);
 // A dynamic one-frame image of the pixels, null when it cannot be made.
 gfx::ImageRef makepreviewimage(const Pixmap& pm);
+// Drops every map image, as before a map was loaded.
+void resetmapimages();
 
 } // namespace fw

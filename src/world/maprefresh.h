@@ -18,5 +18,7 @@ void markregion(int x1, int y1, int x2, int y2);
 void refreshtiles(int modes, int shadows, int entities, int x1 = -1, int y1 = -1, int x2 = -1, int y2 = -1);
 // Builds the lighting of the loaded map; each flag counts only when exactly 1.
 void makelightmap(int full, int tiles, int entities, int showprogress);
+// The lightmap's flags back to 0, as before a map was loaded.
+void resetmaplight();
 
 } // namespace fw

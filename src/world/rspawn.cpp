@@ -2,6 +2,7 @@
 #include "world/rspawn.h"
 
 #include "base/color.h"
+#include "base/reset.h"
 #include "core/conlog.h"
 #include "game/player.h"
 #include "platform/gfx.h"
@@ -108,6 +109,10 @@ void Tmap_a::draw(const std::vector<Tpf>& list) {
     for (const Tpf& n : list)
         gfx::drawrect(32.0f * static_cast<float>(n.x) - static_cast<float>(viewx),
                       32.0f * static_cast<float>(n.y) - static_cast<float>(viewy), 32.0f, 32.0f);
+}
+
+void resetrspawn() {
+    clearvalues(rspawnlist);
 }
 
 } // namespace fw

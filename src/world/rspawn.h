@@ -34,4 +34,7 @@ struct Tmap_a {
     static void draw(const std::vector<Tpf>& list);
 };
 
+// Empties rspawnlist.
+void resetrspawn();
+
 } // namespace fw

@@ -2,6 +2,7 @@
 // Loading the tileset image itself lives in tileset.cpp.
 #include "world/tiles.h"
 
+#include "base/reset.h"
 #include "base/text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -9,11 +10,11 @@
 
 namespace fw {
 
-int tileclass[tilemodecount] = {};
-int tileclass2[tilemodecount] = {};
+int tileclass[tilemodecount];
+int tileclass2[tilemodecount];
 
 std::string tileset;
-int tilecount = 0;
+int tilecount;
 std::vector<int> tilemode;
 
 namespace {
@@ -135,6 +136,10 @@ int subtile(int px, int py) {
     const int ly = py - 32 * (py / 32);
     auto band = [](int v) { return v < 5 ? 0 : v <= 27 ? 1 : 2; };
     return band(ly) * 3 + band(lx) + 1;
+}
+
+void resettiles() {
+    clearvalues(tileclass, tileclass2, tileset, tilecount, tilemode);
 }
 
 } // namespace fw

@@ -119,6 +119,8 @@ int loadtiles(std::string name);
 // them. For the map fuzz target's thousands of loads of one tileset. Not a
 // user feature.
 void test_keeptileset(bool on);
+// The test seam off and nothing kept.
+void resettileset();
 // The editor's new empty map of width x height tiles painted with frame 0 of
 // tileset NAME. Returns 0.
 int loadtileset(int width, int height, const std::string& name);
@@ -137,5 +139,8 @@ int subtile(int px, int py);
 // The maptile value of tile (tx, ty) (0 outside the map); plays the step
 // sound of the tile's floor and, for snow and water, an effect at the player.
 int stepeffect(int tx, int ty, Tpl* player);
+
+// Empty class tables and no tileset, as at program start.
+void resettiles();
 
 } // namespace fw

@@ -101,6 +101,10 @@ void test_keeptileset(bool on) {
     if (on != kept.on) kept = {on, "", 0, nullptr, {}};
 }
 
+void resettileset() {
+    kept = keptset{};
+}
+
 int loadtileset(int width, int height, const std::string& name) {
     freemap();
     if (!loadtiles(name)) sys::messagebox("Error", "Unable to load 'gfx/tiles/" + name + "'", true);

@@ -1,5 +1,7 @@
 #include "world/triggers.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 reclist<Tee> triggerlist;
@@ -12,5 +14,9 @@ void Tee::freeall() {
 // Stand-in: fires the trigger lists of the Trigger_Start entities in list
 // order (src/world/triggers.cpp).
 void Tee::triggerstart() {}
+
+void resettriggers() {
+    clearvalues(triggerlist, triggerqueue);
+}
 
 } // namespace fw

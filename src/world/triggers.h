@@ -33,4 +33,7 @@ struct Ted {
 extern reclist<Tee> triggerlist;
 extern reclist<Ted> triggerqueue;
 
+// Empties both lists.
+void resettriggers();
+
 } // namespace fw

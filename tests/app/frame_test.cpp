@@ -2,6 +2,7 @@
 // moves it (the frame's work) or when frame end sleeps (one ms per sleep).
 #include "app/frame.h"
 
+#include "app/reset.h"
 #include "base/state.h"
 #include "base/timer.h"
 #include "platform/sys.h"
@@ -16,17 +17,12 @@ class FrameLoop : public ::testing::Test {
     void SetUp() override { restart(100000); }
     // The loop as start-up leaves it, on a clock that reads `start`.
     void restart(int32_t start) {
+        resetprocess();
         sys::test_setclock(start);
-        Ttimer::freeall();
-        timerlastclock = 0;
         clockms = sys::millisecs();
-        gamestate = gs_menu;
-        frameoverrun[0] = frameoverrun[1] = 0;
-        fps = fpscount = framespare = 0;
-        frametime = 1.0f;
         createframetimers();
     }
-    void TearDown() override { sys::test_releaseclock(); }
+    void TearDown() override { resetprocess(); }
 
     // One pass of the main loop whose work takes `workms`.
     void frame(int workms) {

@@ -3,6 +3,7 @@
 #include "core/cmdline.h"
 #include "core/draw.h"
 #include "app/frame.h"
+#include "app/reset.h"
 #include "base/state.h"
 #include "base/timer.h"
 #include "platform/gfx.h"
@@ -32,26 +33,19 @@ TEST(Letterbox, TheAreaIsCentredInLargerWindowsOnly) {
 class LetterboxWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetprocess();
         screenwidth = 800;
         screenheight = 600;
         letterbox = 1;
         ASSERT_TRUE(gfx::opengraphics(screenwidth, screenheight, false, "test")) << gfx::graphicserror();
         centrearea();
         sys::test_setclock(5000);
-        Ttimer::freeall();
         clockms = sys::millisecs();
         createframetimers();
         gamestate = gs_editor; // the editor reads no network
         cursorkind = -1;
     }
-    void TearDown() override {
-        gfx::closegraphics();
-        sys::test_releaseclock();
-        screenwidth = 640;
-        screenheight = 480;
-        letterbox = 0;
-        originx = originy = 0;
-    }
+    void TearDown() override { resetprocess(); }
     static uint32_t pixel(const Pixmap& p, int x, int y) { return p.get(x, y) & 0xFFFFFF; }
 };
 

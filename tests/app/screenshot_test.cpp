@@ -26,9 +26,6 @@ class Screenshot : public testing::ConsoleTest {
         centrearea();
         shots = folder + "/shots";
         screen_folder = shots;
-        screen_format = 0;
-        screen_quality = 75;
-        mapname.clear();
         // Black window, a red square at the area's top-left corner and a green
         // one just outside the area, in window pixels.
         gfx::setorigin(0, 0);
@@ -42,17 +39,6 @@ class Screenshot : public testing::ConsoleTest {
         gfx::drawrect(float(originx - 20), float(originy), 20, 20);
         gfx::setorigin(float(originx), float(originy));
         gfx::setblend(gfx::Blend::Alpha);
-    }
-    void TearDown() override {
-        gfx::closegraphics();
-        screenwidth = 640;
-        screenheight = 480;
-        originx = originy = 0;
-        screen_folder = "screens";
-        screen_format = 0;
-        screen_quality = 75;
-        mapname.clear();
-        testing::ConsoleTest::TearDown();
     }
     std::string shots;
 };

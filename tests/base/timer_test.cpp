@@ -1,3 +1,4 @@
+#include "app/reset.h"
 #include "base/state.h"
 #include "base/timer.h"
 
@@ -11,12 +12,8 @@ namespace {
 // Each test starts from an empty registry and a known clock.
 class Timer : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Ttimer::freeall();
-        clockms = 0;
-        timerlastclock = 0;
-    }
-    void TearDown() override { Ttimer::freeall(); }
+    void SetUp() override { resetprocess(); }
+    void TearDown() override { resetprocess(); }
     // One frame: the clock is read, then the timers are corrected.
     void frame(int32_t now) {
         clockms = now;

@@ -3,6 +3,7 @@
 // have the form it needs, help links lead somewhere, and the default controls
 // and server files fit together.
 #include "../../content/gen/texts.h"
+#include "app/reset.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "base/state.h"
@@ -176,16 +177,13 @@ TEST(ShippedTexts, LanguageFileReadsBackAsTheTable) {
         EXPECT_NE(data[i], '\0');
     }
     // The program's own reader finds every entry of the table and nothing else.
-    const std::string oldfolder = sysfolder;
-    const auto oldtexts = langtexts;
+    resetprocess();
     sysfolder = (rundir / "sys").string();
-    langtexts.fill("");
     EXPECT_EQ(loadlanguage("English"), 1);
     for (size_t n = 0; n < langtexts.size(); ++n) EXPECT_EQ(langtexts[n], text(static_cast<int>(n))) << n;
     EXPECT_EQ(langline(374, {"10.0.0.2", "36963"}), "Connecting to 10.0.0.2:36963");
     EXPECT_EQ(langtext(133).size(), 5u);
-    sysfolder = oldfolder;
-    langtexts = oldtexts;
+    resetprocess();
 }
 
 TEST(ShippedTexts, TextsTheCodeTakesApartHaveTheirForm) {
@@ -378,10 +376,9 @@ TEST(ShippedSettings, CommandListIsTheCommandTable) {
 
     // Parameters as the completion list shows them: named ones, a setting's
     // range, and nothing for a command without parameters.
-    const std::string oldsys = sysfolder;
+    resetprocess();
     sysfolder = (rundir / "sys").string();
     Tconcmd::loadcmds();
-    sysfolder = oldsys;
     std::map<std::string, std::string> params;
     for (const Tconcmd& c : concmdlist) params[c.cmd] = c.params;
     const std::pair<const char*, const char*> cases[] = {
@@ -390,7 +387,7 @@ TEST(ShippedSettings, CommandListIsTheCommandTable) {
         {"rcon_pw", "<password>"},      {"sv_rcon", "<password>"},
     };
     for (const auto& [name, want] : cases) EXPECT_EQ(params[name], want) << name;
-    concmdlist.clear();
+    resetprocess();
 }
 
 TEST(ShippedSettings, ServerMapIsInTheCycleAndTypedByItsPrefix) {

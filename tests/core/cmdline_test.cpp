@@ -3,6 +3,7 @@
 #include "core/cmdline.h"
 
 #include "app/app.h"
+#include "app/reset.h"
 #include "base/state.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -17,37 +18,19 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fw {
 namespace {
 
-// Every global of the command line back at its start value.
-void resetglobals() {
-    win = 1;
-    cmdwinmode = -1;
-    screenwidth = 640;
-    screenheight = 480;
-    screendepth = 32;
-    letterbox = 0;
-    usedirectx = 1;
-    useopenal = 1;
-    showintro = 1;
-    offline = 0;
-    nocache = 0;
-    realport = 1;
-    rconlua = 0;
-    updatemode = 0;
-    sysfolder = "sys";
-    cmdmap = cmdname = cmdpassword = cmdmaxplayers = cmdport = cmdrcon = cmdjoin = cmdlua = "";
-    for (int i = 0; i < 2; ++i) {
-        sv_name[i] = sv_password[i] = sv_rcon[i] = sv_map[i] = "";
-        sv_maxplayers[i] = sv_hostport[i] = 0;
-    }
-    mp_luaserver = "server.lua";
-}
+// Every test starts from the program's start state and leaves it so.
+class Cmdline : public ::testing::Test {
+  protected:
+    void SetUp() override { resetprocess(); }
+    void TearDown() override { resetprocess(); }
+};
+using CmdlineDeathTest = Cmdline;
 
 // The globals a case may change, by name.
 std::map<std::string, std::string> snapshot() {
@@ -82,7 +65,7 @@ struct Case {
     std::map<std::string, std::string> changes; // the globals that differ from their start values
 };
 
-TEST(Cmdline, EverySwitch) {
+TEST_F(Cmdline, EverySwitch) {
     const Case cases[] = {
         {{}, {}},
         {{"-w", "800"}, {{"w", "800"}, {"letterbox", "1"}}},
@@ -138,7 +121,7 @@ TEST(Cmdline, EverySwitch) {
     for (const Case& c : cases) {
         std::string args;
         for (const std::string& a : c.args) args += a + " ";
-        resetglobals();
+        resetprocess();
         std::map<std::string, std::string> want = snapshot();
         for (const auto& [key, value] : c.changes) want[key] = value;
         parsecmdline(c.args);
@@ -146,8 +129,7 @@ TEST(Cmdline, EverySwitch) {
     }
 }
 
-TEST(Cmdline, ModeSwitchesStartFromTheDefaults) {
-    resetglobals();
+TEST_F(Cmdline, ModeSwitchesStartFromTheDefaults) {
     win = 0;
     screendepth = 16;
     usedirectx = 0;
@@ -163,9 +145,12 @@ class CmdlineFolder : public testing::TempFolder {
     void SetUp() override {
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
-        resetglobals();
+        resetprocess();
     }
-    void TearDown() override { std::filesystem::current_path(old); }
+    void TearDown() override {
+        std::filesystem::current_path(old);
+        resetprocess();
+    }
     std::filesystem::path old;
 };
 
@@ -207,8 +192,7 @@ TEST_F(CmdlineFolder, VersionFileIsKeptCurrent) {
     EXPECT_EQ(files::filetype("other/core/version.cfg"), files::nofile);
 }
 
-TEST(Cmdline, StartActionsStartAServer) {
-    resetglobals();
+TEST_F(Cmdline, StartActionsStartAServer) {
     parsecmdline({"-map", "de_dust", "-name", "My?Server", "-pw", "pw", "-rcon", "r", "-port", "40000",
                   "-maxplayers", "12", "-lua", "a.lua"});
     startactions();
@@ -224,7 +208,7 @@ TEST(Cmdline, StartActionsStartAServer) {
     EXPECT_EQ(sv_name[1], "");
 }
 
-TEST(Cmdline, StartActionsIgnoreNumbersOutOfRange) {
+TEST_F(Cmdline, StartActionsIgnoreNumbersOutOfRange) {
     const struct {
         const char* maxplayers;
         const char* port;
@@ -235,7 +219,7 @@ TEST(Cmdline, StartActionsIgnoreNumbersOutOfRange) {
         {"32", "65535", 32, 65535}, {"33", "x", 0, 0}, {"x", "70000", 0, 65535},
     };
     for (const auto& c : cases) {
-        resetglobals();
+        resetprocess();
         parsecmdline({"-maxplayers", c.maxplayers, "-port", c.port});
         startactions();
         EXPECT_EQ(sv_maxplayers[0], c.wantmax) << c.maxplayers;
@@ -243,8 +227,7 @@ TEST(Cmdline, StartActionsIgnoreNumbersOutOfRange) {
     }
 }
 
-TEST(Cmdline, JoiningStartsNoServer) {
-    resetglobals();
+TEST_F(Cmdline, JoiningStartsNoServer) {
     parsecmdline({"-join", "10.0.0.1", "-map", "x", "-name", "n"});
     startactions();
     // The server options stay configured, but no server starts on the map.
@@ -252,16 +235,14 @@ TEST(Cmdline, JoiningStartsNoServer) {
     EXPECT_EQ(sv_map[0], "");
 }
 
-TEST(Cmdline, NoOptionsNoActions) {
-    resetglobals();
+TEST_F(Cmdline, NoOptionsNoActions) {
     parsecmdline({"-nointro", "-w", "800"});
     startactions();
     EXPECT_EQ(sv_map[0], "");
     EXPECT_EQ(sv_maxplayers[0], 0);
 }
 
-TEST(Cmdline, DriverFallsBackOnceForAMissingFullScreenMode) {
-    resetglobals();
+TEST_F(Cmdline, DriverFallsBackOnceForAMissingFullScreenMode) {
     // Windowed: the driver asked for, no mode check.
     parsecmdline({"-gl", "-w", "0"});
     choosedriver();
@@ -272,7 +253,7 @@ TEST(Cmdline, DriverFallsBackOnceForAMissingFullScreenMode) {
     EXPECT_EQ(usedirectx, 1);
     EXPECT_EQ(gfx::driver(), 0);
     // Full screen in a mode that exists keeps the driver.
-    resetglobals();
+    resetprocess();
     parsecmdline({"-full", "-gl"});
     choosedriver();
     EXPECT_EQ(usedirectx, 0);
@@ -288,15 +269,13 @@ TEST(Cmdline, DriverFallsBackOnceForAMissingFullScreenMode) {
     EXPECT_EQ(gfx::driver(), 0);
 }
 
-TEST(CmdlineDeathTest, MissingFullScreenModeEndsWithTheModeError) {
-    resetglobals();
+TEST_F(CmdlineDeathTest, MissingFullScreenModeEndsWithTheModeError) {
     parsecmdline({"-full", "-16bit", "-w", "0", "-h", "777"});
     EXPECT_EXIT(opengraphics(), ::testing::ExitedWithCode(1),
                 "Graphics Mode Error:\n0x777 at 16 bit does not work!");
 }
 
-TEST(CmdlineDeathTest, AWindowOfNoSizeEndsWithAGraphicsError) {
-    resetglobals();
+TEST_F(CmdlineDeathTest, AWindowOfNoSizeEndsWithAGraphicsError) {
     parsecmdline({"-w", "x"});
     EXPECT_EXIT(opengraphics(), ::testing::ExitedWithCode(1), "Graphics Mode Error:");
 }
@@ -322,44 +301,50 @@ TEST_F(CmdlineFolder, SoundDriverComesFromConfig) {
     parsecmdline({"-sys", "other"});
     readsounddriver();
     EXPECT_EQ(sounddriver, "dummy");
-    audio::shutdown();
 }
 
-// The install-folder check runs in a child process, because a "no" ends it.
-int checkinstallwith(const char* programfiles, const char* tmp) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (programfiles)
-            setenv("PROGRAMFILES", programfiles, 1);
-        else
-            unsetenv("PROGRAMFILES");
-        if (tmp)
-            setenv("TMP", tmp, 1);
-        else
-            unsetenv("TMP");
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        checkinstall();
-        _exit(42); // went on
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(Cmdline, CheckInstallAsksOnlyForMatchingFolders) {
+// The install-folder check runs in a child process, because a "no" ends it;
+// a death test's child starts afresh, so it inherits no graphics state of the
+// tests before it.
+TEST_F(CmdlineDeathTest, CheckInstallAsksOnlyForMatchingFolders) {
     // The test program's folder, as the check sees it.
-    std::string here = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    const std::string here = std::filesystem::canonical("/proc/self/exe").parent_path().string();
     std::string windows = here;
     for (char& c : windows)
         if (c == '/') c = '\\';
-    // Unset and empty variables match nothing; the program goes on.
-    EXPECT_EQ(checkinstallwith(nullptr, nullptr), 42);
-    EXPECT_EQ(checkinstallwith("", ""), 42);
-    EXPECT_EQ(checkinstallwith("/nonexistent/programs", "/nonexistent/tmp"), 42);
-    // A matching folder asks; without a display the answer is no and the program ends.
-    EXPECT_EQ(checkinstallwith(here.c_str(), nullptr), 0);
-    EXPECT_EQ(checkinstallwith(nullptr, "/"), 0);
-    EXPECT_EQ(checkinstallwith(windows.substr(0, 4).c_str(), nullptr), 0);
+    const std::string drive = windows.substr(0, 4);
+    const struct {
+        const char* programfiles; // null: unset
+        const char* tmp;
+        int status; // 42: the program went on
+    } cases[] = {
+        // Unset and empty variables match nothing; the program goes on.
+        {nullptr, nullptr, 42},
+        {"", "", 42},
+        {"/nonexistent/programs", "/nonexistent/tmp", 42},
+        // A matching folder asks; without a display the answer is no and the program ends.
+        {here.c_str(), nullptr, 0},
+        {nullptr, "/", 0},
+        {drive.c_str(), nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (c.programfiles)
+                    setenv("PROGRAMFILES", c.programfiles, 1);
+                else
+                    unsetenv("PROGRAMFILES");
+                if (c.tmp)
+                    setenv("TMP", c.tmp, 1);
+                else
+                    unsetenv("TMP");
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+                checkinstall();
+                std::_Exit(42);
+            },
+            ::testing::ExitedWithCode(c.status), "")
+            << (c.programfiles ? c.programfiles : "(unset)") << " " << (c.tmp ? c.tmp : "(unset)");
+    }
 }
 
 } // namespace

@@ -276,7 +276,6 @@ TEST_F(ConsoleCommands, RemotePlayerListsSetAddresses) {
     Tconhandleremote::handle(listcolor + "# 3, Some One, IP 10.4.4.4:5, T");
     EXPECT_EQ(p3->ip, 0x0A010203u);
     EXPECT_EQ(remotelistmode, 0);
-    Tpl::freeall();
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/binds.h"
-#include "app/wiring.h"
+#include "app/reset.h"
 #include "base/framestate.h"
 #include "core/cmdline.h"
 #include "core/command.h"
@@ -30,49 +30,12 @@ namespace fw::testing {
 class ConsoleTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        resetprocess();
         sysfolder = folder + "/sys";
         files::createfolder(sysfolder, true);
-        reset();
+        debuglog = 0; // no log files from the tests
     }
-    void TearDown() override {
-        reset();
-        sysfolder = "sys";
-    }
-    static void reset() {
-        closelog();
-        logname.clear();
-        debuglog = 0;
-        logsplit = 1;
-        logstamp = 1;
-        conlines.clear();
-        conhistory.clear();
-        conhistoryindex = -1;
-        concmdlist.clear();
-        conalikelast.clear();
-        conloglist.clear();
-        conmute = 0;
-        rconechomode = 0;
-        aliaslist.clear();
-        bindlist.clear();
-        Tbind::cleardowns();
-        lastvertical = lasthorizontal = 0;
-        test_bindstate = nullptr;
-        wirelayers();
-        gamestate = gs_menu;
-        hosting = 0;
-        menuopen = 0;
-        chatmode = 0;
-        localplayer = nullptr;
-        localalive = 0;
-        roundendmode = 0;
-        rebuy = 0;
-        sv_specmode = {};
-        rconfaillist.clear();
-        mp_maxrconfails = 5;
-        rconlua = 0;
-        rcon_password.clear();
-        sys::test_setdatetime("", "");
-    }
+    void TearDown() override { resetprocess(); }
     // Writes a file under the temporary folder and returns its path.
     std::string write(const std::string& name, const std::string& text) {
         std::string path = folder + "/" + name;

@@ -1,3 +1,4 @@
+#include "app/reset.h"
 #include "base/state.h"
 #include "core/lang.h"
 #include "support/tempfolder.h"
@@ -15,19 +16,16 @@ class Lang : public testing::TempFolder {
   protected:
     void SetUp() override {
         testing::TempFolder::SetUp();
-        savedfolder = sysfolder;
+        resetprocess();
         sysfolder = dir;
-        langtexts.fill("");
     }
     void TearDown() override {
-        sysfolder = savedfolder;
-        langtexts.fill("");
+        resetprocess();
         testing::TempFolder::TearDown();
     }
     void language(const std::string& name, std::string_view bytes) {
         put("language/" + name + ".txt", bytes);
     }
-    std::string savedfolder;
 };
 
 TEST_F(Lang, ReadsEntriesByTheirNumber) {

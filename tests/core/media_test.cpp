@@ -2,6 +2,7 @@
 // with their fallbacks and size limit, and the reload sounds.
 #include "core/media.h"
 
+#include "app/reset.h"
 #include "core/imagetable.h"
 #include "game/itemmedia.h"
 #include "game/items.h"
@@ -95,15 +96,12 @@ class WeaponFolder : public testing::TempFolder {
         std::filesystem::current_path(dir);
         ASSERT_TRUE(files::createfolder("gfx/weapons", true));
         ASSERT_TRUE(files::createfolder("sfx/weapons", true));
-        for (int i = 0; i < 100; ++i) {
-            itemname[i] = "";
-            itemspeed[i] = 0;
-            itemimage[i] = itemimage_d[i] = itemimage_m[i] = itemimage_k[i] = nullptr;
-            itemreloadsound[i] = itemclipinsound[i] = nullptr;
-        }
-        maxitemspeed = 0;
+        resetprocess();
     }
-    void TearDown() override { std::filesystem::current_path(old); }
+    void TearDown() override {
+        resetprocess();
+        std::filesystem::current_path(old);
+    }
     static void picture(const std::string& path, int w, int h) {
         ASSERT_TRUE(savepng(Pixmap(w, h, 0xFF808080), path, 1));
     }

@@ -29,42 +29,23 @@ class SettingsTest : public ConsoleTest {
         ConsoleTest::SetUp();
         oldcwd = std::filesystem::current_path();
         std::filesystem::current_path(folder);
+        // The settings table's start values, "win" included, which the
+        // command line otherwise sets before anything runs.
         resetsettings();
         debuglog = 0; // no log files from the tests
         initoptions();
-        moreview = Tmoview{};
-        svmoreview = Tmoview{};
-        optionscontrols = nullptr;
-        serveroptionscontrols = nullptr;
-        filtercontrols = nullptr;
         langtexts[36] = "Player";
         langtexts[104] = "Filter $1";
         langtexts[183] = "Default driver";
-        for (std::string& n : itemname) n.clear();
         itemname[1] = "USP";
         itemname[2] = "Glock";
         itemname[3] = "Deagle";
         for (int t : {11, 22, 32, 35, 51, 58, 73, 80})
             itemname[static_cast<size_t>(t)] = "Item" + std::to_string(t);
         sys::test_setdatetime("07 Mar 2026", "12:34:56");
-        // The suite's tests share a process: nothing of one may reach the next.
-        controlactions.clear();
-        controllabels.clear();
-        controlkeys.clear();
-        Tpl::freeall();
-        cmdwinmode = -1;
-        cmdmap.clear();
-        cmdmaxplayers.clear();
-        cmdport.clear();
-        cmdrcon.clear();
-        vorxstate = vorxcountdown = vorxuserid = 0;
-        vorxloginname.clear();
-        vorxloginpw.clear();
-        vorxloggedinname.clear();
     }
     void TearDown() override {
         std::filesystem::current_path(oldcwd);
-        resetsettings();
         ConsoleTest::TearDown();
     }
     // The bytes of a file in the settings folder ("" when missing).

@@ -236,7 +236,6 @@ TEST_F(SettingsTest, NewRconPasswordForgetsConfirmedLogins) {
     p->validrconpw = 1;
     parsecmd("sv_rcon secret");
     EXPECT_EQ(p->validrconpw, 1);
-    Tpl::freeall();
 }
 
 TEST_F(SettingsTest, AccountChangesDropTheOnlineLogin) {
@@ -252,9 +251,6 @@ TEST_F(SettingsTest, AccountChangesDropTheOnlineLogin) {
     EXPECT_EQ(vorxcountdown, 1);
     EXPECT_EQ(vorxuserid, 0);
     EXPECT_EQ(vorxloggedinname, "");
-    vorxloginname.clear();
-    vorxloginpw.clear();
-    vorxcountdown = 0;
 }
 
 TEST_F(SettingsTest, LanguageLoadsItsFileOrKeepsTheOldOne) {

@@ -270,8 +270,6 @@ TEST_F(SettingsFiles, LoadingResetsTheOnlineLoginOnlyForANewAccount) {
     EXPECT_EQ(vorxstate, 0);
     EXPECT_EQ(vorxcountdown, 0);
     EXPECT_EQ(vorxuserid, 0);
-    vorxloginname.clear();
-    vorxloginpw.clear();
 }
 
 TEST_F(SettingsFiles, MissingFilesAreReported) {

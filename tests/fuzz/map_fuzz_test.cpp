@@ -1,6 +1,7 @@
 // The map fuzz target driven without libFuzzer: the shipped maps, cut short
 // at many lengths, and seeded mutations of them. Bounded and deterministic,
 // so every build runs it; the coverage-guided run lives in run_map_fuzz.sh.
+#include "app/reset.h"
 #include "platform/files.h"
 #include "platform/sys.h"
 #include "world/entities.h"
@@ -90,10 +91,17 @@ void mutate(std::string& s, std::mt19937& rng) {
     }
 }
 
-// The target keeps its tileset across inputs; other tests must load their own.
+// The tables start-up fills, which the target's world sets only once per
+// process. The target keeps its tileset across inputs; the reset forgets it,
+// so that other tests load their own.
 class MapFuzz : public ::testing::Test {
   protected:
-    void TearDown() override { test_keeptileset(false); }
+    void SetUp() override {
+        resetprocess();
+        inittileclass();
+        initentitytypes();
+    }
+    void TearDown() override { resetprocess(); }
 };
 
 TEST_F(MapFuzz, ShippedMapsAndTheirCutsLoadOrFailCleanly) {

@@ -107,10 +107,10 @@ bool waitfinished(audio::Channel ch) {
 class AudioMixer : public ::testing::Test {
   protected:
     void SetUp() override {
-        audio::shutdown();
+        audio::test_reset();
         audio::test_setmixrate(22050);
     }
-    void TearDown() override { audio::shutdown(); }
+    void TearDown() override { audio::test_reset(); }
 };
 
 } // namespace

@@ -36,7 +36,7 @@ class GfxTest : public ::testing::Test {
         ASSERT_TRUE(gfx::opengraphics(W, H, false, "test")) << gfx::graphicserror();
         reset();
     }
-    void TearDown() override { gfx::closegraphics(); }
+    void TearDown() override { gfx::test_reset(); }
 
     static void reset() {
         gfx::setcolor(255, 255, 255);

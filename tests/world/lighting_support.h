@@ -2,6 +2,7 @@
 // snapshots of every table, to show that taking objects out restores them.
 #pragma once
 
+#include "app/reset.h"
 #include "world/lighting/slengine.h"
 #include "world/lighting/slinternal.h"
 
@@ -10,19 +11,10 @@
 
 namespace fw::lighttest {
 
-// Starts the engine once per process and puts back its initial settings, with
-// walls of height 25 and obstacles 15.
+// The engine as start-up leaves it, with walls of height 25 and obstacles 15.
 inline void freshsettings() {
-    if (!sl::raytableready()) SL_Startup();
-    sl::daylightAngle = 30;
-    sl::daylightTransparency = 155;
-    sl::bufferFow = 0;
-    sl::frameSkipping = 0;
-    SL_SetCamera(0, 0);
-    for (int t = 0; t < sl::tileTypes; ++t) {
-        SL_SetTileHeight(t, 0);
-        SL_SetTileShade(t, 0);
-    }
+    resetprocess();
+    SL_Startup();
     SL_SetTileHeight(1, 25);
     SL_SetTileHeight(2, 15);
 }

@@ -20,13 +20,11 @@ using namespace lighttest;
 class LightingWrappers : public ::testing::Test {
   protected:
     void SetUp() override { start(20, 20, 8, 4); }
-    void TearDown() override { TSmartLighting::RemoveAllObjects(); }
+    void TearDown() override { resetprocess(); }
 
     static void start(int w, int h, int ldiv, int sdiv) {
         freshsettings();
         lighttiledetail = 1;
-        lightcamx = lightcamy = lightviewx = lightviewy = 0;
-        lightredraw = 1;
         TSmartLighting::Initialize(w, h, ldiv, sdiv);
         for (auto& col : sl::tables.tileLight)
             for (auto& v : col) v = 0;
@@ -190,12 +188,12 @@ TEST_F(LightingWrappers, UpdateBufferWritesTheComposedBufferIntoTheImage) {
 }
 
 TEST_F(LightingWrappers, DrawBufferMultipliesTheSceneInRoomsOnly) {
+    start(60, 60, 8, 4);
     ASSERT_TRUE(gfx::opengraphics(640, 480, false, "lighting")) << gfx::graphicserror();
     gfx::setcolor(255, 255, 255);
     gfx::setalpha(1);
     gfx::setorigin(0, 0);
     gfx::setviewport(0, 0, 640, 480);
-    start(60, 60, 8, 4);
     TSmartLighting::CreateRoomBlock(0, 0, 40, 60, 0, {128, 64, 255}, 0, 0);
     // The room fills the view, then the view lies outside every room.
     for (int camx : {10 * 32 + 5, 50 * 32 + 5}) {
@@ -216,7 +214,6 @@ TEST_F(LightingWrappers, DrawBufferMultipliesTheSceneInRoomsOnly) {
             EXPECT_NEAR(b, 200, 3);
         }
     }
-    gfx::closegraphics();
 }
 
 TEST_F(LightingWrappers, NewResolutionsGiveWhatAFreshMapGives) {

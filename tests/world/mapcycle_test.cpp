@@ -16,7 +16,6 @@ class MapCycle : public MapFixture {
   protected:
     void SetUp() override {
         MapFixture::SetUp();
-        sysfolder = "sys";
         files::createfolder("sys");
         for (const char* m : {"a", "b", "c", "arena"})
             files::writefile(std::string("maps/") + m + ".map", "x");

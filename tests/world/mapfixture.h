@@ -3,6 +3,7 @@
 // modes, and helpers that build a map in the globals and save it.
 #pragma once
 
+#include "app/reset.h"
 #include "core/conlog.h"
 #include "base/state.h"
 #include "support/tempfolder.h"
@@ -37,6 +38,7 @@ class MapFixture : public TempFolder {
         TempFolder::SetUp();
         ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
         ASSERT_EQ(::chdir(dir.c_str()), 0);
+        resetprocess();
         inittileclass();
         initentitytypes();
         files::createfolder("maps", true);
@@ -47,17 +49,11 @@ class MapFixture : public TempFolder {
         inf += "\r\n";
         for (int m : fixturemodes) inf += static_cast<char>(m);
         files::writefile("gfx/tiles/fixture.inf", inf);
-        freemap();
-        conlines.clear();
         sys::test_setclock(123456);
         test_setsavetime("101112");
     }
     void TearDown() override {
-        freemap();
-        Te::freeall();
-        entlist_start.freeall();
-        sys::test_releaseclock();
-        test_setsavetime("");
+        resetprocess();
         ASSERT_EQ(::chdir(oldcwd), 0);
         TempFolder::TearDown();
     }

@@ -18,13 +18,6 @@ class MapImages : public MapFixture {
     void SetUp() override {
         MapFixture::SetUp();
         ASSERT_TRUE(gfx::opengraphics(64, 64, false, "test")) << gfx::graphicserror();
-        gfx::setmaskcolor(0, 0, 0);
-        gfx::setautomidhandle(false);
-    }
-    void TearDown() override {
-        gfx::closegraphics();
-        gfx::setmaskcolor(0, 0, 0);
-        MapFixture::TearDown();
     }
 
     // The 32 x 32 pixels of tile `i` of a tileset picture, cut by hand.

@@ -10,28 +10,41 @@
 
 #include "world/lighting/slinternal.h"
 
+#include "base/reset.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace fw {
 namespace sl {
 
-int tileSize = 32;
-int viewW = 704, viewH = 544;
-int mapW = 0, mapH = 0;
-int lightDiv = 0;
-int lightW = 32, lightH = 32;
-int screenW = 0, screenH = 0;
-int shadowDiv = 1;
-int shadowW = 0, shadowH = 0;
-int shadowStep = 1;
-int daylightAngle = 30;
-int daylightTransparency = 155;
-int bufferFow = 0;
-int frameSkipping = 0;
-int frameCounter = 0;
-int dirty = 1;
-int camX = 0, camY = 0;
+namespace {
+// The engine's settings before anything sets them.
+constexpr int starttilesize = 32;
+constexpr int startvieww = 704, startviewh = 544;
+constexpr int startlightsize = 32;
+constexpr int startshadowdiv = 1, startshadowstep = 1;
+constexpr int startdaylightangle = 30, startdaylighttransparency = 155;
+// Nothing has been composed yet.
+constexpr int startdirty = 1;
+} // namespace
+
+int tileSize = starttilesize;
+int viewW = startvieww, viewH = startviewh;
+int mapW, mapH;
+int lightDiv;
+int lightW = startlightsize, lightH = startlightsize;
+int screenW, screenH;
+int shadowDiv = startshadowdiv;
+int shadowW, shadowH;
+int shadowStep = startshadowstep;
+int daylightAngle = startdaylightangle;
+int daylightTransparency = startdaylighttransparency;
+int bufferFow;
+int frameSkipping;
+int frameCounter;
+int dirty = startdirty;
+int camX, camY;
 
 Tables tables;
 std::vector<RayEntry> rayentries;
@@ -201,6 +214,28 @@ RayPoint raycell(int degree, int step, int cell) {
 
 bool raytableready() {
     return !rayentries.empty();
+}
+
+void resetengine() {
+    tileSize = starttilesize;
+    viewW = startvieww;
+    viewH = startviewh;
+    lightW = lightH = startlightsize;
+    shadowDiv = startshadowdiv;
+    shadowStep = startshadowstep;
+    daylightAngle = startdaylightangle;
+    daylightTransparency = startdaylighttransparency;
+    dirty = startdirty;
+    clearvalues(mapW, mapH, lightDiv, screenW, screenH, shadowW, shadowH, bufferFow, frameSkipping, frameCounter,
+                camX, camY);
+    // Member by member, in place: the tables are too large for a temporary.
+    // The generations only ever grow, so that no record made before the reset
+    // can pass for one of the buffers made after it.
+    Tables& t = tables;
+    clearvalues(t.light, t.shadow, t.tileType, t.tileLit, t.tileLight, t.tileHeight, t.tileShade, t.screen,
+                t.tileShadowImage, t.cosTable, t.sinTable, t.avgTable);
+    updateclear();
+    clearvalues(rayentries, raycells);
 }
 
 size_t memoryused() {

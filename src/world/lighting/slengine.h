@@ -78,6 +78,11 @@ int raycellcount(int degree, int step);
 RayPoint raycell(int degree, int step, int cell);
 bool raytableready();
 
+// Every setting and table back to its start, before SL_Startup: no buffers,
+// no ray table, no tile values. The engine's objects are the caller's to
+// delete first.
+void resetengine();
+
 // Bytes held by the engine's own tables (not its objects).
 size_t memoryused();
 

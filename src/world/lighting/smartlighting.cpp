@@ -7,10 +7,17 @@
 // ReInitDaylight.
 #include "world/lighting/smartlighting.h"
 
+#include "base/reset.h"
+
 #include <algorithm>
 #include <climits>
 
 namespace fw {
+
+namespace {
+// The buffer image has never been written.
+constexpr int startredraw = 1;
+} // namespace
 
 reclist<TLightSource> lightsourcelist;
 reclist<TLightStripe> lightstripelist;
@@ -18,12 +25,12 @@ reclist<TRoomBlock> roomblocklist;
 std::unique_ptr<CPPTile> lighttiles[sl::maxTiles][sl::maxTiles];
 std::vector<LightImage> lighttileimgs;
 LightImage lightbufferimg;
-int lightbufferw = 0, lightbufferh = 0;
-int lightmapw = 0, lightmaph = 0;
-int lighttiledetail = 0;
-int lightredraw = 1;
-int lightcamx = 0, lightcamy = 0;
-int lightviewx = 0, lightviewy = 0;
+int lightbufferw, lightbufferh;
+int lightmapw, lightmaph;
+int lighttiledetail;
+int lightredraw = startredraw;
+int lightcamx, lightcamy;
+int lightviewx, lightviewy;
 
 namespace {
 
@@ -454,6 +461,17 @@ int TSmartLighting::TilesUpdate() {
         if (SL_GetTileState(x, y) < 1) writetileimage(x, y);
     }
     return 0;
+}
+
+void resetsmartlighting() {
+    // The objects take their contributions out of the engine as they go.
+    TSmartLighting::RemoveAllObjects();
+    lightsourcelist.freeall();
+    lightstripelist.freeall();
+    roomblocklist.freeall();
+    clearvalues(lighttiles, lighttileimgs, lightbufferimg, lightbufferw, lightbufferh, lightmapw, lightmaph);
+    clearvalues(lighttiledetail, lightcamx, lightcamy, lightviewx, lightviewy);
+    lightredraw = startredraw;
 }
 
 } // namespace fw

@@ -134,6 +134,9 @@ extern int lighttiledetail; // pixels per shadow sub-cell; 1 right after SL_Star
 extern int lightredraw;     // 1 when the buffer image must be rewritten
 extern int lightcamx, lightcamy;
 extern int lightviewx, lightviewy;
+// No objects, tiles or images and the start values above; the engine's own
+// state is resetengine's.
+void resetsmartlighting();
 
 // Where DrawBuffer puts the top-left corner of the buffer image on the
 // 640 x 480 area: one tile up and left of the camera's tile.

@@ -1,0 +1,115 @@
+// The order matters where records point at other state: record lists are
+// freed while the tables, grids and images they refer to still exist (a
+// light takes its contribution out of the lighting engine's tables as it
+// goes; a trigger queue holds entities), and the platform comes last, once
+// nothing above it holds an image, a sound or a socket.
+#include "app/reset.h"
+
+#include "app/app.h"
+#include "app/frame.h"
+#include "app/wiring.h"
+#include "base/framestate.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/timer.h"
+#include "core/binds.h"
+#include "core/cmdline.h"
+#include "core/command.h"
+#include "core/conlog.h"
+#include "core/console.h"
+#include "core/controlslist.h"
+#include "core/keys.h"
+#include "core/lang.h"
+#include "core/links.h"
+#include "core/media.h"
+#include "core/options.h"
+#include "core/rcon.h"
+#include "core/settingsfiles.h"
+#include "core/settingstable.h"
+#include "game/dynobj.h"
+#include "game/itemmedia.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "game/remotelist.h"
+#include "hud/gamemenu.h"
+#include "net/stats.h"
+#include "net/udpcon.h"
+#include "online/vorx.h"
+#include "platform/audio.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "platform/sys.h"
+#include "rules/round.h"
+#include "script/lua.h"
+#include "world/entities.h"
+#include "world/lighting/slengine.h"
+#include "world/lighting/smartlighting.h"
+#include "world/map.h"
+#include "world/mapfile.h"
+#include "world/mapimages.h"
+#include "world/maprefresh.h"
+#include "world/rspawn.h"
+#include "world/tiles.h"
+#include "world/triggers.h"
+
+namespace fw {
+
+void resetprocess() {
+    // The records and the lists that hold them.
+    resettriggers();
+    resetplayers();
+    resetdynobjs();
+    resetentitystate();
+    resetrspawn();
+    resetround();
+    resetlua();
+    resetsmartlighting();
+    sl::resetengine();
+    resetframestate();
+    resettimers();
+
+    // The map, the tables and the media the records referred to.
+    resetmap();
+    resetmapfile();
+    resetmapimages();
+    resetmaplight();
+    resettiles();
+    resettileset();
+    resetitems();
+    resetitemmedia();
+    resetmedia();
+    resettables();
+
+    // The console, the settings and what the subsystems keep beside them.
+    resetcommands();
+    resetbinds();
+    resetconsole();
+    resetconlog();
+    resetcontrolslist();
+    resetoptions();
+    resetsettingsfiles();
+    resetsettings();
+    resetcmdline();
+    resetkeynames();
+    resetlang();
+    resetrcon();
+    resetremotelist();
+    resetgamemenu();
+    resetstats();
+    resetudpcon();
+    resetvorx();
+    resetframe();
+    resetapp();
+    resetstate();
+    resetlinks();
+
+    // The platform, once nothing above holds its images, sounds or sockets.
+    gfx::test_reset();
+    audio::test_reset();
+    input::test_reset();
+    sys::test_reset();
+
+    wirelayers();
+}
+
+} // namespace fw
