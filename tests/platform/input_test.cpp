@@ -1,6 +1,7 @@
 // Feeds synthetic SDL events through the real queue and poll(), with the
 // offscreen video driver, so no window or display is needed.
 #include "platform/input.h"
+#include "support/scopedenv.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,16 +14,20 @@ namespace {
 
 class Input : public ::testing::Test {
   protected:
+    // Counted starts and stops of SDL's video, so that a window the drawing
+    // layer holds stays open.
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         input::poll(); // whatever the driver queued at start-up
         input::test_reset();
     }
     void TearDown() override {
         input::test_reset();
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    // The off-screen driver unless the environment names one.
+    const char* const given = std::getenv("SDL_VIDEODRIVER");
+    testing::ScopedEnv driver{"SDL_VIDEODRIVER", given ? given : "offscreen"};
 
     static void key(SDL_Scancode sc, bool down, SDL_Keycode sym = SDLK_UNKNOWN, Uint16 mod = KMOD_NONE,
                     bool repeat = false) {

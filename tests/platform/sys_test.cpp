@@ -2,6 +2,7 @@
 // under the offscreen driver, message boxes that fall back to stderr, and
 // programs started from argument vectors.
 #include "platform/sys.h"
+#include "support/scopedenv.h"
 #include "support/tempfolder.h"
 
 #include <SDL.h>
@@ -20,11 +21,11 @@ namespace {
 
 class SysDesktop : public ::testing::Test {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
+    // Counted starts and stops of SDL's video, so that a window the drawing
+    // layer holds stays open.
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    testing::ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
 };
 
 TEST_F(SysDesktop, ClipboardRoundTripsLatin1) {
@@ -39,9 +40,17 @@ TEST_F(SysDesktop, ClipboardRoundTripsLatin1) {
     EXPECT_EQ(sys::getclipboard(), "1?");
 }
 
-TEST(SysClipboard, WithoutVideoNothingIsSetOrRead) {
-    EXPECT_FALSE(sys::setclipboard("x"));
-    EXPECT_EQ(sys::getclipboard(), "");
+// In a child process, which starts afresh (see support/main.cpp): the drawing
+// layer keeps SDL's video up once a test opened a window, and this is about a
+// process without it.
+TEST(SysClipboardDeathTest, WithoutVideoNothingIsSetOrRead) {
+    EXPECT_EXIT(
+        {
+            const bool set = sys::setclipboard("x");
+            const std::string read = sys::getclipboard();
+            std::_Exit(!set && read.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Runs `fn` with stderr sent to a temporary file and returns what it wrote.
@@ -73,19 +82,15 @@ TEST(SysMessageBox, WithoutDisplayGoesToStderr) {
     for (Case c :
          {Case{"offscreen", false}, Case{"dummy", false}, Case{"offscreen", true}, Case{nullptr, false}}) {
         SCOPED_TRACE(c.driver ? c.driver : "no display");
-        if (c.driver) {
-            setenv("SDL_VIDEODRIVER", c.driver, 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-        }
+        const testing::ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+        const testing::ScopedEnv display("DISPLAY", c.driver ? std::getenv("DISPLAY") : nullptr);
+        const testing::ScopedEnv wayland("WAYLAND_DISPLAY", c.driver ? std::getenv("WAYLAND_DISPLAY") : nullptr);
         if (c.initvideo) {
-            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         }
         std::string out =
             capturestderr([] { sys::messagebox("Graphics Mode Error", "1024x768 at 16 bit \xE9", true); });
-        if (c.initvideo) SDL_Quit();
+        if (c.initvideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         EXPECT_EQ(out, "Graphics Mode Error: 1024x768 at 16 bit \xC3\xA9\n");
     }
 }

@@ -2,6 +2,7 @@
 // is no close request; a second ends the process at once.
 #include "platform/input.h"
 #include "platform/sys.h"
+#include "support/scopedenv.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,11 +23,13 @@ class StopSignals : public ::testing::Test {
 };
 
 TEST_F(StopSignals, TheFirstIsNotedApartFromCloseRequests) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* const given = std::getenv("SDL_VIDEODRIVER");
+    const testing::ScopedEnv driver("SDL_VIDEODRIVER", given ? given : "offscreen");
     for (int sig : {SIGINT, SIGTERM}) {
         sys::test_resetstopsignals();
         sys::catchstopsignals();
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // Counted, so that a window the drawing layer holds stays open.
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         input::poll();
         input::test_reset();
         EXPECT_EQ(sys::stopsignal(), 0);
@@ -35,7 +38,7 @@ TEST_F(StopSignals, TheFirstIsNotedApartFromCloseRequests) {
         input::poll();
         EXPECT_FALSE(input::closerequested()) << sig;
         EXPECT_EQ(sys::stopsignal(), sig); // reading does not clear it
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
