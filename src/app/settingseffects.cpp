@@ -230,9 +230,12 @@ void installsettingeffects() {
         {"bot_freeze", nullptr, fx::botfreeze},
     };
     for (const Row& r : rows) setsettingfx(r.name, r.check, r.effect);
+    // The table registered the map commands as a plain setting; their body
+    // replaces that one and keeps its flags.
+    const Tcommand* plain = findcmd("sv_map");
     regcmd(
         "sv_map/map/changemap/changelevel", [](const std::string& word) { fx::mapcommand(word); },
-        cmdf_setting | cmdf_takespath);
+        plain ? plain->flags : cmdf_setting | cmdf_takespath);
 }
 
 } // namespace fw

@@ -298,10 +298,6 @@ const char* const title = "Ferrowind";
     std::exit(1);
 }
 
-void setmask(uint32_t rgb) {
-    gfx::setmaskcolor(int(rgb >> 16 & 255), int(rgb >> 8 & 255), int(rgb & 255));
-}
-
 const char* const slogans[14] = {"BE HONEST - CHEATERS ARE IDIOTS",
                                  "HAVE FUN - WITHOUT CHEATING",
                                  "DON'T RUIN THIS GAME - PLAY WITHOUT CHEATS",
@@ -320,6 +316,10 @@ const char* const slogans[14] = {"BE HONEST - CHEATERS ARE IDIOTS",
 const char* const makeraddress = "www.ferrowind.invalid";
 
 } // namespace
+
+void setmask(uint32_t rgb) {
+    gfx::setmaskcolor(int(rgb >> 16 & 255), int(rgb >> 8 & 255), int(rgb & 255));
+}
 
 gfx::ImageRef loadimg(const std::string& path, int flags) {
     gfx::ImageRef img = gfx::loadimage(path, flags);

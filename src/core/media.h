@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/gfx.h"
 
+#include <cstdint>
 #include <string>
 
 namespace fw {
@@ -85,6 +86,10 @@ extern audio::SoundPtr snd_explode[6];
 extern audio::SoundPtr snd_hos[5];
 
 // ---- Loading ---------------------------------------------------------------
+
+// Sets the drawing layer's mask colour from a 0xRRGGBB value (the image
+// table's mask colours).
+void setmask(uint32_t rgb);
 
 // Loads an image, or an image cut into frames, with the drawing layer's
 // current mask colour and handle mode. When it cannot be loaded the message

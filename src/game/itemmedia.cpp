@@ -66,7 +66,7 @@ void loadweaponimages(int type) {
 }
 
 void loadallweaponimages() {
-    gfx::setmaskcolor(int(maskmagenta >> 16 & 255), int(maskmagenta >> 8 & 255), int(maskmagenta & 255));
+    setmask(maskmagenta);
     gfx::setautomidhandle(true);
     for (int type = 0; type < 100; ++type) loadweaponimages(type);
     gfx::setautomidhandle(false);
