@@ -44,11 +44,14 @@
 #include "world/entities.h"
 #include "world/lighting/slengine.h"
 #include "world/lighting/smartlighting.h"
+#include "world/fog.h"
 #include "world/map.h"
+#include "world/mapdraw.h"
 #include "world/mapfile.h"
 #include "world/mapimages.h"
 #include "world/maprefresh.h"
 #include "world/rspawn.h"
+#include "world/tilefx.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 
@@ -63,6 +66,7 @@ void resetprocess() {
     resetrspawn();
     resetround();
     resetlua();
+    resettilefx();
     resetsmartlighting();
     sl::resetengine();
     resetframestate();
@@ -73,6 +77,8 @@ void resetprocess() {
     resetmapfile();
     resetmapimages();
     resetmaplight();
+    resetmapdraw();
+    resetfog();
     resettiles();
     resettileset();
     resetitems();

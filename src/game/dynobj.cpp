@@ -26,6 +26,15 @@ int Tdo::spawn(int, int, float, float, float, int, int, int, int) {
 // Stand-in: sets an NPC's health from its kind and its wanted rotation to its
 // rotation (src/game/dynobj.cpp).
 void ininpc(Tdo&) {}
+// Stand-in: draws the objects that lie on the ground: mines, portals,
+// building bases (src/game/dynobj.cpp).
+void Tdo::draw_ground() {}
+// Stand-in: draws the objects at wall height: walls, turrets, NPCs
+// (src/game/dynobj.cpp).
+void Tdo::draw_wall() {}
+// Stand-in: draws what rises over the walls: turret heads, health bars and
+// script images (src/game/dynobj.cpp).
+void Tdo::draw_overwall() {}
 
 void resetdynobjs() {
     Tdo::freeall();

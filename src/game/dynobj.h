@@ -30,6 +30,11 @@ struct Tdo {
     static int spawn(int id, int typ, float x, float y, float rot, int mode, int team, int player, int flag);
     // Removes every dynamic object.
     static void freeall();
+    // The three drawing passes through the current camera: on the ground,
+    // at wall height, and over the walls.
+    static void draw_ground();
+    static void draw_wall();
+    static void draw_overwall();
 };
 
 // Sets an NPC's health from its kind and its wanted rotation to its rotation.

@@ -22,13 +22,35 @@ Titem* Titem::add(int, int, int, int) {
 void Titem::freedropped(int) {}
 // Stand-in: removes every item (src/game/items.cpp).
 void Titem::freeall() {}
+// Stand-in: draws the items lying on the ground through the current camera
+// (src/game/items.cpp).
+void Titem::draw() {}
+
+reclist<Tpro> groundprojlist;
+// Stand-in: draws the projectiles lying on the ground (src/game).
+void Tpro::draw_ground() {}
+// Stand-in: draws the projectiles in flight (src/game).
+void Tpro::draw_flying() {}
 // Stand-in: removes every flying and ground projectile (src/game).
-void Tpro::freeall() {}
+void Tpro::freeall() {
+    groundprojlist.freeall();
+}
+
+reclist<Thostage> hostagelist;
+Thostage* Thostage::get(int id) {
+    return hostagelist.get(id);
+}
+// Stand-in: draws every living hostage through the current camera (src/game).
+void Thostage::draw() {}
 // Stand-in: removes every hostage (src/game).
-void Thostage::freeall() {}
+void Thostage::freeall() {
+    hostagelist.freeall();
+}
 
 void resetitems() {
     clearvalues(itemname, itemslot, itemammo, itemammoin, itemspeed);
+    Tpro::freeall();
+    Thostage::freeall();
 }
 
 } // namespace fw

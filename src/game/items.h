@@ -1,6 +1,8 @@
 // The item and weapon type table.
 #pragma once
 
+#include "base/reclist.h"
+
 #include <array>
 #include <string>
 
@@ -33,16 +35,42 @@ struct Titem {
     static void freedropped(int kind);
     // Removes every item.
     static void freeall();
+    // Draws the items lying on the ground through the current camera.
+    static void draw();
 };
 
 struct Tpro {
+    int id = 0;         // projectile id per owner
+    int typ = 0;        // the weapon type the projectile comes from; 54 a burning flare
+    int player = 0;     // owner id
+    float x = 0, y = 0; // map pixels
+
+    // Draws the projectiles lying on the ground.
+    static void draw_ground();
+    // Draws the projectiles in flight.
+    static void draw_flying();
     // Removes every flying and ground projectile.
     static void freeall();
 };
 
+// The projectiles lying on the ground. Their ids repeat between owners:
+// find one by owner and id, not by the list's get.
+extern reclist<Tpro> groundprojlist;
+
 struct Thostage {
+    int id = 0;
+    int health = 0; // above 0 alive
+    int tilex = -1, tiley = -1;
+    float x = 0, y = 0; // map pixels
+
+    // The hostage with that id, null when it does not exist.
+    static Thostage* get(int id);
+    // Draws every hostage.
+    static void draw();
     // Removes every hostage.
     static void freeall();
 };
+
+extern reclist<Thostage> hostagelist;
 
 } // namespace fw

@@ -5,6 +5,14 @@ namespace fw {
 reclist<Tpl> playerlist;
 Tpl* localplayer = nullptr;
 
+Tpl* Tpl::get(int id) {
+    return playerlist.get(id);
+}
+
+// Stand-in: draws every living player, its weapon, name and effects through
+// the current camera, skipping those hidden by the fog (src/game/player.cpp).
+void Tpl::draw() {}
+
 void Tpl::freeall() {
     localplayer = nullptr;
     playerlist.freeall();

@@ -4,19 +4,33 @@
 #include "base/reclist.h"
 
 #include <cstdint>
+#include <string>
 
 namespace fw {
 
 struct Tpl {
     int id = 0;
+    std::string name;
     uint32_t ip = 0;     // IPv4 address of the player's machine
     uint16_t port = 0;   // its UDP port
     int vorxid = 0;      // user id on the online network; 0 none
     int team = 0;        // 0 none or spectator, 1 Terrorists, 2 Counter-Terrorists, 3 VIP
+    int health = 0;      // above 0 while alive
     float x = 0, y = 0;  // map pixels of the player's centre
+    float rot = 0;       // facing in degrees, 0 up and 90 right
+    int tilex = -1;      // the tile the player stands on, -1 while not yet known
+    int tiley = -1;
+    int flag = 0;        // above 0 while the player carries a flag
+    int nv = 0;          // 1 when the player owns night-vision goggles
+    int proc = 0;        // 0 idle, 1 planting, 2 and 3 defusing
+    int flashlight = 0;  // 0 or 1
     int spraycol = 0;    // spray colour 0 to 7
     int validrconpw = 0; // 1 once the player's remote-control password was confirmed
 
+    // The player with that id, null when there is none.
+    static Tpl* get(int id);
+    // Draws every player through the current camera.
+    static void draw();
     // Removes every player record and clears localplayer.
     static void freeall();
 };

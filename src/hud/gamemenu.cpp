@@ -12,14 +12,14 @@ void initgamemenu() {}
 // through the connection layer (src/hud, sending through src/net).
 void rconlogin() {}
 
-Tmapinfobox mapinfobox;
+Tbriefingtext briefingtext;
 
-void Tmapinfobox::clear() {
+void Tbriefingtext::clear() {
     lines.clear();
     scr = 0;
 }
 
-void Tmapinfobox::loadfile(const std::string& path, int clearfirst) {
+void Tbriefingtext::loadfile(const std::string& path, int clearfirst) {
     files::LineReader r;
     if (!r.open(path)) return;
     if (clearfirst == 1) lines.clear();
@@ -31,7 +31,7 @@ void Tmapinfobox::loadfile(const std::string& path, int clearfirst) {
 void Thud_msg::freeall() {}
 
 void resetgamemenu() {
-    clearvalues(mapinfobox);
+    clearvalues(briefingtext);
 }
 
 } // namespace fw

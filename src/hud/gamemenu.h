@@ -13,7 +13,7 @@ void rconlogin();
 void initgamemenu();
 
 // The text box of the map-text window: the loaded map's .txt file.
-struct Tmapinfobox {
+struct Tbriefingtext {
     std::vector<std::string> lines;
     int scr = 0; // scroll position, 0 the top
     // Empties the box.
@@ -22,7 +22,7 @@ struct Tmapinfobox {
     // a missing file leaves the box as it is.
     void loadfile(const std::string& path, int clearfirst);
 };
-extern Tmapinfobox mapinfobox;
+extern Tbriefingtext briefingtext;
 // Empties the map information box.
 void resetgamemenu();
 

@@ -282,6 +282,10 @@ int Te::arrange(int mode) {
     return 0;
 }
 
+// Stand-in: one drawing pass over the entities in view, with the per-frame
+// logic and the generators in pass 2 (src/world/entities.cpp).
+void Te::draw(int, int, int) {}
+
 void resetentitystate() {
     entlist.freeall();
     entlist_start.freeall();

@@ -129,6 +129,9 @@ struct Te {
     static void freeall();
     // Recounts entcount_low, entcount_mid and entcount_noweather.
     static void updatelevels();
+    // One drawing pass over the entities in view (w x h pixels): 0 under the
+    // players, 1 at their height, 2 over the walls.
+    static void draw(int w, int h, int pass);
 
     // Moves this record within entlist: 0 to the front, 2 to the end, -1 one
     // step towards the front, 1 one step towards the end. Returns 0.

@@ -355,9 +355,9 @@ int loadmap(const std::string& name, const std::string& folder) {
     refreshtiles(1, 0, 1);
     mappath.make(w + 1, h + 1);
     std::string txtpath;
-    mapinfobox.clear();
-    if (mapfilepath(folder, name, ".txt", txtpath)) mapinfobox.loadfile(txtpath, 1);
-    mapinfobox.scr = 0;
+    briefingtext.clear();
+    if (mapfilepath(folder, name, ".txt", txtpath)) briefingtext.loadfile(txtpath, 1);
+    briefingtext.scr = 0;
 
     Ttilefx::ini();
     Ttileblend::ini(1);

@@ -7,6 +7,9 @@ namespace fw {
 void initparticlelists();
 
 struct Tp {
+    // Draws, updates and removes the particles of one layer (0 to 6) in one
+    // pass; with a filter other than 0 only the particles of that type.
+    static void draw(int layer, int filter);
     // Removes every particle of every layer.
     static void freeall();
     // Removes from every layer each particle less than `dist` pixels from
