@@ -1,5 +1,6 @@
 // Frame cost of the drawing layer on the off-screen target: thousands of
 // rotated, alpha-blended 16 x 16 frames, against the same frames drawn plain.
+// Each reports the counter `drawcalls`: batches handed to the renderer a frame.
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "platform/gfx.h"
 
@@ -32,6 +33,7 @@ void drawframes(benchmark::State& state, bool turned) {
     img->midhandle();
     const int n = int(state.range(0));
     int64_t frames = 0;
+    gfx::resetdrawcalls();
     for (auto _ : state) {
         gfx::setblend(gfx::Blend::Solid);
         gfx::setrotation(0);
@@ -51,6 +53,7 @@ void drawframes(benchmark::State& state, bool turned) {
         ++frames;
     }
     state.SetItemsProcessed(frames * n);
+    state.counters["drawcalls"] = frames > 0 ? double(gfx::drawcalls()) / double(frames) : 0.0;
     gfx::setrotation(0);
     gfx::closegraphics();
 }

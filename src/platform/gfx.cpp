@@ -27,7 +27,8 @@ State& st() {
 void flush() {
     State& s = st();
     if (s.batch.empty()) return;
-    if (s.renderer) {
+    if (s.renderer) ++s.drawcalls;
+    if (s.renderer && !s.countonly) {
         SDL_SetTextureBlendMode(s.batchtexture, s.batchblend);
         SDL_RenderGeometry(s.renderer, s.batchtexture, s.batch.data(), int(s.batch.size()), nullptr, 0);
     }
@@ -288,6 +289,19 @@ void test_reset() {
     dropglyphs();
 }
 
+int64_t drawcalls() {
+    return st().drawcalls;
+}
+void resetdrawcalls() {
+    st().drawcalls = 0;
+}
+void test_countonly(bool on) {
+    State& s = st();
+    // What was batched before the switch goes the way it was batched.
+    flush();
+    s.countonly = on;
+}
+
 bool graphicsopen() {
     return st().renderer != nullptr;
 }
@@ -324,6 +338,8 @@ void flip() {
     State& s = st();
     if (!s.renderer) return;
     flush();
+    // Nothing was drawn into the target, so there is nothing new to show.
+    if (s.countonly) return;
     SDL_SetRenderTarget(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);

@@ -219,8 +219,20 @@ Pixmap grabpixmap(int x, int y, int w, int h);
 // ---- Test seam ------------------------------------------------------------------
 
 // Closes graphics and puts everything else back as at program start: the
-// drawing state, the driver choice, the cursor, the glyph pictures. The video
-// subsystem stays up and the images that exist stay valid. Not a user feature.
+// drawing state, the driver choice, the cursor, the glyph pictures, the draw
+// call counter and count-only mode. The video subsystem stays up and the
+// images that exist stay valid. Not a user feature.
 void test_reset();
+
+// Batches of triangles handed to the renderer (one SDL_RenderGeometry call
+// each) since the counter was last reset; batches dropped in count-only mode
+// count too. For tests and benchmarks, not a user feature.
+int64_t drawcalls();
+void resetdrawcalls();
+// When on, batches are built and counted exactly as always but never handed
+// to the renderer, and flip shows nothing new: a benchmark then times the
+// drawing layer's own share of a frame without the GPU's. Images still go up
+// to their pages, so drawing is correct again as soon as it is off.
+void test_countonly(bool on);
 
 } // namespace fw::gfx

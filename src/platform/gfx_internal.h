@@ -78,6 +78,8 @@ struct State {
     std::vector<SDL_Vertex> batch;
     SDL_Texture* batchtexture = nullptr;
     SDL_BlendMode batchblend = SDL_BLENDMODE_NONE;
+    int64_t drawcalls = 0;  // batches flushed since the last resetdrawcalls
+    bool countonly = false; // batches are counted and dropped, never drawn
 };
 
 // The one state of the process. Made on first use and never destroyed, so
