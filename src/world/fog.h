@@ -18,11 +18,16 @@ extern std::array<std::array<int, fowrows + 1>, fowcols + 1> fowcorners;
 // 1 when the grid was computed for a player this frame and is to be drawn.
 extern int fowactive;
 
-// Computes the grid for a player with a view cone of +-halfangle degrees.
+// Computes the grid for a player with a view cone of +-halfangle degrees:
+// the 3x3 block around the player when it fits the grid, the 3x3 blocks
+// around burning flares, and the sight rays up to the first wall. A facing or
+// position that is no number or outside the int range casts no rays, a flare
+// position like that marks nothing.
 int updatefow(const Tpl& player, int halfangle);
 // Hides every cell.
 int clearfow();
-// Draws the fog over the scene.
+// Draws the fog over the hidden cells at fowalpha percent: plain squares with
+// fowdetails 0, else the fog image's frame that fades toward lit corners.
 int drawfow();
 // 1 when the map point is hidden by the fog, 0 when visible or no fog is in force.
 int infow(int x, int y);
