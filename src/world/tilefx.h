@@ -4,6 +4,12 @@
 // images every few milliseconds, so every tile painted with that frame
 // animates at once. A blend mixes a tile with a neighbour's tile through a
 // gradient; blend images are made once per (gradient, tile, tile).
+//
+// Both work only while the setting tileanimations is 1. Everything they
+// read comes from a map (entity numbers, gradient bytes up to 255, frames):
+// a frame outside the tileset or a gradient outside the gradient image gives
+// no effect or no blend image, and the blend cache holds at most
+// maxtileblends images per map.
 #pragma once
 
 #include "base/timer.h"
@@ -20,10 +26,10 @@ struct Ttilefx {
     int f_start = 0; // first and last step number
     int f_end = 0;
     int f_current = 0;
-    Ttimer timer;                      // time of the last step
-    int speed = 0;                     // milliseconds per step
-    gfx::ImageRef original;            // the frame's own image, put back at the end
-    std::vector<gfx::ImageRef> gfx;    // step s shows gfx[s - f_start]
+    Ttimer timer;                   // time of the last step
+    int speed = 0;                  // milliseconds per step
+    gfx::ImageRef original;         // the frame's own image, put back at the end
+    std::vector<gfx::ImageRef> gfx; // step s shows gfx[s - f_start]
 
     // Ends every effect, putting the tiles' own images back.
     static void freeall();
@@ -54,6 +60,15 @@ struct Ttileblend {
 
 // Every cached blend.
 extern std::vector<Ttileblend> tileblendlist;
+
+// The frames of the gradient image (gfx/blendmap.bmp); gradients from this
+// number up have no picture and blend nothing.
+constexpr int blendgradients = 40;
+// The most blend images the cache keeps between two map loads. A real map
+// needs a few dozen distinct (gradient, tile, tile); a hostile 1001 x 1001
+// map could ask for millions of 4 KiB images. Past the cap a blend tile
+// gets no image and is not drawn.
+constexpr int maxtileblends = 4096;
 
 // No effects and no cached blends, as at program start.
 void resettilefx();
