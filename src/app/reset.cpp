@@ -42,6 +42,7 @@
 #include "rules/round.h"
 #include "script/lua.h"
 #include "world/entities.h"
+#include "world/particles.h"
 #include "world/lighting/slengine.h"
 #include "world/lighting/smartlighting.h"
 #include "world/fog.h"
@@ -63,6 +64,7 @@ void resetprocess() {
     resetplayers();
     resetdynobjs();
     resetentitystate();
+    resetparticles();
     resetrspawn();
     resetround();
     resetlua();

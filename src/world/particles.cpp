@@ -1,17 +1,475 @@
+// The particle pool, the seven layer lists and particle creation.
+//
+// Records sit in blocks of `blocksize` that are never moved or freed while
+// the program runs, so a Tp* stays a valid record for as long as anyone can
+// hold it. A removed record is unlinked from its layer at once; while a walk
+// runs it waits in `limbo` (a walk, or a caller further up, may still be
+// looking at it) and goes back to the free list when the last walk ends.
+// Every running walk is on the `walks` stack; unlinking the record a cursor
+// points at moves that cursor to the record's successor, and appending to a
+// layer whose walk stands at its end hands the new record to the walk.
 #include "world/particles.h"
+
+#include "core/settings.h"
+#include "platform/sys.h"
+#include "world/lighting/smartlighting.h"
+#include "world/maprefresh.h"
+
+#include <cmath>
+#include <vector>
 
 namespace fw {
 
-// Stand-in: makes the seven empty particle layer lists
-// (src/world/particles.cpp).
-void initparticlelists() {}
-// Stand-in: draws, updates and removes the particles of one layer
-// (src/world/particles.cpp).
-void Tp::draw(int, int) {}
-// Stand-in: removes every particle of every layer (src/world/particles.cpp).
-void Tp::freeall() {}
-// Stand-in: removes the particles near a point from every layer
-// (src/world/particles.cpp).
-void Tp::freenear(int, int, int) {}
+std::array<Tplist, particlelayers> plists;
+int fxload;
+
+namespace {
+
+constexpr int blocksize = 1024;
+
+// Where the type puts a new particle: a forced layer wins over the caller's,
+// a default layer is used when the caller's is not 0 to 6.
+struct layerrule {
+    int layer; // -1: the type has no layer of its own
+    bool forced;
+};
+
+layerrule layerof(int typ) {
+    switch (typ) {
+    case 1: return {1, true};
+    case 2: return {6, true};
+    case 3: return {5, true};
+    case 4: return {3, true};
+    case 5: return {5, true};
+    case 7: return {3, true};
+    case 8: return {2, true};
+    case 9: return {5, true};
+    case 10: return {2, false};
+    case 11: return {2, true};
+    case 12: return {4, false};
+    case 13: return {4, false};
+    case 14: return {4, false};
+    case 15: return {2, false};
+    case 17: return {5, false};
+    case 19: return {6, false};
+    case 20: return {6, false};
+    case 21: return {5, false};
+    case 22: return {4, false};
+    case 23: return {5, false};
+    case 24: return {2, true};
+    case 25: return {5, true};
+    case 27: return {5, true};
+    case 28: return {3, true};
+    case 29: return {5, true};
+    case 31: return {1, true};
+    case 100: return {6, true};
+    default: return {-1, false};
+    }
+}
+
+bool validlayer(int layer) {
+    return layer >= 0 && layer < particlelayers;
+}
+
+int resolvelayer(int typ, int layer) {
+    const layerrule rule = layerof(typ);
+    if (rule.forced) return rule.layer;
+    if (validlayer(layer)) return layer;
+    return rule.layer >= 0 ? rule.layer : 0;
+}
+
+int R(int a, int b) {
+    return sys::rand(a, b);
+}
+float U(float a, float b) {
+    return float(sys::rnd(a, b));
+}
+
+void setcolour(Tp& p, float r, float g, float b) {
+    p.col[0] = r;
+    p.col[1] = g;
+    p.col[2] = b;
+}
+
+// The muzzle flash's and the tracer's yellow-white.
+void flashcolour(Tp& p) {
+    setcolour(p, float(R(230, 255)), float(R(150, 230)), float(R(0, 20)));
+}
+
+// Types 19 and 20 start at a random offset from the view's centre, never
+// within 30 pixels of it across or 20 down.
+void weatherstart(Tp& p) {
+    p.x = float(R(0, 1) == 1 ? R(-320, -30) : R(30, 320));
+    p.y = float(R(0, 1) == 1 ? R(-240, -20) : R(20, 240));
+    p.sx = U(0.5f, 2.5f);
+    p.sy = U(100, 150);
+    p.fx = U(0, 360);
+    p.fy = U(-2, 2);
+}
+
+// Step 2 of creation: the type's own start values.
+void startvalues(Tp& p) {
+    switch (p.typ) {
+    case 2:
+        flashcolour(p);
+        p.fx = 0.3f;
+        break;
+    case 3: {
+        const float g = float(R(0, 100));
+        setcolour(p, g, g, g);
+        p.fx = U(-0.3f, 0.3f);
+        p.fy = U(-0.3f, 0.3f);
+        p.frame = R(0, 3);
+        p.rot = float(R(1, 360));
+        p.rots = U(-2, 2);
+        p.sy = 0.005f;
+        break;
+    }
+    case 4:
+        flashcolour(p);
+        p.a = U(0.1f, 0.3f);
+        p.rots = 0.3f;
+        p.rot = 1;
+        break;
+    case 5: p.a = U(0.2f, 1.2f); break;
+    case 7:
+        setcolour(p, 255, 255, 0);
+        p.sx = U(0.05f, 0.3f);
+        p.fx = U(-1, 1);
+        p.fy = U(-1, 1);
+        break;
+    case 8:
+        p.rot = float(R(1, 360));
+        p.age = R(3, 18);
+        p.sx = U(-15, 15);
+        setcolour(p, float(R(200, 255)), float(R(200, 230)), float(R(0, 20)));
+        break;
+    case 9:
+        p.a = U(0.7f, 1);
+        p.sx = U(0.5f, 3);
+        p.rot = U(0, 360);
+        p.frame = 0;
+        break;
+    case 11: {
+        p.rot = float(R(1, 360));
+        p.a = U(0.4f, 0.9f);
+        p.sx = U(0.2f, 0.6f);
+        p.fy = U(-2, 2);
+        p.fx = U(-2, 2);
+        p.frame = R(7, 15);
+        const float g = float(R(220, 255));
+        setcolour(p, g, g, g);
+        break;
+    }
+    case 12:
+        p.rot = float(R(1, 360));
+        p.a = U(0.7f, 1.2f);
+        p.sx = U(0.4f, 0.7f);
+        p.fy = U(-2, 2);
+        p.fx = U(-2, 2);
+        p.rots = 0.01f;
+        break;
+    case 13:
+        p.a = 1;
+        p.sx = 1;
+        p.rots = 0.07f;
+        setcolour(p, 255, 255, 255);
+        break;
+    case 14:
+    case 22: {
+        p.sx = 1;
+        const int r = R(200, 255);
+        setcolour(p, float(r), float(R(0, r)), 0);
+        p.a = 0.6f;
+        p.fy = U(-0.4f, 0.4f);
+        p.fx = U(-0.4f, 0.4f);
+        p.rot = float(R(1, 360));
+        break;
+    }
+    case 19: weatherstart(p); break;
+    case 20:
+        weatherstart(p);
+        p.a = 0.9f;
+        p.rot = float(std::atan2(-double(p.x), double(p.y)) * 180.0 / M_PI + 180.0);
+        break;
+    case 21: {
+        const int r = R(170, 200);
+        setcolour(p, float(r), float(r + 15), float(r + 25));
+        p.fx = U(-0.2f, 0.2f);
+        p.fy = U(-0.2f, 0.2f);
+        p.frame = R(0, 3);
+        p.rot = float(R(1, 360));
+        p.rots = U(-0.2f, 0.2f);
+        p.a = U(0, 0.1f);
+        p.sx = U(2, 5);
+        break;
+    }
+    case 23:
+        p.sx = U(0.2f, 0.5f);
+        setcolour(p, 0, 0, 0);
+        p.a = U(0.5f, 1);
+        p.rot = float(R(1, 360));
+        p.rots = U(-3, 3);
+        break;
+    case 24:
+        p.rot = float(R(1, 360));
+        p.a = U(0.6f, 0.8f);
+        p.sx = U(0.15f, 0.2f);
+        p.sy = 0.0002f;
+        setcolour(p, float(R(100, 160)), 0, 0);
+        break;
+    case 25: p.a = 1.3f; break;
+    case 27: {
+        p.rot = U(0, 360);
+        const float g = float(R(50, 70));
+        setcolour(p, g, g, g);
+        break;
+    }
+    case 28: p.age = 0; break;
+    case 29:
+        p.rots = U(-5, 5);
+        p.sy = U(0.02f, 0.04f);
+        break;
+    case 31:
+        setcolour(p, 255, 255, 0);
+        p.fx = 100;
+        p.fy = 25;
+        break;
+    case 100:
+        p.a = 1;
+        p.x = -16;
+        p.y = -16;
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+// The pool and the walks; a struct so that Tp and Tplist can befriend it.
+struct particlepool {
+    static inline std::vector<std::unique_ptr<Tp[]>> blocks;
+    static inline Tp* freelist = nullptr; // linked through next_
+    static inline Tp* limbo = nullptr;    // removed while a walk ran
+    static inline particlewalk* walks = nullptr;
+    static inline int listed = 0;
+    static inline Tp scratch;
+
+    static Tp* take() {
+        if (!freelist && !walks) release();
+        if (!freelist) {
+            blocks.push_back(std::make_unique<Tp[]>(blocksize));
+            Tp* block = blocks.back().get();
+            for (int i = blocksize - 1; i >= 0; --i) {
+                block[i].free_ = true;
+                block[i].next_ = freelist;
+                freelist = &block[i];
+            }
+        }
+        Tp* p = freelist;
+        freelist = p->next_;
+        *p = Tp();
+        return p;
+    }
+
+    // The limbo's records join the free list.
+    static void release() {
+        while (Tp* p = limbo) {
+            limbo = p->next_;
+            p->next_ = freelist;
+            freelist = p;
+        }
+    }
+
+    static void append(Tp& p, int layer) {
+        Tplist& l = plists[size_t(layer)];
+        p.layer_ = layer;
+        p.prev_ = l.tail;
+        p.next_ = nullptr;
+        if (l.tail)
+            l.tail->next_ = &p;
+        else
+            l.head = &p;
+        l.tail = &p;
+        ++l.count;
+        ++listed;
+        for (particlewalk* w = walks; w; w = w->outer)
+            if (w->layer == layer && !w->next) w->next = &p;
+    }
+
+    static void prepend(Tp& p, int layer) {
+        Tplist& l = plists[size_t(layer)];
+        p.layer_ = layer;
+        p.prev_ = nullptr;
+        p.next_ = l.head;
+        if (l.head)
+            l.head->prev_ = &p;
+        else
+            l.tail = &p;
+        l.head = &p;
+        ++l.count;
+        ++listed;
+    }
+
+    static void unlink(Tp& p) {
+        Tplist& l = plists[size_t(p.layer_)];
+        for (particlewalk* w = walks; w; w = w->outer)
+            if (w->next == &p) w->next = p.next_;
+        (p.prev_ ? p.prev_->next_ : l.head) = p.next_;
+        (p.next_ ? p.next_->prev_ : l.tail) = p.prev_;
+        --l.count;
+        --listed;
+        p.prev_ = p.next_ = nullptr;
+        p.layer_ = -1;
+    }
+
+    static void discard(Tp& p) {
+        if (p.free_) return;
+        if (p.light) {
+            p.light->RemoveObject();
+            p.light.reset();
+        }
+        if (&p == &scratch) return;
+        if (p.layer_ >= 0) unlink(p);
+        p.img.reset();
+        p.free_ = true;
+        if (walks) {
+            p.next_ = limbo;
+            limbo = &p;
+        } else {
+            p.next_ = freelist;
+            freelist = &p;
+        }
+    }
+
+    static void movetoend(Tp& p, int layer) {
+        if (p.layer_ < 0 || p.free_) return;
+        unlink(p);
+        append(p, layer);
+    }
+
+    static void reset() {
+        freeall();
+        release();
+        walks = nullptr;
+        freelist = nullptr;
+        limbo = nullptr;
+        blocks.clear();
+        plists = {};
+        listed = 0;
+        scratch = Tp();
+    }
+
+    static void freeall() {
+        for (int layer = 0; layer < particlelayers; ++layer)
+            while (Tp* p = plists[size_t(layer)].head) discard(*p);
+        scratch.light.reset();
+        scratch.img.reset();
+    }
+};
+
+particlewalk::particlewalk(int l) : layer(l), next(nullptr), outer(particlepool::walks) {
+    if (validlayer(l)) next = plists[size_t(l)].head;
+    particlepool::walks = this;
+}
+
+particlewalk::~particlewalk() {
+    // Walks end in the reverse order of their start.
+    particlepool::walks = outer;
+    if (!particlepool::walks) particlepool::release();
+}
+
+Tp* particlewalk::step() {
+    Tp* p = next;
+    if (p) next = p->next_;
+    return p;
+}
+
+int particlecount() {
+    return particlepool::listed;
+}
+
+void initparticlelists() {
+    // The lists are made with the program; nothing is left to do at start-up.
+}
+
+void resetparticles() {
+    particlepool::reset();
+    fxload = 0;
+}
+
+void Tp::remove(Tp& p) {
+    if (p.layer_ >= 0) particlepool::discard(p);
+}
+
+void Tp::freeall() {
+    particlepool::freeall();
+    fxload = 0;
+}
+
+void Tp::freetype(int typ) {
+    for (int layer = 0; layer < particlelayers; ++layer)
+        plists[size_t(layer)].each([typ](Tp& p) {
+            if (p.typ == typ) remove(p);
+        });
+}
+
+void Tp::freenear(int x, int y, int dist) {
+    for (int layer = 0; layer < particlelayers; ++layer)
+        plists[size_t(layer)].each([&](Tp& p) {
+            if (std::fabs(double(p.x) - x) < dist && std::fabs(double(p.y) - y) < dist) remove(p);
+        });
+}
+
+Tp* Tp::getOrCreate(int typ, float x, float y, int layer) {
+    if (layer < 0) layer = 0;
+    if (!validlayer(layer)) layer = resolvelayer(typ, -1);
+    for (Tp* p = plists[size_t(layer)].head; p; p = p->next_)
+        if (p->typ == typ && p->x == x && p->y == y) return p;
+    return Create(typ, x, y, layer);
+}
+
+Tp* Tp::Create(int typ, float x, float y, int layer) {
+    Tp* p;
+    const bool listed = particlepool::listed < maxparticles || typ == 10;
+    if (listed) {
+        p = particlepool::take();
+    } else {
+        p = &particlepool::scratch;
+        *p = Tp();
+    }
+    p->typ = typ;
+    p->x = x;
+    p->y = y;
+    p->sx = p->sy = 1;
+    p->a = 1;
+    p->rot = 0;
+    setcolour(*p, 255, 255, 255);
+    startvalues(*p);
+    if (typ == 31 && listed && bigmap == 0 && fw::light > 0 && std::isfinite(x) && std::isfinite(y) &&
+        std::fabs(x) < 2e9f && std::fabs(y) < 2e9f)
+        p->light = TSmartLighting::CreateLightSource(int(x), int(y), int(p->fx), {255, 255, 0}, 0, 359);
+    if (!listed) return p;
+    const int to = resolvelayer(typ, layer);
+    if (typ == 3)
+        particlepool::prepend(*p, to);
+    else
+        particlepool::append(*p, to);
+    return p;
+}
+
+void particlemovetoend(Tp& p, int layer) {
+    particlepool::movetoend(p, layer);
+}
+Tp* particletake() {
+    if (particlepool::listed >= maxparticles) {
+        particlepool::scratch = Tp();
+        return nullptr;
+    }
+    return particlepool::take();
+}
+void particleappend(Tp& p, int layer) {
+    particlepool::append(p, layer);
+}
 
 } // namespace fw

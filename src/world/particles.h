@@ -1,20 +1,160 @@
 // Particles and visual effects in seven drawing layers.
+//
+// A particle is a `Tp` record whose type code picks its start values, its
+// per-pass behaviour and its picture. Each of the seven layers (`plists`) is
+// drawn at its own place in the scene, and list order is drawing order.
+//
+// Thousands of particles come and go every second, so records live in a pool
+// of fixed blocks: creating and removing one is constant time and, once the
+// pool has grown to the busiest moment so far, allocates nothing. The lists
+// are intrusive and doubly linked. Walking a layer is safe while anything
+// (the particle being handled included) is removed or added: a removed record
+// is unlinked at once, the running walks step over it, and its slot is only
+// reused once no walk runs; a particle appended to the layer being walked is
+// reached later in the same walk.
+//
+// At most `maxparticles` particles are listed at once. Past that, `Create`
+// still gives a record to fill, but it is a scratch record that belongs to
+// no list and is never drawn. Decals (type 10) are exempt, so a map's decals
+// always appear.
 #pragma once
+
+#include "platform/gfx.h"
+
+#include <array>
+#include <memory>
 
 namespace fw {
 
-// Makes the seven empty particle layer lists at start-up.
-void initparticlelists();
+class TLightSource;
+struct Tp;
+class particlewalk;
+
+// Far above a busy round at `particles` 4 (a few thousand), low enough that
+// generators, script loops and effect floods cannot eat the memory or the
+// frame.
+constexpr int maxparticles = 30000;
+// Layers 0 to 6.
+constexpr int particlelayers = 7;
+
+// One layer's particles in drawing order.
+class Tplist {
+  public:
+    Tp* first() const { return head; }
+    Tp* last() const { return tail; }
+    int size() const { return count; }
+    bool empty() const { return count == 0; }
+    // Calls f(Tp&) for each particle in order; f may create and remove
+    // particles (any of them) while the walk runs.
+    template <class F> void each(F&& f);
+
+  private:
+    friend struct Tp;
+    friend struct particlepool;
+    friend class particlewalk;
+    Tp* head = nullptr;
+    Tp* tail = nullptr;
+    int count = 0;
+};
 
 struct Tp {
+    int typ = 0;
+    float x = 0, y = 0;
+    float fx = 0, fy = 0;
+    float sx = 0, sy = 0;
+    float a = 0;
+    int age = 0;
+    float rot = 0;
+    float rots = 0;
+    int frame = 0;
+    float col[3] = {0, 0, 0};
+    gfx::ImageRef img;                   // the spray image of a type 15 particle
+    std::shared_ptr<TLightSource> light; // the light source of a type 31 particle
+
+    // The layer the particle is listed in, -1 when it is in none.
+    int layer() const { return layer_; }
+    Tp* next() const { return next_; }
+
+    // Removes every particle of every layer with its light source; fxload 0.
+    static void freeall();
+    // Removes every particle of that type from every layer.
+    static void freetype(int typ);
+    // The first particle of that type exactly at (x, y) in the layer, or a
+    // new one there. A negative layer counts as 0.
+    static Tp* getOrCreate(int typ, float x, float y, int layer);
+    // A new particle with the type's start values, in the type's forced
+    // layer, else in `layer`, else (-1 or no layer 0 to 6) in its default
+    // layer. Never null.
+    static Tp* Create(int typ, float x, float y, int layer);
     // Draws, updates and removes the particles of one layer (0 to 6) in one
     // pass; with a filter other than 0 only the particles of that type.
     static void draw(int layer, int filter);
-    // Removes every particle of every layer.
-    static void freeall();
     // Removes from every layer each particle less than `dist` pixels from
     // (x, y) on both axes.
     static void freenear(int x, int y, int dist);
+    // Removes the particle from its layer (its light source leaves the
+    // lighting engine); a particle in no layer is left alone.
+    static void remove(Tp& p);
+
+    // Composite effects.
+    static void wallblood(int x, int y);
+    static Tp* sprayblood(int x, int y, int dir, int r, int g, int b);
+    static void groundblood(int x, int y, int r, int g, int b);
+    static void matp(int kind, int x, int y, int dir, float speed);
+    static void breakable(int x, int y, int material, int dir);
+    static void killbreakable(int tx, int ty, int frame, int material);
+    static void explosion(int x, int y, int size, float alpha);
+    static void spawnfx(int x, int y, int team);
+    static void freeonwall(int tx, int ty);
+    // A light flash inside a room on the floor; null elsewhere.
+    static Tp* CreateLight(int x, int y, int r, int g, int b, int radius, int shrink);
+
+  private:
+    friend class Tplist;
+    friend struct particlepool;
+    friend class particlewalk;
+    Tp* prev_ = nullptr;
+    Tp* next_ = nullptr;
+    int layer_ = -1;
+    bool free_ = false; // in the free list or waiting for the walks to end
 };
+
+extern std::array<Tplist, particlelayers> plists;
+// The effect load: explosions raise it, each layer pass lowers it.
+extern int fxload;
+
+// Every particle listed in any layer.
+int particlecount();
+// Makes the seven empty particle layer lists at start-up.
+void initparticlelists();
+// No particles (their light sources leave the engine), fxload 0, and the
+// pool's memory given back.
+void resetparticles();
+
+// ---- Walking ------------------------------------------------------------------
+// A walk keeps a cursor on the particle it will visit next; removing that
+// particle moves the cursor on, and appending to a layer whose walk has
+// reached its end gives the walk the new particle.
+
+class particlewalk {
+  public:
+    explicit particlewalk(int layer);
+    ~particlewalk();
+    particlewalk(const particlewalk&) = delete;
+    particlewalk& operator=(const particlewalk&) = delete;
+    // The next particle to visit, null at the end; moves the cursor past it.
+    Tp* step();
+
+  private:
+    friend struct particlepool;
+    int layer;
+    Tp* next;
+    particlewalk* outer;
+};
+
+template <class F> void Tplist::each(F&& f) {
+    particlewalk w(int(this - &plists[0]));
+    while (Tp* p = w.step()) f(*p);
+}
 
 } // namespace fw

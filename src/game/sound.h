@@ -1,0 +1,16 @@
+// Sounds heard at a map position: louder near the centre of the view and
+// panned by their horizontal offset from it.
+#pragma once
+
+#include "platform/audio.h"
+
+namespace fw {
+
+// Plays `sound` as heard at map pixel (x, y): the loudness `volume` falls by
+// 1 for every 1000 pixels (summed over both axes, plus `bias`) from the
+// centre of the view, times the `volume` setting in percent; with `soundmode`
+// not 0 it is panned by the horizontal offset / 500. A null channel when the
+// sound is missing or inaudible.
+audio::Channel playsoundat(const audio::SoundPtr& sound, int x, int y, float volume, int bias);
+
+} // namespace fw
