@@ -150,10 +150,35 @@ Canvas explosion(const Imagefile& f) {
 
 // Seventy-two decals in nine kinds of eight: bullet holes, blood, splashes,
 // scorch marks, stains, cracks, arrows, footprints and letters of paint.
+// The game picks some frames by number, so the first row holds what it
+// asks for: 0 the explosions' scorch mark, 1 to 7 blood stains on the
+// ground, 8 to 13 blood splats on walls, 14 to 17 footprints in snow
+// (upright: the particle turns them to the walker's feet), then bullet holes.
 void decal(Canvas& c, int i) {
     Rng rng(1000u + uint32_t(i) * 7919u);
-    const int kind = i / 8, v = i % 8;
+    int kind = i / 8, v = i % 8;
+    if (i == 0) {
+        kind = 3;
+    } else if (i < 8) {
+        kind = 2;
+    } else if (i < 14) {
+        kind = 1;
+        v = i - 8;
+    } else if (i < 18) {
+        kind = 9;
+        v = i - 14;
+    } else if (i < 24) {
+        kind = 0;
+        v = i - 18;
+    }
     switch (kind) {
+    case 9: // a pair of footprints walking up, left foot first or right
+        for (int k = 0; k < 2; ++k) {
+            const float x = 12 + float((k + v) % 2) * 8, y = 6 + float(k) * 12 + float(v / 2) * 2;
+            c.blend(ellipse(x, y, 2.5f, 4.5f), white, 0.8f);
+            c.blend(ellipse(x, y + 7, 2, 2.5f), white, 0.8f);
+        }
+        break;
     case 0: { // bullet holes and small chips
         const float r = 1.8f + float(v % 4) * 0.5f;
         c.blend(circle(16, 16, r + 2.5f), grey(90));
@@ -232,17 +257,21 @@ Canvas decals(const Imagefile& f) {
     return sheet(f, decal);
 }
 
+// Debris by frame: 0 to 3 wood splinters (long and thin), 4 to 7 chips of
+// stone, metal and glass, 8 to 15 drops and lumps, which serve as blood
+// drops and flesh (tinted red) and as grey fragments alike.
 Canvas fragments(const Imagefile& f) {
     return sheet(f, [](Canvas& c, int i) {
         Rng rng(500u + uint32_t(i) * 131u);
         std::vector<float> p;
-        const int n = 3 + i % 4;
-        const float size = i < 8 ? 3.0f + float(i % 4) : 2.0f + float(i % 3);
+        const int n = i < 8 ? 3 + i % 4 : 7 + i % 3;
+        const float size = i < 8 ? 3.0f + float(i % 4) : 1.5f + float(i % 4) * 0.6f;
+        const float across = i < 4 ? 0.35f : 1.0f;
         for (int k = 0; k < n; ++k) {
             const float a = float(k) / float(n) * 2 * pi + rng.range(-0.3f, 0.3f);
-            const float r = size * rng.range(0.6f, 1.3f) * (i >= 8 && k % 2 ? 2.5f : 1.0f);
-            p.push_back(16 + std::sin(a) * r);
-            p.push_back(16 - std::cos(a) * r);
+            const float r = size * (i < 8 ? rng.range(0.6f, 1.3f) : rng.range(0.85f, 1.15f));
+            p.push_back(16 + std::sin(a) * r * across);
+            p.push_back(16 - std::cos(a) * r * (i < 4 ? 1.6f : 1.0f));
         }
         c.blend(polygon(p), white);
     });

@@ -27,6 +27,7 @@
 #include "world/particles_internal.h"
 #include "world/tiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fw {
@@ -167,7 +168,7 @@ bool run(Tp& p, const passstate& s, bool inview, int u, int v) {
             gfx::setscale(1, 1);
             gfx::setalpha(alphaof(p.a));
             setcol(p);
-            gfx::setlinewidth(p.rot > 0 ? p.rot : 0);
+            gfx::setlinewidth(std::clamp(p.rot, 0.0f, 640.0f)); // a width past the screen draws nothing more
             gfx::drawline(dx, dy, ex, ey);
             gfx::plot(ex, ey);
             gfx::setlinewidth(1);

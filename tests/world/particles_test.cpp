@@ -525,6 +525,7 @@ TEST_F(Particles, HostileValuesNeitherCrashNorLiveForEver) {
         {"x NaN", &Tp::x, nan},          {"x infinite", &Tp::x, inf},    {"y huge", &Tp::y, -huge},
         {"fx NaN", &Tp::fx, nan},        {"fx infinite", &Tp::fx, -inf}, {"fx huge", &Tp::fx, huge},
         {"fy NaN", &Tp::fy, nan},        {"fy huge", &Tp::fy, -huge},    {"sx NaN", &Tp::sx, nan},
+        {"sx huge", &Tp::sx, huge},      {"rot huge", &Tp::rot, -huge},
         {"sy infinite", &Tp::sy, -inf},  {"sy NaN", &Tp::sy, nan},       {"rot NaN", &Tp::rot, nan},
         {"rots huge", &Tp::rots, huge},  {"a NaN", &Tp::a, nan},         {"a infinite", &Tp::a, inf},
         {"a huge", &Tp::a, huge},
