@@ -29,15 +29,6 @@
 namespace fw {
 namespace {
 
-int R(int a, int b) {
-    return sys::rand(a, b);
-}
-float U(float a, float b) {
-    return float(sys::rnd(a, b));
-}
-
-constexpr double degtorad = M_PI / 180.0;
-
 // `particles` as an index of the count tables.
 int detail() {
     return std::clamp(int(particles), 0, 4);

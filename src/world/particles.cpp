@@ -9,6 +9,7 @@
 // points at moves that cursor to the record's successor, and appending to a
 // layer whose walk stands at its end hands the new record to the walk.
 #include "world/particles.h"
+#include "world/particles_internal.h"
 
 #include "core/settings.h"
 #include "platform/sys.h"
@@ -76,13 +77,6 @@ int resolvelayer(int typ, int layer) {
     if (rule.forced) return rule.layer;
     if (validlayer(layer)) return layer;
     return rule.layer >= 0 ? rule.layer : 0;
-}
-
-int R(int a, int b) {
-    return sys::rand(a, b);
-}
-float U(float a, float b) {
-    return float(sys::rnd(a, b));
 }
 
 void setcolour(Tp& p, float r, float g, float b) {

@@ -33,15 +33,6 @@
 namespace fw {
 namespace {
 
-int R(int a, int b) {
-    return sys::rand(a, b);
-}
-float U(float a, float b) {
-    return float(sys::rnd(a, b));
-}
-
-constexpr double degtorad = M_PI / 180.0;
-
 // The visible windows on the screen position (u, v), bounds exclusive.
 enum class window { A, B, C, D, E, always };
 

@@ -3,6 +3,7 @@
 // was not made by Tp::Create.
 #pragma once
 
+#include "platform/sys.h"
 #include "world/particles.h"
 
 #include <cmath>
@@ -15,6 +16,17 @@ void particlemovetoend(Tp& p, int layer);
 Tp* particletake();
 // Appends a record from particletake to the end of `layer`.
 void particleappend(Tp& p, int layer);
+
+// R(a..b): a random int, both bounds included; U(a..b): a random float from
+// the smaller bound up to, not including, the larger.
+inline int R(int a, int b) {
+    return sys::rand(a, b);
+}
+inline float U(float a, float b) {
+    return float(sys::rnd(a, b));
+}
+
+constexpr double degtorad = M_PI / 180.0;
 
 // Float to int conversions of values that may come from maps and peers: a
 // value that is not finite or lies outside the int range gives false.
