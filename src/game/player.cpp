@@ -1,9 +1,12 @@
 #include "game/player.h"
 
+#include "base/reset.h"
+
 namespace fw {
 
 reclist<Tpl> playerlist;
 Tpl* localplayer = nullptr;
+std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 
 Tpl* Tpl::get(int id) {
     return playerlist.get(id);
@@ -24,6 +27,7 @@ int localid() {
 
 void resetplayers() {
     Tpl::freeall();
+    clearvalues(playerlights);
 }
 
 } // namespace fw

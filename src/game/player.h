@@ -3,10 +3,14 @@
 
 #include "base/reclist.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace fw {
+
+class TLightSource;
 
 struct Tpl {
     int id = 0;
@@ -41,6 +45,9 @@ struct Tpl {
 extern reclist<Tpl> playerlist;
 // The local player's record, null when there is none.
 extern Tpl* localplayer;
+// The players' flashlights by player id 1 to 32 (index 0 is no player's), made
+// switched off by every lightmap build with lights; none before it.
+extern std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 // The local player's id, 0 when there is none.
 int localid();
 // No players and no local player, as at program start.

@@ -3,12 +3,15 @@
 // (barricades block, built walls and turrets stand on floor); mapentity marks
 // the tiles that entity zones cover and the teleporters' destinations;
 // mapshadow picks the shadow-map frame from the walls and obstacles to the
-// left, above and diagonally.
+// left, above and diagonally, and the lighting engine learns which tiles are
+// walls and obstacles.
 #include "world/maprefresh.h"
 
 #include "base/state.h"
+#include "core/settings.h"
 #include "game/dynobj.h"
 #include "world/entities.h"
+#include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/tilefx.h"
 
@@ -215,6 +218,10 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
     }
 
     if (shadows == 1) {
+        // The lighting engine follows the tiles only when it was set up for
+        // this map's size; with daylight shadows a change also rewrites the
+        // shadow images it touches.
+        const bool lit = (mapshadows > 1 || light > 0) && lightholdsmap();
         for (int x = x1; x <= x2; ++x)
             for (int y = y1; y <= y2; ++y) {
                 int f = -1;
@@ -222,6 +229,12 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
                 if (x > 0 && y > 0 && m != 1 && m != 2)
                     f = shadowframe(maptile.at(x - 1, y), maptile.at(x, y - 1), maptile.at(x - 1, y - 1));
                 mapshadow.at(x, y) = f;
+                if (!lit) continue;
+                const int type = m == 1 || m == 2 ? m : 0;
+                if (mapshadows > 1)
+                    TSmartLighting::SetTileUpdate(x, y, type);
+                else
+                    TSmartLighting::SetTile(x, y, type);
             }
     }
 
