@@ -17,6 +17,7 @@
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/mapdraw.h"
+#include "world/particles.h"
 
 #include <algorithm>
 #include <climits>
@@ -94,6 +95,8 @@ void scanentities() {
         p = TSmartLighting::CreateLightSource(-1000, -1000, 175, {255, 255, 200}, 0, 45);
         p->SetState(0);
     }
+    // Light flashes hold sources that just left the engine.
+    Tp::freetype(31);
 
     entlist.each([](Te& e) {
         e.light = nullptr;

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "world/lighting/smartlighting.h"
 #include "world/mapdraw.h"
+#include "world/particles.h"
 
 #include <climits>
 
@@ -110,6 +111,18 @@ TEST_F(MapLight, LightEntitiesGetTheirObjectsAndTheFlashlightsWaitSwitchedOff) {
     makelightmap(1, 1, 1, 0);
     EXPECT_EQ(roomblocklist.size(), 1u);
     EXPECT_EQ(lightsourcelist.size(), 2u + playerlights.size());
+}
+
+TEST_F(MapLight, ANewScanEndsTheLightFlashes) {
+    initparticlelists();
+    newmap(9, 9);
+    addroom(1, 1, 6, 6);
+    light = 1;
+    makelightmap(1, 1, 1, 0);
+    ASSERT_TRUE(Tp::CreateLight(3 * 32, 3 * 32, 100, 100, 100, 60, 1));
+    ASSERT_EQ(particlecount(), 1);
+    makelightmap(1, 1, 1, 0);
+    EXPECT_EQ(particlecount(), 0);
 }
 
 TEST_F(MapLight, ALightConeIsNormalisedWithoutLoopingOverTurns) {
