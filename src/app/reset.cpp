@@ -51,6 +51,7 @@
 #include "world/mapfile.h"
 #include "world/mapimages.h"
 #include "world/maprefresh.h"
+#include "world/path.h"
 #include "world/rspawn.h"
 #include "world/tilefx.h"
 #include "world/tiles.h"
@@ -66,6 +67,7 @@ void resetprocess() {
     resetentitystate();
     resetparticles();
     resetrspawn();
+    resetpath();
     resetround();
     resetlua();
     resettilefx();

@@ -35,6 +35,8 @@ void Tmap_a::rspawns_create() {
     rspawnlist.clear();
     std::vector<Tpf> result;
     mappath.fill(0);
+    // The flood leaves its marks in the grid; the next path search clears it whole.
+    pathgridwritten();
     auto visit = [&](int x, int y) {
         result.push_back(Tpf{x, y, 0});
         mappath.at(x, y) = 1;

@@ -1,7 +1,8 @@
 // A fuzz target for the map loader: any bytes as maps/fuzz.map must load or
 // be refused without a bad access; a map that loads must survive being
 // written and read again unchanged (or, with more entities than the writer
-// takes, be refused by the writer), and must give a preview.
+// takes, be refused by the writer), must give a preview, and its path
+// searches must stay on the map.
 //
 // The same entry point serves two drivers: libFuzzer (the map_fuzz program
 // of the clang build, see run_map_fuzz.sh) and the seeded mutation test in
@@ -24,12 +25,14 @@
 #include "world/map.h"
 #include "world/mapfile.h"
 #include "world/mapimages.h"
+#include "world/path.h"
 #include "world/tiles.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,30 @@ void checkloaded() {
     if (tileimages.size() != static_cast<size_t>(tilecount) + 1) fail("tile images");
 }
 
+// The path searches between tiles the input picks, on the map and just off
+// it: a path never leaves the map and a length is never negative.
+void searchpaths(const uint8_t* data, size_t size) {
+    using namespace fw;
+    uint32_t h = 2166136261u ^ static_cast<uint32_t>(size);
+    for (size_t i = 0; i < size && i < 64; ++i) h = (h ^ data[i]) * 16777619u;
+    auto pick = [&h](int highest) {
+        h = h * 1103515245u + 12345u;
+        return static_cast<int>((h >> 8) % static_cast<uint32_t>(highest + 3)) - 1;
+    };
+    auto onmap = [](const std::optional<tilepath>& p) {
+        if (p)
+            for (const Tpf& n : *p)
+                if (!inmap(n.x, n.y)) fail("a path leaves the map");
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int x1 = pick(mapwidth), y1 = pick(mapheight), x2 = pick(mapwidth), y2 = pick(mapheight);
+        onmap(findpath(x1, y1, x2, y2, 1, 0, 5, 0));
+        onmap(pathspread(x1, y1, x2, y2));
+        if (pathlen(x1, y1, x2, y2, 10000) < 0 || pathlen2(x1, y1, x2, y2, 8) < 0)
+            fail("a negative path length");
+    }
+}
+
 // What a map that loaded must allow: the writer's bytes load again and give
 // the same bytes; above the writer's entity limit the writer refuses it.
 void roundtrip() {
@@ -194,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hosting = size % 2 == 1 ? 1 : 0;
     if (loadmap("fuzz") == 1) {
         checkloaded();
+        searchpaths(data, size);
         roundtrip();
     }
     previewpath.clear();
