@@ -27,6 +27,7 @@ State& st() {
 void flush() {
     State& s = st();
     if (s.batch.empty()) return;
+    ++s.batchid;
     if (s.renderer) ++s.drawcalls;
     if (s.renderer && !s.countonly) {
         SDL_SetTextureBlendMode(s.batchtexture, s.batchblend);
@@ -77,7 +78,19 @@ bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode) {
     c.g = u8(float(s.g) * k);
     c.b = u8(float(s.b) * k);
     c.a = u8(a * 255.0f);
+    // With premultiplied colours the alpha blend adds a source of alpha 0
+    // unweakened and leaves the target's alpha alone: exactly the light
+    // blend, with the colour already scaled by alpha. Sharing the alpha mode
+    // lets light and alpha pictures of one page go in one batch.
+    if (s.premultiplied && s.blend == Blend::Light) {
+        mode = s.blendalpha;
+        c.a = 0;
+    }
     return true;
+}
+
+SDL_BlendMode opaquemode(SDL_BlendMode mode) {
+    return mode == SDL_BLENDMODE_NONE ? st().blendalpha : mode;
 }
 
 } // namespace detail
@@ -89,12 +102,17 @@ namespace {
 void applyclip() {
     State& s = st();
     if (!s.renderer) return;
-    flush();
     SDL_Rect want{s.vpx, s.vpy, s.vpw, s.vph};
     SDL_Rect win{0, 0, s.width, s.height};
     SDL_Rect r;
     s.vpempty = s.vpw <= 0 || s.vph <= 0 || !SDL_IntersectRect(&want, &win, &r);
-    if (!s.vpempty) SDL_RenderSetClipRect(s.renderer, &r);
+    // An empty viewport queues nothing, so what is queued keeps the clip it
+    // was made under; so does a viewport set again to the same rectangle.
+    if (s.vpempty || (s.clipset && SDL_RectEquals(&r, &s.clip))) return;
+    flush();
+    SDL_RenderSetClipRect(s.renderer, &r);
+    s.clip = r;
+    s.clipset = true;
 }
 
 bool initvideo() {
@@ -260,6 +278,7 @@ void closegraphics() {
     State& s = st();
     s.batch.clear();
     s.batchtexture = nullptr;
+    s.clipset = false;
     droppages();
     if (s.white) SDL_DestroyTexture(s.white);
     if (s.target) SDL_DestroyTexture(s.target);
@@ -282,9 +301,11 @@ void test_reset() {
     // texture for a new one's.
     const bool videoinit = s.videoinit;
     const uint32_t generation = s.generation;
+    const uint64_t batchid = s.batchid;
     s = State{};
     s.videoinit = videoinit;
     s.generation = generation;
+    s.batchid = batchid;
     if (s.videoinit) SDL_ShowCursor(s.cursorshown ? SDL_ENABLE : SDL_DISABLE);
     dropglyphs();
 }
@@ -329,9 +350,12 @@ void cls() {
     if (!s.renderer) return;
     float x0 = float(s.vpx), y0 = float(s.vpy), x1 = x0 + float(s.vpw), y1 = y0 + float(s.vph);
     SDL_Color c{Uint8(s.clsr), Uint8(s.clsg), Uint8(s.clsb), 255};
-    SDL_Vertex v[6] = {{{x0, y0}, c, {0.5f, 0.5f}}, {{x1, y0}, c, {0.5f, 0.5f}}, {{x1, y1}, c, {0.5f, 0.5f}},
-                       {{x0, y0}, c, {0.5f, 0.5f}}, {{x1, y1}, c, {0.5f, 0.5f}}, {{x0, y1}, c, {0.5f, 0.5f}}};
-    submit(s.white, SDL_BLENDMODE_NONE, v, 6);
+    SDL_Texture* tex;
+    SDL_FPoint t;
+    whitespot(tex, t.x, t.y);
+    SDL_Vertex v[6] = {{{x0, y0}, c, t}, {{x1, y0}, c, t}, {{x1, y1}, c, t},
+                       {{x0, y0}, c, t}, {{x1, y1}, c, t}, {{x0, y1}, c, t}};
+    submit(tex, opaquemode(SDL_BLENDMODE_NONE), v, 6);
 }
 
 void flip() {
@@ -347,6 +371,7 @@ void flip() {
     SDL_RenderCopy(s.renderer, s.target, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, s.target);
+    s.clipset = false;
     applyclip();
 }
 

@@ -150,6 +150,8 @@ class Image {
         int x = 0, y = 0;
         uint32_t generation = 0;
         bool dirty = true;
+        bool opaque = false; // every pixel uploaded had full alpha
+        uint64_t batch = 0;  // the batch the frame was last queued in
     };
     struct Frame {
         Pixmap pixels;

@@ -3,8 +3,9 @@
 // A shape is described in local coordinates around its drawing position
 // (the pivot); the current scale and then the rotation (clockwise, screen y
 // pointing down) turn it, and the origin plus the pivot place it. Shapes
-// without a picture use a small white texture, so every primitive takes the
-// same path and the same blend modes.
+// without a picture read opaque white, from the white patch of the page being
+// batched where there is one, so every primitive takes the same path and the
+// same blend modes, and shapes between pictures of one page keep their batch.
 #include "platform/gfx_internal.h"
 
 #include <algorithm>
@@ -21,14 +22,23 @@ struct Pen {
     SDL_Texture* tex;
     SDL_BlendMode mode;
     SDL_Color color;
+    float u = 0.5f, v = 0.5f;    // where a shape reads its white
+    Image::Slot* slot = nullptr; // the frame a picture pen draws
 };
 
 // The pen for shapes without a picture; false when nothing would show.
 bool whitepen(Pen& pen) {
     State& s = st();
     if (!s.renderer || s.vpempty || !vertexcolor(pen.color, pen.mode)) return false;
-    pen.tex = s.white;
+    whitespot(pen.tex, pen.u, pen.v);
+    pen.mode = opaquemode(pen.mode);
     return true;
+}
+
+// Queues triangles of a pen and notes in the frame's slot that it is queued.
+void queue(const Pen& pen, const SDL_Vertex* v, int n) {
+    submit(pen.tex, pen.mode, v, n);
+    if (pen.slot) pen.slot->batch = st().batchid;
 }
 
 // Screen position of a local point.
@@ -41,21 +51,30 @@ SDL_FPoint place(float px, float py, float lx, float ly) {
 void emitquad(const Pen& pen, const SDL_FPoint p[4], float u0, float v0, float u1, float v1) {
     SDL_Vertex v[6] = {{p[0], pen.color, {u0, v0}}, {p[1], pen.color, {u1, v0}}, {p[2], pen.color, {u1, v1}},
                        {p[0], pen.color, {u0, v0}}, {p[2], pen.color, {u1, v1}}, {p[3], pen.color, {u0, v1}}};
-    submit(pen.tex, pen.mode, v, 6);
+    queue(pen, v, 6);
+}
+
+// A quad of a shape: all of it reads the pen's white.
+void emitshape(const Pen& pen, const SDL_FPoint p[4]) {
+    emitquad(pen, p, pen.u, pen.v, pen.u, pen.v);
 }
 
 // A local rectangle turned and placed about the pivot.
-void localquad(const Pen& pen, float px, float py, float lx0, float ly0, float lx1, float ly1,
-               float u0 = 0.5f, float v0 = 0.5f, float u1 = 0.5f, float v1 = 0.5f) {
+void localquad(const Pen& pen, float px, float py, float lx0, float ly0, float lx1, float ly1, float u0,
+               float v0, float u1, float v1) {
     SDL_FPoint p[4] = {place(px, py, lx0, ly0), place(px, py, lx1, ly0), place(px, py, lx1, ly1),
                        place(px, py, lx0, ly1)};
     emitquad(pen, p, u0, v0, u1, v1);
 }
 
+void localshape(const Pen& pen, float px, float py, float lx0, float ly0, float lx1, float ly1) {
+    localquad(pen, px, py, lx0, ly0, lx1, ly1, pen.u, pen.v, pen.u, pen.v);
+}
+
 void emittriangle(const Pen& pen, SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
-    SDL_Vertex v[3] = {
-        {a, pen.color, {0.5f, 0.5f}}, {b, pen.color, {0.5f, 0.5f}}, {c, pen.color, {0.5f, 0.5f}}};
-    submit(pen.tex, pen.mode, v, 3);
+    const SDL_FPoint t{pen.u, pen.v};
+    SDL_Vertex v[3] = {{a, pen.color, t}, {b, pen.color, t}, {c, pen.color, t}};
+    queue(pen, v, 3);
 }
 
 // The picture pen for a frame; false when nothing would show.
@@ -64,8 +83,12 @@ bool imagepen(const ImageRef& img, int frame, Pen& pen, float uv[4]) {
     if (!img || !s.renderer || s.vpempty) return false;
     Image::Frame* f = img->frame(frame);
     if (!f || !vertexcolor(pen.color, pen.mode)) return false;
-    return prepare(*f, img->width(), img->height(), (img->flags() & FILTERED) != 0, pen.tex, uv[0], uv[1],
-                   uv[2], uv[3]);
+    if (!prepare(*f, img->width(), img->height(), (img->flags() & FILTERED) != 0, pen.tex, uv[0], uv[1],
+                 uv[2], uv[3]))
+        return false;
+    pen.slot = &f->slot;
+    if (f->slot.opaque) pen.mode = opaquemode(pen.mode);
+    return true;
 }
 
 int ovalsegments(float rx, float ry) {
@@ -160,7 +183,7 @@ void tileimage(const ImageRef& img, float x, float y, int frame) {
 
 void drawrect(float x, float y, float w, float h) {
     Pen pen;
-    if (whitepen(pen)) localquad(pen, x, y, 0, 0, w, h);
+    if (whitepen(pen)) localshape(pen, x, y, 0, 0, w, h);
 }
 
 void drawrectoutline(float x, float y, float w, float h) {
@@ -171,13 +194,13 @@ void drawrectoutline(float x, float y, float w, float h) {
     // Work on the normalised rectangle in local coordinates.
     float x0 = std::min(0.0f, w), y0 = std::min(0.0f, h), aw = std::fabs(w), ah = std::fabs(h);
     if (aw <= 2 * lw || ah <= 2 * lw) {
-        localquad(pen, x, y, x0, y0, x0 + aw, y0 + ah);
+        localshape(pen, x, y, x0, y0, x0 + aw, y0 + ah);
         return;
     }
-    localquad(pen, x, y, x0, y0, x0 + aw, y0 + lw);
-    localquad(pen, x, y, x0, y0 + ah - lw, x0 + aw, y0 + ah);
-    localquad(pen, x, y, x0, y0 + lw, x0 + lw, y0 + ah - lw);
-    localquad(pen, x, y, x0 + aw - lw, y0 + lw, x0 + aw, y0 + ah - lw);
+    localshape(pen, x, y, x0, y0, x0 + aw, y0 + lw);
+    localshape(pen, x, y, x0, y0 + ah - lw, x0 + aw, y0 + ah);
+    localshape(pen, x, y, x0, y0 + lw, x0 + lw, y0 + ah - lw);
+    localshape(pen, x, y, x0 + aw - lw, y0 + lw, x0 + aw, y0 + ah - lw);
 }
 
 void drawline(float x1, float y1, float x2, float y2) {
@@ -196,7 +219,7 @@ void drawline(float x1, float y1, float x2, float y2) {
                        {b.x + ox + nx, b.y + oy + ny},
                        {b.x + ox - nx, b.y + oy - ny},
                        {a.x + ox - nx, a.y + oy - ny}};
-    emitquad(pen, p, 0.5f, 0.5f, 0.5f, 0.5f);
+    emitshape(pen, p);
 }
 
 void plot(float x, float y) {
@@ -205,7 +228,7 @@ void plot(float x, float y) {
     State& s = st();
     float px = s.originx + x, py = s.originy + y;
     SDL_FPoint p[4] = {{px, py}, {px + 1, py}, {px + 1, py + 1}, {px, py + 1}};
-    emitquad(pen, p, 0.5f, 0.5f, 0.5f, 0.5f);
+    emitshape(pen, p);
 }
 
 void drawoval(float x, float y, float w, float h) {
@@ -239,7 +262,7 @@ void drawovaloutline(float x, float y, float w, float h) {
         float c = float(std::cos(t)), s = float(std::sin(t));
         SDL_FPoint co = place(x, y, rx + rx * c, ry + ry * s), ci = place(x, y, rx + irx * c, ry + iry * s);
         SDL_FPoint q[4] = {po, co, ci, pi};
-        emitquad(pen, q, 0.5f, 0.5f, 0.5f, 0.5f);
+        emitshape(pen, q);
         po = co;
         pi = ci;
     }

@@ -6,7 +6,10 @@
 // was closed is simply made again. Small frames share pages in shelves;
 // frames larger than a quarter page get a texture of their own. Every slot
 // carries a one-pixel border that repeats the frame's edge, so filtering at
-// the edge of a frame never picks up a neighbour.
+// the edge of a frame never picks up a neighbour, and so triangles of one
+// frame read nothing of another: pixels can go up into a page while a batch
+// of other frames of that page waits, and only a frame queued in the open
+// batch needs it drawn first.
 #include "platform/gfx_internal.h"
 
 #include <algorithm>
@@ -17,6 +20,10 @@ namespace {
 
 constexpr int pagesize = 1024;
 constexpr int largeframe = pagesize / 4;
+// The white patch of an atlas page: a square in its bottom-left corner. Shapes
+// read its centre, two pixels from every edge, so that neither filtering nor
+// rounding of the texture coordinates reaches a neighbour.
+constexpr int patchside = 4;
 // A frame goes up to the GPU in bands of about this many pixels, so that a
 // large picture never needs a second full copy of itself on its way.
 constexpr int uploadband = 1 << 16;
@@ -138,7 +145,7 @@ bool Page::alloc(int fw, int fh, int& x, int& y) {
             }
     }
     if (!best) {
-        if (nexty + fh > h || fw > w) return false;
+        if (nexty + fh > shelfrows || fw > w) return false;
         shelves.push_back({nexty, fh, {{0, w}}});
         nexty += fh;
         best = &shelves.back();
@@ -187,8 +194,16 @@ int newpage(int w, int h, bool filtered, bool single) {
     SDL_SetTextureScaleMode(p->texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     p->w = w;
     p->h = h;
+    p->shelfrows = h;
     p->filtered = filtered;
     p->single = single;
+    if (!single && w >= patchside && h > patchside) {
+        uint32_t white[patchside * patchside];
+        std::fill(std::begin(white), std::end(white), 0xFFFFFFFFu);
+        SDL_Rect r{0, h - patchside, patchside, patchside};
+        p->patch = SDL_UpdateTexture(p->texture, &r, white, patchside * 4) == 0;
+        if (p->patch) p->shelfrows = h - patchside;
+    }
     for (size_t i = 0; i < s.pages.size(); ++i)
         if (!s.pages[i]) {
             s.pages[i] = std::move(p);
@@ -230,11 +245,17 @@ bool allocslot(Image::Slot& slot, int pw, int ph, bool filtered) {
     return true;
 }
 
-void upload(Page& page, const Image::Slot& slot, const Pixmap& pm, bool fresh) {
+// Triangles of this frame queued in the open batch must be drawn with the
+// old pixels before new ones go up.
+void flushifqueued(const Page& page, const Image::Slot& slot) {
     State& s = st();
-    // Triangles already queued must still see the old pixels; a fresh slot
-    // has none that anything queued could show.
-    if (!fresh && s.batchtexture == page.texture) flush();
+    if (slot.batch == s.batchid && s.batchtexture == page.texture) flush();
+}
+
+void upload(Page& page, Image::Slot& slot, const Pixmap& pm) {
+    State& s = st();
+    flushifqueued(page, slot);
+    uint32_t alphas = 0xFF000000u;
     const int pw = pm.width + 2, ph = pm.height + 2;
     const int bandrows = std::clamp(uploadband / pw, 1, ph);
     std::vector<uint32_t> buf(size_t(pw) * size_t(bandrows));
@@ -247,6 +268,7 @@ void upload(Page& page, const Image::Slot& slot, const Pixmap& pm, bool fresh) {
             uint32_t* out = &buf[size_t(y) * size_t(pw)];
             for (int x = 0; x < pw; ++x) {
                 uint32_t p = src[std::clamp(x - 1, 0, pm.width - 1)];
+                alphas &= p;
                 if (s.premultiplied) {
                     uint32_t a = p >> 24;
                     auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
@@ -258,6 +280,7 @@ void upload(Page& page, const Image::Slot& slot, const Pixmap& pm, bool fresh) {
         SDL_Rect r{slot.x, slot.y + top, pw, rows};
         SDL_UpdateTexture(page.texture, &r, buf.data(), pw * 4);
     }
+    slot.opaque = alphas == 0xFF000000u;
 }
 
 } // namespace
@@ -267,18 +290,24 @@ bool prepare(Image::Frame& f, int w, int h, bool filtered, SDL_Texture*& tex, fl
     State& s = st();
     if (!s.renderer || f.pixels.width != w || f.pixels.height != h) return false;
     Image::Slot& slot = f.slot;
-    bool fresh = false;
     if (slot.page < 0 || slot.generation != s.generation) {
-        slot.page = -1;
-        if (!allocslot(slot, w + 2, h + 2, filtered)) return false;
+        // Space that was free: nothing queued reads it (see releaseslot).
+        slot = Image::Slot{};
+        if (!allocslot(slot, w + 2, h + 2, filtered)) {
+            slot.page = -1;
+            return false;
+        }
         slot.generation = s.generation;
-        slot.dirty = true;
-        fresh = true;
     }
     Page& page = *s.pages[size_t(slot.page)];
     if (slot.dirty) {
-        upload(page, slot, f.pixels, fresh);
+        upload(page, slot, f.pixels);
         slot.dirty = false;
+    }
+    if (page.patch) {
+        s.patchtexture = page.texture;
+        s.patchu = float(patchside / 2) / float(page.w);
+        s.patchv = float(page.h - patchside / 2) / float(page.h);
     }
     tex = page.texture;
     u0 = float(slot.x + 1) / float(page.w);
@@ -296,11 +325,15 @@ void releaseslot(Image::Slot& slot, int pw) {
     }
     auto& page = s.pages[size_t(slot.page)];
     if (page) {
+        // Triangles of the frame still queued are drawn before its space can
+        // go to another frame.
+        flushifqueued(*page, slot);
         page->release(slot.x, slot.y, pw);
         if (page->used == 0) {
             // Triangles queued on this texture are drawn before it goes.
             if (s.batchtexture == page->texture) flush();
             if (s.batchtexture == page->texture) s.batchtexture = nullptr;
+            if (s.patchtexture == page->texture) s.patchtexture = nullptr;
             SDL_DestroyTexture(page->texture);
             page.reset();
         }
@@ -313,6 +346,19 @@ void droppages() {
     for (auto& p : s.pages)
         if (p && p->texture) SDL_DestroyTexture(p->texture);
     s.pages.clear();
+    s.patchtexture = nullptr;
+}
+
+void whitespot(SDL_Texture*& texture, float& u, float& v) {
+    State& s = st();
+    if (s.patchtexture && s.patchtexture == s.batchtexture) {
+        texture = s.patchtexture;
+        u = s.patchu;
+        v = s.patchv;
+        return;
+    }
+    texture = s.white;
+    u = v = 0.5f;
 }
 
 } // namespace detail

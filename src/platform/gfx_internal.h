@@ -14,12 +14,16 @@ namespace fw::gfx::detail {
 
 // A texture that holds frames of many images side by side (an atlas page) or
 // one large frame alone. Space is handed out in shelves: rows of a fixed
-// height whose free spans are kept sorted and merged when given back.
+// height whose free spans are kept sorted and merged when given back. An
+// atlas page keeps a white patch in its bottom rows, out of the shelves'
+// reach, so that shapes can be drawn from the page in use and join its batch.
 struct Page {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    int shelfrows = 0; // rows the shelves may use: all but the white patch's
     bool filtered = false;
     bool single = false; // holds one large frame, freed with it
+    bool patch = false;  // has the white patch
     int used = 0;        // number of slots handed out
     struct Span {
         int x, w;
@@ -73,11 +77,22 @@ struct State {
     // Texture pages by index; null entries are free for reuse.
     std::vector<std::unique_ptr<Page>> pages;
 
+    // The clip rectangle the renderer has, while `clipset`; a viewport that
+    // comes out the same keeps the batch going.
+    SDL_Rect clip{0, 0, 0, 0};
+    bool clipset = false;
+
     // Vertices waiting for one SDL_RenderGeometry call: all share a texture
-    // and a blend mode.
+    // and a blend mode. `batchid` names the open batch and grows with every
+    // flush, so a frame's slot can tell whether it is queued in it.
     std::vector<SDL_Vertex> batch;
     SDL_Texture* batchtexture = nullptr;
     SDL_BlendMode batchblend = SDL_BLENDMODE_NONE;
+    uint64_t batchid = 1;
+    // The last atlas page prepared for drawing and the texture coordinates
+    // of its white patch; null when there is none.
+    SDL_Texture* patchtexture = nullptr;
+    float patchu = 0, patchv = 0;
     int64_t drawcalls = 0;  // batches flushed since the last resetdrawcalls
     bool countonly = false; // batches are counted and dropped, never drawn
 };
@@ -90,6 +105,10 @@ State& st();
 void flush();
 // Queues triangles (a multiple of three vertices).
 void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n);
+// Where a plain white shape should take its colour from: the white patch of
+// the page being batched, so that it joins that batch, or else the white
+// texture. Either is opaque white.
+void whitespot(SDL_Texture*& texture, float& u, float& v);
 
 // Makes sure the frame is on the GPU and current; false when it cannot be
 // (no window, too large). Gives its texture and texture coordinates.
@@ -105,5 +124,9 @@ void dropglyphs();
 // Colour of the vertices for the current colour, alpha and blend; false when
 // the current state draws nothing (mask blend below half alpha).
 bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode);
+// The mode that draws an opaque source exactly as `mode` does: the solid
+// copy is the alpha blend of a source with full alpha, and sharing the mode
+// lets solid pictures and shapes join the batches of the others.
+SDL_BlendMode opaquemode(SDL_BlendMode mode);
 
 } // namespace fw::gfx::detail
