@@ -9,6 +9,7 @@
 #include "app/frame.h"
 #include "app/wiring.h"
 #include "base/framestate.h"
+#include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/timer.h"
@@ -52,6 +53,7 @@
 #include "world/mapimages.h"
 #include "world/maprefresh.h"
 #include "world/path.h"
+#include "world/resources.h"
 #include "world/rspawn.h"
 #include "world/tilefx.h"
 #include "world/tiles.h"
@@ -66,6 +68,7 @@ void resetprocess() {
     resetdynobjs();
     resetentitystate();
     resetparticles();
+    resetresources();
     resetrspawn();
     resetpath();
     resetround();
@@ -112,6 +115,7 @@ void resetprocess() {
     resetapp();
     resetstate();
     resetlinks();
+    resetstandincalls();
 
     // The platform, once nothing above holds its images, sounds or sockets.
     gfx::test_reset();

@@ -14,6 +14,10 @@ void initdotypes();
 // The dynamic-object type table by object type (0-49); English names, empty for unused numbers.
 constexpr int dotypecount = 50;
 extern std::array<std::string, dotypecount> dotname_en;
+// Localized names (empty for unused numbers) and kinds: 1 building, 2 mine
+// or portal, 3 NPC, 4 image.
+extern std::array<std::string, dotypecount> dotname;
+extern std::array<int, dotypecount> dotkind;
 
 struct Tdo {
     int id = 0;
@@ -28,6 +32,10 @@ struct Tdo {
     static Tdo* add(int id, int typ, float x, float y);
     // Places an object and tells the clients.
     static int spawn(int id, int typ, float x, float y, float rot, int mode, int team, int player, int flag);
+    // Destroys the object (hook "objectkill", rewards, effects, the message
+    // to the clients); on the host an object that a map entity spawned
+    // queues that entity's trigger list.
+    static void kill(int id, int killer);
     // Removes every dynamic object.
     static void freeall();
     // The three drawing passes through the current camera: on the ground,

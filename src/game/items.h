@@ -31,6 +31,8 @@ struct Titem {
 
     // A new item lying on tile (x, y); id -1 takes the next free id. Null when none could be made.
     static Titem* add(int id, int typ, int x, int y);
+    // The first item lying on tile (x, y) of that type (0: any type); null when none.
+    static Titem* getattile(int x, int y, int typ);
     // Removes the items lying on the ground (kind -1: all of them).
     static void freedropped(int kind);
     // Removes every item.
@@ -65,6 +67,8 @@ struct Thostage {
 
     // The hostage with that id, null when it does not exist.
     static Thostage* get(int id);
+    // Lowers the hostage's health; below 0 the hostage dies and the clients are told.
+    void damage(int attacker, int amount);
     // Draws every hostage.
     static void draw();
     // Removes every hostage.

@@ -1,6 +1,7 @@
 #include "game/player.h"
 
 #include "base/reset.h"
+#include "base/standins.h"
 
 namespace fw {
 
@@ -15,6 +16,13 @@ Tpl* Tpl::get(int id) {
 // Stand-in: draws every living player, its weapon, name and effects through
 // the current camera, skipping those hidden by the fog (src/game/player.cpp).
 void Tpl::draw() {}
+
+// Stand-in: recomputes the tile from the position and, on entering a new
+// tile, runs its move triggers, teleports, item pick-up and zone checks
+// (src/game/player.cpp). This one notes the call.
+void Tpl::tilepos(int flag) {
+    notestandin("Tpl::tilepos", id, flag);
+}
 
 void Tpl::freeall() {
     localplayer = nullptr;

@@ -37,6 +37,9 @@ struct Tpl {
     static void draw();
     // Removes every player record and clears localplayer.
     static void freeall();
+    // Recomputes tilex and tiley from the position; entering a new tile runs
+    // its move triggers, teleports, item pick-up and zone checks.
+    void tilepos(int flag);
 };
 
 // Every player in order of adding, found by id. A record list, because kicks,

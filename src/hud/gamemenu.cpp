@@ -1,6 +1,7 @@
 #include "hud/gamemenu.h"
 
 #include "base/reset.h"
+#include "base/standins.h"
 #include "platform/files.h"
 
 namespace fw {
@@ -29,6 +30,15 @@ void Tbriefingtext::loadfile(const std::string& path, int clearfirst) {
 // Stand-in: empties the HUD's five message queues: centre, action, kill feed,
 // chat and money (src/hud).
 void Thud_msg::freeall() {}
+// Stand-in: queues the text in the centre queue, replacing the one shown
+// when asked (src/hud). This one notes the call.
+void Thud_msg::add_center(const std::string& text, int r, int g, int b, int time, int reuse) {
+    notestandin("add_center", text, r, g, b, time, reuse);
+}
+// Stand-in: adds the line to the chat queue (src/hud). This one notes the call.
+void Thud_msg::add_chat(int id, const std::string& text, int r, int g, int b, int time) {
+    notestandin("add_chat", id, text, r, g, b, time);
+}
 
 void resetgamemenu() {
     clearvalues(briefingtext);

@@ -29,6 +29,11 @@ void resetgamemenu();
 struct Thud_msg {
     // Empties the HUD's message queues.
     static void freeall();
+    // Queues a centre-screen text in colour (r, g, b) for `time` ms (-1 the
+    // default time); `reuse` 1 lets it take the place of the text shown.
+    static void add_center(const std::string& text, int r, int g, int b, int time, int reuse);
+    // Adds a chat line of player `id` (0 the server) in colour (r, g, b) for `time` ms.
+    static void add_chat(int id, const std::string& text, int r, int g, int b, int time);
 };
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "net/udpcon.h"
 
 #include "base/reset.h"
+#include "base/standins.h"
 #include "platform/sock.h"
 
 namespace fw {
@@ -22,6 +23,20 @@ void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int)
     std::string datagram("\x01\x00", 2); // packet id 1, unreliable
     datagram += message;
     udp.send(ip, port, datagram);
+}
+
+// Stand-in: appends the message to the current packet of each fully joined
+// player's connection (src/net/udpcon.cpp). This one notes the call with the
+// message's bytes in hexadecimal.
+void sendtojoined(const std::string& message, int reliable) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : message) {
+        if (!hex.empty()) hex += ' ';
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    notestandin("sendtojoined", hex, reliable);
 }
 
 // Stand-in: expires the senders that are ignored for a while

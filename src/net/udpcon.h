@@ -13,6 +13,9 @@ extern int udpbytesrecv;
 // Sends one message (its id byte and its fields, already encoded) to a peer:
 // the console's remote-control echo and its log-address lines use it.
 void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int reliable);
+// Puts one message into the current packet of every player whose connection
+// exists and whose join is complete; `reliable` 1 makes the packet reliable.
+void sendtojoined(const std::string& message, int reliable);
 // Closes the socket and zeroes the byte counts, as at program start.
 void resetudpcon();
 

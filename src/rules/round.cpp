@@ -13,6 +13,8 @@ Ttimer roundclock;
 Ttimer bombbeeptimer;
 int localteam3flag;
 int roundendmode;
+int roundenddelay;
+Ttimer roundendtimer;
 
 float flashalpha;
 float screenshake;
@@ -23,6 +25,7 @@ int rebuy;
 
 void resetround() {
     clearvalues(roundlive, localalive, roundsplayed, tscore, ctscore, tstreak, ctstreak, roundclock, bombbeeptimer);
+    clearvalues(roundenddelay, roundendtimer);
     clearvalues(localteam3flag, roundendmode, flashalpha, screenshake, nightvision, autobuyactive, rebuy);
 }
 

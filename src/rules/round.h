@@ -14,6 +14,10 @@ extern Ttimer roundclock; // time 0 while the round clock does not run
 extern Ttimer bombbeeptimer;
 extern int localteam3flag;
 extern int roundendmode; // 0 no round end pending; 1 T win, 2 CT win, 3 draw, 5 restart
+// The pending round end: the round clock carries it out roundenddelay ms
+// after roundendtimer was reset.
+extern int roundenddelay;
+extern Ttimer roundendtimer;
 
 extern float flashalpha;
 extern float screenshake;

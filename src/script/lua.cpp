@@ -2,11 +2,19 @@
 
 #include "base/color.h"
 #include "base/reset.h"
+#include "base/standins.h"
 #include "core/conlog.h"
+
+#include <map>
 
 namespace fw {
 
 int luatimercount;
+
+namespace {
+// The hooks' functions that tests set, by hook name.
+std::map<std::string, std::vector<testhookfn>> testhooks;
+} // namespace
 
 // Stand-in: re-creates the Lua state with the API registered, runs the
 // server and map scripts, and clears hooks and timers (src/script/lua.cpp).
@@ -22,14 +30,42 @@ void Tluatimer::freeall() {
     luatimercount = 0;
 }
 // Stand-in: 1 when a script function is attached to the hook `name`
-// (src/script/lua.cpp). With no Lua state none is.
-int hookinuse(const std::string&) {
-    return 0;
+// (src/script/lua.cpp). With no Lua state only the functions tests set are.
+int hookinuse(const std::string& name) {
+    return testhooks.count(name) != 0 ? 1 : 0;
 }
-// Stand-in: calls the hook's functions with the text and gives their
-// decision (src/script/lua.cpp).
-int runtexthook(const std::string&, const std::string&) {
-    return 0;
+int runtexthook(const std::string& name, const std::string& text) {
+    return callhook(name, {hookarg(text)});
+}
+// Stand-in: pushes each function of the hook and the arguments onto the Lua
+// stack, calls it in protected mode and reads its result as an integer
+// (src/script/lua.cpp). This one notes the call and plays the functions that
+// tests set.
+int callhook(const std::string& name, const std::vector<hookarg>& args) {
+    std::string line = name;
+    for (const hookarg& a : args) {
+        line += ' ';
+        line += a.k == hookarg::text ? a.s : a.k == hookarg::boolean ? (a.i ? "true" : "false") : itos(a.i);
+    }
+    notestandin("hook", line);
+    int decision = 0;
+    auto it = testhooks.find(name);
+    if (it == testhooks.end()) return 0;
+    const std::vector<testhookfn> functions = it->second; // a function may set hooks
+    for (const testhookfn& f : functions) {
+        const int r = f(args);
+        if (r == test_hookerror)
+            conmsg(color_red + "LUA ERROR: test error");
+        else
+            decision = r;
+    }
+    return decision;
+}
+void test_sethook(const std::string& name, std::vector<testhookfn> functions) {
+    if (functions.empty())
+        testhooks.erase(name);
+    else
+        testhooks[name] = std::move(functions);
 }
 // Stand-in: runs Lua text in the server's state (src/script/lua.cpp). This
 // one says that there is no scripting.
@@ -39,7 +75,7 @@ int luastring(const std::string&, int, int) {
 }
 
 void resetlua() {
-    clearvalues(luatimercount);
+    clearvalues(luatimercount, testhooks);
 }
 
 } // namespace fw

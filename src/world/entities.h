@@ -132,12 +132,24 @@ struct Te {
     // One drawing pass over the entities in view (w x h pixels): 0 under the
     // players, 1 at their height, 2 over the walls.
     static void draw(int w, int h, int pass);
+    // The pass itself, after the queued trigger lists fired.
+    static void drawpass(int w, int h, int pass);
 
     // Moves this record within entlist: 0 to the front, 2 to the end, -1 one
     // step towards the front, 1 one step towards the end. Returns 0.
     int arrange(int mode);
     // Prepares the record after a load (showerrors 1) or a round reset (0).
     int setup(int showerrors);
+    // 1 when tile (x, y) lies in the zone of some entity of type t: within
+    // the type's zone radius, inside the area of an area type, or (any other
+    // type, also numbers outside the table) on the entity's own tile.
+    static int inzone(int x, int y, int t);
+    // A random entity of type t whose ai and int0 equal the filters (-1:
+    // any), uniform over the matches in list order; null when none matches.
+    static Te* getrandom(int t, int ai, int int0);
+    // Fires this entity's trigger list: every entity named in it runs
+    // (Tee::run). On a client only with send 0, the round start's lists.
+    int triggerentities(int send);
 };
 
 extern reclist<Te> entlist;       // the live entities in drawing order

@@ -1,11 +1,21 @@
 // Entity set-up: what one entity prepares after the map loaded it or the
-// round reset copied it (its resource and the map-wide flags some types set).
+// round reset copied it (its resource, its decal and the map-wide flags some
+// types set); and the two questions other subsystems ask of the entities:
+// whether a tile lies in a zone, and a random entity of a type.
+//
+// Tile positions and area sizes come from map files and scripts as any int:
+// zone bounds are computed in 64 bits, so no value overflows.
 #include "base/text.h"
+#include "platform/sys.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/resources.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace fw {
 
@@ -59,6 +69,41 @@ int Te::setup(int showerrors) {
         break;
     }
     return 0;
+}
+
+int Te::inzone(int x, int y, int t) {
+    if (x < 0 || y < 0 || x > mapwidth || y > mapheight) return 0;
+    // The zone grid marks every tile some zone covers; most calls end here.
+    if (mapentity.get(x, y) != 1) return 0;
+    const int radius = t >= 0 && t < entitytypecount ? entflags[t] : 0;
+    const bool area = t == ent_info_nobuildings || t == ent_info_teamgate || t == ent_env_room ||
+                      t == ent_info_noweather || t == ent_env_hurt;
+    int found = 0;
+    entlist.each([&](Te& e) {
+        if (e.typ != t) return true;
+        if (radius != 0) {
+            found = std::llabs(int64_t(e.x) - x) <= radius && std::llabs(int64_t(e.y) - y) <= radius;
+        } else if (area) {
+            const int64_t w = t == ent_env_hurt ? e.ints[2] : e.ints[0];
+            const int64_t h = t == ent_env_hurt ? e.ints[3] : e.ints[1];
+            found = e.x <= x && x <= e.x + std::max<int64_t>(0, w - 1) && e.y <= y &&
+                    y <= e.y + std::max<int64_t>(0, h - 1);
+        } else {
+            found = e.x == x && e.y == y;
+        }
+        return found == 0;
+    });
+    return found;
+}
+
+Te* Te::getrandom(int t, int ai, int int0) {
+    std::vector<Te*> matches;
+    entlist.each([&](Te& e) {
+        if (e.typ == t && (ai == -1 || e.ai == ai) && (int0 == -1 || e.ints[0] == int0))
+            matches.push_back(&e);
+    });
+    if (matches.empty()) return nullptr;
+    return matches[size_t(sys::rand(0, int32_t(matches.size()) - 1))];
 }
 
 } // namespace fw

@@ -1,22 +1,58 @@
-// Map resources: the image and sound files that a map's entities name, each
-// loaded once per map.
+// Map resources: the image and sound files that a map's entities and scripts
+// name, each loaded once per map and shared by every entity that names it.
+//
+// A resource is found by its file name exactly as the map gave it, its type
+// and, for images, its load mode. On the hosting program the file is also
+// kept compressed in memory (the uncompressed length as 4 bytes little-endian,
+// then zlib data), so that it can be sent to joining clients. Names come from
+// maps and scripts: they pass the checked join before they reach the file
+// system, and a refused name is a file that does not load.
 #pragma once
+
+#include "base/codec.h"
+#include "base/reclist.h"
+#include "platform/audio.h"
+#include "platform/gfx.h"
 
 #include <memory>
 #include <string>
 
 namespace fw {
 
-struct Tres {
-    std::string file; // as the map gave it
-    int typ = 0;      // 1 image, 2 sound
-    int mode = 0;     // image load mode
+// The largest resource file kept for sending to joining clients; a larger
+// one still loads, but has no buffer and is not sent.
+constexpr size_t maxresbuffer = 64u << 20;
 
-    // The loaded record of (file, type, mode), loading it when new; null when
-    // the file cannot be loaded (or is empty).
+struct Tres {
+    std::string file;    // as the map or script gave it
+    int typ = 0;         // 1 image, 2 sound
+    int mode = 0;        // image load mode; 0 for sounds
+    gfx::ImageRef image; // the loaded image (type 1)
+    audio::SoundPtr sound;
+    bytebank buffer; // on the host: the file compressed; empty on a client
+
+    // The listed record of (file, type, mode), loading it when new: null for
+    // an empty name and for a file that does not load (with an error line
+    // when `showerrors` is 1). Image modes: 0 filtered, not masked; 1 masked
+    // black; 2 masked magenta, handle at the top-left corner; 3 alpha from
+    // brightness, white; 4 masked magenta. All but 2 have their handle at the
+    // centre.
     static std::shared_ptr<Tres> add(const std::string& file, int typ, int mode, int showerrors);
+    // The first record of that file and type, whatever its mode; null when none.
+    static std::shared_ptr<Tres> get(const std::string& file, int typ);
+    // 1 when some record has that file name, else 0.
+    static int isres(const std::string& file);
+    // The number of records of that type.
+    static int counttype(int typ);
     // Drops every resource of the map.
     static void freeall();
+    // Keeps every record: resources stay until the map is freed.
+    static void freeunused();
 };
+
+extern reclist<Tres> reslist;
+
+// No resources, as at program start.
+void resetresources();
 
 } // namespace fw

@@ -1,22 +1,489 @@
 #include "world/triggers.h"
 
+#include "base/color.h"
 #include "base/reset.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "core/media.h"
+#include "core/settingsfiles.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "hud/gamemenu.h"
+#include "net/server.h"
+#include "net/udpcon.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "rules/chat.h"
+#include "rules/damage.h"
+#include "rules/grounditems.h"
+#include "rules/round.h"
+#include "script/lua.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/maprefresh.h"
+#include "world/resources.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
 
 namespace fw {
 
 reclist<Tee> triggerlist;
 reclist<Ted> triggerqueue;
 
+namespace {
+
+// Nested trigger lists running now, and whether this chain was cut already.
+int triggerdepth;
+bool chaincut;
+
+using chainlist = std::vector<std::shared_ptr<Te>>;
+
+// A tile's centre in map pixels, false when it does not fit an int (tiles
+// far outside any map).
+bool tilecentre(int x, int y, int& cx, int& cy) {
+    const int64_t px = int64_t(x) * 32 + 16, py = int64_t(y) * 32 + 16;
+    if (px < INT_MIN || px > INT_MAX || py < INT_MIN || py > INT_MAX) return false;
+    cx = int(px);
+    cy = int(py);
+    return true;
+}
+
+// Seconds from a map as milliseconds, held to the int range.
+int secondsms(int seconds) {
+    return int(std::clamp<int64_t>(int64_t(seconds) * 1000, INT_MIN, INT_MAX));
+}
+
+// The tiles around (x, y) get their modes, shadows and zones again. Nothing
+// to do when none of them lies in the map (and the refresh takes a corner of
+// -1 or less as the map's edge).
+void refresharound(int x, int y) {
+    const int64_t x1 = int64_t(x) - 1, y1 = int64_t(y) - 1, x2 = int64_t(x) + 1, y2 = int64_t(y) + 1;
+    if (x2 < 0 || y2 < 0 || x1 > mapwidth || y1 > mapheight) return;
+    refreshtiles(1, 1, 1, int(std::max<int64_t>(x1, 0)), int(std::max<int64_t>(y1, 0)), int(x2), int(y2));
+}
+
+// Stand-in: the particle effects of a breaking breakable, an explosion, a
+// domination point taken and the wall particles of a tile (Tp::killbreakable,
+// Tp::explosion, Tp::spawnfx, Tp::freeonwall in src/world/effects.cpp),
+// called by their names once they are built. These note the calls.
+void fxkillbreakable(int x, int y, int frame, int material) {
+    notestandin("Tp::killbreakable", x, y, frame, material);
+}
+void fxexplosion(int x, int y, int size, float alpha) {
+    notestandin("Tp::explosion", x, y, size, alpha);
+}
+void fxspawnfx(int x, int y, int team) {
+    notestandin("Tp::spawnfx", x, y, team);
+}
+void fxfreeonwall(int x, int y) {
+    notestandin("Tp::freeonwall", x, y);
+}
+// Stand-in: a sound heard at a map position and one heard everywhere
+// (playsoundat and playsound of src/game/sound.h), called by their names
+// once they are built. These note the calls.
+audio::Channel soundat(const audio::SoundPtr&, const std::string& what, int x, int y, float volume) {
+    notestandin("playsoundat", what, x, y, volume, 0);
+    return {};
+}
+audio::Channel soundeverywhere(const audio::SoundPtr&, const std::string& what, float volume) {
+    notestandin("playsound", what, volume);
+    return {};
+}
+// Stand-in: switches the light source of an Env_Light on or off through its
+// lighting object (src/world/maplight.cpp). This one notes the call.
+void switchlight(Te& e, int on) {
+    notestandin("switchlight", e.x, e.y, on);
+}
+
+// The hook's decision, 0 when no function is attached.
+int decision(const std::string& hook, const std::vector<hookarg>& args) {
+    if (hookinuse(hook) == 0) return 0;
+    return callhook(hook, args);
+}
+
+// On the host a run toggles the entity and reports the new state; a client
+// sets the state it was sent.
+void toggle(Te& e, int& state) {
+    if (hosting == 1) {
+        e.state = 1 - e.state;
+        state = e.state;
+    } else {
+        e.state = state;
+    }
+}
+
+// Living players and hostages on the tile as a wall closes over it: killed
+// when the wall kills, else the first one blocks the wall. True when blocked.
+bool wallblocked(int x, int y, bool kills) {
+    bool blocked = false;
+    playerlist.each([&](Tpl& p) {
+        if (p.health <= 0 || p.team <= 0 || p.tilex != x || p.tiley != y) return true;
+        if (!kills) {
+            blocked = true;
+            return false;
+        }
+        killplayer(p.id, 0, 0, 0, 0);
+        return true;
+    });
+    if (blocked) return true;
+    hostagelist.each([&](Thostage& h) {
+        if (h.health <= 0 || h.tilex != x || h.tiley != y) return true;
+        if (!kills) {
+            blocked = true;
+            return false;
+        }
+        h.damage(0, 1000);
+        return true;
+    });
+    return blocked;
+}
+
+// Func_DynWall: closed while its state is 0, open while 1. False when a
+// player or hostage blocks the closing wall: then nothing changes.
+bool runwall(Te& e, int& state) {
+    if (hosting == 1 && e.state == 1 && wallblocked(e.x, e.y, e.ints[2] == 0)) return false;
+    toggle(e, state);
+    fxfreeonwall(e.x, e.y);
+    refresharound(e.x, e.y);
+    if (hosting == 1 && e.ints[1] == 4) {
+        // A floor with the tile's own behaviour: whoever stands there enters
+        // the tile anew, so that its triggers and checks run.
+        std::vector<int> standing;
+        playerlist.each([&](Tpl& p) {
+            if (p.health > 0 && p.tilex == e.x && p.tiley == e.y) standing.push_back(p.id);
+        });
+        for (int id : standing)
+            if (Tpl* p = Tpl::get(id)) {
+                p->tilex = -1;
+                p->tiley = -1;
+                p->tilepos(0);
+            }
+    }
+    return true;
+}
+
+// The same checks as the console's map command: a name that is no plain
+// relative path counts as a missing map.
+void loadmapaction(const std::string& name) {
+    const std::string remembered = sv_map[0];
+    sv_map[0] = name;
+    const std::string file = "maps/" + name + ".map";
+    std::string checked;
+    if (!paths::checkedjoin("", name, checked) || files::filetype(file) != files::isfile) {
+        conmsg(color_red + "LOAD MAP: '" + file + "' does not exist");
+        sv_map[0] = remembered;
+        return;
+    }
+    if (mapchanging != 0) return;
+    savesvmap();
+    changemap(0, 1, name);
+    if (hosting == 1) sv_map[1] = name;
+}
+
+void endround(const std::string& code, const std::string& centretext, int delay, int mode) {
+    if (centretext.empty())
+        chatmsg(0, 20, code, 1, 0);
+    else
+        chatmsg(0, 2, centretext, 1, 0);
+    roundendtimer.reset(0);
+    roundenddelay = delay;
+    roundendmode = mode;
+}
+
+void killteam(int lowest, int highest) {
+    std::vector<int> victims;
+    playerlist.each([&](Tpl& p) {
+        if (p.health > 0 && p.team >= lowest && p.team <= highest) victims.push_back(p.id);
+    });
+    for (int id : victims)
+        if (Tpl* p = Tpl::get(id); p && p->health > 0) killplayer(id, 0, 0, 0, 0);
+}
+
+// Func_GameAction, on the host.
+void gameaction(Te& e) {
+    const int action = e.ints[0];
+    if (action >= 0 && action <= 3 && roundendmode != 0) return;
+    switch (action) {
+    case 0:
+        endround("3", "", 3000, 3);
+        break;
+    case 1:
+        endround("1", "", 5000, 1);
+        break;
+    case 2:
+        endround("2", "", 5000, 2);
+        break;
+    case 3: {
+        const int seconds = toint(e.strs[0]);
+        endround("5", seconds == 0 ? "" : "Round Restart in " + itos(seconds) + " sec", secondsms(seconds),
+                 5);
+        break;
+    }
+    case 4:
+        killteam(1, 1);
+        break;
+    case 5:
+        killteam(2, INT_MAX);
+        break;
+    case 6:
+        killteam(1, INT_MAX);
+        break;
+    case 7:
+        loadmapaction(e.strs[0]);
+        break;
+    default:
+        break;
+    }
+}
+
+void runbuilding(Te& e, int& state) {
+    toggle(e, state);
+    if (hosting != 1) return;
+    const int x = e.x, y = e.y;
+    if (e.state == 1) {
+        std::vector<int> doomed;
+        dolist.each([&](Tdo& o) {
+            const bool kind =
+                o.typ >= 0 && o.typ < dotypecount && (dotkind[o.typ] == 1 || dotkind[o.typ] == 2);
+            if (kind && o.x / 32.0f == float(x) && o.y / 32.0f == float(y)) doomed.push_back(o.id);
+        });
+        for (int id : doomed) Tdo::kill(id, 0);
+    } else if (inmap(x, y) == 1 && e.ints[0] >= 0 && e.ints[0] < dotypecount && !dotname[e.ints[0]].empty()) {
+        Tdo::spawn(-1, e.ints[0], float(x * 32), float(y * 32), float(e.ints[2]), 0, e.ints[1], 0, 0);
+    }
+}
+
+void runnpc(Te& e) {
+    if (hosting != 1 || inmap(e.x, e.y) != 1) return;
+    const int kind = e.ints[1];
+    Tdo::spawn(-1, 30, float(e.x * 32 + 16), float(e.y * 32 + 16), float(e.ints[0]), 0, 0, kind, 1);
+    Tdo* newest = nullptr;
+    dolist.each([&](Tdo& o) { newest = &o; });
+    if (newest == nullptr || newest->typ != 30 || newest->player != kind) return;
+    if (e.ints[2] > 0) newest->health = e.ints[2];
+    newest->entity = {1, e.x, e.y};
+}
+
+void runsound(Te& e, int& state) {
+    if (e.ints[1] != 1) {
+        toggle(e, state); // the looping sound follows the state
+        return;
+    }
+    if (e.res && e.res->sound) {
+        const float volume = tofloat(e.strs[1]);
+        int cx = 0, cy = 0;
+        if (e.ints[2] == 1)
+            e.chan = soundeverywhere(e.res->sound, e.res->file, volume);
+        else if (tilecentre(e.x, e.y, cx, cy))
+            e.chan = soundat(e.res->sound, e.res->file, cx, cy, volume);
+    }
+    state = 0;
+}
+
+void runbreakable(Te& e, int state, int quiet, int player, chainlist& chain) {
+    const int x = e.x, y = e.y;
+    if (state == 1 && quiet == 0) {
+        fxkillbreakable(x, y, e.ints[0], e.ints[2]);
+        int cx = 0, cy = 0;
+        if (e.ints[3] == 1 && tilecentre(x, y, cx, cy)) {
+            fxexplosion(cx, cy, e.ints[4], 5.0f);
+            if (hosting == 1) explosion(cx, cy, float(e.ints[4]), float(e.ints[5]), 0, 0, 0, 1);
+        }
+        if (hosting == 1) {
+            chain.push_back(entlist.share(&e));
+            if (hookinuse("break") != 0) callhook("break", {x, y, player});
+        }
+    }
+    entlist.free(&e);
+    fxfreeonwall(x, y);
+    refresharound(x, y);
+}
+
+// The state recorded for joining clients: none for state 0.
+void record(int x, int y, int state) {
+    Tee* found = nullptr;
+    triggerlist.each([&](Tee& t) {
+        if (t.x != x || t.y != y) return true;
+        found = &t;
+        return false;
+    });
+    if (found == nullptr) {
+        if (state == 0) return;
+        Tee& t = triggerlist.make();
+        t.x = x;
+        t.y = y;
+        t.event = state;
+    } else if (state == 0) {
+        triggerlist.free(found);
+    } else {
+        found->event = state;
+    }
+}
+
+} // namespace
+
+int Te::triggerentities(int send) {
+    if (hosting != 1 && send != 0) return 0;
+    if (trigger.empty()) return 0;
+    if (triggerdepth >= maxtriggerdepth) {
+        if (!chaincut)
+            conmsg(color_red + "ERROR: trigger chain deeper than " + itos(maxtriggerdepth) +
+                   " lists stopped at '" + name + "'");
+        chaincut = true;
+        return 0;
+    }
+    ++triggerdepth;
+    // The parts are taken now: the runs may change or free this entity.
+    for (const std::string& raw : split(trigger, ",")) {
+        const std::string part = trim(raw);
+        if (decision("trigger", {part, hookarg::flag(false)}) == 1) break;
+        if (part.empty()) continue;
+        entlist.each([&](Te& e) {
+            if (e.name == part) Tee::run(e.x, e.y, 1, 0, send, 1, 0);
+        });
+    }
+    if (--triggerdepth == 0) chaincut = false;
+    return 0;
+}
+
+int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player) {
+    if (hook == 1 && decision("triggerentity", {x, y}) == 1) return 0;
+    chainlist chain;
+    // Held until the run ends: the run may take it out of the list.
+    const std::shared_ptr<Te> held = entlist.share(Te::get(x, y));
+    if (held) {
+        Te& e = *held;
+        switch (e.typ) {
+        case ent_info_ctf_flag:
+            toggle(e, state);
+            if (hosting == 1) chain.push_back(held);
+            if (quiet == 0 && state == 0) {
+                if (e.ints[0] == 0) Thud_msg::add_center("Red Flag returned", 255, 25, 0, -1, 0);
+                if (e.ints[0] == 1) Thud_msg::add_center("Blue Flag returned", 50, 150, 255, -1, 0);
+            }
+            break;
+        case ent_info_dom_point: {
+            e.ints[0] = state;
+            int cx = 0, cy = 0;
+            if (quiet == 0 && state != 0 && tilecentre(x, y, cx, cy)) {
+                fxspawnfx(cx, cy, state);
+                soundat(snd_dominate, "sfx/player/dominate.wav", cx, cy, 1.0f);
+            }
+            if (hosting == 1) chain.push_back(held);
+            break;
+        }
+        case ent_env_item:
+            if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(x, y, e.ints[0]) == nullptr)
+                spawnitem(e.ints[0], x, y, -1, 0);
+            toggle(e, state);
+            break;
+        case ent_env_sound:
+            runsound(e, state);
+            break;
+        case ent_env_breakable:
+            runbreakable(e, state, quiet, player, chain);
+            break;
+        case ent_env_explode: {
+            int cx = 0, cy = 0;
+            if (tilecentre(x, y, cx, cy)) {
+                fxexplosion(cx, cy, e.ints[0], 5.0f);
+                if (hosting == 1) explosion(cx, cy, float(e.ints[0]), float(e.ints[1]), 0, 0, 0, 0);
+            }
+            state = 0;
+            break;
+        }
+        case ent_env_building:
+            runbuilding(e, state);
+            break;
+        case ent_env_npc:
+            runnpc(e);
+            return 0;
+        case ent_env_light:
+            toggle(e, state);
+            if (e.light) switchlight(e, e.state == 0 ? 1 : 0);
+            break;
+        case ent_func_dynwall:
+            if (!runwall(e, state)) return 0;
+            break;
+        case ent_func_message: {
+            const int ms = secondsms(e.ints[0]);
+            if (e.ints[1] == 0)
+                Thud_msg::add_center(e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms, 1);
+            else
+                Thud_msg::add_chat(0, e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms);
+            state = 0;
+            break;
+        }
+        case ent_func_gameaction:
+            if (hosting == 1) gameaction(e);
+            return 0;
+        case ent_trigger_delay:
+            if (hosting == 1) {
+                if (e.timer)
+                    e.timer->reset(0);
+                else
+                    e.timer = Ttimer::set(0);
+                e.state = 1;
+            }
+            return 0;
+        case ent_trigger_once:
+            if (hosting == 1 && e.state == 0) {
+                e.state = 1;
+                e.triggerentities(1);
+            }
+            return 0;
+        default:
+            toggle(e, state);
+            break;
+        }
+    }
+    if (hosting != 1) return 0;
+    if (send == 1) sendtojoined(entityeventmsg(x, y, state), 1);
+    record(x, y, state);
+    for (const auto& c : chain) c->triggerentities(1);
+    return 0;
+}
+
 void Tee::freeall() {
     triggerlist.freeall();
 }
 
-// Stand-in: fires the trigger lists of the Trigger_Start entities in list
-// order (src/world/triggers.cpp).
-void Tee::triggerstart() {}
+void Tee::triggerstart() {
+    entlist.each([](Te& e) {
+        if (e.typ == ent_trigger_start) e.triggerentities(0);
+    });
+}
+
+void Ted::add(Te& e) {
+    if (auto held = entlist.share(&e)) triggerqueue.make().e = held;
+}
+
+void Ted::update() {
+    // Only what is queued now fires now; the runs may queue more.
+    std::vector<std::shared_ptr<Ted>> due;
+    triggerqueue.each([&](Ted& t) { due.push_back(triggerqueue.share(&t)); });
+    for (const auto& t : due) {
+        if (!triggerqueue.live(t.get()) || !entlist.live(t->e.get())) continue;
+        triggerqueue.free(t.get());
+        t->e->triggerentities(1);
+    }
+}
+
+std::string entityeventmsg(int x, int y, int state) {
+    const auto ux = uint32_t(x), uy = uint32_t(y);
+    return std::string{char(31),       char(ux & 255),      char(ux >> 8 & 255),
+                       char(uy & 255), char(uy >> 8 & 255), char(uint32_t(state) & 255)};
+}
 
 void resettriggers() {
-    clearvalues(triggerlist, triggerqueue);
+    clearvalues(triggerlist, triggerqueue, triggerdepth, chaincut);
 }
 
 } // namespace fw

@@ -1,0 +1,21 @@
+#include "rules/damage.h"
+
+#include "base/standins.h"
+
+namespace fw {
+
+// Stand-in: runs the hooks "kill" and "die", pays score and money, adds the
+// kill-feed entry, checks the win condition, drops the victim's weapon and
+// sends the kill messages (src/rules/damage.cpp). This one notes the call.
+void killplayer(int victim, int killer, int weapon, int a, int b) {
+    notestandin("killplayer", victim, killer, weapon, a, b);
+}
+
+// Stand-in: damages every player, hostage, breakable and object within the
+// radius, less with distance and behind walls (src/rules/damage.cpp). This
+// one notes the call.
+void explosion(int x, int y, float radius, float damage, int source, int weapon, int a, int flag) {
+    notestandin("explosion", x, y, radius, damage, source, weapon, a, flag);
+}
+
+} // namespace fw

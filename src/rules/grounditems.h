@@ -1,0 +1,10 @@
+// Items on the ground: spawning, dropping and picking up, decided by the host.
+#pragma once
+
+namespace fw {
+
+// Creates an item of `type` lying on tile (x, y) and tells the clients;
+// ammo -1 gives the type's own ammunition.
+void spawnitem(int type, int x, int y, int ammo, int b);
+
+} // namespace fw

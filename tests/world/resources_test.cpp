@@ -1,0 +1,151 @@
+// Map resources: one record per file, type and mode, the error lines, the
+// lookups across modes, names from maps through the checked join, and the
+// compressed copy that only the host keeps.
+#include "base/color.h"
+#include "mapfixture.h"
+#include "platform/gfx.h"
+#include "support/mediafixtures.h"
+#include "world/resources.h"
+
+namespace fw::testing {
+namespace {
+
+class Resources : public MapFixture {
+  protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        // Black on the left half, grey (90, 120, 150) on the right.
+        Pixmap pm(8, 4, 0xFF000000u);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 4; x < 8; ++x) pm.set(x, y, 0xFF5A7896u);
+        files::createfolder("gfx/sprites", true);
+        ASSERT_TRUE(savepng(pm, "gfx/sprites/half.png", 1));
+        files::createfolder("sfx", true);
+        put("sfx/hum.ogg", sound());
+    }
+    // A short sound file.
+    static std::string sound() {
+        const fixtures::Bytes b = fixtures::ogg(2205, 22050, 1);
+        return std::string(b.begin(), b.end());
+    }
+    static int lines() { return static_cast<int>(conlines.size()); }
+};
+
+TEST_F(Resources, OneRecordPerFileTypeAndMode) {
+    auto a = Tres::add("gfx/sprites/half.png", 1, 0, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Tres::add("gfx/sprites/half.png", 1, 0, 1), a);
+    auto b = Tres::add("gfx/sprites/half.png", 1, 2, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    auto s = Tres::add("sfx/hum.ogg", 2, 0, 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->sound, nullptr);
+    EXPECT_EQ(reslist.size(), 3u);
+    EXPECT_EQ(Tres::counttype(1), 2);
+    EXPECT_EQ(Tres::counttype(2), 1);
+    // get finds the first record of the name and type, whatever its mode.
+    EXPECT_EQ(Tres::get("gfx/sprites/half.png", 1), a);
+    EXPECT_EQ(Tres::get("gfx/sprites/half.png", 2), nullptr);
+    EXPECT_EQ(Tres::get("GFX/sprites/half.png", 1), nullptr); // names compare exactly
+    EXPECT_EQ(Tres::isres("sfx/hum.ogg"), 1);
+    EXPECT_EQ(Tres::isres("sfx/other.wav"), 0);
+    // A type that is neither image nor sound still makes a record.
+    auto odd = Tres::add("whatever", 5, 0, 1);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->image, nullptr);
+    EXPECT_EQ(odd->sound, nullptr);
+    Tres::freeunused();
+    EXPECT_EQ(reslist.size(), 4u);
+    Tres::freeall();
+    EXPECT_EQ(reslist.size(), 0u);
+    EXPECT_EQ(a->image, nullptr); // an entity still holding it keeps no picture
+}
+
+TEST_F(Resources, ImageModes) {
+    struct Case {
+        int mode;
+        float handlex, handley;
+        uint32_t left, right; // pixels (0, 0) and (4, 0) after loading
+        uint32_t leftbits;    // the bits of `left` that matter
+    };
+    const uint32_t all = 0xFFFFFFFFu, alpha = 0xFF000000u;
+    const Case cases[] = {
+        {0, 4, 2, 0xFF000000u, 0xFF5A7896u, all},
+        {1, 4, 2, 0x00000000u, 0xFF5A7896u, alpha}, // black is the mask
+        {2, 0, 0, 0xFF000000u, 0xFF5A7896u, all},   // magenta is, and there is none
+        {3, 4, 2, 0x00FFFFFFu, 0x78FFFFFFu, all},   // alpha (90 + 120 + 150) / 3, white
+        {4, 4, 2, 0xFF000000u, 0xFF5A7896u, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto r = Tres::add("gfx/sprites/half.png", 1, c.mode, 1);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->image, nullptr);
+        EXPECT_EQ(r->typ, 1);
+        EXPECT_EQ(r->mode, c.mode);
+        EXPECT_EQ(r->image->handlex(), c.handlex);
+        EXPECT_EQ(r->image->handley(), c.handley);
+        const Pixmap* pm = r->image->pixels(0);
+        ASSERT_NE(pm, nullptr);
+        EXPECT_EQ(pm->get(0, 0) & c.leftbits, c.left);
+        EXPECT_EQ(pm->get(4, 0), c.right);
+    }
+    int r = 0, g = 0, b = 0;
+    gfx::getmaskcolor(r, g, b);
+    EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{255, 0, 255})); // as the last mode left it
+}
+
+TEST_F(Resources, FailuresAddNothingAndReportOnlyWhenAsked) {
+    struct Case {
+        std::string file;
+        int typ, showerrors;
+        std::string line; // "" when nothing is printed
+    };
+    const std::string img = color_red + "LOAD MAP RES.: failed to load image '";
+    const std::string snd = color_red + "LOAD MAP RES.: failed to load sound '";
+    const Case cases[] = {
+        {"", 1, 1, ""},
+        {"", 2, 1, ""},
+        {"sfx/none.wav", 2, 1, snd + "sfx/none.wav'"},
+        {"sfx/none.wav", 2, 0, ""},
+        {"gfx/none.png", 1, 1, img + "gfx/none.png'"},
+        {"gfx/none.png", 1, 0, ""},
+        // Names from maps never leave the game's folder.
+        {"../gfx/sprites/half.png", 1, 1, img + "../gfx/sprites/half.png'"},
+        {"/etc/passwd", 2, 1, snd + "/etc/passwd'"},
+        {"C:gfx/sprites/half.png", 1, 1, img + "C:gfx/sprites/half.png'"},
+        {"gfx//sprites/half.png", 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int before = lines();
+        EXPECT_EQ(Tres::add(c.file, c.typ, 0, c.showerrors), nullptr);
+        EXPECT_EQ(reslist.size(), 0u);
+        if (c.line.empty()) {
+            EXPECT_EQ(lines(), before);
+        } else {
+            ASSERT_EQ(lines(), before + 1);
+            EXPECT_EQ(conlines.back(), c.line);
+        }
+    }
+    // A failed load is tried again once the file is there.
+    EXPECT_EQ(Tres::add("sfx/late.ogg", 2, 0, 0), nullptr);
+    put("sfx/late.ogg", sound());
+    EXPECT_NE(Tres::add("sfx/late.ogg", 2, 0, 0), nullptr);
+}
+
+TEST_F(Resources, OnlyTheHostKeepsTheCompressedFile) {
+    auto client = Tres::add("sfx/hum.ogg", 2, 0, 1);
+    ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(client->buffer.empty());
+    Tres::freeall();
+    hosting = 1;
+    auto host = Tres::add("sfx/hum.ogg", 2, 0, 1);
+    ASSERT_NE(host, nullptr);
+    const std::string bytes = readall("sfx/hum.ogg");
+    EXPECT_EQ(uncompressbank(host->buffer, 1 << 20), bytebank(bytes.begin(), bytes.end()));
+}
+
+} // namespace
+} // namespace fw::testing

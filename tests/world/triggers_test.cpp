@@ -1,0 +1,483 @@
+// Triggers: trigger lists, the run of each entity type on host and client,
+// the recorded states, message 31, the queue, and chains that never end.
+//
+// The neighbours that triggers call (players, objects, HUD, chat, rules,
+// network, hooks, effects) are still stand-ins that note their calls in
+// `standincalls`; the cases compare those notes.
+#include "base/color.h"
+#include "base/standins.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/items.h"
+#include "mapfixture.h"
+#include "rules/round.h"
+#include "script/lua.h"
+#include "world/triggers.h"
+
+#include <climits>
+#include <cstdio>
+#include <functional>
+
+namespace fw::testing {
+namespace {
+
+using lines = std::vector<std::string>;
+
+class Triggers : public MapFixture {
+  protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        newmap(9, 9);
+        hosting = 1;
+        standincalls.clear();
+    }
+    static Te& ent(int typ, int x, int y, const std::string& name = "", const std::string& trigger = "") {
+        Te& e = addentity(typ, x, y);
+        e.name = name;
+        e.trigger = trigger;
+        return e;
+    }
+    // The notes of the stand-ins since the last call, without the lookups
+    // that only answer (the hooks are noted where the case sets them).
+    static lines calls() {
+        lines out(standincalls.begin(), standincalls.end());
+        standincalls.clear();
+        return out;
+    }
+    static std::vector<std::array<int, 3>> recorded() {
+        std::vector<std::array<int, 3>> out;
+        triggerlist.each([&](Tee& t) { out.push_back({t.x, t.y, t.event}); });
+        return out;
+    }
+    static Tpl& player(int id, int team, int tx, int ty) {
+        auto p = std::make_shared<Tpl>();
+        p->id = id; // before listing: the list finds records by id
+        p->team = team;
+        p->health = 100;
+        p->tilex = tx;
+        p->tiley = ty;
+        return playerlist.add(p);
+    }
+    // The note of message 31 sent reliably, for small tile numbers and states.
+    static std::string sent(int x, int y, int state) {
+        char line[64];
+        std::snprintf(line, sizeof line, "sendtojoined 1F %02X 00 %02X 00 %02X 1", x, y, state);
+        return line;
+    }
+    static int errorlines() {
+        int n = 0;
+        for (const auto& l : conlines) n += l.rfind(color_red, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Triggers, MessageThirtyOneBytes) {
+    EXPECT_EQ(entityeventmsg(0x1234, 0xABCD, 0x1FF), std::string("\x1F\x34\x12\xCD\xAB\xFF", 6));
+    EXPECT_EQ(entityeventmsg(-1, 65536, 0), std::string("\x1F\xFF\xFF\x00\x00\x00", 6));
+    EXPECT_EQ(sent(4, 2, 1), "sendtojoined 1F 04 00 02 00 01 1");
+}
+
+// Each case builds its entities, acts and compares the notes of the stand-ins,
+// the states it cares about and what the host recorded for joining clients.
+struct Case {
+    const char* what;
+    std::function<void()> act;
+    lines expect;
+    std::function<void()> check = [] {};
+    std::vector<std::array<int, 3>> record;
+};
+
+TEST_F(Triggers, Runs) {
+    const Case cases[] = {
+        {"the parts are trimmed, an empty part fires nothing",
+         [] {
+             ent(ent_info_botnode, 1, 0, "a");
+             ent(ent_info_botnode, 2, 0, "b");
+             ent(ent_info_botnode, 3, 0, "");
+             ent(ent_trigger_use, 0, 0, "", " a ,, b,").triggerentities(1);
+         },
+         {sent(1, 0, 1), sent(2, 0, 1)},
+         [] { EXPECT_EQ(Te::get(3, 0)->state, 0); },
+         {{1, 0, 1}, {2, 0, 1}}},
+        {"a trigger hook's 1 stops this name and every later one",
+         [] {
+             test_sethook("trigger", {[](const auto& args) { return args[0].s == "b" ? 1 : 0; }});
+             ent(ent_info_botnode, 1, 0, "a");
+             ent(ent_info_botnode, 2, 0, "b");
+             ent(ent_info_botnode, 3, 0, "c");
+             ent(ent_trigger_use, 0, 0, "", "a,b,c").triggerentities(1);
+         },
+         {"hook trigger a false", sent(1, 0, 1), "hook trigger b false"},
+         [] {},
+         {{1, 0, 1}}},
+        {"a triggerentity hook's 1 cancels only that entity; a failing function leaves the decision",
+         [] {
+             test_sethook("triggerentity", {[](const auto& args) { return args[0].i == 2 ? 1 : 0; },
+                                            [](const auto&) { return test_hookerror; }});
+             ent(ent_info_botnode, 1, 0, "a");
+             ent(ent_info_botnode, 2, 0, "a");
+             ent(ent_trigger_use, 0, 0, "", "a").triggerentities(1);
+         },
+         {"hook triggerentity 1 0", sent(1, 0, 1), "hook triggerentity 2 0"},
+         [] { EXPECT_EQ(Te::get(2, 0)->state, 0); },
+         {{1, 0, 1}}},
+        {"a client ignores lists that send and runs the round start's quietly",
+         [] {
+             hosting = 0;
+             ent(ent_func_dynwall, 1, 0, "w");
+             ent(ent_trigger_use, 0, 0, "", "w").triggerentities(1);
+             EXPECT_EQ(Te::get(1, 0)->state, 0);
+             ent(ent_trigger_start, 2, 0, "", "w");
+             Tee::triggerstart();
+         },
+         {"Tp::freeonwall 1 0"},
+         [] { EXPECT_EQ(Te::get(1, 0)->state, 1); },
+         {}},
+        {"a client sets the state it was sent",
+         [] {
+             hosting = 0;
+             ent(ent_func_dynwall, 1, 0).state = 1;
+             Tee::run(1, 0, 1, 0, 1, 0, 0);
+         },
+         {"Tp::freeonwall 1 0"},
+         [] { EXPECT_EQ(Te::get(1, 0)->state, 1); },
+         {}},
+        {"a wall toggles open and closed again, killing who stands in it",
+         [] {
+             ent(ent_func_dynwall, 4, 4);
+             player(3, 1, 4, 4);
+             player(4, 0, 4, 4); // a spectator is not in the way
+             Tee::run(4, 4, 1, 0, 1, 0, 0);
+             Tee::run(4, 4, 1, 0, 1, 0, 0);
+         },
+         {"Tp::freeonwall 4 4", sent(4, 4, 1), "killplayer 3 0 0 0 0", "Tp::freeonwall 4 4", sent(4, 4, 0)},
+         [] { EXPECT_EQ(Te::get(4, 4)->state, 0); },
+         {}},
+        {"a wall that only closes on an empty tile stays open, and says nothing",
+         [] {
+             Te& w = ent(ent_func_dynwall, 4, 4);
+             w.ints[2] = 1;
+             w.state = 1;
+             player(3, 2, 4, 4);
+             Tee::run(4, 4, 1, 0, 1, 0, 0);
+         },
+         {},
+         [] { EXPECT_EQ(Te::get(4, 4)->state, 1); },
+         {}},
+        {"a hostage in a closing wall dies; a floor wall makes players enter the tile anew",
+         [] {
+             Te& w = ent(ent_func_dynwall, 4, 4);
+             w.ints[1] = 4;
+             w.state = 1;
+             auto h = std::make_shared<Thostage>();
+             h->id = 7;
+             h->health = 100;
+             h->tilex = h->tiley = 4;
+             hostagelist.add(h);
+             Tee::run(4, 4, 1, 0, 0, 0, 0);
+             player(3, 2, 4, 4);
+             Tee::run(4, 4, 1, 0, 0, 0, 0);
+         },
+         {"Thostage::damage 7 0 1000", "Tp::freeonwall 4 4", "Tp::freeonwall 4 4", "Tpl::tilepos 3 0"},
+         [] {
+             EXPECT_EQ(Tpl::get(3)->tilex, -1);
+             EXPECT_EQ(Thostage::get(7)->health, -900);
+         },
+         {{4, 4, 1}}},
+        {"Trigger_Once fires once a round",
+         [] {
+             ent(ent_info_botnode, 1, 0, "a");
+             ent(ent_trigger_once, 2, 0, "o", "a");
+             Tee::run(2, 0, 1, 0, 1, 0, 0);
+             Tee::run(2, 0, 1, 0, 1, 0, 0);
+         },
+         {sent(1, 0, 1)},
+         [] {},
+         {{1, 0, 1}}},
+        {"a quiet breakable goes without debris, explosion or hook, and is still recorded",
+         [] {
+             test_sethook("break", {[](const auto&) { return 0; }});
+             Te& b = ent(ent_env_breakable, 3, 3, "", "a");
+             b.ints[3] = 1;
+             ent(ent_info_botnode, 1, 0, "a");
+             Tee::run(3, 3, 1, 1, 1, 0, 0);
+             EXPECT_EQ(Te::get(3, 3), nullptr);
+         },
+         {"Tp::freeonwall 3 3", sent(3, 3, 1)},
+         [] { EXPECT_EQ(Te::get(1, 0)->state, 0); },
+         {{3, 3, 1}}},
+        {"a breakable breaks with debris, explosion, hook and its own list",
+         [] {
+             test_sethook("break", {[](const auto&) { return 0; }});
+             Te& b = ent(ent_env_breakable, 3, 3, "", "a");
+             b.ints = {5, 0, 2, 1, 96, 40};
+             ent(ent_info_botnode, 1, 0, "a");
+             Tee::run(3, 3, 1, 0, 1, 0, 6);
+         },
+         {"Tp::killbreakable 3 3 5 2", "Tp::explosion 112 112 96 5.00000000",
+          "explosion 112 112 96.0000000 40.0000000 0 0 0 1", "hook break 3 3 6", "Tp::freeonwall 3 3",
+          sent(3, 3, 1), sent(1, 0, 1)},
+         [] { EXPECT_EQ(Te::get(3, 3), nullptr); },
+         {{3, 3, 1}, {1, 0, 1}}},
+        {"a run on an empty tile still sends and records",
+         [] { Tee::run(7, 7, 1, 0, 1, 0, 0); },
+         {sent(7, 7, 1)},
+         [] {},
+         {{7, 7, 1}}},
+        {"a state back to 0 removes the record",
+         [] {
+             ent(ent_info_botnode, 1, 0);
+             Tee::run(1, 0, 1, 0, 0, 0, 0);
+             Tee::run(1, 0, 1, 0, 0, 0, 0);
+         },
+         {},
+         [] {},
+         {}},
+        {"a flag comes back with its message and fires its list",
+         [] {
+             ent(ent_info_ctf_flag, 2, 2, "", "a");
+             ent(ent_info_botnode, 1, 0, "a");
+             Tee::run(2, 2, 1, 0, 1, 0, 0);
+             Tee::run(2, 2, 1, 0, 1, 0, 0);
+         },
+         {sent(2, 2, 1), sent(1, 0, 1), "add_center Red Flag returned 255 25 0 -1 0", sent(2, 2, 0),
+          sent(1, 0, 0)},
+         [] {},
+         {}},
+        {"a domination point takes the state as its team",
+         [] {
+             Te& d = ent(ent_info_dom_point, 2, 2);
+             Tee::run(2, 2, 2, 0, 1, 0, 0);
+             EXPECT_EQ(d.ints[0], 2);
+             Tee::run(2, 2, 0, 1, 0, 0, 0);
+             EXPECT_EQ(d.ints[0], 0);
+             EXPECT_EQ(d.state, 0);
+         },
+         {"Tp::spawnfx 80 80 2", "playsoundat sfx/player/dominate.wav 80 80 1.00000000 0", sent(2, 2, 2)},
+         [] {},
+         {}},
+        {"an item spawner of the trigger kind spawns",
+         [] {
+             Te& i = ent(ent_env_item, 5, 6);
+             i.ints = {32, 3};
+             Tee::run(5, 6, 1, 0, 0, 0, 0);
+         },
+         {"spawnitem 32 5 6 -1 0"},
+         [] { EXPECT_EQ(Te::get(5, 6)->state, 1); },
+         {{5, 6, 1}}},
+        {"messages show for their seconds, held to the int range",
+         [] {
+             Te& c = ent(ent_func_message, 1, 1, "m");
+             c.strs[0] = "hello";
+             c.ints = {3, 0, 10, 20, 30};
+             Te& t = ent(ent_func_message, 2, 1, "m");
+             t.strs[0] = "there";
+             t.ints = {INT_MAX, 1, 1, 2, 3};
+             ent(ent_trigger_use, 0, 0, "", "m").triggerentities(0);
+         },
+         {"add_center hello 10 20 30 3000 1", "add_chat 0 there 1 2 3 2147483647"},
+         [] {},
+         {}},
+        {"Env_Explode explodes and rests at 0",
+         [] {
+             ent(ent_env_explode, 0, 1).ints = {64, 50};
+             Tee::run(0, 1, 1, 0, 1, 0, 0);
+         },
+         {"Tp::explosion 16 48 64 5.00000000", "explosion 16 48 64.0000000 50.0000000 0 0 0 0",
+          sent(0, 1, 0)},
+         [] {},
+         {}},
+        {"an NPC spawns with its health, linked to its entity, and says nothing",
+         [] {
+             ent(ent_env_npc, 2, 3).ints = {90, 2, 500};
+             Tee::run(2, 3, 1, 0, 1, 0, 0);
+         },
+         {"Tdo::spawn 30 80.0000000 112.000000 90.0000000 0 0 2 1"},
+         [] {
+             Tdo* o = dolist.get(1);
+             ASSERT_NE(o, nullptr);
+             EXPECT_EQ(o->health, 500);
+             EXPECT_EQ(o->entity, (std::array<int, 3>{1, 2, 3}));
+         },
+         {}},
+        {"a delay starts its timer, restarts it, and says nothing",
+         [] {
+             ent(ent_trigger_delay, 2, 3);
+             clockms = 5000;
+             Tee::run(2, 3, 1, 0, 1, 0, 0);
+             const auto first = Te::get(2, 3)->timer;
+             clockms = 7000;
+             Tee::run(2, 3, 1, 0, 1, 0, 0);
+             EXPECT_EQ(Te::get(2, 3)->timer, first);
+         },
+         {},
+         [] {
+             ASSERT_NE(Te::get(2, 3)->timer, nullptr);
+             EXPECT_EQ(Te::get(2, 3)->timer->time, 7000);
+             EXPECT_EQ(Te::get(2, 3)->state, 1);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetprocess();
+        inittileclass();
+        initentitytypes();
+        newmap(9, 9);
+        hosting = 1;
+        standincalls.clear();
+        c.act();
+        EXPECT_EQ(calls(), c.expect);
+        c.check();
+        EXPECT_EQ(recorded(), c.record);
+    }
+}
+
+TEST_F(Triggers, GameActions) {
+    struct Action {
+        int action;
+        std::string str0;
+        int pending;
+        lines expect;
+        int mode, delay;
+    };
+    const Action actions[] = {
+        {0, "", 0, {"chatmsg 0 20 3 1 0"}, 3, 3000},
+        {1, "", 0, {"chatmsg 0 20 1 1 0"}, 1, 5000},
+        {2, "", 0, {"chatmsg 0 20 2 1 0"}, 2, 5000},
+        {3, "0", 0, {"chatmsg 0 20 5 1 0"}, 5, 0},
+        {3, "7", 0, {"chatmsg 0 2 Round Restart in 7 sec 1 0"}, 5, 7000},
+        {3, "-3000000", 0, {"chatmsg 0 2 Round Restart in -3000000 sec 1 0"}, 5, INT_MIN},
+        {0, "", 1, {}, 1, 0},
+        {3, "7", 2, {}, 2, 0},
+        {4, "", 1, {"killplayer 1 0 0 0 0"}, 1, 0},
+        {5, "", 0, {"killplayer 2 0 0 0 0", "killplayer 3 0 0 0 0"}, 0, 0},
+        {6, "", 0, {"killplayer 1 0 0 0 0", "killplayer 2 0 0 0 0", "killplayer 3 0 0 0 0"}, 0, 0},
+        {99, "", 0, {}, 0, 0},
+    };
+    for (const Action& a : actions) {
+        SCOPED_TRACE(::testing::Message() << a.action << " " << a.str0);
+        entlist.freeall();
+        playerlist.freeall();
+        player(1, 1, 0, 0);
+        player(2, 2, 0, 0);
+        player(3, 3, 0, 0);
+        player(4, 0, 0, 0);
+        player(5, 1, 0, 0).health = 0;
+        roundendmode = a.pending;
+        roundenddelay = 0;
+        Te& g = ent(ent_func_gameaction, 1, 1);
+        g.ints[0] = a.action;
+        g.strs[0] = a.str0;
+        standincalls.clear();
+        Tee::run(1, 1, 1, 0, 1, 0, 0);
+        EXPECT_EQ(calls(), a.expect);
+        EXPECT_EQ(roundendmode, a.mode);
+        EXPECT_EQ(roundenddelay, a.delay);
+        EXPECT_EQ(recorded(), (std::vector<std::array<int, 3>>{}));
+    }
+    // A client leaves the rules to the host.
+    hosting = 0;
+    roundendmode = 0;
+    Tee::run(1, 1, 1, 0, 1, 0, 0);
+    EXPECT_EQ(roundendmode, 0);
+}
+
+TEST_F(Triggers, LoadMapActionChecksTheName) {
+    files::writefile("maps/next.map", "x");
+    sv_map = {"first", "first"};
+    struct Load {
+        std::string name;
+        bool loads;
+    };
+    const Load loads[] = {
+        {"nothere", false}, {"../maps/next", false}, {"/tmp/next", false}, {"", false}, {"next", true}};
+    for (const Load& l : loads) {
+        SCOPED_TRACE(l.name);
+        entlist.freeall();
+        Te& g = ent(ent_func_gameaction, 1, 1);
+        g.ints[0] = 7;
+        g.strs[0] = l.name;
+        const size_t before = conlines.size();
+        Tee::run(1, 1, 1, 0, 1, 0, 0);
+        if (l.loads) {
+            EXPECT_EQ(sv_map[0], "next");
+            EXPECT_EQ(sv_map[1], "next");
+            EXPECT_EQ(conlines.size(), before);
+        } else {
+            EXPECT_EQ(sv_map[0], "first");
+            EXPECT_EQ(sv_map[1], "first");
+            ASSERT_EQ(conlines.size(), before + 1);
+            EXPECT_EQ(conlines.back(), color_red + "LOAD MAP: 'maps/" + l.name + ".map' does not exist");
+        }
+    }
+}
+
+TEST_F(Triggers, CyclicChainsEndWithOneLine) {
+    // Two domination points that name each other, and a flag naming itself.
+    ent(ent_info_dom_point, 1, 1, "d1", "d2");
+    ent(ent_info_dom_point, 2, 1, "d2", "d1");
+    ent(ent_info_ctf_flag, 3, 1, "f", "f");
+    ent(ent_trigger_use, 0, 0, "start", "d1").triggerentities(1);
+    int runs = 0;
+    for (const auto& l : calls()) runs += l.rfind("sendtojoined", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(runs, maxtriggerdepth);
+    EXPECT_EQ(errorlines(), 1);
+    EXPECT_EQ(conlines.back(), color_red + "ERROR: trigger chain deeper than 64 lists stopped at 'd2'");
+    // The next chain is counted afresh.
+    Tee::run(3, 1, 1, 0, 1, 0, 0);
+    runs = 0;
+    for (const auto& l : calls()) runs += l.rfind("sendtojoined", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(runs, maxtriggerdepth + 1); // the first run and the 64 lists after it
+    EXPECT_EQ(errorlines(), 2);
+}
+
+TEST_F(Triggers, QueuedEntitiesFireAtTheNextUpdate) {
+    // An object that a queued entity's list destroys queues its own entity,
+    // which fires only at the update after.
+    dotkind[3] = 1;
+    ent(ent_info_botnode, 1, 0, "x");
+    ent(ent_info_botnode, 8, 8, "", "bld");
+    ent(ent_env_building, 5, 5, "bld");
+    ent(ent_info_botnode, 6, 6, "", "x");
+    auto o = std::make_shared<Tdo>();
+    o->id = 9;
+    o->typ = 3;
+    o->x = o->y = 160;
+    o->entity = {1, 6, 6};
+    dolist.add(o);
+    Ted::add(*Te::get(8, 8));
+    ASSERT_EQ(triggerqueue.size(), 1u);
+    Te::draw(640, 480, 2);
+    EXPECT_EQ(calls(), (lines{"Tdo::kill 9 0", sent(5, 5, 1)}));
+    EXPECT_EQ(triggerqueue.size(), 1u);
+    EXPECT_EQ(Te::get(1, 0)->state, 0);
+    Te::draw(640, 480, 0);
+    EXPECT_EQ(calls(), (lines{sent(1, 0, 1)}));
+    EXPECT_TRUE(triggerqueue.empty());
+    // An entity that left the list stays queued, untouched.
+    Ted::add(*Te::get(6, 6));
+    Te::free(6, 6);
+    Te::draw(640, 480, 1);
+    EXPECT_EQ(triggerqueue.size(), 1u);
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(Triggers, BuildingsSpawnAndGo) {
+    dotname[4] = "Wall";
+    dotkind[4] = 1;
+    Te& b = ent(ent_env_building, 2, 2);
+    b.ints = {4, 2, 90};
+    b.state = 1;
+    Tee::run(2, 2, 1, 0, 0, 0, 0); // back to 0: the building comes
+    EXPECT_EQ(calls(), (lines{"Tdo::spawn 4 64.0000000 64.0000000 90.0000000 0 2 0 0"}));
+    Tee::run(2, 2, 1, 0, 0, 0, 0); // 1: the building on the tile goes
+    EXPECT_EQ(calls(), (lines{"Tdo::kill 1 0"}));
+    EXPECT_TRUE(dolist.empty());
+    b.ints[0] = 49; // no such type
+    Tee::run(2, 2, 1, 0, 0, 0, 0);
+    EXPECT_TRUE(calls().empty());
+}
+
+} // namespace
+} // namespace fw::testing
