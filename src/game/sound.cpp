@@ -22,4 +22,13 @@ audio::Channel playsoundat(const audio::SoundPtr& sound, int x, int y, float vol
     return ch;
 }
 
+audio::Channel playsound(const audio::SoundPtr& sound, float volume) {
+    if (!sound || !(volume > 0)) return {};
+    const audio::Channel ch = audio::cue(sound);
+    if (!ch) return {};
+    audio::setvolume(ch, float(double(volume) * fw::volume / 100.0));
+    audio::resume(ch);
+    return ch;
+}
+
 } // namespace fw

@@ -2,7 +2,6 @@
 
 #include "base/color.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -12,6 +11,7 @@
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
+#include "game/sound.h"
 #include "hud/gamemenu.h"
 #include "net/server.h"
 #include "net/udpcon.h"
@@ -23,8 +23,10 @@
 #include "rules/round.h"
 #include "script/lua.h"
 #include "world/entities.h"
+#include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
+#include "world/particles.h"
 #include "world/resources.h"
 
 #include <algorithm>
@@ -69,37 +71,9 @@ void refresharound(int x, int y) {
     refreshtiles(1, 1, 1, int(std::max<int64_t>(x1, 0)), int(std::max<int64_t>(y1, 0)), int(x2), int(y2));
 }
 
-// Stand-in: the particle effects of a breaking breakable, an explosion, a
-// domination point taken and the wall particles of a tile (Tp::killbreakable,
-// Tp::explosion, Tp::spawnfx, Tp::freeonwall in src/world/effects.cpp),
-// called by their names once they are built. These note the calls.
-void fxkillbreakable(int x, int y, int frame, int material) {
-    notestandin("Tp::killbreakable", x, y, frame, material);
-}
-void fxexplosion(int x, int y, int size, float alpha) {
-    notestandin("Tp::explosion", x, y, size, alpha);
-}
-void fxspawnfx(int x, int y, int team) {
-    notestandin("Tp::spawnfx", x, y, team);
-}
-void fxfreeonwall(int x, int y) {
-    notestandin("Tp::freeonwall", x, y);
-}
-// Stand-in: a sound heard at a map position and one heard everywhere
-// (playsoundat and playsound of src/game/sound.h), called by their names
-// once they are built. These note the calls.
-audio::Channel soundat(const audio::SoundPtr&, const std::string& what, int x, int y, float volume) {
-    notestandin("playsoundat", what, x, y, volume, 0);
-    return {};
-}
-audio::Channel soundeverywhere(const audio::SoundPtr&, const std::string& what, float volume) {
-    notestandin("playsound", what, volume);
-    return {};
-}
-// Stand-in: switches the light source of an Env_Light on or off through its
-// lighting object (src/world/maplight.cpp). This one notes the call.
+// Switches the light source of an Env_Light on (1) or off (0).
 void switchlight(Te& e, int on) {
-    notestandin("switchlight", e.x, e.y, on);
+    if (auto* l = dynamic_cast<Tentlightobj*>(e.light.get()); l && l->source) l->source->SetState(on);
 }
 
 // The hook's decision, 0 when no function is attached.
@@ -150,7 +124,7 @@ bool wallblocked(int x, int y, bool kills) {
 bool runwall(Te& e, int& state) {
     if (hosting == 1 && e.state == 1 && wallblocked(e.x, e.y, e.ints[2] == 0)) return false;
     toggle(e, state);
-    fxfreeonwall(e.x, e.y);
+    Tp::freeonwall(e.x, e.y);
     refresharound(e.x, e.y);
     if (hosting == 1 && e.ints[1] == 4) {
         // A floor with the tile's own behaviour: whoever stands there enters
@@ -280,9 +254,9 @@ void runsound(Te& e, int& state) {
         const float volume = tofloat(e.strs[1]);
         int cx = 0, cy = 0;
         if (e.ints[2] == 1)
-            e.chan = soundeverywhere(e.res->sound, e.res->file, volume);
+            e.chan = playsound(e.res->sound, volume);
         else if (tilecentre(e.x, e.y, cx, cy))
-            e.chan = soundat(e.res->sound, e.res->file, cx, cy, volume);
+            e.chan = playsoundat(e.res->sound, cx, cy, volume, 0);
     }
     state = 0;
 }
@@ -290,10 +264,10 @@ void runsound(Te& e, int& state) {
 void runbreakable(Te& e, int state, int quiet, int player, chainlist& chain) {
     const int x = e.x, y = e.y;
     if (state == 1 && quiet == 0) {
-        fxkillbreakable(x, y, e.ints[0], e.ints[2]);
+        Tp::killbreakable(x, y, e.ints[0], e.ints[2]);
         int cx = 0, cy = 0;
         if (e.ints[3] == 1 && tilecentre(x, y, cx, cy)) {
-            fxexplosion(cx, cy, e.ints[4], 5.0f);
+            Tp::explosion(cx, cy, e.ints[4], 5.0f);
             if (hosting == 1) explosion(cx, cy, float(e.ints[4]), float(e.ints[5]), 0, 0, 0, 1);
         }
         if (hosting == 1) {
@@ -302,7 +276,7 @@ void runbreakable(Te& e, int state, int quiet, int player, chainlist& chain) {
         }
     }
     entlist.free(&e);
-    fxfreeonwall(x, y);
+    Tp::freeonwall(x, y);
     refresharound(x, y);
 }
 
@@ -373,8 +347,8 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             e.ints[0] = state;
             int cx = 0, cy = 0;
             if (quiet == 0 && state != 0 && tilecentre(x, y, cx, cy)) {
-                fxspawnfx(cx, cy, state);
-                soundat(snd_dominate, "sfx/player/dominate.wav", cx, cy, 1.0f);
+                Tp::spawnfx(cx, cy, state);
+                playsoundat(snd_dominate, cx, cy, 1.0f, 0);
             }
             if (hosting == 1) chain.push_back(held);
             break;
@@ -393,7 +367,7 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
         case ent_env_explode: {
             int cx = 0, cy = 0;
             if (tilecentre(x, y, cx, cy)) {
-                fxexplosion(cx, cy, e.ints[0], 5.0f);
+                Tp::explosion(cx, cy, e.ints[0], 5.0f);
                 if (hosting == 1) explosion(cx, cy, float(e.ints[0]), float(e.ints[1]), 0, 0, 0, 0);
             }
             state = 0;

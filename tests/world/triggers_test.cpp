@@ -2,16 +2,19 @@
 // the recorded states, message 31, the queue, and chains that never end.
 //
 // The neighbours that triggers call (players, objects, HUD, chat, rules,
-// network, hooks, effects) are still stand-ins that note their calls in
-// `standincalls`; the cases compare those notes.
+// network, hooks) are still stand-ins that note their calls in
+// `standincalls`; the cases compare those notes, and the particles that the
+// effects leave.
 #include "base/color.h"
 #include "base/standins.h"
+#include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "mapfixture.h"
 #include "rules/round.h"
 #include "script/lua.h"
+#include "world/particles.h"
 #include "world/triggers.h"
 
 #include <climits>
@@ -63,6 +66,11 @@ class Triggers : public MapFixture {
         char line[64];
         std::snprintf(line, sizeof line, "sendtojoined 1F %02X 00 %02X 00 %02X 1", x, y, state);
         return line;
+    }
+    static int oftype(int typ) {
+        int n = 0;
+        for (auto& l : plists) l.each([&](Tp& p) { n += p.typ == typ ? 1 : 0; });
+        return n;
     }
     static int errorlines() {
         int n = 0;
@@ -130,7 +138,7 @@ TEST_F(Triggers, Runs) {
              ent(ent_trigger_start, 2, 0, "", "w");
              Tee::triggerstart();
          },
-         {"Tp::freeonwall 1 0"},
+         {},
          [] { EXPECT_EQ(Te::get(1, 0)->state, 1); },
          {}},
         {"a client sets the state it was sent",
@@ -139,7 +147,7 @@ TEST_F(Triggers, Runs) {
              ent(ent_func_dynwall, 1, 0).state = 1;
              Tee::run(1, 0, 1, 0, 1, 0, 0);
          },
-         {"Tp::freeonwall 1 0"},
+         {},
          [] { EXPECT_EQ(Te::get(1, 0)->state, 1); },
          {}},
         {"a wall toggles open and closed again, killing who stands in it",
@@ -150,9 +158,22 @@ TEST_F(Triggers, Runs) {
              Tee::run(4, 4, 1, 0, 1, 0, 0);
              Tee::run(4, 4, 1, 0, 1, 0, 0);
          },
-         {"Tp::freeonwall 4 4", sent(4, 4, 1), "killplayer 3 0 0 0 0", "Tp::freeonwall 4 4", sent(4, 4, 0)},
+         {sent(4, 4, 1), "killplayer 3 0 0 0 0", sent(4, 4, 0)},
          [] { EXPECT_EQ(Te::get(4, 4)->state, 0); },
          {}},
+        {"a wall takes the decals on its tile with it",
+         [] {
+             ent(ent_func_dynwall, 4, 4);
+             Tp::Create(10, 4 * 32 + 5, 4 * 32 + 30, 5);
+             Tp::Create(10, 5 * 32 + 5, 4 * 32 + 30, 5);
+             Tee::run(4, 4, 1, 0, 0, 0, 0);
+         },
+         {},
+         [] {
+             ASSERT_EQ(oftype(10), 1);
+             EXPECT_EQ(plists[5].first()->x, 5 * 32 + 5);
+         },
+         {{4, 4, 1}}},
         {"a wall that only closes on an empty tile stays open, and says nothing",
          [] {
              Te& w = ent(ent_func_dynwall, 4, 4);
@@ -178,7 +199,7 @@ TEST_F(Triggers, Runs) {
              player(3, 2, 4, 4);
              Tee::run(4, 4, 1, 0, 0, 0, 0);
          },
-         {"Thostage::damage 7 0 1000", "Tp::freeonwall 4 4", "Tp::freeonwall 4 4", "Tpl::tilepos 3 0"},
+         {"Thostage::damage 7 0 1000", "Tpl::tilepos 3 0"},
          [] {
              EXPECT_EQ(Tpl::get(3)->tilex, -1);
              EXPECT_EQ(Thostage::get(7)->health, -900);
@@ -200,11 +221,15 @@ TEST_F(Triggers, Runs) {
              Te& b = ent(ent_env_breakable, 3, 3, "", "a");
              b.ints[3] = 1;
              ent(ent_info_botnode, 1, 0, "a");
+             particles = 4;
              Tee::run(3, 3, 1, 1, 1, 0, 0);
              EXPECT_EQ(Te::get(3, 3), nullptr);
          },
-         {"Tp::freeonwall 3 3", sent(3, 3, 1)},
-         [] { EXPECT_EQ(Te::get(1, 0)->state, 0); },
+         {sent(3, 3, 1)},
+         [] {
+             EXPECT_EQ(Te::get(1, 0)->state, 0);
+             EXPECT_EQ(particlecount(), 0);
+         },
          {{3, 3, 1}}},
         {"a breakable breaks with debris, explosion, hook and its own list",
          [] {
@@ -212,12 +237,16 @@ TEST_F(Triggers, Runs) {
              Te& b = ent(ent_env_breakable, 3, 3, "", "a");
              b.ints = {5, 0, 2, 1, 96, 40};
              ent(ent_info_botnode, 1, 0, "a");
+             particles = 4;
              Tee::run(3, 3, 1, 0, 1, 0, 6);
          },
-         {"Tp::killbreakable 3 3 5 2", "Tp::explosion 112 112 96 5.00000000",
-          "explosion 112 112 96.0000000 40.0000000 0 0 0 1", "hook break 3 3 6", "Tp::freeonwall 3 3",
-          sent(3, 3, 1), sent(1, 0, 1)},
-         [] { EXPECT_EQ(Te::get(3, 3), nullptr); },
+         {"explosion 112 112 96.0000000 40.0000000 0 0 0 1", "hook break 3 3 6", sent(3, 3, 1),
+          sent(1, 0, 1)},
+         [] {
+             EXPECT_EQ(Te::get(3, 3), nullptr);
+             EXPECT_EQ(oftype(25), 4); // the tile's four quarters fly apart
+             EXPECT_EQ(oftype(9), 1);  // and it explodes
+         },
          {{3, 3, 1}, {1, 0, 1}}},
         {"a run on an empty tile still sends and records",
          [] { Tee::run(7, 7, 1, 0, 1, 0, 0); },
@@ -253,8 +282,8 @@ TEST_F(Triggers, Runs) {
              EXPECT_EQ(d.ints[0], 0);
              EXPECT_EQ(d.state, 0);
          },
-         {"Tp::spawnfx 80 80 2", "playsoundat sfx/player/dominate.wav 80 80 1.00000000 0", sent(2, 2, 2)},
-         [] {},
+         {sent(2, 2, 2)},
+         [] { EXPECT_GE(oftype(29), 1); },
          {}},
         {"an item spawner of the trigger kind spawns",
          [] {
@@ -283,9 +312,8 @@ TEST_F(Triggers, Runs) {
              ent(ent_env_explode, 0, 1).ints = {64, 50};
              Tee::run(0, 1, 1, 0, 1, 0, 0);
          },
-         {"Tp::explosion 16 48 64 5.00000000", "explosion 16 48 64.0000000 50.0000000 0 0 0 0",
-          sent(0, 1, 0)},
-         [] {},
+         {"explosion 16 48 64.0000000 50.0000000 0 0 0 0", sent(0, 1, 0)},
+         [] { EXPECT_EQ(oftype(9), 1); },
          {}},
         {"an NPC spawns with its health, linked to its entity, and says nothing",
          [] {
