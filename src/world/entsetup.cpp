@@ -5,19 +5,52 @@
 //
 // Tile positions and area sizes come from map files and scripts as any int:
 // zone bounds are computed in 64 bits, so no value overflows.
+#include "base/state.h"
 #include "base/text.h"
+#include "core/media.h"
 #include "platform/sys.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/resources.h"
+#include "world/tiles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace fw {
+
+namespace {
+
+// An Env_Decal is a decal particle at its tile's centre, on the floor, or on
+// the obstacle or wall layer when the tile is one.
+void setupdecal(const Te& e) {
+    const int64_t cx = int64_t(e.x) * 32 + 16, cy = int64_t(e.y) * 32 + 16;
+    if (cx < INT_MIN || cx > INT_MAX || cy < INT_MIN || cy > INT_MAX) return;
+    // The editor sets a decal up again after each change: the old one goes.
+    if (gamestate == gs_editor) Tp::freenear(int(cx), int(cy), 32);
+    int layer = 2;
+    if (inmap(e.x, e.y) == 1) {
+        const int cls = tileclass2of(maptile.get(e.x, e.y));
+        if (cls == 2) layer = 4;
+        if (cls == 3) layer = 5;
+    }
+    Tp* p = Tp::Create(10, float(cx), float(cy), layer);
+    const int frames = decals ? decals->frames() : 0;
+    p->frame = std::clamp(e.ints[0], 0, std::max(frames - 1, 0));
+    p->col[0] = float(e.ints[1]);
+    p->col[1] = float(e.ints[2]);
+    p->col[2] = float(e.ints[3]);
+    p->rot = float(e.ints[4]);
+    p->a = tofloat(e.strs[0]);
+    p->age = 1;
+}
+
+} // namespace
 
 int Te::setup(int showerrors) {
     switch (typ) {
@@ -44,6 +77,9 @@ int Te::setup(int showerrors) {
     }
     case ent_env_sound:
         res = Tres::add(strs[0], 2, 0, showerrors);
+        break;
+    case ent_env_decal:
+        setupdecal(*this);
         break;
     case ent_env_image:
         res = Tres::add(strs[0], 1, 2, showerrors);

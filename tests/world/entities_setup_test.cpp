@@ -1,6 +1,8 @@
 // Entity set-up by type, zones and the random choice of an entity.
 #include "base/color.h"
+#include "core/media.h"
 #include "mapfixture.h"
+#include "world/particles.h"
 #include "world/resources.h"
 
 #include <climits>
@@ -196,6 +198,55 @@ TEST_F(EntitySetup, ResourcesByType) {
     thunder.ints[0] = 0;
     thunder.setup(1);
     EXPECT_EQ(conlines.size(), before + 2);
+}
+
+TEST_F(EntitySetup, DecalsByTileClassWithTheirFrameHeld) {
+    newmap(9, 9);
+    mapframe.set(1, 0, 1); // wall
+    mapframe.set(2, 0, 2); // obstacle
+    refreshtiles(1, 0, 0);
+    decals = gfx::createimage(32, 32, 4);
+    struct Case {
+        int x, y, frame;
+        int layer, drawn;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 2, 2},  {1, 0, 0, 5, 0},   {2, 0, 3, 4, 3},        {3, 0, -5, 2, 0},
+        {4, 0, 99, 2, 3}, {-1, 20, 1, 2, 1}, {INT_MAX, 0, 1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        Tp::freeall();
+        Te d;
+        d.typ = ent_env_decal;
+        d.x = c.x;
+        d.y = c.y;
+        d.ints = {c.frame, 10, 20, 30, 45};
+        d.strs[0] = "0.5";
+        d.setup(0);
+        if (c.layer < 0) {
+            EXPECT_EQ(particlecount(), 0); // no pixel position fits
+            continue;
+        }
+        ASSERT_EQ(plists[c.layer].size(), 1);
+        const Tp& p = *plists[c.layer].first();
+        EXPECT_EQ(p.typ, 10);
+        EXPECT_EQ(p.x, c.x * 32.0f + 16);
+        EXPECT_EQ(p.frame, c.drawn);
+        EXPECT_EQ((std::array<float, 3>{p.col[0], p.col[1], p.col[2]}), (std::array<float, 3>{10, 20, 30}));
+        EXPECT_EQ(p.rot, 45.0f);
+        EXPECT_EQ(p.a, 0.5f);
+        EXPECT_EQ(p.age, 1);
+    }
+    // In the editor a decal set up again replaces the old one; in a game the
+    // round reset has cleared the particles first.
+    Tp::freeall();
+    Te d;
+    d.typ = ent_env_decal;
+    d.setup(0);
+    gamestate = gs_editor;
+    d.setup(0);
+    EXPECT_EQ(particlecount(), 1);
 }
 
 } // namespace
