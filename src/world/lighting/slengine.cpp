@@ -114,24 +114,34 @@ void buildraytable() {
     constexpr int side = 2 * raySteps - 1;
     std::vector<uint8_t> visited(size_t(side) * side, 0);
     constexpr double rad = 0.017453292519943295;
+    raycells.reserve(size_t(side) * side);
+    // The sweep's twelve directions of a degree, each computed once instead
+    // of once per step: the same doubles, so the same truncated offsets.
+    // Sweep 0 is the degree itself (a + 0.0 is a), which gives the ray point.
+    double cs[12], sn[12];
     for (int a = 0; a < 360; ++a) {
+        for (int k = 0; k < 12; ++k) {
+            const double t = 0.09 * k;
+            cs[k] = std::cos((a + t) * rad);
+            sn[k] = std::sin((a + t) * rad);
+        }
         for (int r = 0; r < raySteps; ++r) {
             RayEntry& e = rayentries[size_t(a) * raySteps + r];
-            e.point.dx = int16_t(std::trunc(r * std::cos(a * rad)));
-            e.point.dy = int16_t(std::trunc(r * std::sin(a * rad)));
+            e.point.dx = int16_t(std::trunc(r * cs[0]));
+            e.point.dy = int16_t(std::trunc(r * sn[0]));
             e.first = uint32_t(raycells.size());
             for (int k = 0; k < 12; ++k) {
-                double t = 0.09 * k;
-                int dx = int(std::trunc(r * std::cos((a + t) * rad)));
-                int dy = int(std::trunc(r * std::sin((a + t) * rad)));
+                const int dx = int(std::trunc(r * cs[k]));
+                const int dy = int(std::trunc(r * sn[k]));
                 uint8_t& seen = visited[size_t(dx + raySteps - 1) * side + size_t(dy + raySteps - 1)];
                 if (seen) continue;
                 seen = 1;
                 raycells.push_back(RayPoint{int16_t(dx), int16_t(dy)});
             }
-            e.count = uint16_t(raycells.size() - e.first);
+            e.count = uint32_t(raycells.size() - e.first);
         }
     }
+    raycells.shrink_to_fit();
 }
 
 // Average of two levels 0..255, rounded down: the value of avgTable[a][b].
@@ -236,13 +246,14 @@ void resetengine() {
                 t.tileShadowImage, t.cosTable, t.sinTable, t.avgTable);
     updateclear();
     clearvalues(rayentries, raycells);
+    resettileimages();
 }
 
 size_t memoryused() {
     return sizeof(Tables) + tables.light.capacity() * sizeof(int32_t) +
            tables.shadow.capacity() * sizeof(int32_t) + tables.screen.capacity() +
            tables.update.capacity() * sizeof(int32_t) + rayentries.capacity() * sizeof(RayEntry) +
-           raycells.capacity() * sizeof(RayPoint);
+           raycells.capacity() * sizeof(RayPoint) + tileimagememory();
 }
 
 } // namespace sl
@@ -319,6 +330,7 @@ void SL_InitBuffer(int w, int h, int ldiv, int sdiv) {
             tables.tileType[x][y] = 0;
             tables.tileLit[x][y] = 0;
         }
+    discardtileimages();
     if (tables.screen.empty()) tables.screen.assign(size_t(screenCapW) * screenCapH * 3, 0);
 }
 
@@ -334,6 +346,7 @@ void SL_ReInitBuffer(int ldiv) {
 
 void SL_ReInitDaylight(int sdiv) {
     setshadowsizes(sdiv);
+    discardtileimages();
 }
 
 void SL_ComposeBuffer() {
@@ -392,7 +405,9 @@ void SL_SetCamera(int x, int y) {
 }
 
 void SL_SetTile(int x, int y, int type) {
-    if (intable(x, y)) tables.tileType[x][y] = type;
+    if (!intable(x, y)) return;
+    if (tables.tileType[x][y] != type) tileinputschange(x, y);
+    tables.tileType[x][y] = type;
 }
 
 int SL_GetTileState(int x, int y) {
@@ -402,12 +417,19 @@ int SL_GetTileLight(int x, int y) {
     return tilelit(x, y);
 }
 
-void SL_TileLight(int x, int y) {
-    if (!inmap(x, y) || !hasshadow() || tables.tileType[x][y] > 0) return;
+namespace sl {
+
+namespace {
+
+// The smoothed grid of a tile's shadow image (see tileimagelevels): rows
+// follow x, columns follow y, like every table of the engine. The image is
+// the middle m x m of it. Scratch space, valid until the next build.
+using TileGrid = uint8_t[96][96];
+
+TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
+    static TileGrid g;
     const int m = 32 / shadowDiv;
     const int size = 3 * m;
-    static uint8_t g[96][96];
-    // Rows follow x, columns follow y, like every table of the engine.
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             int tx = x - 1 + i, ty = y - 1 + j;
@@ -418,9 +440,8 @@ void SL_TileLight(int x, int y) {
                     if (!inmap(tx, ty))
                         v = 255;
                     else if (floor)
-                        v = shadowcell(int64_t(tx) * m + a, int64_t(ty) * m + b) > 0
-                                ? uint8_t(daylightTransparency)
-                                : 255;
+                        v = shadowcell(int64_t(tx) * m + a, int64_t(ty) * m + b) > 0 ? uint8_t(params.transparency)
+                                                                                       : 255;
                     g[i * m + a][j * m + b] = v;
                 }
         }
@@ -429,7 +450,8 @@ void SL_TileLight(int x, int y) {
         for (int j = 0; j < 3; ++j) {
             int tx = x - 1 + i, ty = y - 1 + j;
             if (!inmap(tx, ty) || tables.tileType[tx][ty] <= 0) continue;
-            int64_t s = shadeof(tables.tileType[tx][ty]) / shadowDiv;
+            const int type = tables.tileType[tx][ty];
+            int64_t s = (type < tileTypes ? params.shade[type] : 0) / shadowDiv;
             int64_t r0 = std::max<int64_t>(int64_t(i) * m - s, 0);
             int64_t r1 = std::min<int64_t>(int64_t(i) * m + m + s - 1, size - 1);
             int64_t c0 = std::max<int64_t>(int64_t(j) * m - s, 0);
@@ -448,6 +470,27 @@ void SL_TileLight(int x, int y) {
         for (int c = lo + 1; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r][c - 1]));
     for (int r = lo; r <= hi; ++r)
         for (int c = hi - 1 - lo; c >= lo; --c) g[r][c] = uint8_t(avg(g[r][c], g[r][c + 1]));
+    return g;
+}
+
+} // namespace
+
+void tileimagelevels(int x, int y, const TileImageParams& params, uint8_t* out) {
+    const int m = 32 / shadowDiv;
+    const TileGrid& g = buildtilegrid(x, y, params);
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) out[j * m + i] = g[m + i][m + j];
+}
+
+} // namespace sl
+
+void SL_TileLight(int x, int y) {
+    if (!inmap(x, y) || !hasshadow() || tables.tileType[x][y] > 0) return;
+    const int m = 32 / shadowDiv;
+    TileImageParams params;
+    params.transparency = daylightTransparency;
+    std::copy(std::begin(tables.tileShade), std::end(tables.tileShade), std::begin(params.shade));
+    const TileGrid& g = buildtilegrid(x, y, params);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j) tables.tileShadowImage[i][j] = g[m + i][m + j];
 }
@@ -462,7 +505,9 @@ void SL_SetTileHeight(int type, int height) {
 }
 
 void SL_SetTileShade(int type, int shade) {
-    if (type >= 0 && type < tileTypes) tables.tileShade[type] = shade;
+    if (type < 0 || type >= tileTypes) return;
+    tables.tileShade[type] = shade;
+    tileparamschange();
 }
 
 int SL_GetUpdateEntry(int i) {
@@ -485,6 +530,7 @@ void SL_SetDaylightAngle(int degrees) {
 
 void SL_SetDaylightTransparency(int level) {
     daylightTransparency = std::clamp(level, 0, 255);
+    tileparamschange();
 }
 
 void SL_SetBufferFow(int brightness) {

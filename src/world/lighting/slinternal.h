@@ -79,11 +79,42 @@ inline int colour(int v) {
 void updateclear();
 void updateadd(int x, int y);
 
+// ---- Tile shadow images (sltileimages.cpp) ----
+// The daylight settings a tile image is computed with.
+struct TileImageParams {
+    int transparency = 0;
+    int32_t shade[tileTypes] = {};
+    bool operator==(const TileImageParams&) const = default;
+};
+// The grey levels of the shadow image of tile (x, y) as the tables give them
+// now with those settings, m x m values in pixel order (row j, column i at
+// j * m + i, i across), m = 32 / shadowDiv.
+void tileimagelevels(int x, int y, const TileImageParams& params, uint8_t* out);
+// Every image blank, for the map size and shadow detail in force.
+void discardtileimages();
+// The image of tile (x, y) is due: what the tables give now.
+void writetileimage(int x, int y);
+// Called before the type or a shadow sub-cell of tile (tx, ty) changes.
+void tileinputschange(int tx, int ty);
+// Called after the daylight transparency or a tile shade changed.
+void tileparamschange();
+// Whether some image is due, so that shadow changes must be announced.
+bool tileimagesdue();
+// The grey levels of tile (x, y)'s image (tileimagelevels' layout), valid
+// until the next call; null when the image was never written (blank).
+const uint8_t* tileimagepixels(int x, int y);
+// Changes with every write of the tile's image; 0 before the first.
+uint32_t tileimageversion(int x, int y);
+// m of the images kept now.
+int tileimageside();
+size_t tileimagememory();
+void resettileimages();
+
 // The ray table, flat: entry (a, r) at a * raySteps + r.
 struct RayEntry {
     RayPoint point;
-    uint32_t first; // index of its first cell in raycells
-    uint16_t count; // cells
+    uint32_t first : 24; // index of its first cell in raycells (fewer than 360,000)
+    uint32_t count : 8;  // cells (at most 12)
 };
 extern std::vector<RayEntry> rayentries;
 extern std::vector<RayPoint> raycells;

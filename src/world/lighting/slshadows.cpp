@@ -34,13 +34,20 @@ void SLShadow::cast(int sx, int sy, int64_t len, bool stopinrooms) {
     double fx = sx, fy = sy;
     int64_t remaining = len;
     uint16_t n = 0;
+    // Tile images that are due must be computed before their inputs change.
+    const bool announce = tileimagesdue();
+    int announced = -1;
     for (;;) {
         const int ix = int(fx), iy = int(fy);
         const int tx = ix / m, ty = iy / m;
         if (stopinrooms && tables.tileLit[tx][ty] > 0) break;
         if (n == UINT16_MAX) break;
-        ++shadowcell(ix, iy);
         const uint16_t t = uint16_t(tx * maxTiles + ty);
+        if (announce && t != announced) {
+            tileinputschange(tx, ty);
+            announced = t;
+        }
+        ++shadowcell(ix, iy);
         if (touched_.empty() || touched_.back() != t) {
             touched_.push_back(t);
             sorted_ = false;
@@ -60,11 +67,21 @@ void SLShadow::cast(int sx, int sy, int64_t len, bool stopinrooms) {
 
 void SLShadow::removerays() {
     if (gen_ == tables.shadowgen && hasshadow()) {
+        const bool announce = tileimagesdue();
+        const int m = 32 / shadowDiv;
+        int64_t announced = -1;
         for (const Ray& r : rays_) {
             const float cx = tables.cosTable[r.angle], cy = tables.sinTable[r.angle];
             double fx = r.sx, fy = r.sy;
             for (int k = 0; k < r.n; ++k) {
                 const int64_t ix = int64_t(fx), iy = int64_t(fy);
+                if (announce && inshadow(ix, iy)) {
+                    const int64_t t = ix / m * maxTiles + iy / m;
+                    if (t != announced) {
+                        tileinputschange(int(ix / m), int(iy / m));
+                        announced = t;
+                    }
+                }
                 if (inshadow(ix, iy)) --shadowcell(ix, iy);
                 fx += cx;
                 fy += cy;

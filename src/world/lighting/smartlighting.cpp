@@ -2,12 +2,15 @@
 //
 // The wrappers forward to the engine; TSmartLighting keeps the lists and the
 // images. The light-buffer image is rewritten only when the engine composed
-// a new screen buffer or the camera crossed a tile; tile images only for the
-// tiles of the engine's update list, except after Initialize and
-// ReInitDaylight.
+// a new screen buffer or the camera crossed a tile. Tile images are written
+// for the tiles of the engine's update list (every floor tile after
+// Initialize and ReInitDaylight), but their pixels are only made for the
+// tiles the map drawing asks for, and only the last thousand or so images
+// are kept (sltileimages.cpp keeps the rest as due or as grey levels).
 #include "world/lighting/smartlighting.h"
 
 #include "base/reset.h"
+#include "world/lighting/slinternal.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,15 +45,49 @@ LightImage newimage(int w, int h) {
     return img;
 }
 
-// Rewrites the shadow image of tile (x, y) from the engine's last tile image.
-void writetileimage(int x, int y) {
-    LightImage img = lighttileimg(x, y);
-    Pixmap* pm = img ? img->lock(0) : nullptr;
+// The tile images made so far, at most this many: about three screens full.
+// Images of tiles that went out of view are let go, oldest use first, and
+// made again from the engine's levels when the tile comes back.
+constexpr size_t maxtileimages = 1024;
+
+// Per entry of lighttileimgs: the engine's version of the image when its
+// pixels were written, and the last use.
+std::vector<uint32_t> tileimgversion;
+std::vector<uint64_t> tileimguse;
+size_t tileimgcount;
+uint64_t tileimgclock;
+
+void dropallimages() {
+    lighttileimgs.assign(size_t(lightmapw) * size_t(lightmaph), nullptr);
+    tileimgversion.assign(lighttileimgs.size(), 0);
+    tileimguse.assign(lighttileimgs.size(), 0);
+    tileimgcount = 0;
+}
+
+// Writes the engine's grey levels of tile (x, y) into its image.
+void filltileimage(const LightImage& img, int x, int y) {
+    Pixmap* pm = img->lock(0);
     if (!pm) return;
-    const int n = std::min(32 / std::max(lighttiledetail, 1), std::min(pm->width, pm->height));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) pm->set(i, j, 0xFF000000u | uint32_t(SL_TileColor(i, j)));
+    const uint8_t* levels = sl::tileimagepixels(x, y);
+    const int m = sl::tileimageside();
+    const int n = std::min(m, std::min(pm->width, pm->height));
+    for (int j = 0; j < n; ++j) {
+        uint32_t* row = &pm->pixels[size_t(j) * size_t(pm->width)];
+        for (int i = 0; i < n; ++i) row[i] = levels ? 0xFF000000u | 0x010101u * levels[j * m + i] : 0u;
+    }
     img->unlock(0);
+}
+
+// Lets the oldest half of the images go.
+void dropoldimages() {
+    std::vector<std::pair<uint64_t, size_t>> live;
+    live.reserve(tileimgcount);
+    for (size_t i = 0; i < lighttileimgs.size(); ++i)
+        if (lighttileimgs[i]) live.emplace_back(tileimguse[i], i);
+    const size_t drop = live.size() - maxtileimages / 2;
+    std::nth_element(live.begin(), live.begin() + ptrdiff_t(drop), live.end());
+    for (size_t k = 0; k < drop; ++k) lighttileimgs[live[k].second] = nullptr;
+    tileimgcount = live.size() - drop;
 }
 
 size_t imagebytes(const LightImage& img) {
@@ -70,8 +107,25 @@ int shadowimagesize() {
 
 LightImage lighttileimg(int x, int y) {
     if (!inlightmap(x, y)) return nullptr;
-    size_t i = size_t(x) * size_t(lightmaph) + size_t(y);
-    return i < lighttileimgs.size() ? lighttileimgs[i] : nullptr;
+    const size_t i = size_t(x) * size_t(lightmaph) + size_t(y);
+    if (i >= lighttileimgs.size()) return nullptr;
+    const uint32_t version = sl::tileimageversion(x, y);
+    if (!lighttileimgs[i]) {
+        LightImage img = newimage(shadowimagesize(), shadowimagesize());
+        if (!img) return nullptr;
+        if (version != 0) filltileimage(img, x, y);
+        lighttileimgs[i] = img;
+        tileimgversion[i] = version;
+        if (++tileimgcount > maxtileimages) {
+            tileimguse[i] = ++tileimgclock; // the newest: it stays
+            dropoldimages();
+        }
+    } else if (tileimgversion[i] != version) {
+        filltileimage(lighttileimgs[i], x, y);
+        tileimgversion[i] = version;
+    }
+    tileimguse[i] = ++tileimgclock;
+    return lighttileimgs[i];
 }
 
 size_t lightingmemory() {
@@ -88,7 +142,8 @@ size_t lightingmemory() {
     for (auto& col : lighttiles)
         for (auto& t : col)
             if (t) bytes += t->memoryused();
-    bytes += lighttileimgs.capacity() * sizeof(LightImage);
+    bytes += lighttileimgs.capacity() * sizeof(LightImage) + tileimgversion.capacity() * sizeof(uint32_t) +
+             tileimguse.capacity() * sizeof(uint64_t);
     for (const LightImage& img : lighttileimgs) bytes += imagebytes(img);
     bytes += imagebytes(lightbufferimg);
     return bytes;
@@ -311,6 +366,9 @@ int TSmartLighting::CalculateRoomBlocks(int full) {
 }
 
 int TSmartLighting::Initialize(int w, int h, int lightDiv, int shadowDiv) {
+    // Every image starts blank: none of the last map's is computed while
+    // its objects go.
+    sl::discardtileimages();
     RemoveAllObjects();
     SL_InitBuffer(w, h, lightDiv, shadowDiv);
     // The engine holds at most 100 x 100 tiles and brings the divisors to
@@ -320,31 +378,14 @@ int TSmartLighting::Initialize(int w, int h, int lightDiv, int shadowDiv) {
     lightbufferw = sl::viewW / sl::lightDiv;
     lightbufferh = sl::viewH / sl::lightDiv;
     lightbufferimg = newimage(lightbufferw, lightbufferh);
-    // New blank images; those of the last map serve again when their size
-    // fits, cleared, which spares ten thousand allocations per map load.
-    std::vector<LightImage> old;
-    old.swap(lighttileimgs);
-    lighttileimgs.assign(size_t(lightmapw) * size_t(lightmaph), nullptr);
     lighttiledetail = sl::shadowDiv;
-    size_t reuse = 0;
+    dropallimages();
     // Tiles outside this map keep no shadow records from an earlier one.
     for (int x = 0; x < sl::maxTiles; ++x)
         for (int y = 0; y < sl::maxTiles; ++y) {
             const bool inmap = x < lightmapw && y < lightmaph;
             if (inmap && !lighttiles[x][y]) lighttiles[x][y].reset(SL_CreateTile());
             if (lighttiles[x][y]) lighttiles[x][y]->Reset();
-            if (!inmap) continue;
-            LightImage img = reuse < old.size() ? std::move(old[reuse++]) : nullptr;
-            Pixmap* pm = img && img->width() == shadowimagesize() && img->height() == shadowimagesize()
-                             ? img->lock(0)
-                             : nullptr;
-            if (pm) {
-                std::fill(pm->pixels.begin(), pm->pixels.end(), 0u);
-                img->unlock(0);
-            } else {
-                img = newimage(shadowimagesize(), shadowimagesize());
-            }
-            lighttileimgs[size_t(x) * size_t(lightmaph) + size_t(y)] = std::move(img);
         }
     return 0;
 }
@@ -362,16 +403,16 @@ int TSmartLighting::ReInitBuffer(int lightDiv) {
 }
 
 int TSmartLighting::ReInitDaylight(int shadowDiv) {
+    // New blank images at the new size; none of the old ones is computed
+    // while the shadows go.
+    sl::discardtileimages();
     roomblocklist.each([](TRoomBlock& r) { r.Clear(0, 1); });
     for (int x = 0; x < lightmapw; ++x)
         for (int y = 0; y < lightmaph; ++y)
             if (lighttiles[x][y]) lighttiles[x][y]->Clear();
     SL_ReInitDaylight(shadowDiv);
     lighttiledetail = sl::shadowDiv;
-    for (int x = 0; x < lightmapw; ++x)
-        for (int y = 0; y < lightmaph; ++y)
-            lighttileimgs[size_t(x) * size_t(lightmaph) + size_t(y)] =
-                newimage(shadowimagesize(), shadowimagesize());
+    dropallimages();
     for (int x = 0; x < lightmapw; ++x)
         for (int y = 0; y < lightmaph; ++y)
             if (lighttiles[x][y]) lighttiles[x][y]->Calculate(x, y, SL_GetTileState(x, y));
@@ -434,13 +475,12 @@ int TSmartLighting::SetTile(int x, int y, int type) {
     return 0;
 }
 
+// A floor tile's image is written by telling the engine it is due; its
+// pixels are made when the map drawing asks for the image.
 int TSmartLighting::UpdateDaylight() {
     for (int x = 0; x < lightmapw; ++x)
         for (int y = 0; y < lightmaph; ++y)
-            if (SL_GetTileState(x, y) < 1) {
-                SL_TileLight(x, y);
-                writetileimage(x, y);
-            }
+            if (SL_GetTileState(x, y) < 1) sl::writetileimage(x, y);
     return 0;
 }
 
@@ -457,8 +497,7 @@ int TSmartLighting::TilesUpdate() {
     const int count = SL_GetUpdateEntry(0);
     for (int k = 1; k <= count; ++k) {
         const int x = SL_GetUpdateEntry(2 * k - 1), y = SL_GetUpdateEntry(2 * k);
-        SL_TileLight(x, y);
-        if (SL_GetTileState(x, y) < 1) writetileimage(x, y);
+        if (SL_GetTileState(x, y) < 1) sl::writetileimage(x, y);
     }
     return 0;
 }
@@ -470,6 +509,7 @@ void resetsmartlighting() {
     lightstripelist.freeall();
     roomblocklist.freeall();
     clearvalues(lighttiles, lighttileimgs, lightbufferimg, lightbufferw, lightbufferh, lightmapw, lightmaph);
+    clearvalues(tileimgversion, tileimguse, tileimgcount, tileimgclock);
     clearvalues(lighttiledetail, lightcamx, lightcamy, lightviewx, lightviewy);
     lightredraw = startredraw;
 }

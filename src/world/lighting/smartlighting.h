@@ -125,7 +125,9 @@ extern reclist<TLightStripe> lightstripelist;
 extern reclist<TRoomBlock> roomblocklist;
 // One tile object per tile, made by Initialize and kept for the rest of the run.
 extern std::unique_ptr<CPPTile> lighttiles[sl::maxTiles][sl::maxTiles];
-// The daylight shadow image of each tile, [x * lightmaph + y], (32 / lighttiledetail) px square.
+// The daylight shadow images made so far, [x * lightmaph + y], (32 /
+// lighttiledetail) px square; null for the tiles not drawn lately. Ask
+// lighttileimg for a tile's image: it makes the missing ones.
 extern std::vector<LightImage> lighttileimgs;
 extern LightImage lightbufferimg; // lightbufferw x lightbufferh
 extern int lightbufferw, lightbufferh;
@@ -141,7 +143,10 @@ void resetsmartlighting();
 // Where DrawBuffer puts the top-left corner of the buffer image on the
 // 640 x 480 area: one tile up and left of the camera's tile.
 void lightbufferorigin(float& x, float& y);
-// The daylight shadow image of tile (x, y), null outside the light map.
+// The daylight shadow image of tile (x, y), null outside the light map. It
+// shows what the tile's last write gave (blank before the first), and stays
+// valid while the caller holds it; ask again each frame, since images of
+// tiles out of view are let go.
 LightImage lighttileimg(int x, int y);
 // Bytes held by the engine, its objects and the lighting images.
 size_t lightingmemory();
