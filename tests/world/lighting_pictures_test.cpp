@@ -52,8 +52,8 @@ struct Pictures {
 };
 
 std::ostream& operator<<(std::ostream& os, const Pictures& p) {
-    return os << "{\"" << p.tiles << "\", \"" << p.light << "\", \"" << p.shadow << "\", \"" << p.lit << "\", \""
-              << p.tlight << "\", \"" << p.average << "\", \"" << p.buffer << "\"}";
+    return os << "{\"" << p.tiles << "\", \"" << p.light << "\", \"" << p.shadow << "\", \"" << p.lit
+              << "\", \"" << p.tlight << "\", \"" << p.average << "\", \"" << p.buffer << "\"}";
 }
 
 std::string tileimages() {
@@ -76,7 +76,8 @@ std::string tileimages() {
 // with and without the fog value of night vision.
 std::string bufferimages() {
     Sum s;
-    const int cams[][2] = {{0, 0}, {330, 250}, {12 * 32 + 5, 9 * 32 + 30}, {mapw * 32 - 600, maph * 32 - 400}};
+    const int cams[][2] = {
+        {0, 0}, {330, 250}, {12 * 32 + 5, 9 * 32 + 30}, {mapw * 32 - 600, maph * 32 - 400}};
     for (int fow : {0, 75}) {
         TSmartLighting::SetBufferFow(fow);
         for (const auto& c : cams) {
@@ -166,7 +167,8 @@ Scene build(int ldiv, int sdiv) {
         {45 * 32 + 16, 35 * 32 + 16, 200, 255, 255, 255, 0, 359}, // in no room: nothing
     };
     for (const auto& l : lights)
-        s.lights.push_back(TSmartLighting::CreateLightSource(l[0], l[1], l[2], {l[3], l[4], l[5]}, l[6], l[7]));
+        s.lights.push_back(
+            TSmartLighting::CreateLightSource(l[0], l[1], l[2], {l[3], l[4], l[5]}, l[6], l[7]));
     // The lights' own floor tiles.
     for (const auto& l : lights)
         if (l[0] / 32 != 24) TSmartLighting::SetTile(l[0] / 32, l[1] / 32, 0);
@@ -249,7 +251,8 @@ TEST_F(LightingPictures, ARunningMapChangesToTheRecordedPictures) {
             Scene s = build(d.ldiv, d.sdiv);
             if (lookfirst) tileimages();
             play(s);
-            EXPECT_EQ(pictures(), d.played) << "light " << d.ldiv << ", shadow " << d.sdiv << " " << lookfirst;
+            EXPECT_EQ(pictures(), d.played)
+                << "light " << d.ldiv << ", shadow " << d.sdiv << " " << lookfirst;
             TSmartLighting::RemoveAllObjects();
         }
     }

@@ -34,8 +34,11 @@ struct Snapshot {
 
 inline Snapshot snapshot() {
     Snapshot s;
-    s.light = sl::tables.light;
-    s.shadow = sl::tables.shadow;
+    for (int x = 0; x < sl::lightW; ++x)
+        for (int y = 0; y < sl::lightH; ++y)
+            for (int ch = 0; ch < 3; ++ch) s.light.push_back(sl::lightbuffer(x, y, ch));
+    for (int x = 0; x < sl::shadowW; ++x)
+        for (int y = 0; y < sl::shadowH; ++y) s.shadow.push_back(sl::shadowgrid(x, y));
     for (int x = 0; x < sl::maxTiles; ++x)
         for (int y = 0; y < sl::maxTiles; ++y) {
             s.lit.push_back(sl::tables.tileLit[x][y]);

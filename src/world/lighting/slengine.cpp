@@ -14,6 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fw {
 namespace sl {
@@ -72,10 +76,37 @@ int snapshadowdiv(int v) {
     return v <= 1 ? 1 : v <= 2 ? 2 : 4;
 }
 
-// One plane per channel, columns of screenCapH cells: the smoothing passes
-// run over neighbouring bytes.
+// One plane per channel, rows of screenCapW cells (i across): a row of the
+// buffer image is a row of each plane, and the smoothing along the columns
+// averages whole rows.
 uint8_t& screencell(int i, int j, int ch) {
-    return tables.screen[size_t(ch) * screenCapW * screenCapH + size_t(i) * screenCapH + size_t(j)];
+    return tables.screen[size_t(ch) * screenCapW * screenCapH + size_t(j) * screenCapW + size_t(i)];
+}
+
+// The composition's scratch planes, columns of screenCapH cells (j down), in
+// which the smoothing across the columns averages whole columns.
+std::vector<uint8_t> composecols;
+
+uint8_t* composecol(int i, int ch) {
+    return &composecols[size_t(ch) * screenCapW * screenCapH + size_t(i) * screenCapH];
+}
+
+// dst[k] = (dst[k] + src[k]) >> 1 for k < n, rounded down as the average
+// table is.
+void averagerun(uint8_t* dst, const uint8_t* src, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi8(1);
+    for (; k + 16 <= n; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        // The rounded-up average less the bit it rounded up by.
+        const __m128i up = _mm_avg_epu8(a, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
+                         _mm_sub_epi8(up, _mm_and_si128(_mm_xor_si128(a, b), one)));
+    }
+#endif
+    for (; k < n; ++k) dst[k] = uint8_t((dst[k] + src[k]) >> 1);
 }
 
 void setlightsizes(int div) {
@@ -88,15 +119,17 @@ void setlightsizes(int div) {
 
 // A zeroed table of n values: the same memory when the size stays (a map
 // loaded again), else one sized exactly.
-void freshtable(std::vector<int32_t>& table, size_t n) {
+template <class T>
+void freshtable(std::vector<T>& table, std::unordered_map<size_t, int32_t>& carries, size_t n) {
     if (table.size() == n)
-        std::fill(table.begin(), table.end(), 0);
+        std::fill(table.begin(), table.end(), T(0));
     else
-        std::vector<int32_t>(n).swap(table);
+        std::vector<T>(n).swap(table);
+    std::unordered_map<size_t, int32_t>().swap(carries);
 }
 
 void newlightbuffer() {
-    freshtable(tables.light, size_t(lightW) * size_t(lightH) * 3);
+    freshtable(tables.light, tables.lightcarry, size_t(lightW) * size_t(lightH) * 3);
     ++tables.lightgen;
 }
 
@@ -104,7 +137,7 @@ void setshadowsizes(int div) {
     shadowDiv = snapshadowdiv(div);
     shadowW = mapW * (32 / shadowDiv);
     shadowH = mapH * (32 / shadowDiv);
-    freshtable(tables.shadow, size_t(shadowW) * size_t(shadowH));
+    freshtable(tables.shadow, tables.shadowcarry, size_t(shadowW) * size_t(shadowH));
     ++tables.shadowgen;
 }
 
@@ -151,6 +184,12 @@ inline int avg(int a, int b) {
 
 } // namespace
 
+void carry(std::unordered_map<size_t, int32_t>& table, size_t i, int32_t c) {
+    int32_t& v = table[i];
+    v += c;
+    if (v == 0) table.erase(i);
+}
+
 bool overlapsview(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     return left <= int64_t(camX) + 640 && right >= camX && top <= int64_t(camY) + 480 && bottom >= camY;
 }
@@ -183,12 +222,12 @@ int tileshade(int type) {
 
 int32_t lightbuffer(int x, int y, int ch) {
     if (!haslight() || !inlight(x, y) || ch < 0 || ch > 2) return 0;
-    return lightcell(x, y)[ch];
+    return lightvalue(lightindex(x, y) + size_t(ch));
 }
 
 int32_t shadowgrid(int x, int y) {
     if (!hasshadow() || !inshadow(x, y)) return 0;
-    return shadowcell(x, y);
+    return shadowvalue(x, y);
 }
 
 int screenbuffer(int i, int j, int ch) {
@@ -236,24 +275,28 @@ void resetengine() {
     daylightAngle = startdaylightangle;
     daylightTransparency = startdaylighttransparency;
     dirty = startdirty;
-    clearvalues(mapW, mapH, lightDiv, screenW, screenH, shadowW, shadowH, bufferFow, frameSkipping, frameCounter,
-                camX, camY);
+    clearvalues(mapW, mapH, lightDiv, screenW, screenH, shadowW, shadowH, bufferFow, frameSkipping,
+                frameCounter, camX, camY);
     // Member by member, in place: the tables are too large for a temporary.
     // The generations only ever grow, so that no record made before the reset
     // can pass for one of the buffers made after it.
     Tables& t = tables;
-    clearvalues(t.light, t.shadow, t.tileType, t.tileLit, t.tileLight, t.tileHeight, t.tileShade, t.screen,
-                t.tileShadowImage, t.cosTable, t.sinTable, t.avgTable);
+    clearvalues(t.light, t.lightcarry, t.shadow, t.shadowcarry, t.tileType, t.tileLit, t.tileLight,
+                t.tileHeight, t.tileShade, t.screen, t.tileShadowImage, t.cosTable, t.sinTable, t.avgTable);
     updateclear();
-    clearvalues(rayentries, raycells);
+    clearvalues(rayentries, raycells, composecols);
     resettileimages();
 }
 
 size_t memoryused() {
-    return sizeof(Tables) + tables.light.capacity() * sizeof(int32_t) +
-           tables.shadow.capacity() * sizeof(int32_t) + tables.screen.capacity() +
-           tables.update.capacity() * sizeof(int32_t) + rayentries.capacity() * sizeof(RayEntry) +
-           raycells.capacity() * sizeof(RayPoint) + tileimagememory();
+    // A side-table entry: its key, value and hash link, and its bucket.
+    constexpr size_t carrybytes = sizeof(size_t) + sizeof(int32_t) + 2 * sizeof(void*);
+    return sizeof(Tables) + tables.light.capacity() * sizeof(uint16_t) + tables.shadow.capacity() +
+           (tables.lightcarry.size() + tables.shadowcarry.size()) * carrybytes +
+           (tables.lightcarry.bucket_count() + tables.shadowcarry.bucket_count()) * sizeof(void*) +
+           tables.screen.capacity() + composecols.capacity() + tables.update.capacity() * sizeof(int32_t) +
+           rayentries.capacity() * sizeof(RayEntry) + raycells.capacity() * sizeof(RayPoint) +
+           tileimagememory();
 }
 
 } // namespace sl
@@ -352,48 +395,80 @@ void SL_ReInitDaylight(int sdiv) {
 void SL_ComposeBuffer() {
     if (!haslight() || tables.screen.empty()) return;
     const int n = 32 / lightDiv;
+    const int W = screenW, H = screenH;
     const int64_t ox = (int64_t(camX) - 32) / lightDiv;
     const int64_t oy = (int64_t(camY) - 32) / lightDiv;
-    auto white = [](int i, int j) {
-        for (int ch = 0; ch < 3; ++ch) screencell(i, j, ch) = 255;
-    };
+    composecols.resize(tables.screen.size());
     // The first tile column and row of the buffer always lie off the screen.
-    for (int i = 0; i <= screenW - 2; ++i)
-        for (int j = 0; j < n; ++j) white(i, j);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= screenH - 2; ++j) white(i, j);
-    for (int i = n - 1; i < screenW; ++i) {
-        for (int j = n - 1; j < screenH; ++j) {
-            int64_t mx = ox + i, my = oy + j;
-            if (!inlight(mx, my) || tables.tileLit[mx / n][my / n] < 1) {
-                white(i, j);
-                continue;
-            }
-            const int32_t* v = lightcell(mx, my);
-            for (int ch = 0; ch < 3; ++ch)
-                screencell(i, j, ch) = uint8_t(std::clamp<int64_t>(int64_t(v[ch]) + bufferFow, 0, 255));
-        }
-    }
-    // Smoothing, each channel in turn: across the columns both ways, then
-    // along them both ways. (a + b) >> 1 is the average table's value.
     for (int ch = 0; ch < 3; ++ch) {
-        uint8_t* plane = &screencell(0, 0, ch);
-        auto col = [plane](int i) { return plane + size_t(i) * screenCapH; };
-        for (int i = n; i < screenW; ++i) {
-            uint8_t *c = col(i), *p = col(i - 1);
-            for (int j = n; j < screenH; ++j) c[j] = uint8_t((c[j] + p[j]) >> 1);
+        for (int j = 0; j < n; ++j) std::fill_n(&screencell(0, j, ch), W - 1, uint8_t(255));
+        for (int j = 0; j <= H - 2; ++j) std::fill_n(&screencell(0, j, ch), n, uint8_t(255));
+    }
+    // The view's cells from n - 1 on, column by column: white outside the
+    // buffer and outside rooms, else the light plus the fog value.
+    const int j0 = n - 1;
+    const int64_t ylo = std::max<int64_t>(j0, -oy), yhi = std::min<int64_t>(H - 1, int64_t(lightH) - 1 - oy);
+    const bool carries = !tables.lightcarry.empty();
+    const int fow = bufferFow;
+    for (int i = n - 1; i < W; ++i) {
+        uint8_t* c[3] = {composecol(i, 0), composecol(i, 1), composecol(i, 2)};
+        const int64_t mx = ox + i;
+        int64_t j = j0;
+        if (mx >= 0 && mx < lightW) {
+            const int tx = int(mx / n);
+            for (; j < H && j < ylo; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
+            while (j <= yhi) {
+                // One tile at a time: its cells share the room test.
+                const int64_t my = oy + j;
+                const int ty = int(my / n);
+                const int64_t end = std::min<int64_t>(yhi, int64_t(ty + 1) * n - 1 - oy);
+                if (tables.tileLit[tx][ty] < 1) {
+                    for (; j <= end; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
+                    continue;
+                }
+                const size_t base = lightindex(mx, 0);
+                for (; j <= end; ++j) {
+                    const size_t v = base + size_t(oy + j) * 3;
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int64_t value =
+                            carries ? int64_t(lightvalue(v + size_t(ch))) : tables.light[v + size_t(ch)];
+                        c[ch][j] = uint8_t(std::clamp<int64_t>(value + fow, 0, 255));
+                    }
+                }
+            }
         }
-        for (int i = screenW - 2; i >= n; --i) {
-            uint8_t *c = col(i), *p = col(i + 1);
-            for (int j = n; j < screenH; ++j) c[j] = uint8_t((c[j] + p[j]) >> 1);
-        }
-        for (int i = n; i < screenW; ++i) {
-            uint8_t* c = col(i);
-            for (int j = n + 1; j < screenH; ++j) c[j] = uint8_t((c[j] + c[j - 1]) >> 1);
-            for (int j = screenH - 2; j >= n; --j) c[j] = uint8_t((c[j] + c[j + 1]) >> 1);
-        }
+        for (; j < H; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+        // Smoothing across the columns both ways, on whole columns.
+        for (int i = n; i < W; ++i) averagerun(composecol(i, ch) + n, composecol(i - 1, ch) + n, H - n);
+        for (int i = W - 2; i >= n; --i) averagerun(composecol(i, ch) + n, composecol(i + 1, ch) + n, H - n);
+        // Into the rows, in blocks that stay in the cache.
+        constexpr int block = 32;
+        for (int i0 = j0; i0 < W; i0 += block)
+            for (int jb = j0; jb < H; jb += block)
+                for (int i = i0; i < std::min(i0 + block, W); ++i) {
+                    const uint8_t* col = composecol(i, ch);
+                    for (int jj = jb; jj < std::min(jb + block, H); ++jj) screencell(i, jj, ch) = col[jj];
+                }
+        // Smoothing along the columns both ways, on whole rows: each column
+        // is smoothed on its own, so doing all of them a row at a time
+        // gives the same values.
+        for (int jj = n + 1; jj < H; ++jj)
+            averagerun(&screencell(n, jj, ch), &screencell(n, jj - 1, ch), W - n);
+        for (int jj = H - 2; jj >= n; --jj)
+            averagerun(&screencell(n, jj, ch), &screencell(n, jj + 1, ch), W - n);
     }
 }
+
+namespace sl {
+void screenrow(int j, int w, uint32_t* out) {
+    if (tables.screen.empty() || j < 0 || j >= screenCapH) return;
+    w = std::clamp(w, 0, screenCapW);
+    const uint8_t *r = &screencell(0, j, 0), *g = &screencell(0, j, 1), *b = &screencell(0, j, 2);
+    for (int i = 0; i < w; ++i) out[i] = 0xFF000000u | uint32_t(r[i]) << 16 | uint32_t(g[i]) << 8 | b[i];
+}
+} // namespace sl
 
 int SL_BufferColor(int i, int j) {
     return screenbuffer(i, j, 0) * 65536 + screenbuffer(i, j, 1) * 256 + screenbuffer(i, j, 2);
@@ -440,8 +515,8 @@ TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
                     if (!inmap(tx, ty))
                         v = 255;
                     else if (floor)
-                        v = shadowcell(int64_t(tx) * m + a, int64_t(ty) * m + b) > 0 ? uint8_t(params.transparency)
-                                                                                       : 255;
+                        v = shadowed(int64_t(tx) * m + a, int64_t(ty) * m + b) ? uint8_t(params.transparency)
+                                                                               : 255;
                     g[i * m + a][j * m + b] = v;
                 }
         }

@@ -5,21 +5,32 @@
 // resolution. Each (re)allocation gets a new generation number; records made
 // under an older generation refer to a buffer that no longer exists, so they
 // are dropped instead of subtracted.
+//
+// Both keep narrow values: 16 bits per light channel (one light adds at most
+// 255) and 8 bits per shadow count, which hold every value of ordinary maps
+// at half and a quarter of the memory. A value past the narrow range keeps
+// its carries (what it holds above the low bits, counted in units of 65536
+// or 256) in a side table, so that sums stay exact however many lights or
+// shadows overlap; the side table is empty on ordinary maps.
 #pragma once
 
 #include "world/lighting/slengine.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace fw::sl {
 
 struct Tables {
-    // [x * lightH + y] * 3 + channel
-    std::vector<int32_t> light;
+    // [x * lightH + y] * 3 + channel, the low 16 bits; lightcarry holds the
+    // carries of the others by the same index.
+    std::vector<uint16_t> light;
+    std::unordered_map<size_t, int32_t> lightcarry;
     uint32_t lightgen = 0;
-    // [x * shadowH + y]
-    std::vector<int32_t> shadow;
+    // [x * shadowH + y], the low 8 bits; shadowcarry as above.
+    std::vector<uint8_t> shadow;
+    std::unordered_map<size_t, int32_t> shadowcarry;
     uint32_t shadowgen = 0;
     // [x][y] over the largest map
     int32_t tileType[maxTiles][maxTiles] = {};
@@ -60,11 +71,56 @@ inline int heightof(int type) {
 inline int shadeof(int type) {
     return type >= 0 && type < tileTypes ? tables.tileShade[type] : 0;
 }
-inline int32_t* lightcell(int64_t x, int64_t y) {
-    return &tables.light[size_t((x * lightH + y) * 3)];
+// Index of the red channel of light cell (x, y); green and blue follow.
+inline size_t lightindex(int64_t x, int64_t y) {
+    return size_t((x * lightH + y) * 3);
 }
-inline int32_t& shadowcell(int64_t x, int64_t y) {
-    return tables.shadow[size_t(x * shadowH + y)];
+inline size_t shadowindex(int64_t x, int64_t y) {
+    return size_t(x * shadowH + y);
+}
+
+void carry(std::unordered_map<size_t, int32_t>& table, size_t i, int32_t c);
+
+// Adds v (-65535 to 65535) to a light channel.
+inline void lightadd(size_t i, int32_t v) {
+    const int32_t s = int32_t(tables.light[i]) + v;
+    tables.light[i] = uint16_t(s);
+    if (uint32_t(s) > 0xFFFF) carry(tables.lightcarry, i, s >> 16);
+}
+inline int32_t lightvalue(size_t i) {
+    int32_t v = tables.light[i];
+    if (!tables.lightcarry.empty()) {
+        const auto it = tables.lightcarry.find(i);
+        if (it != tables.lightcarry.end()) v += it->second * 65536;
+    }
+    return v;
+}
+
+inline void shadowadd(int64_t x, int64_t y) {
+    const size_t i = shadowindex(x, y);
+    if (++tables.shadow[i] == 0) carry(tables.shadowcarry, i, 1);
+}
+// Takes one shadow away; a count that is already 0 stays 0.
+inline void shadowsub(int64_t x, int64_t y) {
+    const size_t i = shadowindex(x, y);
+    if (tables.shadow[i] == 0) {
+        if (tables.shadowcarry.empty() || !tables.shadowcarry.count(i)) return;
+        carry(tables.shadowcarry, i, -1);
+    }
+    --tables.shadow[i];
+}
+inline int32_t shadowvalue(int64_t x, int64_t y) {
+    const size_t i = shadowindex(x, y);
+    int32_t v = tables.shadow[i];
+    if (!tables.shadowcarry.empty()) {
+        const auto it = tables.shadowcarry.find(i);
+        if (it != tables.shadowcarry.end()) v += it->second * 256;
+    }
+    return v;
+}
+inline bool shadowed(int64_t x, int64_t y) {
+    const size_t i = shadowindex(x, y);
+    return tables.shadow[i] != 0 || (!tables.shadowcarry.empty() && tables.shadowcarry.count(i) != 0);
 }
 
 // A rectangle in map pixels overlaps the view (edges count).
@@ -109,6 +165,10 @@ uint32_t tileimageversion(int x, int y);
 int tileimageside();
 size_t tileimagememory();
 void resettileimages();
+
+// Screen-buffer cells (0, j) to (w - 1, j) as opaque image pixels
+// (0xFF000000 + SL_BufferColor), w at most the buffer's capacity.
+void screenrow(int j, int w, uint32_t* out);
 
 // The ray table, flat: entry (a, r) at a * raySteps + r.
 struct RayEntry {

@@ -76,10 +76,10 @@ void CPPLightSource::addstep(int degree, int step, int sign) {
         const RayPoint& d = raycells[re.first + k];
         const int cx = lx_ + d.dx, cy = ly_ + d.dy;
         if (!inlight(cx, cy)) continue;
-        int32_t* cell = lightcell(cx, cy);
-        cell[0] += sign * v[0];
-        cell[1] += sign * v[1];
-        cell[2] += sign * v[2];
+        const size_t cell = lightindex(cx, cy);
+        lightadd(cell, sign * v[0]);
+        lightadd(cell + 1, sign * v[1]);
+        lightadd(cell + 2, sign * v[2]);
         if (sign > 0) ++cells_;
     }
 }
@@ -296,10 +296,10 @@ void CPPLightStripe::Calculate() {
             for (int cx = cx0_; cx <= cx1_; ++cx)
                 for (int cy = cy0_; cy <= cy1_; ++cy) {
                     const uint8_t* a = &lines_[size_t(rows_ ? cy - cy0_ : cx - cx0_) * 3];
-                    int32_t* cell = lightcell(cx, cy);
-                    cell[0] += a[0];
-                    cell[1] += a[1];
-                    cell[2] += a[2];
+                    const size_t cell = lightindex(cx, cy);
+                    lightadd(cell, a[0]);
+                    lightadd(cell + 1, a[1]);
+                    lightadd(cell + 2, a[2]);
                 }
             gen_ = tables.lightgen;
         }
@@ -313,10 +313,10 @@ void CPPLightStripe::Clear() {
         for (int cx = cx0_; cx <= cx1_; ++cx)
             for (int cy = cy0_; cy <= cy1_; ++cy) {
                 const uint8_t* a = &lines_[size_t(rows_ ? cy - cy0_ : cx - cx0_) * 3];
-                int32_t* cell = lightcell(cx, cy);
-                cell[0] -= a[0];
-                cell[1] -= a[1];
-                cell[2] -= a[2];
+                const size_t cell = lightindex(cx, cy);
+                lightadd(cell, -a[0]);
+                lightadd(cell + 1, -a[1]);
+                lightadd(cell + 2, -a[2]);
             }
     }
     lines_.clear();

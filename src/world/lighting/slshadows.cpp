@@ -47,7 +47,7 @@ void SLShadow::cast(int sx, int sy, int64_t len, bool stopinrooms) {
             tileinputschange(tx, ty);
             announced = t;
         }
-        ++shadowcell(ix, iy);
+        shadowadd(ix, iy);
         if (touched_.empty() || touched_.back() != t) {
             touched_.push_back(t);
             sorted_ = false;
@@ -82,7 +82,7 @@ void SLShadow::removerays() {
                         announced = t;
                     }
                 }
-                if (inshadow(ix, iy)) --shadowcell(ix, iy);
+                if (inshadow(ix, iy)) shadowsub(ix, iy);
                 fx += cx;
                 fy += cy;
             }
@@ -206,10 +206,10 @@ void CPPRoomBlock::addlight(int sign) {
         const int64_t y1 = std::min<int64_t>((int64_t(y) + h) * n - 1, lightH - 1);
         for (int64_t cx = x0; cx <= x1; ++cx)
             for (int64_t cy = y0; cy <= y1; ++cy) {
-                int32_t* cell = lightcell(cx, cy);
-                cell[0] += c[0];
-                cell[1] += c[1];
-                cell[2] += c[2];
+                const size_t cell = lightindex(cx, cy);
+                lightadd(cell, c[0]);
+                lightadd(cell + 1, c[1]);
+                lightadd(cell + 2, c[2]);
             }
     }
     const int light = (c[0] + c[1] + c[2]) / 3;

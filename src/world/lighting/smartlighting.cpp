@@ -427,9 +427,9 @@ int TSmartLighting::UpdateBuffer() {
     if (lightredraw != 0) {
         SL_ComposeBuffer();
         if (Pixmap* pm = lightbufferimg ? lightbufferimg->lock(0) : nullptr) {
-            for (int x = 0; x < lightbufferw; ++x)
-                for (int y = 0; y < lightbufferh; ++y)
-                    pm->set(x, y, 0xFF000000u | uint32_t(SL_BufferColor(x, y)));
+            // Pixel (x, y) is SL_BufferColor(x, y), opaque.
+            const int w = std::min(lightbufferw, pm->width), h = std::min(lightbufferh, pm->height);
+            for (int y = 0; y < h; ++y) sl::screenrow(y, w, &pm->pixels[size_t(y) * size_t(pm->width)]);
             lightbufferimg->unlock(0);
         }
         lightredraw = 0;
