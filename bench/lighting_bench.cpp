@@ -1,8 +1,12 @@
 // Tile lighting: one light's calculation by radius and detail, a game frame
-// with 32 moving flashlights and 20 fixed lights, and the daylight shadows of
-// a full-size map. The screen composition alone is the baseline the others
-// can be compared with in the same run.
+// with 32 moving flashlights and 20 fixed lights, the daylight shadows of a
+// full-size map, the first lighting build of a process (start-up tables, a
+// full-size map at the finest detail and its first frame) and the start-up
+// tables alone. The screen composition alone is the baseline the others can
+// be compared with in the same run.
 #include "world/lighting/smartlighting.h"
+
+#include "app/reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +107,66 @@ void BM_BaselineComposeScreen(benchmark::State& state) {
     TSmartLighting::RemoveAllObjects();
 }
 BENCHMARK(BM_BaselineComposeScreen)->Arg(2)->Arg(8)->ArgNames({"lightdiv"})->Unit(benchmark::kMicrosecond);
+
+// The first frame's view: the tiles the map drawing asks images for.
+void drawview(int camx, int camy) {
+    TSmartLighting::SetCamera(camx, camy);
+    TSmartLighting::UpdateBuffer();
+    for (int x = camx / 32; x <= (camx + 640) / 32; ++x)
+        for (int y = camy / 32; y <= (camy + 480) / 32; ++y) benchmark::DoNotOptimize(lighttileimg(x, y));
+}
+
+// What a map load does at the finest detail (light 3, mapshadows 4) on a
+// 100 x 100 map with the default wall heights, as the first one in a
+// process: the start-up tables too, then the first frame.
+void BM_FirstLightingBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetprocess();
+        state.ResumeTiming();
+        SL_Startup();
+        lighttiledetail = 1;
+        TSmartLighting::SetBufferFow(0);
+        TSmartLighting::SetDaylightTransparency(155);
+        TSmartLighting::Initialize(100, 100, 2, 1);
+        TSmartLighting::SetFrameSkipping(2);
+        TSmartLighting::SetTileHeight(1, 25);
+        TSmartLighting::SetTileShade(1, 0);
+        TSmartLighting::SetTileHeight(2, 15);
+        TSmartLighting::SetTileShade(2, 0);
+        std::mt19937 rng(5);
+        const auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y) TSmartLighting::SetTile(x, y, in(1, 100) <= 30 ? in(1, 2) : 0);
+        for (int i = 0; i < 32; ++i)
+            TSmartLighting::CreateLightSource(-1000, -1000, 175, {255, 255, 200}, 0, 45)->SetState(0);
+        for (int i = 0; i < 12; ++i)
+            TSmartLighting::CreateRoomBlock(in(0, 80), in(0, 80), in(5, 20), in(5, 20), 64,
+                                            {in(10, 60), in(10, 60), in(10, 60)}, 1, 0);
+        for (int i = 0; i < 30; ++i)
+            TSmartLighting::CreateLightSource(in(0, 3199), in(0, 3199), in(100, 300), {255, 230, 200}, 0,
+                                              359);
+        for (int i = 0; i < 6; ++i)
+            TSmartLighting::CreateLightStripe(in(0, 90), in(0, 90), in(2, 8), in(2, 8), in(0, 3),
+                                              {200, 200, 120});
+        TSmartLighting::UpdateDaylight();
+        drawview(40 * 32, 40 * 32);
+    }
+    resetprocess();
+}
+BENCHMARK(BM_FirstLightingBuild)->Unit(benchmark::kMillisecond);
+
+// The start-up tables (the ray table above all), built as at every start.
+void BM_LightingStartupTables(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        sl::resetengine();
+        state.ResumeTiming();
+        SL_Startup();
+    }
+    resetprocess();
+}
+BENCHMARK(BM_LightingStartupTables)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace fw

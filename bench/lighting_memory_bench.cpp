@@ -1,9 +1,11 @@
 // The memory the tile lighting takes for the largest map at its finest
 // resolutions, with the tallest walls the settings allow, 50 lights all round
-// and 32 flashlights. The figure is what the lighting's own tables, objects
-// and images hold (lightingmemory()); it must stay under 150 MB, and the run
-// reports an error when it does not. Time is reported too but is not the
-// point: the scene is built once per iteration.
+// and 32 flashlights, after the view has passed over the whole map (so that
+// as many tile images are kept as ever are). The figure is what the
+// lighting's own tables, objects and images hold (lightingmemory()); it must
+// stay at 50 MB or under, and the run reports an error when it does not.
+// Time is reported too but is not the point: the scene is built once per
+// iteration.
 #include "world/lighting/smartlighting.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +15,7 @@
 namespace fw {
 namespace {
 
-constexpr size_t boundbytes = size_t(150) * 1000 * 1000;
+constexpr size_t boundbytes = size_t(50) * 1000 * 1000;
 
 void BM_LightingMemoryOfAFullMap(benchmark::State& state) {
     size_t total = 0, engine = 0;
@@ -42,13 +44,23 @@ void BM_LightingMemoryOfAFullMap(benchmark::State& state) {
         TSmartLighting::CalculateLightSources();
         TSmartLighting::UpdateDaylight();
         TSmartLighting::UpdateBuffer();
+        // The view passes over the map, a screen at a time, and the drawing
+        // asks for the images of the tiles in view.
+        for (int cx = 0; cx < 3200; cx += 640)
+            for (int cy = 0; cy < 3200; cy += 480) {
+                TSmartLighting::SetCamera(cx, cy);
+                TSmartLighting::UpdateBuffer();
+                for (int x = cx / 32; x <= (cx + 640) / 32; ++x)
+                    for (int y = cy / 32; y <= (cy + 480) / 32; ++y)
+                        benchmark::DoNotOptimize(lighttileimg(x, y));
+            }
         total = lightingmemory();
         engine = sl::memoryused();
         TSmartLighting::RemoveAllObjects();
     }
     state.counters["MB"] = double(total) / 1e6;
     state.counters["engine_MB"] = double(engine) / 1e6;
-    if (total >= boundbytes) state.SkipWithError("the lighting of a full map takes 150 MB or more");
+    if (total > boundbytes) state.SkipWithError("the lighting of a full map takes more than 50 MB");
 }
 BENCHMARK(BM_LightingMemoryOfAFullMap)->Iterations(1)->Unit(benchmark::kMillisecond);
 

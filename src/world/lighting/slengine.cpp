@@ -91,6 +91,54 @@ uint8_t* composecol(int i, int ch) {
     return &composecols[size_t(ch) * screenCapW * screenCapH + size_t(i) * screenCapH];
 }
 
+// Copies cells [i0, i1) x [j0, j1) from columns (cols[i * colstride + j])
+// into rows (rows[j * rowstride + i]), in blocks of 16 x 16.
+void transpose(const uint8_t* cols, size_t colstride, uint8_t* rows, size_t rowstride, int i0, int i1, int j0,
+               int j1) {
+    constexpr int B = 16;
+    for (int ib = i0; ib < i1; ib += B)
+        for (int jb = j0; jb < j1; jb += B) {
+            const int ie = std::min(ib + B, i1), je = std::min(jb + B, j1);
+#if defined(__SSE2__)
+            if (ie - ib == B && je - jb == B) {
+                // Four rounds of interleaving turn 16 columns into 16 rows.
+                __m128i v[B], t[B];
+                for (int k = 0; k < B; ++k)
+                    v[k] = _mm_loadu_si128(
+                        reinterpret_cast<const __m128i*>(cols + size_t(ib + k) * colstride + jb));
+                for (int k = 0; k < B / 2; ++k) {
+                    t[2 * k] = _mm_unpacklo_epi8(v[k], v[k + B / 2]);
+                    t[2 * k + 1] = _mm_unpackhi_epi8(v[k], v[k + B / 2]);
+                }
+                for (int k = 0; k < B / 2; ++k) {
+                    v[2 * k] = _mm_unpacklo_epi8(t[k], t[k + B / 2]);
+                    v[2 * k + 1] = _mm_unpackhi_epi8(t[k], t[k + B / 2]);
+                }
+                for (int k = 0; k < B / 2; ++k) {
+                    t[2 * k] = _mm_unpacklo_epi8(v[k], v[k + B / 2]);
+                    t[2 * k + 1] = _mm_unpackhi_epi8(v[k], v[k + B / 2]);
+                }
+                for (int k = 0; k < B / 2; ++k) {
+                    v[2 * k] = _mm_unpacklo_epi8(t[k], t[k + B / 2]);
+                    v[2 * k + 1] = _mm_unpackhi_epi8(t[k], t[k + B / 2]);
+                }
+                for (int k = 0; k < B; ++k)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + size_t(jb + k) * rowstride + ib),
+                                     v[k]);
+                continue;
+            }
+#endif
+            for (int i = ib; i < ie; ++i)
+                for (int j = jb; j < je; ++j)
+                    rows[size_t(j) * rowstride + size_t(i)] = cols[size_t(i) * colstride + size_t(j)];
+        }
+}
+
+// A light value plus the fog value as a screen level.
+inline uint8_t level(int64_t v) {
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
 // dst[k] = (dst[k] + src[k]) >> 1 for k < n, rounded down as the average
 // table is.
 void averagerun(uint8_t* dst, const uint8_t* src, int n) {
@@ -160,12 +208,13 @@ void buildraytable() {
         }
         for (int r = 0; r < raySteps; ++r) {
             RayEntry& e = rayentries[size_t(a) * raySteps + r];
-            e.point.dx = int16_t(std::trunc(r * cs[0]));
-            e.point.dy = int16_t(std::trunc(r * sn[0]));
+            // A conversion to int truncates as std::trunc does, without a call.
+            e.point.dx = int16_t(int(r * cs[0]));
+            e.point.dy = int16_t(int(r * sn[0]));
             e.first = uint32_t(raycells.size());
             for (int k = 0; k < 12; ++k) {
-                const int dx = int(std::trunc(r * cs[k]));
-                const int dy = int(std::trunc(r * sn[k]));
+                const int dx = int(r * cs[k]);
+                const int dy = int(r * sn[k]);
                 uint8_t& seen = visited[size_t(dx + raySteps - 1) * side + size_t(dy + raySteps - 1)];
                 if (seen) continue;
                 seen = 1;
@@ -427,13 +476,22 @@ void SL_ComposeBuffer() {
                     continue;
                 }
                 const size_t base = lightindex(mx, 0);
-                for (; j <= end; ++j) {
-                    const size_t v = base + size_t(oy + j) * 3;
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const int64_t value =
-                            carries ? int64_t(lightvalue(v + size_t(ch))) : tables.light[v + size_t(ch)];
-                        c[ch][j] = uint8_t(std::clamp<int64_t>(value + fow, 0, 255));
+                if (carries) {
+                    for (; j <= end; ++j) {
+                        const size_t v = base + size_t(oy + j) * 3;
+                        for (int ch = 0; ch < 3; ++ch)
+                            c[ch][j] = level(int64_t(lightvalue(v + size_t(ch))) + fow);
                     }
+                    continue;
+                }
+                // Locals, so that the byte stores need not reload them.
+                const uint16_t* src = tables.light.data() + base;
+                uint8_t *r = c[0], *g = c[1], *b = c[2];
+                for (; j <= end; ++j) {
+                    const uint16_t* v = src + size_t(oy + j) * 3;
+                    r[j] = level(int64_t(v[0]) + fow);
+                    g[j] = level(int64_t(v[1]) + fow);
+                    b[j] = level(int64_t(v[2]) + fow);
                 }
             }
         }
@@ -444,13 +502,7 @@ void SL_ComposeBuffer() {
         for (int i = n; i < W; ++i) averagerun(composecol(i, ch) + n, composecol(i - 1, ch) + n, H - n);
         for (int i = W - 2; i >= n; --i) averagerun(composecol(i, ch) + n, composecol(i + 1, ch) + n, H - n);
         // Into the rows, in blocks that stay in the cache.
-        constexpr int block = 32;
-        for (int i0 = j0; i0 < W; i0 += block)
-            for (int jb = j0; jb < H; jb += block)
-                for (int i = i0; i < std::min(i0 + block, W); ++i) {
-                    const uint8_t* col = composecol(i, ch);
-                    for (int jj = jb; jj < std::min(jb + block, H); ++jj) screencell(i, jj, ch) = col[jj];
-                }
+        transpose(&composecol(0, ch)[0], screenCapH, &screencell(0, 0, ch), screenCapW, j0, W, j0, H);
         // Smoothing along the columns both ways, on whole rows: each column
         // is smoothed on its own, so doing all of them a row at a time
         // gives the same values.

@@ -186,14 +186,15 @@ class CPPLightSource : public SLObject {
         int16_t add;
     };
     int lx_ = 0, ly_ = 0, from_ = 0, col_[3] = {}, radius_ = 0, div_ = 0;
+    bool inside_ = false; // every cell the light can reach lies in the buffer
     std::vector<uint16_t> steps_;
     int64_t cells_ = 0;
     std::vector<Tile> tiles_;
     uint32_t gen_ = 0;
     bool lighttile(int& tx, int& ty) const;
-    // Adds (sign 1) or subtracts (-1) the light of one step along the ray of
-    // one degree, from the recorded cell.
-    void addstep(int degree, int step, int sign);
+    // Adds (sign 1) or subtracts (-1) the amounts v of one step along the
+    // ray of one degree, from the recorded cell.
+    void addstep(int degree, int step, int sign, const int v[3]);
 };
 
 // A rectangle of light whose colour fades linearly from one edge.

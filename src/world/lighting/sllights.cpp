@@ -16,6 +16,7 @@
 #include "world/lighting/slinternal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace fw {
@@ -68,18 +69,29 @@ static void stepamounts(const int col[3], int r, int div, int radius, int v[3]) 
     for (int ch = 0; ch < 3; ++ch) v[ch] = std::max(col[ch] - fall, 0);
 }
 
-void CPPLightSource::addstep(int degree, int step, int sign) {
-    int v[3];
-    stepamounts(col_, step, div_, radius_, v);
+void CPPLightSource::addstep(int degree, int step, int sign, const int v[3]) {
     const RayEntry& re = rayentries[size_t(degree) * raySteps + step];
+    const RayPoint* cell = &raycells[re.first];
+    const int a0 = sign * v[0], a1 = sign * v[1], a2 = sign * v[2];
+    if (inside_) {
+        // Every cell of the light lies in the buffer: no test per cell.
+        const int64_t base = int64_t(lightindex(lx_, ly_));
+        for (uint32_t k = 0; k < re.count; ++k) {
+            const size_t i = size_t(base + (int64_t(cell[k].dx) * lightH + cell[k].dy) * 3);
+            lightadd(i, a0);
+            lightadd(i + 1, a1);
+            lightadd(i + 2, a2);
+        }
+        if (sign > 0) cells_ += re.count;
+        return;
+    }
     for (uint32_t k = 0; k < re.count; ++k) {
-        const RayPoint& d = raycells[re.first + k];
-        const int cx = lx_ + d.dx, cy = ly_ + d.dy;
+        const int cx = lx_ + cell[k].dx, cy = ly_ + cell[k].dy;
         if (!inlight(cx, cy)) continue;
-        const size_t cell = lightindex(cx, cy);
-        lightadd(cell, sign * v[0]);
-        lightadd(cell + 1, sign * v[1]);
-        lightadd(cell + 2, sign * v[2]);
+        const size_t i = lightindex(cx, cy);
+        lightadd(i, a0);
+        lightadd(i + 1, a1);
+        lightadd(i + 2, a2);
         if (sign > 0) ++cells_;
     }
 }
@@ -106,6 +118,12 @@ void CPPLightSource::Calculate() {
     from_ = from;
     gen_ = tables.lightgen;
 
+    // The cells of step r lie within r of the light's cell.
+    inside_ = lx_ - steps >= 0 && ly_ - steps >= 0 && int64_t(lx_) + steps < lightW &&
+              int64_t(ly_) + steps < lightH;
+    // n is a power of two (16, 8 or 4): the tile of a cell is a shift away.
+    const int shift = std::countr_zero(unsigned(n));
+
     // Buffer pass: every degree of the range, inclusive.
     if (steps > 0) {
         steps_.assign(size_t(span) + 1, 0);
@@ -116,14 +134,14 @@ void CPPLightSource::Calculate() {
             if (!(1 < px && px < lightW - 1 && 1 < py && py < lightH - 1)) continue;
             int r = 0;
             for (;;) {
-                const int tx = px / n, ty = py / n;
+                const int tx = px >> shift, ty = py >> shift;
                 if (heightof(tables.tileType[tx][ty]) >= 20 || tables.tileLit[tx][ty] == 0) break;
                 int v[3];
                 stepamounts(col_, r, div_, R, v);
                 // The falloff only grows along the ray: once a step adds
                 // nothing, no later one does.
                 if (v[0] == 0 && v[1] == 0 && v[2] == 0) break;
-                addstep(e, r, 1);
+                addstep(e, r, 1, v);
                 if (++r == steps) break;
                 px = lx_ + entry[r].point.dx;
                 py = ly_ + entry[r].point.dy;
@@ -168,7 +186,11 @@ void CPPLightSource::Calculate() {
 void CPPLightSource::RemoveLight() {
     if (gen_ == tables.lightgen && haslight() && raytableready()) {
         for (size_t i = 0; i < steps_.size(); ++i)
-            for (int r = 0; r < steps_[i]; ++r) addstep(int((from_ + i) % 360), r, -1);
+            for (int r = 0; r < steps_[i]; ++r) {
+                int v[3];
+                stepamounts(col_, r, div_, radius_, v);
+                addstep(int((from_ + i) % 360), r, -1, v);
+            }
     }
     for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
     steps_.clear();
