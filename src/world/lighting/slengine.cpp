@@ -102,26 +102,20 @@ void transpose(const uint8_t* cols, size_t colstride, uint8_t* rows, size_t rows
 #if defined(__SSE2__)
             if (ie - ib == B && je - jb == B) {
                 // Four rounds of interleaving turn 16 columns into 16 rows.
+                const auto interleave = [](const __m128i* in, __m128i* out) {
+                    for (int k = 0; k < B / 2; ++k) {
+                        out[2 * k] = _mm_unpacklo_epi8(in[k], in[k + B / 2]);
+                        out[2 * k + 1] = _mm_unpackhi_epi8(in[k], in[k + B / 2]);
+                    }
+                };
                 __m128i v[B], t[B];
                 for (int k = 0; k < B; ++k)
                     v[k] = _mm_loadu_si128(
                         reinterpret_cast<const __m128i*>(cols + size_t(ib + k) * colstride + jb));
-                for (int k = 0; k < B / 2; ++k) {
-                    t[2 * k] = _mm_unpacklo_epi8(v[k], v[k + B / 2]);
-                    t[2 * k + 1] = _mm_unpackhi_epi8(v[k], v[k + B / 2]);
-                }
-                for (int k = 0; k < B / 2; ++k) {
-                    v[2 * k] = _mm_unpacklo_epi8(t[k], t[k + B / 2]);
-                    v[2 * k + 1] = _mm_unpackhi_epi8(t[k], t[k + B / 2]);
-                }
-                for (int k = 0; k < B / 2; ++k) {
-                    t[2 * k] = _mm_unpacklo_epi8(v[k], v[k + B / 2]);
-                    t[2 * k + 1] = _mm_unpackhi_epi8(v[k], v[k + B / 2]);
-                }
-                for (int k = 0; k < B / 2; ++k) {
-                    v[2 * k] = _mm_unpacklo_epi8(t[k], t[k + B / 2]);
-                    v[2 * k + 1] = _mm_unpackhi_epi8(t[k], t[k + B / 2]);
-                }
+                interleave(v, t);
+                interleave(t, v);
+                interleave(v, t);
+                interleave(t, v);
                 for (int k = 0; k < B; ++k)
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + size_t(jb + k) * rowstride + ib),
                                      v[k]);

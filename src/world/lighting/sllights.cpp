@@ -63,10 +63,14 @@ bool CPPLightSource::lighttile(int& tx, int& ty) const {
     return inmap(tx, ty);
 }
 
-// The amounts of step r: the colour less the linear falloff, never below 0.
-static void stepamounts(const int col[3], int r, int div, int radius, int v[3]) {
-    const int fall = int(int64_t(r) * div * 255 / radius);
-    for (int ch = 0; ch < 3; ++ch) v[ch] = std::max(col[ch] - fall, 0);
+// The amounts of steps 0 to steps - 1: the colour less the linear falloff,
+// never below 0. Computed once per walk rather than once per degree and step.
+using StepAmounts = int[raySteps][3];
+static void stepamounts(const int col[3], int steps, int div, int radius, StepAmounts& v) {
+    for (int r = 0; r < steps && r < raySteps; ++r) {
+        const int fall = int(int64_t(r) * div * 255 / radius);
+        for (int ch = 0; ch < 3; ++ch) v[r][ch] = std::max(col[ch] - fall, 0);
+    }
 }
 
 void CPPLightSource::addstep(int degree, int step, int sign, const int v[3]) {
@@ -76,11 +80,21 @@ void CPPLightSource::addstep(int degree, int step, int sign, const int v[3]) {
     if (inside_) {
         // Every cell of the light lies in the buffer: no test per cell.
         const int64_t base = int64_t(lightindex(lx_, ly_));
+        uint16_t* light = tables.light.data();
         for (uint32_t k = 0; k < re.count; ++k) {
             const size_t i = size_t(base + (int64_t(cell[k].dx) * lightH + cell[k].dy) * 3);
-            lightadd(i, a0);
-            lightadd(i + 1, a1);
-            lightadd(i + 2, a2);
+            const int32_t s0 = int32_t(light[i]) + a0, s1 = int32_t(light[i + 1]) + a1,
+                          s2 = int32_t(light[i + 2]) + a2;
+            if ((uint32_t(s0) | uint32_t(s1) | uint32_t(s2)) > 0xFFFF) {
+                // A sum leaves 16 bits: the carries take it.
+                lightadd(i, a0);
+                lightadd(i + 1, a1);
+                lightadd(i + 2, a2);
+                continue;
+            }
+            light[i] = uint16_t(s0);
+            light[i + 1] = uint16_t(s1);
+            light[i + 2] = uint16_t(s2);
         }
         if (sign > 0) cells_ += re.count;
         return;
@@ -126,6 +140,11 @@ void CPPLightSource::Calculate() {
 
     // Buffer pass: every degree of the range, inclusive.
     if (steps > 0) {
+        StepAmounts amounts;
+        stepamounts(col_, steps, div_, R, amounts);
+        // Tile types whose height stops light.
+        bool stops[tileTypes];
+        for (int t = 0; t < tileTypes; ++t) stops[t] = heightof(t) >= 20;
         steps_.assign(size_t(span) + 1, 0);
         for (int a = from; a <= from + span; ++a) {
             const int e = a % 360;
@@ -135,9 +154,9 @@ void CPPLightSource::Calculate() {
             int r = 0;
             for (;;) {
                 const int tx = px >> shift, ty = py >> shift;
-                if (heightof(tables.tileType[tx][ty]) >= 20 || tables.tileLit[tx][ty] == 0) break;
-                int v[3];
-                stepamounts(col_, r, div_, R, v);
+                const int type = tables.tileType[tx][ty];
+                if ((type >= 0 && type < tileTypes && stops[type]) || tables.tileLit[tx][ty] == 0) break;
+                const int* v = amounts[r];
                 // The falloff only grows along the ray: once a step adds
                 // nothing, no later one does.
                 if (v[0] == 0 && v[1] == 0 && v[2] == 0) break;
@@ -185,12 +204,12 @@ void CPPLightSource::Calculate() {
 
 void CPPLightSource::RemoveLight() {
     if (gen_ == tables.lightgen && haslight() && raytableready()) {
+        int most = 0;
+        for (uint16_t n : steps_) most = std::max<int>(most, n);
+        StepAmounts amounts;
+        stepamounts(col_, most, div_, radius_, amounts);
         for (size_t i = 0; i < steps_.size(); ++i)
-            for (int r = 0; r < steps_[i]; ++r) {
-                int v[3];
-                stepamounts(col_, r, div_, radius_, v);
-                addstep(int((from_ + i) % 360), r, -1, v);
-            }
+            for (int r = 0; r < steps_[i]; ++r) addstep(int((from_ + i) % 360), r, -1, amounts[r]);
     }
     for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
     steps_.clear();
