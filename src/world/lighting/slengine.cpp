@@ -55,6 +55,21 @@ std::vector<RayEntry> rayentries;
 std::vector<RayPoint> raycells;
 
 namespace {
+std::vector<int32_t> rayoffsettable;
+int rayoffseth; // the lightH rayoffsettable was made for
+} // namespace
+
+const int32_t* rayoffsets() {
+    if (rayoffseth != lightH || rayoffsettable.size() != raycells.size()) {
+        rayoffsettable.resize(raycells.size());
+        for (size_t k = 0; k < raycells.size(); ++k)
+            rayoffsettable[k] = (int32_t(raycells[k].dx) * lightH + raycells[k].dy) * 3;
+        rayoffseth = lightH;
+    }
+    return rayoffsettable.data();
+}
+
+namespace {
 
 // The screen buffer keeps a fixed layout for the finest resolution, so cells
 // that a composition does not write keep their last value at any resolution.
@@ -327,7 +342,7 @@ void resetengine() {
     clearvalues(t.light, t.lightcarry, t.shadow, t.shadowcarry, t.tileType, t.tileLit, t.tileLight,
                 t.tileHeight, t.tileShade, t.screen, t.tileShadowImage, t.cosTable, t.sinTable, t.avgTable);
     updateclear();
-    clearvalues(rayentries, raycells, composecols);
+    clearvalues(rayentries, raycells, composecols, rayoffsettable, rayoffseth);
     resettileimages();
 }
 
@@ -339,7 +354,7 @@ size_t memoryused() {
            (tables.lightcarry.bucket_count() + tables.shadowcarry.bucket_count()) * sizeof(void*) +
            tables.screen.capacity() + composecols.capacity() + tables.update.capacity() * sizeof(int32_t) +
            rayentries.capacity() * sizeof(RayEntry) + raycells.capacity() * sizeof(RayPoint) +
-           tileimagememory();
+           rayoffsettable.capacity() * sizeof(int32_t) + tileimagememory();
 }
 
 } // namespace sl

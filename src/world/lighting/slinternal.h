@@ -178,5 +178,8 @@ struct RayEntry {
 };
 extern std::vector<RayEntry> rayentries;
 extern std::vector<RayPoint> raycells;
+// Per entry of raycells, its offset in the light buffer in force:
+// (dx * lightH + dy) * 3. Made when first asked for after lightH changed.
+const int32_t* rayoffsets();
 
 } // namespace fw::sl

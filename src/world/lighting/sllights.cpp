@@ -80,9 +80,10 @@ void CPPLightSource::addstep(int degree, int step, int sign, const int v[3]) {
     if (inside_) {
         // Every cell of the light lies in the buffer: no test per cell.
         const int64_t base = int64_t(lightindex(lx_, ly_));
+        const int32_t* offset = rayoffsets() + re.first;
         uint16_t* light = tables.light.data();
         for (uint32_t k = 0; k < re.count; ++k) {
-            const size_t i = size_t(base + (int64_t(cell[k].dx) * lightH + cell[k].dy) * 3);
+            const size_t i = size_t(base + offset[k]);
             const int32_t s0 = int32_t(light[i]) + a0, s1 = int32_t(light[i + 1]) + a1,
                           s2 = int32_t(light[i + 2]) + a2;
             if ((uint32_t(s0) | uint32_t(s1) | uint32_t(s2)) > 0xFFFF) {
