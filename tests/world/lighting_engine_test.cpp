@@ -418,11 +418,49 @@ TEST(LightingEngine, ManyOverlappingLightsSumPastSixteenBits) {
     freshengine(10, 10, 8, 4);
     auto rb = room(0, 0, 10, 10, 0, 1, 1, 1, 0);
     std::vector<Own<CPPLightSource>> lights;
-    for (int i = 0; i < 200; ++i) lights.push_back(light(160, 160, 100, 255, 255, 255, 0, 359));
-    EXPECT_EQ(sl::lightbuffer(20, 20, 0), 1 + 200 * 255);
-    EXPECT_EQ(sl::tilelight(5, 5), 200 * 255 + 1); // on the tile's corner: d = 0
-    for (auto& l : lights) SL_LightSourceRemove(l.release());
+    const auto screen = [] {
+        SL_SetCamera(0, 0);
+        SL_ComposeBuffer();
+        std::vector<int> cells;
+        for (int i = 0; i < sl::screenW; ++i)
+            for (int j = 0; j < sl::screenH; ++j) cells.push_back(SL_BufferColor(i, j));
+        return cells;
+    };
+    // 1 + 257 x 255 is 65536: nothing left in the low 16 bits.
+    for (int i = 0; i < 257; ++i) lights.push_back(light(160, 160, 100, 255, 255, 255, 0, 359));
+    EXPECT_EQ(sl::lightbuffer(20, 20, 0), 65536);
+    const std::vector<int> bright = screen();
+    // Every lit cell is past 255 with 257 lights as with 300.
+    for (int i = 257; i < 300; ++i) lights.push_back(light(160, 160, 100, 255, 255, 255, 0, 359));
+    EXPECT_EQ(sl::lightbuffer(20, 20, 0), 1 + 300 * 255);
+    EXPECT_EQ(sl::tilelight(5, 5), 300 * 255 + 1); // on the tile's corner: d = 0
+    EXPECT_EQ(screen(), bright);
+    // Taking them out passes back below 16 bits.
+    for (int i = 0; i < 299; ++i) SL_LightSourceRemove(lights[size_t(i)].release());
+    EXPECT_EQ(sl::lightbuffer(20, 20, 0), 1 + 255);
+    SL_LightSourceRemove(lights.back().release());
     rb->Clear(1);
+    EXPECT_TRUE(tableszero());
+}
+
+TEST(LightingEngine, ShadowCountsPastEightBitsStayExact) {
+    freshengine(10, 10, 8, 4);
+    std::vector<Own<CPPRoomBlock>> roofs;
+    roofs.push_back(room(2, 2, 2, 2, 64, 0, 0, 0, 0));
+    int sx = -1, sy = -1;
+    for (int x = 0; x < sl::shadowW && sx < 0; ++x)
+        for (int y = 0; y < sl::shadowH; ++y)
+            if (sl::shadowgrid(x, y) == 1) {
+                sx = x;
+                sy = y;
+                break;
+            }
+    ASSERT_GE(sx, 0);
+    for (int i = 1; i < 300; ++i) roofs.push_back(room(2, 2, 2, 2, 64, 0, 0, 0, 0));
+    EXPECT_EQ(sl::shadowgrid(sx, sy), 300);
+    for (int i = 0; i < 299; ++i) roofs[size_t(i)]->Clear(1);
+    EXPECT_EQ(sl::shadowgrid(sx, sy), 1);
+    roofs.back()->Clear(1);
     EXPECT_TRUE(tableszero());
 }
 

@@ -54,18 +54,14 @@ Tables tables;
 std::vector<RayEntry> rayentries;
 std::vector<RayPoint> raycells;
 
-namespace {
 std::vector<int32_t> rayoffsettable;
-int rayoffseth; // the lightH rayoffsettable was made for
-} // namespace
+int rayoffseth;
 
-const int32_t* rayoffsets() {
-    if (rayoffseth != lightH || rayoffsettable.size() != raycells.size()) {
-        rayoffsettable.resize(raycells.size());
-        for (size_t k = 0; k < raycells.size(); ++k)
-            rayoffsettable[k] = (int32_t(raycells[k].dx) * lightH + raycells[k].dy) * 3;
-        rayoffseth = lightH;
-    }
+const int32_t* makerayoffsets() {
+    rayoffsettable.resize(raycells.size());
+    for (size_t k = 0; k < raycells.size(); ++k)
+        rayoffsettable[k] = (int32_t(raycells[k].dx) * lightH + raycells[k].dy) * 3;
+    rayoffseth = lightH;
     return rayoffsettable.data();
 }
 

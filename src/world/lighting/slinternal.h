@@ -80,6 +80,12 @@ inline size_t shadowindex(int64_t x, int64_t y) {
 }
 
 void carry(std::unordered_map<size_t, int32_t>& table, size_t i, int32_t c);
+// The carries of entry i, 0 when it has none.
+inline int32_t carriesof(const std::unordered_map<size_t, int32_t>& table, size_t i) {
+    if (table.empty()) return 0;
+    const auto it = table.find(i);
+    return it == table.end() ? 0 : it->second;
+}
 
 // Adds v (-65535 to 65535) to a light channel.
 inline void lightadd(size_t i, int32_t v) {
@@ -88,12 +94,7 @@ inline void lightadd(size_t i, int32_t v) {
     if (uint32_t(s) > 0xFFFF) carry(tables.lightcarry, i, s >> 16);
 }
 inline int32_t lightvalue(size_t i) {
-    int32_t v = tables.light[i];
-    if (!tables.lightcarry.empty()) {
-        const auto it = tables.lightcarry.find(i);
-        if (it != tables.lightcarry.end()) v += it->second * 65536;
-    }
-    return v;
+    return int32_t(tables.light[i]) + carriesof(tables.lightcarry, i) * 65536;
 }
 
 inline void shadowadd(int64_t x, int64_t y) {
@@ -111,12 +112,7 @@ inline void shadowsub(int64_t x, int64_t y) {
 }
 inline int32_t shadowvalue(int64_t x, int64_t y) {
     const size_t i = shadowindex(x, y);
-    int32_t v = tables.shadow[i];
-    if (!tables.shadowcarry.empty()) {
-        const auto it = tables.shadowcarry.find(i);
-        if (it != tables.shadowcarry.end()) v += it->second * 256;
-    }
-    return v;
+    return int32_t(tables.shadow[i]) + carriesof(tables.shadowcarry, i) * 256;
 }
 inline bool shadowed(int64_t x, int64_t y) {
     const size_t i = shadowindex(x, y);
@@ -180,6 +176,11 @@ extern std::vector<RayEntry> rayentries;
 extern std::vector<RayPoint> raycells;
 // Per entry of raycells, its offset in the light buffer in force:
 // (dx * lightH + dy) * 3. Made when first asked for after lightH changed.
-const int32_t* rayoffsets();
+extern std::vector<int32_t> rayoffsettable;
+extern int rayoffseth; // the lightH rayoffsettable was made for
+const int32_t* makerayoffsets();
+inline const int32_t* rayoffsets() {
+    return rayoffseth == lightH && !rayoffsettable.empty() ? rayoffsettable.data() : makerayoffsets();
+}
 
 } // namespace fw::sl
