@@ -63,13 +63,20 @@ uint64_t tilekey(int x, int y) {
     return uint64_t{static_cast<uint32_t>(x)} << 32 | static_cast<uint32_t>(y);
 }
 
-// On the map and inside every grid the search reads.
-bool onmap(int x, int y) {
-    return inmap(x, y) && mappath.inside(x, y) && maptile.inside(x, y) && mapentity.inside(x, y);
+// The tiles a search may read: on the map and inside its grids, which share
+// one size (grids of different sizes leave no tile to search). Measured once
+// per search: the move checks search many times a frame.
+int searchcols, searchrows;
+
+void measure() {
+    const bool same = maptile.width() == mappath.width() && maptile.height() == mappath.height() &&
+                      mapentity.width() == mappath.width() && mapentity.height() == mappath.height();
+    searchcols = same ? std::min(mapwidth + 1, mappath.width()) : 0;
+    searchrows = same ? std::min(mapheight + 1, mappath.height()) : 0;
 }
 
-bool walkable(int x, int y) {
-    return tileclassof(maptile.at(x, y)) == 1;
+bool onmap(int x, int y) {
+    return x >= 0 && y >= 0 && x < searchcols && y < searchrows;
 }
 
 void indexentities() {
@@ -133,6 +140,9 @@ bool runwaves(int x1, int y1, int x2, int y2, const wavekind& k) {
     mark(x1, y1, 1);
     opennodes.assign(1, Tpf{x1, y1, 1});
     int64_t counter = 2;
+    int* const cells = mappath.data().data();
+    const int* const modes = maptile.data().data();
+    const size_t stride = static_cast<size_t>(mappath.height());
     for (int64_t wave = 2; wave <= k.maxwave && !opennodes.empty(); ++wave) {
         keptnodes.clear();
         freshnodes.clear();
@@ -152,9 +162,13 @@ bool runwaves(int x1, int y1, int x2, int y2, const wavekind& k) {
             }
             for (int n = 0; n < 4; ++n) {
                 const int x = p.x + dx[n], y = p.y + dy[n];
-                if (!onmap(x, y) || mappath.at(x, y) != 0 || !walkable(x, y)) continue;
+                if (!onmap(x, y)) continue;
+                // The grids share their layout; one index serves both.
+                const size_t i = static_cast<size_t>(x) * stride + static_cast<size_t>(y);
+                if (cells[i] != 0 || tileclassof(modes[i]) != 1) continue;
                 freshnodes.push_back(Tpf{x, y, made});
-                mark(x, y, k.counted ? counter + sys::rand(0, k.jitter) : wave);
+                cells[i] = static_cast<int>(k.counted ? counter + sys::rand(0, k.jitter) : wave);
+                touched.push_back(i);
             }
             if (k.counted) counter += k.jitter + 1;
         }
@@ -172,6 +186,7 @@ std::optional<tilepath> walkback(int x1, int y1, int x2, int y2, bool frontfirst
                                  bool strict) {
     tilepath path;
     if (x1 == x2 && y1 == y2) return path;
+    path.reserve(16);
     if (mappath.at(x2, y2) == 0) return std::nullopt;
     int cx = x2, cy = y2, d = mappath.at(x2, y2);
     for (int step = 1; step <= walksteps && !(cx == x1 && cy == y1); ++step) {
@@ -222,6 +237,7 @@ std::optional<tilepath> walkback(int x1, int y1, int x2, int y2, bool frontfirst
 }
 
 int lengthof(int x1, int y1, int x2, int y2, int maxwave, bool teleports) {
+    measure();
     if (!onmap(x1, y1) || !onmap(x2, y2)) return nopathlen;
     if (x1 == x2 && y1 == y2) return 0;
     return runwaves(x1, y1, x2, y2, wavekind{maxwave, teleports, false, 0}) ? mappath.at(x2, y2) : nopathlen;
@@ -250,6 +266,7 @@ void drawvalue(int x, int y, int value) {
 } // namespace
 
 std::optional<tilepath> findpath(int x1, int y1, int x2, int y2, int order, int, int jitter, int flag) {
+    measure();
     if (!onmap(x1, y1) || !onmap(x2, y2)) return std::nullopt;
     jitter = std::clamp(jitter, 0, maxpathjitter);
     if (flag == 0 || flag == 1) {
@@ -270,6 +287,7 @@ int pathlen2(int x1, int y1, int x2, int y2, int maxwave) {
 }
 
 std::optional<tilepath> pathspread(int x1, int y1, int x2, int y2) {
+    measure();
     if (!onmap(x1, y1) || !onmap(x2, y2)) return std::nullopt;
     runwaves(x1, y1, x2, y2, wavekind{spreadwaves, false, false, 0});
     return walkback(x1, y1, x2, y2, true, false, true);
@@ -293,8 +311,8 @@ void pathgridwritten() {
 }
 
 void resetpath() {
-    clearvalues(touched, gridknown, touchedgrid, touchedsize, opennodes, keptnodes, freshnodes, firstontile,
-                teleporterto, entitiesindexed);
+    clearvalues(searchcols, searchrows, touched, gridknown, touchedgrid, touchedsize, opennodes, keptnodes,
+                freshnodes, firstontile, teleporterto, entitiesindexed);
 }
 
 } // namespace fw
