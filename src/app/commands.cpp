@@ -11,9 +11,11 @@
 #include "core/conlog.h"
 #include "core/rcon.h"
 #include "core/settings.h"
+#include "core/svsettings.h"
 #include "game/player.h"
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
+#include "hud/hud.h"
 #include "net/server.h"
 #include "online/vorx.h"
 #include "rules/round.h"
@@ -52,6 +54,11 @@ void registerappcommands() {
         if (ingame() && rebuy == 0) rebuy = 1;
     });
     standincmd("sv_restart/restart/sv_restartround/restartround", canrestart, "w");
+
+    // The free camera and following a player, while the server allows both.
+    regcmd("specmode", [](const std::string&) {
+        if (ingame() && sv_specmode[1] == 1) specview = specview == 1 ? 2 : 1;
+    });
 
     regcmd("rcon_password/rcon_pw", [](const std::string&) {
         rcon_password = cutstr(restparam(), 30);

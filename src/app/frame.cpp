@@ -132,13 +132,14 @@ void createframetimers() {
 
 void framebegin() {
     input::poll();
-    // Ctrl+C, `kill` and, until the menus give it its own meaning, the
+    // Ctrl+C, `kill` and, until the main menu gives it its own meaning, the
     // window's close button end the program as the console's quit does.
     if (const int sig = sys::stopsignal()) {
         conmsg(std::string("Quitting: received ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
         cmd_quit();
     }
-    if (input::closerequested()) cmd_quit();
+    // In a game the game frame takes the close request: it opens the game menu.
+    if (!gameframestate() && input::closerequested()) cmd_quit();
     clockms = sys::millisecs();
     Ttimer::update();
 

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
+#include "app/gameframe.h"
 #include "app/wiring.h"
 #include "base/framestate.h"
 #include "base/standins.h"
@@ -32,7 +33,10 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/remotelist.h"
+#include "game/tween.h"
+#include "gui/window.h"
 #include "hud/gamemenu.h"
+#include "hud/hud.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
 #include "online/vorx.h"
@@ -65,6 +69,7 @@ void resetprocess() {
     // The records and the lists that hold them.
     resettriggers();
     resetplayers();
+    resettweens();
     resetdynobjs();
     resetentitystate();
     resetparticles();
@@ -108,10 +113,13 @@ void resetprocess() {
     resetrcon();
     resetremotelist();
     resetgamemenu();
+    resethudstate();
+    resetwindows();
     resetstats();
     resetudpcon();
     resetvorx();
     resetframe();
+    resetgameframe();
     resetapp();
     resetstate();
     resetlinks();

@@ -23,6 +23,15 @@ void Tpl::draw() {}
 void Tpl::tilepos(int flag) {
     notestandin("Tpl::tilepos", id, flag);
 }
+// Stand-in: turns the local player towards the mouse (src/game/player.cpp).
+void localaim() {}
+// Stand-in: moves the local player by the held direction flags and its
+// speed, against walls and obstacles, scaled by frametime
+// (src/game/player.cpp).
+void localmove() {}
+// Stand-in: a client sends its position, rotation and keys to the server;
+// a host relays its players' movement to the clients (src/game/player.cpp).
+void sendmoves() {}
 
 void Tpl::freeall() {
     localplayer = nullptr;

@@ -53,6 +53,12 @@ extern Tpl* localplayer;
 extern std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 // The local player's id, 0 when there is none.
 int localid();
+// The local player's share of a game frame: turning towards the mouse,
+// moving by the held direction keys, and sending (or, on a host, relaying)
+// this frame's movement.
+void localaim();
+void localmove();
+void sendmoves();
 // No players and no local player, as at program start.
 void resetplayers();
 

@@ -13,6 +13,18 @@ void initgamemenu() {}
 // through the connection layer (src/hud, sending through src/net).
 void rconlogin() {}
 
+// Stand-in: the game menu's page offers leaving the game and quitting
+// (src/hud); 1 once it does.
+int gamemenuleaves() {
+    return 0;
+}
+
+// The windows' start places; the menu widget shows the team choice first.
+Tgui_win hudmenuwin("", 20, 20, 600, 440);
+Tgui_hudmen hudmenu;
+Tgui_win briefingwin("", 20, 20, 600, 440);
+int teammenupending;
+
 Tbriefingtext briefingtext;
 
 void Tbriefingtext::clear() {
@@ -41,7 +53,9 @@ void Thud_msg::add_chat(int id, const std::string& text, int r, int g, int b, in
 }
 
 void resetgamemenu() {
-    clearvalues(briefingtext);
+    clearvalues(briefingtext, hudmenu, teammenupending);
+    hudmenuwin.visible = 0;
+    briefingwin.visible = 0;
 }
 
 } // namespace fw

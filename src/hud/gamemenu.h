@@ -1,11 +1,32 @@
 // The in-game menu.
 #pragma once
 
+#include "gui/window.h"
+
 #include <string>
 #include <vector>
 
 namespace fw {
 
+// The widget of the in-game menu window: every in-game menu is one of its
+// pages.
+struct Tgui_hudmen {
+    int menu = 10; // the page shown: 2 the game menu, 10 the team choice
+};
+
+// The in-game menu window and its widget; the map's briefing window.
+extern Tgui_win hudmenuwin;
+extern Tgui_hudmen hudmenu;
+extern Tgui_win briefingwin;
+// 1 from the HUD reset at a game's start until the player dealt with the
+// briefing and the team choice: closing the briefing then opens the team
+// choice.
+extern int teammenupending;
+
+// 1 once the in-game menu offers leaving the game and quitting; until then
+// the game frame ends the program on the window's close request, so that a
+// player can always leave.
+int gamemenuleaves();
 
 // Sends the remote-control password to the server for confirmation.
 void rconlogin();

@@ -1,4 +1,22 @@
+// Starting a server and joining one.
+//
+// The server start runs the steps that exist so far in the order the real
+// start keeps: the old game goes, the configured settings come into force,
+// the map loads (a map that fails leaves the program in the menu), its
+// entities take their round state and the game begins as the host's.
 #include "net/server.h"
+
+#include "base/color.h"
+#include "base/state.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/settingstable.h"
+#include "core/svsettings.h"
+#include "gui/menu.h"
+#include "world/freemap.h"
+#include "world/mapcycle.h"
+#include "world/mapfile.h"
+#include "world/rspawn.h"
 
 namespace fw {
 
@@ -13,15 +31,45 @@ void connect(int) {}
 // returns to the menu (src/net/server.cpp). With no connections nobody is
 // told.
 void disconnect() {}
-// Stand-in: opens the server's port, loads the configured map and enters the
-// game as the host (src/net/server.cpp).
-void startserver() {}
+
+// Stand-in: also opens the server's port, loads the statistics, the server
+// information and the transfer list, makes a new script state and runs the
+// server's scripts, queues the bots, registers the server on the online
+// network, creates the local player, resets the round timers, loads the ban
+// list and chooses the game mode from the map's name (src/net/server.cpp).
+// This one starts the game on the map without players, so that the map
+// can be looked at.
+void startserver() {
+    freemap();
+    hosting = 1;
+    serversettings(0, 0, 0, "0");
+    if (loadmap(sv_map[1], "maps/") < 1) {
+        msgbox(langline(34), {langline(491)}, langline(30), "");
+        return;
+    }
+    resetentities();
+    gamestate = gs_game;
+    conmsg(colorprefix(255, 255, 255) + "----- Server started -----");
+    Tmap_a::rspawns_create();
+}
+
 // Stand-in: frees the map, loads the named one and tells every client to
 // follow (src/net/server.cpp).
 void changemap(int, int, const std::string&) {}
-// Stand-in: sends the value in force of a server setting to every client and
-// prints its change notice; channel 0 copies every configured value into
-// force at a server start (src/net/server.cpp).
-void serversettings(int, int, int, const std::string&) {}
+
+// Stand-in: draws the map change's fade and, once every client confirmed or
+// 7.5 seconds passed, restarts the server on the new map or reconnects the
+// client (src/net/server.cpp).
+void clientmapchange() {}
+
+// Stand-in: on a host sends the value in force of the channel's setting to
+// every client with its notice, on a client puts the received value in
+// force (src/net/server.cpp). Channel 0, the server start's, is complete:
+// every configured value comes into force.
+void serversettings(int channel, int, int, const std::string&) {
+    if (channel != 0) return;
+    for (const Tsetting& s : settingtable())
+        if (s.pair) setsval(s.inforce, getsval(s.ref));
+}
 
 } // namespace fw

@@ -16,6 +16,9 @@ void disconnect();
 void startserver();
 // While hosting: changes to the named map (mode 0, announce 1).
 void changemap(int mode, int announce, const std::string& name);
+// Every frame of a map change: its fade, and once it is due the host's
+// restart on the new map or the client's reconnect.
+void clientmapchange();
 // Sends the value in force of the server setting of a notice channel (1 to
 // 14) to every client and prints its change notice; channel 0 copies every
 // configured value into force at a server start. On a client, `value` (or

@@ -7,6 +7,9 @@ struct Ttrans {
     // Ends every outgoing transfer.
     static void freeall();
 };
+// Sends the next pieces of the pending outgoing transfers (the host, every
+// game frame).
+void transferpump();
 struct Ttrans_recv {
     // Ends every incoming transfer.
     static void freeall();

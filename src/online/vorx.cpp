@@ -28,6 +28,15 @@ void vorxcredentials(const std::string& user, const std::string& password) {
 // clears the login state (src/online/vorx.cpp). The program never logs in yet.
 void vorxlogout() {}
 
+// Stand-in: registers the hosting server on the online network and renews
+// its entry when the countdown runs out; with flag 1 sends the entry request
+// at once (src/online/vorx.cpp).
+void vorxserver(int) {}
+// Stand-in: logs in again at the next second when name and password are set
+// and the login dropped, and sends the keep-alive of a login
+// (src/online/vorx.cpp).
+void vorxlogin() {}
+
 void resetvorx() {
     clearvalues(vorxstate, vorxcountdown, vorxuserid, vorxloginname, vorxloginpw, vorxloggedinname);
 }

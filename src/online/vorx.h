@@ -25,6 +25,13 @@ void vorxcredentials(const std::string& user, const std::string& password);
 // Not logged in and no login made, as at program start.
 void resetvorx();
 
+// Keeps the hosting server's entry on the online network; the game frame
+// calls it every frame on a host with 0, the console with 1 to send the
+// entry at once.
+void vorxserver(int flag);
+// Keeps the online-network login alive; the game frame calls it every frame.
+void vorxlogin();
+
 // Logs the account out of the online network, so that it no longer shows
 // this program as online; nothing happens while not logged in.
 void vorxlogout();

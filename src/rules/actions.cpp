@@ -6,4 +6,37 @@ namespace fw {
 // network message (src/rules/actions.cpp).
 void setname(int, const std::string&, int, int) {}
 
+// Stand-in: dispatches the attack by the held weapon's type to shooting,
+// throwing, stabbing or building, with its checks of health, team, round and
+// weapon state (src/rules/actions.cpp).
+int attackkey(int, int) {
+    return 0;
+}
+// Stand-in: the weapon's secondary function: zoom, silencer, burst mode,
+// the shield, or the building preview of the wrench (src/rules/actions.cpp).
+int attack2(int, int, int) {
+    return 0;
+}
+// Stand-in: uses the button, hostage, bomb or door ahead of the player
+// (src/rules/actions.cpp).
+int use(int, int, int, int, int, int) {
+    return 0;
+}
+// Stand-in: starts, continues and, with mode 2, stops the bomb plant of a
+// player (src/rules/actions.cpp).
+int bombplant(Tpl&, int, int, int, int, int, int) {
+    return 0;
+}
+// Stand-in: the bomb's events: explosion, defuse start and end, and with
+// kind 4 the aborted defuse (src/rules/actions.cpp).
+int bombevent(Tpl&, int, int, int, int, int, int) {
+    return 0;
+}
+// Stand-in: checks the buy zone, time, money and slot, then gives the item
+// and takes the price; refusals are shown as centre texts
+// (src/rules/actions.cpp).
+int buy(int, int, int, int, int) {
+    return 0;
+}
+
 } // namespace fw

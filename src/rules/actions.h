@@ -5,10 +5,30 @@
 
 namespace fw {
 
+struct Tpl;
+
 // Renames a player (the hook "name", the rename message). `send` is 1 when
 // the local player asks, so that a client sends the request to the server;
 // `forced` is 1 for renames that neither the rename limit nor a dead player
 // may hold back (scripts, a deferred name applied once the player lives).
 void setname(int id, const std::string& name, int send, int forced);
+
+// The local player's actions that the game frame runs from the held keys.
+// Each is shared by both sides: the host decides and applies, a client sends
+// the request (`send` 1).
+// The attack of the held attack key, by the held weapon.
+int attackkey(int id, int send);
+// The secondary attack (zoom, silencer, burst, building) while attack 2 is
+// pressed or held.
+int attack2(int id, int mode, int send);
+// Uses what lies ahead: buttons, hostages, the bomb, doors.
+int use(int id, int x, int y, int mode, int flag, int send);
+// The bomb plant; mode 2 stops a running plant.
+int bombplant(Tpl& player, int mode, int send, int a, int b, int c, int d);
+// A bomb event; kind 4 aborts a defuse.
+int bombevent(Tpl& player, int kind, int send, int a, int b, int c, int d);
+// Buys an item for a player; `queue` 1 for the rebuy and autobuy path.
+// Refusals are reported by buy itself.
+int buy(int id, int type, int a, int send, int queue);
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "rules/round.h"
 
 #include "base/reset.h"
+#include "game/player.h"
 
 namespace fw {
 
@@ -20,13 +21,26 @@ float flashalpha;
 float screenshake;
 int nightvision;
 
+std::vector<std::string> autobuyqueue;
 int autobuyactive;
+int autobuyrunning;
+std::vector<int> rebuylist;
 int rebuy;
+
+// Stand-in: runs the round's phases: the freeze time, the buy time, the
+// round's end by time, by the win conditions or by a pending round end, and
+// the next round's start (src/rules/round.cpp). This one sets localalive,
+// which the game frame needs of it.
+void roundtimer() {
+    const Tpl* lp = localplayer;
+    localalive = lp != nullptr && lp->health > 0 && lp->team > 0 ? 1 : 0;
+}
 
 void resetround() {
     clearvalues(roundlive, localalive, roundsplayed, tscore, ctscore, tstreak, ctstreak, roundclock, bombbeeptimer);
     clearvalues(roundenddelay, roundendtimer);
     clearvalues(localteam3flag, roundendmode, flashalpha, screenshake, nightvision, autobuyactive, rebuy);
+    clearvalues(autobuyqueue, autobuyrunning, rebuylist);
 }
 
 } // namespace fw

@@ -3,6 +3,9 @@
 
 #include "base/timer.h"
 
+#include <string>
+#include <vector>
+
 namespace fw {
 
 extern int roundlive;  // 0 during the freeze time, 1 after it
@@ -23,9 +26,20 @@ extern float flashalpha;
 extern float screenshake;
 extern int nightvision;
 
-// Buying: 1 while an autobuy runs; the local player's rebuy request.
+// Buying: the queued purchases of the local player, carried out one per
+// game frame. The autobuy queue holds command lines ("" for an entry done)
+// and runs while autobuyactive is 1, autobuyrunning being 1 while one of its
+// lines runs; the rebuy queue holds item types (0 for an entry done) and
+// runs while rebuy is 1, once the autobuy queue is done.
+extern std::vector<std::string> autobuyqueue;
 extern int autobuyactive;
+extern int autobuyrunning;
+extern std::vector<int> rebuylist;
 extern int rebuy;
+
+// The round clock, called first in every game frame: the round's phases,
+// its end and the next round; and localalive, for the frame that follows.
+void roundtimer();
 
 // No round, no scores, no effects, as at program start.
 void resetround();

@@ -7,6 +7,9 @@ namespace fw {
 void loadbotnames() {}
 // Stand-in: removes every waypoint of the bots' routes (src/script/bots.cpp).
 void Twp::freeall() {}
+// Stand-in: runs the bot script's per-frame function for every bot and moves
+// and aims the bots by their skill (src/script/bots.cpp).
+void updatebots() {}
 // Stand-in: runs the bot script again when bot_freeze is 0 and the script
 // exists (src/script/bots.cpp).
 void loadbotscript() {}

@@ -8,6 +8,10 @@ void loadbotnames();
 // Runs the bot script again (when bot_freeze is 0 and the script exists).
 void loadbotscript();
 
+// The per-frame bot driver of the host: each bot's script step, aim and
+// movement.
+void updatebots();
+
 // The bots' waypoint system.
 struct Twp {
     // Removes every waypoint.

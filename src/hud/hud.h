@@ -1,0 +1,30 @@
+// The HUD of the game frame, the chat input line and the spectator's view.
+#pragma once
+
+namespace fw {
+
+// Draws the HUD of one game frame; afterwards the held-action flags of the
+// frame are cleared, so that a released key lets go.
+void drawhud();
+// Handles the chat input line while it is open.
+void chatinput();
+
+// The spectator's view: 0 none, 1 free camera, 2 following the player
+// `specid` (0 none). The server's sv_specmode decides which views are
+// allowed; the game frame and the HUD force it every frame.
+extern int specview;
+extern int specid;
+// 1: a following spectator sees the fog of war of the followed player.
+extern int specfow;
+
+// The automatic camera of a spectator who has not chosen a team: it jumps
+// between the two teams' spawn areas every few seconds.
+int speccamera();
+// Keeps or changes the followed player: 1 the next, -1 the previous, 0 only
+// checks that the current one may still be followed.
+int specnext(int direction);
+
+// No view, nobody followed, as at program start.
+void resethudstate();
+
+} // namespace fw
