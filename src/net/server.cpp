@@ -44,6 +44,8 @@ void startserver() {
     hosting = 1;
     serversettings(0, 0, 0, "0");
     if (loadmap(sv_map[1], "maps/") < 1) {
+        // The program stays in the menu, where it hosts nothing.
+        hosting = 0;
         msgbox(langline(34), {langline(491)}, langline(30), "");
         return;
     }

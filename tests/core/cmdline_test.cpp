@@ -203,9 +203,12 @@ TEST_F(Cmdline, StartActionsStartAServer) {
     EXPECT_EQ(sv_hostport[0], 40000);
     EXPECT_EQ(sv_maxplayers[0], 12);
     EXPECT_EQ(mp_luaserver, "a.lua");
-    // Only the configured values change.
-    EXPECT_EQ(sv_map[1], "");
-    EXPECT_EQ(sv_name[1], "");
+    // The server start puts them in force; there is no such map, so the
+    // program stays in the menu and hosts nothing.
+    EXPECT_EQ(sv_map[1], "de_dust");
+    EXPECT_EQ(sv_name[1], "My Server");
+    EXPECT_EQ(gamestate, gs_menu);
+    EXPECT_EQ(hosting, 0);
 }
 
 TEST_F(Cmdline, StartActionsIgnoreNumbersOutOfRange) {
