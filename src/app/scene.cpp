@@ -85,6 +85,19 @@ void lightingbuffer() {
     TSmartLighting::DrawBuffer();
 }
 
+// What stands on the floor, under the walls, in both orders: the shadows,
+// the hostages and players with the particles around them, what flies, and
+// the lighting over all of it.
+void standingpass() {
+    if (mapshadows > 0) maplayer(layer_shadow);
+    particlelayer(3);
+    objects("Thostage.draw", Thostage::draw);
+    objects("Tpl.draw", Tpl::draw);
+    objects("Tpro.draw_flying", Tpro::draw_flying);
+    particlelayer(4);
+    lightingbuffer();
+}
+
 void modernorder() {
     maplayer(layer_background);
     particlelayer(0);
@@ -98,13 +111,7 @@ void modernorder() {
     objects("Titem.draw", Titem::draw);
     maplayer(layer_obstacle);
     if (entcount_mid > 0) entities(1);
-    if (mapshadows > 0) maplayer(layer_shadow);
-    particlelayer(3);
-    objects("Thostage.draw", Thostage::draw);
-    objects("Tpl.draw", Tpl::draw);
-    objects("Tpro.draw_flying", Tpro::draw_flying);
-    particlelayer(4);
-    lightingbuffer();
+    standingpass();
     maplayer(layer_wall);
     objects("Tdo.draw_wall", Tdo::draw_wall);
     entities(2);
@@ -237,13 +244,7 @@ void drawworld() {
     objects("Tpro.draw_ground", Tpro::draw_ground);
     objects("Titem.draw", Titem::draw);
     if (entcount_mid > 0) entities(1);
-    if (mapshadows > 0) maplayer(layer_shadow);
-    particlelayer(3);
-    objects("Thostage.draw", Thostage::draw);
-    objects("Tpl.draw", Tpl::draw);
-    objects("Tpro.draw_flying", Tpro::draw_flying);
-    particlelayer(4);
-    lightingbuffer();
+    standingpass();
     if (!dolist.empty()) {
         objects("Tdo.draw_wall", Tdo::draw_wall);
         entities(2);

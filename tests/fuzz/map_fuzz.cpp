@@ -1,25 +1,35 @@
 // A fuzz target for the map loader: any bytes as maps/fuzz.map must load or
-// be refused without a bad access; a map that loads must survive being
-// written and read again unchanged (or, with more entities than the writer
-// takes, be refused by the writer), must give a preview, and its path
-// searches must stay on the map.
+// be refused without a bad access; a map that loads must (one in eight, by
+// size, loaded with the lighting and the tile animations on, which builds
+// its lightmap, tile effects and blends) be drawn at a few camera positions,
+// with the fog of a player standing there; it must survive being written and
+// read again unchanged (or, with more entities than the writer takes, be
+// refused by the writer), must give a preview, and its path searches must
+// stay on the map.
 //
 // The same entry point serves two drivers: libFuzzer (the map_fuzz program
 // of the clang build, see run_map_fuzz.sh) and the seeded mutation test in
 // map_fuzz_test.cpp that every build runs. Its world lives in a temporary
 // folder of its own, removed when the process ends: a tileset named like the
 // shipped one (so the shipped maps used as seeds get past their tileset) and
-// a small background. Each input runs with the world as the working folder
+// a small background. The scenes are drawn into an offscreen window in the
+// drawing layer's count-only mode: every batch is built as always, but
+// nothing is rasterised, which would cost more than the rest of an input. A
+// process without any display draws nothing. Each input runs with the world as the working folder
 // and the driver's folder is restored afterwards, so corpus and test paths
 // relative to it keep working. Saved maps stay in memory: the program's
 // writer syncs every file to the disk, which would cost more than the load.
-#include "core/conlog.h"
+#include "app/scene.h"
 #include "base/state.h"
+#include "core/conlog.h"
 #include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/player.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/pixmap.h"
 #include "platform/sys.h"
+#include "rules/round.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -32,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,9 +83,10 @@ class inworld {
         fw::debuglog = 0;
         fw::sys::test_setclock(1000);
         fw::test_setsavetime("120000");
-        // The world's tileset never changes and nothing here draws or changes
-        // its images: cutting it once is enough, also across inputs (the test
-        // driver turns this off when it ends).
+        // The world's tileset never changes, and the tile effects that swap
+        // its frames' images put them back when the map is freed: cutting it
+        // once is enough, also across inputs (the test driver turns this off
+        // when it ends).
         fw::test_keeptileset(true);
     }
     ~inworld() {
@@ -132,6 +144,38 @@ void checkloaded() {
     for (uint8_t f : mapframe.data())
         if (f > tilecount) fail("frame beyond the tileset");
     if (tileimages.size() != static_cast<size_t>(tilecount) + 1) fail("tile images");
+}
+
+// The scene of a loaded map from the top-left corner (partly outside the map), the middle and the
+// bottom-right corner, seen by a living player at the centre of the view.
+void drawscenes() {
+    using namespace fw;
+    if (!gfx::graphicsopen()) {
+        if (!gfx::opengraphics(640, 480, false, "map_fuzz")) return;
+        gfx::test_countonly(true);
+    }
+    sv_fow[1] = 1;
+    auto player = std::make_shared<Tpl>();
+    player->id = 1;
+    player->team = 1;
+    player->health = 100;
+    player->rot = 135;
+    localplayer = &playerlist.add(player);
+    const int w = (mapwidth + 1) * 32, h = (mapheight + 1) * 32;
+    const int cameras[][2] = {{-50, -50}, {w / 2 - 320, h / 2 - 240}, {w - 320, h - 240}};
+    screenshake = 5;
+    for (const auto& c : cameras) {
+        viewx = c[0];
+        viewy = c[1];
+        player->x = static_cast<float>(viewx + 320);
+        player->y = static_cast<float>(viewy + 240);
+        player->tilex = (viewx + 320) / 32;
+        player->tiley = (viewy + 240) / 32;
+        drawgame();
+    }
+    screenshake = 0;
+    localplayer = nullptr;
+    playerlist.freeall();
 }
 
 // The path searches between tiles the input picks, on the map and just off
@@ -219,9 +263,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     conlines.clear();
     // Half the inputs load as a host, which also packs the map's files.
     hosting = size % 2 == 1 ? 1 : 0;
+    // One input in eight, of either side, by its size, loads with the
+    // lighting and the tile animations on, which builds its lightmap, tile
+    // effects and blends, and is drawn: doing that for every input would
+    // cost several times the rest of the run.
+    const bool scene = size % 16 < 2;
+    light = scene ? 2 : 0;
+    mapshadows = scene ? 2 : 0;
+    tileanimations = scene ? 1 : 0;
     if (loadmap("fuzz") == 1) {
         checkloaded();
         searchpaths(data, size);
+        if (scene) drawscenes();
         roundtrip();
     }
     previewpath.clear();

@@ -40,7 +40,10 @@ done
 fixed=()
 if setarch -R true 2>/dev/null; then fixed=(setarch -R); fi
 status=0
-ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32:abort_on_error=1 \
+# The scenes are drawn headless, on Mesa's software GL without threads or a
+# shader cache, as the tests draw.
+SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
+  ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "${fixed[@]}" "$build/map_fuzz" -runs="$runs" -seed="$seed" -reload=0 -detect_leaks=0 -timeout=20 -rss_limit_mb=2048 \
   -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" \
