@@ -7,14 +7,14 @@
 // in any channel; software GL may round a little differently from one Mesa to
 // the next, but a changed layer moves far more pixels than that.
 //
-// On a mismatch the drawn picture and a difference image (the differing
-// pixels in red over a dimmed copy) go to scene_screenshots/ in the build
-// folder. After a deliberate change to what the scene draws, run the test
-// with FW_UPDATE_SCREENSHOTS=1: it rewrites the references under
+// On a mismatch the drawn picture and a difference image go to screenshots/
+// in the build folder. After a deliberate change to what the scene draws, run
+// the test with FW_UPDATE_SCREENSHOTS=1: it rewrites the references under
 // tests/data/screenshots/ instead of comparing. Look at every rewritten
 // picture before committing it.
 #include "core/console_fixture.h"
 #include "support/scenesetup.h"
+#include "support/screencompare.h"
 
 #include "app/scene.h"
 #include "core/media.h"
@@ -39,7 +39,7 @@
 namespace fw::testing {
 namespace {
 
-namespace fs = std::filesystem;
+
 
 // Where the stand-in player stands (tile) and where he looks; the camera
 // centres on him.
@@ -57,41 +57,6 @@ constexpr View views[] = {
 };
 
 constexpr int shotw = 640, shoth = 480;
-constexpr int tolerance = 8;                      // per channel
-constexpr int allowed = shotw * shoth * 5 / 1000; // 0.5% of the pixels
-
-const fs::path references = fs::path(FW_SOURCE_DIR) / "tests/data/screenshots";
-const fs::path mismatches = fs::path(FW_RUN_DIR).parent_path() / "scene_screenshots";
-
-int channel(uint32_t p, int shift) {
-    return int((p >> shift) & 255);
-}
-
-bool near(uint32_t a, uint32_t b) {
-    for (int s : {16, 8, 0})
-        if (std::abs(channel(a, s) - channel(b, s)) > tolerance) return false;
-    return true;
-}
-
-// The pixels that differ beyond the tolerance, in red over a dimmed copy of
-// the drawn picture; `count` gets their number.
-Pixmap difference(const Pixmap& drawn, const Pixmap& want, int& count) {
-    Pixmap out(shotw, shoth);
-    count = 0;
-    for (int y = 0; y < shoth; ++y)
-        for (int x = 0; x < shotw; ++x) {
-            const uint32_t d = drawn.get(x, y);
-            if (!near(d, want.get(x, y))) {
-                ++count;
-                out.set(x, y, 0xFFFF0000u);
-            } else {
-                const uint32_t g = uint32_t((channel(d, 16) + channel(d, 8) + channel(d, 0)) / 12);
-                out.set(x, y, 0xFF000000u | g << 16 | g << 8 | g);
-            }
-        }
-    return out;
-}
-
 class SceneScreenshots : public ConsoleTest {
   protected:
     void SetUp() override {
@@ -129,31 +94,9 @@ class SceneScreenshots : public ConsoleTest {
 };
 
 TEST_F(SceneScreenshots, EveryShippedMapLooksAsItsReference) {
-    const bool rewrite = std::getenv("FW_UPDATE_SCREENSHOTS") != nullptr;
     for (const View& v : views) {
         SCOPED_TRACE(v.map);
-        const Pixmap drawn = drawview(v);
-        ASSERT_EQ(drawn.width, shotw);
-        ASSERT_EQ(drawn.height, shoth);
-        const fs::path reference = references / (std::string(v.map) + ".png");
-        if (rewrite) {
-            fs::create_directories(references);
-            ASSERT_TRUE(savepng(drawn, reference.string(), 9));
-            continue;
-        }
-        std::string why;
-        const Pixmap want = loadpixmap(reference.string(), &why);
-        ASSERT_EQ(want.width, shotw) << reference << ": " << why;
-        ASSERT_EQ(want.height, shoth) << reference;
-        int count = 0;
-        const Pixmap diff = difference(drawn, want, count);
-        if (count > allowed) {
-            fs::create_directories(mismatches);
-            savepng(drawn, (mismatches / (std::string(v.map) + ".png")).string(), 6);
-            savepng(diff, (mismatches / (std::string(v.map) + "_diff.png")).string(), 6);
-        }
-        EXPECT_LE(count, allowed) << count << " pixels differ; the picture and the difference are in "
-                                  << mismatches;
+        EXPECT_TRUE(matchesreference(drawview(v), v.map));
     }
 }
 
