@@ -117,6 +117,8 @@ void Tres::freeall() {
     reslist.freeall();
 }
 
+// Resources stay until freeall: the editor calls this, and nothing it does
+// may free a file an entity still names.
 void Tres::freeunused() {}
 
 void resetresources() {

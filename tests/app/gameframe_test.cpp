@@ -2,6 +2,7 @@
 // steps it runs in which order, seen through its step observer. The scene's
 // own steps are left out here (scene_test.cpp looks at them).
 #include "core/console_fixture.h"
+#include "support/scenesetup.h"
 
 #include "app/gameframe.h"
 #include "core/keys.h"
@@ -64,13 +65,6 @@ class GameFrame : public ConsoleTest {
     }
 
   public:
-    Tpl& addplayer(int id, int team, int health) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = health;
-        return playerlist.add(p);
-    }
     Tpl& living() {
         Tpl& p = addplayer(1, 1, 100);
         localplayer = &p;

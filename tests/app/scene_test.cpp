@@ -2,6 +2,7 @@
 // war's choice of player and the full-screen overlays, seen through the
 // frame's step observer and, for the overlays, in the drawn pixels.
 #include "core/console_fixture.h"
+#include "support/scenesetup.h"
 
 #include "app/gameframe.h"
 #include "app/scene.h"
@@ -55,13 +56,6 @@ class Scene : public ConsoleTest {
         seen.clear();
         drawgame();
         return seen;
-    }
-    Tpl& addplayer(int id, int team, int health) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = health;
-        return playerlist.add(p);
     }
 };
 

@@ -2,7 +2,7 @@
 // scene's screenshot test and its benchmark: the tile and entity tables, the
 // lighting engine's ray table, the media of the working folder (which must be
 // the run folder, with graphics open), the lighting settings and the fog of
-// war in force, in a game; and a stand-in local player.
+// war in force, in a game; and stand-in players.
 #pragma once
 
 #include "base/state.h"
@@ -47,15 +47,20 @@ inline void standat(Tpl& p, int tx, int ty) {
     setcamera(p);
 }
 
+// A player record in playerlist (not made the local player).
+inline Tpl& addplayer(int id, int team, int health) {
+    auto p = std::make_shared<Tpl>();
+    p->id = id;
+    p->team = team;
+    p->health = health;
+    return playerlist.add(p);
+}
+
 // A living Terrorist on tile (tx, ty) facing `rot`, made the local player,
 // with the camera on him.
 inline Tpl& standin(int tx, int ty, float rot) {
-    auto p = std::make_shared<Tpl>();
-    p->id = 1;
-    p->team = 1;
-    p->health = 100;
-    p->rot = rot;
-    Tpl& pl = playerlist.add(p);
+    Tpl& pl = addplayer(1, 1, 100);
+    pl.rot = rot;
     localplayer = &pl;
     standat(pl, tx, ty);
     return pl;
