@@ -27,7 +27,13 @@ struct Titem {
     int player = 0; // owner id, 0 while lying on the ground
     int ammo = 0;
     int ammoin = 0;
+    int mode = 0;       // weapon mode of a carried weapon (zoom level and the like)
+    float x = 0, y = 0; // tile of an item on the map (whole numbers)
     float rot = 0;
+    int water = 0;      // 1 on a water tile
+    int watertimer = 0; // bobbing phase in degrees
+    int dropped = 0;    // 1 when dropped by a player or spawned as dropped; only those fade
+    int droptimer = 0;  // whole seconds a dropped item has been lying
 
     // A new item lying on tile (x, y); id -1 takes the next free id. Null when none could be made.
     static Titem* add(int id, int typ, int x, int y);

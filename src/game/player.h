@@ -2,34 +2,161 @@
 #pragma once
 
 #include "base/reclist.h"
+#include "platform/audio.h"
+#include "platform/gfx.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
 class TLightSource;
+struct Ttimer;
+struct Titem;
+struct Tudp_con;
+struct Tstats_user;
+struct Ttrans;
 
+// One entry of a player's position history (whole map pixels), kept for
+// lag compensation.
+struct Tpln {
+    int x = 0, y = 0;
+};
+
+// One node of a bot's path (a tile).
+struct Tplpathnode {
+    int x = 0, y = 0;
+};
+
+// One player: the local player, a remote player joined over the network, or
+// a bot. Other records refer to players by id, never by pointer, so a freed
+// player is simply no longer found.
 struct Tpl {
-    int id = 0;
+    int id = 0;            // 1 to 32, unique among live players; fixed while listed
     std::string name;
-    uint32_t ip = 0;     // IPv4 address of the player's machine
-    uint16_t port = 0;   // its UDP port
-    int vorxid = 0;      // user id on the online network; 0 none
-    int team = 0;        // 0 none or spectator, 1 Terrorists, 2 Counter-Terrorists, 3 VIP
-    int health = 0;      // above 0 while alive
-    float x = 0, y = 0;  // map pixels of the player's centre
-    float rot = 0;       // facing in degrees, 0 up and 90 right
-    int tilex = -1;      // the tile the player stands on, -1 while not yet known
+    uint32_t ip = 0;       // IPv4 address of the player's machine
+    uint16_t port = 0;     // its UDP port
+    int vorxid = 0;        // user id on the online network; 0 none
+    // The player's connection where the server holds one; null for the
+    // host's own player and bots. The connection layer owns it.
+    std::shared_ptr<Tudp_con> con;
+    int ping = 0;
+    std::deque<Tpln> nodes; // position history, newest first, one per 100 ms
+    int validrconpw = 0;   // 1 once the player's remote-control password was confirmed
+
+    // Network state.
+    int net_mode = 0;      // 1 once the join is complete and the player gets game traffic
+    int net_joinmode = 0;  // the optional last byte of the join request
+    int net_moved = 0;     // 0 none, 1 moved running, 2 moved walking
+    int net_moved_x = 0, net_moved_y = 0; // position before the first move since the last sync
+    int net_rotated = 0;   // 1 while a rotation change waits to be sent
+    float net_rotsent = 0; // rotation last marked for sending
+    std::shared_ptr<Ttimer> net_synctimer;
+    std::shared_ptr<Ttimer> net_lastmsg; // the last message received from the player
+    int net_msgactiontimer = 0;
+    int net_leave = 0;
+    int net_changemap = 0;
+    int net_idletimer = 0; // seconds without movement
+    int net_highping = 0;
+    std::shared_ptr<Ttimer> net_trace, net_tracelr;
+    int net_fw = 0;        // client: frames with pending movement since the last send
+    int net_fwd = 0;       // server: relay frame counter 0, 1, 2
+    int chatpersecond = 0;
+
+    // Movement checks on the host.
+    std::shared_ptr<Ttimer> as_timer;
+    int as_toofast = 0, as_toofastframes = 0, as_pps = 0;
+    float as_dps = 0;
+    int as_packetoverflow = 0, as_speedoverflow = 0;
+
+    // Bot state.
+    int bot = 0;           // 1 for a bot
+    uint8_t ai_autoengage = 0;
+    float ai_rot = 0;
+    int ai_item_scan = 0, ai_item_rebound = 0, ai_bought = 0, ai_lasthit = 0;
+    int ai_aim_tx = 0, ai_aim_ty = 0, ai_aim_x = 0, ai_aim_y = 0;
+    std::vector<Tplpathnode> ai_path;
+    int ai_path_nx = 0, ai_path_ny = 0, ai_path_rot = 0, ai_path_free = 0;
+    int ai_path_freex = 0, ai_path_freey = 0, ai_path_cdx = 0, ai_path_cdy = 0;
+    int ai_mgoal = 0, ai_mgoal_x = 0, ai_mgoal_y = 0;
+    int ai_goal = 0, ai_goal_x = 0, ai_goal_y = 0, ai_goal_mode = 0, ai_goal_id = 0, ai_goal_timer = 0;
+    int ai_target_scan = 0, ai_target = 0, ai_target_freelinescan = 0, ai_target_freeline = 0,
+        ai_target_aim = 0;
+    std::string ai_debugtext;
+
+    // In the game.
+    int team = 0;          // 0 none or spectator, 1 Terrorists, 2 Counter-Terrorists, 3 VIP
+    int specstate = 0;
+    int look = 0;          // skin 0 to 3 within the team; other values draw as 0
+    float x = 0, y = 0;    // map pixels of the player's centre
+    float rot = 0;         // facing in degrees, 0 up and 90 right
+    int tilex = -1;        // the tile the player stands on, -1 while not yet known
     int tiley = -1;
-    int flag = 0;        // above 0 while the player carries a flag
-    int nv = 0;          // 1 when the player owns night-vision goggles
-    int proc = 0;        // 0 idle, 1 planting, 2 and 3 defusing
-    int flashlight = 0;  // 0 or 1
-    int spraycol = 0;    // spray colour 0 to 7
-    int validrconpw = 0; // 1 once the player's remote-control password was confirmed
+    int health = 0;        // above 0 while alive
+    int maxhealth = 0;
+    int armor = 0;         // 0 to 200; 201 to 206 the special armours
+    int money = 0;
+    int money_add = 0;
+    int score = 0, deaths = 0;
+    int teamchanges = 0, namechanges = 0;
+    std::string namechangeto;
+    int teammatekilled = 0, teamkills = 0, hostagekills = 0, teambuildingkills = 0;
+    std::shared_ptr<Tstats_user> userstats;
+    std::string grenrebuy;
+    int firstteamselection = 0;
+
+    // Weapons and equipment.
+    // The held item: one of this player's carried items in itemlist, or null.
+    // Every removal of a carried item clears its holder's weapon first.
+    Titem* weapon = nullptr;
+    int nv = 0;            // 1 when the player owns night-vision goggles
+    int defuse = 0, bomb = 0;
+    int flag = 0;          // above 0 while the player carries a flag
+    int gasmask = 0;
+    int flashlight = 0;    // 0 or 1
+    int prevwpn = 0;
+    float recoil = 0;
+    std::shared_ptr<Ttimer> firetimer;
+    int firebuffer = 0;
+    int knifeslash = 0;
+    int reload = 0;
+    std::shared_ptr<Ttimer> reloadtimer;
+    int reloadani = 0;
+    audio::Channel reloadchan;
+    int proc = 0;          // 0 idle, 1 planting, 2 and 3 defusing
+    std::shared_ptr<Ttimer> proctimer;
+    std::shared_ptr<Ttimer> respawn;
+
+    // Animation.
+    int movedframe = 0, lastmove = 0, laststep = 0;
+    int feetframe = 0, feettimer = 0, feetrot = 0;
+    int rotoffset = 0;
+    int speedmod = 0;
+    int fx_snow = 0, fx_water = 0;
+
+    // Spray logo.
+    gfx::ImageRef spray;
+    std::string spraybank; // the logo's 1024 grey bytes, compressed
+    std::string sprayname;
+    int spraycol = 0;      // spray colour 0 to 7
+    int spraytimer = 0;
+
+    int rsarmor = 0;       // spawn protection in tenths of a second
+    int votekick = 0;
+    std::string votemap;
+    int lastvote = 0;
+    int temp = 0;
+    int sortval = 0;
+    std::vector<int> givestuff;
+    int fog = 0;
+    int lastspawnmoney = 0;
+    int favteam = 0;
+    std::vector<std::shared_ptr<Ttrans>> transfer;
+    int transferdone = 0, transfersetting = 0, httptransfer = 0, httptransferdone = 0;
 
     // The player with that id, null when there is none.
     static Tpl* get(int id);
@@ -54,7 +181,7 @@ extern std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 // The local player's id, 0 when there is none.
 int localid();
 // The local player's share of a game frame: turning towards the mouse,
-// moving by the held direction keys, and sending (or, on a host, relaying)
+// moving by the held direction flags, and sending (or, on a host, relaying)
 // this frame's movement.
 void localaim();
 void localmove();
