@@ -48,6 +48,14 @@ void closefd(int& fd) {
 // Empty datagrams one receive call passes over before it gives up for now.
 constexpr int maxskipped = 1024;
 
+// One poll of one descriptor; a signal that cuts the wait short ends it
+// early (the callers poll again next frame).
+bool pollone(int fd, short events, int ms) {
+    if (fd < 0) return false;
+    pollfd p{fd, events, 0};
+    return ::poll(&p, 1, ms < 0 ? 0 : ms) > 0 && (p.revents & (events | POLLERR | POLLHUP)) != 0;
+}
+
 bool hasnul(std::string_view s) {
     return s.find('\0') != std::string_view::npos;
 }
@@ -177,6 +185,25 @@ bool Udp::setbroadcast(bool on) {
     if (fd < 0) return false;
     int v = on ? 1 : 0;
     return ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &v, sizeof v) == 0;
+}
+
+int Udp::broadcast() const {
+    if (fd < 0) return 0;
+    int v = 0;
+    socklen_t len = sizeof v;
+    if (::getsockopt(fd, SOL_SOCKET, SO_BROADCAST, &v, &len) != 0) return -1;
+    return v ? 1 : 0;
+}
+
+bool Udp::wait(int ms) const {
+    return pollone(fd, POLLIN, ms);
+}
+
+int Udp::available() const {
+    if (fd < 0) return -1;
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) != 0) return -1;
+    return n;
 }
 
 int Udp::send(uint32_t ip, uint16_t toport, const void* data, size_t size) {
@@ -332,6 +359,10 @@ int Tcp::available() const {
     return n;
 }
 
+bool Tcp::wait(int ms, bool forwrite) const {
+    return pollone(fd, forwrite ? POLLOUT : POLLIN, ms);
+}
+
 void Tcp::close() {
     closefd(fd);
     st = State::none;
@@ -368,6 +399,10 @@ bool TcpListener::accept(Tcp& out) {
     out.rport = ntohs(sa.sin_port);
     out.lport = boundport(c);
     return true;
+}
+
+bool TcpListener::wait(int ms) const {
+    return pollone(fd, POLLIN, ms);
 }
 
 void TcpListener::close() {

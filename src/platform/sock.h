@@ -66,7 +66,16 @@ class Udp {
     bool open(uint16_t port, bool allowbroadcast = false, uint32_t bindip = 0);
     bool isopen() const { return fd >= 0; }
     bool setbroadcast(bool on);
+    // Whether sending to broadcast addresses is allowed: 1 or 0, -1 on an
+    // error, 0 without a socket.
+    int broadcast() const;
     uint16_t localport() const { return port; }
+    // Waits up to `ms` milliseconds (0: just looks) until a datagram is
+    // waiting; false on time-out, error or without a socket.
+    bool wait(int ms) const;
+    // The size of the next waiting datagram as the system counts it, -1
+    // without a socket or on error.
+    int available() const;
     // Sends one datagram. The bytes sent, 0 when the socket cannot take it
     // now, -1 on failure (no socket, too large, no route).
     int send(uint32_t ip, uint16_t port, const void* data, size_t size);
@@ -114,6 +123,10 @@ class Tcp {
     int recv(std::string& data);
     // Bytes waiting to be read, -1 without a connection.
     int available() const;
+    // Waits up to `ms` milliseconds (0: just looks) until the connection can
+    // be read (data, its end or an error) or, with `forwrite`, written or
+    // has finished connecting; false on time-out or without a socket.
+    bool wait(int ms, bool forwrite) const;
     uint32_t remoteip() const { return rip; }
     uint16_t remoteport() const { return rport; }
     uint16_t localport() const { return lport; }
@@ -144,6 +157,8 @@ class TcpListener {
     // Takes a waiting connection into `out` (closing what `out` held) and
     // returns true; false at once when none is waiting.
     bool accept(Tcp& out);
+    // Waits up to `ms` milliseconds until a connection is waiting.
+    bool wait(int ms) const;
     void close();
 
   private:
