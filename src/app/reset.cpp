@@ -37,6 +37,7 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "net/floodguard.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
 #include "online/vorx.h"
@@ -115,6 +116,7 @@ void resetprocess() {
     resetgamemenu();
     resethudstate();
     resetwindows();
+    resetfloodguards();
     resetstats();
     resetudpcon();
     resetvorx();

@@ -20,6 +20,9 @@ void sendtojoined(const std::string& message, int reliable);
 void resetudpcon();
 
 struct Tudp_ignore {
+    static void add(uint32_t ip, uint16_t port, int timeout);
+    // 0 when the sender is ignored, else 1.
+    static int check(uint32_t ip, uint16_t port);
     // Expires the senders that are ignored for a while; frame begin calls it once a second.
     static void update();
 };

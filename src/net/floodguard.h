@@ -1,0 +1,74 @@
+// Flood guards: how often a sender may repeat a message before the host stops
+// handling it, and the violations that get a flooding address ignored.
+//
+// `guard` counts per address and message id, `iguard` per player id and
+// message id, each in a fixed window that starts with the first message of
+// the window; `Tnamedguard::guard` counts bursts of one request kind from one
+// address, a burst ending once the requests pause longer than its duration.
+// Every refusal counts a violation against the address; at the fifth the
+// address is ignored on all ports for 10 minutes, and again at every later
+// violation once that has run out.
+//
+// Records are kept in hash maps and pruned about once a second of the clock:
+// a guard record once its window has passed (a passed window restarts with
+// the next message anyway), a named record once its burst has paused longer
+// than its duration, a violation record with fewer than five violations once
+// none came for 10 minutes. So the memory a flood from many addresses takes
+// is bounded by the addresses seen within one window, not by all ever seen.
+// Times are `clockms`; windows and pauses are wrapping differences of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace fw {
+
+struct Tfloodvio {
+    uint32_t ip = 0;
+    int count = 0;   // violations so far
+    int32_t last = 0; // clockms of the latest one
+
+    // Counts one violation of the address.
+    static void add(uint32_t ip);
+};
+
+struct Tfloodguard {
+    uint32_t ip = 0;
+    uint8_t id = 0;     // player id (iguard only)
+    uint8_t msg = 0;    // message id
+    uint8_t count = 0;  // messages in the current window, at most 255
+    int32_t stamp = 0;  // clockms at the start of the window
+    uint16_t frame = 0; // the window's length in ms, fixed when the record is made
+
+    // 1 = handle the message from this address, 0 = refuse it.
+    static int guard(uint32_t ip, uint8_t msg, uint8_t max, uint16_t window);
+    // The same for a joined player, counted by player id; `ip` is the
+    // address a violation is counted against.
+    static int iguard(uint8_t playerid, uint32_t ip, uint8_t msg, uint8_t max, uint16_t window);
+};
+
+struct Tnamedguard {
+    std::string id; // the request kind's name
+    uint32_t ip = 0;
+    int32_t stamp = 0; // clockms of the last request
+    int duration = 0;  // ms
+    int counter = 0;   // requests in the current burst
+
+    // 1 = handle the request, 0 = refuse it. Counts whatever mp_floodprot says.
+    static int guard(const std::string& name, uint32_t ip, int duration, int max);
+};
+
+// The records, by address and message id, by player id and message id, by
+// address and name, and by address.
+extern std::unordered_map<uint64_t, Tfloodguard> floodguards;
+extern std::unordered_map<uint32_t, Tfloodguard> ifloodguards;
+extern std::unordered_map<std::string, Tnamedguard> namedguards;
+extern std::unordered_map<uint32_t, Tfloodvio> floodvios;
+// clockms of the last pruning.
+extern int32_t floodpruned;
+
+// Every record gone, as at program start.
+void resetfloodguards();
+
+} // namespace fw
