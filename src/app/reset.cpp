@@ -37,6 +37,7 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "net/ban.h"
 #include "net/floodguard.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
@@ -117,6 +118,7 @@ void resetprocess() {
     resethudstate();
     resetwindows();
     resetfloodguards();
+    resetbans();
     resetstats();
     resetudpcon();
     resetvorx();
