@@ -78,22 +78,29 @@ void refuse(uint32_t ip, const std::string& warning) {
     Tfloodvio::add(ip);
 }
 
-// Steps 2 to 4 of both window guards on a found or new record; false when
-// the message is over the limit.
-bool counted(Tfloodguard& g, bool isnew, uint8_t max, uint16_t window) {
-    if (isnew) {
+// Both window guards on the record under `key`: 1 to handle the message; 0
+// (with the warning `warning` gives while debugging, and a violation) when
+// it is over the limit of its window.
+template <class Map, class Warning>
+int windowguard(Map& map, typename Map::key_type key, uint32_t ip, uint8_t id, uint8_t msg, uint8_t max,
+                uint16_t window, Warning warning) {
+    if (mp_floodprot != 1) return 1;
+    prune();
+    auto [i, isnew] = map.try_emplace(key);
+    Tfloodguard& g = i->second;
+    g.ip = ip;
+    g.id = id;
+    g.msg = msg;
+    if (isnew || windowpassed(g)) {
         g.count = 1;
         g.stamp = clockms;
-        g.frame = window;
-        return true;
-    }
-    if (windowpassed(g)) {
-        g.count = 1;
-        g.stamp = clockms;
-        return true;
+        if (isnew) g.frame = window;
+        return 1;
     }
     if (g.count < 255) ++g.count;
-    return g.count <= max;
+    if (g.count <= max) return 1;
+    refuse(ip, warning());
+    return 0;
 }
 
 } // namespace
@@ -117,30 +124,18 @@ void Tfloodvio::add(uint32_t ip) {
 }
 
 int Tfloodguard::guard(uint32_t ip, uint8_t msg, uint8_t max, uint16_t window) {
-    if (mp_floodprot != 1) return 1;
-    prune();
-    auto [i, isnew] = floodguards.try_emplace((static_cast<uint64_t>(ip) << 8) | msg);
-    Tfloodguard& g = i->second;
-    g.ip = ip;
-    g.msg = msg;
-    if (counted(g, isnew, max, window)) return 1;
-    refuse(ip, color_red + "FLOOD WARNING (EXT): " + TNetwork::StringIP(ip) + " seems to flood msg ID " +
-                   itos(msg) + ".");
-    return 0;
+    return windowguard(floodguards, (static_cast<uint64_t>(ip) << 8) | msg, ip, 0, msg, max, window, [&] {
+        return color_red + "FLOOD WARNING (EXT): " + TNetwork::StringIP(ip) + " seems to flood msg ID " +
+               itos(msg) + ".";
+    });
 }
 
 int Tfloodguard::iguard(uint8_t playerid, uint32_t ip, uint8_t msg, uint8_t max, uint16_t window) {
-    if (mp_floodprot != 1) return 1;
-    prune();
-    auto [i, isnew] = ifloodguards.try_emplace((static_cast<uint32_t>(playerid) << 8) | msg);
-    Tfloodguard& g = i->second;
-    g.ip = ip;
-    g.id = playerid;
-    g.msg = msg;
-    if (counted(g, isnew, max, window)) return 1;
-    refuse(ip, color_red + "FLOOD WARNING (INT): " + TNetwork::StringIP(ip) + " (" + itos(playerid) +
-                   ") seems To flood msg ID " + itos(msg) + ".");
-    return 0;
+    return windowguard(ifloodguards, (static_cast<uint32_t>(playerid) << 8) | msg, ip, playerid, msg, max, window,
+                       [&] {
+                           return color_red + "FLOOD WARNING (INT): " + TNetwork::StringIP(ip) + " (" +
+                                  itos(playerid) + ") seems To flood msg ID " + itos(msg) + ".";
+                       });
 }
 
 int Tnamedguard::guard(const std::string& name, uint32_t ip, int duration, int max) {

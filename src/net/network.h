@@ -65,6 +65,24 @@ class TNetStream {
 
     std::string RecvBuffer;
     std::string SendBuffer;
+    // Where the socket is bound and whom it sends to.
+    uint32_t LocalIP = 0;
+    uint16_t LocalPort = 0;
+    uint32_t RemoteIP = 0;
+    uint16_t RemotePort = 0;
+    // How long a receive waits for data and a TCP send for room, in ms; 0
+    // just looks. A UDP send never waits.
+    int RecvTimeout = 0;
+    int SendTimeout = 0;
+
+    uint16_t GetLocalPort() const { return LocalPort; }
+    uint32_t GetLocalIP() const { return LocalIP; }
+    void SetRemotePort(uint16_t port) { RemotePort = port; }
+    uint16_t GetRemotePort() const { return RemotePort; }
+    void SetRemoteIP(uint32_t ip) { RemoteIP = ip; }
+    uint32_t GetRemoteIP() const { return RemoteIP; }
+    int GetRecvTimeout() const { return RecvTimeout; }
+    int GetSendTimeout() const { return SendTimeout; }
     int RecvSize() const { return static_cast<int>(RecvBuffer.size()); }
     int SendSize() const { return static_cast<int>(SendBuffer.size()); }
 
@@ -91,14 +109,8 @@ class TNetStream {
 
 class TUDPStream : public TNetStream {
   public:
-    uint32_t LocalIP = 0;
-    uint16_t LocalPort = 0;
-    uint16_t RemotePort = 0;
-    uint32_t RemoteIP = 0;
     uint32_t MessageIP = 0; // sender of the last datagram received
     uint16_t MessagePort = 0;
-    int RecvTimeout = 0; // ms RecvMsg waits for a datagram; 0 just looks
-    int SendTimeout = 0;
 
     // Opens a datagram socket on a port the system chooses; 1, or 0 with no
     // socket.
@@ -117,12 +129,6 @@ class TUDPStream : public TNetStream {
     // and reads back where it is bound. 1, or 0 (the socket as it was)
     // without a socket or when the port cannot be had.
     int SetLocalPort(uint16_t port);
-    uint16_t GetLocalPort() const { return LocalPort; }
-    uint32_t GetLocalIP() const { return LocalIP; }
-    void SetRemotePort(uint16_t port) { RemotePort = port; }
-    uint16_t GetRemotePort() const { return RemotePort; }
-    void SetRemoteIP(uint32_t ip) { RemoteIP = ip; }
-    uint32_t GetRemoteIP() const { return RemoteIP; }
     // Allows (any non-zero flag) or forbids sending to broadcast addresses;
     // 1 on success, 0 without a socket or on failure.
     int SetBroadcast(int flag);
@@ -134,8 +140,6 @@ class TUDPStream : public TNetStream {
         RecvTimeout = recv;
         SendTimeout = send;
     }
-    int GetRecvTimeout() const { return RecvTimeout; }
-    int GetSendTimeout() const { return SendTimeout; }
 
   private:
     sock::Udp udp;
@@ -144,13 +148,7 @@ class TUDPStream : public TNetStream {
 
 class TTCPStream : public TNetStream {
   public:
-    uint32_t LocalIP = 0;
-    uint16_t LocalPort = 0;
-    uint32_t RemoteIP = 0;
-    uint16_t RemotePort = 0;
-    int RecvTimeout = 0;
-    int SendTimeout = 0;
-    int AcceptTimeout = 0;
+    int AcceptTimeout = 0; // ms Accept waits for a connection
 
     // Readies the stream. The platform makes a stream socket when it
     // connects or listens, so the socket itself comes with Connect or Listen.
@@ -169,19 +167,11 @@ class TTCPStream : public TNetStream {
     // back). Outgoing connections leave from a port the system chooses.
     // 1, or 0 before Init.
     int SetLocalPort(uint16_t port);
-    uint16_t GetLocalPort() const { return LocalPort; }
-    uint32_t GetLocalIP() const { return LocalIP; }
-    void SetRemotePort(uint16_t port) { RemotePort = port; }
-    uint16_t GetRemotePort() const { return RemotePort; }
-    void SetRemoteIP(uint32_t ip) { RemoteIP = ip; }
-    uint32_t GetRemoteIP() const { return RemoteIP; }
     void SetTimeouts(int recv, int send, int accept) {
         RecvTimeout = recv;
         SendTimeout = send;
         AcceptTimeout = accept;
     }
-    int GetRecvTimeout() const { return RecvTimeout; }
-    int GetSendTimeout() const { return SendTimeout; }
     int GetAcceptTimeout() const { return AcceptTimeout; }
 
     // Connects to RemoteIP:RemotePort and waits until the connection is made
