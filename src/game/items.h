@@ -68,6 +68,7 @@ extern reclist<Tpro> groundprojlist;
 struct Thostage {
     int id = 0;
     int health = 0; // above 0 alive
+    int temp = 0;   // 1 once the shot being traced has hit the hostage
     int tilex = -1, tiley = -1;
     float x = 0, y = 0; // map pixels
 

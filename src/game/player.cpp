@@ -17,12 +17,6 @@ Tpl* Tpl::get(int id) {
 // the current camera, skipping those hidden by the fog (src/game/player.cpp).
 void Tpl::draw() {}
 
-// Stand-in: recomputes the tile from the position and, on entering a new
-// tile, runs its move triggers, teleports, item pick-up and zone checks
-// (src/game/player.cpp). This one notes the call.
-void Tpl::tilepos(int flag) {
-    notestandin("Tpl::tilepos", id, flag);
-}
 // Stand-in: turns the local player towards the mouse (src/game/player.cpp).
 void localaim() {}
 // Stand-in: moves the local player by the held direction flags and its

@@ -164,9 +164,25 @@ struct Tpl {
     static void draw();
     // Removes every player record and clears localplayer.
     static void freeall();
-    // Recomputes tilex and tiley from the position; entering a new tile runs
-    // its move triggers, teleports, item pick-up and zone checks.
-    void tilepos(int flag);
+    // Moves towards map pixel (tx, ty): with `collide` 1 the 24 x 24 box
+    // slides pixel by pixel along the tile grid and stops at walls,
+    // obstacles and the map's edges; any other value puts the player there.
+    // `run` 1 runs (footsteps, snow), 0 walks. Aborts a plant or defuse, runs
+    // the tile entry when the position changed and drives the legs and
+    // sway. Returns 0.
+    int move(float tx, float ty, int run, int collide);
+    // Recomputes tilex and tiley from the position; on the host, entering a
+    // new tile runs the hook "movetile", deadly ground, item pick-up, the
+    // map's zones and the objects that act on contact. `flag` 1 (after a
+    // move) lets teleports and portals act. Returns 0.
+    int tilepos(int flag);
+    // Traces one instant-hit shot from the muzzle along the aim, a pixel at
+    // a time, up to the weapon's range plus `extrarange`: it stops at walls
+    // and shields and passes through players, hostages and objects, hitting
+    // each once; the host applies the damage. `kind` 0 gun, 1 melee, 2
+    // laser, 3 flamethrower; `angleoffset` in degrees; `damage` -1 takes the
+    // weapon's; `meleetype` the melee weapon's item type or -1. Returns 0.
+    int shoot(int kind, int angleoffset, int damage, int meleetype, int extrarange);
 };
 
 // Every player in order of adding, found by id. A record list, because kicks,

@@ -1,5 +1,8 @@
 #include "rules/actions.h"
 
+#include "base/standins.h"
+#include "game/player.h"
+
 namespace fw {
 
 // Stand-in: renames a player: the hook "name", the rename message and its
@@ -30,6 +33,19 @@ int bombplant(Tpl&, int, int, int, int, int, int) {
 // Stand-in: the bomb's events: explosion, defuse start and end, and with
 // kind 4 the aborted defuse (src/rules/actions.cpp).
 int bombevent(Tpl&, int, int, int, int, int, int) {
+    return 0;
+}
+// Stand-in: for the local player aborts a running plant through the bomb
+// plant and a running defuse through the bomb event; then proc becomes 0
+// (src/rules/actions.cpp). This one notes the call and clears proc.
+void stopproc(Tpl& player) {
+    notestandin("stopproc", player.id);
+    player.proc = 0;
+}
+// Stand-in: shows the effect here and, on the host, sends it to the
+// players (src/rules/actions.cpp). This one notes the call.
+int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const std::string& text) {
+    notestandin("fx", kind, a, b, c, d, red, green, blue, text);
     return 0;
 }
 // Stand-in: checks the buy zone, time, money and slot, then gives the item

@@ -27,6 +27,11 @@ int use(int id, int x, int y, int mode, int flag, int send);
 int bombplant(Tpl& player, int mode, int send, int a, int b, int c, int d);
 // A bomb event; kind 4 aborts a defuse.
 int bombevent(Tpl& player, int kind, int send, int a, int b, int c, int d);
+// Aborts the plant or defuse the player is running.
+void stopproc(Tpl& player);
+// A visual or sound effect for everybody (kind 3: a teleport of player a
+// from object b to object c). Returns 0.
+int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const std::string& text);
 // Buys an item for a player; `queue` 1 for the rebuy and autobuy path.
 // Refusals are reported by buy itself.
 int buy(int id, int type, int a, int send, int queue);

@@ -4,6 +4,14 @@
 
 namespace fw {
 
+// Stand-in: applies the damage through the armour rules and the hook
+// "hit", sends the new health and armour and kills at 0
+// (src/rules/damage.cpp). This one notes the call.
+int hit(int victim, int source, int damage, int armour, int weapon, int ignorearmour) {
+    notestandin("hit", victim, source, damage, armour, weapon, ignorearmour);
+    return 0;
+}
+
 // Stand-in: runs the hooks "kill" and "die", pays score and money, adds the
 // kill-feed entry, checks the win condition, drops the victim's weapon and
 // sends the kill messages (src/rules/damage.cpp). This one notes the call.

@@ -3,6 +3,11 @@
 
 namespace fw {
 
+// One hit on a player: armour, the hook "hit", the new health and armour
+// for everybody, and the kill at 0. `source` is the player who hit (0 none),
+// `weapon` the item type (-1: the source's held weapon); `ignorearmour` 1
+// bypasses armour. Returns 0.
+int hit(int victim, int source, int damage, int armour, int weapon, int ignorearmour);
 // Kills a player: the hooks "kill" and "die", score and money, the kill
 // message. Map entities pass (id, 0, 0, 0, 0).
 void killplayer(int victim, int killer, int weapon, int a, int b);

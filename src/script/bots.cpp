@@ -1,5 +1,7 @@
 #include "script/bots.h"
 
+#include "base/standins.h"
+
 namespace fw {
 
 // Stand-in: reads the bot names file; a failure only prints a message
@@ -13,5 +15,10 @@ void updatebots() {}
 // Stand-in: runs the bot script again when bot_freeze is 0 and the script
 // exists (src/script/bots.cpp).
 void loadbotscript() {}
+// Stand-in: runs the bot script's item scan for the bot, which may set its
+// goal to an item in sight (src/script/bots.cpp). This one notes the call.
+void botitemscan(int id) {
+    notestandin("botitemscan", id);
+}
 
 } // namespace fw

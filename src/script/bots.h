@@ -12,6 +12,9 @@ void loadbotscript();
 // movement.
 void updatebots();
 
+// The bot of that id looks for items worth taking after it entered a tile.
+void botitemscan(int id);
+
 // The bots' waypoint system.
 struct Twp {
     // Removes every waypoint.

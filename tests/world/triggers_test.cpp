@@ -196,12 +196,13 @@ TEST_F(Triggers, Runs) {
              h->tilex = h->tiley = 4;
              hostagelist.add(h);
              Tee::run(4, 4, 1, 0, 0, 0, 0);
-             player(3, 2, 4, 4);
+             Tpl& p = player(3, 2, 4, 4);
+             p.x = p.y = 4 * 32 + 16;
              Tee::run(4, 4, 1, 0, 0, 0, 0);
          },
-         {"Thostage::damage 7 0 1000", "Tpl::tilepos 3 0"},
+         {"Thostage::damage 7 0 1000", "hook movetile 3 4 4"},
          [] {
-             EXPECT_EQ(Tpl::get(3)->tilex, -1);
+             EXPECT_EQ(Tpl::get(3)->tilex, 4);
              EXPECT_EQ(Thostage::get(7)->health, -900);
          },
          {{4, 4, 1}}},

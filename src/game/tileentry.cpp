@@ -1,0 +1,322 @@
+// Tile entry: what happens when a player steps onto another tile.
+//
+// Every machine keeps the player's tile; only the host runs the rest, in a
+// fixed order: the hook "movetile", deadly ground (which ends the entry),
+// items lying there, the map's zones and entities, the objects that act on
+// contact, and a bot's item scan. Hooks, hits, kills, teleports and entity
+// runs can free the player, other players, entities and objects, so every
+// walk here is over record lists, the player's record is held for the whole
+// entry, and the entry stops as soon as the player is no longer listed.
+// Teleports change the position but the entry goes on for the tile it was
+// made for; the teleports pass 0, so their own tile entry never chains into
+// another teleport.
+#include "game/player.h"
+
+#include "base/color.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/items.h"
+#include "platform/sys.h"
+#include "rules/actions.h"
+#include "rules/chat.h"
+#include "rules/damage.h"
+#include "rules/grounditems.h"
+#include "rules/playervalues.h"
+#include "rules/round.h"
+#include "script/bots.h"
+#include "script/lua.h"
+#include "world/entities.h"
+#include "world/freeline.h"
+#include "world/map.h"
+#include "world/tiles.h"
+#include "world/triggers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+// 1 for team 1, 2 for the teams above 1 (the VIP plays with team 2), 0 for
+// spectators.
+int sideof(int team) {
+    return team == 1 ? 1 : team > 1 ? 2 : 0;
+}
+
+// The game mode in force, as an index of the game mode tables.
+size_t gamemode() {
+    return sv_gamemode[1] < gamemodecount ? sv_gamemode[1] : 0;
+}
+
+// Whether tile (tx, ty) lies in the w x h tiles (at least 1 x 1) from the
+// entity's tile. Sizes come from map files and may be anything.
+bool inrect(const Te& e, int tx, int ty, int w, int h) {
+    const int64_t dx = int64_t(tx) - e.x, dy = int64_t(ty) - e.y;
+    return dx >= 0 && dy >= 0 && dx < std::max(w, 1) && dy < std::max(h, 1);
+}
+
+// An object stands on the tile when its corner divided by 32 is the tile exactly.
+bool standson(const Tdo& o, int tx, int ty) {
+    return o.x / tilesize == float(tx) && o.y / tilesize == float(ty);
+}
+
+// The centre of an object's tile, as the whole pixel a teleport puts a player on.
+int objectcentre(float v) {
+    return static_cast<int>(saneposition(v, 0) + 16);
+}
+
+// Stand-in: walks a copy of itemlist and lets the player collect every item
+// lying on the tile, stopping when the player is freed
+// (src/game/tileentry.cpp, once the item list exists). With no item list
+// there is nothing to collect.
+void collectitemsat(Tpl&, int, int) {}
+
+void startroundend(int mode, const std::string& code) {
+    chatmsg(0, 20, code, 1, 0);
+    roundendtimer.reset(0);
+    roundenddelay = 3000;
+    roundendmode = mode;
+}
+
+// A red centre line for one player.
+void tellcentre(int id, int text) {
+    chatmsg(0, 1, color_red + langline(text) + "@C", 1, id);
+}
+
+void enterentity(Tpl& p, Te& e, int tx, int ty, int teleports) {
+    const int side = sideof(p.team);
+    switch (e.typ) {
+    case ent_env_hurt:
+        if (e.state == 0 && e.ints[1] > 0) hit(p.id, 0, e.ints[0], 0, -1, 0);
+        break;
+    case ent_func_teleport:
+        if (e.state != 0 || teleports != 1) break;
+        if (inmap(e.ints[0], e.ints[1]) == 1) {
+            const int cls = tileclassof(maptile.get(e.ints[0], e.ints[1]));
+            if (cls == 1 || cls == -1) {
+                setpos(p.id, e.ints[0] * tilesize + 16, e.ints[1] * tilesize + 16, 0);
+                if (playerlist.live(&p) && entlist.live(&e)) e.triggerentities(1);
+            } else {
+                conmsg(color_red + "Error: entity func_teleport destination is a wall/obstacle");
+            }
+        } else {
+            conmsg(color_red + "Error: entity func_teleport destination is out of map bounds");
+        }
+        break;
+    case ent_trigger_move:
+        if (e.state == 0 &&
+            (e.ints[0] == 0 || (e.ints[0] == 1 && side == 1) || (e.ints[0] == 2 && side == 2)))
+            e.triggerentities(1);
+        break;
+    case ent_info_ctf_flag: {
+        if (e.state != 0 || (e.ints[0] != 0 && e.ints[0] != 1)) break;
+        const int flagside = e.ints[0] + 1; // the side whose base this is
+        if (side != 0 && side != flagside && p.flag <= 0) {
+            if (callhook("flagtake", {p.id, p.team, tx, ty}) != 0 || !playerlist.live(&p)) break;
+            if (Titem* it = Titem::add(-1, e.ints[0] == 0 ? 70 : 71, e.x, e.y)) {
+                collect(p.id, it->id, it->typ, it->ammoin, it->ammo, it->mode);
+                if (!playerlist.live(&p)) break;
+            }
+            if (entlist.live(&e)) Tee::run(e.x, e.y, 1, 0, 1, 0, 0);
+        } else if (side == flagside && p.flag > 0 && roundendmode == 0) {
+            bool rival = false;
+            playerlist.each([&](Tpl& q) { rival = rival || (q.flag > 0 && sideof(q.team) == 3 - side); });
+            if (rival) break;
+            if (callhook("flagcapture", {p.id, p.team, tx, ty}) != 0 || !playerlist.live(&p)) break;
+            startroundend(side, e.ints[0] == 0 ? "40" : "41");
+            if (mp_mapgoalscore != 0) setplayer(p.id, 1, p.score + 3);
+            if (playerlist.live(&p)) setplayer(p.id, 2, p.money + 1000);
+        }
+        break;
+    }
+    case ent_info_dom_point: {
+        if (side == 0 || (e.ints[0] != 0 && e.ints[0] != 3 - side)) break;
+        int near[3] = {0, 0, 0};
+        playerlist.each([&](Tpl& q) {
+            if (q.health <= 0 || sideof(q.team) == 0) return;
+            if (std::hypot(double(q.x) - p.x, double(q.y) - p.y) < 150) ++near[sideof(q.team)];
+        });
+        int result = 1;
+        if (near[3 - side] > 0) result = -1;
+        int all = 0;
+        playerlist.each([&](Tpl& q) {
+            if (sideof(q.team) == side && (gmrespawn[gamemode()] != 0 || q.health > 0)) ++all;
+        });
+        if (near[side] < int64_t(e.ints[1]) + 1 && near[side] < all) result = -2;
+        if (result == 1) {
+            if (roundendmode != 0) break;
+            if (callhook("dominate", {p.id, p.team, tx, ty}) != 0 || !playerlist.live(&p)) break;
+            if (entlist.live(&e)) Tee::run(e.x, e.y, side, 0, 1, 0, 0);
+            if (!playerlist.live(&p)) break;
+            setplayer(p.id, 2, p.money + 300);
+            bool open = false;
+            entlist.each([&](Te& d) { open = open || (d.typ == ent_info_dom_point && d.ints[0] != side); });
+            if (!open && roundendmode == 0) startroundend(side, side == 1 ? "50" : "51");
+        } else {
+            chatmsg(0, 30, result == -1 ? "1" : e.ints[1] == 1 ? "2" : "3", 1, p.id);
+        }
+        break;
+    }
+    case ent_info_teamgate: {
+        if (e.state != 0) break;
+        if (!(e.ints[2] == 0 || (e.ints[2] == 1 && p.team > 1) || (e.ints[2] == 2 && p.team == 1))) break;
+        const bool exempt = (e.ints[3] == 1 && p.flag > 0) || (e.ints[4] == 1 && p.bomb != 0) ||
+                            (e.ints[5] == 1 && p.defuse != 0) || (e.ints[6] == 1 && p.team == 3) ||
+                            (e.ints[7] == 1 && p.gasmask != 0) || (e.ints[8] == 1 && p.nv != 0);
+        if (exempt) break;
+        killplayer(p.id, 0, 0, 0, 0);
+        if (entlist.live(&e)) e.triggerentities(1);
+        break;
+    }
+    case ent_env_explode:
+        if (e.ints[2] != 0) break;
+        Tee::run(e.x, e.y, 1, 0, 1, 0, 0);
+        if (entlist.live(&e)) e.triggerentities(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void touchobject(Tpl& p, Tdo& o, int tx, int ty, int teleports) {
+    const int side = sideof(p.team);
+    const int oside = sideof(o.team);
+    switch (o.typ) {
+    case 2: // barbed wire
+        if (!standson(o, tx, ty)) break;
+        hit(p.id, o.player, 20, 0, 255, 0);
+        if (!dolist.live(&o)) break;
+        o.damage(60, 0);
+        if (dolist.live(&o)) o.getdata(5);
+        break;
+    case 6: // gate field
+        if (!standson(o, tx, ty)) break;
+        if (oside != 0 && side != 0 && oside != side)
+            hit(p.id, o.player, 20, 0, 254, 0);
+        else if (o.team == 0)
+            hit(p.id, 0, 20, 0, 254, 0);
+        else
+            break;
+        if (dolist.live(&o)) o.damage(100, 0);
+        break;
+    case 20: // mine
+        if (standson(o, tx, ty) &&
+            (gmteams[gamemode()] == 0 || o.team == 0 || (side != 0 && oside != 0 && side != oside)))
+            Tdo::kill(o.id, 0);
+        break;
+    case 21: // laser mine
+        if (o.mode == 1 && o.inlasermine(tx, ty) == 1) Tdo::kill(o.id, 0);
+        break;
+    case 13: { // teleporter entrance
+        if (!standson(o, tx, ty) || teleports != 1 || (side != 0 && side != oside)) break;
+        if (o.mode != 1) {
+            tellcentre(p.id, 807);
+            break;
+        }
+        std::vector<int> exits;
+        int own = 0;
+        dolist.each([&](Tdo& d) {
+            if (d.typ != 14 || d.team != o.team) return;
+            exits.push_back(d.id);
+            if (own == 0 && o.team != 0 && d.player == o.player) own = d.id;
+        });
+        if (own != 0) exits.assign(1, own);
+        if (exits.empty()) {
+            tellcentre(p.id, 806);
+            break;
+        }
+        const int pick = exits.size() == 1 ? 0 : sys::rand(0, int32_t(exits.size()) - 1);
+        const Tdo* dest = dolist.get(exits[size_t(pick)]);
+        if (dest == nullptr) break;
+        fx(3, p.id, o.id, dest->id, 0, 0, 0, 0, "");
+        setpos(p.id, objectcentre(dest->x), objectcentre(dest->y), 0);
+        if (mp_teleportreload > 0 && dolist.live(&o)) o.getdata(6);
+        break;
+    }
+    case 22:   // orange portal
+    case 23: { // blue portal
+        if (!standson(o, tx, ty) || teleports != 1) break;
+        const int want = o.typ == 22 ? 23 : 22;
+        const Tdo* dest = nullptr;
+        dolist.each([&](Tdo& d) {
+            if (dest == nullptr && d.typ == want && d.player == o.player) dest = &d;
+        });
+        if (dest == nullptr) break;
+        fx(3, p.id, o.id, dest->id, 0, 0, 0, 0, "");
+        setpos(p.id, objectcentre(dest->x), objectcentre(dest->y), 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int Tpl::tilepos(int teleports) {
+    const int tx = pixeltile(x), ty = pixeltile(y);
+    if (tx == tilex && ty == tiley) return 0;
+    tilex = tx;
+    tiley = ty;
+    const bool inside = inmap(tx, ty) == 1;
+    if (hosting != 1) return 0;
+
+    const auto keep = playerlist.share(this);
+    const auto gone = [this] { return !playerlist.live(this); };
+
+    callhook("movetile", {id, tx, ty});
+    if (gone()) return 0;
+
+    if (inside) {
+        const int mode = maptile.get(tx, ty);
+        if (mode >= mode_deadly_normal && mode <= mode_deadly_abyss) {
+            killplayer(id, 0, 240 + mode - mode_deadly_normal, 0, 0);
+            return 0;
+        }
+    }
+
+    if (Titem::getattile(tx, ty, 0) != nullptr && team > 0 && health > 0) {
+        collectitemsat(*this, tx, ty);
+        if (gone()) return 0;
+    }
+
+    if (inside && mapentity.get(tx, ty) != 0) {
+        if (team == 3 && health > 0 && Te::inzone(tx, ty, ent_info_escapepoint) == 1) {
+            callhook("vipescape", {id, tx, ty});
+            if (gone()) return 0;
+            if (roundendmode == 0) startroundend(11, "11");
+        }
+        bool stop = false;
+        entlist.each([&](Te& e) {
+            if (stop) return;
+            bool at = e.x == tx && e.y == ty;
+            if (e.typ == ent_info_teamgate) at = at || inrect(e, tx, ty, e.ints[0], e.ints[1]);
+            if (e.typ == ent_env_hurt) at = at || inrect(e, tx, ty, e.ints[2], e.ints[3]);
+            if (!at) return;
+            enterentity(*this, e, tx, ty, teleports);
+            stop = gone();
+        });
+        if (stop) return 0;
+    }
+
+    bool stop = false;
+    dolist.each([&](Tdo& o) {
+        if (stop) return;
+        touchobject(*this, o, tx, ty, teleports);
+        stop = gone();
+    });
+    if (stop) return 0;
+
+    if (health > 0 && bot == 1) botitemscan(id);
+    return 0;
+}
+
+} // namespace fw

@@ -1,0 +1,482 @@
+// Entering a tile on the host: each rule of the entry in its order, seen
+// through what it asked of the hooks, hits, kills, chat, positions and
+// objects, and what it changed in the round and the entities.
+#include "app/reset.h"
+#include "base/color.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "platform/sys.h"
+#include "rules/round.h"
+#include "script/lua.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+using lines = std::vector<std::string>;
+
+class TileEntry : public ::testing::Test {
+  protected:
+    void SetUp() override { fresh(); }
+    void TearDown() override { resetprocess(); }
+
+    static void fresh() {
+        resetprocess();
+        inittileclass();
+        initentitytypes();
+        initgamemodes();
+        sys::seedrnd(3);
+        mapwidth = 9;
+        mapheight = 9;
+        makemapgrids();
+        maptile.fill(mode_floor_dirt);
+        hosting = 1;
+        standincalls.clear();
+    }
+    // A living player of the team at the centre of tile (tx, ty), not yet
+    // on any tile.
+    static Tpl& player(int id, int team, int tx, int ty) {
+        auto p = std::make_shared<Tpl>();
+        p->id = id;
+        p->team = team;
+        p->health = 100;
+        p->x = float(tx * 32 + 16);
+        p->y = float(ty * 32 + 16);
+        return playerlist.add(p);
+    }
+    // An entity on its tile, marked in the grid of entity tiles.
+    static Te& ent(int typ, int x, int y, std::vector<int> ints = {}) {
+        Te& e = Te::add();
+        e.typ = typ;
+        e.x = x;
+        e.y = y;
+        for (size_t i = 0; i < ints.size() && i < e.ints.size(); ++i) e.ints[i] = ints[i];
+        mapentity.set(x, y, 1);
+        return e;
+    }
+    // An object standing on tile (tx, ty).
+    static Tdo& object(int id, int typ, int tx, int ty, int team, int owner, int mode = 0) {
+        auto o = std::make_shared<Tdo>();
+        o->id = id;
+        o->typ = typ;
+        o->x = float(tx * 32);
+        o->y = float(ty * 32);
+        o->team = team;
+        o->player = owner;
+        o->mode = mode;
+        o->health = 100;
+        return dolist.add(o);
+    }
+    static lines calls() {
+        lines out(standincalls.begin(), standincalls.end());
+        standincalls.clear();
+        return out;
+    }
+};
+
+const std::string entered = "hook movetile 1 3 3";
+
+struct entrycase {
+    const char* name;
+    std::function<void()> setup; // after player 1 of team 1 was placed on tile (3, 3)
+    lines notes;
+    std::function<void()> check;
+};
+
+TEST_F(TileEntry, RunsTheRulesInOrder) {
+    const std::string red = color_red;
+    const entrycase cases[] = {
+        {"a client only keeps the tile", [] { hosting = 0; }, {}, [] { EXPECT_EQ(Tpl::get(1)->tilex, 3); }},
+        {"moving within the tile runs nothing",
+         [] {
+             Tpl::get(1)->tilex = 3;
+             Tpl::get(1)->tiley = 3;
+         },
+         {},
+         [] {}},
+        {"a new tile runs the hook", [] {}, {entered}, [] { EXPECT_EQ(Tpl::get(1)->tiley, 3); }},
+        {"deadly ground kills by its mode and ends the entry",
+         [] {
+             maptile.set(3, 3, mode_deadly_explosion);
+             Tpl::get(1)->bot = 1;
+             ent(ent_env_hurt, 3, 3, {10, 1});
+         },
+         {entered, "killplayer 1 0 241 0 0"},
+         [] {}},
+        {"the abyss has its own weapon code",
+         [] { maptile.set(3, 3, mode_deadly_abyss); },
+         {entered, "killplayer 1 0 243 0 0"},
+         [] {}},
+        {"a living VIP in an escape zone ends the round",
+         [] {
+             Tpl::get(1)->team = 3;
+             ent(ent_info_escapepoint, 3, 3);
+         },
+         {entered, "hook vipescape 1 3 3", "chatmsg 0 20 11 1 0"},
+         [] {
+             EXPECT_EQ(roundendmode, 11);
+             EXPECT_EQ(roundenddelay, 3000);
+         }},
+        {"with a round end pending the VIP's escape only runs the hook",
+         [] {
+             Tpl::get(1)->team = 3;
+             roundendmode = 2;
+             ent(ent_info_escapepoint, 3, 3);
+         },
+         {entered, "hook vipescape 1 3 3"},
+         [] { EXPECT_EQ(roundendmode, 2); }},
+        {"a hurt zone hits across its rectangle",
+         [] {
+             ent(ent_env_hurt, 2, 2, {15, 1, 2, 2});
+             mapentity.set(3, 3, 1); // the zone's tiles are marked with it
+         },
+         {entered, "hit 1 0 15 0 -1 0"},
+         [] {}},
+        {"a hurt zone ends at its rectangle",
+         [] {
+             ent(ent_env_hurt, 2, 2, {15, 1, 1, 2});
+             mapentity.set(3, 3, 1);
+         },
+         {entered},
+         [] {}},
+        {"a switched-off hurt zone hurts nobody",
+         [] {
+             ent(ent_env_hurt, 3, 3, {15, 1, 1, 1}).state = 1;
+         },
+         {entered},
+         [] {}},
+        {"a teleport to a floor moves the player to the tile's centre",
+         [] {
+             ent(ent_func_teleport, 3, 3, {7, 6});
+         },
+         {entered, "setpos 1 240 208 0"},
+         [] {}},
+        {"deadly ground is a destination too",
+         [] {
+             maptile.set(7, 6, mode_deadly_normal);
+             ent(ent_func_teleport, 3, 3, {7, 6});
+         },
+         {entered, "setpos 1 240 208 0"},
+         [] {}},
+        {"a teleport into a wall says so and leaves the player",
+         [] {
+             maptile.set(7, 6, mode_obstacle);
+             ent(ent_func_teleport, 3, 3, {7, 6});
+         },
+         {entered},
+         [=] {
+             ASSERT_FALSE(conlines.empty());
+             EXPECT_EQ(conlines.back(), red + "Error: entity func_teleport destination is a wall/obstacle");
+         }},
+        {"a teleport off the map says so",
+         [] {
+             ent(ent_func_teleport, 3, 3, {10, 2});
+         },
+         {entered},
+         [=] {
+             ASSERT_FALSE(conlines.empty());
+             EXPECT_EQ(conlines.back(), red + "Error: entity func_teleport destination is out of map bounds");
+         }},
+        {"a move trigger of the other side does nothing",
+         [] {
+             ent(ent_info_botnode, 0, 0).name = "a";
+             ent(ent_trigger_move, 3, 3, {2}).trigger = "a";
+         },
+         {entered},
+         [] { EXPECT_EQ(Te::get(0, 0)->state, 0); }},
+        {"a move trigger of the player's side fires its list",
+         [] {
+             ent(ent_info_botnode, 0, 0).name = "a";
+             ent(ent_trigger_move, 3, 3, {1}).trigger = "a";
+         },
+         {entered, "sendtojoined 1F 00 00 00 00 01 1"},
+         [] { EXPECT_EQ(Te::get(0, 0)->state, 1); }},
+        {"a team gate kills and fires its list",
+         [] {
+             ent(ent_info_botnode, 0, 0).name = "a";
+             ent(ent_info_teamgate, 2, 3, {3, 1, 2}).trigger = "a";
+             mapentity.set(3, 3, 1);
+         },
+         {entered, "killplayer 1 0 0 0 0", "sendtojoined 1F 00 00 00 00 01 1"},
+         [] {}},
+        {"a gate for the other side lets the player pass",
+         [] {
+             ent(ent_info_teamgate, 3, 3, {1, 1, 1});
+         },
+         {entered},
+         [] {}},
+        {"a flag carrier passes a gate that lets flags through",
+         [] {
+             Tpl::get(1)->flag = 1;
+             ent(ent_info_teamgate, 3, 3, {1, 1, 0, 1});
+         },
+         {entered},
+         [] {}},
+        {"barbed wire hurts from its owner and takes damage",
+         [] { object(4, 2, 3, 3, 2, 7); },
+         {entered, "hit 1 7 20 0 255 0", "Tdo::damage 4 60 0", "Tdo::getdata 4 5"},
+         [] {}},
+        {"an enemy gate field hurts; an own one does nothing",
+         [] {
+             object(4, 6, 3, 3, 2, 7);
+             object(5, 6, 3, 3, 1, 8);
+             object(6, 6, 3, 3, 0, 0);
+         },
+         {entered, "hit 1 7 20 0 254 0", "Tdo::damage 4 100 0", "hit 1 0 20 0 254 0", "Tdo::damage 6 100 0"},
+         [] {}},
+        {"an own-side mine does nothing in a team mode, an enemy one goes off",
+         [] {
+             object(4, 20, 3, 3, 1, 7);
+             object(5, 20, 3, 3, 2, 8);
+         },
+         {entered, "Tdo::kill 5 0"},
+         [] { EXPECT_EQ(dolist.get(5), nullptr); }},
+        {"in Deathmatch every mine goes off",
+         [] {
+             sv_gamemode = {1, 1};
+             object(4, 20, 3, 3, 1, 7);
+         },
+         {entered, "Tdo::kill 4 0"},
+         [] {}},
+        {"an armed laser mine is asked about its beam",
+         [] {
+             object(4, 21, 6, 6, 2, 7, 1);
+             object(5, 21, 6, 6, 2, 7, 0);
+         },
+         {entered, "Tdo::inlasermine 4 3 3"},
+         [] {}},
+        {"a ready teleporter sends the player to its team's exit and reloads",
+         [] {
+             mp_teleportreload = 2;
+             object(4, 13, 3, 3, 1, 7, 1);
+             object(5, 14, 8, 2, 2, 7);
+             object(6, 14, 5, 6, 1, 9);
+         },
+         {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 176 208 0", "Tdo::getdata 4 6"},
+         [] {}},
+        {"an exit of the entrance's owner is taken before the others; no reload without a reload time",
+         [] {
+             mp_teleportreload = 0;
+             object(4, 13, 3, 3, 1, 7, 1);
+             object(5, 14, 8, 2, 1, 9);
+             object(6, 14, 5, 6, 1, 7);
+             object(7, 14, 1, 1, 1, 9);
+         },
+         {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 176 208 0"},
+         [] {}},
+        {"an enemy teleporter does nothing", [] { object(4, 13, 3, 3, 2, 7, 1); }, {entered}, [] {}},
+        {"a teleporter without exit or reloading tells the player",
+         [] {
+             object(4, 13, 3, 3, 1, 7, 1);
+             object(5, 13, 3, 3, 1, 7, 0);
+         },
+         {entered, "chatmsg 0 1 " + red + "@C 1 1", "chatmsg 0 1 " + red + "@C 1 1"},
+         [] {}},
+        {"an orange portal leads to its owner's blue one",
+         [] {
+             object(4, 22, 3, 3, 0, 7);
+             object(5, 23, 8, 8, 0, 9);
+             object(6, 23, 1, 8, 0, 7);
+         },
+         {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 48 272 0"},
+         [] {}},
+        {"a living bot scans for items last",
+         [] {
+             Tpl::get(1)->bot = 1;
+             ent(ent_env_hurt, 3, 3, {10, 1});
+         },
+         {entered, "hit 1 0 10 0 -1 0", "botitemscan 1"},
+         [] {}},
+        {"a dead bot does not", [] { Tpl::get(1)->bot = 1, Tpl::get(1)->health = 0; }, {entered}, [] {}},
+    };
+    for (const entrycase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        player(1, 1, 3, 3);
+        c.setup();
+        standincalls.clear();
+        EXPECT_EQ(Tpl::get(1)->tilepos(1), 0);
+        EXPECT_EQ(calls(), c.notes);
+        c.check();
+    }
+}
+
+TEST_F(TileEntry, TeleportsActOnlyAfterAMove) {
+    ent(ent_func_teleport, 3, 3, {7, 6});
+    object(4, 13, 3, 3, 1, 7, 1);
+    object(5, 14, 8, 2, 1, 7);
+    object(6, 22, 3, 3, 0, 1);
+    object(7, 23, 8, 8, 0, 1);
+    Tpl& p = player(1, 1, 3, 3);
+    standincalls.clear();
+    p.tilepos(0);
+    EXPECT_EQ(calls(), lines{entered});
+}
+
+TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
+    struct flagcase {
+        const char* name;
+        int team, carries, flagbase, rival, cancel;
+        lines notes;
+        int basestate, endmode;
+    } cases[] = {
+        {"a counter-terrorist takes the red flag",
+         2,
+         0,
+         0,
+         0,
+         0,
+         {entered, "hook flagtake 1 2 3 3", "sendtojoined 1F 03 00 03 00 01 1"},
+         1,
+         0},
+        {"a player who carries a flag takes no other", 2, 1, 0, 0, 0, {entered}, 0, 0},
+        {"a cancelled take leaves the flag", 2, 0, 0, 0, 1, {entered, "hook flagtake 1 2 3 3"}, 0, 0},
+        {"a terrorist brings a flag home to the red base",
+         1,
+         1,
+         0,
+         0,
+         0,
+         {entered, "hook flagcapture 1 1 3 3", "chatmsg 0 20 40 1 0", "setplayer 1 1 8",
+          "setplayer 1 2 1500"},
+         0,
+         1},
+        {"the blue base wins for the counter-terrorists",
+         2,
+         1,
+         1,
+         0,
+         0,
+         {entered, "hook flagcapture 1 2 3 3", "chatmsg 0 20 41 1 0", "setplayer 1 1 8",
+          "setplayer 1 2 1500"},
+         0,
+         2},
+        {"no capture while the other side holds a flag", 1, 1, 0, 1, 0, {entered}, 0, 0},
+        {"a cancelled capture changes nothing", 1, 1, 0, 0, 1, {entered, "hook flagcapture 1 1 3 3"}, 0, 0},
+    };
+    for (const flagcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        mp_mapgoalscore = 1;
+        Tpl& p = player(1, c.team, 3, 3);
+        p.flag = c.carries;
+        p.money = 500;
+        p.score = 5;
+        if (c.rival) player(2, c.team == 1 ? 2 : 1, 9, 9).flag = 1;
+        ent(ent_info_ctf_flag, 3, 3, {c.flagbase});
+        if (c.cancel) {
+            test_sethook("flagtake", {[](const std::vector<hookarg>&) { return 1; }});
+            test_sethook("flagcapture", {[](const std::vector<hookarg>&) { return 1; }});
+        }
+        standincalls.clear();
+        p.tilepos(1);
+        EXPECT_EQ(calls(), c.notes);
+        EXPECT_EQ(Te::get(3, 3)->state, c.basestate);
+        EXPECT_EQ(roundendmode, c.endmode);
+    }
+}
+
+TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
+    struct domcase {
+        const char* name;
+        int needed;                             // ints[1]: team mates needed besides the player
+        std::vector<std::array<int, 3>> others; // id, team, tile x (on row 3)
+        int otherpoint;                         // owner of a second point, -1 none
+        lines notes;
+        int owner, endmode;
+    } cases[] = {
+        {"a player alone takes a point that needs nobody",
+         0,
+         {},
+         0,
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "setplayer 1 2 800"},
+         1,
+         0},
+        {"taking the last point ends the round",
+         0,
+         {},
+         1,
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "setplayer 1 2 800",
+          "chatmsg 0 20 50 1 0"},
+         1,
+         1},
+        {"an enemy near the point blocks it", 0, {{2, 2, 5}}, -1, {entered, "chatmsg 0 30 1 1 1"}, 0, 0},
+        {"a point that needs a mate waits for one",
+         1,
+         {{2, 1, 9}},
+         -1,
+         {entered, "chatmsg 0 30 2 1 1"},
+         0,
+         0},
+        {"a mate within 150 pixels is enough",
+         1,
+         {{2, 1, 7}},
+         0,
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "setplayer 1 2 800"},
+         1,
+         0},
+        {"the side's only player needs nobody",
+         1,
+         {},
+         2,
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "setplayer 1 2 800"},
+         1,
+         0},
+        {"a point needing two more says so in its own words",
+         2,
+         {{2, 1, 9}},
+         -1,
+         {entered, "chatmsg 0 30 3 1 1"},
+         0,
+         0},
+    };
+    for (const domcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        Tpl& p = player(1, 1, 3, 3);
+        p.money = 500;
+        for (auto& o : c.others) player(o[0], o[1], o[2], 3).tilex = o[2];
+        ent(ent_info_dom_point, 3, 3, {0, c.needed});
+        if (c.otherpoint >= 0) ent(ent_info_dom_point, 8, 8, {c.otherpoint});
+        standincalls.clear();
+        p.tilepos(1);
+        EXPECT_EQ(calls(), c.notes);
+        EXPECT_EQ(Te::get(3, 3)->ints[0], c.owner);
+        EXPECT_EQ(roundendmode, c.endmode);
+    }
+}
+
+// Hooks and hits can free the player who enters; the entry stops there.
+TEST_F(TileEntry, APlayerFreedOnTheWayEndsTheEntry) {
+    ent(ent_env_hurt, 3, 3, {10, 1});
+    object(4, 20, 3, 3, 2, 7);
+    Tpl& p = player(1, 1, 3, 3);
+    p.bot = 1;
+    test_sethook("movetile", {[](const std::vector<hookarg>&) {
+                     playerlist.free(Tpl::get(1));
+                     return 0;
+                 }});
+    standincalls.clear();
+    playerlist.each([](Tpl& q) { q.tilepos(1); });
+    EXPECT_EQ(calls(), lines{entered});
+    EXPECT_NE(dolist.get(4), nullptr);
+}
+
+} // namespace
+} // namespace fw
