@@ -21,9 +21,6 @@ void addeffects(std::map<std::string, Painter>& p);
 void addworld(std::map<std::string, Painter>& p);
 void addsilenced(std::map<std::string, Painter>& p);
 
-// The item name the generator drew pictures for at a type id ("" for none).
-const char* generateditemname(int id);
-
 // Draws the extra files (splash logo, spray logos) into the run folder.
 bool drawextras(const std::string& rundir, std::string& error);
 // Draws the held, dropped, menu and kill images of every item type.

@@ -10,6 +10,7 @@
 #include "images_internal.h"
 
 #include "core/media.h"
+#include "game/itemtable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -721,108 +722,6 @@ std::vector<Handmade> handmade() {
     return h;
 }
 
-// The item names the pictures are made for, as the item table names them.
-const char* const itemnames[100] = {"",
-                                    "USP",
-                                    "Glock",
-                                    "Deagle",
-                                    "P228",
-                                    "Elite",
-                                    "Five-Seven",
-                                    "",
-                                    "",
-                                    "",
-                                    "M3",
-                                    "XM1014",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "MP5",
-                                    "TMP",
-                                    "P90",
-                                    "Mac 10",
-                                    "UMP45",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "AK-47",
-                                    "SG552",
-                                    "M4A1",
-                                    "Aug",
-                                    "Scout",
-                                    "AWP",
-                                    "G3SG1",
-                                    "SG550",
-                                    "Galil",
-                                    "Famas",
-                                    "M249",
-                                    "Tactical Shield",
-                                    "",
-                                    "",
-                                    "",
-                                    "Laser",
-                                    "Flamethrower",
-                                    "RPG Launcher",
-                                    "Rocket Launcher",
-                                    "Grenade Launcher",
-                                    "Knife",
-                                    "HE",
-                                    "Flashbang",
-                                    "Smoke Grenade",
-                                    "Flare",
-                                    "Bomb",
-                                    "Defuse Kit",
-                                    "Kevlar",
-                                    "Kevlar+Helm",
-                                    "Night Vision",
-                                    "Gas Mask",
-                                    "Primary Ammo",
-                                    "Secondary Ammo",
-                                    "Planted Bomb",
-                                    "Medikit",
-                                    "Bandage",
-                                    "Coins",
-                                    "Money",
-                                    "Gold",
-                                    "Machete",
-                                    "Red Flag",
-                                    "Blue Flag",
-                                    "Gas Grenade",
-                                    "Molotov Cocktail",
-                                    "Wrench",
-                                    "Snowball",
-                                    "Air Strike",
-                                    "Mine",
-                                    "Claw",
-                                    "Light Armor",
-                                    "Armor",
-                                    "Heavy Armor",
-                                    "Medic Armor",
-                                    "Super Armor",
-                                    "Stealth Suit",
-                                    "Chainsaw",
-                                    "Gut Bomb",
-                                    "Laser Mine",
-                                    "Portal Gun",
-                                    "Satchel Charge",
-                                    "M134",
-                                    "FN F2000",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    ""};
-
 bool save(const Canvas& c, const std::string& path, std::string& error) {
     if (savebmp(c, path)) return true;
     error = "cannot write " + path;
@@ -845,10 +744,6 @@ Gun silenced(int id) {
 
 } // namespace
 
-const char* generateditemname(int id) {
-    return id >= 0 && id < 100 ? itemnames[id] : "";
-}
-
 // The silenced pictures at the size the table gives, the gun centred in it.
 Canvas silencedpicture(const Imagefile& f, int id) {
     const Gun g = silenced(id);
@@ -866,7 +761,7 @@ void addsilenced(std::map<std::string, Painter>& p) {
 bool drawitems(const std::string& rundir, std::string& error) {
     const std::string folder = rundir + "/gfx/weapons/";
     for (const Gun& g : guns()) {
-        const std::string base = folder + weaponbase(itemnames[g.id]);
+        const std::string base = folder + weaponbase(itemrow(g.id).name);
         float x0, y0, x1, y1;
         bounds(g, x0, y0, x1, y1);
         const float menuscale = std::min(1.0f, 72.0f / (x1 - x0));
@@ -879,7 +774,7 @@ bool drawitems(const std::string& rundir, std::string& error) {
             return false;
     }
     for (const Handmade& h : handmade()) {
-        const std::string base = folder + weaponbase(itemnames[h.id]);
+        const std::string base = folder + weaponbase(itemrow(h.id).name);
         const float menuscale = std::min(1.0f, 72.0f / std::max(h.iw, h.ih));
         const float killscale = std::min(0.6f, 14.0f / h.ih);
         if (!save(drawn(h.tw, h.th, 1, false, false, h.above), base + ".bmp", error) ||

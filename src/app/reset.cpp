@@ -31,6 +31,7 @@
 #include "game/dynobj.h"
 #include "game/itemmedia.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "game/remotelist.h"
 #include "game/tween.h"
@@ -96,6 +97,7 @@ void resetprocess() {
     resettiles();
     resettileset();
     resetitems();
+    resetitemtable();
     resetitemmedia();
     resetmedia();
     resettables();

@@ -50,16 +50,13 @@ std::string supplyitemlist(const std::string& text) {
         const std::string piece = trim(raw);
         int type = 0;
         for (int t = 1; t < itemtypecount; ++t) {
-            if (!itemname[static_cast<size_t>(t)].empty() &&
-                lower(itemname[static_cast<size_t>(t)]) == lower(piece)) {
+            if (!itemname[itemindex(t)].empty() && lower(itemname[itemindex(t)]) == lower(piece)) {
                 type = t;
                 break;
             }
         }
-        if (type == 0) {
-            const int n = toint(piece);
-            if (n >= 1 && n < itemtypecount && !itemname[static_cast<size_t>(n)].empty()) type = n;
-        }
+        // A number names a type only when that type has a name; any other is 0.
+        if (type == 0 && !itemname[itemindex(toint(piece))].empty()) type = toint(piece);
         list += static_cast<char>(type);
     }
     return list;

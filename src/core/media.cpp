@@ -337,6 +337,12 @@ audio::SoundPtr loadsound(const std::string& path) {
     return audio::loadsound(path, false);
 }
 
+audio::SoundPtr startupsound(const std::string& path) {
+    for (const Soundfile& s : startupsounds)
+        if (path == s.path) return *s.global;
+    return nullptr;
+}
+
 void alphafromgray(const gfx::ImageRef& image, int frames, int white) {
     if (!image) return;
     for (int f = 0; f < frames; ++f) {

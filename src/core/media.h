@@ -98,6 +98,9 @@ gfx::ImageRef loadimg(const std::string& path, int flags);
 gfx::ImageRef loadanimimg(const std::string& path, int cellw, int cellh, int first, int count, int flags);
 // Loads a sound (not looped); null when it cannot be loaded, without a word.
 audio::SoundPtr loadsound(const std::string& path);
+// The sound that loadmedia loaded from that file ("sfx/weapons/usp.wav");
+// null for a file it does not load or could not load.
+audio::SoundPtr startupsound(const std::string& path);
 // Alpha becomes the grey level (r + g + b) / 3 in frames 0 to frames - 1;
 // with `white` 1 the colour becomes white. A null image is skipped.
 void alphafromgray(const gfx::ImageRef& image, int frames, int white);

@@ -8,15 +8,6 @@
 
 namespace fw {
 
-// Stand-in: fills every column of the item type table in the current
-// language (src/game/items.cpp). This one leaves every type unused.
-void defineitems() {}
-std::array<std::string, itemtypecount> itemname;
-std::array<int, itemtypecount> itemslot{};
-std::array<int, itemtypecount> itemammo{};
-std::array<int, itemtypecount> itemammoin{};
-std::array<float, itemtypecount> itemspeed{};
-
 // Stand-in: makes an item lying on a tile, with the given or the next free
 // id, and lists it in itemlist (src/game/items.cpp).
 Titem* Titem::add(int, int, int, int) {
@@ -64,7 +55,6 @@ void Thostage::freeall() {
 }
 
 void resetitems() {
-    clearvalues(itemname, itemslot, itemammo, itemammoin, itemspeed);
     Tpro::freeall();
     Thostage::freeall();
 }

@@ -1,24 +1,15 @@
-// The item and weapon type table.
+// Items carried and lying on the map, projectiles and hostages.
 #pragma once
 
 #include "base/reclist.h"
+#include "game/itemtable.h"
 
 #include <array>
 #include <string>
 
 namespace fw {
 
-// Fills (and after a language change refills) every column of the item type table.
-void defineitems();
-
-// The item type table by item type (0-99); an empty name marks an unused type.
-constexpr int itemtypecount = 100;
-extern std::array<std::string, itemtypecount> itemname;
-extern std::array<int, itemtypecount> itemslot;    // inventory slot, 0 none
-extern std::array<int, itemtypecount> itemammo;    // spare ammunition given with the weapon
-extern std::array<int, itemtypecount> itemammoin;  // clip size (carried count for slots 4-6)
-extern std::array<float, itemtypecount> itemspeed; // added to the movement speed while held
-// Empties the table, as before defineitems.
+// Empties the item list, the projectile and hostage lists and the item table.
 void resetitems();
 
 struct Titem {

@@ -125,14 +125,13 @@ void resetentities() {
             const int t = e.ints[0];
             Titem* item = Titem::add(-1, t, e.x, e.y);
             if (!item) return;
-            const bool valid = t >= 0 && t < itemtypecount;
-            const int slot = valid ? itemslot[static_cast<size_t>(t)] : 0;
+            const int slot = itemslot[itemindex(t)];
             if ((slot == 4 || slot == 5 || slot == 6) && t != 55) {
                 item->ammoin = 1;
                 item->ammo = 0;
-            } else if (valid) {
-                item->ammoin = itemammoin[static_cast<size_t>(t)];
-                item->ammo = itemammo[static_cast<size_t>(t)];
+            } else {
+                item->ammoin = itemammoin[itemindex(t)];
+                item->ammo = itemammo[itemindex(t)];
             }
             item->rot = static_cast<float>(sys::rand(1, 360));
         } else if (e.typ == ent_env_building) {

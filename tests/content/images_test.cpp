@@ -4,6 +4,7 @@
 // generation gives the run folder's bytes.
 #include "core/imagetable.h"
 #include "core/media.h"
+#include "game/itemtable.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
 #include "support/program.h"
@@ -18,80 +19,6 @@ namespace fw {
 namespace {
 
 const std::string rundir = FW_RUN_DIR;
-
-// The item names of the item table; the pictures are looked up by their base.
-const char* const itemnames[] = {"USP",
-                                 "Glock",
-                                 "Deagle",
-                                 "P228",
-                                 "Elite",
-                                 "Five-Seven",
-                                 "M3",
-                                 "XM1014",
-                                 "MP5",
-                                 "TMP",
-                                 "P90",
-                                 "Mac 10",
-                                 "UMP45",
-                                 "AK-47",
-                                 "SG552",
-                                 "M4A1",
-                                 "Aug",
-                                 "Scout",
-                                 "AWP",
-                                 "G3SG1",
-                                 "SG550",
-                                 "Galil",
-                                 "Famas",
-                                 "M249",
-                                 "Tactical Shield",
-                                 "Laser",
-                                 "Flamethrower",
-                                 "RPG Launcher",
-                                 "Rocket Launcher",
-                                 "Grenade Launcher",
-                                 "Knife",
-                                 "HE",
-                                 "Flashbang",
-                                 "Smoke Grenade",
-                                 "Flare",
-                                 "Bomb",
-                                 "Defuse Kit",
-                                 "Kevlar",
-                                 "Kevlar+Helm",
-                                 "Night Vision",
-                                 "Gas Mask",
-                                 "Primary Ammo",
-                                 "Secondary Ammo",
-                                 "Planted Bomb",
-                                 "Medikit",
-                                 "Bandage",
-                                 "Coins",
-                                 "Money",
-                                 "Gold",
-                                 "Machete",
-                                 "Red Flag",
-                                 "Blue Flag",
-                                 "Gas Grenade",
-                                 "Molotov Cocktail",
-                                 "Wrench",
-                                 "Snowball",
-                                 "Air Strike",
-                                 "Mine",
-                                 "Claw",
-                                 "Light Armor",
-                                 "Armor",
-                                 "Heavy Armor",
-                                 "Medic Armor",
-                                 "Super Armor",
-                                 "Stealth Suit",
-                                 "Chainsaw",
-                                 "Gut Bomb",
-                                 "Laser Mine",
-                                 "Portal Gun",
-                                 "Satchel Charge",
-                                 "M134",
-                                 "FN F2000"};
 
 TEST(GeneratedImages, TheTableHoldsTheStartupImages) {
     const auto& table = startupimages();
@@ -142,9 +69,8 @@ TEST(GeneratedImages, SilencedWeaponsStayWithinTheirLimit) {
 }
 
 TEST(GeneratedImages, EveryItemHasItsFourPicturesWithinTheLimits) {
-    EXPECT_EQ(std::size(itemnames), 72u);
-    for (const char* name : itemnames) {
-        const std::string base = rundir + "/gfx/weapons/" + weaponbase(name);
+    for (const Titemtype& row : itemrows) {
+        const std::string base = rundir + "/gfx/weapons/" + weaponbase(row.name);
         for (const char* suffix : {"", "_d", "_m", "_k"}) {
             const Pixmap pm = loadpixmap(base + suffix + ".bmp");
             ASSERT_FALSE(pm.empty()) << base << suffix;

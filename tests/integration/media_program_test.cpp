@@ -4,7 +4,7 @@
 #include "support/program.h"
 
 #include "core/media.h"
-#include "game/items.h"
+#include "game/itemtable.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -35,28 +35,19 @@ TEST_F(ProgramRun, AMissingPictureEndsStartUpWithItsName) {
 }
 
 TEST_F(ProgramRun, AnOversizedPictureOfANamedWeaponEndsStartUp) {
-    // Start-up reads the pictures of the weapons its item table names, and
-    // no others: the same table, asked here, says which outcome is right.
-    defineitems();
-    std::string weapon;
-    for (const std::string& name : itemname)
-        if (weapon.empty() && !name.empty()) weapon = weaponbase(name);
-    const bool named = !weapon.empty();
-    if (!named) weapon = "ak47";
-    program.remove("gfx/weapons/" + weapon + ".bmp");
+    // The USP's held picture replaced by the splash logo, far above 75x75.
+    const std::string weapon = weaponbase(itemrow(1).name);
     std::string big;
     ASSERT_TRUE(files::readfile(program.at("gfx/splash.bmp"), big));
+    program.remove("gfx/weapons/" + weapon + ".bmp");
     program.put("gfx/weapons/" + weapon + ".bmp", big);
 
-    const Exit e = run();
-    if (!named) {
-        EXPECT_EQ(e.code, 0) << program.output();
-        return;
-    }
-    EXPECT_EQ(e.code, 1) << program.output();
+    EXPECT_EQ(run().code, 1) << program.output();
     EXPECT_NE(program.output().find("Your custom weapon skin is too large!"), std::string::npos)
         << program.output();
-    EXPECT_NE(program.output().find("File: gfx/weapons/" + weapon + ".bmp"), std::string::npos)
+    EXPECT_NE(program.output().find(
+                  "Maximum size for weapon skins (in-hand) is 75x75 pixels!\nFile: gfx/weapons/usp.bmp"),
+              std::string::npos)
         << program.output();
 }
 

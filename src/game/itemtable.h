@@ -1,0 +1,98 @@
+// The item and weapon type table.
+//
+// Every item that exists in the game is a type 0 to 99. Its values are
+// written once, as one constant row per type in `itemrows`; `defineitems`
+// copies them into the parallel columns (`itemname`, `itemdmg`, ...) that the
+// game reads by type. Types without a row keep the empty row: the name "",
+// every number 0, no sound. The pictures and reload sounds of each row belong
+// to the weapon media (game/itemmedia.h), which finds them by the row's name.
+//
+// A type that comes from outside (the network, a script, a setting) may be any
+// number: read the columns through `itemindex`, which turns every number
+// outside 0..99 into the empty row 0.
+#pragma once
+
+#include "platform/audio.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+constexpr int itemtypecount = 100;
+
+// One type's constant values.
+struct Titemtype {
+    int id = 0;
+    const char* name = "";
+    int slot = 0;    // 1 primary, 2 secondary, 3 melee, 4 grenades, 5 bomb and mines, 6 satchel; 0 none
+    int subslot = 0; // order inside slots 4 and 5
+    int price = 0;
+    int dmg = 0;    // one hit, or the explosion or effect
+    int dmg_z1 = 0; // secondary attack or zoom level 1
+    int dmg_z2 = 0; // zoom level 2
+    int rate = 0;   // between two attacks, in 40 ms
+    int reload = 0; // in 5 ms
+    int ammo = 0;   // spare ammunition given with it; -1 unlimited
+    int ammoin = 0; // clip, or the count carried of slots 4-6
+    int range = 0;
+    int dispersion = 0;
+    int recoil = 0;
+    float speed = 0;        // added to the movement speed while held
+    int length = 0;         // from the player's centre to the muzzle, in pixels
+    const char* sound = ""; // fire sound in sfx/weapons/, "" none
+};
+
+// Every type that has a row, by ascending id.
+constexpr size_t itemrowcount = 72;
+extern const std::array<Titemtype, itemrowcount> itemrows;
+
+// The column index of a type from anywhere: the type itself within 0..99,
+// else 0, whose row is empty.
+constexpr size_t itemindex(int type) {
+    return type >= 0 && type < itemtypecount ? static_cast<size_t>(type) : 0;
+}
+// The constant row of a type; the empty row for a type without one.
+const Titemtype& itemrow(int type);
+
+// Fills every column from the rows (the sounds from those loaded at
+// start-up) and `maxitemspeed`; running it again gives the same table.
+void defineitems();
+
+// The columns, by type.
+extern std::array<std::string, itemtypecount> itemname;
+extern std::array<audio::SoundPtr, itemtypecount> itemsound; // fire sound, null none
+extern std::array<int, itemtypecount> itemdmg;
+extern std::array<int, itemtypecount> itemdmg_z1;
+extern std::array<int, itemtypecount> itemdmg_z2;
+extern std::array<int, itemtypecount> itemrate;
+extern std::array<int, itemtypecount> itemreload;
+extern std::array<int, itemtypecount> itemammo;   // spare ammunition given with the weapon
+extern std::array<int, itemtypecount> itemammoin; // clip size (carried count for slots 4-6)
+extern std::array<int, itemtypecount> itemprice;
+extern std::array<int, itemtypecount> itemrange;
+extern std::array<int, itemtypecount> itemdispersion;
+extern std::array<float, itemtypecount> itemspeed; // added to the movement speed while held
+extern std::array<int, itemtypecount> itemslot;    // inventory slot, 0 none
+extern std::array<int, itemtypecount> itemsubslot;
+extern std::array<int, itemtypecount> itemlength;
+extern std::array<int, itemtypecount> itemrecoil;
+
+// A column as scripts read it: "name" is text, the other keys whole numbers.
+struct Titemvalue {
+    bool found = false; // false for a key that names no column
+    bool istext = false;
+    std::string text;
+    int number = 0;
+};
+// The value of a type's column under its script key ("name", "dmg", "dmg_z1",
+// "dmg_z2", "rate", "reload", "ammo", "ammoin", "price", "range",
+// "dispersion", "slot", "recoil"); any type number reads safely.
+Titemvalue itemkeyvalue(int type, std::string_view key);
+
+// Empties the columns, as before defineitems.
+void resetitemtable();
+
+} // namespace fw
