@@ -3,6 +3,7 @@
 // The baseline is the same walk done plainly, every player tested at every
 // pixel, in the same run; the goal for the shot is 50 microseconds.
 #include "base/state.h"
+#include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/items.h"
