@@ -4,6 +4,7 @@
 
 #include "base/color.h"
 #include "base/text.h"
+#include "net/udpcon.h"
 #include "platform/sock.h"
 
 namespace fw::testing {
@@ -13,12 +14,14 @@ const std::string netline("\x01\x00\xF3", 3); // packet id 1, message 243
 
 using ConsoleLog = ConsoleTest;
 
-// Waits (a bounded number of 1 ms sleeps) for a datagram on `udp`.
+// Waits (a bounded number of 1 ms sleeps) for a datagram on `udp`, letting
+// the connection layer send what is due meanwhile.
 std::string receive(sock::Udp& udp) {
     std::string data;
     uint32_t ip = 0;
     uint16_t port = 0;
     for (int i = 0; i < 3000; ++i) {
+        udpupdate();
         if (udp.recv(data, ip, port) > 0) return data;
         sys::delay(1);
     }
@@ -195,7 +198,8 @@ TEST_F(ConsoleLog, RemoteSenderGetsMutedLinesWithTheirColour) {
     conmsg(color_red + "muted");
     EXPECT_TRUE(conlines.empty());
     EXPECT_EQ(logname, ""); // nothing was logged
-    EXPECT_EQ(receive(sender), std::string("\x01\x00\xF0\x00\x03", 5) + longtext(color_red + "muted"));
+    // Reliably, as the first reliable packet of the connection.
+    EXPECT_EQ(receive(sender), std::string("\x02\x00\xF0\x00\x03", 5) + longtext(color_red + "muted"));
     // "%packetip%" names the remote-control user's own address.
     conmute = 0;
     parsecmd("logaddress_add %packetip%:" + itos(sender.localport()));

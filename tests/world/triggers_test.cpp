@@ -12,6 +12,7 @@
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "mapfixture.h"
+#include "net/udpcon.h"
 #include "rules/round.h"
 #include "script/lua.h"
 #include "world/particles.h"
@@ -33,6 +34,21 @@ class Triggers : public MapFixture {
         newmap(9, 9);
         hosting = 1;
         standincalls.clear();
+        watchsends();
+    }
+    // Message 31 goes to the joined players; the cases read it among the
+    // other effects, in order.
+    static void watchsends() {
+        test_watchsendtojoined([](const std::string& message, int reliable) {
+            static const char digits[] = "0123456789ABCDEF";
+            std::string hex;
+            for (unsigned char c : message) {
+                if (!hex.empty()) hex += ' ';
+                hex += digits[c >> 4];
+                hex += digits[c & 15];
+            }
+            notestandin("sendtojoined", hex, reliable);
+        });
     }
     static Te& ent(int typ, int x, int y, const std::string& name = "", const std::string& trigger = "") {
         Te& e = addentity(typ, x, y);
@@ -355,6 +371,7 @@ TEST_F(Triggers, Runs) {
         newmap(9, 9);
         hosting = 1;
         standincalls.clear();
+        watchsends();
         c.act();
         EXPECT_EQ(calls(), c.expect);
         c.check();
