@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs a short fuzz run of the map loader and then
+# UndefinedBehaviorSanitizer, runs a short run of each fuzz target and then
 # every test headless; ctest's summary is the last thing printed. Exits
 # non-zero on any failure. CI runs this.
 set -euo pipefail
@@ -13,16 +13,18 @@ cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build/test" -j "$jobs"
 
 # The code must also compile with clang 14. The clang build makes only what
-# that takes and what the fuzzer needs: the library (every source of it), the
-# map loader's fuzz target and the content the fuzz run starts from; the tests
-# and benchmarks are compiled once, by the build above.
+# that takes and what the fuzzers need: the library (every source of it), the
+# fuzz targets and the content the map fuzzer starts from; the tests and
+# benchmarks are compiled once, by the build above.
 if command -v clang++-14 >/dev/null; then
   cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON -DFW_FUZZ=ON >/dev/null
-  cmake --build "$root/build/clang" -j "$jobs" --target fwcore ferrowind map_fuzz content
-  # A short coverage-guided run of the map loader on clang's libFuzzer: a
-  # fixed number of inputs from a fixed seed, so that every run is the same.
-  "$root/tests/fuzz/run_map_fuzz.sh" "$root/build/clang" 20000 1
+  cmake --build "$root/build/clang" -j "$jobs" --target fwcore ferrowind content map_fuzz udpcon_fuzz
+  # A short coverage-guided run of each target on clang's libFuzzer, about
+  # 20 s each: a fixed number of inputs from a fixed seed, so that every run
+  # is the same.
+  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" map_fuzz 20000 1
+  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" udpcon_fuzz 100000 1
 fi
 
 # What ./run.sh compiles, optimised and with warnings as errors: GCC warns

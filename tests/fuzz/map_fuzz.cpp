@@ -8,7 +8,7 @@
 // stay on the map.
 //
 // The same entry point serves two drivers: libFuzzer (the map_fuzz program
-// of the clang build, see run_map_fuzz.sh) and the seeded mutation test in
+// of the clang build, see run_fuzz.sh) and the seeded mutation test in
 // map_fuzz_test.cpp that every build runs. Its world lives in a temporary
 // folder of its own, removed when the process ends: a tileset named like the
 // shipped one (so the shipped maps used as seeds get past their tileset) and

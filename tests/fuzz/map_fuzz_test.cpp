@@ -1,6 +1,6 @@
 // The map fuzz target driven without libFuzzer: the shipped maps, cut short
 // at many lengths, and seeded mutations of them. Bounded and deterministic,
-// so every build runs it; the coverage-guided run lives in run_map_fuzz.sh.
+// so every build runs it; the coverage-guided run lives in run_fuzz.sh.
 #include "app/reset.h"
 #include "platform/files.h"
 #include "platform/sys.h"

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs one libFuzzer target of a clang build made with -DFW_FUZZ=ON for a
+# fixed number of inputs from a fixed seed, so that a run does the same work
+# every time, starting from that target's seeds (see seed_TARGET below). It
+# reads and writes only below BUILD_DIR/fuzz/TARGET and its own temporary
+# folder, and never touches the network. Exits non-zero when the fuzzer
+# finds a fault; the input that caused it is kept in
+# BUILD_DIR/fuzz/TARGET/artifacts.
+# Usage: run_fuzz.sh BUILD_DIR TARGET [RUNS [SEED]]   (20000 runs, seed 1)
+#
+# A new target needs a function seed_TARGET that fills "$corpus" (an empty
+# corpus is fine too: libFuzzer then starts from nothing), if it wants
+# options of its own an array options_TARGET, and a line in ./test.sh.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+target=$2
+runs=${3:-20000}
+seed=${4:-1}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$build/fuzz/$target
+corpus=$work/corpus
+rm -rf "$work"
+mkdir -p "$corpus" "$work/artifacts"
+
+# The map loader: the shipped maps of the build's run folder and copies of
+# them cut short. Inputs may grow to one byte past the loader's file size
+# limit (the target sets -max_len).
+seed_map_fuzz() {
+  for m in "$build"/run/maps/*.map; do
+    n=$(basename "$m" .map)
+    cp "$m" "$corpus/$n.map"
+    size=$(stat -c %s "$m")
+    for cut in 40 120 300 $((size / 2)) $((size - 1)); do
+      head -c "$cut" "$m" >"$corpus/$n.cut$cut"
+    done
+  done
+}
+
+# The connection layer: recordings of the tests' proxy, the committed ones
+# and any that a test run left in a build folder of the same tree, read as
+# their first 8 KB: a longer input mostly repeats the same traffic at a
+# tenth of the speed.
+options_udpcon_fuzz=(-max_len=8192)
+seed_udpcon_fuzz() {
+  cp "$root"/tests/data/fuzz/udpcon/* "$corpus/" 2>/dev/null || true
+  local i=0
+  for r in "$root"/build/*/recordings/*.bin; do
+    [ -f "$r" ] || continue
+    i=$((i + 1))
+    cp "$r" "$corpus/recorded$i.bin"
+  done
+}
+
+if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
+# Options of the target's own (an array options_TARGET), if it has any.
+declare -n options="options_$target" 2>/dev/null || true
+extra=("${options[@]}")
+
+# stderr of the target (its libraries' chatter) is closed; the
+# sanitizers' reports still reach the log. Leaks are left to the sanitizer
+# build's run of the same entry point under ctest: looking for them here
+# means running every input that keeps memory a second time. A smaller
+# quarantine than the default keeps the freed memory of recent inputs
+# poisoned without touching fresh pages for every input.
+#
+# A run from the same seed makes the same inputs when nothing outside the
+# seed steers it: the corpus is not read again while the run goes on
+# (-reload=0, since when that happens depends on the clock), and where the
+# system allows it the addresses are not randomised (some walks of the
+# loader's tables take as many steps as their addresses collide, and the
+# fuzzer counts the steps).
+fixed=()
+if setarch -R true 2>/dev/null; then fixed=(setarch -R); fi
+status=0
+# Targets that draw do it headless, on Mesa's software GL without threads
+# or a shader cache, as the tests draw.
+SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
+  ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "${fixed[@]}" "$build/$target" -runs="$runs" -seed="$seed" -reload=0 -detect_leaks=0 -timeout=20 -rss_limit_mb=2048 \
+  -close_fd_mask=2 -print_final_stats=1 "${extra[@]}" -artifact_prefix="$work/artifacts/" "$corpus" \
+  >"$work/log.txt" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  tail -n 120 "$work/log.txt"
+  echo "$target: failed (exit $status); see $work/log.txt and $work/artifacts" >&2
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$work/log.txt" |
+  sed "s/^/$target: /" || true
