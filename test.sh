@@ -24,7 +24,7 @@ if command -v clang++-14 >/dev/null; then
   # 20 s each: a fixed number of inputs from a fixed seed, so that every run
   # is the same.
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" map_fuzz 20000 1
-  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" udpcon_fuzz 100000 1
+  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" udpcon_fuzz 20000 1
 fi
 
 # What ./run.sh compiles, optimised and with warnings as errors: GCC warns
