@@ -387,6 +387,7 @@ udppacketptr Tudp_con::takenext() {
         for (size_t k = 0; k <= j; ++k)
             if (in[k]->id % 2 == 0) whole += in[k]->d;
         pop(j + 1);
+        if (whole.empty()) continue; // parts without a message are nothing to deliver
         f->d = std::move(whole);
         f->part = 0;
         f->done = 1;
