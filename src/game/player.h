@@ -158,11 +158,45 @@ struct Tpl {
     std::vector<std::shared_ptr<Ttrans>> transfer;
     int transferdone = 0, transfersetting = 0, httptransfer = 0, httptransferdone = 0;
 
+    // A new player at the end of playerlist: a spectator without health,
+    // its timers due now. Mode 1 takes the lowest free id; with a full list
+    // it prints a red console line and gives null, and the caller refuses
+    // the join or the bot. Any other mode takes `id`, which came from a peer:
+    // one outside 1..32 or already taken gives null.
+    static Tpl* add(int mode, int id = 0);
+    // Frees the player of that id (its timers, its light, the kick votes
+    // that point at it; localplayer when it is that one): 1, or 0 when there
+    // is none.
+    static int free(int id);
+    // The player with that id when it is a bot, else null.
+    static Tpl* getbot(int id);
+    // The connection of the player with that id, null when there is no such
+    // player or it has none. Hold it no longer than the call.
+    static Tudp_con* getcon(int id);
+    // The player whose connection is `con`, null for none (or a null con).
+    static Tpl* getbycon(const Tudp_con* con);
+    // The first player whose own address and port are these.
+    static Tpl* getbyipport(uint32_t ip, uint16_t port);
+    // The first player with exactly that name, else the player whose id the
+    // text writes in plain decimal ("3", not "03" or "3x"), else null.
+    static Tpl* getbystring(const std::string& text);
+    // The cleaned form of a wanted name, made unique among the listed
+    // players with a suffix " 2" to " 100"; empty when all are taken.
+    static std::string getname(const std::string& wanted);
+    // Players of team 1; of teams above 1 (the VIP among them).
+    static int count_t();
+    static int count_ct();
+    // Players of a look on a side: side 1 counts team 1, side 2 teams 2 and
+    // 3, any other side above 1 only the VIP.
+    static int count_look(int side, int look);
+    // Living players: side 0 all, 1 team 1, 2 the teams above 1.
+    static int count_living(int side);
     // The player with that id, null when there is none.
     static Tpl* get(int id);
     // Draws every player through the current camera.
     static void draw();
-    // Removes every player record and clears localplayer.
+    // Removes every player record, switches every player light off and
+    // clears localplayer.
     static void freeall();
     // Moves towards map pixel (tx, ty): with `collide` 1 the 24 x 24 box
     // slides pixel by pixel along the tile grid and stops at walls,
