@@ -478,7 +478,8 @@ void addinterface(std::map<std::string, Painter>& p) {
     p["gfx/hud_shade.bmp"] = hudshade;
 }
 
-// The maker's logo for the splash, and three sample spray logos.
+// The maker's logo for the splash, three sample spray logos and the one
+// sprayed by players without a logo.
 bool drawextras(const std::string& rundir, std::string& error) {
     for (const Extrafile& e : extraimages()) {
         Canvas c(e.width, e.height, maskmagenta);
@@ -505,6 +506,12 @@ bool drawextras(const std::string& rundir, std::string& error) {
                 g.blend(polygon({16, 12, 2, 6, 5, 12, 1, 13, 6, 18, 3, 20, 16, 20}), grey(230));
                 g.blend(polygon({16, 12, 30, 6, 27, 12, 31, 13, 26, 18, 29, 20, 16, 20}), grey(230));
                 g.blend(circle(16, 15, 4), white);
+            } else if (name == "logos/tallowmere.bmp") {
+                // The logo sprayed by players who have none of their own: a
+                // grey shield with the maker's initial.
+                g.blend(polygon({4, 3, 28, 3, 28, 17, 16, 30, 4, 17}), grey(150));
+                g.blend(polygon({7, 6, 25, 6, 25, 16, 16, 26, 7, 16}), grey(70));
+                drawtext(g, "T", 16.0f - float(textwidth("T", 17, true)) / 2, 4, 17, true, grey(235), false);
             } else {
                 g.blend(roundrect(3, 8, 26, 16, 3), grey(200));
                 drawtext(g, "FW", 16.0f - float(textwidth("FW", 15, true)) / 2, 7, 15, true, grey(10), false);

@@ -448,6 +448,16 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
     }
     if (!writefile(rundir / "bots" / "names.txt", out, error)) return false;
 
+    // The note on making spray logos, which the message about a logo of
+    // the wrong size points to.
+    const std::filesystem::path sprayinfo = source / "logos" / "spraylogo info.txt";
+    if (!readfile(sprayinfo, data, error)) return false;
+    if (!plainfile(data, false, out, what)) {
+        error = sprayinfo.string() + " " + what;
+        return false;
+    }
+    if (!writefile(rundir / "logos" / "spraylogo info.txt", out, error)) return false;
+
     // The settings files. The program saves its own controls.cfg and
     // server.cfg; those are shipped only into a run folder that has none yet.
     struct Settingsfile {

@@ -57,9 +57,10 @@ bool texts_helppage(std::string_view source, std::string& out, std::string& erro
 const std::vector<std::string>& texts_helptopics();
 
 // Writes everything into the run folder: sys/language/English.txt, help/*.txt,
-// bots/names.txt and the sys settings files. Settings files that the program
-// rewrites itself (controls.cfg, server.cfg) are only written when missing, so a
-// rebuild never throws away what the player saved. Output is the same bytes for
+// bots/names.txt, logos/spraylogo info.txt and the sys settings files.
+// Settings files that the program rewrites itself (controls.cfg, server.cfg)
+// are only written when missing, so a rebuild never throws away what the
+// player saved. Output is the same bytes for
 // the same sources.
 bool texts_generate(const std::filesystem::path& contentdir, const std::filesystem::path& rundir,
                     std::string& error);

@@ -154,6 +154,7 @@ const std::vector<Extrafile>& extraimages() {
         {"logos/stencil.bmp", 32, 32},
         {"logos/target.bmp", 32, 32},
         {"logos/wings.bmp", 32, 32},
+        {"logos/tallowmere.bmp", 32, 32},
     };
     return table;
 }

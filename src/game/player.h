@@ -21,6 +21,10 @@ struct Tudp_con;
 struct Tstats_user;
 struct Ttrans;
 
+// Whose choice a spray logo's name is: the local player's settings, or a
+// peer's (the join, the join data).
+enum class sprayfrom { local, peer };
+
 // One entry of a player's position history (whole map pixels), kept for
 // lag compensation.
 struct Tpln {
@@ -217,6 +221,16 @@ struct Tpl {
     // laser, 3 flamethrower; `angleoffset` in degrees; `damage` -1 takes the
     // weapon's; `meleetype` the melee weapon's item type or -1. Returns 0.
     int shoot(int kind, int angleoffset, int damage, int meleetype, int extrarange);
+    // Loads "logos/" + name as the player's spray logo (grey, 32x32) and
+    // its bank, with the colour held to 0..7; a name that is no plain file
+    // name under logos, or a file that does not load, changes nothing. A
+    // logo of another size ends the program with a message when it is the
+    // local player's own, and is refused with a console line when a peer
+    // named it. Returns 0.
+    int setspray(const std::string& name, int colour, sprayfrom from = sprayfrom::local);
+    // Rebuilds the spray image from spraybank: 1, or 0 when there is no bank
+    // or it does not hold exactly 1024 grey values (the old image stays).
+    int getspray();
 };
 
 // Every player in order of adding, found by id. A record list, because kicks,

@@ -102,7 +102,7 @@ TEST(GeneratedImages, SprayLogosAreSmallGreyPictures) {
             for (uint32_t p : pm.pixels) ASSERT_TRUE((p >> 16 & 255) == (p & 255)) << e.path;
         }
     }
-    EXPECT_EQ(logos, 3);
+    EXPECT_EQ(logos, 4);
 }
 
 TEST(GeneratedContent, AFreshGenerationMatchesTheRunFolder) {

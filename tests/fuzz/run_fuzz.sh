@@ -51,6 +51,9 @@ seed_udpcon_fuzz() {
   done
 }
 
+# Spray banks: inputs up to 8 KB, far past the 1024 bytes a bank inflates to.
+options_spray_fuzz=(-max_len=8192)
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true
