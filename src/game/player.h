@@ -221,6 +221,17 @@ struct Tpl {
     // laser, 3 flamethrower; `angleoffset` in degrees; `damage` -1 takes the
     // weapon's; `meleetype` the melee weapon's item type or -1. Returns 0.
     int shoot(int kind, int angleoffset, int damage, int meleetype, int extrarange);
+    // Notes the held weapon's type in prevwpn when one is held and its type
+    // is neither 0 nor `type`. Returns 0.
+    int setprevweapon(int type);
+    // The equipment flags as one byte, 0 to 63: 1 bomb or defuse kit, 2
+    // night vision, 4 VIP, 8 flag, 16 gas mask, 32 flashlight.
+    int getspecialbyte() const;
+    // Rounds in the held weapon's clip; 1 for a weapon with unlimited
+    // ammunition, 0 when nothing is held.
+    int getammo() const;
+    // Takes one round from the held weapon's clip, never below 0. Returns 0.
+    int decammo();
     // Loads "logos/" + name as the player's spray logo (grey, 32x32) and
     // its bank, with the colour held to 0..7; a name that is no plain file
     // name under logos, or a file that does not load, changes nothing. A
