@@ -35,6 +35,8 @@
 #include "game/player.h"
 #include "game/remotelist.h"
 #include "game/tween.h"
+#include "editor/editor.h"
+#include "gui/tooltip.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
@@ -121,6 +123,8 @@ void resetprocess() {
     resetwindows();
     resetfloodguards();
     resetbans();
+    resettooltip();
+    reseteditor();
     resetstats();
     resetudpcon();
     resetvorx();

@@ -1,6 +1,20 @@
 #include "editor/editor.h"
 
+#include "base/reset.h"
+#include "base/standins.h"
+
 namespace fw {
+
+int edpulse;
+std::weak_ptr<Te> edhoverent;
+int edpickmode;
+int edpickx, edpicky;
+Tgui_ibtn sbentities;
+
+void reseteditor() {
+    clearvalues(edpulse, edhoverent, edpickmode, edpickx, edpicky);
+    sbentities.sel = 0;
+}
 
 // Stand-in: the editor's frame: the map under the editor camera, the tools
 // (fill, rectangle, selection, shift, resize), the sidebar and the editor's
@@ -19,5 +33,10 @@ void resettilepalette() {}
 void Ted_tr::update() {}
 // Stand-in: empties those lines (src/editor).
 void Ted_tr::freeall() {}
+// Stand-in: draws the lines that start at tile (x, y) in the link colour
+// and those that end there pulsing (src/editor).
+void Ted_tr::drawat(int x, int y) {
+    notestandin("Ted_tr.drawat", x, y);
+}
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "gui/window.h"
 
+#include "base/reset.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -17,8 +19,15 @@ std::vector<Tgui_win*>& allwindows() {
 
 } // namespace
 
-Tgui_win::Tgui_win(std::string wintitle, float winx, float winy, int winw, int winh)
-    : title(std::move(wintitle)), x(winx), y(winy), w(winw), h(winh) {
+std::vector<std::shared_ptr<Tgui>> guipopups;
+
+Tgui_win::Tgui_win(std::string wintitle, float winx, float winy, int winw, int winh) {
+    title = std::move(wintitle);
+    x = winx;
+    y = winy;
+    w = winw;
+    h = winh;
+    typ = 1;
     allwindows().push_back(this);
 }
 
@@ -51,6 +60,16 @@ void Tgui_win::closeall() {
     for (Tgui_win* win : allwindows()) win->visible = 0;
 }
 
+int Tgui_win::covers(int px, int py) {
+    // In doubles, so that no window size a caller sets can overflow the sums.
+    const double mx = px, my = py;
+    for (const Tgui_win* win : allwindows())
+        if (win->visible == 1 && mx >= win->x && mx <= double(win->x) + win->w && my >= win->y &&
+            my <= double(win->y) + win->h)
+            return 1;
+    return 0;
+}
+
 // Where the option dialogs and the game information window open.
 Tgui_win optionswin("", 20, 20, 600, 440);
 Tgui_win serveroptionswin("", 20, 20, 600, 440);
@@ -58,6 +77,7 @@ Tgui_win gameinfowin("", 20, 20, 600, 440);
 
 void resetwindows() {
     for (Tgui_win* win : {&optionswin, &serveroptionswin, &gameinfowin}) win->visible = 0;
+    clearvalues(guipopups);
 }
 
 } // namespace fw

@@ -134,6 +134,10 @@ struct Te {
     static void draw(int w, int h, int pass);
     // The pass itself, after the queued trigger lists fired.
     static void drawpass(int w, int h, int pass);
+    // The editor's markers of the entities on the w x h tiles in view, the
+    // tooltip and zones of the one under the mouse (of all while the space
+    // bar is held). Sets edhoverent. Returns 0.
+    static int drawineditor(int w, int h);
 
     // Moves this record within entlist: 0 to the front, 2 to the end, -1 one
     // step towards the front, 1 one step towards the end. Returns 0.
