@@ -2,9 +2,9 @@
 // target: which entities the view takes in, the marker's pieces, the entity
 // under the mouse with its tooltip, the space bar, windows and pop-ups that
 // take the hover away, and the zone shapes of each kind.
+#include "mapfixture.h"
 #include "platform/gfx_fixture.h"
 
-#include "app/reset.h"
 #include "base/framestate.h"
 #include "base/standins.h"
 #include "core/media.h"
@@ -26,13 +26,12 @@
 namespace fw::testing {
 namespace {
 
-class EntEditor : public ::testing::Test {
+class EntEditor : public MapFixture {
   protected:
     static constexpr int W = 320, H = 240;
 
     void SetUp() override {
-        resetprocess();
-        initentitytypes();
+        MapFixture::SetUp();
         ASSERT_TRUE(gfx::opengraphics(W, H, false, "enteditor")) << gfx::graphicserror();
         // Ten white icon frames; the disc stays away unless a test wants it,
         // so that zone shapes show on black.
@@ -43,19 +42,10 @@ class EntEditor : public ::testing::Test {
         mousex = mousey = -1000; // nowhere near a marker
         blank(0);
     }
-    void TearDown() override { resetprocess(); }
-
     static void blank(int grey) {
         gfx::setviewport(0, 0, W, H);
         gfx::setclscolor(grey, grey, grey);
         gfx::cls();
-    }
-    static Te& addentity(int typ, int x, int y) {
-        Te& e = Te::add();
-        e.typ = typ;
-        e.x = x;
-        e.y = y;
-        return e;
     }
     static void space(bool down) {
         SDL_Event e{};
