@@ -99,7 +99,8 @@ bool images_generate(const std::string& rundir, std::string& error) {
             return false;
         }
     }
-    if (!drawitems(rundir, error) || !drawextras(rundir, error)) return false;
+    if (!drawitems(rundir, error) || !drawextras(rundir, error) || !drawmapimages(rundir, error))
+        return false;
     if (!files::createfolder(rundir + "/gfx/fonts", true) ||
         !files::copyfile(fontregular, rundir + "/gfx/fonts/arial.ttf") ||
         !files::copyfile(fontlicence, rundir + "/gfx/fonts/arial.ttf.copyright")) {

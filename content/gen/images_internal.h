@@ -23,6 +23,8 @@ void addsilenced(std::map<std::string, Painter>& p);
 
 // Draws the extra files (splash logo, spray logos) into the run folder.
 bool drawextras(const std::string& rundir, std::string& error);
+// Draws the pictures that the shipped maps' entities name (gfx/env/).
+bool drawmapimages(const std::string& rundir, std::string& error);
 // Draws the held, dropped, menu and kill images of every item type.
 bool drawitems(const std::string& rundir, std::string& error);
 

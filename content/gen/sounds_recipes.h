@@ -134,6 +134,9 @@ Wave repair(const SoundSpec& spec, Rng& rng);
 Wave flashlight(const SoundSpec& spec, Rng& rng);
 Wave mystery(const SoundSpec& spec, Rng& rng);
 Wave thunder(const SoundSpec& spec, Rng& rng);
+// Loops of the maps' ambient sound entities.
+enum Ambience { amb_machine, amb_water, amb_wind };
+Wave ambience(const SoundSpec& spec, Rng& rng);
 
 // ---- Voices, creatures, radio (sounds_voices.cpp) ----
 

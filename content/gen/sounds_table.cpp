@@ -178,6 +178,9 @@ std::vector<SoundSpec> buildtable() {
 
     // ---- Played later by name ----
     t.add("sfx/env/thunder.wav", "thunder of the weather entity", thunder, 0, loud);
+    t.add("sfx/env/machine.wav", "machines humming in a map", ambience, amb_machine, faint);
+    t.add("sfx/env/water.wav", "water lapping in a map", ambience, amb_water, faint);
+    t.add("sfx/env/wind.wav", "wind blowing in a map", ambience, amb_wind, faint);
     t.add("sfx/tallowmere.ogg", "start-up splash", logo, 0, strong);
 
     // ---- Per-weapon reload sounds, found by the weapon's name ----

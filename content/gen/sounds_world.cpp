@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fw::gen {
 
@@ -331,6 +332,47 @@ Wave thunder(const SoundSpec&, Rng& rng) {
     shape(deep, points({{0.0f, 0.0f}, {0.3f, 1.0f}, {3.0f, 0.5f}, {len, 0.0f}}));
     mix(out, deep, 4.0f);
     room(out, 1.5f, 0.3f, 2.0f);
+    return out;
+}
+
+// Steady beds that loop under a map: nothing in them starts or stops, so the
+// seam of a loop is lost in the texture.
+Wave ambience(const SoundSpec& spec, Rng& rng) {
+    const float len = 4.0f;
+    Wave out;
+    switch (spec.variant) {
+    case amb_machine: {
+        // Mains hum with its harmonics, a motor's whine and a rattle.
+        for (const auto& [f, g] : {std::pair{50.0f, 0.8f}, {100.0f, 0.5f}, {150.0f, 0.25f}, {200.0f, 0.15f}})
+            mix(out, osc(len, constant(f), Shape::sine), g);
+        Wave whine = osc(
+            len, [](float t) { return 620.0f * (1.0f + 0.004f * std::sin(2.0f * pi * 0.5f * t)); },
+            Shape::sine);
+        mix(out, whine, 0.06f);
+        Wave rattle = lumpynoise(len, 0.02f, rng);
+        filter(rattle, Band::band, 900.0f, 2.0f);
+        mix(out, rattle, 0.3f);
+        break;
+    }
+    case amb_water: {
+        // Small waves against a quay: swelling noise and a few bubbles.
+        out = noise(len, rng);
+        filter(out, Band::low, 700.0f, 0.8f);
+        shape(out, [](float t) { return 0.55f + 0.45f * std::sin(2.0f * pi * 0.5f * t); });
+        mix(out, bubbles(len, 10, 300, 900, rng), 0.25f);
+        break;
+    }
+    default: {
+        // Wind in a canyon: noise through a slowly wandering band.
+        out = noise(len, rng);
+        filter(
+            out, Band::band, [](float t) { return 420.0f + 160.0f * std::sin(2.0f * pi * 0.25f * t); }, 1.5f);
+        Wave gust = lumpynoise(len, 0.4f, rng);
+        filter(gust, Band::low, 250.0f, 0.7f);
+        mix(out, gust, 0.8f);
+        break;
+    }
+    }
     return out;
 }
 

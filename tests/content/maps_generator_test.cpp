@@ -1,7 +1,8 @@
 // The map generator: how the layout language's tile modifiers reach the map
 // file, which modifiers it refuses, and what the shipped maps must hold for
-// the scene to draw them: lights inside rooms, moving water, and tiles that
-// are turned, darkened and blended.
+// the scene to draw them: lights inside rooms, moving water, tiles that are
+// turned, darkened and blended, and the decorative and working entities with
+// the files they name.
 //
 // The generator is a separate program; its map part and the standard tileset
 // are compiled into the test binary here, once. No other test file may
@@ -9,6 +10,8 @@
 #include "../../content/gen/maps.cpp"
 #include "../../content/gen/tileset.cpp"
 #include "../world/mapfixture.h"
+#include "platform/audio.h"
+#include "platform/gfx.h"
 
 #include <filesystem>
 #include <set>
@@ -199,6 +202,75 @@ TEST_F(ShippedMapContent, LightsAreInRoomsAndTheLayersHaveWorkToDo) {
     EXPECT_GT(blended, 0);
     EXPECT_GT(waves, 0);
     EXPECT_GT(scrolls, 0);
+}
+
+// Between them the maps decorate with palms, trees, street lights, decals,
+// sprites, floor images, ambient sounds, weather and smoke or steam, and
+// hold a breakable wall and a door that a button opens; every picture or
+// sound an entity names is generated and loads.
+TEST_F(ShippedMapContent, TheMapsUseTheDecorativeAndWorkingEntities) {
+    const fs::path run = FW_RUN_DIR;
+    std::set<std::string> kinds;
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        freemap();
+        ASSERT_EQ(loadmap(name), 1) << maperror;
+        std::vector<const Te*> doors;
+        entlist.each([&](Te& e) {
+            const std::string at =
+                entname[size_t(e.typ)] + " at " + std::to_string(e.x) + "," + std::to_string(e.y);
+            EXPECT_EQ(inmap(e.x, e.y), 1) << at;
+            switch (e.typ) {
+            case ent_env_object:
+                if (e.ints[0] == 0) kinds.insert("palm");
+                if (e.ints[0] == 1) kinds.insert("tree");
+                if (e.ints[0] == 5 || e.ints[0] == 6) kinds.insert("lamp");
+                EXPECT_EQ(tileclassof(maptile.at(e.x, e.y)), 1) << at;
+                break;
+            case ent_env_decal:
+                kinds.insert("decal");
+                break;
+            case ent_gen_weather:
+                kinds.insert("weather " + name);
+                break;
+            case ent_gen_fx:
+                if (e.ints[0] == 1 || e.ints[0] == 3) kinds.insert("smoke or steam");
+                break;
+            case ent_env_breakable:
+                kinds.insert("breakable");
+                break;
+            case ent_func_dynwall:
+                if (!e.name.empty()) doors.push_back(&e);
+                break;
+            default:
+                break;
+            }
+            if (e.typ == ent_env_sprite || e.typ == ent_env_image || e.typ == ent_env_sound) {
+                kinds.insert(entname[size_t(e.typ)]);
+                const std::string file = e.strs[0];
+                ASSERT_FALSE(file.empty()) << at;
+                const std::string path = (run / file).string();
+                if (e.typ == ent_env_sound)
+                    EXPECT_NE(audio::loadsound(path, false), nullptr) << at << ": " << file;
+                else
+                    EXPECT_NE(gfx::loadimage(path), nullptr) << at << ": " << file;
+            }
+        });
+        // A door is a named wall that some button's trigger list names.
+        for (const Te* d : doors)
+            entlist.each([&](Te& e) {
+                if (e.typ == ent_trigger_use && (e.trigger == d->name || e.trigger.find(d->name + ",") == 0))
+                    kinds.insert("door with a button");
+            });
+    }
+    for (const char* k : {"palm", "tree", "lamp", "decal", "Env_Sprite", "Env_Image", "Env_Sound",
+                          "breakable", "door with a button", "smoke or steam"})
+        EXPECT_EQ(kinds.count(k), 1u) << k;
+    int weathered = 0;
+    for (const auto& k : kinds) weathered += k.rfind("weather ", 0) == 0;
+    EXPECT_EQ(weathered, 1) << "weather on one map";
+    // Thunder plays the sound that the weather's set-up loads.
+    EXPECT_TRUE(fs::exists(run / "sfx/env/thunder.wav"));
 }
 
 } // namespace

@@ -41,6 +41,10 @@ class ShippedMaps : public MapFixture {
         const fs::path run = FW_RUN_DIR;
         fs::copy_file(run / "gfx/tiles/standard.png", "gfx/tiles/standard.png");
         fs::copy_file(run / "gfx/tiles/standard.inf", "gfx/tiles/standard.inf");
+        // The pictures and sounds the maps' entities name, which loading looks for.
+        fs::create_directories("sfx");
+        for (const char* folder : {"gfx/env", "sfx/env"})
+            fs::copy(run / folder, folder, fs::copy_options::recursive);
         for (const auto& n : shipped) {
             fs::copy_file(run / "maps" / (std::string(n.map) + ".map"),
                           "maps/" + std::string(n.map) + ".map");
