@@ -1,30 +1,432 @@
+// Items carried and lying on the map (Titem), and for now the stand-ins of
+// the projectile and hostage lists.
+//
+// Every item, carried or lying, is one record of `itemlist`. A carried item
+// has id 0 and its player's id; an item on the map has an id of 1 to 65535
+// (the wire carries it in 16 bits), unique among the items on the map, and
+// player 0. Lookups and removals by id therefore reach items on the map only:
+// id 0 would otherwise name some player's weapon.
+//
+// The ids in use are kept in a bit set beside the list, so the smallest free
+// id is found by scanning words up to it, never by walking the list once per
+// candidate. Every removal goes through one function that also clears the
+// held weapon of any player holding the item, so no player is ever left with
+// a pointer to a removed record.
 #include "game/items.h"
 
+#include "base/color.h"
+#include "base/framestate.h"
 #include "base/reset.h"
 #include "base/standins.h"
+#include "base/state.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/itemmedia.h"
+#include "game/player.h"
+#include "game/sound.h"
+#include "hud/gamemenu.h"
+#include "net/udpcon.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "rules/grounditems.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/particles.h"
+#include "world/tiles.h"
+#include "world/triggers.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace fw {
 
-// Stand-in: makes an item lying on a tile, with the given or the next free
-// id, and lists it in itemlist (src/game/items.cpp).
-Titem* Titem::add(int, int, int, int) {
+reclist<Titem> itemlist;
+
+namespace {
+
+// Bit n set: an item on the map has id n. Bit 0 stands for the carried
+// items' id and is never free.
+std::array<uint64_t, (maxitemid + 1) / 64> mapids;
+
+void markid(int id, bool taken) {
+    const uint64_t bit = uint64_t(1) << (id % 64);
+    if (taken)
+        mapids[static_cast<size_t>(id) / 64] |= bit;
+    else
+        mapids[static_cast<size_t>(id) / 64] &= ~bit;
+}
+
+bool onmap(const Titem& it) {
+    return it.id >= 1;
+}
+bool carriedby(const Titem& it, int player) {
+    return it.id == 0 && player >= 1 && it.player == player;
+}
+
+// Takes the item out of the list: its map id becomes free, and any player
+// holding it holds nothing.
+void removeitem(Titem& it) {
+    if (!itemlist.live(&it)) return;
+    if (onmap(it) && it.id <= maxitemid) markid(it.id, false);
+    playerlist.each([&it](Tpl& p) {
+        if (p.weapon == &it) p.weapon = nullptr;
+    });
+    itemlist.free(&it);
+}
+
+// Removes every item for which `match` holds.
+template <class F> void removeif(F&& match) {
+    itemlist.each([&match](Titem& it) {
+        if (match(it)) removeitem(it);
+    });
+}
+
+// The first item for which `match` holds, null when none.
+template <class F> Titem* findfirst(F&& match) {
+    Titem* found = nullptr;
+    itemlist.each([&](Titem& it) {
+        if (!match(it)) return true;
+        found = &it;
+        return false;
+    });
+    return found;
+}
+
+template <class F> int countif(F&& match) {
+    int n = 0;
+    itemlist.each([&](Titem& it) { n += match(it) ? 1 : 0; });
+    return n;
+}
+
+int clampmoney(int64_t money) {
+    return static_cast<int>(std::clamp<int64_t>(money, 0, 16000));
+}
+
+// Money a pick-up gives; the local player sees the gain.
+void paymoney(Tpl& p, int amount) {
+    p.money = clampmoney(int64_t(p.money) + amount);
+    if (&p == localplayer) Thud_msg::add_money(amount, 100);
+}
+
+// Red Flag (70) of team 1, Blue Flag (71) of team 2 and the VIP: the other
+// side takes it, its own side returns it to its base.
+void flagrule(Tpl& p, int typ) {
+    const int flagside = typ == 70 ? 1 : 2;
+    const int side = p.team >= 2 ? 2 : p.team;
+    if (side < 1) return;
+    if (side != flagside) {
+        p.flag = 1;
+        if (typ == 70)
+            Thud_msg::add_center(langline(704, {p.name}), 255, 25, 0, -1, 0);
+        else
+            Thud_msg::add_center(langline(705, {p.name}), 50, 150, 255, -1, 0);
+        if (&p == localplayer && ah == 1) Thud_msg::add_center(langline(709), 0, 255, 0, -1, 0);
+        return;
+    }
+    paymoney(p, 1000);
+    const int base = typ == 70 ? 0 : 1;
+    int bx = 0, by = 0;
+    bool found = false;
+    entlist.each([&](Te& e) {
+        if (e.typ != ent_info_ctf_flag || e.ints[0] != base || e.state != 1) return true;
+        bx = e.x;
+        by = e.y;
+        found = true;
+        return false;
+    });
+    if (found) Tee::run(bx, by, 1, 0, 1, 0, 0);
+}
+
+float sindeg(float deg) {
+    return std::sin(deg * 3.14159265f / 180.0f);
+}
+float cosdeg(float deg) {
+    return std::cos(deg * 3.14159265f / 180.0f);
+}
+
+void drawitem(Titem& it) {
+    const float px = it.x * 32 - float(viewx), py = it.y * 32 - float(viewy);
+    const gfx::ImageRef& img = itemimage_d[itemindex(it.typ)];
+    if (!(px > -100 && px < 740 && py > -100 && py < 580) || !img) return;
+    const float cx = px + 16, cy = py + 16;
+    const bool wet = it.water == 1;
+    const float wave = float(it.watertimer);
+    gfx::setscale(1, 1);
+    gfx::setblend(gfx::Blend::Alpha);
+    if (itemshadows == 1 && shadows > 0) {
+        gfx::setcolor(0, 0, 0);
+        gfx::setalpha(float(shadows) / 100.0f);
+        gfx::setrotation(it.rot);
+        gfx::drawimage(shadowimg, cx, cy);
+        if (wet) {
+            gfx::setrotation(it.rot + sindeg(wave) * 15);
+            gfx::setalpha(float(shadows) / 300.0f);
+            gfx::drawimage(img, cx + 1 + sindeg(wave), cy + 1 + cosdeg(wave));
+        } else {
+            gfx::drawimage(img, cx + 1, cy + 1);
+        }
+    }
+    gfx::setcolor(255, 255, 255);
+    if (!wet) {
+        gfx::setalpha(1);
+        gfx::setrotation(it.rot);
+        gfx::drawimage(img, cx, cy);
+        return;
+    }
+    gfx::setalpha(0.4f);
+    gfx::setrotation(it.rot + sindeg(wave) * 15);
+    gfx::drawimage(img, cx + sindeg(wave), cy + cosdeg(wave));
+    it.watertimer += 2;
+    if (it.watertimer > 360) it.watertimer -= 360;
+    if (ms100tick != 0) {
+        Tp* ring = Tp::Create(1, it.x * 32 + 16 + float(sys::rand(-6, 6)),
+                              it.y * 32 + 16 + float(sys::rand(-6, 6)), -1);
+        ring->a = static_cast<float>(sys::rnd(0.2, 0.4));
+        ring->sx = static_cast<float>(sys::rnd(0.1, 0.2));
+    }
+}
+
+} // namespace
+
+Titem* Titem::add(int id, int typ, int x, int y) {
+    if (id == -1) {
+        id = getnextfreeid();
+        if (id == 0) {
+            conmsg(color_red + "Cannot place an item: all " + itos(maxitemid) +
+                   " item ids on the map are in use");
+            return nullptr;
+        }
+    } else if (id < 1 || id > maxitemid) {
+        return nullptr;
+    } else if (Titem* old = get(id)) {
+        // The host names each item on the map once: an id that arrives again
+        // means the old item is gone there.
+        removeitem(*old);
+    }
+    auto it = std::make_shared<Titem>();
+    it->id = id;
+    it->typ = typ;
+    it->x = float(x);
+    it->y = float(y);
+    if (inmap(x, y) && maptile.get(x, y) == mode_floor_water) it->water = 1;
+    markid(id, true);
+    return &itemlist.add(it);
+}
+
+int Titem::getnextfreeid() {
+    for (size_t w = 0; w < mapids.size(); ++w) {
+        const uint64_t used = w == 0 ? mapids[0] | 1 : mapids[w];
+        if (used != ~uint64_t(0)) return static_cast<int>(w * 64) + std::countr_one(used);
+    }
+    return 0;
+}
+
+void Titem::freeall() {
+    playerlist.each([](Tpl& p) { p.weapon = nullptr; });
+    itemlist.freeall();
+    clearvalues(mapids);
+}
+
+void Titem::freealltype(int typ) {
+    removeif([typ](const Titem& it) { return it.typ == typ; });
+}
+
+void Titem::freedropped(int id) {
+    if (id == -1)
+        removeif(onmap);
+    else if (Titem* it = get(id))
+        removeitem(*it);
+}
+
+int Titem::droppedcount() {
+    return countif(onmap);
+}
+
+Titem* Titem::give(int player, int typ, int ammo, int ammoin) {
+    const size_t t = itemindex(typ);
+    if (itemslot[t] != 0) {
+        if (player < 1) return nullptr;
+        Titem* it = findfirst([&](const Titem& i) { return carriedby(i, player) && i.typ == typ; });
+        if (it == nullptr) {
+            it = &itemlist.make();
+            it->player = player;
+            it->typ = typ;
+        }
+        it->ammo = ammo == -1 ? itemammo[t] : ammo;
+        it->ammoin = ammoin == -1 ? itemammoin[t] : ammoin;
+        return it;
+    }
+    Tpl* p = Tpl::get(player);
+    if (p == nullptr) return nullptr;
+    const audio::SoundPtr* sound = &snd_pickup;
+    switch (typ) {
+    case 56:
+        p->defuse = 1;
+        break;
+    case 57:
+        p->armor = 65;
+        sound = &snd_kevlar;
+        break;
+    case 58:
+        p->armor = 100;
+        sound = &snd_kevlar;
+        break;
+    case 59:
+        p->nv = 1;
+        break;
+    case 60:
+        p->gasmask = 1;
+        break;
+    case 61:
+        refillammo(player, 1, 0);
+        sound = &snd_ammo;
+        break;
+    case 62:
+        refillammo(player, 2, 0);
+        sound = &snd_ammo;
+        break;
+    case 64:
+        p->health = p->maxhealth;
+        break;
+    case 65:
+        p->health = std::min(p->health + 20, p->maxhealth);
+        break;
+    case 66:
+        paymoney(*p, 100);
+        break;
+    case 67:
+        paymoney(*p, 500);
+        break;
+    case 68:
+        paymoney(*p, 1000);
+        break;
+    case 70:
+    case 71:
+        flagrule(*p, typ);
+        break;
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+        dropoldarmor(player);
+        p->armor = 201 + (typ - 79);
+        sound = &snd_kevlar;
+        break;
+    default:
+        return nullptr;
+    }
+    // The effects above may have run entities that removed the player.
+    if (Tpl* still = Tpl::get(player)) playsoundat(*sound, int(still->x), int(still->y), 1.0f, 0);
     return nullptr;
 }
-// Stand-in: finds the first item lying on the tile in itemlist
-// (src/game/items.cpp). With no items there is none.
-Titem* Titem::getattile(int, int, int) {
-    return nullptr;
+
+int Titem::free(int id) {
+    Titem* it = get(id);
+    if (it == nullptr) return 0;
+    removeitem(*it);
+    return 1;
 }
-// Stand-in: removes the items lying on the ground (src/game/items.cpp).
-void Titem::freedropped(int) {}
-// Stand-in: removes every item (src/game/items.cpp).
-void Titem::freeall() {}
-// Stand-in: draws the items lying on the ground through the current camera
-// (src/game/items.cpp).
-void Titem::draw() {}
+
+void Titem::freeatplayer(int player, int typ) {
+    removeif([=](const Titem& it) { return carriedby(it, player) && it.typ == typ; });
+}
+
+void Titem::draw() {
+    const bool fading = secondtick != 0 && hosting == 1 && sv_gamemode[1] >= 1 && sv_gamemode[1] <= 3;
+    itemlist.each([fading](Titem& it) {
+        if (!onmap(it)) return;
+        drawitem(it);
+        if (fading && it.dropped == 1) {
+            ++it.droptimer;
+            if (it.droptimer >= mp_weaponfadeout) fadeout(it.id);
+        }
+    });
+    gfx::setrotation(0);
+    gfx::setalpha(1);
+    gfx::setcolor(255, 255, 255);
+}
+
+int Titem::countatplayer(int player, int slot) {
+    return countif([=](const Titem& it) {
+        return carriedby(it, player) && (slot == -1 || itemslot[itemindex(it.typ)] == slot);
+    });
+}
+
+int Titem::counttypeatplayer(int player, int typ) {
+    return countif([=](const Titem& it) { return carriedby(it, player) && it.typ == typ; });
+}
+
+int Titem::counttypeammoinatplayer(int player, int typ) {
+    const Titem* it = findfirst([=](const Titem& i) { return carriedby(i, player) && i.typ == typ; });
+    return it != nullptr ? it->ammoin : 0;
+}
+
+int Titem::refillammo(int player, int slot, int checkonly) {
+    int below = 0;
+    itemlist.each([&](Titem& it) {
+        if (!carriedby(it, player)) return;
+        const size_t t = itemindex(it.typ);
+        if (itemslot[t] != slot || it.ammo >= itemammo[t]) return;
+        below = 1;
+        if (checkonly == 0) it.ammo = itemammo[t];
+    });
+    return below;
+}
+
+Titem* Titem::get(int id) {
+    return id >= 1 ? itemlist.get(id) : nullptr;
+}
+
+int Titem::getattile(int x, int y, int typ) {
+    const Titem* it = findfirst([=](const Titem& i) {
+        return onmap(i) && i.x == float(x) && i.y == float(y) && (typ == 0 || i.typ == typ);
+    });
+    return it != nullptr ? 1 : 0;
+}
+
+Titem* Titem::gettype(int typ) {
+    return findfirst([typ](const Titem& it) { return onmap(it) && it.typ == typ; });
+}
+
+void Titem::removeone(int player, int typ) {
+    Titem* it = findfirst([=](const Titem& i) { return carriedby(i, player) && i.typ == typ; });
+    if (it == nullptr) return;
+    const int before = it->ammoin;
+    it->ammoin = before - 1;
+    if (before >= 2) return;
+    it->ammoin = 0;
+    if (itemslot[itemindex(typ)] == 6) return;
+    removeitem(*it);
+    if (Tpl* p = Tpl::get(player)) p->weapon = nullptr;
+}
+
+void Titem::fadeout(int id) {
+    Titem* it = get(id);
+    if (it == nullptr) return;
+    if (hosting == 1) {
+        const auto u = static_cast<uint32_t>(id);
+        sendtojoined(std::string{char(40), char(u & 255), char(u >> 8 & 255)}, 1);
+    }
+    Tp* fade = Tp::Create(28, it->x, it->y, -1);
+    fade->frame = it->typ;
+    fade->fx = float(it->water);
+    fade->rot = it->rot;
+    removeitem(*it);
+}
+
+void Titem::dropoldarmor(int player) {
+    const Tpl* p = Tpl::get(player);
+    if (p == nullptr || p->armor < 201 || p->armor > 206) return;
+    spawnitem(79 + (p->armor - 201), p->tilex, p->tiley, -1, 1);
+}
 
 reclist<Tpro> groundprojlist;
 // Stand-in: draws the projectiles lying on the ground (src/game).
@@ -55,6 +457,7 @@ void Thostage::freeall() {
 }
 
 void resetitems() {
+    Titem::freeall();
     Tpro::freeall();
     Thostage::freeall();
 }

@@ -283,7 +283,7 @@ int Tpl::tilepos(int teleports) {
         }
     }
 
-    if (Titem::getattile(tx, ty, 0) != nullptr && team > 0 && health > 0) {
+    if (Titem::getattile(tx, ty, 0) != 0 && team > 0 && health > 0) {
         collectitemsat(*this, tx, ty);
         if (gone()) return 0;
     }

@@ -51,6 +51,11 @@ void Thud_msg::add_center(const std::string& text, int r, int g, int b, int time
 void Thud_msg::add_chat(int id, const std::string& text, int r, int g, int b, int time) {
     notestandin("add_chat", id, text, r, g, b, time);
 }
+// Stand-in: queues the change in the money queue, shown beside the money
+// (src/hud). This one notes the call.
+void Thud_msg::add_money(int amount, int time) {
+    notestandin("add_money", amount, time);
+}
 
 void resetgamemenu() {
     clearvalues(briefingtext, hudmenu, teammenupending);

@@ -55,6 +55,9 @@ struct Thud_msg {
     static void add_center(const std::string& text, int r, int g, int b, int time, int reuse);
     // Adds a chat line of player `id` (0 the server) in colour (r, g, b) for `time` ms.
     static void add_chat(int id, const std::string& text, int r, int g, int b, int time);
+    // Shows a change of the local player's money for `time` (callers pass
+    // 100): green for a gain, red for a loss.
+    static void add_money(int amount, int time);
 };
 
 } // namespace fw

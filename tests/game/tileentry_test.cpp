@@ -342,7 +342,7 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          0,
          0,
          0,
-         {entered, "hook flagtake 1 2 3 3", "sendtojoined 1F 03 00 03 00 01 1"},
+         {entered, "hook flagtake 1 2 3 3", "collect 1 1 70 0 0 0", "sendtojoined 1F 03 00 03 00 01 1"},
          1,
          0},
         {"a player who carries a flag takes no other", 2, 1, 0, 0, 0, {entered}, 0, 0},
