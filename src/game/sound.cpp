@@ -22,6 +22,11 @@ audio::Channel playsoundat(const audio::SoundPtr& sound, int x, int y, float vol
     return ch;
 }
 
+// Stand-in: placeholder until the positional update lands.
+int updatesoundat(audio::Channel, int, int, float, int) {
+    return 0;
+}
+
 audio::Channel playsound(const audio::SoundPtr& sound, float volume) {
     if (!sound || !(volume > 0)) return {};
     const audio::Channel ch = audio::cue(sound);

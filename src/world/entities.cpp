@@ -283,17 +283,6 @@ int Te::arrange(int mode) {
     return 0;
 }
 
-// Every pass starts by firing the queued trigger lists, so that an entity
-// queued by a destroyed object fires in the frame after.
-void Te::draw(int w, int h, int pass) {
-    Ted::update();
-    drawpass(w, h, pass);
-}
-
-// Stand-in: one drawing pass over the entities in view, with the per-frame
-// logic and the generators in pass 2 (src/world/entities.cpp).
-void Te::drawpass(int, int, int) {}
-
 void resetentitystate() {
     entlist.freeall();
     entlist_start.freeall();

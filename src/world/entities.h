@@ -130,10 +130,10 @@ struct Te {
     // Recounts entcount_low, entcount_mid and entcount_noweather.
     static void updatelevels();
     // One drawing pass over the entities in view (w x h pixels): 0 under the
-    // players, 1 at their height, 2 over the walls.
+    // players, 1 at their height, 2 over the walls and the entities' own
+    // per-frame logic. Each call first fires the queued trigger lists; in the
+    // editor with entity graphics off it does nothing at all.
     static void draw(int w, int h, int pass);
-    // The pass itself, after the queued trigger lists fired.
-    static void drawpass(int w, int h, int pass);
     // The editor's markers of the entities on the w x h tiles in view, the
     // tooltip and zones of the one under the mouse (of all while the space
     // bar is held). Sets edhoverent. Returns 0.
