@@ -12,7 +12,11 @@
 // map_fuzz_test.cpp that every build runs. Its world lives in a temporary
 // folder of its own, removed when the process ends: a tileset named like the
 // shipped one (so the shipped maps used as seeds get past their tileset) and
-// a small background. The scenes are drawn into an offscreen window in the
+// a small background. Every map that loads also puts its entities to work
+// as the host: each is set up again, the round is reset, all three entity
+// passes run with every tick raised and every entity's tile is run as a
+// trigger (up to `maxentitywork` entities, beyond which one input would cost
+// as much as thousands). The scenes are drawn into an offscreen window in the
 // drawing layer's count-only mode: every batch is built as always, but
 // nothing is rasterised, which would cost more than the rest of an input. A
 // process without any display draws nothing. Each input runs with the world as the working folder
@@ -20,6 +24,7 @@
 // relative to it keep working. Saved maps stay in memory: the program's
 // writer syncs every file to the disk, which would cost more than the load.
 #include "app/scene.h"
+#include "base/framestate.h"
 #include "base/state.h"
 #include "core/conlog.h"
 #include "core/settings.h"
@@ -33,10 +38,12 @@
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
+#include "world/mapcycle.h"
 #include "world/mapfile.h"
 #include "world/mapimages.h"
 #include "world/path.h"
 #include "world/tiles.h"
+#include "world/triggers.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -146,14 +154,51 @@ void checkloaded() {
     if (tileimages.size() != static_cast<size_t>(tilecount) + 1) fail("tile images");
 }
 
+// The offscreen window in the drawing layer's count-only mode, opened at the
+// first use; false in a process without any display.
+bool countonlygraphics() {
+    using namespace fw;
+    if (gfx::graphicsopen()) return true;
+    if (!gfx::opengraphics(640, 480, false, "map_fuzz")) return false;
+    gfx::test_countonly(true);
+    return true;
+}
+
+// The most entities a map may have for them to be put to work.
+constexpr size_t maxentitywork = 2000;
+
+// The loaded map's entities at work on the host: set up again, a round
+// reset, frames of all three passes with every tick raised at the map's
+// middle and its top-left corner, and every entity's tile run as a trigger,
+// with a pass after it for what the runs queued.
+void runentities() {
+    using namespace fw;
+    if (entlist.size() > maxentitywork) return;
+    countonlygraphics();
+    const int host = hosting;
+    hosting = 1;
+    entlist.each([](Te& e) { e.setup(0); });
+    resetentities();
+    secondtick = ms100tick = ms50tick = 1;
+    const int cameras[][2] = {{(mapwidth + 1) * 16 - 320, (mapheight + 1) * 16 - 240}, {-50, -50}};
+    for (const auto& c : cameras) {
+        viewx = c[0];
+        viewy = c[1];
+        for (int pass = 0; pass <= 2; ++pass) Te::draw(640, 480, pass);
+    }
+    std::vector<std::pair<int, int>> tiles;
+    entlist.each([&](Te& e) { tiles.emplace_back(e.x, e.y); });
+    for (const auto& [x, y] : tiles) Tee::run(x, y, 1, 0, 1, 1, 0);
+    Te::draw(640, 480, 2);
+    secondtick = ms100tick = ms50tick = 0;
+    hosting = host;
+}
+
 // The scene of a loaded map from the top-left corner (partly outside the map), the middle and the
 // bottom-right corner, seen by a living player at the centre of the view.
 void drawscenes() {
     using namespace fw;
-    if (!gfx::graphicsopen()) {
-        if (!gfx::opengraphics(640, 480, false, "map_fuzz")) return;
-        gfx::test_countonly(true);
-    }
+    if (!countonlygraphics()) return;
     sv_fow[1] = 1;
     auto player = std::make_shared<Tpl>();
     player->id = 1;
@@ -276,6 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         searchpaths(data, size);
         if (scene) drawscenes();
         roundtrip();
+        runentities();
     }
     previewpath.clear();
     loadmapheader("fuzz");

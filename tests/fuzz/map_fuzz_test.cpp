@@ -4,6 +4,8 @@
 #include "app/reset.h"
 #include "platform/files.h"
 #include "platform/sys.h"
+#include "support/everyentity.h"
+#include "support/tempfolder.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fw::testing {
@@ -29,7 +33,25 @@ int run(const std::string& bytes) {
     return LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-// The shipped maps as seeds.
+// The map with every entity type, written with the run folder's tileset.
+std::string everyentity() {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) != cwd || ::chdir(FW_RUN_DIR) != 0) return "";
+    TempDir folder;
+    std::string s;
+    // The same bytes every time: the map code holds the clock.
+    sys::test_setclock(1000);
+    test_setsavetime("120000");
+    if (writeeveryentitymap("everyentity", folder.path() + "/") == 1)
+        files::readfile(folder.at("everyentity.map"), s);
+    freemap();
+    sys::test_releaseclock();
+    test_setsavetime("");
+    if (::chdir(cwd) != 0) return "";
+    return s;
+}
+
+// The shipped maps and the map with every entity type as seeds.
 std::vector<std::string> seeds() {
     std::vector<std::string> out;
     const std::filesystem::path maps = std::filesystem::path(FW_RUN_DIR) / "maps";
@@ -39,6 +61,7 @@ std::vector<std::string> seeds() {
             if (files::readfile(e.path().string(), s)) out.push_back(s);
         }
     std::sort(out.begin(), out.end());
+    out.push_back(everyentity());
     return out;
 }
 
@@ -107,6 +130,7 @@ class MapFuzz : public ::testing::Test {
 TEST_F(MapFuzz, ShippedMapsAndTheirCutsLoadOrFailCleanly) {
     const auto maps = seeds();
     ASSERT_FALSE(maps.empty());
+    ASSERT_FALSE(maps.back().empty()) << "no map with every entity type";
     for (const auto& m : maps) {
         run(m);
         // Cut at spread lengths: closely in the header, widely in the grid and the entities.

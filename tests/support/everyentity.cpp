@@ -83,7 +83,8 @@ int writeeveryentitymap(const std::string& name, const std::string& folder) {
                    {"i6", "160"},
                    {"i7", "60"},
                    {"s1", "1"},
-                   {"s3", "0"}});
+                   {"s3", "0"},
+                   {"i9", "3"}});
             break;
         case ent_env_sound:
             place(t, x, y, {{"s0", "sfx/env/mystery.wav"}, {"s1", "0.5"}});
