@@ -6,12 +6,17 @@
 // layer runs in count-only mode, so the time is the program's own share of a
 // frame without the GPU's.
 //
+// Besides the shipped maps, the map with every entity type (written by the
+// map writer into a temporary folder at the first use) shows what the
+// entities' passes add to a scene.
+//
 // The player steps one tile to the side and back every frame, so the light
 // buffer and the fog are rebuilt as they are while a player walks.
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "app/scene.h"
 #include "platform/gfx.h"
+#include "support/everyentity.h"
 #include "support/scenesetup.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -19,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -59,6 +66,26 @@ bool start() {
     return true;
 }
 
+// The folder of the map with every entity type, written at the first use;
+// empty when it cannot be written.
+std::string everyentityfolder() {
+    static std::string folder;
+    static bool tried = false;
+    if (tried) return folder;
+    tried = true;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "fwscenebenchXXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return folder;
+    static std::string made;
+    made = tmpl;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
+    if (testing::writeeveryentitymap("everyentity", tmpl + "/") == 1) folder = tmpl + "/";
+    freemap();
+    return folder;
+}
+
 // The tile of the first entity of a type, or the map's middle.
 void spottile(Spot spot, int& tx, int& ty) {
     tx = mapwidth / 2;
@@ -79,7 +106,8 @@ void BM_Scene(benchmark::State& state, const Case* c) {
         return;
     }
     freemap();
-    if (loadmap(c->map) != 1) {
+    const std::string folder = c->map == "everyentity" ? everyentityfolder() : "maps/";
+    if (folder.empty() || loadmap(c->map, folder) != 1) {
         state.SkipWithError(maperror.c_str());
         return;
     }
@@ -114,6 +142,7 @@ std::vector<Case> cases;
 const bool registered = [] {
     for (const char* m : maps)
         for (Spot s : {Spot::tspawn, Spot::ctspawn, Spot::middle}) cases.push_back({m, s});
+    cases.push_back({"everyentity", Spot::middle});
     for (const Case& c : cases) {
         const char* spot = c.spot == Spot::tspawn ? "tspawn" : c.spot == Spot::ctspawn ? "ctspawn" : "middle";
         benchmark::RegisterBenchmark(("Scene/" + c.map + "/" + spot).c_str(), BM_Scene, &c)

@@ -23,6 +23,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <type_traits>
@@ -96,6 +97,7 @@ template <class T> class reclist final : public reclistbase {
         T* raw = rec.get();
         if (auto w = where.find(raw); w != where.end()) return *raw;
         nodes.push_back(node{std::move(rec), false});
+        ++changes_;
         auto it = std::prev(nodes.end());
         where.emplace(raw, it);
         if constexpr (has_record_id<T>) byid[static_cast<int>(raw->id)] = it;
@@ -108,6 +110,7 @@ template <class T> class reclist final : public reclistbase {
     bool free(const T* rec) {
         auto w = where.find(rec);
         if (w == where.end()) return false;
+        ++changes_;
         auto it = w->second;
         unlink(it, w);
         std::list<node> gone; // destroyed at the end of this call, with the list consistent
@@ -122,6 +125,7 @@ template <class T> class reclist final : public reclistbase {
 
     // Unlinks every record.
     void freeall() {
+        ++changes_;
         std::list<node> gone;
         for (auto it = nodes.begin(); it != nodes.end(); ++it)
             if (!it->dead) {
@@ -154,6 +158,9 @@ template <class T> class reclist final : public reclistbase {
 
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
+    // Grows with every add and free: an index built over the list is
+    // current while this is what it was at the build.
+    uint64_t changes() const { return changes_; }
 
     // Calls f(T&) for each live record in order. When f returns bool, false
     // stops the walk. f may add and free records of this and other lists.
@@ -218,6 +225,7 @@ template <class T> class reclist final : public reclistbase {
     std::unordered_map<const T*, iter> where;
     std::unordered_map<int, iter> byid; // used only for records with an id
     size_t count = 0;
+    uint64_t changes_ = 0;
     size_t pending = 0; // dead nodes waiting for the walks to end
     int depth = 0;      // running walks of this list
 };

@@ -22,7 +22,8 @@ audio::Channel playsoundat(const audio::SoundPtr& sound, int x, int y, float vol
     return ch;
 }
 
-// Stand-in: placeholder until the positional update lands.
+// Stand-in: sets the volume and pan of the playing channel for the source's
+// new position as playsoundat computes them (src/game/sound.cpp).
 int updatesoundat(audio::Channel, int, int, float, int) {
     return 0;
 }

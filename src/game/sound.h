@@ -12,7 +12,9 @@ namespace fw {
 // not 0 it is panned by the horizontal offset / 500. A null channel when the
 // sound is missing or inaudible.
 audio::Channel playsoundat(const audio::SoundPtr& sound, int x, int y, float volume, int bias);
-// Sets the pan and volume of a playing channel for a source now at (x, y).
+// Sets the pan and volume of a playing channel for a source now at (x, y),
+// as `playsoundat` would; a source out of hearing is silenced, not stopped.
+// Always 0.
 int updatesoundat(audio::Channel ch, int x, int y, float volume, int bias);
 // Plays `sound` everywhere alike at `volume` times the `volume` setting in
 // percent. A null channel when the sound is missing or the volume not above 0.

@@ -24,6 +24,11 @@ int entcount_low, entcount_mid, entcount_noweather;
 
 namespace {
 
+// The index of entitiesoftype: entlist's change count at its build.
+std::array<std::vector<Te*>, entitytypecount> bytype;
+uint64_t indexedchanges;
+bool indexvalid;
+
 struct typerow {
     int typ;
     const char* name;
@@ -204,7 +209,22 @@ void Te::freeall() {
     entcount_noweather = 0;
 }
 
+const std::vector<Te*>& entitiesoftype(int t) {
+    static const std::vector<Te*> none;
+    if (t < 0 || t >= entitytypecount) return none;
+    if (!indexvalid || indexedchanges != entlist.changes()) {
+        for (auto& v : bytype) v.clear();
+        entlist.each([](Te& e) {
+            if (e.typ >= 0 && e.typ < entitytypecount) bytype[size_t(e.typ)].push_back(&e);
+        });
+        indexedchanges = entlist.changes();
+        indexvalid = true;
+    }
+    return bytype[size_t(t)];
+}
+
 void Te::updatelevels() {
+    indexvalid = false;
     entcount_low = entcount_mid = entcount_noweather = 0;
     entlist.each([](Te& e) {
         switch (e.typ) {
@@ -288,6 +308,8 @@ void resetentitystate() {
     entlist_start.freeall();
     clearvalues(entcount_low, entcount_mid, entcount_noweather);
     clearvalues(entname, entshortname, entflags, entcolor);
+    for (auto& v : bytype) v.clear();
+    clearvalues(indexedchanges, indexvalid);
 }
 
 } // namespace fw

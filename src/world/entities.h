@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -156,7 +157,12 @@ struct Te {
     int triggerentities(int send);
 };
 
-extern reclist<Te> entlist;       // the live entities in drawing order
+extern reclist<Te> entlist; // the live entities in drawing order
+// The live entities of type t (0-99) in list order, from an index that
+// follows every add and free of entlist; a type changed in place counts once
+// updatelevels ran (the editor runs it after every change). Empty for t
+// outside 0-99. Valid until entlist changes.
+const std::vector<Te*>& entitiesoftype(int t);
 extern reclist<Te> entlist_start; // copies as the map loaded them
 extern int entcount_low, entcount_mid, entcount_noweather;
 

@@ -114,19 +114,27 @@ int Te::inzone(int x, int y, int t) {
     const int radius = t >= 0 && t < entitytypecount ? entflags[t] : 0;
     const bool area = t == ent_info_nobuildings || t == ent_info_teamgate || t == ent_env_room ||
                       t == ent_info_noweather || t == ent_env_hurt;
-    int found = 0;
-    entlist.each([&](Te& e) {
-        if (e.typ != t) return true;
-        if (radius != 0) {
-            found = std::llabs(int64_t(e.x) - x) <= radius && std::llabs(int64_t(e.y) - y) <= radius;
-        } else if (area) {
+    auto inside = [&](const Te& e) {
+        if (radius != 0)
+            return std::llabs(int64_t(e.x) - x) <= radius && std::llabs(int64_t(e.y) - y) <= radius;
+        if (area) {
             const int64_t w = t == ent_env_hurt ? e.ints[2] : e.ints[0];
             const int64_t h = t == ent_env_hurt ? e.ints[3] : e.ints[1];
-            found = e.x <= x && x <= e.x + std::max<int64_t>(0, w - 1) && e.y <= y &&
-                    y <= e.y + std::max<int64_t>(0, h - 1);
-        } else {
-            found = e.x == x && e.y == y;
+            return e.x <= x && x <= e.x + std::max<int64_t>(0, w - 1) && e.y <= y &&
+                   y <= e.y + std::max<int64_t>(0, h - 1);
         }
+        return e.x == x && e.y == y;
+    };
+    // Players ask every frame: the types of the table are looked up in the
+    // index by type, only the others by a walk of the whole list.
+    int found = 0;
+    if (t >= 0 && t < entitytypecount) {
+        for (const Te* e : entitiesoftype(t))
+            if (e->typ == t && inside(*e)) return 1;
+        return 0;
+    }
+    entlist.each([&](Te& e) {
+        if (e.typ == t && inside(e)) found = 1;
         return found == 0;
     });
     return found;

@@ -2,6 +2,8 @@
 #include "base/color.h"
 #include "core/media.h"
 #include "mapfixture.h"
+#include "world/mapcycle.h"
+#include "world/maprefresh.h"
 #include "world/particles.h"
 #include "world/resources.h"
 
@@ -60,6 +62,26 @@ TEST_F(EntitySetup, ZonesByRadiusAreaAndTile) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " type " << c.t);
         EXPECT_EQ(Te::inzone(c.x, c.y, c.t), c.in);
     }
+}
+
+// Zones are looked up by type: the lookup follows entities added, freed and
+// changed in place (the editor recounts after a change), with the zone grid
+// left as it was.
+TEST_F(EntitySetup, ZonesFollowTheListAndChangedTypes) {
+    newmap(19, 19);
+    addentity(ent_info_t, 10, 10);
+    refreshtiles(0, 0, 1);
+    EXPECT_EQ(Te::inzone(11, 11, ent_info_t), 1);
+    ASSERT_EQ(Te::free(10, 10), 1);
+    EXPECT_EQ(Te::inzone(11, 11, ent_info_t), 0);
+    Te& e = addentity(ent_info_t, 12, 12);
+    EXPECT_EQ(Te::inzone(11, 11, ent_info_t), 1);
+    e.typ = ent_info_ct;
+    Te::updatelevels();
+    EXPECT_EQ(Te::inzone(11, 11, ent_info_t), 0);
+    EXPECT_EQ(Te::inzone(11, 11, ent_info_ct), 1);
+    resetentities();
+    EXPECT_EQ(Te::inzone(11, 11, ent_info_ct), 0); // the map as loaded had none
 }
 
 TEST_F(EntitySetup, RandomEntityIsUniformAndFiltered) {
