@@ -29,8 +29,8 @@ void place(int typ, int x, int y, std::initializer_list<std::pair<const char*, c
     }
 }
 
-// Floor everywhere, a wall frame of the tileset for the walls.
-constexpr int floorframe = 0, wallframe = 13, doorframe = 12;
+// Floor everywhere; the walls name tiles 12 and 13 of the tileset.
+constexpr int floorframe = 0, wallframe = 13;
 
 } // namespace
 
