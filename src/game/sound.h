@@ -1,5 +1,8 @@
 // Sounds heard at a map position: louder near the centre of the view and
-// panned by their horizontal offset from it.
+// panned by their horizontal offset from it. The listener is the view centre
+// (viewx + 320, viewy + 240); loudness falls by 1 for every 1000 pixels of
+// distance summed over both axes, and the pan is the horizontal offset / 500,
+// held to -1..1 so that sources beyond 500 pixels sit fully on one side.
 #pragma once
 
 #include "platform/audio.h"
