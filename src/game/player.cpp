@@ -235,19 +235,12 @@ int Tpl::count_living(int side) {
     });
 }
 
-// Stand-in: draws every living player, its weapon, name and effects through
-// the current camera, skipping those hidden by the fog (src/game/player.cpp).
-void Tpl::draw() {}
-
-// Stand-in: turns the local player towards the mouse (src/game/player.cpp).
-void localaim() {}
-// Stand-in: moves the local player by the held direction flags and its
-// speed, against walls and obstacles, scaled by frametime
-// (src/game/player.cpp).
-void localmove() {}
-// Stand-in: a client sends its position, rotation and keys to the server;
-// a host relays its players' movement to the clients (src/game/player.cpp).
-void sendmoves() {}
+// Stand-in: holds the best carried weapon, the melee weapon when nothing
+// else has ammunition (src/game/player.cpp). This one notes the call.
+int Tpl::bestweapon() {
+    notestandin("Tpl::bestweapon", id);
+    return 0;
+}
 
 int localid() {
     return localplayer != nullptr ? localplayer->id : 0;

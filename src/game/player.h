@@ -197,8 +197,16 @@ struct Tpl {
     static int count_living(int side);
     // The player with that id, null when there is none.
     static Tpl* get(int id);
-    // Draws every player through the current camera.
+    // The per-frame pass over every player: counters, the host's rules of a
+    // second, the position history, then the living players in a team drawn
+    // through the current camera (not those hidden by the fog) and their
+    // flashlights' lights placed.
     static void draw();
+    // Lights the square of radius r around the player in yellow, fading
+    // with the distance; radius 0 or less draws nothing. Returns 0.
+    int drawflashlight(int r);
+    // Holds the best carried weapon. Returns 0.
+    int bestweapon();
     // Removes every player record, switches every player light off and
     // clears localplayer.
     static void freeall();

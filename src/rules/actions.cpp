@@ -6,13 +6,16 @@
 namespace fw {
 
 // Stand-in: renames a player: the hook "name", the rename message and its
-// network message (src/rules/actions.cpp).
-void setname(int, const std::string&, int, int) {}
+// network message (src/rules/actions.cpp). This one notes the call.
+void setname(int id, const std::string& name, int send, int forced) {
+    notestandin("setname", id, name, send, forced);
+}
 
 // Stand-in: dispatches the attack by the held weapon's type to shooting,
 // throwing, stabbing or building, with its checks of health, team, round and
-// weapon state (src/rules/actions.cpp).
-int attackkey(int, int) {
+// weapon state (src/rules/actions.cpp). This one notes the call.
+int attackkey(int id, int send) {
+    notestandin("attackkey", id, send);
     return 0;
 }
 // Stand-in: the weapon's secondary function: zoom, silencer, burst mode,

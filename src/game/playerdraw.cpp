@@ -1,0 +1,429 @@
+// The players' per-frame pass: every player's frame and second counters,
+// the host's per-second rules (pending renames, regeneration, buffered
+// shots, idle handling), the zombies' respawn, the position history, the
+// ends of swings, reloads and timed actions, then the drawing of the living
+// players in a team and last their flashlights' lights.
+//
+// Any rule called from the walk may free players (an idle kick, a kill); the
+// player list is a record list, and after such a call the walk goes on with
+// a player only while he is still listed.
+#include "base/color.h"
+#include "base/framestate.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/itemmedia.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "net/leave.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "rules/actions.h"
+#include "rules/chat.h"
+#include "rules/damage.h"
+#include "rules/playerstate.h"
+#include "world/fog.h"
+#include "world/lighting/smartlighting.h"
+#include "world/map.h"
+#include "world/particles.h"
+#include "world/tiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace fw {
+
+namespace {
+
+constexpr double degtorad = M_PI / 180.0;
+
+double dsin(double deg) {
+    return std::sin(deg * degtorad);
+}
+double dcos(double deg) {
+    return std::cos(deg * degtorad);
+}
+
+// A position or angle as a whole number, held to the int range.
+int whole(double v) {
+    if (!(v > -2147483648.0)) return v > 0 ? INT32_MAX : INT32_MIN; // NaN too
+    if (!(v < 2147483648.0)) return INT32_MAX;
+    return int(v);
+}
+
+bool listed(const Tpl& p) {
+    return Tpl::get(p.id) == &p;
+}
+
+bool passed(const std::shared_ptr<Ttimer>& t, int32_t ms) {
+    return !t || clocksub(clockms, t->time) > ms;
+}
+
+// The held item's rounds in the clip: 1 for a weapon without limit, 0 when
+// nothing is held.
+int heldammo(const Tpl& p) {
+    if (p.weapon == nullptr) return 0;
+    const int typ = p.weapon->typ;
+    if (typ >= 0 && typ < itemtypecount && itemammo[size_t(typ)] == -1) return 1;
+    return p.weapon->ammoin;
+}
+
+void countdown(int& v) {
+    if (v > 0) --v;
+}
+
+// Fires one of the shots that arrived before the fire timer allowed them.
+void bufferedshot(Tpl& p) {
+    if (p.firebuffer <= 0 || p.net_mode != 1) return;
+    if (p.reload != 0 || p.proc != 0 || p.weapon == nullptr) {
+        p.firebuffer = 0;
+        return;
+    }
+    if (heldammo(p) <= 0) {
+        p.firebuffer = 0;
+        return;
+    }
+    if (p.firetimer && clocksub(clockms, p.firetimer->time) < 0) return; // not yet: it keeps
+    if (debug == 1)
+        conmsg("performing buffered shot for " + itos(p.id) + " (buffered: " + itos(p.firebuffer) + ")");
+    --p.firebuffer;
+    attackkey(p.id, 1);
+}
+
+// A joined remote player idle too long gets the configured action.
+void idleaction(Tpl& p) {
+    ++p.net_idletimer;
+    if (mp_idlekick[1] == 0 || p.net_idletimer <= mp_idletime) return;
+    p.net_idletimer = 0;
+    if (&p == localplayer || !p.con || p.net_mode != 1) return;
+    const int action = mp_idleaction;
+    if (action < 0 || action > 4) return;
+    chatmsg(0, 1, langline(801 + action, {p.name}), 1, 0);
+    switch (action) {
+    case 0: playerleave(p.id, 18, 1, ""); break;
+    case 1: changeteam(p.id, 0, 5, 1, 1, 0); break;
+    case 2: hit(p.id, 0, 10, 0, -1, 0); break;
+    case 3: killplayer(p.id, 0, 0, 0, 0); break;
+    default: break;
+    }
+}
+
+// The host's rules of a second for a living player.
+void hostsecond(Tpl& p) {
+    if (!p.namechangeto.empty()) {
+        const std::string name = p.namechangeto;
+        p.namechangeto.clear();
+        p.namechanges = 0;
+        setname(p.id, name, 1, 1);
+        if (!listed(p)) return;
+    }
+    if (p.team > 0) {
+        if (p.armor == 204 && p.health < p.maxhealth) setplayer(p.id, 0, p.health + 10);
+        if (sv_gamemode[1] == 4 && p.team == 1 && mp_zombierecover > 0 && p.health < p.maxhealth)
+            setplayer(p.id, 0, p.health + mp_zombierecover);
+    }
+    bufferedshot(p);
+    if (!listed(p)) return;
+    idleaction(p);
+}
+
+// Steps 1 to 7 of a player's frame: counters and rules. False when the
+// player left the list on the way.
+bool tick(Tpl& p) {
+    if (p.recoil > 0) p.recoil = std::max(0.0f, p.recoil - 0.5f);
+    countdown(p.fx_snow);
+    countdown(p.fx_water);
+    countdown(p.laststep);
+    countdown(p.feettimer);
+    countdown(p.lastmove);
+
+    if (secondtick != 0) {
+        countdown(p.net_msgactiontimer);
+        countdown(p.spraytimer);
+        countdown(p.lastvote);
+        p.chatpersecond = 0;
+        if (p.lastspawnmoney < 500) ++p.lastspawnmoney;
+        if (hosting != 0 && p.health > 0) {
+            hostsecond(p);
+            if (!listed(p)) return false;
+        }
+        if (sv_gamemode[1] == 4 && p.team == 2 && p.health <= 0) {
+            const int64_t wait = std::max<int64_t>(5000, int64_t(mp_respawndelay[1]) * 1000);
+            if (!p.respawn || clocksub(clockms, p.respawn->time) >= wait) {
+                spawnplayer(p.id, -1, 0, 0, 0);
+                if (!listed(p)) return false;
+            }
+        }
+    }
+
+    if (ms100tick != 0) {
+        countdown(p.rsarmor);
+        p.nodes.push_front(Tpln{whole(p.x), whole(p.y)});
+        while (p.nodes.size() > size_t(std::max(0, mp_lagcompensation))) p.nodes.pop_back();
+    }
+
+    if (p.knifeslash > 0 && --p.knifeslash == 0 && p.weapon == nullptr &&
+        (&p == localplayer || (hosting != 0 && !p.con))) {
+        p.bestweapon();
+        if (!listed(p)) return false;
+        if (p.weapon != nullptr) selectweapon(p.id, p.weapon->typ, 255, 1);
+        if (!listed(p)) return false;
+    }
+    if (hosting != 0 && p.reload == 1 && passed(p.reloadtimer, 0)) {
+        reload(p.id, 2, 1);
+        if (!listed(p)) return false;
+    }
+    countdown(p.reloadani);
+    if (hosting != 0 && p.proc >= 1 && p.proc <= 3) {
+        if (p.proc == 1 && passed(p.proctimer, 3000))
+            bombplant(p, 3, 1, 0, 0, 0, 0);
+        else if ((p.proc == 2 && passed(p.proctimer, 10000)) || (p.proc == 3 && passed(p.proctimer, 5000)))
+            bombevent(p, 5, 1, 0, 0, 0, 0);
+        if (!listed(p)) return false;
+    }
+    return true;
+}
+
+// The body frame by the held weapon and the hand.
+int bodyframe(const Tpl& p) {
+    const int hand = lefthand != 0 ? 1 : 0;
+    if (p.reloadani > 0) return 3;
+    if (p.reload == 1 || p.weapon == nullptr) return hand;
+    const int typ = p.weapon->typ;
+    if (typ < 10) return 3;
+    if (typ == 78) return 2;
+    if (typ >= 50 && typ <= 89) return hand;
+    return 4 + hand;
+}
+
+const gfx::ImageRef* bodyimage(const Tpl& p) {
+    switch (p.team) {
+    case 1: return sv_gamemode[1] == 4 ? &zombieimg : &playerskins[p.look];
+    case 2: return &playerskins[4 + p.look];
+    case 3: return &playerskins[8];
+    default: return nullptr;
+    }
+}
+
+const gfx::ImageRef& itemimg(int typ) {
+    static const gfx::ImageRef none;
+    return typ >= 0 && typ < itemtypecount ? itemimage[typ] : none;
+}
+
+void reset() {
+    gfx::setrotation(0);
+    gfx::setscale(1, 1);
+    gfx::setcolor(255, 255, 255);
+    gfx::setblend(gfx::Blend::Alpha);
+}
+
+// Draws the held item `d` pixels ahead along `rot`.
+void drawahead(const gfx::ImageRef& img, int sx, int sy, double rot, double d) {
+    gfx::drawimage(img, float(sx + d * dsin(rot)), float(sy - d * dcos(rot)));
+}
+
+void drawheld(const Tpl& p, int sx, int sy, double rot) {
+    if (p.weapon == nullptr) return;
+    const int typ = p.weapon->typ;
+    const gfx::ImageRef& img = itemimg(typ);
+    if (!img) return;
+    const int slot = itemslot[size_t(typ)];
+    gfx::setrotation(float(rot));
+    if (slot == 4) {
+        drawahead(img, sx, sy, rot, 12.5);
+    } else if (slot == 3) {
+        if (lefthand != 0) gfx::setscale(-1, 1);
+        drawahead(img, sx, sy, rot, 16.5);
+    } else if (slot == 6) {
+        if (p.weapon->ammoin > 0 || &p != localplayer)
+            drawahead(img, sx, sy, rot, 16.5);
+        else
+            drawahead(remoteimg, sx, sy, rot, 13.5);
+    } else {
+        const gfx::ImageRef* shown = &img;
+        if (p.weapon->mode > 0 && typ == 1) shown = &uspsilencedimg;
+        if (p.weapon->mode > 0 && typ == 32) shown = &m4a1silencedimg;
+        drawahead(*shown, sx, sy, rot, 16.5);
+    }
+    reset();
+}
+
+void drawequipment(const Tpl& p, int sx, int sy, double rot) {
+    if (p.bomb == 1) {
+        gfx::setrotation(float(rot - 10));
+        gfx::drawimage(equipmentimg, float(sx), float(sy), 0);
+    } else if (p.defuse != 0) {
+        gfx::setrotation(float(rot));
+        gfx::drawimage(equipmentimg, float(sx), float(sy), 1);
+    }
+    gfx::setrotation(float(rot));
+    if (p.gasmask != 0 && itemimg(60)) gfx::drawimage(itemimg(60), float(sx), float(sy));
+    if (p.nv != 0) {
+        gfx::drawimage(equipmentimg, float(sx), float(sy), 2);
+        const float a = gfx::getalpha();
+        gfx::setblend(gfx::Blend::Light);
+        gfx::setcolor(0, 255, 0);
+        gfx::setscale(0.7f, 0.7f);
+        gfx::setrotation(float(p.rot) * 3);
+        gfx::setalpha(float(sys::rnd(0.2, 0.5)));
+        for (const double side : {-28.0, 28.0})
+            gfx::drawimage(flareimg, float(sx - 6 * dsin(p.rot + side)), float(sy + 6 * dcos(p.rot + side)));
+        gfx::setalpha(a);
+    }
+    reset();
+}
+
+// Step 8: the living player in a team on screen. True when his flashlight
+// shines this frame.
+bool drawplayer(Tpl& p) {
+    p.fog = fowactive != 0 ? infow(whole(p.x), whole(p.y)) : 0;
+    if (p.fog != 0) return false;
+    if (p.look < 0 || p.look > 3) p.look = 0;
+    const gfx::ImageRef* body = bodyimage(p);
+    if (body == nullptr) return false; // a team byte out of range shows nothing
+
+    const float basealpha =
+        p.armor == 206 ? float(0.05 + std::fabs(dsin(double(clockms / 10))) * 0.1) : 1.0f;
+    int sx = whole(double(p.x) - viewx), sy = whole(double(p.y) - viewy);
+    if (recoil != 0) {
+        sx = whole(sx - dsin(p.rot) * p.recoil);
+        sy = whole(sy + dcos(p.rot) * p.recoil);
+    }
+
+    reset();
+    if (playershadows != 0 && shadows > 0) {
+        gfx::setblend(gfx::Blend::Shade);
+        gfx::setcolor(0, 0, 0);
+        gfx::setalpha(float(shadows) / 100.0f * basealpha);
+        gfx::setscale(1.5f, 1.5f);
+        gfx::drawimage(shadowimg, float(sx), float(sy));
+        reset();
+    }
+
+    p.movedframe = 0;
+    gfx::setalpha(basealpha);
+    if (p.lastmove <= 0) {
+        p.feetframe = 0;
+        p.rotoffset = 0;
+    } else if (basealpha > 0.7f) {
+        gfx::setrotation(float(p.feetrot));
+        gfx::drawimage(legsimg, float(sx - 5 * dsin(p.rot)), float(sy + 5 * dcos(p.rot)), p.feetframe);
+        gfx::setrotation(0);
+    }
+
+    double rot = wiggle != 0 ? p.rot + 6 * dsin(p.rotoffset) : p.rot;
+    if (p.knifeslash > 0) rot += (lefthand != 0 ? -6.0 : 6.0) * p.knifeslash;
+    gfx::setrotation(float(rot));
+    gfx::drawimage(*body, float(sx), float(sy), bodyframe(p));
+
+    if (p.armor > 200 && p.armor < 206 && itemimg(p.armor - 122)) {
+        gfx::drawimage(itemimg(p.armor - 122), float(sx), float(sy));
+    }
+    drawheld(p, sx, sy, rot);
+    gfx::setalpha(basealpha);
+    drawequipment(p, sx, sy, rot);
+    gfx::setalpha(basealpha);
+
+    if (p.flag > 0) {
+        const gfx::ImageRef& flag = itemimg(p.team == 1 ? 71 : 70);
+        gfx::setscale(0.8f, 0.8f);
+        gfx::setrotation(float(rot + 160));
+        if (flag) gfx::drawimage(flag, float(sx - 7 * dsin(p.rot)), float(sy + 7 * dcos(p.rot)));
+        reset();
+        gfx::setalpha(basealpha);
+    }
+
+    bool lit = false;
+    if (p.flashlight == 1 && mp_flashlight[1] != 0 && !(p.team == 1 && sv_gamemode[1] == 4)) {
+        gfx::setblend(gfx::Blend::Light);
+        gfx::setalpha(0.4f * basealpha);
+        gfx::setcolor(255, 255, 200);
+        gfx::setrotation(float(-rot / 5));
+        drawahead(flareimg, sx, sy, rot, 9);
+        reset();
+        lit = true;
+    }
+
+    if (particles > 0 && maptile.get(whole(p.x / 32), whole(p.y / 32), -1) == mode_floor_water) {
+        Tp* w = Tp::Create(1, float(p.x + sys::rand(-5, 5)), float(p.y + sys::rand(-5, 5)), -1);
+        w->a = float(sys::rnd(0.2, 0.4));
+        w->sx = float(sys::rnd(0.1, 0.2));
+    }
+
+    if (p.rsarmor > 0) {
+        gfx::setblend(gfx::Blend::Light);
+        gfx::setscale(0.5f, 0.5f);
+        if (p.team == 1)
+            gfx::setcolor(255, 0, 0);
+        else
+            gfx::setcolor(0, 0, 255);
+        gfx::setalpha(std::min(1.0f, float(p.rsarmor) / 10.0f));
+        gfx::drawimage(flare3img, float(sx), float(sy));
+        reset();
+    }
+
+    if (debuglag == 1) {
+        gfx::setcolor(255, 0, 0);
+        gfx::setalpha(0.3f);
+        for (const Tpln& n : p.nodes)
+            gfx::drawrectoutline(float(n.x - viewx - 12), float(n.y - viewy - 12), 24, 24);
+        reset();
+    }
+    gfx::setalpha(1);
+    return lit;
+}
+
+// Step 9: the player's flashlight follows him, or goes out.
+void placelight(const Tpl& p, bool lit) {
+    if (p.id < 1 || p.id >= int(playerlights.size())) return;
+    const std::shared_ptr<TLightSource>& light = playerlights[size_t(p.id)];
+    if (!light) return;
+    if (lit) {
+        light->Move(whole(p.x), whole(p.y));
+        int from = whole(p.rot - 115), to = whole(p.rot - 65);
+        while (from < 0) {
+            from += 360;
+            to += 360;
+        }
+        light->SetAngle(from, to);
+    }
+    light->SetState(lit ? 1 : 0);
+}
+
+} // namespace
+
+void Tpl::draw() {
+    playerlist.each([](Tpl& p) {
+        if (!tick(p)) return;
+        const bool lit = p.team > 0 && p.health > 0 && drawplayer(p);
+        placelight(p, lit);
+    });
+    reset();
+    gfx::setalpha(1);
+}
+
+int Tpl::drawflashlight(int r) {
+    if (r <= 0) return 0; // no square to light, and no radius to divide by
+    gfx::setblend(gfx::Blend::Light);
+    gfx::setcolor(255, 255, 0);
+    const int cx = whole(x), cy = whole(y);
+    for (int64_t i = int64_t(cx) - r; i <= int64_t(cx) + r; ++i) {
+        for (int64_t j = int64_t(cy) - r; j <= int64_t(cy) + r; ++j) {
+            const double dx = double(i) - x, dy = double(j) - y;
+            const int c = whole(std::sqrt(dx * dx + dy * dy));
+            gfx::setalpha(float(r - c) / float(r));
+            gfx::plot(float(i - viewx), float(j - viewy));
+        }
+    }
+    reset();
+    gfx::setalpha(1);
+    return 0;
+}
+
+} // namespace fw

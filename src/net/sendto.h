@@ -1,0 +1,21 @@
+// Messages for one peer: a player's connection on the server, the server's
+// connection on a client. Each message is its id byte and its fields,
+// already encoded; it is appended to the connection's current packet, which
+// frame end sends.
+#pragma once
+
+#include <string>
+
+namespace fw {
+
+// Appends the message to the current packet of the connection of the player
+// with that id; nothing when the player has none.
+void sendtoplayer(int id, const std::string& message, int reliable);
+// On a client, appends the message to the current packet of the connection
+// to the server (serverip, serverport).
+void sendtoserver(const std::string& message, int reliable);
+// The bytes of a message in upper-case hexadecimal, separated by blanks:
+// how the stand-ins of the senders note what they were asked to send.
+std::string hexbytes(const std::string& message);
+
+} // namespace fw

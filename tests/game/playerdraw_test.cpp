@@ -1,0 +1,341 @@
+// The players' per-frame pass under a set clock: the host's rules of a
+// second (buffered shots, idle actions, zombie respawns), the position
+// history, what the drawing corrects and what it leaves out. What the pass
+// asks of the rules not built yet is read from the stand-ins' notes.
+#include "app/reset.h"
+#include "base/framestate.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/timer.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "world/fog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fw {
+namespace {
+
+// A connection that the pass only tests for being there.
+std::shared_ptr<Tudp_con> someconnection() {
+    static char where;
+    return std::shared_ptr<Tudp_con>(reinterpret_cast<Tudp_con*>(&where), [](Tudp_con*) {});
+}
+
+class PlayerFrame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetprocess();
+        sys::test_setclock(100000);
+        clockms = 100000;
+        hosting = 1;
+        gfx::test_countonly(true);
+    }
+    void TearDown() override { resetprocess(); }
+
+    Tpl& player(int id, int team, int health) {
+        auto p = std::make_shared<Tpl>();
+        p->id = id;
+        p->team = team;
+        p->health = health;
+        p->maxhealth = 100;
+        p->x = 100;
+        p->y = 100;
+        return playerlist.add(p);
+    }
+    // One frame of the pass; `second` and `tenth` set the interval flags.
+    void frame(int second, int tenth = 0) {
+        secondtick = second;
+        ms100tick = tenth;
+        Tpl::draw();
+        secondtick = ms100tick = 0;
+    }
+    // Draw calls since the last look, with the last batch handed over.
+    static int64_t drawn() {
+        gfx::flip();
+        const int64_t n = gfx::drawcalls();
+        gfx::resetdrawcalls();
+        return n;
+    }
+    std::vector<std::string> calls(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const std::string& c : standincalls)
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        standincalls.clear();
+        return out;
+    }
+    Titem gun{.id = 1, .typ = 30, .player = 1, .ammo = 90, .ammoin = 30};
+};
+
+TEST_F(PlayerFrame, BufferedShotsFireOneASecondWhileTheWeaponCanFire) {
+    Tpl& p = player(1, 1, 100);
+    p.net_mode = 1;
+    p.weapon = &gun;
+    p.firetimer = Ttimer::set(0);
+    p.firebuffer = 2;
+    frame(0);
+    EXPECT_TRUE(calls("attackkey").empty()); // only in a frame with a second tick
+    frame(1);
+    EXPECT_EQ(calls("attackkey"), std::vector<std::string>{"attackkey 1 1"});
+    EXPECT_EQ(p.firebuffer, 1);
+    frame(1);
+    EXPECT_EQ(calls("attackkey").size(), 1u);
+    EXPECT_EQ(p.firebuffer, 0);
+    frame(1);
+    EXPECT_TRUE(calls("attackkey").empty());
+}
+
+TEST_F(PlayerFrame, ABufferedShotWaitsForItsTimerOrIsDropped) {
+    struct Case {
+        const char* what;
+        int ammoin, reload, proc, timerms, netmode;
+        bool held;
+        int fired, left;
+    };
+    const Case cases[] = {
+        {"timer still running", 30, 0, 0, 500, 1, true, 0, 3},
+        {"empty clip", 0, 0, 0, 0, 1, true, 0, 0},
+        {"reloading", 30, 1, 0, 0, 1, true, 0, 0},
+        {"planting", 30, 0, 1, 0, 1, true, 0, 0},
+        {"nothing held", 30, 0, 0, 0, 1, false, 0, 0},
+        {"still joining", 30, 0, 0, 0, 0, true, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetprocess();
+        clockms = 100000;
+        hosting = 1;
+        Tpl& p = player(1, 1, 100);
+        gun.ammoin = c.ammoin;
+        p.weapon = c.held ? &gun : nullptr;
+        p.reload = c.reload;
+        p.proc = c.proc;
+        p.proctimer = Ttimer::set(0);
+        p.net_mode = c.netmode;
+        p.firetimer = Ttimer::set(c.timerms);
+        p.firebuffer = 3;
+        frame(1);
+        EXPECT_EQ(int(calls("attackkey").size()), c.fired);
+        EXPECT_EQ(p.firebuffer, c.left);
+    }
+}
+
+TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
+    struct Case {
+        int action;
+        const char* call; // what the action asks of the rules; empty: nothing
+    };
+    const Case cases[] = {
+        {0, "playerleave 2 18 1 "},
+        {1, "changeteam 2 0 5 1 1 0"},
+        {2, "hit 2 0 10 0 -1 0"},
+        {3, "killplayer 2 0 0 0 0"},
+        {4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        resetprocess();
+        hosting = 1;
+        mp_idlekick[1] = 1;
+        mp_idletime = 10;
+        mp_idleaction = c.action;
+        Tpl& p = player(2, 1, 100);
+        p.name = "Idler";
+        p.con = someconnection();
+        p.net_mode = 1;
+        p.net_idletimer = 9;
+        frame(1);
+        EXPECT_EQ(p.net_idletimer, 10);
+        EXPECT_TRUE(calls("chatmsg").empty()); // not yet beyond the idle time
+        frame(1);
+        EXPECT_EQ(p.net_idletimer, 0);
+        const std::vector<std::string> all(standincalls.begin(), standincalls.end());
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all[0].rfind("chatmsg 0 1 ", 0), 0u) << all[0]; // from the server, to everybody
+        if (*c.call != 0) {
+            ASSERT_EQ(all.size(), 2u);
+            EXPECT_EQ(all[1], c.call);
+        } else {
+            EXPECT_EQ(all.size(), 1u);
+        }
+        standincalls.clear();
+    }
+}
+
+TEST_F(PlayerFrame, IdleTimeCountsButBringsNoActionForTheLocalPlayerBotsOrWithTheKickOff) {
+    mp_idletime = 10;
+    Tpl& local = player(1, 1, 100);
+    localplayer = &local;
+    local.net_mode = 1;
+    local.con = someconnection();
+    Tpl& bot = player(2, 1, 100);
+    bot.net_mode = 1;
+    Tpl& off = player(3, 1, 100);
+    off.con = someconnection();
+    off.net_mode = 1;
+    for (Tpl* p : {&local, &bot, &off}) p->net_idletimer = 20;
+    mp_idlekick[1] = 1;
+    frame(1);
+    EXPECT_EQ(local.net_idletimer, 0);
+    EXPECT_EQ(bot.net_idletimer, 0);
+    EXPECT_EQ(calls("chatmsg").size(), 1u); // player 3 only
+    mp_idlekick[1] = 0;
+    off.net_idletimer = 20;
+    frame(1);
+    EXPECT_EQ(off.net_idletimer, 21);
+    EXPECT_TRUE(calls("chatmsg").empty());
+}
+
+TEST_F(PlayerFrame, AKickFromTheIdleActionLeavesTheWalkSafe) {
+    mp_idlekick[1] = 1;
+    mp_idletime = 10;
+    mp_idleaction = 3;
+    Tpl& a = player(1, 1, 100);
+    Tpl& b = player(2, 1, 100);
+    for (Tpl* p : {&a, &b}) {
+        p->con = someconnection();
+        p->net_mode = 1;
+        p->net_idletimer = 20;
+    }
+    // The kill frees both players while the first is being handled.
+    playerlist.free(&b);
+    frame(1, 1);
+    EXPECT_EQ(calls("killplayer"), std::vector<std::string>{"killplayer 1 0 0 0 0"});
+}
+
+TEST_F(PlayerFrame, ADeadCounterTerroristRespawnsAfterFiveSecondsInZombies) {
+    struct Case {
+        int delay;  // mp_respawndelay in force, seconds
+        int waitms; // when the respawn comes
+    };
+    for (const Case& c : {Case{0, 5000}, Case{1, 5000}, Case{7, 7000}}) {
+        SCOPED_TRACE(c.delay);
+        resetprocess();
+        hosting = 1;
+        clockms = 100000;
+        sv_gamemode[1] = 4;
+        mp_respawndelay[1] = c.delay;
+        Tpl& p = player(1, 2, 0);
+        p.respawn = Ttimer::set(0);
+        Tpl& t = player(2, 1, 0); // a dead zombie waits for the round
+        t.respawn = Ttimer::set(0);
+        clockms = 100000 + c.waitms - 1;
+        frame(1);
+        EXPECT_TRUE(calls("spawnplayer").empty());
+        clockms = 100000 + c.waitms;
+        frame(1);
+        EXPECT_EQ(calls("spawnplayer"), std::vector<std::string>{"spawnplayer 1 -1 0 0 0"});
+    }
+}
+
+TEST_F(PlayerFrame, TheHistoryKeepsOneEntryATenthUpToTheLagCompensation) {
+    Tpl& p = player(1, 1, 100);
+    mp_lagcompensation = 3;
+    for (int i = 0; i < 5; ++i) {
+        p.x = float(100 + i) + 0.7f;
+        frame(0, 1);
+    }
+    frame(0, 0); // no tenth: nothing added
+    ASSERT_EQ(p.nodes.size(), 3u);
+    EXPECT_EQ(p.nodes.front().x, 104); // newest first, truncated
+    EXPECT_EQ(p.nodes.back().x, 102);
+
+    mp_lagcompensation = 0;
+    frame(0, 1);
+    EXPECT_TRUE(p.nodes.empty());
+}
+
+TEST_F(PlayerFrame, CountersRunForEveryPlayerAndRegenerationComesFromTheHost) {
+    Tpl& medic = player(1, 2, 50);
+    medic.armor = 204;
+    Tpl& dead = player(2, 1, 0);
+    for (Tpl* p : {&medic, &dead}) {
+        p->recoil = 1.0f;
+        p->lastmove = 2;
+        p->spraytimer = 3;
+        p->chatpersecond = 4;
+        p->lastspawnmoney = 499;
+        p->rsarmor = 2;
+    }
+    frame(1, 1);
+    for (Tpl* p : {&medic, &dead}) {
+        EXPECT_EQ(p->recoil, 0.5f);
+        EXPECT_EQ(p->lastmove, 1);
+        EXPECT_EQ(p->spraytimer, 2);
+        EXPECT_EQ(p->chatpersecond, 0);
+        EXPECT_EQ(p->lastspawnmoney, 500);
+        EXPECT_EQ(p->rsarmor, 1);
+    }
+    EXPECT_EQ(calls("setplayer"), std::vector<std::string>{"setplayer 1 0 60"});
+    hosting = 0;
+    frame(1);
+    EXPECT_TRUE(calls("setplayer").empty());
+}
+
+TEST_F(PlayerFrame, APendingNameIsAppliedOnceOnTheHost) {
+    Tpl& p = player(1, 1, 100);
+    p.namechangeto = "Newname";
+    p.namechanges = 2;
+    frame(1);
+    EXPECT_EQ(calls("setname"), std::vector<std::string>{"setname 1 Newname 1 1"});
+    EXPECT_TRUE(p.namechangeto.empty());
+    EXPECT_EQ(p.namechanges, 0);
+}
+
+TEST_F(PlayerFrame, ALookOutOfRangeDrawsAsTheFirstAndStaysSo) {
+    Tpl& p = player(1, 1, 100);
+    p.look = 7;
+    frame(0);
+    EXPECT_EQ(p.look, 0);
+    Tpl& spectator = player(2, 0, 0);
+    spectator.look = 7; // not drawn: not corrected
+    frame(0);
+    EXPECT_EQ(spectator.look, 7);
+}
+
+TEST_F(PlayerFrame, FoggedDeadAndSpectatingPlayersAreNotDrawn) {
+    ASSERT_TRUE(gfx::opengraphics(64, 64, false, "players")) << gfx::graphicserror();
+    Tpl& p = player(1, 1, 100);
+    debuglag = 1; // outlines the history: drawn without any media
+    p.nodes.push_front({100, 100});
+    drawn();
+    frame(0);
+    EXPECT_GT(drawn(), 0);
+
+    sv_fow[1] = 1;
+    fowactive = 1; // every cell hidden
+    frame(0);
+    EXPECT_EQ(p.fog, 1);
+    EXPECT_EQ(drawn(), 0);
+
+    fowactive = 0;
+    for (const auto& [team, health] : {std::pair{1, 0}, std::pair{0, 100}, std::pair{4, 100}}) {
+        p.team = team;
+        p.health = health;
+        frame(0);
+        EXPECT_EQ(drawn(), 0) << "team " << team << " health " << health;
+    }
+}
+
+TEST_F(PlayerFrame, AFlashlightOfRadiusZeroDrawsNothing) {
+    ASSERT_TRUE(gfx::opengraphics(64, 64, false, "players")) << gfx::graphicserror();
+    Tpl& p = player(1, 1, 100);
+    drawn();
+    EXPECT_EQ(p.drawflashlight(0), 0);
+    EXPECT_EQ(p.drawflashlight(-3), 0);
+    EXPECT_EQ(drawn(), 0);
+    p.drawflashlight(2);
+    EXPECT_GT(drawn(), 0);
+}
+
+} // namespace
+} // namespace fw
