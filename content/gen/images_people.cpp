@@ -32,7 +32,7 @@ const Pose poses[6] = {
     {8.0f, 21.0f, 21.5f, 7.5f},  // right hand forward
     {10.5f, 7.5f, 24.0f, 21.0f}, // left hand forward
     {9.0f, 6.0f, 23.0f, 6.0f},   // clawing
-    {14.5f, 5.5f, 17.5f, 5.5f},  // pistol
+    {13.0f, 6.0f, 19.0f, 6.0f},  // pistol: two hands, apart enough to read as two
     {15.5f, 4.0f, 18.5f, 11.5f}, // long gun, right-handed
     {13.5f, 11.5f, 16.5f, 4.0f}, // long gun, left-handed
 };
@@ -45,8 +45,11 @@ Shader lit(Rgb base, float cx, float cy, float r) {
     };
 }
 
-// The game lays players over the floor by multiplying, which darkens every
-// colour; the looks are drawn this much brighter so that they keep their hue.
+// People whom the game lays over the floor by multiplying (hostages and the
+// creatures), which darkens every colour, are drawn this much brighter so
+// that they keep their hue. Players and zombies are blended over the floor
+// as they are (their colours must read the same on every floor, and the
+// stealth suit fades them), so their looks keep their own colours.
 constexpr float multiplied = 1.55f;
 
 Look brighter(Look l) {
@@ -58,8 +61,8 @@ Look brighter(Look l) {
     return l;
 }
 
-void person(Canvas& c, const Look& dim, const Pose& pose, uint32_t seed) {
-    const Look look = brighter(dim);
+void person(Canvas& c, const Look& dim, const Pose& pose, uint32_t seed, bool multiply = true) {
+    const Look look = multiply ? brighter(dim) : dim;
     const float cx = 16, cy = 17;
     // Arms first, so that the shoulders cover where they start.
     const Rgb sleeve = scale(look.shirt, 0.92f);
@@ -127,7 +130,7 @@ const Look looks[9] = {
 };
 
 Canvas playerfile(const Imagefile& f, const Look& look, uint32_t seed) {
-    return sheet(f, [&](Canvas& c, int i) { person(c, look, poses[i], seed); });
+    return sheet(f, [&](Canvas& c, int i) { person(c, look, poses[i], seed, false); });
 }
 
 Canvas legs(const Imagefile& f) {
@@ -195,7 +198,7 @@ Canvas hostages(const Imagefile& f) {
 Canvas zombie(const Imagefile& f) {
     Look z{{86, 80, 66}, {60, 56, 46}, {70, 100, 56}, {120, 30, 30}, {106, 146, 82}, 1, 0};
     return sheet(f, [&](Canvas& c, int i) {
-        person(c, z, poses[i], 77);
+        person(c, z, poses[i], 77, false);
         // Blood on the shirt.
         c.fill(circle(20, 19, 1.6f), Rgb{130, 20, 20});
         c.fill(circle(11, 15, 1.1f), Rgb{130, 20, 20});
