@@ -10,9 +10,12 @@
 #include "base/state.h"
 #include "core/conlog.h"
 #include "core/lang.h"
+#include "core/settings.h"
 #include "core/settingstable.h"
 #include "core/svsettings.h"
+#include "game/player.h"
 #include "gui/menu.h"
+#include "rules/round.h"
 #include "world/freemap.h"
 #include "world/mapcycle.h"
 #include "world/mapfile.h"
@@ -32,13 +35,44 @@ void connect(int) {}
 // told.
 void disconnect() {}
 
+namespace {
+
+// The host's own player, id 1, named by the `name` setting.
+// Stand-in: the record comes from the player registry's add with its id
+// and takes a name no other player has, the spray logo and colour of the
+// settings and, when logged in online, the user id and statistics
+// (src/net/server.cpp).
+void makelocalplayer() {
+    Tpl::freeall();
+    auto p = std::make_shared<Tpl>();
+    p->id = 1;
+    p->name = name;
+    localplayer = &playerlist.add(p);
+}
+
+// Stand-in: the round start spawns the players of the teams, and the local
+// player chooses his team in the team menu (src/rules/round.cpp). Until
+// then the local player joins the Terrorists alive at a random spawn point
+// with the round live, so that a map started from the command line can be
+// walked.
+void spawnlocalplayer() {
+    Tpl* p = localplayer;
+    if (p == nullptr) return;
+    p->team = 1;
+    p->look = 0;
+    p->health = p->maxhealth = 100;
+    Tmap_a::rspawn_setrandom(*p);
+    roundlive = 1;
+}
+
+} // namespace
+
 // Stand-in: also opens the server's port, loads the statistics, the server
 // information and the transfer list, makes a new script state and runs the
 // server's scripts, queues the bots, registers the server on the online
-// network, creates the local player, resets the round timers, loads the ban
-// list and chooses the game mode from the map's name (src/net/server.cpp).
-// This one starts the game on the map without players, so that the map
-// can be looked at.
+// network, resets the round timers, loads the ban list and chooses the
+// game mode from the map's name (src/net/server.cpp). This one starts the
+// game on the map with the local player, whom a stand-in spawns.
 void startserver() {
     freemap();
     hosting = 1;
@@ -51,8 +85,10 @@ void startserver() {
     }
     resetentities();
     gamestate = gs_game;
+    makelocalplayer();
     conmsg(colorprefix(255, 255, 255) + "----- Server started -----");
     Tmap_a::rspawns_create();
+    spawnlocalplayer();
 }
 
 // Stand-in: frees the map, loads the named one and tells every client to
