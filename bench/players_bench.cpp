@@ -1,0 +1,132 @@
+// A hosting frame's player logic with 32 players on a 100x100 map: each runs
+// and turns, fires at his weapon's rate (M134, M249, AWP, Laser), goes
+// through the players' per-frame pass (counters, the rules of a second, the
+// history, the drawing in count-only mode: batches are built but never
+// handed to the renderer) and has his moves relayed to the other players.
+// The baseline is the same frame with the 32 players standing still and not
+// firing, so the ratio shows what running and firing add.
+// Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
+#include "app/reset.h"
+#include "base/framestate.h"
+#include "base/state.h"
+#include "base/timer.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "rules/actions.h"
+#include "world/map.h"
+#include "world/tiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace fw;
+
+gfx::ImageRef picture(int w, int h, int frames) {
+    Pixmap sheet(w * frames, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * frames; ++x) sheet.set(x, y, 0xFF808080u);
+    gfx::ImageRef img = gfx::loadanimimage(sheet, w, h, 0, frames, gfx::DEFAULTFLAGS);
+    img->midhandle();
+    return img;
+}
+
+// The weapons and their fire delays in 40 ms units.
+struct Gun {
+    int typ, rate;
+};
+constexpr Gun guns[] = {{90, 2}, {40, 2}, {35, 65}, {45, 30}};
+
+std::shared_ptr<Tudp_con> someconnection() {
+    static char where;
+    return std::shared_ptr<Tudp_con>(reinterpret_cast<Tudp_con*>(&where), [](Tudp_con*) {});
+}
+
+void BM_PlayersHostFrame(benchmark::State& state) {
+    resetprocess();
+    if (!gfx::opengraphics(640, 480, false, "bench")) {
+        state.SkipWithError(gfx::graphicserror().c_str());
+        return;
+    }
+    const bool active = state.range(0) != 0;
+    inittileclass();
+    mapwidth = mapheight = 99;
+    makemapgrids();
+    maptile.fill(mode_floor_dirt);
+    for (int i = 10; i < 90; i += 20) // a few walls across the middle
+        for (int j = 20; j < 80; ++j) maptile.at(i, j) = mode_wall;
+    for (auto& s : playerskins) s = picture(32, 32, 6);
+    legsimg = picture(32, 32, 8);
+    shadowimg = picture(32, 32, 1);
+    playershadows = 1;
+    shadows = 50;
+    hosting = 1;
+    frametime = 1;
+    clockms = 100000;
+    sys::seedrnd(1);
+
+    std::vector<Titem> held(32);
+    for (int i = 0; i < 32; ++i) {
+        auto p = std::make_shared<Tpl>();
+        p->id = i + 1;
+        p->team = 1 + i % 2;
+        p->health = p->maxhealth = 100;
+        p->x = float(200 + i % 8 * 350);
+        p->y = float(200 + i / 8 * 700);
+        p->rot = float(i * 11);
+        if (i > 0) {
+            p->con = someconnection();
+            p->net_mode = 1;
+        }
+        held[size_t(i)] = Titem{.id = i + 1, .typ = guns[i % 4].typ, .player = i + 1, .ammo = 999, .ammoin = 999};
+        p->weapon = &held[size_t(i)];
+        p->firetimer = Ttimer::set(0);
+        Tpl& added = playerlist.add(p);
+        if (i == 0) localplayer = &added;
+    }
+    viewx = int(localplayer->x) - 320;
+    viewy = int(localplayer->y) - 240;
+
+    gfx::test_countonly(true);
+    int64_t frames = 0, shots = 0;
+    for (auto _ : state) {
+        clockms += 16;
+        secondtick = frames % 60 == 0 ? 1 : 0;
+        ms100tick = frames % 6 == 0 ? 1 : 0;
+        if (active) {
+            playerlist.each([&](Tpl& p) {
+                // Running, turning a little each frame, and back at the map's edges.
+                p.rot += 1.5f;
+                const double r = double(p.rot) * M_PI / 180.0;
+                p.move(float(p.x + std::sin(r) * 2.4), float(p.y - std::cos(r) * 2.4), 1, 1);
+                p.net_moved = 1;
+                p.net_rotated = 1;
+                const int rate = guns[(p.id - 1) % 4].rate;
+                if (clocksub(clockms, p.firetimer->time) >= 0) {
+                    attackkey(p.id, 0);
+                    p.firetimer->reset(rate * 40);
+                    ++shots;
+                }
+            });
+        }
+        Tpl::draw();
+        sendmoves();
+        gfx::flip();
+        ++frames;
+    }
+    gfx::test_countonly(false);
+    state.counters["shots/frame"] = frames ? double(shots) / double(frames) : 0;
+    resetprocess();
+}
+
+BENCHMARK(BM_PlayersHostFrame)->Name("PlayersHostFrame")->Arg(0)->Arg(1)->ArgNames({"active"})->Unit(benchmark::kMicrosecond);
+
+} // namespace
