@@ -27,6 +27,7 @@
 #include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/playerstate.h"
+#include "rules/playervalues.h"
 #include "world/fog.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"

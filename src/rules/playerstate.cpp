@@ -4,11 +4,6 @@
 
 namespace fw {
 
-// Stand-in: sets the value within its range and sends message 42 to every
-// joined player (src/rules/playerstate.cpp). This one notes the call.
-void setplayer(int id, int kind, int value) {
-    notestandin("setplayer", id, kind, value);
-}
 // Stand-in: checks the team's limits, runs the hook "team", moves the
 // player, kills a living one and tells everybody (src/rules/playerstate.cpp).
 // This one notes the call.

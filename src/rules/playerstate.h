@@ -1,13 +1,9 @@
-// The host's changes to a player's state: values, team, spawn, the held
-// weapon and its reload. Each tells the clients what changed.
+// The host's changes to a player's state: team, spawn, the held weapon and
+// its reload. Each tells the clients what changed.
 #pragma once
 
 namespace fw {
 
-// Sets one value of a player and tells everybody (kind 0 health up to the
-// maximum, 1 score, 2 money, 3 armour, 4 deaths, 5 give item type `value`,
-// 6 take item type `value`, 7 speed modifier, 8 maximum health).
-void setplayer(int id, int kind, int value);
 // Moves a player to a team (0 spectators) with a look.
 void changeteam(int id, int team, int look, int a, int b, int c);
 // Spawns a player: at a spawn point of his team when `spawnpoint` is below
