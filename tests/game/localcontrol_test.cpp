@@ -208,7 +208,7 @@ TEST_F(LocalControl, TheHostRunsTheMoveHookWithTheWalkFlag) {
     localmove();
     std::vector<std::string> hooks;
     for (const std::string& c : standincalls)
-        if (c.rfind("hook move", 0) == 0) hooks.push_back(c);
+        if (c.rfind("hook move ", 0) == 0) hooks.push_back(c); // not "movetile"
     EXPECT_EQ(hooks, std::vector<std::string>{"hook move 1 402 400 1"});
     EXPECT_EQ(p.net_moved, 2);
 }
