@@ -6,6 +6,7 @@
 // The neighbours these call (the HUD, item spawning, the network) are still
 // stand-ins that note their calls in `standincalls`; the cases compare those.
 #include "game/items.h"
+#include "support/sendwatch.h"
 
 #include "app/reset.h"
 #include "app/scene.h"
@@ -49,6 +50,7 @@ class Items : public ::testing::Test {
   protected:
     Items() {
         resetprocess();
+        testing::watchsendtojoined();
         defineitems();
         mapwidth = 9;
         mapheight = 9;
@@ -206,6 +208,7 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetprocess();
+        testing::watchsendtojoined();
         defineitems();
         langtexts[704] = "$1 has the Red Flag";
         langtexts[705] = "$1 has the Blue Flag";

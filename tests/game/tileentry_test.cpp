@@ -2,6 +2,7 @@
 // through what it asked of the hooks, hits, kills, chat, positions and
 // objects, and what it changed in the round and the entities.
 #include "app/reset.h"
+#include "support/sendwatch.h"
 #include "base/color.h"
 #include "base/standins.h"
 #include "base/state.h"
@@ -38,6 +39,7 @@ class TileEntry : public ::testing::Test {
 
     static void fresh() {
         resetprocess();
+        testing::watchsendtojoined();
         inittileclass();
         initentitytypes();
         initgamemodes();

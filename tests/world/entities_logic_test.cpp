@@ -4,6 +4,7 @@
 // thunder and the delays. Neighbours that are still stand-ins (items, damage)
 // are read through the calls they noted.
 #include "mapfixture.h"
+#include "support/sendwatch.h"
 
 #include "base/framestate.h"
 #include "base/standins.h"
@@ -34,6 +35,7 @@ class EntityLogic : public MapFixture {
     void SetUp() override {
         MapFixture::SetUp();
         newmap(19, 14);
+        watchsendtojoined();
         hosting = 1;
         viewx = viewy = 0;
         standincalls.clear();
@@ -80,10 +82,8 @@ class EntityLogic : public MapFixture {
 TEST_F(EntityLogic, ADroppedFlagReturnsAfterTenSecondsAndACarrierResetsTheCount) {
     Te& flag = addentity(ent_info_ctf_flag, 3, 3);
     flag.state = 1;
-    auto ground = std::make_shared<Titem>();
-    ground->id = 7;
-    ground->typ = 70;
-    itemlist.add(ground);
+    Titem* ground = Titem::add(7, 70, 1, 1);
+    ASSERT_NE(ground, nullptr);
     auto carried = std::make_shared<Titem>();
     carried->id = 8;
     carried->typ = 70;
@@ -110,9 +110,9 @@ TEST_F(EntityLogic, ADroppedFlagReturnsAfterTenSecondsAndACarrierResetsTheCount)
     frame(true);
     EXPECT_EQ(flag.state, 0);
     EXPECT_EQ(flag.ints[5], 0);
-    const lines noted = calls();
-    EXPECT_NE(std::find(noted.begin(), noted.end(), "Titem::fadeout 7"), noted.end());
-    EXPECT_EQ(std::find(noted.begin(), noted.end(), "Titem::fadeout 8"), noted.end());
+    // The red flag lying on the ground fades out; the carried one stays.
+    EXPECT_FALSE(itemlist.live(ground));
+    EXPECT_TRUE(itemlist.live(carried.get()));
 }
 
 TEST_F(EntityLogic, AnItemSpawnerSpawnsEveryFewSecondsOnlyOnTheHost) {

@@ -14,6 +14,7 @@
 #include "mapfixture.h"
 #include "net/udpcon.h"
 #include "rules/round.h"
+#include "support/sendwatch.h"
 #include "script/lua.h"
 #include "world/particles.h"
 #include "world/triggers.h"
@@ -38,18 +39,7 @@ class Triggers : public MapFixture {
     }
     // Message 31 goes to the joined players; the cases read it among the
     // other effects, in order.
-    static void watchsends() {
-        test_watchsendtojoined([](const std::string& message, int reliable) {
-            static const char digits[] = "0123456789ABCDEF";
-            std::string hex;
-            for (unsigned char c : message) {
-                if (!hex.empty()) hex += ' ';
-                hex += digits[c >> 4];
-                hex += digits[c & 15];
-            }
-            notestandin("sendtojoined", hex, reliable);
-        });
-    }
+    static void watchsends() { watchsendtojoined(); }
     static Te& ent(int typ, int x, int y, const std::string& name = "", const std::string& trigger = "") {
         Te& e = addentity(typ, x, y);
         e.name = name;
