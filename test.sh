@@ -25,7 +25,7 @@ if command -v clang++-14 >/dev/null; then
   # is the same.
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" map_fuzz 20000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" udpcon_fuzz 20000 1
-  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" bans_fuzz 20000 1
+  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" bans_fuzz 250000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" spray_fuzz 100000 1
 fi
 

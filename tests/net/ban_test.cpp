@@ -25,6 +25,7 @@ class Bans : public TempFolder {
   protected:
     void SetUp() override {
         resetprocess();
+        debuglog = 0; // no log files from the tests
         sysfolder = dir;
         sys::test_setdatetime("05 Mar 2026", "14:03:59");
         conlines.clear();

@@ -21,6 +21,7 @@ class FloodGuard : public ::testing::Test {
   protected:
     void SetUp() override {
         resetprocess();
+        debuglog = 0; // no log files from the tests
         mp_floodprot = 1;
         debug = 1;
         clockms = 5000;
