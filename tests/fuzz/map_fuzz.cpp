@@ -319,8 +319,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loadmap("fuzz") == 1) {
         checkloaded();
         searchpaths(data, size);
-        if (scene) drawscenes();
+        // The writer's round trip comes before the drawing: drawing runs the
+        // entities' per-frame logic, which changes their working values
+        // (a generator's last spawn, a sway's phase) and set-up puts some of
+        // them back on the next load.
         roundtrip();
+        if (scene) drawscenes();
         runentities();
     }
     previewpath.clear();
