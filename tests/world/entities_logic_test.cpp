@@ -127,6 +127,20 @@ TEST_F(EntityLogic, AnItemSpawnerSpawnsEveryFewSecondsOnlyOnTheHost) {
     frame(true);
     EXPECT_EQ(calls(), lines{"spawnitem 5 4 6 -1 0"});
     EXPECT_EQ(e.ints[9], 0);
+    // An item lying on the tile holds the count at 0; the count starts once
+    // the tile is empty again.
+    frame(true);
+    EXPECT_EQ(e.ints[9], 1);
+    Titem* lying = Titem::add(-1, 5, 4, 6);
+    ASSERT_NE(lying, nullptr);
+    for (int s = 0; s < 5; ++s) frame(true);
+    EXPECT_EQ(e.ints[9], 0);
+    EXPECT_TRUE(calls().empty());
+    Titem::free(lying->id);
+    for (int s = 0; s < 2; ++s) frame(true);
+    EXPECT_TRUE(calls().empty());
+    frame(true);
+    EXPECT_EQ(calls(), lines{"spawnitem 5 4 6 -1 0"});
     hosting = 0;
     for (int s = 0; s < 4; ++s) frame(true);
     EXPECT_TRUE(calls().empty());
