@@ -11,7 +11,7 @@
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "support/screencompare.h"
-#include "support/tempfolder.h"
+#include "support/runfolderscene.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -20,37 +20,18 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
-#include <filesystem>
 
 namespace fw::testing {
 namespace {
 
-class ParticleScene : public TempFolder {
+class ParticleScene : public RunFolderScene {
   protected:
     void SetUp() override {
         TempFolder::SetUp();
-        ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
-        // The run folder's media and maps, read in place.
-        namespace fs = std::filesystem;
-        const fs::path run = FW_RUN_DIR;
-        for (const char* d : {"gfx", "sfx", "maps", "logos"}) fs::create_directory_symlink(run / d, d);
-        resetprocess();
-        sys::test_setclock(500000);
-        sys::seedrnd(14);
-        ASSERT_TRUE(gfx::opengraphics(640, 480, false, "particles")) << gfx::graphicserror();
-        inittileclass();
-        initentitytypes();
-        loadmedia();
+        ASSERT_NO_FATAL_FAILURE(openscene("particles", 14));
     }
-    void TearDown() override {
-        resetprocess();
-        ASSERT_EQ(::chdir(oldcwd), 0);
-        TempFolder::TearDown();
-    }
-    char oldcwd[4096] = {};
+};
 };
 
 TEST_F(ParticleScene, EveryEffectOnAShippedMap) {

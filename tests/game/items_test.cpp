@@ -6,6 +6,7 @@
 // The neighbours these call (the HUD, item spawning, the network) are still
 // stand-ins that note their calls in `standincalls`; the cases compare those.
 #include "game/items.h"
+#include "support/runfolderscene.h"
 #include "support/sendwatch.h"
 
 #include "app/reset.h"
@@ -32,10 +33,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -552,32 +551,15 @@ TEST_F(Items, ItemsInWaterBobWhereTheyAreDrawnAndRippleEveryTenthOfASecond) {
 // Every item type with a picture lying in a shipped map's yard, a row of
 // them in water, drawn headless with the daylight shadows and compared with
 // the reference picture.
-class ItemScene : public testing::TempFolder {
+class ItemScene : public testing::RunFolderScene {
   protected:
     void SetUp() override {
         TempFolder::SetUp();
-        ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
-        // The run folder's media and maps, read in place.
-        namespace fs = std::filesystem;
-        const fs::path run = FW_RUN_DIR;
-        for (const char* d : {"gfx", "sfx", "maps"}) fs::create_directory_symlink(run / d, d);
-        resetprocess();
-        sys::test_setclock(500000);
-        sys::seedrnd(18);
-        ASSERT_TRUE(gfx::opengraphics(640, 480, false, "items")) << gfx::graphicserror();
-        inittileclass();
-        initentitytypes();
-        loadmedia();
+        ASSERT_NO_FATAL_FAILURE(openscene("items", 18));
         defineitems();
         loadallweaponimages();
     }
-    void TearDown() override {
-        resetprocess();
-        ASSERT_EQ(::chdir(oldcwd), 0);
-        TempFolder::TearDown();
-    }
-    char oldcwd[4096] = {};
+};
 };
 
 TEST_F(ItemScene, EveryItemOnTheGroundAndInWater) {
