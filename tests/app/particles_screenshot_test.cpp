@@ -32,7 +32,6 @@ class ParticleScene : public RunFolderScene {
         ASSERT_NO_FATAL_FAILURE(openscene("particles", 14));
     }
 };
-};
 
 TEST_F(ParticleScene, EveryEffectOnAShippedMap) {
     ASSERT_EQ(loadmap("dm_yard"), 1) << maperror;

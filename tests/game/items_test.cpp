@@ -560,7 +560,6 @@ class ItemScene : public testing::RunFolderScene {
         loadallweaponimages();
     }
 };
-};
 
 TEST_F(ItemScene, EveryItemOnTheGroundAndInWater) {
     ASSERT_EQ(loadmap("dm_yard"), 1) << maperror;

@@ -41,7 +41,9 @@ class RunFolderScene : public TempFolder {
     }
     void TearDown() override {
         resetprocess();
-        if (oldcwd[0] != 0) EXPECT_EQ(::chdir(oldcwd), 0);
+        if (oldcwd[0] != 0) {
+            EXPECT_EQ(::chdir(oldcwd), 0);
+        }
         TempFolder::TearDown();
     }
     char oldcwd[4096] = {};
