@@ -30,7 +30,9 @@
 #include "core/settingstable.h"
 #include "game/dynobj.h"
 #include "game/itemmedia.h"
+#include "game/hostages.h"
 #include "game/items.h"
+#include "game/projectiles.h"
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "game/remotelist.h"
@@ -99,6 +101,8 @@ void resetprocess() {
     resettiles();
     resettileset();
     resetitems();
+    resetprojectiles();
+    resethostages();
     resetitemtable();
     resetitemmedia();
     resetmedia();

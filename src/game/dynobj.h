@@ -2,8 +2,10 @@
 #pragma once
 
 #include "base/reclist.h"
+#include "platform/gfx.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,17 +28,45 @@ extern std::array<int, dotypecount> dotupgradepoints;
 
 struct Tpl;
 
+struct Tdoc;
+struct Ttimer;
+
 struct Tdo {
-    int id = 0;
-    int typ = 0; // object type; 30 the NPC
+    int id = 0;   // 1 to 65535, unique among live objects
+    int typ = 0;  // object type (0-49); 30 the NPC, 40 the image
+    // Host: hit points. Client: the 0-200 state byte of the last state
+    // message (0-100 health percent, above 100 upgrade progress); 100 when made.
     int health = 0;
-    int mode = 0;       // per type: teleporter entrance 1 ready, laser mine 1 armed, ...
+    // Per type: the site's type being built, barbed wire's shaking frames,
+    // teleporter entrance 1 ready, laser mine 1 armed, portal 1 once lit,
+    // supply's entry in the supply list, image's drawing mode.
+    int mode = 0;
     int team = 0;       // 0 neutral, 1 and 2 the sides
-    int player = 0;     // owner id; for NPCs the NPC kind
-    float x = 0, y = 0; // map pixels
-    float rot = 0;
+    int player = 0;     // owner id; an NPC's kind 1-5; an image's only viewer (0 everybody)
+    float x = 0, y = 0; // map pixels: a tile's top-left corner for buildings, mines and portals; centres of NPCs
+    float rot = 0;      // degrees; a laser mine's beam direction code 0-3 (down, left, up, right)
+    std::shared_ptr<Ttimer> t1; // turret scan, site completion, teleporter reload, laser arming
+    std::shared_ptr<Ttimer> t2; // turret shot interval
+    int countdown = 0;  // turret burst, dispenser and supply seconds, NPC think counter
+    float rrot = 0;     // turret rest rotation (scripts: "rootrot")
+    int idle = 0;       // reported to scripts only
+    int rotvar = 0;     // turret sway phase in degrees; NPC attack swing
+    int target = 0;     // turret and NPC target player id; laser beam length in tiles (-1 not measured)
+    int upgrade = 0;    // upgrade points collected; a vortigaunt's charge frames
     std::array<int, 3> entity{}; // [1, tile x, tile y] when a map entity spawned the object
+    int skin = 0;
+    gfx::ImageRef skinimg;       // an NPC's replacement picture
+    int frame = 0;               // image objects: picture frame
+    gfx::ImageRef img;           // image objects: the picture
+    std::string path;            // image objects: the picture's path
+    std::array<int, 3> color{};  // image objects: red, green, blue
+    float alpha = 0, scalex = 0, scaley = 0; // image objects
+    int blendmode = 0;           // image objects: 0 alpha, 1 light, 2 shade, 3 solid
+    std::shared_ptr<Tdoc> col;   // the collision rectangle, or none
     int coltemp = 0;             // 1 once the shot being traced has hit the object
+    float m_x = 0, m_y = 0;      // NPC move target; the creation position for every object
+    float m_rot = 0;             // NPC wanted rotation
+    int m_lk_x = 0, m_lk_y = 0;  // NPC last known target position; (0, 0) none
 
     // A new object (id -1: the next free id); null when none could be made.
     static Tdo* add(int id, int typ, float x, float y);
@@ -69,8 +99,13 @@ struct Tdo {
     static void draw_overwall();
 };
 
-// A collision rectangle of an object.
+// A collision rectangle of an object; it follows its owner, since its place
+// is computed from the owner's position.
 struct Tdoc {
+    int doid = 0;       // the owning object's id
+    int xo = 0, yo = 0; // top-left corner's offset from the owner's x, y
+    int w = 0, h = 0;
+
     // 1 when the point lies in at least one rectangle; the owners hit are
     // then in dochitlist.
     static int checkpointcollision(int px, int py);

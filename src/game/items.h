@@ -89,41 +89,4 @@ struct Titem {
 // Every item, carried and on the map, in order of making.
 extern reclist<Titem> itemlist;
 
-struct Tpro {
-    int id = 0;         // projectile id per owner
-    int typ = 0;        // the weapon type the projectile comes from; 54 a burning flare
-    int player = 0;     // owner id
-    float x = 0, y = 0; // map pixels
-
-    // Draws the projectiles lying on the ground.
-    static void draw_ground();
-    // Draws the projectiles in flight.
-    static void draw_flying();
-    // Removes every flying and ground projectile.
-    static void freeall();
-};
-
-// The projectiles lying on the ground. Their ids repeat between owners:
-// find one by owner and id, not by the list's get.
-extern reclist<Tpro> groundprojlist;
-
-struct Thostage {
-    int id = 0;
-    int health = 0; // above 0 alive
-    int temp = 0;   // 1 once the shot being traced has hit the hostage
-    int tilex = -1, tiley = -1;
-    float x = 0, y = 0; // map pixels
-
-    // The hostage with that id, null when it does not exist.
-    static Thostage* get(int id);
-    // Lowers the hostage's health; below 0 the hostage dies and the clients are told.
-    void damage(int attacker, int amount);
-    // Draws every hostage.
-    static void draw();
-    // Removes every hostage.
-    static void freeall();
-};
-
-extern reclist<Thostage> hostagelist;
-
 } // namespace fw

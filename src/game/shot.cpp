@@ -21,6 +21,7 @@
 // kick): the records stay readable because the shot holds them, every one is
 // looked at only while still listed, and a shooter who is gone ends the shot
 // at once.
+#include "game/hostages.h"
 #include "game/player.h"
 
 #include "base/state.h"

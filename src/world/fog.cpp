@@ -12,6 +12,7 @@
 // as floats; one that is no number or does not fit an int casts no rays or
 // marks no cells. Grid arithmetic runs in 64 bits, because a tile or camera
 // position near the int limits minus the grid's corner does not fit 32.
+#include "game/projectiles.h"
 #include "world/fog.h"
 
 #include "base/reset.h"

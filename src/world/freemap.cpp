@@ -1,6 +1,8 @@
 // freemap empties the lists in a fixed order: the players first (they refer
 // to items, objects and entities), then what the map placed, then what the
 // round and the network made, and only then the plain values.
+#include "game/hostages.h"
+#include "game/projectiles.h"
 #include "world/freemap.h"
 
 #include "base/framestate.h"

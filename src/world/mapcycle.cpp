@@ -1,4 +1,5 @@
 // The map cycle and the round reset of entities.
+#include "game/projectiles.h"
 #include "world/mapcycle.h"
 
 #include "base/color.h"

@@ -9,6 +9,8 @@
 // map test, a radius that does not fit ends the flash. A particle whose alpha
 // is not a finite number is removed, since NaN is never below 0 and an
 // infinite alpha never falls. Frames outside their image are not drawn.
+#include "game/hostages.h"
+#include "game/projectiles.h"
 #include "world/particles.h"
 
 #include "base/framestate.h"

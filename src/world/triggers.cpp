@@ -1,3 +1,4 @@
+#include "game/hostages.h"
 #include "world/triggers.h"
 
 #include "base/color.h"

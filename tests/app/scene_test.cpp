@@ -2,6 +2,8 @@
 // war's choice of player and the full-screen overlays, seen through the
 // frame's step observer and, for the overlays, in the drawn pixels.
 #include "core/console_fixture.h"
+#include "game/hostages.h"
+#include "game/projectiles.h"
 #include "support/scenesetup.h"
 
 #include "app/gameframe.h"

@@ -1,5 +1,6 @@
 // The fog of war: the grid a player's view makes, its drawing and the
 // visibility query.
+#include "game/projectiles.h"
 #include "mapfixture.h"
 
 #include "core/media.h"

@@ -1,6 +1,7 @@
 // Particles: where Create puts each type and what it starts with, the pool's
 // walking guarantees, the lifetimes of the types pass by pass, and hostile
 // values under the sanitizers.
+#include "game/projectiles.h"
 #include "particlefixture.h"
 
 #include "base/state.h"

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
+#include "game/hostages.h"
 #include "game/items.h"
 #include "mapfixture.h"
 #include "net/udpcon.h"
