@@ -9,7 +9,6 @@
 
 #include "base/color.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"
@@ -233,13 +232,6 @@ int Tpl::count_living(int side) {
             return false;
         }
     });
-}
-
-// Stand-in: holds the best carried weapon, the melee weapon when nothing
-// else has ammunition (src/game/player.cpp). This one notes the call.
-int Tpl::bestweapon() {
-    notestandin("Tpl::bestweapon", id);
-    return 0;
 }
 
 int localid() {

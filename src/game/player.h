@@ -205,8 +205,26 @@ struct Tpl {
     // Lights the square of radius r around the player in yellow, fading
     // with the distance; radius 0 or less draws nothing. Returns 0.
     int drawflashlight(int r);
-    // Holds the best carried weapon. Returns 0.
+    // Holds the player's carried item of that type; with `create` 1 one is
+    // made (empty clip) when missing, but only for a type with a row in the
+    // item table. Switching to a scoped rifle from another type zooms out.
+    // 1 when the player now holds it, else 0.
+    int setweapon(int type, int create);
+    // The player's carried item of that type, null without one.
+    Titem* getweapon(int type);
+    // The player's carried item of that type, made when missing; any type of
+    // 1 to 99, with or without a row; null for a type outside.
+    Titem* giveweapon(int type);
+    // Holds the best carried weapon: the last primary with ammunition (any
+    // with mp_infammo), else the last such secondary, else the side's melee
+    // weapon of the game mode, made when missing. Returns 0.
     int bestweapon();
+    // Holds nothing and removes every item the player carries. Returns 0.
+    int freeweapons();
+    // Applies a received flags byte (see getspecialbyte); the team must be
+    // set first, since bit 1 gives team 1 the bomb and team 2 a defuse kit.
+    // Returns 0.
+    int setspecialbyte(int flags);
     // Removes every player record, switches every player light off and
     // clears localplayer.
     static void freeall();
@@ -271,5 +289,12 @@ void localmove();
 void sendmoves();
 // No players and no local player, as at program start.
 void resetplayers();
+
+// A team's side: 1 for team 1, 2 for the teams above 1 (the VIP plays with
+// team 2), 0 for spectators.
+int sideof(int team);
+// The game mode in force as an index of the game mode tables (0 for a value
+// outside them).
+size_t gamemodeindex();
 
 } // namespace fw

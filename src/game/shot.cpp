@@ -76,14 +76,6 @@ int gathertile(float v) {
     return static_cast<int>(std::floor(saneposition(v, 0) / tilesize));
 }
 
-int sideof(int team) {
-    return team == 1 ? 1 : team > 1 ? 2 : 0;
-}
-
-size_t gamemode() {
-    return sv_gamemode[1] < gamemodecount ? sv_gamemode[1] : 0;
-}
-
 int heldtype(const Tpl& p) {
     return p.weapon != nullptr && p.weapon->typ > 0 && p.weapon->typ < itemtypecount ? p.weapon->typ : 0;
 }
@@ -115,7 +107,7 @@ void testposition(const Tpl& shooter, const Tpl& v, float& x, float& y) {
 
 // Whether the shot's damage hurts the victim, decided on the host.
 bool damages(const Tpl& shooter, const Tpl& v) {
-    const size_t gm = gamemode();
+    const size_t gm = gamemodeindex();
     if (sv_friendlyfire[1] != 0) return !(gm == 4 && shooter.team == 1 && v.team == 1);
     if (gmteams[gm] == 0) return true;
     const int a = sideof(shooter.team), b = sideof(v.team);
@@ -285,7 +277,7 @@ void hitplayer(shotstate& s, Tpl& v) {
             float(std::atan2(double(self.x) - v.x, double(v.y) - self.y) * 180.0 / std::numbers::pi);
         const bool facing = std::fabs(angledelta(v.rot, towards)) < 55;
         const bool friendly =
-            gmteams[gamemode()] != 0 && sideof(self.team) != 0 && sideof(self.team) == sideof(v.team);
+            gmteams[gamemodeindex()] != 0 && sideof(self.team) != 0 && sideof(self.team) == sideof(v.team);
         if (facing || friendly) {
             Tp::Create(2, s.px, s.py, -1);
             play(snd_ricmetal[sys::rand(0, 1)], s.px, s.py);

@@ -45,17 +45,6 @@ namespace fw {
 
 namespace {
 
-// 1 for team 1, 2 for the teams above 1 (the VIP plays with team 2), 0 for
-// spectators.
-int sideof(int team) {
-    return team == 1 ? 1 : team > 1 ? 2 : 0;
-}
-
-// The game mode in force, as an index of the game mode tables.
-size_t gamemode() {
-    return sv_gamemode[1] < gamemodecount ? sv_gamemode[1] : 0;
-}
-
 // Whether tile (tx, ty) lies in the w x h tiles (at least 1 x 1) from the
 // entity's tile. Sizes come from map files and may be anything.
 bool inrect(const Te& e, int tx, int ty, int w, int h) {
@@ -73,11 +62,26 @@ int objectcentre(float v) {
     return static_cast<int>(saneposition(v, 0) + 16);
 }
 
-// Stand-in: walks a copy of itemlist and lets the player collect every item
-// lying on the tile, stopping when the player is freed
-// (src/game/tileentry.cpp, once the item list exists). With no item list
-// there is nothing to collect.
-void collectitemsat(Tpl&, int, int) {}
+bool liesat(const Titem& it, int tx, int ty) {
+    return it.id >= 1 && it.player == 0 && it.x == float(tx) && it.y == float(ty);
+}
+
+// The player collects every item lying on the tile. A pick-up runs hooks
+// that may free items and the player, so the walk is over the ids the tile
+// held when it began; each is looked up again before use, and the walk
+// stops once the player is gone.
+void collectitemsat(Tpl& p, int tx, int ty) {
+    std::vector<int> ids;
+    itemlist.each([&](Titem& it) {
+        if (liesat(it, tx, ty)) ids.push_back(it.id);
+    });
+    for (int itemid : ids) {
+        const Titem* it = Titem::get(itemid);
+        if (it == nullptr || !liesat(*it, tx, ty)) continue;
+        collect(p.id, it->id, it->typ, it->ammoin, it->ammo, it->mode);
+        if (!playerlist.live(&p)) return;
+    }
+}
 
 void startroundend(int mode, const std::string& code) {
     chatmsg(0, 20, code, 1, 0);
@@ -148,7 +152,7 @@ void enterentity(Tpl& p, Te& e, int tx, int ty, int teleports) {
         if (near[3 - side] > 0) result = -1;
         int all = 0;
         playerlist.each([&](Tpl& q) {
-            if (sideof(q.team) == side && (gmrespawn[gamemode()] != 0 || q.health > 0)) ++all;
+            if (sideof(q.team) == side && (gmrespawn[gamemodeindex()] != 0 || q.health > 0)) ++all;
         });
         if (near[side] < int64_t(e.ints[1]) + 1 && near[side] < all) result = -2;
         if (result == 1) {
@@ -209,7 +213,7 @@ void touchobject(Tpl& p, Tdo& o, int tx, int ty, int teleports) {
         break;
     case 20: // mine
         if (standson(o, tx, ty) &&
-            (gmteams[gamemode()] == 0 || o.team == 0 || (side != 0 && oside != 0 && side != oside)))
+            (gmteams[gamemodeindex()] == 0 || o.team == 0 || (side != 0 && oside != 0 && side != oside)))
             Tdo::kill(o.id, 0);
         break;
     case 21: // laser mine

@@ -37,17 +37,18 @@ void disconnect() {}
 
 namespace {
 
-// The host's own player, id 1, named by the `name` setting.
-// Stand-in: the record comes from the player registry's add with its id
-// and takes a name no other player has, the spray logo and colour of the
-// settings and, when logged in online, the user id and statistics
-// (src/net/server.cpp).
+// The host's own player, id 1: a name no other player has, made from the
+// `name` setting, and the spray logo and colour of the settings.
+// Stand-in: when logged in online, the record also takes the online user id
+// and, with one, its statistics (src/net/server.cpp, once the statistics
+// records exist).
 void makelocalplayer() {
     Tpl::freeall();
-    auto p = std::make_shared<Tpl>();
-    p->id = 1;
-    p->name = name;
-    localplayer = &playerlist.add(p);
+    Tpl* p = Tpl::add(1);
+    if (p == nullptr) return;
+    p->name = Tpl::getname(name);
+    localplayer = p;
+    p->setspray(spraylogo, spraycolor);
 }
 
 // Stand-in: the round start spawns the players of the teams, and the local

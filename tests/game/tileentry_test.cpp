@@ -298,6 +298,31 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          },
          {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 48 272 0"},
          [] {}},
+        {"items lying on the tile are collected in list order, then entities run",
+         [] {
+             Titem::add(5, 30, 3, 3);
+             Titem::add(6, 30, 4, 3);           // another tile
+             Titem::give(1, 35, -1, -1);        // carried, never collected
+             Titem::add(7, 64, 3, 3)->ammo = 9; // the values of the item travel along
+             ent(ent_env_hurt, 3, 3, {10, 1});
+         },
+         {entered, "collect 1 5 30 0 0 0", "collect 1 7 64 0 9 0", "hit 1 0 10 0 -1 0"},
+         [] { EXPECT_NE(Titem::get(6), nullptr); }},
+        {"a dead player collects nothing but still meets the entities",
+         [] {
+             Titem::add(5, 30, 3, 3);
+             Tpl::get(1)->health = 0;
+             ent(ent_env_hurt, 3, 3, {10, 1});
+         },
+         {entered, "hit 1 0 10 0 -1 0"},
+         [] {}},
+        {"a spectator collects nothing",
+         [] {
+             Titem::add(5, 30, 3, 3);
+             Tpl::get(1)->team = 0;
+         },
+         {entered},
+         [] {}},
         {"a living bot scans for items last",
          [] {
              Tpl::get(1)->bot = 1;

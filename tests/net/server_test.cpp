@@ -43,13 +43,14 @@ TEST_F(ServerStart, TheLocalPlayerIsMadeAndPlacedOnAFloorTileToWalk) {
     ASSERT_EQ(savemap("yard"), 1);
     freemap();
     sv_map[0] = "yard";
-    name = "Host";
+    name = " Ho,st "; // the registry cleans the name as for any player
     for (int start = 0; start < 2; ++start) { // a restart makes him anew
         startserver();
         ASSERT_NE(localplayer, nullptr);
         EXPECT_EQ(playerlist.size(), 1u);
         EXPECT_EQ(localplayer->id, 1);
         EXPECT_EQ(localplayer->name, "Host");
+        EXPECT_NE(localplayer->firetimer, nullptr); // the registry's record has its timers
         EXPECT_EQ(localplayer->team, 1);
         EXPECT_EQ(localplayer->health, 100);
         EXPECT_EQ(roundlive, 1);
