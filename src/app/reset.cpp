@@ -42,6 +42,7 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "hud/hudtext.h"
 #include "net/ban.h"
 #include "net/floodguard.h"
 #include "net/stats.h"
@@ -124,6 +125,7 @@ void resetprocess() {
     resetremotelist();
     resetgamemenu();
     resethudstate();
+    resethudtexts();
     resetwindows();
     resetfloodguards();
     resetbans();

@@ -1,15 +1,307 @@
 #include "game/tween.h"
 
+#include "base/color.h"
 #include "base/reset.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
+#include "core/conlog.h"
+#include "game/dynobj.h"
+#include "hud/hudtext.h"
+#include "net/packet.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace fw {
 
 reclist<Ttween> tweenlist;
 
-// Stand-in: moves each running tween's values from start to end by the time
-// passed, applies them to its image or HUD text and frees the tweens whose
-// duration ended (src/game/tween.cpp).
-void Ttween::update() {}
+namespace {
+
+// Bounds for values that arrive from the server: anything finite within
+// them draws and converts to whole pixels safely.
+constexpr float maxwirepos = 1.0e6f;
+constexpr float maxwirerot = 1.0e6f;
+constexpr float maxwirestep = 360.0f;
+constexpr float maxwirescale = 100.0f;
+
+// NaN gives 0; infinities the bound on their side.
+float wirefloat(float v, float lo, float hi) {
+    if (!(v == v)) return 0;
+    return std::clamp(v, lo, hi);
+}
+
+// Whole pixels of a float that may come from anywhere; NaN gives 0.
+int wholepixels(float v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f));
+}
+
+bool conflicts(int a, int b) {
+    if (a == b) return true;
+    if ((a == 0 || a == 1) && (b == 0 || b == 1)) return true;
+    return a >= 1 && a <= 3 && b >= 1 && b <= 3;
+}
+
+float lerp(const std::array<float, 2>& v, float f) {
+    return v[0] * (1 - f) + v[1] * f;
+}
+
+int lerpbyte(const std::array<uint8_t, 2>& v, float f) {
+    return static_cast<int>(float(v[0]) * (1 - f) + float(v[1]) * f);
+}
+
+// The slot's text with its colour prefix (if any) replaced.
+std::string recolored(const std::string& text, int r, int g, int b) {
+    const std::string rest = !text.empty() && text[0] == colorchar ? mid(text, 11) : text;
+    return colorprefix(r, g, b) + rest;
+}
+
+// The number in characters pos..pos+2 of a colour prefix, as a byte.
+uint8_t prefixpart(const std::string& text, int pos) {
+    return static_cast<uint8_t>(std::clamp(toint(mid(text, pos, 3)), 0, 255));
+}
+
+// Applies an image tween's values for fraction f; false when its mode is
+// not one an image has.
+bool applyimage(const Ttween& tw, Tdo& o, float f) {
+    switch (tw.mode) {
+    case 0:
+    case 1:
+        o.x = tw.x[0] + f * (tw.x[1] - tw.x[0]);
+        o.y = tw.y[0] + f * (tw.y[1] - tw.y[0]);
+        if (tw.mode == 1) o.rot = tw.rot[0] + f * angledelta(tw.rot[0], tw.rot[1]);
+        return true;
+    case 2:
+        o.rot = tw.rot[0] + f * angledelta(tw.rot[0], tw.rot[1]);
+        return true;
+    case 3:
+        o.rot += tw.rot[1];
+        return true;
+    case 4:
+        o.alpha = lerp(tw.alpha, f);
+        return true;
+    case 5:
+        o.color = {lerpbyte(tw.r, f), lerpbyte(tw.g, f), lerpbyte(tw.b, f)};
+        return true;
+    case 6:
+        o.scalex = lerp(tw.sx, f);
+        o.scaley = lerp(tw.sy, f);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Applies a HUD text tween's values; false for modes a text does not have.
+bool applyhudtext(const Ttween& tw, Thudtext& s, float f) {
+    switch (tw.mode) {
+    case 0:
+        s.x = wholepixels(tw.x[0] + f * (tw.x[1] - tw.x[0]));
+        s.y = wholepixels(tw.y[0] + f * (tw.y[1] - tw.y[0]));
+        return true;
+    case 4:
+        s.alpha = lerp(tw.alpha, f);
+        return true;
+    case 5:
+        if (!s.text.empty())
+            s.text = recolored(s.text, lerpbyte(tw.r, f), lerpbyte(tw.g, f), lerpbyte(tw.b, f));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Tdo* Ttween::object() const {
+    auto o = dobj.lock();
+    return o && dolist.live(o.get()) ? o.get() : nullptr;
+}
+
+Ttween* Ttween::addtween(Tdo* obj, int mode, int target) {
+    // Minus INT_MIN has no int: no slot can be meant.
+    if (target == INT_MIN) return nullptr;
+    std::shared_ptr<Tdo> held;
+    if (target > 0) {
+        held = obj != nullptr ? dolist.share(obj) : nullptr;
+        if (!held || held->typ != 40) return nullptr;
+    }
+    tweenlist.each([&](Ttween& t) {
+        const bool same = target > 0 ? t.hudtext > 0 && t.object() == held.get() : t.hudtext == target;
+        if (same && conflicts(t.mode, mode)) freetween(t);
+    });
+    auto tw = std::make_shared<Ttween>();
+    tw->dobj = held;
+    tw->hudtext = target;
+    tw->mode = mode;
+    tw->t = Ttimer::set(0);
+    return &tweenlist.add(tw);
+}
+
+void Ttween::freetween(Ttween& tween) {
+    tween.dobj.reset();
+    Ttimer::free(tween.t);
+    tweenlist.free(&tween);
+}
+
+void Ttween::freehudtext(int slot) {
+    tweenlist.each([&](Ttween& t) {
+        if (t.hudtext <= 0 && -static_cast<int64_t>(t.hudtext) == slot) freetween(t);
+    });
+}
+
+void Ttween::freeobject(const Tdo* obj) {
+    tweenlist.each([&](Ttween& t) {
+        if (t.hudtext > 0 && t.dobj.lock().get() == obj) freetween(t);
+    });
+}
+
+void Ttween::update() {
+    tweenlist.each([](Ttween& tw) {
+        const int32_t elapsed = tw.t ? clocksub(clockms, tw.t->time) : 0;
+        // A tween without length jumps to its end values.
+        const float f = tw.duration > 0 ? std::clamp(float(elapsed) / float(tw.duration), 0.0f, 1.0f) : 1.0f;
+        const bool over = elapsed > tw.duration;
+        if (tw.hudtext > 0) {
+            Tdo* o = tw.object();
+            if (o == nullptr || !applyimage(tw, *o, f) || (over && tw.mode != 3)) freetween(tw);
+            return;
+        }
+        const int64_t slot = -static_cast<int64_t>(tw.hudtext);
+        if (slot >= hudtextslots || !applyhudtext(tw, hudtexts[size_t(slot)], f) || over) freetween(tw);
+    });
+}
+
+void Ttween::send(Tudp_p& p) const {
+    p.wbyte(mode);
+    if (hudtext > 0) {
+        const Tdo* o = object();
+        if (o == nullptr) conmsg2(color_red + "ERROR: Sending invalid tween data! oops!");
+        p.wint(o != nullptr ? o->id : 0);
+    } else {
+        p.wint(hudtext);
+    }
+    if (mode != 3) {
+        const int64_t left = int64_t(duration) - (t ? clocksub(clockms, t->time) : 0);
+        p.wint(static_cast<int32_t>(std::clamp<int64_t>(left, 1, INT_MAX)));
+    }
+    switch (mode) {
+    case 0:
+        p.wfloat(x[1]);
+        p.wfloat(y[1]);
+        break;
+    case 1:
+        p.wfloat(x[1]);
+        p.wfloat(y[1]);
+        p.wfloat(rot[1]);
+        break;
+    case 2:
+    case 3:
+        p.wfloat(rot[1]);
+        break;
+    case 4:
+        p.wfloat(alpha[1]);
+        break;
+    case 5:
+        p.wbyte(r[1]);
+        p.wbyte(g[1]);
+        p.wbyte(b[1]);
+        break;
+    case 6:
+        p.wfloat(sx[1]);
+        p.wfloat(sy[1]);
+        break;
+    default:
+        break;
+    }
+}
+
+int Ttween::receive(Tudp_p& p) {
+    const int mode = p.rbyte();
+    int target = p.rint();
+    // The body first, whole: an incomplete one starts nothing.
+    int time = 0;
+    float v1 = 0, v2 = 0, v3 = 0;
+    std::array<uint8_t, 3> rgb{};
+    if (mode != 3 && mode >= 0 && mode <= 6) time = p.rint();
+    switch (mode) {
+    case 0:
+    case 6:
+        v1 = p.rfloat();
+        v2 = p.rfloat();
+        break;
+    case 1:
+        v1 = p.rfloat();
+        v2 = p.rfloat();
+        v3 = p.rfloat();
+        break;
+    case 2:
+    case 3:
+    case 4:
+        v1 = p.rfloat();
+        break;
+    case 5:
+        rgb = {p.rbyte(), p.rbyte(), p.rbyte()};
+        break;
+    default:
+        break;
+    }
+    if (p.avail() < 0) return 1;
+
+    Tdo* obj = target > 0 ? dolist.get(target) : nullptr;
+    if (target > 0) target = 1;
+    Ttween* tw = addtween(obj, mode, target);
+    if (tw == nullptr) return 0; // not here: the body is read and dropped
+
+    // Start values: the image's, a blank record's, or the HUD text slot's.
+    Tdo blank;
+    const Tdo& from = obj != nullptr && target == 1 ? *obj : blank;
+    float x0 = from.x, y0 = from.y, a0 = from.alpha;
+    std::array<int, 3> c0 = from.color;
+    if (target <= 0 && target > -hudtextslots) {
+        const Thudtext& s = hudtexts[size_t(-target)];
+        x0 = float(s.x);
+        y0 = float(s.y);
+        a0 = s.alpha;
+        c0 = {255, 220, 0};
+        if (!s.text.empty() && s.text[0] == colorchar)
+            c0 = {prefixpart(s.text, 2), prefixpart(s.text, 5), prefixpart(s.text, 8)};
+    }
+    tw->duration = time;
+    switch (mode) {
+    case 0:
+    case 1:
+        tw->x = {x0, wirefloat(v1, -maxwirepos, maxwirepos)};
+        tw->y = {y0, wirefloat(v2, -maxwirepos, maxwirepos)};
+        if (mode == 1) tw->rot = {from.rot, wirefloat(v3, -maxwirerot, maxwirerot)};
+        break;
+    case 2:
+        tw->rot = {from.rot, wirefloat(v1, -maxwirerot, maxwirerot)};
+        break;
+    case 3:
+        tw->duration = 0;
+        tw->rot[1] = wirefloat(v1, -maxwirestep, maxwirestep);
+        break;
+    case 4:
+        tw->alpha = {a0, wirefloat(v1, 0, 1)};
+        break;
+    case 5:
+        tw->r = {static_cast<uint8_t>(std::clamp(c0[0], 0, 255)), rgb[0]};
+        tw->g = {static_cast<uint8_t>(std::clamp(c0[1], 0, 255)), rgb[1]};
+        tw->b = {static_cast<uint8_t>(std::clamp(c0[2], 0, 255)), rgb[2]};
+        break;
+    case 6:
+        tw->sx = {from.scalex, wirefloat(v1, -maxwirescale, maxwirescale)};
+        tw->sy = {from.scaley, wirefloat(v2, -maxwirescale, maxwirescale)};
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
 
 void resettweens() {
     clearvalues(tweenlist);

@@ -1,16 +1,69 @@
 // Tweens: timed changes of a script image's or a HUD text's position,
 // rotation, scale, alpha or colour.
+//
+// A tween goes from start values [0] to end values [1] over `duration`
+// milliseconds of the frame clock; update() applies the current values
+// every frame and ends the tween in the first frame past its time (the end
+// values are applied in that frame). Mode 3 turns an image by a step every
+// frame and never ends by itself.
+//
+// The message 54 body, which the host sends when a tween starts and in the
+// join data: byte mode, int target (the image's id, 0 for an image that is
+// gone, or the HUD text's 0..-49), int remaining milliseconds (at least 1;
+// absent for mode 3), then the end values by mode: 0 float x, y; 1 float x,
+// y, rot; 2 float rot; 3 float step; 4 float alpha; 5 byte red, green, blue;
+// 6 float sx, sy.
 #pragma once
 
 #include "base/reclist.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
+
 namespace fw {
 
-struct Ttween {
-    int id = 0;
+struct Tdo;
+struct Ttimer;
+struct Tudp_p;
 
-    // Advances every running tween by one frame and ends those whose time is up.
+struct Ttween {
+    // The image animated; none for a HUD text tween. Held weakly and checked
+    // against dolist, so a freed image (or a new one under its id) is never
+    // reached.
+    std::weak_ptr<Tdo> dobj;
+    int hudtext = 0; // 1 for an image tween; minus the slot (0..-49) for a HUD text
+    int mode = 0;    // 0 move, 1 move and turn, 2 turn, 3 turn constantly, 4 alpha, 5 colour, 6 scale
+    std::shared_ptr<Ttimer> t; // the start time
+    int duration = 0;          // milliseconds
+    std::array<float, 2> x{}, y{}, rot{}, alpha{};
+    std::array<uint8_t, 2> r{}, g{}, b{};
+    std::array<float, 2> sx{}, sy{};
+
+    // Starts a tween on an image (target 1) or on HUD text slot -target
+    // (target 0..-49). Null when target 1 names no image object, or for the
+    // target INT_MIN. First ends the running tweens of the same target whose
+    // mode conflicts (equal modes, both among 0 and 1, or both among 1, 2
+    // and 3). The caller fills duration and the values.
+    static Ttween* addtween(Tdo* obj, int mode, int target);
+    // Ends the tween.
+    static void freetween(Ttween& tween);
+    // Ends every tween of HUD text slot `slot`.
+    static void freehudtext(int slot);
+    // Ends every tween of the image (its removal calls this).
+    static void freeobject(const Tdo* obj);
+    // Advances every running tween by one frame.
     static void update();
+    // Reads one message 54 body and starts its tween, from the values the
+    // image or HUD text has here. 1 when the body was incomplete (nothing
+    // started), else 0 (also when the image does not exist here: the body is
+    // read and dropped).
+    static int receive(Tudp_p& packet);
+
+    // Appends the tween's message 54 body (the caller wrote the id 54).
+    void send(Tudp_p& packet) const;
+    // The live image this tween animates, or null.
+    Tdo* object() const;
 };
 
 // The running tweens.
