@@ -5,9 +5,10 @@
 namespace fw {
 
 std::deque<std::string> standincalls;
+std::function<void(const std::string& line)> test_standinwatch;
 
 void resetstandincalls() {
-    clearvalues(standincalls);
+    clearvalues(standincalls, test_standinwatch);
 }
 
 } // namespace fw

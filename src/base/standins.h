@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -20,6 +21,9 @@ namespace fw {
 
 constexpr size_t maxstandincalls = 4096;
 extern std::deque<std::string> standincalls;
+// Test seam, not a feature: sees each noted line right after it is noted, so
+// a test can make a stand-in act as the real one would (a hit that kicks).
+extern std::function<void(const std::string& line)> test_standinwatch;
 
 inline std::string standinarg(const std::string& s) {
     return s;
@@ -39,7 +43,8 @@ template <class... A> void notestandin(const std::string& name, const A&... args
     std::string line = name;
     ((line += ' ', line += standinarg(args)), ...);
     if (standincalls.size() >= maxstandincalls) standincalls.pop_front();
-    standincalls.push_back(std::move(line));
+    standincalls.push_back(line);
+    if (test_standinwatch) test_standinwatch(line);
 }
 
 // No calls noted, as at program start.

@@ -1,0 +1,293 @@
+// Projectiles in flight: thrown ones bounce off walls five pixels a frame and
+// land by type; launched ones fly ten pixels a frame (the gut bomb four) and
+// go off at the first wall, living player in a team other than the owner,
+// living hostage or living object they touch.
+//
+// Steps are whole pixels a frame, never scaled by the frame time, so every
+// machine computes the same path. A bounce undoes the step by putting the
+// position back as it was (subtracting the step again could land a rounding
+// off a tile's edge, inside the wall); then each axis is tried alone and the
+// blocked one turns round. A thrown projectile therefore never ends a frame
+// in a wall it did not start in.
+//
+// What arrives from peers and scripts is made safe here, on every machine
+// alike: a projectile whose position or direction is not a finite number is
+// dropped without effect, and no flight is longer than its type's range.
+#include "game/projectiles.h"
+#include "game/projectiles_internal.h"
+
+#include "base/state.h"
+#include "base/timer.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/itemmedia.h"
+#include "game/itemtable.h"
+#include "game/player.h"
+#include "platform/sys.h"
+#include "rules/damage.h"
+#include "world/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fw {
+
+using namespace proj;
+
+namespace {
+
+float offset() {
+    return float(sys::rand(-1, 1));
+}
+
+// Moves the projectile from the flight to the ground, where it stays put.
+void toground(Tpro& p) {
+    const auto keep = projlist.share(&p);
+    if (!keep) return;
+    projlist.free(&p);
+    groundprojlist.add(keep);
+}
+
+void bounce(Tpro& p) {
+    Tp* s = Tp::Create(2, p.x, p.y, -1);
+    s->a = float(sys::rnd(0.4, 0.7));
+    s->sx = float(sys::rnd(0.4, 0.8));
+    s->rot = float(sys::rand(1, 360));
+    play(snd_gbounce, p.x, p.y);
+}
+
+void throwntrail(const Tpro& p) {
+    if (particles <= 1) return;
+    if (p.typ == molotovtype) {
+        Tp* f = Tp::Create(14, p.x + offset(), p.y + offset(), int(sys::rnd(2, 4)));
+        f->sx = float(sys::rnd(0.1, 0.3));
+        f->fx = float(sys::rnd(-0.5, 0.5));
+        f->fy = float(sys::rnd(-0.5, 0.5));
+        f->a = float(sys::rnd(0.4, 1.0));
+        return;
+    }
+    Tp* s = Tp::Create(3, p.x + offset(), p.y + offset(), -1);
+    s->a = float(sys::rnd(0.1, 0.3));
+    s->sx = float(sys::rnd(0.2, 0.5));
+}
+
+// Where a thrown projectile comes down once its flight is used up.
+void land(Tpro& p) {
+    const int x = pixelint(p.x), y = pixelint(p.y);
+    switch (p.typ) {
+    case hetype:
+    case flashtype:
+        p.time = 10;
+        play(snd_gbounce, p.x, p.y);
+        toground(p);
+        break;
+    case smoketype:
+    case gastype:
+        p.time = 30;
+        play(snd_gsmoke, p.x, p.y);
+        toground(p);
+        Tpro::luahook(p.player, p.typ, x, y);
+        break;
+    case flaretype:
+        if (hosting != 1) {
+            // The host's message 52 puts it on the ground here.
+            release(p);
+            break;
+        }
+        p.time = 60;
+        toground(p);
+        p.groundinit();
+        Tpro::luahook(p.player, p.typ, x, y);
+        if (listed(p)) Tpro::spawngroundprojectile(p.player, p.typ, p.id, x, y, 60);
+        break;
+    case molotovtype:
+        p.time = 20;
+        toground(p);
+        Tp::explosion(x, y, 45, 5.0f);
+        play(snd_glass[sys::rand(0, 2)], p.x, p.y);
+        explosion(x, y, 120, 151.5f * mp_damagefactor, p.player, p.typ, 0, 0);
+        if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
+        break;
+    case gltype:
+        Tp::explosion(x, y, 40, 5.0f);
+        explosion(x, y, 100, float(itemdmg[gltype]) * mp_damagefactor, p.player, p.typ, 0, 0);
+        if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
+        release(p);
+        break;
+    case airstriketype:
+        p.time = 7;
+        play(snd_airstrike, p.x, p.y);
+        toground(p);
+        break;
+    case satcheltype:
+        p.time = 100;
+        toground(p);
+        break;
+    default:
+        break;
+    }
+}
+
+void flythrown(Tpro& p) {
+    if (p.flydist <= 0) {
+        land(p);
+        return;
+    }
+    throwntrail(p);
+    float sx = dsin(p.dir), sy = -dcos(p.dir);
+    for (int i = 0; i < 5; ++i) {
+        const float ox = p.x, oy = p.y;
+        p.x += sx;
+        p.y += sy;
+        if (wallat(p.x, p.y)) {
+            p.x = ox;
+            p.y = oy;
+            p.x += sx;
+            if (wallat(p.x, p.y)) {
+                p.x = ox;
+                sx = -sx;
+                p.dir = stepdir(sx, sy);
+            }
+            p.y += sy;
+            if (wallat(p.x, p.y)) {
+                p.y = oy;
+                sy = -sy;
+                p.dir = stepdir(sx, sy);
+            }
+            bounce(p);
+            if (p.typ == molotovtype) {
+                p.flydist = 0;
+                break;
+            }
+        }
+        if (--p.flydist <= 0) break;
+    }
+    p.rot += 15;
+    if (p.rot >= 360) p.rot -= 360;
+    drawat(p, p.typ == gltype ? grenadeimg : heldordropped(p.typ));
+    if ((p.typ == hetype || p.typ == flashtype) && p.detonate &&
+        clocksub(clockms, p.detonate->time) >= 1500) {
+        p.time = 10;
+        toground(p);
+    }
+}
+
+// What the point (x, y) of an owner's launched projectile runs into.
+bool hitsomething(const Tpro& p) {
+    if (wallat(p.x, p.y)) return true;
+    bool hit = false;
+    playerlist.each([&](Tpl& v) {
+        if (v.health > 0 && v.team > 0 && v.id != p.player && std::fabs(v.x - p.x) < 20 &&
+            std::fabs(v.y - p.y) < 20)
+            hit = true;
+        return !hit;
+    });
+    if (hit) return true;
+    hostagelist.each([&](Thostage& h) {
+        if (h.health > 0 && std::fabs(h.x - p.x) < 20 && std::fabs(h.y - p.y) < 20) hit = true;
+        return !hit;
+    });
+    if (hit) return true;
+    if (Tdoc::checkpointcollision(pixelint(p.x), pixelint(p.y)) != 1) return false;
+    for (int oid : dochitlist) {
+        const Tdo* o = dolist.get(oid);
+        if (o != nullptr && o->health > 0) return true;
+    }
+    return false;
+}
+
+void straighttrail(const Tpro& p, int step) {
+    if ((p.typ == rpgtype && step % 3 == 1) || (p.typ == rockettype && step % 4 == 1)) {
+        Tp* s = Tp::Create(3, p.x + offset(), p.y + offset(), -1);
+        s->a = float(p.typ == rpgtype ? sys::rnd(0.4, 0.8) : sys::rnd(0.2, 0.5));
+        s->sx = float(sys::rnd(0.4, 0.7));
+        s->fx = float(sys::rnd(-0.2, 0.2));
+        s->fy = float(sys::rnd(-0.2, 0.2));
+        const float grey = float(sys::rand(30, 100));
+        s->col[0] = s->col[1] = s->col[2] = grey;
+    } else if (p.typ == gutbombtype && gore > 0 && step % 5 == 1) {
+        Tp::matp(3, pixelint(p.x), pixelint(p.y), pixelint(p.rot + float(sys::rand(160, 200))), 2.0f);
+    }
+}
+
+// A launched projectile goes off where it stopped.
+void impact(Tpro& p) {
+    const int x = pixelint(p.x), y = pixelint(p.y);
+    const float damage = wholedamage(p.typ);
+    switch (p.typ) {
+    case rpgtype:
+    case rockettype:
+        Tp::explosion(x, y, 100, 0.4f);
+        explosion(x, y, 120, damage, p.player, p.typ, 0, 0);
+        break;
+    case snowballtype:
+        play(snd_flesh[0], p.x, p.y);
+        for (int i = 0; i < 10; ++i) Tp::Create(11, p.x, p.y, -1);
+        explosion(x, y, 30, damage, p.player, p.typ, 1, 0);
+        break;
+    case gutbombtype:
+        play(snd_zmhit, p.x, p.y);
+        play(snd_flesh[1], p.x, p.y);
+        if (gore > 0) {
+            Tp::groundblood(x, y, -1, -1, -1);
+            Tp::Create(24, p.x, p.y, -1);
+            for (int i = 0; i < 10; ++i) {
+                Tp::sprayblood(x, y, sys::rand(1, 360), -1, -1, -1);
+                Tp::matp(3, x, y, sys::rand(1, 360), 2.0f);
+            }
+        }
+        explosion(x, y, 70, damage, p.player, p.typ, 0, 0);
+        break;
+    default:
+        break;
+    }
+    if (!listed(p)) return; // the blast kicked its owner, which took it already
+    Tpro::luahook(p.player, p.typ, x, y);
+    if (!listed(p)) return;
+    Tpro::remove(p.id, p.player);
+    release(p);
+}
+
+void flystraight(Tpro& p) {
+    const float sx = dsin(p.dir), sy = -dcos(p.dir);
+    const int steps = p.typ == gutbombtype ? 4 : 10;
+    // A flight ended from outside (message 41) goes off where it is.
+    bool stopped = p.flydist <= 0;
+    for (int i = 1; !stopped && i <= steps; ++i) {
+        straighttrail(p, i);
+        p.x += sx;
+        p.y += sy;
+        stopped = hitsomething(p);
+        if (--p.flydist <= 0) stopped = true;
+    }
+    if (!stopped) {
+        if (p.typ == rpgtype)
+            drawat(p, rpgimg);
+        else if (p.typ == rockettype)
+            drawat(p, rocketimg);
+        else
+            drawat(p, itemimage[itemindex(p.typ)]);
+        return;
+    }
+    impact(p);
+}
+
+} // namespace
+
+void Tpro::draw_flying() {
+    projlist.each([](Tpro& p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.dir)) {
+            release(p);
+            return;
+        }
+        p.flydist = std::min(p.flydist, itemrange[itemindex(p.typ)]);
+        if (thrown(p.typ))
+            flythrown(p);
+        else if (straight(p.typ))
+            flystraight(p);
+    });
+}
+
+} // namespace fw
