@@ -110,13 +110,30 @@ void smoke(const Tpro& p) {
     s->fy = float(sys::rnd(-0.2, 0.2));
 }
 
-// The point a flare or an air-strike marker burns at, and the grey smoke
-// both give off there now and then.
-void burnpoint(const Tpro& p, float& bx, float& by) {
-    bx = float(pixelint(p.x + dsin(p.rot - 45) * 5));
-    by = float(pixelint(p.y - dcos(p.rot - 45) * 5));
-}
-void greysmoke(float bx, float by) {
+// A flare and an air-strike marker burn at a point beside their middle: now
+// and then a spark of their own kind there, and sometimes grey smoke with it.
+struct sparkstyle {
+    int typ;
+    double alo, ahi, slo, shi; // alpha and size ranges
+    int redlo, redhi, green, blue;
+    double drift; // speed range on each axis, either way
+};
+constexpr sparkstyle flarespark{14, 0.3, 1.5, 0.05, 0.2, 200, 255, 100, 100, 0.3};
+constexpr sparkstyle markerspark{3, 0.3, 0.8, 0.4, 0.7, 150, 255, 0, 0, 0.25};
+
+void burn(const Tpro& p, const sparkstyle& st) {
+    if (sys::rand(1, 3) != 1) return;
+    const float bx = float(pixelint(p.x + dsin(p.rot - 45) * 5));
+    const float by = float(pixelint(p.y - dcos(p.rot - 45) * 5));
+    Tp* f = Tp::Create(st.typ, bx, by, -1);
+    f->a = float(sys::rnd(st.alo, st.ahi));
+    f->sx = float(sys::rnd(st.slo, st.shi));
+    f->rot = float(sys::rand(1, 360));
+    f->col[0] = float(sys::rand(st.redlo, st.redhi));
+    f->col[1] = float(st.green);
+    f->col[2] = float(st.blue);
+    f->fx = float(sys::rnd(-st.drift, st.drift));
+    f->fy = float(sys::rnd(-st.drift, st.drift));
     if (sys::rand(1, 5) != 1) return;
     Tp* s = Tp::Create(3, bx, by, -1);
     s->a = float(sys::rnd(0.1, 0.5));
@@ -129,38 +146,11 @@ void greysmoke(float bx, float by) {
 }
 
 void flare(Tpro& p) {
-    if (sys::rand(1, 3) == 1) {
-        float bx, by;
-        burnpoint(p, bx, by);
-        Tp* f = Tp::Create(14, bx, by, -1);
-        f->a = float(sys::rnd(0.3, 1.5));
-        f->sx = float(sys::rnd(0.05, 0.2));
-        f->rot = float(sys::rand(1, 360));
-        f->col[0] = float(sys::rand(200, 255));
-        f->col[1] = f->col[2] = 100;
-        f->fx = float(sys::rnd(-0.3, 0.3));
-        f->fy = float(sys::rnd(-0.3, 0.3));
-        greysmoke(bx, by);
-    }
+    burn(p, flarespark);
     if (p.light) {
         const float phase = (float(clockms) + p.x - p.y) / 5;
         p.light->SetRadius(pixelint(75 + dsin(phase) * 20));
     }
-}
-
-void airstrikemarker(const Tpro& p) {
-    if (sys::rand(1, 3) != 1) return;
-    float bx, by;
-    burnpoint(p, bx, by);
-    Tp* s = Tp::Create(3, bx, by, -1);
-    s->a = float(sys::rnd(0.3, 0.8));
-    s->sx = float(sys::rnd(0.4, 0.7));
-    s->rot = float(sys::rand(1, 360));
-    s->col[0] = float(sys::rand(150, 255));
-    s->col[1] = s->col[2] = 0;
-    s->fx = float(sys::rnd(-0.25, 0.25));
-    s->fy = float(sys::rnd(-0.25, 0.25));
-    greysmoke(bx, by);
 }
 
 void gascloud(const Tpro& p) {
@@ -239,7 +229,7 @@ void onground(Tpro& p) {
         damageovertime(p, 40, false);
         break;
     case airstriketype:
-        airstrikemarker(p);
+        burn(p, markerspark);
         break;
     case satcheltype:
         p.time = 100;

@@ -736,5 +736,68 @@ TEST_F(Projectiles, AHookThatKicksTheOwnerEndsTheWalkCleanly) {
     EXPECT_EQ(calls("hook").size(), 1u);
 }
 
+// ---- The looks ---------------------------------------------------------------------
+
+// Every projectile in flight (thrown ones in the first row, launched ones in
+// the second) and every one lying on the ground (the bottom row), over a shipped
+// map's yard after a few frames of flight, smoke and fire, drawn headless
+// and compared with the reference picture.
+class ProjectileScene : public testing::RunFolderScene {
+  protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openscene("projectiles", 22));
+        defineitems();
+        loadallweaponimages();
+    }
+};
+
+TEST_F(ProjectileScene, EveryLookInFlightAndOnTheGround) {
+    ASSERT_EQ(loadmap("dm_yard"), 1) << maperror;
+    gamestate = gs_game;
+    hosting = 0;
+    particles = 3;
+    frametime = 1;
+    viewx = 12 * 32;
+    viewy = 11 * 32;
+    const int thrownrow[] = {49, 51, 52, 53, 54, 72, 73, 76, 89};
+    const int launchedrow[] = {47, 48, 75, 86};
+    const int groundrow[] = {51, 52, 53, 54, 72, 73, 76, 89};
+    float x = 12 * 32 + 24;
+    for (int typ : thrownrow) {
+        Tpro* p = Tpro::add(-1, typ, 1);
+        ASSERT_NE(p, nullptr);
+        p->x = x;
+        p->y = 13 * 32;
+        p->dir = 100;
+        p->flydist = 300;
+        x += 54;
+    }
+    x = 12 * 32 + 24;
+    for (int typ : launchedrow) {
+        Tpro* p = Tpro::add(-1, typ, 2);
+        ASSERT_NE(p, nullptr);
+        p->x = x;
+        p->y = 16 * 32;
+        p->dir = 90;
+        p->rot = 90;
+        p->flydist = 700;
+        x += 140;
+    }
+    x = 12 * 32 + 150;
+    for (int typ : groundrow) {
+        ASSERT_NE(Tpro::addground(10 + typ % 200, typ, 3, x, 11 * 32 + 400), nullptr);
+        x += 50;
+    }
+    for (int f = 0; f < 6; ++f) {
+        ms100tick = 1;
+        gfx::cls();
+        drawgame();
+    }
+    EXPECT_EQ(projlist.size(), 13u);
+    EXPECT_EQ(groundprojlist.size(), 8u);
+    EXPECT_TRUE(testing::matchesreference(gfx::grabpixmap(0, 0, 640, 480), "projectiles"));
+}
+
 } // namespace
 } // namespace fw
