@@ -8,16 +8,21 @@
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "base/framestate.h"
+#include "base/standins.h"
 #include "base/state.h"
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/itemmedia.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
+#include "game/projectiles.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/actions.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/tiles.h"
 
 #include <benchmark/benchmark.h>
@@ -128,5 +133,98 @@ void BM_PlayersHostFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlayersHostFrame)->Name("PlayersHostFrame")->Arg(0)->Arg(1)->ArgNames({"active"})->Unit(benchmark::kMicrosecond);
+
+// The projectiles' share of a hosting frame on the same map: 100 in flight,
+// half of them grenades thrown from the Grenade Launcher (bouncing, then going
+// off) and half rockets (stepping into players and walls), topped up every
+// frame as they go off, and 30 lying on the ground (10 smoke grenades, 10 gas
+// grenades, 10 fires) that make their clouds and hurt the 32 players around
+// them every 300 ms. Drawing is count-only. The baseline is the same frame
+// with both lists empty.
+void BM_ProjectilesHostFrame(benchmark::State& state) {
+    resetprocess();
+    if (!gfx::opengraphics(640, 480, false, "bench")) {
+        state.SkipWithError(gfx::graphicserror().c_str());
+        return;
+    }
+    const bool active = state.range(0) != 0;
+    inittileclass();
+    defineitems();
+    mapwidth = mapheight = 99;
+    makemapgrids();
+    maptile.fill(mode_floor_dirt);
+    for (int i = 10; i < 90; i += 20)
+        for (int j = 20; j < 80; ++j) maptile.at(i, j) = mode_wall;
+    grenadeimg = picture(8, 8, 1);
+    rocketimg = picture(8, 16, 1);
+    for (int typ : {53, 72}) itemimage[typ] = picture(16, 16, 1);
+    hosting = 1;
+    particles = 2;
+    light = 0;
+    frametime = 1;
+    clockms = 100000;
+    sys::seedrnd(1);
+    for (int i = 0; i < 32; ++i) {
+        auto p = std::make_shared<Tpl>();
+        p->id = i + 1;
+        p->team = 1 + i % 2;
+        p->health = p->maxhealth = 100;
+        p->x = float(200 + i % 8 * 350);
+        p->y = float(200 + i / 8 * 700);
+        playerlist.add(p);
+    }
+    viewx = 200 - 320;
+    viewy = 200 - 240;
+    int launched = 0;
+    auto topup = [&] {
+        while (projlist.size() < 100) {
+            const int typ = launched % 2 ? 48 : 49;
+            Tpro* p = Tpro::add(-1, typ, 1 + launched % 32);
+            ++launched;
+            if (p == nullptr) break;
+            p->x = float(sys::rand(40, 3100));
+            p->y = float(sys::rand(40, 3100));
+            p->dir = p->rot = float(sys::rand(0, 359));
+            p->flydist = itemrange[size_t(typ)];
+        }
+    };
+    if (active) {
+        const int ground[] = {53, 72, 73};
+        for (int i = 0; i < 30; ++i) {
+            const Tpl* near = playerlist.get(1 + i);
+            Tpro::addground(200, ground[i % 3], 1 + i, near->x + 20, near->y);
+        }
+        topup();
+    }
+    gfx::test_countonly(true);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        clockms += 20;
+        secondtick = frames % 50 == 0 ? 1 : 0;
+        ms100tick = frames % 5 == 0 ? 1 : 0;
+        if (active) {
+            groundprojlist.each([](Tpro& g) { g.time = 30; });
+            topup();
+        }
+        Tpro::draw_flying();
+        Tpro::draw_ground();
+        gfx::flip();
+        // Nothing draws the particles here, which would let them fade: the
+        // frame's trails and clouds go, so the layers stay as short as in a game.
+        Tp::freeall();
+        standincalls.clear();
+        ++frames;
+    }
+    gfx::test_countonly(false);
+    state.counters["launched/frame"] = frames ? double(launched) / double(frames) : 0;
+    resetprocess();
+}
+
+BENCHMARK(BM_ProjectilesHostFrame)
+    ->Name("ProjectilesHostFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"active"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace fw {
 
@@ -174,22 +175,37 @@ void flythrown(Tpro& p) {
     }
 }
 
-// What the point (x, y) of an owner's launched projectile runs into.
-bool hitsomething(const Tpro& p) {
-    if (wallat(p.x, p.y)) return true;
-    bool hit = false;
+// The living players in a team other than the owner, and the living
+// hostages, whose boxes a launched projectile can reach in this frame's
+// steps: gathered once a frame, since nothing changes them while it steps.
+struct reachable {
+    std::vector<const Tpl*> players;
+    std::vector<const Thostage*> hostages;
+};
+
+void gather(const Tpro& p, int steps, reachable& r) {
+    const float reach = 20.0f + float(steps);
+    r.players.clear();
+    r.hostages.clear();
     playerlist.each([&](Tpl& v) {
-        if (v.health > 0 && v.team > 0 && v.id != p.player && std::fabs(v.x - p.x) < 20 &&
-            std::fabs(v.y - p.y) < 20)
-            hit = true;
-        return !hit;
+        if (v.health > 0 && v.team > 0 && v.id != p.player && std::fabs(v.x - p.x) < reach &&
+            std::fabs(v.y - p.y) < reach)
+            r.players.push_back(&v);
     });
-    if (hit) return true;
     hostagelist.each([&](Thostage& h) {
-        if (h.health > 0 && std::fabs(h.x - p.x) < 20 && std::fabs(h.y - p.y) < 20) hit = true;
-        return !hit;
+        if (h.health > 0 && std::fabs(h.x - p.x) < reach && std::fabs(h.y - p.y) < reach)
+            r.hostages.push_back(&h);
     });
-    if (hit) return true;
+}
+
+// What the point of a launched projectile runs into: a wall, a player or a
+// hostage closer than 20 pixels on both axes, or a living object's rectangle.
+bool hitsomething(const Tpro& p, const reachable& r) {
+    if (wallat(p.x, p.y)) return true;
+    for (const Tpl* v : r.players)
+        if (std::fabs(v->x - p.x) < 20 && std::fabs(v->y - p.y) < 20) return true;
+    for (const Thostage* h : r.hostages)
+        if (std::fabs(h->x - p.x) < 20 && std::fabs(h->y - p.y) < 20) return true;
     if (Tdoc::checkpointcollision(pixelint(p.x), pixelint(p.y)) != 1) return false;
     for (int oid : dochitlist) {
         const Tdo* o = dolist.get(oid);
@@ -255,11 +271,13 @@ void flystraight(Tpro& p) {
     const int steps = p.typ == gutbombtype ? 4 : 10;
     // A flight ended from outside (message 41) goes off where it is.
     bool stopped = p.flydist <= 0;
+    reachable near; // allocates only when someone is within reach
+    if (!stopped) gather(p, steps, near);
     for (int i = 1; !stopped && i <= steps; ++i) {
         straighttrail(p, i);
         p.x += sx;
         p.y += sy;
-        stopped = hitsomething(p);
+        stopped = hitsomething(p, near);
         if (--p.flydist <= 0) stopped = true;
     }
     if (!stopped) {
