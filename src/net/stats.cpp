@@ -225,6 +225,48 @@ Dayvalues dayvalues(const Datehour& d) {
     return v;
 }
 
+// The page's fixed part between its title and the bar with the server's name.
+const struct {
+    int tabs;
+    const char* text;
+} pagestyle[] = {
+    {0, "<style>"},
+    {1, "html, body, div, p, h1, h2, h3, span, a, table, tr, td, form, img, li {"},
+    {2, "font-family:Verdana, Arial, Helvetica, sans-serif;"},
+    {2, "font-weight:normal;"},
+    {2, "font-size:10px;"},
+    {2, "margin:0; padding:0;"},
+    {2, "border:0; border-collapse:collapse;"},
+    {2, "color:#FFFFFF;"},
+    {1, "}"},
+    {0, ""},
+    {1, "body { background-color:#363056; }"},
+    {0, ""},
+    {1, ".bar { border-bottom:1pt solid #FFFF00; font-size:14px; font-weight:bold; padding-bottom:5px; }"},
+    {1, ".note { color:#999999; font-size:10px; }"},
+    {1, ".sec { border-bottom:1pt solid #FFFF00; padding-top:10px; font-size:14px; font-weight:bold; "
+        "padding-bottom:2px; }"},
+    {0, ""},
+    {1, ".ulb { background-color:#AA0000; margin:0px 2px; width:8px; border-left:1pt solid #FF2222; }"},
+    {1, ".dlb { background-color:#44AA00; margin:0px 2px; width:8px; border-left:1pt solid #22FF22; }"},
+    {1, ".ulc { color:#CC0000 }"},
+    {1, ".dlc { color:#66CC00 }"},
+    {1, ".plc { color:#3366DD }"},
+    {1, ".descr { color:#999999 }"},
+    {0, ""},
+    {1, "A:link    { color:#CCCC99; text-decoration:none; }"},
+    {1, "A:active  { color:#CCCC99; text-decoration:none; }"},
+    {1, "A:visited { color:#CCCC99; text-decoration:none; }"},
+    {1, "A:hover   { color:#FFFFBB; text-decoration:none; }"},
+    {0, "</style>"},
+    {0, "</head>"},
+    {0, ""},
+    {0, "<body>"},
+    {1, "<div align=\"center\">"},
+    {2, "<div align=\"left\" style=\"width:640px; margin:10px; background-color:#000000; padding:5px;\">"},
+    {0, ""},
+};
+
 class Page {
   public:
     void line(int tabs, const std::string& text) {
@@ -339,43 +381,7 @@ std::string pagetext(int32_t start) {
     p.line(0, "<meta name=\"generator\" content=\"Tallowmere's Ferrowind b 0.1.2.0\">");
     p.line(0, "<link rel=\"SHORTCUT ICON\" href=\"" + std::string(siteaddress) + "/favicon.ico\">");
     p.line(0, "<title>" + s + " - FWND Server Statistics</title>");
-    p.line(0, "<style>");
-    p.line(1, "html, body, div, p, h1, h2, h3, span, a, table, tr, td, form, img, li {");
-    p.line(2, "font-family:Verdana, Arial, Helvetica, sans-serif;");
-    p.line(2, "font-weight:normal;");
-    p.line(2, "font-size:10px;");
-    p.line(2, "margin:0; padding:0;");
-    p.line(2, "border:0; border-collapse:collapse;");
-    p.line(2, "color:#FFFFFF;");
-    p.line(1, "}");
-    p.line(0, "");
-    p.line(1, "body { background-color:#363056; }");
-    p.line(0, "");
-    p.line(1,
-           ".bar { border-bottom:1pt solid #FFFF00; font-size:14px; font-weight:bold; padding-bottom:5px; }");
-    p.line(1, ".note { color:#999999; font-size:10px; }");
-    p.line(1, ".sec { border-bottom:1pt solid #FFFF00; padding-top:10px; font-size:14px; font-weight:bold; "
-              "padding-bottom:2px; }");
-    p.line(0, "");
-    p.line(1, ".ulb { background-color:#AA0000; margin:0px 2px; width:8px; border-left:1pt solid #FF2222; }");
-    p.line(1, ".dlb { background-color:#44AA00; margin:0px 2px; width:8px; border-left:1pt solid #22FF22; }");
-    p.line(1, ".ulc { color:#CC0000 }");
-    p.line(1, ".dlc { color:#66CC00 }");
-    p.line(1, ".plc { color:#3366DD }");
-    p.line(1, ".descr { color:#999999 }");
-    p.line(0, "");
-    p.line(1, "A:link    { color:#CCCC99; text-decoration:none; }");
-    p.line(1, "A:active  { color:#CCCC99; text-decoration:none; }");
-    p.line(1, "A:visited { color:#CCCC99; text-decoration:none; }");
-    p.line(1, "A:hover   { color:#FFFFBB; text-decoration:none; }");
-    p.line(0, "</style>");
-    p.line(0, "</head>");
-    p.line(0, "");
-    p.line(0, "<body>");
-    p.line(1, "<div align=\"center\">");
-    p.line(2,
-           "<div align=\"left\" style=\"width:640px; margin:10px; background-color:#000000; padding:5px;\">");
-    p.line(0, "");
+    for (const auto& l : pagestyle) p.line(l.tabs, l.text);
     p.line(3, "<div class=\"bar\">");
     p.line(4, s + " - FWND Server Statistics<br>");
     p.line(4, "<span class=\"note\">Updated " + d + " - " + t + "</span>");

@@ -51,6 +51,11 @@ seed_udpcon_fuzz() {
   done
 }
 
+# The statistics files: both kinds as written, and cut short.
+seed_stats_fuzz() {
+  cp "$root"/tests/data/stats_fuzz/* "$corpus/"
+}
+
 # Spray banks: inputs up to 8 KB, far past the 1024 bytes a bank inflates to.
 options_spray_fuzz=(-max_len=8192)
 

@@ -48,7 +48,8 @@ void checkhours() {
 }
 
 void checkheights(const std::string& page) {
-    const std::string key = "height:";
+    // Names reach the page escaped, so no name can hold the quote here.
+    const std::string key = "style=\"height:";
     for (size_t at = page.find(key); at != std::string::npos; at = page.find(key, at + 1)) {
         size_t i = at + key.size();
         long v = 0;

@@ -1,8 +1,10 @@
-// The statistics files' fuzz target driven without libFuzzer: a few hand-made
-// files of both kinds and seeded mutations of them, bounded and
+// The statistics files' fuzz target driven without libFuzzer: files of both
+// kinds as the program writes them and seeded mutations of them, bounded and
 // deterministic, so every build runs it; the coverage-guided run is the clang
 // build's stats_fuzz.
 #include "app/reset.h"
+#include "net/stats.h"
+#include "platform/sys.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +22,42 @@ int run(const std::string& bytes) {
     return statsfuzzinput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::string le(uint64_t v, int bytes) {
-    std::string s;
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
+// Both files as the program writes them, with records of every kind the
+// page shows: ranked and unranked users, hostile names, hours of today and
+// yesterday, a leap day and a byte count far beyond 32 bits.
+std::vector<std::string> seeds() {
+    resetprocess();
+    struct User {
+        const char* name;
+        int vorx, score, frags, deaths, secs;
+    } users[] = {{"Alpha", 12, 30, 10, 2, 600}, {"<b>\"x\"&", 7, -3, 0, 9, 59}, {"", 99, 0, 0, 0, 1}};
+    for (const User& u : users) {
+        auto r = Tstats_user::getstats(u.vorx, u.name);
+        r->score = u.score;
+        r->frags = u.frags;
+        r->deaths = u.deaths;
+        r->secs = u.secs;
+    }
+    struct Hour {
+        const char* date;
+        const char* time;
+        int64_t up, down;
+        int players;
+    } hours[] = {{"15 Dec 2026", "00:10:00", 3 << 20, 1 << 20, 2},
+                 {"15 Dec 2026", "13:10:00", 1 << 20, 3 << 20, 5},
+                 {"14 Dec 2026", "23:10:00", int64_t(1) << 49, 7, 255},
+                 {"29 Feb 2028", "01:10:00", 0, 0, 0}};
+    for (const Hour& h : hours) {
+        sys::test_setdatetime(h.date, h.time);
+        Tstats_general& r = Tstats_general::getstats();
+        r.up = h.up;
+        r.down = h.down;
+        r.players = static_cast<uint8_t>(h.players);
+    }
+    std::vector<std::string> out = {userstatsbytes(), generalstatsbytes()};
+    resetprocess();
+    return out;
 }
-
-std::string user(const std::string& name, int vorx, int score, int frags, int deaths, int secs) {
-    std::string s = name + "\r\n";
-    for (int v : {vorx, score, frags, deaths, secs}) s += le(static_cast<uint32_t>(v), 4);
-    return s;
-}
-
-std::string hour(int day, int month, int year, int h, int64_t up, int64_t down, int players) {
-    return le(uint64_t(day), 1) + le(uint64_t(month), 1) + le(uint64_t(year), 2) + le(uint64_t(h), 1) +
-           le(static_cast<uint64_t>(up), 8) + le(static_cast<uint64_t>(down), 8) + le(uint64_t(players), 1);
-}
-
-const std::vector<std::string> seeds = {
-    "userstats alpha\r\n" + user("Alpha", 12, 30, 10, 2, 600) + user("<b>\"x\"&", 7, -3, 0, 9, 59) +
-        user("", 99, 0, 0, 0, 1),
-    "stats alpha\r\n" + hour(15, 12, 2026, 0, 3 << 20, 1 << 20, 2) +
-        hour(15, 12, 2026, 13, 1 << 20, 3 << 20, 5) + hour(14, 12, 2026, 23, int64_t(1) << 49, 7, 255) +
-        hour(29, 2, 2028, 1, 0, 0, 0),
-};
 
 // One mutation of the kinds the readers split and check on: line ends, bytes
 // anywhere, single bits, pieces removed or doubled, and long runs.
@@ -87,7 +101,7 @@ class StatsFuzz : public ::testing::Test {
 
 TEST_F(StatsFuzz, SeedsAndTheirMutationsReadAndReadBackAlike) {
     std::mt19937 rng(20261215);
-    for (const std::string& seed : seeds) {
+    for (const std::string& seed : seeds()) {
         run(seed);
         for (size_t cut = 0; cut < seed.size(); cut += 5) run(seed.substr(0, cut));
         for (int i = 0; i < 1500; ++i) {
