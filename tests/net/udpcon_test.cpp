@@ -651,7 +651,18 @@ struct stream {
     }
 };
 
-void runstream(UdpPair& t, int count, int startid, uint32_t seed) {
+// `count` reliable messages from us to the peer, both directions through
+// 30% loss, duplicates, reordering and jitter (and `delay` more), the packet
+// ids starting at `startid`.
+void runstream(UdpPair& t, int delay, int count, int startid, uint32_t seed) {
+    memfaults bad;
+    bad.loss = 30;
+    bad.duplicate = 10;
+    bad.reorder = 20;
+    bad.delay = delay;
+    bad.jitter = 20;
+    udpstream = t.net.link(usip, usport, bad);
+    t.b.stream = t.net.link(peerip, peerport, bad);
     std::mt19937 random(seed);
     stream s;
     auto toward = Tudp_con::Get(peerip, peerport, 1);
@@ -696,26 +707,11 @@ void runstream(UdpPair& t, int count, int startid, uint32_t seed) {
 }
 
 TEST_F(UdpPair, TenThousandReliableMessagesThroughLossDuplicationAndReordering) {
-    memfaults bad;
-    bad.loss = 30;
-    bad.duplicate = 10;
-    bad.reorder = 20;
-    bad.delay = 5;
-    bad.jitter = 20;
-    udpstream = net.link(usip, usport, bad);
-    b.stream = net.link(peerip, peerport, bad);
-    runstream(*this, 10000, 2, 11);
+    runstream(*this, 5, 10000, 2, 11);
 }
 
 TEST_F(UdpPair, TheSameAcrossTheWrapOfThePacketIds) {
-    memfaults bad;
-    bad.loss = 30;
-    bad.duplicate = 10;
-    bad.reorder = 20;
-    bad.jitter = 20;
-    udpstream = net.link(usip, usport, bad);
-    b.stream = net.link(peerip, peerport, bad);
-    runstream(*this, 10000, 65000, 12);
+    runstream(*this, 0, 10000, 65000, 12);
 }
 
 // Drops the first datagram with a given packet id, once.
