@@ -2,6 +2,7 @@
 // files and seeded mutations of them, bounded and deterministic, so every
 // build runs it; the coverage-guided run is the clang build's bans_fuzz.
 #include "app/reset.h"
+#include "support/mutations.h"
 
 #include <gtest/gtest.h>
 
@@ -29,43 +30,15 @@ const std::vector<std::string> seeds = {
     "banname\t\t\"Cut off",
 };
 
-// One mutation of the kinds the reader splits and checks on: quotes, line
-// ends, separators, digits and signs, bytes anywhere, pieces removed or
-// doubled, and long runs.
-void mutate(std::string& s, std::mt19937& rng) {
-    static const char special[] = {'"', '\r', '\n', '\t', ' ', ';', '.', '*', ',', '-', '0',
-                                   '9', '/', '\0', '\x01', '\x7F', '\xA0', '\xFF', 'b', '"'};
-    if (s.empty()) {
-        s.push_back(special[rng() % std::size(special)]);
-        return;
-    }
-    const size_t at = rng() % s.size();
-    switch (rng() % 7) {
-    case 0:
-        s[at] = special[rng() % std::size(special)];
-        break;
-    case 1:
-        s.insert(at, 1, special[rng() % std::size(special)]);
-        break;
-    case 2:
-        s[at] ^= static_cast<char>(1 << (rng() % 8));
-        break;
-    case 3:
-        s.erase(at, 1 + rng() % 12);
-        break;
-    case 4: {
-        const size_t len = 1 + rng() % 40;
-        s.insert(at, s.substr(at, len));
-        break;
-    }
-    case 5:
-        s.insert(at, (rng() % 4 == 0 ? 5000 : 1 + rng() % 30), special[rng() % std::size(special)]);
-        break;
-    default:
-        s.insert(at, std::to_string(static_cast<int64_t>(rng()) * (rng() % 2 ? 1 : -1000003)));
-        break;
-    }
-}
+// Quotes, line ends, separators, digits and signs are what the reader splits
+// and checks on; numbers of any size and sign go in as a kind of their own.
+const char special[] = {'"', '\r', '\n', '\t', ' ',    ';',    '.',    '*',    ',', '-',
+                        '0', '9',  '/',  '\0', '\x01', '\x7F', '\xA0', '\xFF', 'b', '"'};
+const Mutator mutate{std::string_view(special, std::size(special)), 12, 40, 5000,
+                     [](std::string& s, size_t at, std::mt19937& rng) {
+                         s.insert(at,
+                                  std::to_string(static_cast<int64_t>(rng()) * (rng() % 2 ? 1 : -1000003)));
+                     }};
 
 class BansFuzz : public ::testing::Test {
   protected:
@@ -74,17 +47,7 @@ class BansFuzz : public ::testing::Test {
 };
 
 TEST_F(BansFuzz, SeedsAndTheirMutationsReadAndReadBackAlike) {
-    std::mt19937 rng(20261215);
-    for (const std::string& seed : seeds) {
-        run(seed);
-        for (size_t cut = 0; cut < seed.size(); cut += 7) run(seed.substr(0, cut));
-        for (int i = 0; i < 1500; ++i) {
-            std::string s = seed;
-            const int steps = 1 + static_cast<int>(rng() % 6);
-            for (int k = 0; k < steps; ++k) mutate(s, rng);
-            run(s);
-        }
-    }
+    runmutations(seeds, 20261215, 7, 1500, mutate, [](const std::string& s) { run(s); });
     SUCCEED();
 }
 

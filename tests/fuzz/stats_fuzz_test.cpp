@@ -5,6 +5,7 @@
 #include "app/reset.h"
 #include "net/stats.h"
 #include "platform/sys.h"
+#include "support/mutations.h"
 
 #include <gtest/gtest.h>
 
@@ -59,39 +60,10 @@ std::vector<std::string> seeds() {
     return out;
 }
 
-// One mutation of the kinds the readers split and check on: line ends, bytes
-// anywhere, single bits, pieces removed or doubled, and long runs.
-void mutate(std::string& s, std::mt19937& rng) {
-    static const char special[] = {'\r',   '\n',   '\0',   '\x01', '\x7F', '\x80',
-                                   '\xFF', '\x0F', '\x0C', '\x17', 'a'};
-    if (s.empty()) {
-        s.push_back(special[rng() % std::size(special)]);
-        return;
-    }
-    const size_t at = rng() % s.size();
-    switch (rng() % 6) {
-    case 0:
-        s[at] = special[rng() % std::size(special)];
-        break;
-    case 1:
-        s.insert(at, 1, special[rng() % std::size(special)]);
-        break;
-    case 2:
-        s[at] ^= static_cast<char>(1 << (rng() % 8));
-        break;
-    case 3:
-        s.erase(at, 1 + rng() % 22);
-        break;
-    case 4: {
-        const size_t len = 1 + rng() % 44;
-        s.insert(at, s.substr(at, len));
-        break;
-    }
-    default:
-        s.insert(at, (rng() % 4 == 0 ? 3000 : 1 + rng() % 30), special[rng() % std::size(special)]);
-        break;
-    }
-}
+// Line ends and the bytes at the edges of the numbers' ranges are what the
+// readers split and check on.
+const char special[] = {'\r', '\n', '\0', '\x01', '\x7F', '\x80', '\xFF', '\x0F', '\x0C', '\x17', 'a'};
+const Mutator mutate{std::string_view(special, std::size(special)), 22, 44, 3000};
 
 class StatsFuzz : public ::testing::Test {
   protected:
@@ -100,17 +72,7 @@ class StatsFuzz : public ::testing::Test {
 };
 
 TEST_F(StatsFuzz, SeedsAndTheirMutationsReadAndReadBackAlike) {
-    std::mt19937 rng(20261215);
-    for (const std::string& seed : seeds()) {
-        run(seed);
-        for (size_t cut = 0; cut < seed.size(); cut += 5) run(seed.substr(0, cut));
-        for (int i = 0; i < 1500; ++i) {
-            std::string s = seed;
-            const int steps = 1 + static_cast<int>(rng() % 6);
-            for (int k = 0; k < steps; ++k) mutate(s, rng);
-            run(s);
-        }
-    }
+    runmutations(seeds(), 20261215, 5, 1500, mutate, [](const std::string& s) { run(s); });
     SUCCEED();
 }
 
