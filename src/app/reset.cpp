@@ -79,6 +79,7 @@ void resetprocess() {
     resetplayers();
     resettweens();
     resetdynobjs();
+    resetdologic();
     resetentitystate();
     resetparticles();
     resetresources();

@@ -105,15 +105,10 @@ int Tdoc::checkpointcollision(int, int) {
     dochitlist.clear();
     return 0;
 }
-// Stand-in: sets an NPC's health from its kind and its wanted rotation to its
-// rotation (src/game/dynobj.cpp).
-void ininpc(Tdo&) {}
-// Stand-in: draws the objects that lie on the ground: mines, portals,
-// building bases (src/game/dynobj.cpp).
-void Tdo::draw_ground() {}
-// Stand-in: draws the objects at wall height: walls, turrets, NPCs
-// (src/game/dynobj.cpp).
-void Tdo::draw_wall() {}
+// Stand-in: draws an image object of the pass's modes on the ground, on the
+// wall layer or stuck to a player, and marks screen images for the HUD
+// (src/game/doimage.cpp). This one draws nothing.
+void drawimageobject(Tdo&, int) {}
 // Stand-in: draws what rises over the walls: turret heads, health bars and
 // script images (src/game/dynobj.cpp).
 void Tdo::draw_overwall() {}

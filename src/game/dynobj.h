@@ -32,8 +32,8 @@ struct Tdoc;
 struct Ttimer;
 
 struct Tdo {
-    int id = 0;   // 1 to 65535, unique among live objects
-    int typ = 0;  // object type (0-49); 30 the NPC, 40 the image
+    int id = 0;  // 1 to 65535, unique among live objects
+    int typ = 0; // object type (0-49); 30 the NPC, 40 the image
     // Host: hit points. Client: the 0-200 state byte of the last state
     // message (0-100 health percent, above 100 upgrade progress); 100 when made.
     int health = 0;
@@ -41,32 +41,33 @@ struct Tdo {
     // teleporter entrance 1 ready, laser mine 1 armed, portal 1 once lit,
     // supply's entry in the supply list, image's drawing mode.
     int mode = 0;
-    int team = 0;       // 0 neutral, 1 and 2 the sides
-    int player = 0;     // owner id; an NPC's kind 1-5; an image's only viewer (0 everybody)
-    float x = 0, y = 0; // map pixels: a tile's top-left corner for buildings, mines and portals; centres of NPCs
-    float rot = 0;      // degrees; a laser mine's beam direction code 0-3 (down, left, up, right)
+    int team = 0;   // 0 neutral, 1 and 2 the sides
+    int player = 0; // owner id; an NPC's kind 1-5; an image's only viewer (0 everybody)
+    float x = 0,
+          y = 0;   // map pixels: a tile's top-left corner for buildings, mines and portals; centres of NPCs
+    float rot = 0; // degrees; a laser mine's beam direction code 0-3 (down, left, up, right)
     std::shared_ptr<Ttimer> t1; // turret scan, site completion, teleporter reload, laser arming
     std::shared_ptr<Ttimer> t2; // turret shot interval
-    int countdown = 0;  // turret burst, dispenser and supply seconds, NPC think counter
-    float rrot = 0;     // turret rest rotation (scripts: "rootrot")
-    int idle = 0;       // reported to scripts only
-    int rotvar = 0;     // turret sway phase in degrees; NPC attack swing
-    int target = 0;     // turret and NPC target player id; laser beam length in tiles (-1 not measured)
-    int upgrade = 0;    // upgrade points collected; a vortigaunt's charge frames
+    int countdown = 0;          // turret burst, dispenser and supply seconds, NPC think counter
+    float rrot = 0;             // turret rest rotation (scripts: "rootrot")
+    int idle = 0;               // reported to scripts only
+    int rotvar = 0;             // turret sway phase in degrees; NPC attack swing
+    int target = 0;  // turret and NPC target player id; laser beam length in tiles (-1 not measured)
+    int upgrade = 0; // upgrade points collected; a vortigaunt's charge frames
     std::array<int, 3> entity{}; // [1, tile x, tile y] when a map entity spawned the object
     int skin = 0;
-    gfx::ImageRef skinimg;       // an NPC's replacement picture
-    int frame = 0;               // image objects: picture frame
-    gfx::ImageRef img;           // image objects: the picture
-    std::string path;            // image objects: the picture's path
-    std::array<int, 3> color{};  // image objects: red, green, blue
+    gfx::ImageRef skinimg;                   // an NPC's replacement picture
+    int frame = 0;                           // image objects: picture frame
+    gfx::ImageRef img;                       // image objects: the picture
+    std::string path;                        // image objects: the picture's path
+    std::array<int, 3> color{};              // image objects: red, green, blue
     float alpha = 0, scalex = 0, scaley = 0; // image objects
-    int blendmode = 0;           // image objects: 0 alpha, 1 light, 2 shade, 3 solid
-    std::shared_ptr<Tdoc> col;   // the collision rectangle, or none
-    int coltemp = 0;             // 1 once the shot being traced has hit the object
-    float m_x = 0, m_y = 0;      // NPC move target; the creation position for every object
-    float m_rot = 0;             // NPC wanted rotation
-    int m_lk_x = 0, m_lk_y = 0;  // NPC last known target position; (0, 0) none
+    int blendmode = 0;                       // image objects: 0 alpha, 1 light, 2 shade, 3 solid
+    std::shared_ptr<Tdoc> col;               // the collision rectangle, or none
+    int coltemp = 0;                         // 1 once the shot being traced has hit the object
+    float m_x = 0, m_y = 0;                  // NPC move target; the creation position for every object
+    float m_rot = 0;                         // NPC wanted rotation
+    int m_lk_x = 0, m_lk_y = 0;              // NPC last known target position; (0, 0) none
 
     // A new object (id -1: the next free id); null when none could be made.
     static Tdo* add(int id, int typ, float x, float y);
@@ -97,7 +98,23 @@ struct Tdo {
     static void draw_ground();
     static void draw_wall();
     static void draw_overwall();
+    // A turret's or NPC's instant-hit shot from (x, y) along rot: 400 pixel
+    // steps to the first wall (tile (tilex, tiley) is no wall to it),
+    // through players and collision rectangles but never `shooter`; style 0
+    // a bullet, 1 an energy beam; damage -1 is mp_turretdamage. Only the
+    // host applies damage, every machine shows the effects. Always 0.
+    static int shoot(float x, float y, float rot, int player, int weapon, int tilex, int tiley, int style,
+                     Tdo* shooter, int damage);
 };
+
+// Set to 0 by the ground pass each frame and to 1 by the passes that meet a
+// visible screen image: the HUD draws screen images only while it is 1.
+extern int dohudimages;
+// Draws an image object (type 40) in the pass that its mode belongs to:
+// pass 0 the ground, 1 the wall layer. The passes call it for every image.
+void drawimageobject(Tdo& o, int pass);
+// The per-frame state of the object passes back to its start.
+void resetdologic();
 
 // A collision rectangle of an object; it follows its owner, since its place
 // is computed from the owner's position.
@@ -115,6 +132,23 @@ extern std::vector<int> dochitlist;
 
 // Sets an NPC's health from its kind and its wanted rotation to its rotation.
 void ininpc(Tdo& npc);
+// One step of an NPC toward its move point and wanted rotation at `speed`
+// pixels and `turn` degrees a frame: 1 while it turns or walks, 0 when it
+// stands there. Entering a tile sets off the wire, gates and mines on it.
+int npcstep(Tdo& npc, float speed, float turn);
+// The nearest living player within `range` on both axes whom the NPC can
+// see (the last of equally near ones in list order); null when none.
+Tpl* npcfindtarget(const Tdo& npc, int range);
+// Points the NPC at the next tile toward map point (px, py), never through
+// a wall's corner nor into the map's last column or row; the host tells the
+// clients.
+void npcgoto(Tdo& npc, int px, int py);
+// Shows the NPC's attack of `mode` on player `target` (0 melee, or for the
+// vortigaunt 1 charge and 2 beam); the host hits and tells the clients.
+void npcattack(Tdo& npc, int target, int mode);
+// One frame of an NPC's thinking, walking and attacking; it may die on the
+// way (a mine it steps on).
+void updatenpc(Tdo& npc);
 
 // Every dynamic object; the last is the one added last.
 extern reclist<Tdo> dolist;
