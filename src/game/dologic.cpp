@@ -461,8 +461,9 @@ void lasermine(Tdo& o) {
         if (!dolist.live(&o)) return;
         o.target = -1;
     }
+    if (!aimed) return;
     bool trigger = false;
-    if (o.mode >= 1 && aimed) {
+    if (o.mode >= 1) {
         if (o.target == -1) {
             o.target = length;
             trigger = beamblocked(o);
