@@ -3,7 +3,6 @@
 // teleporters and laser mines, seen through the hits, values, items, kills
 // and messages they asked for.
 #include "app/reset.h"
-#include "support/sendwatch.h"
 #include "base/framestate.h"
 #include "base/standins.h"
 #include "base/state.h"
@@ -16,6 +15,7 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/sendwatch.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -97,8 +97,8 @@ TEST_F(ObjectLogic, DispensersHealAndPayTheirSide) {
         int dispenser, player;
         bool serves;
     };
-    const sidecase cases[] = {{0, 1, true},  {0, 2, true},  {1, 1, true},  {1, 2, false}, {1, 3, false},
-                              {2, 2, true},  {2, 3, true},  {2, 1, false}, {0, 0, false}};
+    const sidecase cases[] = {{0, 1, true}, {0, 2, true}, {1, 1, true},  {1, 2, false}, {1, 3, false},
+                              {2, 2, true}, {2, 3, true}, {2, 1, false}, {0, 0, false}};
     mp_dispenser_health = 10;
     mp_dispenser_money = 300;
     for (const sidecase& c : cases) {
@@ -142,8 +142,8 @@ TEST_F(ObjectLogic, DispensersDropSecondaryThenPrimaryAmmunitionFiveSecondsApart
         second();
         for (const std::string& l : calls()) drops.push_back(std::to_string(s) + ": " + l);
     }
-    EXPECT_EQ(drops, (lines{"5: spawnitem 62 5 4 -1 0", "10: spawnitem 61 5 4 -1 0", "15: spawnitem 62 5 4 -1 0",
-                            "20: spawnitem 61 5 4 -1 0"}));
+    EXPECT_EQ(drops, (lines{"5: spawnitem 62 5 4 -1 0", "10: spawnitem 61 5 4 -1 0",
+                            "15: spawnitem 62 5 4 -1 0", "20: spawnitem 61 5 4 -1 0"}));
 }
 
 TEST_F(ObjectLogic, AmmunitionLyingNearTheDispenserIsNotDroppedAgain) {
@@ -166,9 +166,9 @@ TEST_F(ObjectLogic, ADispenserWalledInOnAllEightSidesDropsNothing) {
 
 TEST_F(ObjectLogic, SuppliesDeliverTheirEntryEverySevenSecondsUpToThreeItemsAround) {
     mp_supply_items[1] = std::string{char(64), char(65)};
-    object(4, 9, 4, 4, 1, 2);       // second entry
-    object(5, 15, 1, 1, 1, 3);      // past the end of the list
-    object(6, 9, 7, 7, 1, 0);       // no entry
+    object(4, 9, 4, 4, 1, 2);  // second entry
+    object(5, 15, 1, 1, 1, 3); // past the end of the list
+    object(6, 9, 7, 7, 1, 0);  // no entry
     walls({{3, 3}, {4, 3}, {5, 3}, {3, 4}, {3, 5}, {4, 5}, {5, 5}});
     lines got;
     for (int s = 1; s <= 14; ++s) {
@@ -226,12 +226,9 @@ struct beamcase {
 TEST_F(ObjectLogic, LaserMinesMeasureTheirBeamToTheFirstWall) {
     // A mine on tile (4, 4) hangs on the wall behind it (opposite the beam).
     const beamcase cases[] = {
-        {"down, through the map's edge", 0, {}, 6},
-        {"down to a wall", 0, {{4, 6}}, 2},
-        {"left, past the map's edge", 1, {}, 6},
-        {"up to the next tile's wall", 2, {{4, 3}}, 1},
-        {"right, five steps at most", 3, {}, 6},
-        {"a code of no direction has no beam", 4, {}, -1},
+        {"down, through the map's edge", 0, {}, 6}, {"down to a wall", 0, {{4, 6}}, 2},
+        {"left, past the map's edge", 1, {}, 6},    {"up to the next tile's wall", 2, {{4, 3}}, 1},
+        {"right, five steps at most", 3, {}, 6},    {"a code of no direction has no beam", 4, {}, -1},
         {"nor has a fraction", 1.5f, {}, -1},
     };
     for (const beamcase& c : cases) {

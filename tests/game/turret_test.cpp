@@ -2,7 +2,6 @@
 // when the bursts fire and how many shots each volley has, what the shots
 // hurt, the rescan after a burst and the sway while idle.
 #include "app/reset.h"
-#include "support/sendwatch.h"
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
@@ -12,6 +11,7 @@
 #include "game/dynobj.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/sendwatch.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -19,8 +19,8 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -154,7 +154,8 @@ TEST_F(Turrets, ABurstIsFiveShotsATenthApartThenTenSilentTicks) {
     // more than 99), the first five of each burst firing. The burst ends on
     // the 15th tick (frame 76), and the next frame scans again and names him.
     lines want;
-    for (int f : {6, 11, 16, 21, 26, 82, 87, 92, 97, 102, 158, 163, 168, 173, 178}) want.push_back(std::to_string(f) + ": hit 3 7 7 0 253 0");
+    for (int f : {6, 11, 16, 21, 26, 82, 87, 92, 97, 102, 158, 163, 168, 173, 178})
+        want.push_back(std::to_string(f) + ": hit 3 7 7 0 253 0");
     EXPECT_EQ(hits, want);
     EXPECT_EQ(count(got, "sendtojoined 24 0C 00 00 03 1"), 3);
     EXPECT_NEAR(t.rot, 90, 0.01);

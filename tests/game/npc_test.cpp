@@ -1,0 +1,282 @@
+// NPCs frame by frame on a small open map: their health by kind, whom they
+// pick, how they step round corners and stay off the map's last row and
+// column, their cool-downs and the vortigaunt's charge, the soldier's walk
+// to where it last saw its target, what they set off on entering a tile,
+// and an NPC freed in the middle of its own frame.
+#include "app/reset.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "game/dynobj.h"
+#include "game/player.h"
+#include "net/udpcon.h"
+#include "platform/sys.h"
+#include "support/sendwatch.h"
+#include "world/map.h"
+#include "world/tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+using lines = std::vector<std::string>;
+
+class Npcs : public ::testing::Test {
+  protected:
+    void SetUp() override { fresh(); }
+    void TearDown() override { resetprocess(); }
+
+    static void fresh() {
+        resetprocess();
+        testing::watchsendtojoined();
+        inittileclass();
+        initgamemodes();
+        initnpchealth();
+        sys::seedrnd(4);
+        mapwidth = 19;
+        mapheight = 19;
+        makemapgrids();
+        maptile.fill(mode_floor_dirt);
+        hosting = 1;
+        clockms = 70000;
+        standincalls.clear();
+    }
+    // An NPC of the kind at the centre of tile (tx, ty), standing, facing rot.
+    static Tdo& npc(int id, int kind, int tx, int ty, float rot = 0) {
+        auto o = std::make_shared<Tdo>();
+        o->id = id;
+        o->typ = 30;
+        o->player = kind;
+        o->x = o->m_x = float(tx * 32 + 16);
+        o->y = o->m_y = float(ty * 32 + 16);
+        o->rot = o->m_rot = rot;
+        o->health = 100;
+        return dolist.add(o);
+    }
+    static Tdo& object(int id, int typ, int tx, int ty, int mode = 0) {
+        auto o = std::make_shared<Tdo>();
+        o->id = id;
+        o->typ = typ;
+        o->x = float(tx * 32);
+        o->y = float(ty * 32);
+        o->mode = mode;
+        o->health = 100;
+        return dolist.add(o);
+    }
+    static Tpl& player(int id, int team, float x, float y) {
+        auto p = std::make_shared<Tpl>();
+        p->id = id;
+        p->team = team;
+        p->health = 100;
+        p->x = x;
+        p->y = y;
+        return playerlist.add(p);
+    }
+    // Runs the NPC's frames; the notes of each, prefixed with its number.
+    static lines run(Tdo& n, int frames) {
+        lines out;
+        for (int f = 1; f <= frames; ++f) {
+            updatenpc(n);
+            for (const std::string& l : standincalls) out.push_back(std::to_string(f) + ": " + l);
+            standincalls.clear();
+        }
+        return out;
+    }
+    static lines matching(const lines& l, const std::string& part) {
+        lines out;
+        for (const std::string& s : l)
+            if (s.find(part) != std::string::npos) out.push_back(s);
+        return out;
+    }
+};
+
+TEST_F(Npcs, StartHealthComesFromTheKind) {
+    const int kinds[][2] = {{0, 0},   {1, 150}, {2, 30}, {3, 20},  {4, 200},
+                            {5, 100}, {6, 0},   {9, 0},  {10, 77}, {-1, 77}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k[0]);
+        Tdo n;
+        n.player = k[0];
+        n.health = 77;
+        n.rot = 33;
+        ininpc(n);
+        EXPECT_EQ(n.health, k[1]);
+        EXPECT_EQ(n.m_rot, 33);
+    }
+}
+
+TEST_F(Npcs, TheTargetIsTheNearestVisibleLivingPlayerTheLastOfEquals) {
+    struct findcase {
+        const char* name;
+        std::vector<std::array<int, 4>> players; // id, team, dx, dy from the NPC
+        int found;
+    };
+    const findcase cases[] = {
+        {"the nearest", {{1, 1, 100, 0}, {2, 2, 0, 50}, {3, 1, -80, 0}}, 2},
+        {"the last of equally near ones", {{1, 1, 100, 0}, {2, 2, -100, 0}, {3, 1, 0, 150}}, 2},
+        {"within the range, strictly", {{1, 1, 300, 0}, {2, 1, 0, -299}}, 2},
+        {"nobody dead or spectating", {{1, 0, 50, 0}, {2, 1, 60, 0}}, 0},
+        {"nobody behind a wall", {{1, 1, 0, 100}}, 0},
+    };
+    for (const findcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        Tdo& n = npc(9, 1, 9, 9);
+        maptile.set(9, 11, mode_wall);
+        for (const auto& p : c.players) {
+            Tpl& pl = player(p[0], p[1], n.x + float(p[2]), n.y + float(p[3]));
+            if (std::string(c.name) == "nobody dead or spectating" && pl.id == 2) pl.health = 0;
+        }
+        const Tpl* t = npcfindtarget(n, 300);
+        EXPECT_EQ(t != nullptr ? t->id : 0, c.found);
+    }
+}
+
+TEST_F(Npcs, StepsGoRoundCornersAndNeverIntoTheLastRowOrColumn) {
+    struct gotocase {
+        const char* name;
+        std::vector<std::pair<int, int>> walls;
+        int tx, ty;       // the NPC's tile
+        int px, py;       // the map point it heads for
+        int stepx, stepy; // the tile chosen; -1: none
+    };
+    const gotocase cases[] = {
+        {"diagonal when both sides are free", {}, 5, 5, 276, 76, 6, 4},
+        {"round a wall above through the side", {{5, 4}}, 5, 5, 276, 76, 6, 5},
+        {"round a wall at the side through above", {{6, 5}}, 5, 5, 276, 76, 5, 4},
+        {"not at all between two walls", {{5, 4}, {6, 5}}, 5, 5, 276, 76, -1, -1},
+        {"not into a wall", {{6, 4}}, 5, 5, 276, 76, -1, -1},
+        {"straight ahead", {}, 5, 5, 176, 20, 5, 4},
+        {"not into the last column", {}, 18, 5, 600, 176, -1, -1},
+        {"not into the last row", {}, 5, 18, 176, 600, -1, -1},
+        {"up to the one before them", {}, 17, 17, 600, 600, 18, 18},
+        {"not toward a point off the map", {}, 5, 5, -40, 176, -1, -1},
+    };
+    for (const gotocase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        mapwidth = 19;
+        mapheight = 19;
+        for (auto [x, y] : c.walls) maptile.set(x, y, mode_wall);
+        Tdo& n = npc(300, 1, c.tx, c.ty);
+        npcgoto(n, c.px, c.py);
+        const bool moved = c.stepx >= 0;
+        EXPECT_EQ(n.m_x, moved ? float(c.stepx * 32 + 16) : n.x);
+        EXPECT_EQ(n.m_y, moved ? float(c.stepy * 32 + 16) : n.y);
+        EXPECT_EQ(standincalls.size(), moved ? 1u : 0u);
+    }
+}
+
+TEST_F(Npcs, TheHostAnnouncesEachStep) {
+    Tdo& n = npc(300, 1, 5, 5);
+    npcgoto(n, 276, 76);
+    // Kind 7: the tile centre (208, 144) and the wanted rotation 45.
+    EXPECT_EQ(standincalls, (std::deque<std::string>{"sendtojoined 24 2C 01 07 D0 00 90 00 2D 00 1"}));
+    EXPECT_FLOAT_EQ(n.m_rot, 45);
+}
+
+TEST_F(Npcs, MeleeCoolDownsByKind) {
+    struct coolcase {
+        int kind, damage, gap;
+    };
+    for (const coolcase c :
+         {coolcase{1, 10, 61}, coolcase{2, 2, 31}, coolcase{3, 1, 26}, coolcase{4, 15, 61}}) {
+        SCOPED_TRACE(c.kind);
+        fresh();
+        Tdo& n = npc(12, c.kind, 5, 5);
+        n.countdown = 10; // it thinks in the first frame
+        player(3, 2, n.x, n.y - 20);
+        const lines hits = matching(run(n, 2 * c.gap + 1), " hit ");
+        const std::string hit = " hit 3 0 " + std::to_string(c.damage) + " 0 249 0";
+        EXPECT_EQ(hits, (lines{"1:" + hit, std::to_string(1 + c.gap) + ":" + hit,
+                               std::to_string(1 + 2 * c.gap) + ":" + hit}));
+    }
+}
+
+TEST_F(Npcs, AVortigauntChargesFortyFramesBeforeItsBeam) {
+    Tdo& n = npc(12, 4, 5, 8);
+    n.countdown = 10;
+    player(3, 1, n.x, n.y - 100);
+    const lines got = run(n, 45);
+    EXPECT_EQ(matching(got, "sendtojoined"),
+              (lines{"1: sendtojoined 24 0C 00 09 03 01 1", "40: sendtojoined 24 0C 00 09 03 02 1"}));
+    EXPECT_EQ(matching(got, " hit "), lines{"40: hit 3 0 40 0 249 0"});
+    EXPECT_EQ(n.upgrade, 0);
+    EXPECT_EQ(n.target, 3);
+    EXPECT_EQ(n.m_lk_y, int(n.y) - 100);
+}
+
+TEST_F(Npcs, OnAClientAChargeRunsItsNinetyFrames) {
+    hosting = 0;
+    Tdo& n = npc(12, 4, 5, 8);
+    player(3, 1, n.x, n.y - 100);
+    n.upgrade = 1;
+    EXPECT_EQ(run(n, 88), lines{});
+    EXPECT_EQ(n.upgrade, 89);
+    run(n, 1);
+    EXPECT_EQ(n.upgrade, 0);
+}
+
+TEST_F(Npcs, ASoldierShootsThenWalksToWhereItLastSawItsTarget) {
+    Tdo& n = npc(12, 5, 5, 9);
+    n.countdown = 7;
+    Tpl& p = player(3, 1, n.x, n.y - 96);
+    lines got = run(n, 1);
+    EXPECT_EQ(matching(got, " hit "), lines{"1: hit 3 0 5 0 248 0"});
+    EXPECT_EQ(n.m_lk_x, 176);
+    EXPECT_EQ(n.m_lk_y, 208);
+    p.x = 5000; // gone from sight
+    got = run(n, 200);
+    EXPECT_EQ(matching(got, " hit "), lines{});
+    EXPECT_EQ(matching(got, "sendtojoined 24 0C 00 07").size(), 3u);
+    EXPECT_EQ(n.x, 176);
+    EXPECT_EQ(n.y, 208); // tile 6's centre, within 16 pixels of where he stood
+    EXPECT_EQ(n.m_lk_x, 0);
+    EXPECT_EQ(n.m_lk_y, 0);
+}
+
+TEST_F(Npcs, EnteringATileSetsOffWireGatesAndMinesOfEveryTeam) {
+    Tdo& n = npc(12, 1, 5, 5);
+    object(20, 2, 5, 4);     // barbed wire
+    object(21, 6, 5, 4);     // gate field
+    object(22, 20, 5, 4);    // mine
+    object(23, 20, 6, 4);    // a mine elsewhere
+    object(24, 21, 8, 8, 1); // an armed laser mine: asked about its beam
+    object(25, 21, 8, 8, 0); // an unarmed one: not
+    n.m_y = n.y - 32;
+    const lines got = run(n, 20);
+    // Walking a pixel a frame up from the tile's centre, it enters the
+    // tile above in the 17th frame.
+    EXPECT_EQ(got, (lines{"17: Tdo::damage 12 20 0", "17: Tdo::damage 20 60 0", "17: Tdo::getdata 20 5",
+                          "17: Tdo::damage 12 20 0", "17: Tdo::damage 21 100 0", "17: Tdo::kill 22 0",
+                          "17: Tdo::inlasermine 24 5 4"}));
+    EXPECT_EQ(dolist.get(22), nullptr);
+    EXPECT_NE(dolist.get(23), nullptr);
+}
+
+TEST_F(Npcs, AnNpcFreedByItsOwnAttackStopsThere) {
+    Tdo& n = npc(12, 1, 5, 5);
+    const auto held = dolist.share(&n);
+    n.countdown = 10;
+    Tdo& after = npc(13, 2, 9, 9);
+    after.countdown = 10;
+    player(3, 2, n.x, n.y - 20);
+    // Whatever the attack sets off may free the attacker (a script, an
+    // explosion); here its own announcement does.
+    test_watchsendtojoined([](const std::string& message, int) {
+        if (message.size() > 3 && message[0] == char(36) && message[1] == char(12)) Tdo::kill(12, 0);
+    });
+    Tdo::draw_ground();
+    EXPECT_FALSE(dolist.live(held.get()));
+    EXPECT_EQ(held->countdown, 0); // no cool-down set on a dead NPC
+    EXPECT_EQ(after.m_x, 272);     // the walk went on to the next one, which set off
+    EXPECT_EQ(after.m_y, 272);
+}
+
+} // namespace
+} // namespace fw
