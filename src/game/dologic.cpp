@@ -45,9 +45,10 @@
 namespace fw {
 
 int dohudimages;
+int64_t doshotsteps, doturretscans, donpcthinks;
 
 void resetdologic() {
-    clearvalues(dohudimages);
+    clearvalues(dohudimages, doshotsteps, doturretscans, donpcthinks);
 }
 
 namespace dopass {
@@ -264,7 +265,7 @@ void portal(Tdo& o, float cx, float cy) {
     }
     shadow(cx, cy, 0.4f, 0.5f);
     const double t = clocknow();
-    glowcolour(cx, cy, r, g, b, 1, float((t + o.rot) / 20), 1);
+    glowcolour(cx, cy, r, g, b, 0.6f, float((t + o.rot) / 20), 1);
     const float scale = 0.4f + 0.3f * std::fabs(sindeg(t / 30));
     for (int i = 1; i <= 8; ++i) {
         const double a = t / 10 + 45.0 * i;

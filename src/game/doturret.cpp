@@ -308,6 +308,7 @@ int Tdo::shoot(float x, float y, float rot, int player, int weapon, int tilex, i
 
     int wx = offmaptile, wy = offmaptile;
     for (int step = 1; step <= 400; ++step) {
+        ++doshotsteps;
         if (s.wallblood > 0) --s.wallblood;
         s.px += s.dx;
         s.py -= s.dy;
@@ -342,6 +343,7 @@ void updateturret(Tdo& o, int visible) {
     if (o.countdown == 0) {
         if (hosting == 1 && clocksub(clockms, o.t1->time) > 999) {
             o.t1->reset(0);
+            ++doturretscans;
             const int winner = scan(o, cx, cy);
             if (!dolist.live(&o)) return;
             if (winner != 0) {

@@ -5,6 +5,7 @@
 #include "platform/gfx.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,9 @@ extern int dohudimages;
 // Draws an image object (type 40) in the pass that its mode belongs to:
 // pass 0 the ground, 1 the wall layer. The passes call it for every image.
 void drawimageobject(Tdo& o, int pass);
+// Work done by the object passes since the process state was reset, for
+// the benchmarks: one-pixel steps of objects' shots, turret scans, NPC thinks.
+extern int64_t doshotsteps, doturretscans, donpcthinks;
 // The per-frame state of the object passes back to its start.
 void resetdologic();
 

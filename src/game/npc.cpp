@@ -288,6 +288,7 @@ void updatenpc(Tdo& npc) {
     npc.countdown += 1;
     if (npc.countdown <= (kind == soldier ? 7 : 10)) return;
     npc.countdown = 0;
+    ++donpcthinks;
     Tpl* t = npcfindtarget(npc, 300);
     if (kind == vortigaunt || kind == soldier) {
         if (t == nullptr) {

@@ -15,8 +15,12 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/runfolderscene.h"
+#include "support/screencompare.h"
 #include "support/sendwatch.h"
+#include "app/scene.h"
 #include "world/map.h"
+#include "world/mapfile.h"
 #include "world/tiles.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +335,67 @@ TEST_F(ObjectLogic, NothingIsDecidedOnAClient) {
     EXPECT_EQ(calls(), lines{});
     EXPECT_EQ(m.target, -1);
     EXPECT_TRUE(dolist.live(&m));
+}
+
+class ObjectScene : public testing::RunFolderScene {
+  protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openscene("objects", 21));
+        initgamemodes();
+        initnpchealth();
+    }
+};
+
+// Every building, ground object and creature in the three teams, as a client
+// sees them (nothing decides, so nothing goes off): a row of three per type.
+TEST_F(ObjectScene, EveryObjectTypeInEveryTeam) {
+    ASSERT_EQ(loadmap("dm_yard"), 1) << maperror;
+    gamestate = gs_game;
+    hosting = 0;
+    playershadows = 1;
+    shadows = 60;
+    frametime = 1;
+    viewx = 12 * 32;
+    viewy = 11 * 32;
+    const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 21, 22, 23};
+    int id = 1;
+    for (size_t i = 0; i < std::size(types); ++i)
+        for (int team = 0; team < 3; ++team) {
+            auto o = std::make_shared<Tdo>();
+            o->id = id++;
+            o->typ = types[i];
+            o->team = team;
+            o->x = float((12 + int(i % 6) * 3 + team) * 32);
+            o->y = float((12 + int(i / 6) * 3) * 32);
+            o->rot = o->rrot = float(team * 60);
+            o->health = 100;
+            if (o->typ == 21) {
+                o->rot = float(team); // down, left, up
+                o->mode = 1;
+                o->target = -1;
+            }
+            if (o->typ == 13) o->mode = team == 0 ? 0 : 1; // reloading, then ready
+            if (o->typ == 2) o->mode = team * 20;          // shaking after contacts
+            dolist.add(o);
+        }
+    // On the floor of the bottom row, between the map's crates.
+    const int npctiles[6] = {0, 16, 18, 20, 22, 26};
+    for (int kind = 1; kind <= 5; ++kind) {
+        auto n = std::make_shared<Tdo>();
+        n->id = id++;
+        n->typ = 30;
+        n->player = kind;
+        n->x = n->m_x = float(npctiles[kind] * 32 + 16);
+        n->y = n->m_y = float(24 * 32 + 16);
+        n->rot = n->m_rot = float(kind * 45);
+        if (kind == 4) n->upgrade = 30; // charging
+        ininpc(*n);
+        dolist.add(n);
+    }
+    gfx::cls();
+    drawgame();
+    EXPECT_TRUE(testing::matchesreference(gfx::grabpixmap(0, 0, 640, 480), "objects"));
 }
 
 } // namespace
