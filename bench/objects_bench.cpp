@@ -60,7 +60,10 @@ void setupobjects() {
     }
     for (int i = 0; i < 20; ++i) {
         const int tx = 5 + i % 5 * 9, ty = 7 + i / 5 * 11;
-        Tdo& t = object(i % 3 == 0 ? 8 : i % 3 == 1 ? 11 : 12, float(tx * 32), float(ty * 32), 1 + i % 2, 1 + i);
+        Tdo& t = object(i % 3 == 0   ? 8
+                        : i % 3 == 1 ? 11
+                                     : 12,
+                        float(tx * 32), float(ty * 32), 1 + i % 2, 1 + i);
         t.rot = t.rrot = float(i * 17);
         maptile.at(tx, ty) = mode_wall;
     }
@@ -72,7 +75,8 @@ void setupobjects() {
     }
     // Mines and laser mines beyond the fence (tiles 60..95), hanging on
     // walls to their left with the beam to the right.
-    for (int i = 0; i < 40; ++i) object(20, float((62 + i % 10 * 3) * 32), float((60 + i / 10 * 3) * 32), 1 + i % 2, 0);
+    for (int i = 0; i < 40; ++i)
+        object(20, float((62 + i % 10 * 3) * 32), float((60 + i / 10 * 3) * 32), 1 + i % 2, 0);
     for (int i = 0; i < 10; ++i) {
         const int tx = 62 + i % 5 * 6, ty = 80 + i / 5 * 6;
         maptile.at(tx - 1, ty) = mode_wall;
@@ -137,7 +141,8 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
             Tpl::draw();
             Tdo::draw_wall();
             Tdo::draw_overwall();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             if (standincalls.size() > 1000) standincalls.clear();
         }
         std::vector<double> sorted = ms;

@@ -71,14 +71,6 @@ void teamcolour(int team, int& r, int& g, int& b) {
         r = 255, g = 255, b = 0;
 }
 
-int sideof(int team) {
-    return team == 1 ? 1 : team > 1 ? 2 : 0;
-}
-
-size_t gamemode() {
-    return sv_gamemode[1] < gamemodecount ? sv_gamemode[1] : 0;
-}
-
 int truncint(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<int>(std::clamp(v, -2147483520.0, 2147483520.0));
@@ -301,7 +293,7 @@ void groundobject(Tdo& o) {
     case 20: // mine
         if (!visible) break;
         shadow(cx, cy, 0.4f, 0.5f);
-        glow(cx, cy, gmteams[gamemode()] == 0 ? 0 : o.team, 0.3f, float(t / 10),
+        glow(cx, cy, gmteams[gamemodeindex()] == 0 ? 0 : o.team, 0.3f, float(t / 10),
              std::fabs(sindeg(t / 10 + o.x + o.y)));
         break;
     case 10: // construction site
@@ -403,8 +395,8 @@ int measurebeam(const Tdo& o, int dx, int dy, int& endx, int& endy) {
 
 void drawbeam(const Tdo& o, int dx, int dy, int length, int endx, int endy) {
     int r = 0, g = 255, b = 255;
-    if (gmteams[gamemode()] != 0 && o.team == 1) r = 255, g = 0, b = 0;
-    if (gmteams[gamemode()] != 0 && o.team == 2) r = 10, g = 20, b = 255;
+    if (gmteams[gamemodeindex()] != 0 && o.team == 1) r = 255, g = 0, b = 0;
+    if (gmteams[gamemodeindex()] != 0 && o.team == 2) r = 10, g = 20, b = 255;
     const float sx = o.x + 16 - float(viewx), sy = o.y + 16 - float(viewy);
     glowcolour(sx, sy, r, g, b, float(sys::rnd(0.2, 0.35)), float(sys::rand(0, 359)),
                float(sys::rnd(0.6, 1)));
@@ -448,7 +440,7 @@ void lasermine(Tdo& o) {
     gfx::setblend(gfx::Blend::Mask);
     lit(o);
     gfx::setalpha(1);
-    const int frame = gmteams[gamemode()] == 0 || o.team < 0 || o.team > 2 ? 0 : o.team;
+    const int frame = gmteams[gamemodeindex()] == 0 || o.team < 0 || o.team > 2 ? 0 : o.team;
     gfx::setrotation(aimed ? float(o.rot) * 90 : 0);
     gfx::drawimage(lasermineplantedimg, o.x + 16 - float(viewx), o.y + 16 - float(viewy), frame);
     gfx::setrotation(0);

@@ -24,10 +24,6 @@ float cosdeg(double deg);
 // The glow colour of a team: yellow neutral, red 1, blue 2 (and the VIP);
 // any other team byte glows neutral.
 void teamcolour(int team, int& r, int& g, int& b);
-// 1 for team 1, 2 for the teams above 1, 0 for spectators and neutral.
-int sideof(int team);
-// The game mode in force as an index of the mode tables.
-size_t gamemode();
 // A double truncated into an int; NaN is 0, the rest clamped.
 int truncint(double v);
 // The tile of a map pixel (far off the map for unusable positions).

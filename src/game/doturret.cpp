@@ -61,7 +61,7 @@ double aim(double fromx, double fromy, double tox, double toy) {
 // other side.
 bool enemy(const Tdo& o, const Tpl& p) {
     if (p.id == o.player) return false;
-    if (gmteams[gamemode()] == 0 || o.team == 0) return true;
+    if (gmteams[gamemodeindex()] == 0 || o.team == 0) return true;
     return sideof(o.team) != sideof(p.team);
 }
 
@@ -207,7 +207,7 @@ void hitplayer(trace& s, Tpl& v) {
     const float vx = v.x, vy = v.y;
     if (hosting == 1) {
         const Tpl* sh = s.shooter != nullptr && playerlist.live(s.shooter) ? s.shooter : nullptr;
-        const bool hurts = sh == nullptr || gmteams[gamemode()] == 0 || (v.team == 1 && sh->team > 1) ||
+        const bool hurts = sh == nullptr || gmteams[gamemodeindex()] == 0 || (v.team == 1 && sh->team > 1) ||
                            (v.team > 1 && sh->team == 1);
         if (hurts) hit(v.id, s.player, s.damage, 0, s.weapon, 0);
     }

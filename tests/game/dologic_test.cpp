@@ -3,6 +3,7 @@
 // teleporters and laser mines, seen through the hits, values, items, kills
 // and messages they asked for.
 #include "app/reset.h"
+#include "app/scene.h"
 #include "base/framestate.h"
 #include "base/standins.h"
 #include "base/state.h"
@@ -18,7 +19,6 @@
 #include "support/runfolderscene.h"
 #include "support/screencompare.h"
 #include "support/sendwatch.h"
-#include "app/scene.h"
 #include "world/map.h"
 #include "world/mapfile.h"
 #include "world/tiles.h"
