@@ -16,9 +16,9 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/objectfixture.h"
 #include "support/runfolderscene.h"
 #include "support/screencompare.h"
-#include "support/sendwatch.h"
 #include "world/map.h"
 #include "world/mapfile.h"
 #include "world/tiles.h"
@@ -40,49 +40,19 @@ class ObjectLogic : public ::testing::Test {
     void SetUp() override { fresh(); }
     void TearDown() override { resetprocess(); }
 
-    static void fresh() {
-        resetprocess();
-        testing::watchsendtojoined();
-        inittileclass();
-        initgamemodes();
-        sys::seedrnd(5);
-        mapwidth = 9;
-        mapheight = 9;
-        makemapgrids();
-        maptile.fill(mode_floor_dirt);
-        hosting = 1;
-        clockms = 100000;
-        standincalls.clear();
-    }
+    static void fresh() { testing::objectmap(9, 9, 100000, 5); }
     static Tdo& object(int id, int typ, int tx, int ty, int team = 0, int mode = 0) {
-        auto o = std::make_shared<Tdo>();
-        o->id = id;
-        o->typ = typ;
-        o->x = float(tx * 32);
-        o->y = float(ty * 32);
-        o->team = team;
-        o->mode = mode;
-        o->health = 100;
-        return dolist.add(o);
+        return testing::objectat(id, typ, tx, ty, team, mode);
     }
+    // Hurt and not rich: a dispenser has something to give.
     static Tpl& player(int id, int team, float x, float y) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = 50;
-        p->maxhealth = 100;
-        p->money = 800;
-        p->x = x;
-        p->y = y;
-        p->tilex = int(x) / 32;
-        p->tiley = int(y) / 32;
-        return playerlist.add(p);
+        Tpl& p = testing::playerat(id, team, x, y);
+        p.health = 50;
+        p.maxhealth = 100;
+        p.money = 800;
+        return p;
     }
-    static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
-        return out;
-    }
+    static lines calls() { return testing::takecalls(); }
     // One second of frames' worth of the wall pass: the one frame that has
     // the second's tick.
     static void second() {

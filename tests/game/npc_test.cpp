@@ -11,7 +11,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
-#include "support/sendwatch.h"
+#include "support/objectfixture.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -31,21 +31,7 @@ class Npcs : public ::testing::Test {
     void SetUp() override { fresh(); }
     void TearDown() override { resetprocess(); }
 
-    static void fresh() {
-        resetprocess();
-        testing::watchsendtojoined();
-        inittileclass();
-        initgamemodes();
-        initnpchealth();
-        sys::seedrnd(4);
-        mapwidth = 19;
-        mapheight = 19;
-        makemapgrids();
-        maptile.fill(mode_floor_dirt);
-        hosting = 1;
-        clockms = 70000;
-        standincalls.clear();
-    }
+    static void fresh() { testing::objectmap(19, 19, 70000, 4); }
     // An NPC of the kind at the centre of tile (tx, ty), standing, facing rot.
     static Tdo& npc(int id, int kind, int tx, int ty, float rot = 0) {
         auto o = std::make_shared<Tdo>();
@@ -59,24 +45,9 @@ class Npcs : public ::testing::Test {
         return dolist.add(o);
     }
     static Tdo& object(int id, int typ, int tx, int ty, int mode = 0) {
-        auto o = std::make_shared<Tdo>();
-        o->id = id;
-        o->typ = typ;
-        o->x = float(tx * 32);
-        o->y = float(ty * 32);
-        o->mode = mode;
-        o->health = 100;
-        return dolist.add(o);
+        return testing::objectat(id, typ, tx, ty, 0, mode);
     }
-    static Tpl& player(int id, int team, float x, float y) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = 100;
-        p->x = x;
-        p->y = y;
-        return playerlist.add(p);
-    }
+    static Tpl& player(int id, int team, float x, float y) { return testing::playerat(id, team, x, y); }
     // Runs the NPC's frames; the notes of each, prefixed with its number.
     static lines run(Tdo& n, int frames) {
         lines out;

@@ -11,7 +11,7 @@
 #include "game/dynobj.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "support/sendwatch.h"
+#include "support/objectfixture.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -38,21 +38,10 @@ class Turrets : public ::testing::Test {
     void TearDown() override { resetprocess(); }
 
     static void fresh() {
-        resetprocess();
-        testing::watchsendtojoined();
-        inittileclass();
-        initgamemodes();
-        sys::seedrnd(9);
-        mapwidth = 40;
-        mapheight = 40;
-        makemapgrids();
-        maptile.fill(mode_floor_dirt);
+        testing::objectmap(40, 40, 50000, 9);
         maptile.set(10, 10, mode_wall); // a turret's tile is a wall
-        hosting = 1;
-        clockms = 50000;
         mp_turretdamage = 7;
         sv_gamemode = {0, 0};
-        standincalls.clear();
     }
     static Tdo& turret(int typ, int team, int owner, float rot = 90) {
         auto o = std::make_shared<Tdo>();
@@ -69,15 +58,7 @@ class Turrets : public ::testing::Test {
         t.t2 = Ttimer::set(0);
         return t;
     }
-    static Tpl& player(int id, int team, float x, float y) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = 100;
-        p->x = x;
-        p->y = y;
-        return playerlist.add(p);
-    }
+    static Tpl& player(int id, int team, float x, float y) { return testing::playerat(id, team, x, y); }
     // Runs `frames` frames 20 ms apart; the notes of each frame that had any,
     // prefixed with the frame's number from 1.
     static lines run(int frames) {
