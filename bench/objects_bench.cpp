@@ -65,11 +65,14 @@ void setupobjects() {
                                      : 12,
                         float(tx * 32), float(ty * 32), 1 + i % 2, 1 + i);
         t.rot = t.rrot = float(i * 17);
+        // Built at different moments, so their scans do not all fall in one frame.
+        t.t1 = Ttimer::set(int32_t(i * 53 % 1000));
         maptile.at(tx, ty) = mode_wall;
     }
     for (int i = 0; i < 50; ++i) {
         Tdo& n = object(30, float((4 + i % 10 * 4) * 32 + 16), float((6 + i / 10 * 8) * 32 + 16), 0, 0);
         n.player = 1 + i % 5;
+        n.countdown = i % 11; // they came at different moments too
         ininpc(n);
         n.health = 1000000; // the damage stand-in never kills, but keep them standing anyway
     }

@@ -299,12 +299,25 @@ int Tdo::shoot(float x, float y, float rot, int player, int weapon, int tilex, i
     static constexpr int intervals[5] = {0, 40, 30, 20, 10};
     const int every = intervals[std::min<int>(particles, 4)];
 
+    // Only what lies near the shot's line can be hit: players whose box and
+    // rectangles that reach the line's bounding box. Turrets fire dozens of
+    // these traces a second among every player and NPC of the map.
+    const float ex = s.px + 400 * s.dx, ey = s.py - 400 * s.dy;
+    const float left = std::min(s.px, ex) - 13, right = std::max(s.px, ex) + 13;
+    const float top = std::min(s.py, ey) - 13, bottom = std::max(s.py, ey) + 13;
     std::vector<std::shared_ptr<Tpl>> players;
     playerlist.each([&](Tpl& p) {
         p.temp = 0;
-        players.push_back(playerlist.share(&p));
+        if (p.x >= left && p.x <= right && p.y >= top && p.y <= bottom)
+            players.push_back(playerlist.share(&p));
     });
-    dolist.each([](Tdo& o) { o.coltemp = 0; });
+    bool rectangles = false;
+    dolist.each([&](Tdo& o) {
+        o.coltemp = 0;
+        if (o.col == nullptr || rectangles) return;
+        const float l = o.x + float(o.col->xo), t = o.y + float(o.col->yo);
+        rectangles = l <= right && l + float(o.col->w) >= left && t <= bottom && t + float(o.col->h) >= top;
+    });
 
     int wx = offmaptile, wy = offmaptile;
     for (int step = 1; step <= 400; ++step) {
@@ -326,7 +339,7 @@ int Tdo::shoot(float x, float y, float rot, int player, int weapon, int tilex, i
             if (std::fabs(s.px - v->x) > 12 || std::fabs(s.py - v->y) > 12) continue;
             hitplayer(s, *v);
         }
-        hitobjects(s, shooter);
+        if (rectangles) hitobjects(s, shooter);
         trail(s, step, style, every);
         if (s.ended) break;
     }
