@@ -15,6 +15,7 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
+#include "net/udpcon.h"
 #include "platform/sys.h"
 #include "support/objectfixture.h"
 #include "support/runfolderscene.h"
@@ -173,6 +174,35 @@ TEST_F(ObjectLogic, ASiteCompletesOnlyIntoABuildingOnceItsTimeIsUp) {
     hosting = 0;
     Tdo::draw_ground();
     EXPECT_EQ(calls(), lines{});
+}
+
+TEST_F(ObjectLogic, ASiteReplacedUnderItsIdInTheMiddleOfThePassLeavesTheWalkWhole) {
+    dotkind[8] = 1;
+    mp_teleportreload = 2;
+    Tdo& site = object(300, 10, 2, 2, 1, 8);
+    site.t1 = Ttimer::set(0);
+    const auto old = dolist.share(&site);
+    Tdo& after = object(301, 13, 5, 5, 1, 0); // a reloading entrance later in the list
+    // The finished building takes the site's id while the pass walks the
+    // list, as completing does.
+    test_watchsendtojoined([](const std::string& message, int) {
+        if (message.size() < 4 || message[3] != char(1)) return;
+        Tdo* s = dolist.get(300);
+        dolist.free(s);
+        auto turret = std::make_shared<Tdo>();
+        turret->id = 300;
+        turret->typ = 8;
+        turret->x = turret->y = 64;
+        dolist.add(turret);
+    });
+    Tdo::draw_ground();
+    EXPECT_FALSE(dolist.live(old.get()));
+    ASSERT_NE(dolist.get(300), nullptr);
+    EXPECT_EQ(dolist.get(300)->typ, 8);
+    EXPECT_NE(after.t1, nullptr); // the walk went on past the replaced site
+    Tdo::draw_ground();
+    Tdo::draw_wall();
+    EXPECT_EQ(dolist.size(), 2u);
 }
 
 TEST_F(ObjectLogic, TeleporterEntrancesReloadForTheReloadTime) {
