@@ -1,34 +1,401 @@
+// Hostages: standing, following a Counter-Terrorist over the tile grid,
+// rescued in rescue zones, hurt and killed by shots and explosions.
+//
+// Every side draws them; only the host walks them, plans their steps and
+// decides rescues and damage, and tells every player with a connection in
+// message 29: byte 29, byte hostage id, byte kind, short a, short b (kind 0
+// walk target a, b; 2 rescued by b; 3 health a after damage by b; 4 killed
+// by b).
+//
+// Health 0 is the rescued state, so damage that leaves 0 or less kills. A
+// kill may kick its attacker in the middle of a shot or an explosion: the
+// hostage leaves hostagelist before anything that can free records runs, and
+// every walk here looks its records up again after such calls.
 #include "game/hostages.h"
 
+#include "base/color.h"
+#include "base/framestate.h"
 #include "base/reset.h"
-#include "base/standins.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/player.h"
+#include "game/sound.h"
+#include "hud/gamemenu.h"
+#include "net/leave.h"
+#include "net/sendto.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "rules/chat.h"
+#include "rules/round.h"
+#include "script/lua.h"
+#include "world/entities.h"
+#include "world/fog.h"
+#include "world/freeline.h"
+#include "world/map.h"
+#include "world/particles.h"
+#include "world/path.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
 
 namespace fw {
 
 reclist<Thostage> hostagelist;
+int64_t hostagepathsearches;
+
+namespace {
+
+constexpr int maxhostages = 255;
+constexpr int maxmoney = 16000;
+
+bool validid(int id) {
+    return id >= 1 && id <= maxhostages;
+}
+
+// The tile of a hostage's position; positions come from the map and the
+// server, so no value may make the conversion undefined.
+int tileof(float v) {
+    return pixeltile(v);
+}
+
+int clampmoney(int64_t money) {
+    return static_cast<int>(std::clamp<int64_t>(money, 0, maxmoney));
+}
+
+// Money won or lost by a hostage event; the local player sees the change.
+void paymoney(Tpl& p, int amount) {
+    p.money = clampmoney(int64_t(p.money) + amount);
+    if (&p == localplayer) Thud_msg::add_money(amount, 100);
+}
+
+// Every Counter-Terrorist but `except` gets `amount` with the next round's money.
+void payteam(int except, int amount) {
+    playerlist.each([&](Tpl& q) {
+        if (q.team == 2 && q.id != except) q.money_add = clampmoney(int64_t(q.money_add) + amount);
+    });
+}
+
+// A radio line in the player's name, shown here where the local player may hear it.
+void radio(int player, const std::string& code) {
+    if (msgvisible(player, localid(), 3, code) == 1) chatmsg(player, 3, code, 0, 0);
+}
+
+std::string message29(int id, int kind, int a, int b) {
+    const auto lo = [](int v) { return char(uint32_t(v) & 255); };
+    const auto hi = [](int v) { return char(uint32_t(v) >> 8 & 255); };
+    return std::string{char(29), char(id & 255), char(kind), lo(a), hi(a), lo(b), hi(b)};
+}
+
+// Hostage events go to every player with a connection, joined or not.
+void tellconnected(int id, int kind, int a, int b) {
+    if (hosting != 1) return;
+    const std::string message = message29(id, kind, a, b);
+    playerlist.each([&](Tpl& p) {
+        if (p.con) sendtoplayer(p.id, message, 1);
+    });
+}
+
+void waitabit(Thostage& h) {
+    h.blocked = sys::rand(5, 15);
+}
+
+void drawhostage(Thostage& h) {
+    const int sx = int(saneposition(h.x, 0) - float(viewx)), sy = int(saneposition(h.y, 0) - float(viewy));
+    if (playershadows == 1 && shadows > 0) {
+        gfx::setblend(gfx::Blend::Alpha);
+        gfx::setcolor(0, 0, 0);
+        gfx::setalpha(float(shadows) / 100.0f);
+        gfx::setscale(1.5f, 1.5f);
+        gfx::drawimage(shadowimg, float(sx), float(sy));
+        gfx::setscale(1, 1);
+    }
+    gfx::setblend(gfx::Blend::Mask);
+    gfx::setcolor(255, 255, 255);
+    gfx::setalpha(1);
+    gfx::setrotation(std::isfinite(h.rot) ? h.rot : 0);
+    // A look from the server that the picture has no frame for shows the first.
+    const int frame = hostagesimg && h.look >= 0 && h.look < hostagesimg->frames() ? h.look : 0;
+    gfx::drawimage(hostagesimg, float(sx), float(sy), frame);
+    gfx::setrotation(0);
+}
+
+// One step of 4 pixels towards v on an axis, when more than 4 away.
+float stepto(float from, float to) {
+    if (std::fabs(from - to) <= Thostage::speed) return from;
+    return from < to ? from + Thostage::speed : from - Thostage::speed;
+}
+
+// The host's share of a hostage's frame: walking to its target, rescues and
+// path planning.
+void walk(Thostage& h) {
+    if (h.tx >= 0 && h.ty >= 0) {
+        const float cx = float(int64_t(h.tx) * tilesize + 16), cy = float(int64_t(h.ty) * tilesize + 16);
+        if (std::fabs(h.x - cx) > Thostage::speed || std::fabs(h.y - cy) > Thostage::speed) {
+            h.blocked = 0;
+            h.x = stepto(h.x, cx);
+            h.y = stepto(h.y, cy);
+            if (hosting == 1) {
+                h.tilex = tileof(h.x);
+                h.tiley = tileof(h.y);
+            }
+            return;
+        }
+        if (hosting != 1) return;
+        if (h.blocked > 0) {
+            --h.blocked;
+            return;
+        }
+        if (Te::inzone(tileof(h.x), tileof(h.y), ent_info_rescuepoint) == 1) {
+            h.rescue();
+            // A rescued hostage needs no further step.
+            if (!hostagelist.live(&h) || h.health < 1) return;
+        }
+        h.findtarget();
+        return;
+    }
+    if (hosting != 1) return;
+    if (h.blocked > 0)
+        --h.blocked;
+    else
+        h.findtarget();
+}
+
+} // namespace
+
+Thostage* Thostage::add(int mode, int id) {
+    if (mode == 1) {
+        id = 0;
+        for (int want = 1; want <= maxhostages && id == 0; ++want)
+            if (hostagelist.get(want) == nullptr) id = want;
+        if (id == 0) {
+            // A map with more hostage entities than ids keeps the first ones.
+            conmsg(color_red + "Thostage.add - unable to get free id (too many hostages)");
+            return nullptr;
+        }
+    } else if (!validid(id) || hostagelist.get(id) != nullptr) {
+        return nullptr;
+    }
+    auto h = std::make_shared<Thostage>();
+    h->id = id;
+    h->health = 100;
+    return &hostagelist.add(std::move(h));
+}
 
 Thostage* Thostage::get(int id) {
     return hostagelist.get(id);
 }
-// Stand-in: lowers the health, and below 0 kills the hostage with its
-// sound, effects, the attacker's penalty and the message to the clients
-// (src/game). This one lowers the health and notes the call.
-void Thostage::damage(int attacker, int amount) {
-    notestandin("Thostage::damage", id, attacker, amount);
-    health = static_cast<int>(std::clamp<int64_t>(int64_t(health) - amount, INT32_MIN, INT32_MAX));
-}
-// Stand-in: draws every living hostage through the current camera (src/game).
-void Thostage::draw() {}
-// Stand-in: removes every hostage (src/game).
+
 void Thostage::freeall() {
     hostagelist.freeall();
 }
 
+int Thostage::livingcount() {
+    int n = 0;
+    hostagelist.each([&](Thostage& h) { n += h.health > 0 ? 1 : 0; });
+    return n;
+}
+
+Thostage* Thostage::getrandom(int mode) {
+    std::vector<Thostage*> pool;
+    hostagelist.each([&](Thostage& h) {
+        if (h.health > 0 && (mode != 1 || h.follow == 0)) pool.push_back(&h);
+    });
+    if (pool.empty()) return nullptr;
+    return pool[size_t(sys::rand(0, int32_t(pool.size()) - 1))];
+}
+
+Thostage* Thostage::getclose(const Tpl& p) {
+    Thostage* best = nullptr;
+    double bestdist = 0;
+    const double px = std::trunc(saneposition(p.x, 0)), py = std::trunc(saneposition(p.y, 0));
+    hostagelist.each([&](Thostage& h) {
+        if (h.follow != 0 || h.health <= 0) return;
+        const double d =
+            std::hypot(std::trunc(saneposition(h.x, 0)) - px, std::trunc(saneposition(h.y, 0)) - py);
+        if (best == nullptr || d < bestdist) {
+            best = &h;
+            bestdist = d;
+        }
+    });
+    return best;
+}
+
+void Thostage::draw() {
+    hostagelist.each([](Thostage& h) {
+        if (h.health < 1) return;
+        h.fog = fowactive != 0 ? infow(int(saneposition(h.x, 0)), int(saneposition(h.y, 0))) : 0;
+        if (h.fog == 0) drawhostage(h);
+
+        if (h.follow >= 1) {
+            const Tpl* leader = Tpl::get(h.follow);
+            if (leader != nullptr && leader->health >= 1 && leader->team > 0) {
+                const double a = std::atan2(double(leader->x) - h.x, double(h.y) - leader->y);
+                if (std::isfinite(a)) h.rot = float(a * 180.0 / std::numbers::pi);
+            } else {
+                // A leader who died, left his team or left the game is let go.
+                h.follow = 0;
+            }
+        }
+
+        const Tpl* lp = localplayer;
+        if (secondtick != 0 && lp != nullptr && h.follow == lp->id && lp->team == 2 && lp->health > 0 &&
+            h.fog == 0) {
+            // The follow marker over this hostage, which the particle finds by its age.
+            Tp* marker = Tp::Create(100, 0, 0, -1);
+            marker->age = -h.id;
+            marker->fx = 9;
+            marker->col[0] = 0, marker->col[1] = 255, marker->col[2] = 0;
+        }
+
+        walk(h);
+    });
+}
+
+void Thostage::use(int player, int hostage, int mode) {
+    Tpl* p = Tpl::get(player);
+    Thostage* h = get(hostage);
+    if (p == nullptr || h == nullptr || h->health < 1 || p->health <= 0 || p->team != 2) return;
+    if (mode != 1) {
+        h->follow = 0;
+        return;
+    }
+    if (h->used == 0) {
+        h->used = 1;
+        paymoney(*p, 150);
+        if (hosting == 1) payteam(p->id, 100);
+    }
+    h->follow = p->id;
+    playsoundat(snd_hos[sys::rand(0, 4)], int(saneposition(h->x, 0)), int(saneposition(h->y, 0)), 1.0f, 0);
+}
+
+void Thostage::findtarget() {
+    const Tpl* leader = follow != 0 ? Tpl::get(follow) : nullptr;
+    if (leader == nullptr) {
+        waitabit(*this);
+        return;
+    }
+    ++hostagepathsearches;
+    const auto path = findpath(tileof(x), tileof(y), tileof(leader->x), tileof(leader->y), 0, 0, 0, 0);
+    // The path runs from the leader (step 1) back to the tile next to the
+    // hostage (step n): that tile is the next one on the way. With the
+    // leader two steps away or nearer the hostage waits where it is.
+    const int64_t n = path ? int64_t(path->size()) : 0;
+    const Tpf* candidate = nullptr;
+    if (n >= 3)
+        for (const Tpf& node : *path)
+            if (node.c == n) {
+                candidate = &node;
+                break;
+            }
+    if (candidate == nullptr) {
+        waitabit(*this);
+        return;
+    }
+    bool taken = false;
+    hostagelist.each([&](Thostage& o) {
+        if (o.id == id || o.health < 1) return true;
+        taken = (o.tx == candidate->x && o.ty == candidate->y) ||
+                (tileof(o.x) == candidate->x && tileof(o.y) == candidate->y);
+        return !taken;
+    });
+    if (taken) {
+        waitabit(*this);
+        return;
+    }
+    tx = candidate->x;
+    ty = candidate->y;
+    blocked = 0;
+    tellconnected(id, 0, tx, ty);
+}
+
+void Thostage::damage(int attacker, int amount) {
+    const auto keep = hostagelist.share(this);
+    health = static_cast<int>(std::clamp<int64_t>(int64_t(health) - amount, INT32_MIN, INT32_MAX));
+    if (health > 0) {
+        tellconnected(id, 3, health, attacker);
+        if (Tpl* p = Tpl::get(attacker)) paymoney(*p, -150);
+        return;
+    }
+    // Health 0 is the rescued state: damage that reaches it kills.
+    Tp::Create(24, x, y, -1);
+    health = -1;
+    hostagelist.free(this);
+    tellconnected(id, 4, 0, attacker);
+    Tpl* p = Tpl::get(attacker);
+    if (p == nullptr) return;
+    paymoney(*p, -1500);
+    radio(p->id, "16");
+    if (!playerlist.live(p)) return;
+    ++p->hostagekills;
+    const int limit = mp_hostagepenalty[1];
+    // The host's own player is never kicked from his own server.
+    if (hosting == 1 && limit > 0 && p->hostagekills >= limit && p != localplayer) {
+        chatmsg(0, 1, p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1, 0);
+        if (playerlist.live(p)) playerleave(p->id, 12, 1, "");
+    }
+}
+
+void Thostage::rescue() {
+    const auto keep = hostagelist.share(this);
+    callhook("hostagerescue", {follow, tilex, tiley});
+    if (!hostagelist.live(this)) return;
+    const int rescuer = follow;
+    tellconnected(id, 2, 0, rescuer);
+    health = 0;
+    if (Tpl* p = Tpl::get(rescuer)) {
+        paymoney(*p, 1000);
+        payteam(p->id, 150);
+        radio(p->id, "27");
+    }
+    checkhostages();
+}
+
+void Thostage::received(int id, int kind, int a, int b) {
+    Thostage* h = get(id);
+    if (h == nullptr) return;
+    switch (kind) {
+    case 0:
+        if (h->follow == 0) h->follow = 1;
+        h->tx = a;
+        h->ty = b;
+        break;
+    case 2:
+        h->health = 0;
+        if (Tpl* p = Tpl::get(b)) {
+            paymoney(*p, 1000);
+            radio(p->id, "27");
+        }
+        break;
+    case 3:
+        h->health = a;
+        if (Tpl* p = Tpl::get(b)) paymoney(*p, -150);
+        break;
+    case 4: {
+        // Killed, as on the server: out of the list, never taken for rescued.
+        Tp::Create(24, h->x, h->y, -1);
+        h->health = -1;
+        hostagelist.free(h);
+        if (Tpl* p = Tpl::get(b)) {
+            paymoney(*p, -1500);
+            radio(p->id, "16");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void resethostages() {
     Thostage::freeall();
+    clearvalues(hostagepathsearches);
 }
 
 } // namespace fw

@@ -4,7 +4,11 @@
 
 #include "base/reclist.h"
 
+#include <cstdint>
+
 namespace fw {
+
+struct Tpl;
 
 struct Thostage {
     static constexpr int speed = 4; // pixels a hostage walks per frame on each axis
@@ -24,17 +28,52 @@ struct Thostage {
     int temp = 0;               // scratch: 1 once the shot being traced has hit the hostage
     int fog = 0;                // 1 when fog of war hides the hostage this frame
 
+    // A new hostage at the end of hostagelist with health 100 and no target.
+    // Mode 1 takes the lowest free id of 1 to 255; with all taken it prints
+    // a red console line and gives null, so a map with too many hostage
+    // entities refuses the extra ones. Any other mode takes `id`, which came
+    // from the server: one outside 1..255 or already taken gives null.
+    static Thostage* add(int mode, int id = 0);
     // The hostage with that id, null when it does not exist.
     static Thostage* get(int id);
-    // Lowers the hostage's health; below 0 the hostage dies and the clients are told.
-    void damage(int attacker, int amount);
-    // Draws every hostage.
-    static void draw();
     // Removes every hostage.
     static void freeall();
+    // Draws every hostage in the game through the current camera and, on
+    // the host, walks the followers a step and plans their next steps.
+    static void draw();
+    // A player uses a hostage: a living Counter-Terrorist makes it follow
+    // him with mode 1 (the first use ever pays a reward), stand with any
+    // other mode. Anybody else changes nothing.
+    static void use(int player, int hostage, int mode);
+    // Hostages alive (health above 0).
+    static int livingcount();
+    // A random living hostage; with mode 1 only among those following
+    // nobody. Null when there is none.
+    static Thostage* getrandom(int mode);
+    // The living hostage following nobody nearest to the player (whole
+    // pixels; the first found of equals), null when there is none.
+    static Thostage* getclose(const Tpl& p);
+    // Applies the server's hostage message: kind 0 a walk target (a, b),
+    // 2 rescued by player b, 3 damaged to health a by player b, 4 killed
+    // by player b. An unknown id or kind changes nothing.
+    static void received(int id, int kind, int a, int b);
+
+    // Plans the next walk step towards the followed player (host).
+    void findtarget();
+    // The attacker's damage: the hostage is killed when its health falls to
+    // 0 or below (and leaves the list, the attacker paying 1500 and, at
+    // mp_hostagepenalty kills, his place, unless he is the host's own
+    // player), else hurt (the attacker paying 150). The host tells every
+    // player with a connection.
+    void damage(int attacker, int amount);
+    // Rescued in a rescue zone: the hook "hostagerescue", the follower's
+    // reward, and the round's check of the rescued hostages (host).
+    void rescue();
 };
 
 extern reclist<Thostage> hostagelist;
+// Path searches hostages have made since the last reset, for measuring.
+extern int64_t hostagepathsearches;
 
 // No hostages, as at program start.
 void resethostages();

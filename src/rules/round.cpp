@@ -1,5 +1,7 @@
 #include "rules/round.h"
 
+#include "base/standins.h"
+
 #include "base/reset.h"
 #include "game/player.h"
 
@@ -34,6 +36,13 @@ int rebuy;
 void roundtimer() {
     const Tpl* lp = localplayer;
     localalive = lp != nullptr && lp->health > 0 && lp->team > 0 ? 1 : 0;
+}
+
+// Stand-in: when no living hostage is left unrescued, announces the rescue
+// and ends the round as the Counter-Terrorists' win (src/rules/round.cpp).
+// This one notes the call.
+void checkhostages() {
+    notestandin("checkhostages");
 }
 
 void resetround() {

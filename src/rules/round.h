@@ -40,6 +40,9 @@ extern int rebuy;
 // The round clock, called first in every game frame: the round's phases,
 // its end and the next round; and localalive, for the frame that follows.
 void roundtimer();
+// After a rescue: ends the round as the Counter-Terrorists' win once no
+// hostage is left to rescue (host).
+void checkhostages();
 
 // No round, no scores, no effects, as at program start.
 void resetround();

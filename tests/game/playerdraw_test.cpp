@@ -149,6 +149,7 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         mp_idletime = 10;
         mp_idleaction = c.action;
         Tpl& p = player(2, 1, 100);
+        const auto keep = playerlist.share(&p); // a kick frees the record
         p.name = "Idler";
         p.con = someconnection();
         p.net_mode = 1;
@@ -173,6 +174,7 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
 
 TEST_F(PlayerFrame, IdleTimeCountsButBringsNoActionForTheLocalPlayerBotsOrWithTheKickOff) {
     mp_idletime = 10;
+    mp_idleaction = 4; // announced only: player 3 stays to show the kick off
     Tpl& local = player(1, 1, 100);
     localplayer = &local;
     local.net_mode = 1;

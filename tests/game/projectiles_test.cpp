@@ -18,6 +18,7 @@
 #include "base/state.h"
 #include "base/text.h"
 #include "core/settings.h"
+#include "core/svsettings.h"
 #include "game/hostages.h"
 #include "game/itemmedia.h"
 #include "game/itemtable.h"
@@ -466,10 +467,11 @@ TEST_F(Projectiles, GasAndFireHurtHostagesWithin90AndOnlyOnTheHost) {
     lie(73, 600, 600);
     calls();
     groundframes(3, 1, 0);
-    EXPECT_EQ(calls("Thostage::damage"), lines{"Thostage::damage 1 3 4"});
+    EXPECT_EQ(Thostage::get(1)->health, 96); // the fire's 4, once
+    EXPECT_EQ(Thostage::get(2)->health, 100);
     hosting = 0;
     groundframes(3, 1, 0);
-    EXPECT_TRUE(calls("Thostage::damage").empty());
+    EXPECT_EQ(Thostage::get(1)->health, 96);
 }
 
 TEST_F(Projectiles, SmokeCoversBelow64Pixels) {
@@ -685,10 +687,11 @@ TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
              lie(72, 300, 300);
          },
          [] { groundframes(3, 1, 1); }},
-        {"a hostage's damage", "Thostage::damage",
+        {"a hostage's kill that kicks its attacker", "playerleave",
          [] {
-             hostage(1, 300, 300);
-             hostage(2, 300, 310);
+             mp_hostagepenalty = {1, 1};
+             hostage(1, 300, 300).health = 1;
+             hostage(2, 300, 310).health = 1;
              lie(72, 300, 300);
          },
          [] { groundframes(3, 1, 0); }},

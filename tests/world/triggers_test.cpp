@@ -207,10 +207,10 @@ TEST_F(Triggers, Runs) {
              p.x = p.y = 4 * 32 + 16;
              Tee::run(4, 4, 1, 0, 0, 0, 0);
          },
-         {"Thostage::damage 7 0 1000", "hook movetile 3 4 4"},
+         {"hook movetile 3 4 4"},
          [] {
              EXPECT_EQ(Tpl::get(3)->tilex, 4);
-             EXPECT_EQ(Thostage::get(7)->health, -900);
+             EXPECT_EQ(Thostage::get(7), nullptr); // killed, out of the list
          },
          {{4, 4, 1}}},
         {"Trigger_Once fires once a round",
