@@ -5,6 +5,10 @@
 // handed to the renderer) and has his moves relayed to the other players.
 // The baseline is the same frame with the 32 players standing still and not
 // firing, so the ratio shows what running and firing add.
+// HostagesFollowFrame adds 20 hostages, each following one of 20 running
+// Counter-Terrorists through the walls' gaps: their frame (drawing, walking,
+// path planning) against the same hostages standing, with the path searches
+// per frame counted apart.
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "base/framestate.h"
@@ -14,6 +18,7 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/itemmedia.h"
+#include "game/hostages.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
@@ -55,28 +60,36 @@ std::shared_ptr<Tudp_con> someconnection() {
     return std::shared_ptr<Tudp_con>(reinterpret_cast<Tudp_con*>(&where), [](Tudp_con*) {});
 }
 
-void BM_PlayersHostFrame(benchmark::State& state) {
+// The 100x100 map with a few walls across the middle, the pictures and a
+// hosting frame's values; false when no window opens.
+bool hostscene(benchmark::State& state) {
     resetprocess();
     if (!gfx::opengraphics(640, 480, false, "bench")) {
         state.SkipWithError(gfx::graphicserror().c_str());
-        return;
+        return false;
     }
-    const bool active = state.range(0) != 0;
     inittileclass();
     mapwidth = mapheight = 99;
     makemapgrids();
     maptile.fill(mode_floor_dirt);
-    for (int i = 10; i < 90; i += 20) // a few walls across the middle
+    for (int i = 10; i < 90; i += 20)
         for (int j = 20; j < 80; ++j) maptile.at(i, j) = mode_wall;
     for (auto& s : playerskins) s = picture(32, 32, 6);
     legsimg = picture(32, 32, 8);
     shadowimg = picture(32, 32, 1);
+    hostagesimg = picture(32, 32, 8);
     playershadows = 1;
     shadows = 50;
     hosting = 1;
     frametime = 1;
     clockms = 100000;
     sys::seedrnd(1);
+    return true;
+}
+
+void BM_PlayersHostFrame(benchmark::State& state) {
+    if (!hostscene(state)) return;
+    const bool active = state.range(0) != 0;
 
     std::vector<Titem> held(32);
     for (int i = 0; i < 32; ++i) {
@@ -225,6 +238,55 @@ BENCHMARK(BM_ProjectilesHostFrame)
     ->Arg(0)
     ->Arg(1)
     ->ArgNames({"active"})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_HostagesFollowFrame(benchmark::State& state) {
+    if (!hostscene(state)) return;
+    const bool following = state.range(0) != 0;
+    for (int i = 0; i < 20; ++i) {
+        auto p = std::make_shared<Tpl>();
+        p->id = i + 1;
+        p->team = 2;
+        p->health = p->maxhealth = 100;
+        p->x = float(300 + i % 5 * 600);
+        p->y = float(300 + i / 5 * 700);
+        p->rot = float(i * 17);
+        playerlist.add(p);
+        Thostage* h = Thostage::add(1);
+        h->x = p->x + 64;
+        h->y = p->y + 64;
+        if (following) Thostage::use(p->id, h->id, 1);
+    }
+    localplayer = Tpl::get(1);
+    viewx = int(localplayer->x) - 320;
+    viewy = int(localplayer->y) - 240;
+
+    gfx::test_countonly(true);
+    int64_t frames = 0;
+    hostagepathsearches = 0;
+    for (auto _ : state) {
+        clockms += 16;
+        secondtick = frames % 60 == 0 ? 1 : 0;
+        // The leaders run in wide circles, so the hostages keep walking and planning.
+        playerlist.each([&](Tpl& p) {
+            p.rot += 0.5f;
+            const double r = double(p.rot) * M_PI / 180.0;
+            p.move(float(p.x + std::sin(r) * 2.4), float(p.y - std::cos(r) * 2.4), 1, 1);
+        });
+        Thostage::draw();
+        gfx::flip();
+        ++frames;
+    }
+    gfx::test_countonly(false);
+    state.counters["pathsearches/frame"] = frames ? double(hostagepathsearches) / double(frames) : 0;
+    resetprocess();
+}
+
+BENCHMARK(BM_HostagesFollowFrame)
+    ->Name("HostagesFollowFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"following"})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -80,6 +80,20 @@ int heldtype(const Tpl& p) {
     return p.weapon != nullptr && p.weapon->typ > 0 && p.weapon->typ < itemtypecount ? p.weapon->typ : 0;
 }
 
+// The point of a shot is always finite (a sane start moved at most
+// maxshotsteps unit steps), so the per-step tile lookups skip the checks for
+// NaN that pixeltile and gathertile need for positions from outside; they
+// give the same tiles.
+inline int steptile(float v) {
+    return std::fabs(v) <= maxpixelcoord ? static_cast<int>(v / tilesize) : offmaptile;
+}
+inline int steppixel(float v) {
+    return static_cast<int>(std::clamp(v, -maxpixelcoord, maxpixelcoord));
+}
+inline int stepgathertile(float v) {
+    return static_cast<int>(std::floor(std::clamp(v, -maxpixelcoord, maxpixelcoord) / tilesize));
+}
+
 // A player who may be hit, where the shot sees him.
 struct target {
     std::shared_ptr<Tpl> p;
@@ -319,8 +333,11 @@ void hithostage(shotstate& s, Thostage& h) {
     }
 }
 
-void hitobjects(shotstate& s) {
-    if (Tdoc::checkpointcollision(pixelint(s.px), pixelint(s.py)) != 1) return;
+// False when the point meets no object, so nothing can have been freed.
+bool hitobjects(shotstate& s) {
+    // Rectangles belong to objects: without objects there is nothing to test.
+    if (dolist.empty()) return false;
+    if (Tdoc::checkpointcollision(steppixel(s.px), steppixel(s.py)) != 1) return false;
     const std::vector<int> hit = dochitlist;
     for (int oid : hit) {
         Tdo* o = dolist.get(oid);
@@ -329,7 +346,7 @@ void hitobjects(shotstate& s) {
         o->coltemp = 1;
         if (hosting == 1) {
             o->damage(s.damage, s.self.id);
-            if (!playerlist.live(&s.self)) return;
+            if (!playerlist.live(&s.self)) return true;
         }
         if (s.kind == 1) fleshsound(s.meleetype, s.px, s.py);
         if (o->typ == 30 && gore > 0) {
@@ -338,6 +355,7 @@ void hitobjects(shotstate& s) {
             bleed(o->x, o->y, s.dir, r, g, b);
         }
     }
+    return true;
 }
 
 // The particles along the path at step `step` of `range`.
@@ -463,7 +481,7 @@ int Tpl::shoot(int kind, int angleoffset, int dmgarg, int meleetype, int extrara
         s.py -= s.dy;
 
         // A wall can only begin where the point enters another tile.
-        const int tx = pixeltile(s.px), ty = pixeltile(s.py);
+        const int tx = steptile(s.px), ty = steptile(s.py);
         if (tx != wx || ty != wy) {
             wx = tx;
             wy = ty;
@@ -474,7 +492,7 @@ int Tpl::shoot(int kind, int angleoffset, int dmgarg, int meleetype, int extrara
             }
         }
 
-        const int cx = gathertile(s.px), cy = gathertile(s.py);
+        const int cx = stepgathertile(s.px), cy = stepgathertile(s.py);
         if (cx != gx || cy != gy) {
             gx = cx;
             gy = cy;
@@ -486,21 +504,20 @@ int Tpl::shoot(int kind, int angleoffset, int dmgarg, int meleetype, int extrara
                 if (std::abs(h.tx - cx) <= 1 && std::abs(h.ty - cy) <= 1) nearhostages.push_back(&h);
         }
         for (const target* t : nearplayers) {
+            if (std::fabs(s.px - t->x) > 12 || std::fabs(s.py - t->y) > 12) continue;
             Tpl& v = *t->p;
             if (v.health <= 0 || v.temp != 0 || !playerlist.live(&v)) continue;
-            if (std::fabs(s.px - t->x) > 12 || std::fabs(s.py - t->y) > 12) continue;
             hitplayer(s, v);
             if (!playerlist.live(this)) return 0;
         }
         for (const hostagetarget* h : nearhostages) {
             Thostage& hs = *h->h;
-            if (hs.health <= 0 || hs.temp != 0 || !hostagelist.live(&hs)) continue;
             if (std::fabs(s.px - hs.x) > 12 || std::fabs(s.py - hs.y) > 12) continue;
+            if (hs.health <= 0 || hs.temp != 0 || !hostagelist.live(&hs)) continue;
             hithostage(s, hs);
             if (!playerlist.live(this)) return 0;
         }
-        hitobjects(s);
-        if (!playerlist.live(this)) return 0;
+        if (hitobjects(s) && !playerlist.live(this)) return 0;
 
         trail(s, int(step), range, every, length);
         if (s.ended) break;
