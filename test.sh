@@ -28,7 +28,7 @@ if command -v clang++-14 >/dev/null; then
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" bans_fuzz 250000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" spray_fuzz 100000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" stats_fuzz 60000 1
-  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" tween_fuzz 100000 1
+  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" tween_fuzz 200000 1
 fi
 
 # What ./run.sh compiles, optimised and with warnings as errors: GCC warns

@@ -12,9 +12,16 @@
 //
 // The player steps one tile to the side and back every frame, so the light
 // buffer and the fog are rebuilt as they are while a player walks.
+//
+// The "crowded" cases fill the view of a shipped map with what a busy game
+// shows: 31 more players, items on the ground, buildings, mines, portals,
+// NPCs and 40 script images in every mode (ground, wall, top, screen and
+// stuck to players).
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "app/scene.h"
+#include "game/dynobj.h"
+#include "game/itemtable.h"
 #include "platform/gfx.h"
 #include "support/everyentity.h"
 #include "support/scenesetup.h"
@@ -43,6 +50,7 @@ enum class Spot { tspawn, ctspawn, middle };
 struct Case {
     std::string map;
     Spot spot;
+    bool crowded = false;
 };
 
 // The program's start-up as far as the scene needs it, once per process: the
@@ -100,6 +108,44 @@ void spottile(Spot spot, int& tx, int& ty) {
     });
 }
 
+// Players, items and objects around tile (tx, ty), all within the view.
+void crowd(int tx, int ty) {
+    for (int id = 2; id <= 32; ++id) {
+        Tpl& p = testing::addplayer(id, 1 + id % 2, 100);
+        p.look = id % 4;
+        p.rot = float(id * 37 % 360);
+        p.x = float((tx - 8 + id % 16) * 32 + 16);
+        p.y = float((ty - 5 + id / 16 * 3) * 32 + 16);
+    }
+    for (size_t k = 0; k < 30; ++k)
+        Titem::add(-1, itemrows[k * 2 % itemrowcount].id, tx - 9 + int(k % 18), ty + 2 + int(k / 18));
+    const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 21, 22, 23};
+    int k = 0;
+    for (int typ : types) {
+        Tdo::spawn(-1, typ, float((tx - 9 + k) * 32), float((ty - 6) * 32), 90, 0, 1 + k % 2, 0, 0);
+        ++k;
+    }
+    for (int n = 0; n < 10; ++n)
+        Tdo::spawn(-1, 30, float((tx - 6 + n) * 32 + 16), float((ty + 5) * 32 + 16), 0, 0, 0, 1 + n % 5, 0);
+    // Images: 10 on the ground, 10 on walls, 8 over the walls, 6 on the
+    // screen and 6 stuck to players; flares lit, the other pictures plain,
+    // a few of a kind after each other as scripts tend to make them.
+    const char* const pictures[] = {"gfx/sprites/flare1.bmp<a>", "gfx/hud_arrow.bmp", "<tile:3>"};
+    const int blends[] = {1, 0, 0};
+    for (int n = 0; n < 40; ++n) {
+        const int kind = n / 4 % 3;
+        const int mode = n < 10 ? 0 : n < 20 ? 1 : n < 28 ? 3 : n < 34 ? 2 : 101 + n % 30;
+        const bool screen = mode == 2;
+        const float x = screen ? float(40 + n % 6 * 100) : float((tx - 9 + n % 19) * 32 + 8);
+        const float y = screen ? 440.0f : float((ty - 3 + n / 19 * 2) * 32 + 8);
+        const int id = spawnimage(pictures[kind], -1, x, y, mode, 0);
+        setimageblend(id, blends[kind]);
+        setimagealpha(id, 0.8f);
+        setimagescale(id, 1.0f + float(n % 3) * 0.25f, 1.0f);
+        setimagepos(id, x, y, float(n * 20));
+    }
+}
+
 void BM_Scene(benchmark::State& state, const Case* c) {
     if (!start()) {
         state.SkipWithError(starterror.c_str());
@@ -114,6 +160,7 @@ void BM_Scene(benchmark::State& state, const Case* c) {
     int tx = 0, ty = 0;
     spottile(c->spot, tx, ty);
     Tpl& p = testing::standin(tx, ty, 135);
+    if (c->crowded) crowd(tx, ty);
 
     int64_t frames = 0;
     auto frame = [&] {
@@ -143,9 +190,11 @@ const bool registered = [] {
     for (const char* m : maps)
         for (Spot s : {Spot::tspawn, Spot::ctspawn, Spot::middle}) cases.push_back({m, s});
     cases.push_back({"everyentity", Spot::middle});
+    for (const char* m : {"dm_yard", "con_outpost", "cs_harbor"}) cases.push_back({m, Spot::middle, true});
     for (const Case& c : cases) {
         const char* spot = c.spot == Spot::tspawn ? "tspawn" : c.spot == Spot::ctspawn ? "ctspawn" : "middle";
-        benchmark::RegisterBenchmark(("Scene/" + c.map + "/" + spot).c_str(), BM_Scene, &c)
+        const std::string name = "Scene/" + c.map + "/" + spot + (c.crowded ? "/crowded" : "");
+        benchmark::RegisterBenchmark(name.c_str(), BM_Scene, &c)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

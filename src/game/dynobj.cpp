@@ -3,8 +3,13 @@
 #include "base/reset.h"
 #include "base/standins.h"
 #include "base/state.h"
+#include "base/text.h"
 #include "game/player.h"
+#include "game/tween.h"
 #include "world/entities.h"
+#include "world/mapimages.h"
+#include "world/resources.h"
+#include "world/tiles.h"
 #include "world/triggers.h"
 
 #include <algorithm>
@@ -26,9 +31,42 @@ void Tdo::freeall() {
     dolist.freeall();
 }
 // Stand-in: makes an object with the given or the next free id and lists it
-// in dolist (src/game/dynobj.cpp).
-Tdo* Tdo::add(int, int, float, float) {
-    return nullptr;
+// in dolist, refreshing a building's tiles and setting up NPCs' rectangles
+// and images' looks by the type table (src/game/dynobj.cpp). This one frees
+// a live object with the id first, takes the smallest free id for -1 and
+// gives images their plain look.
+Tdo* Tdo::add(int id, int typ, float x, float y) {
+    if (id == -1) {
+        id = 1;
+        while (id <= 65535 && dolist.get(id) != nullptr) ++id;
+    } else {
+        free(id, -1);
+    }
+    if (id < 1 || id > 65535) return nullptr;
+    auto o = std::make_shared<Tdo>();
+    o->id = id; // before listing: the list finds records by id
+    o->typ = typ;
+    o->x = o->m_x = x;
+    o->y = o->m_y = y;
+    if (typ == 40) {
+        o->color = {255, 255, 255};
+        o->alpha = o->scalex = o->scaley = 1;
+    }
+    return &dolist.add(o);
+}
+// Stand-in: the live object with the id (src/game/dynobj.cpp).
+Tdo* Tdo::get(int id) {
+    return dolist.get(id);
+}
+// Stand-in: removes the object with its timers, rectangle and tweens and
+// refreshes the tiles around it (src/game/dynobj.cpp). This one removes it
+// and ends its tweens.
+int Tdo::free(int id, int typ) {
+    Tdo* o = dolist.get(id);
+    if (o == nullptr || (typ != -1 && typ != o->typ)) return 0;
+    Ttween::freeobject(o);
+    dolist.free(o);
+    return 1;
 }
 // Stand-in: places an object, sets it up by its type and tells the clients
 // (src/game/dynobj.cpp). This one notes the call and lists a bare record
@@ -72,6 +110,44 @@ int Tdo::sameteam(const Tpl* p) const {
     if (p == nullptr) return 0;
     return (p->team == 1 && team == 1) || (p->team > 1 && team > 1) ? 1 : 0;
 }
+
+void Tdo::iniimage() {
+    img.reset();
+    frame = 0;
+    const std::string low = lower(path);
+    if (left(low, 1) == "<") {
+        if (left(low, 6) != "<tile:") return;
+        img = tilesetimg;
+        // The leading digits only, held within the strip however many there are.
+        int64_t n = 0;
+        for (size_t i = 6; i < low.size() && low[i] >= '0' && low[i] <= '9' && n <= tilecount; ++i)
+            n = n * 10 + (low[i] - '0');
+        frame = int(std::clamp<int64_t>(n, 0, std::max(tilecount, 0)));
+        return;
+    }
+    if (right(low, 1) == ">") {
+        int mode;
+        if (right(low, 3) == "<m>")
+            mode = 4;
+        else if (right(low, 3) == "<a>")
+            mode = 3;
+        else if (right(low, 3) == "<b>")
+            mode = 1;
+        else if (right(low, 3) == "<n>")
+            mode = 0;
+        else
+            return;
+        // The flag says how to load the file; it is no part of the file's name.
+        if (auto r = Tres::add(left(path, int(path.size()) - 3), 1, mode, 1)) img = r->image;
+        return;
+    }
+    if (auto r = Tres::get(path, 1)) {
+        img = r->image;
+        return;
+    }
+    if (auto r = Tres::add(path, 1, 1, 1)) img = r->image;
+}
+
 // Stand-in: measures the beam in tiles from the mine in its direction up to
 // the first wall (src/game/dynobj.cpp). This one notes the call and covers
 // nothing.
@@ -105,13 +181,6 @@ int Tdoc::checkpointcollision(int, int) {
     dochitlist.clear();
     return 0;
 }
-// Stand-in: draws an image object of the pass's modes on the ground, on the
-// wall layer or stuck to a player, and marks screen images for the HUD
-// (src/game/doimage.cpp). This one draws nothing.
-void drawimageobject(Tdo&, int) {}
-// Stand-in: draws what rises over the walls: turret heads, health bars and
-// script images (src/game/dynobj.cpp).
-void Tdo::draw_overwall() {}
 
 void resetdynobjs() {
     Tdo::freeall();

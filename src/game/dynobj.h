@@ -28,6 +28,7 @@ extern std::array<int, dotypecount> dothealth;
 extern std::array<int, dotypecount> dotupgradepoints;
 
 struct Tpl;
+struct Tudp_p;
 
 struct Tdoc;
 struct Ttimer;
@@ -72,6 +73,10 @@ struct Tdo {
 
     // A new object (id -1: the next free id); null when none could be made.
     static Tdo* add(int id, int typ, float x, float y);
+    // The live object with the id, or null.
+    static Tdo* get(int id);
+    // Removes the object with the id when `typ` is -1 or its type; 1 when removed.
+    static int free(int id, int typ);
     // Places an object and tells the clients.
     static int spawn(int id, int typ, float x, float y, float rot, int mode, int team, int player, int flag);
     // Destroys the object (hook "objectkill", rewards, effects, the message
@@ -99,6 +104,10 @@ struct Tdo {
     static void draw_ground();
     static void draw_wall();
     static void draw_overwall();
+    // Draws the screen images; the HUD calls it while dohudimages is 1.
+    static void draw_hud();
+    // Loads an image object's picture from `path`.
+    void iniimage();
     // A turret's or NPC's instant-hit shot from (x, y) along rot: 400 pixel
     // steps to the first wall (tile (tilex, tiley) is no wall to it),
     // through players and collision rectangles but never `shooter`; style 0
@@ -112,7 +121,8 @@ struct Tdo {
 // visible screen image: the HUD draws screen images only while it is 1.
 extern int dohudimages;
 // Draws an image object (type 40) in the pass that its mode belongs to:
-// pass 0 the ground, 1 the wall layer. The passes call it for every image.
+// pass 0 the ground, 1 the wall layer, 3 over the walls. The passes call it
+// for every image.
 void drawimageobject(Tdo& o, int pass);
 // Work done by the object passes since the process state was reset, for
 // the benchmarks: one-pixel steps of objects' shots, turret scans, NPC thinks.
@@ -133,6 +143,22 @@ struct Tdoc {
 };
 // The ids of the objects whose rectangles the last successful point test hit.
 extern std::vector<int> dochitlist;
+
+// Script images. Each change applies here and, on the host, goes to the
+// joined players (message 51). The setters change whatever object has the
+// id, as scripts expect; only the position is for images alone.
+// spawnimage gives the new image's id (the host chooses it; a client takes
+// `id`), 0 when none could be made.
+int spawnimage(const std::string& path, int id, float x, float y, int mode, int player);
+void setimagecolor(int id, int r, int g, int b); // each the low 8 bits
+void setimagealpha(int id, float alpha);
+void setimageblend(int id, int mode); // the low 8 bits when below 4, else 3
+void setimagescale(int id, float sx, float sy);
+void setimagepos(int id, float x, float y, float rot);
+void removeimage(int id); // only an image
+// A client's side of message 51: the packet stands after the message's id
+// byte. 1 when the message is too short (nothing applied), else 0.
+int applydynamicimage(Tudp_p& p);
 
 // Sets an NPC's health from its kind and its wanted rotation to its rotation.
 void ininpc(Tdo& npc);

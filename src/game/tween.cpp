@@ -7,6 +7,7 @@
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "game/dynobj.h"
+#include "game/wirevalue.h"
 #include "hud/hudtext.h"
 #include "net/packet.h"
 
@@ -19,19 +20,6 @@ namespace fw {
 reclist<Ttween> tweenlist;
 
 namespace {
-
-// Bounds for values that arrive from the server: anything finite within
-// them draws and converts to whole pixels safely.
-constexpr float maxwirepos = 1.0e6f;
-constexpr float maxwirerot = 1.0e6f;
-constexpr float maxwirestep = 360.0f;
-constexpr float maxwirescale = 100.0f;
-
-// NaN gives 0; infinities the bound on their side.
-float wirefloat(float v, float lo, float hi) {
-    if (!(v == v)) return 0;
-    return std::clamp(v, lo, hi);
-}
 
 // Whole pixels of a float that may come from anywhere; NaN gives 0.
 int wholepixels(float v) {

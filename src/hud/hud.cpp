@@ -2,6 +2,7 @@
 
 #include "base/reset.h"
 #include "core/binds.h"
+#include "game/dynobj.h"
 
 namespace fw {
 
@@ -15,6 +16,7 @@ int specfow;
 // flags are cleared after it, as the real HUD does, else a held key would
 // never let go.
 void drawhud() {
+    if (dohudimages == 1) Tdo::draw_hud();
     Tbind::cleardowns();
 }
 

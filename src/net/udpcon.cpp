@@ -612,6 +612,14 @@ void sendtojoined(const std::string& message, int reliable) {
     });
 }
 
+void sendtojoinednew(const std::string& message) {
+    if (watchsendtojoined) watchsendtojoined(message, 1);
+    playerlist.each([&](Tpl& p) {
+        if (!p.con || p.net_mode != 1) return;
+        p.con->Createpacket(1, 1)->append(message);
+    });
+}
+
 void test_watchsendtojoined(std::function<void(const std::string&, int)> watch) {
     watchsendtojoined = std::move(watch);
 }

@@ -159,6 +159,8 @@ void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int 
 // Appends one message to the current packet of every player whose connection
 // exists and whose join is complete; `reliable` 1 makes the packet reliable.
 void sendtojoined(const std::string& message, int reliable);
+// The same, reliable, each in a new packet of its own.
+void sendtojoinednew(const std::string& message);
 // Test seam: sees each message that sendtojoined puts out, in the order of the
 // caller's other effects. Not a feature.
 void test_watchsendtojoined(std::function<void(const std::string& message, int reliable)> watch);

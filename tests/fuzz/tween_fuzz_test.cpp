@@ -1,16 +1,19 @@
 // The tween fuzz target driven without libFuzzer: a body of every mode for
-// images, a building, missing ids and HUD slots, then seeded mutations of
-// them. Bounded and deterministic, so every build runs it; the
+// images, a building, missing ids and HUD slots, cut short and in seeded
+// mutations. Bounded and deterministic, so every build runs it; the
 // coverage-guided run lives in run_fuzz.sh.
 #include "app/reset.h"
 #include "net/packet.h"
+#include "support/mutations.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -48,35 +51,13 @@ class TweenFuzz : public ::testing::Test {
     void TearDown() override { resetprocess(); }
 };
 
-TEST_F(TweenFuzz, SeedsAndTheirCutsRunOrAreRefused) {
-    for (const std::string& s : seeds())
-        for (size_t n = 0; n <= s.size(); ++n) run(s.substr(0, n));
-}
+// Mode bytes, the sign bytes of negative targets and the bytes that make
+// floats huge, infinite or not numbers.
+const char special[] = {0, 1, 3, 5, 6, 7, '\x7F', '\x80', '\xC0', '\xFF'};
+const Mutator mutate{std::string_view(special, std::size(special)), 8, 17, 200};
 
-TEST_F(TweenFuzz, SeededMutationsRunOrAreRefused) {
-    const auto base = seeds();
-    std::mt19937 rng(13579);
-    for (int i = 0; i < 3000; ++i) {
-        std::string s = base[rng() % base.size()];
-        const int n = 1 + static_cast<int>(rng() % 4);
-        for (int k = 0; k < n && !s.empty(); ++k) {
-            switch (rng() % 4) {
-            case 0:
-                s[rng() % s.size()] ^= static_cast<char>(1 << (rng() % 8));
-                break;
-            case 1:
-                s[rng() % s.size()] = static_cast<char>(rng() & 0xFF);
-                break;
-            case 2:
-                s.resize(rng() % s.size());
-                break;
-            default:
-                s.insert(rng() % s.size(), 1, static_cast<char>(rng() & 0xFF));
-                break;
-            }
-        }
-        run(s);
-    }
+TEST_F(TweenFuzz, SeedsTheirCutsAndMutationsRunOrAreRefused) {
+    runmutations(seeds(), 13579, 1, 40, mutate, [](const std::string& s) { run(s); });
 }
 
 } // namespace
