@@ -12,6 +12,7 @@
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/dynobj.h"
 #include "game/player.h"
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
@@ -82,6 +83,15 @@ void registerappcommands() {
     });
 
     regcmd("quit", [](const std::string&) { cmd_quit(); });
+
+    regcmd(
+        "mp_building_price/mp_building_limit/mp_building_health",
+        [](const std::string& word) {
+            const std::string name = nextparam();
+            const std::string value = nextparam();
+            cmd_mp_building_price(word == "mp_building_price" ? 0 : word == "mp_building_limit" ? 1 : 2, name, value);
+        },
+        cmdf_setting);
 }
 
 void cmd_quit() {

@@ -258,12 +258,14 @@ void registeradmin() {
 
 // ---- Settings ----------------------------------------------------------------
 
-// Stand-in: the bodies of these settings change the item and building tables
-// (src/game); they read their own parameters.
+// Stand-in: the bodies of these settings change the item table (src/game);
+// they read their own parameters.
 void registersettingbodies() {
-    for (const char* n : {"mp_wpndmg", "mp_wpndmg_z1", "mp_wpndmg_z2", "mp_building_price",
-                          "mp_building_limit", "mp_building_health"})
-        settingstandin(n, "ww");
+    for (const char* n : {"mp_wpndmg", "mp_wpndmg_z1", "mp_wpndmg_z2"}) settingstandin(n, "ww");
+    // The building table's settings get their bodies in app/commands.cpp;
+    // their names are known from the start.
+    for (const char* n : {"mp_building_price", "mp_building_limit", "mp_building_health"})
+        standincmd(n, when::always, "ww", false, cmdf_setting);
 }
 
 // ---- Parameter names for the completion list ------------------------------

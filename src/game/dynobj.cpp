@@ -1,111 +1,447 @@
+// Dynamic objects: the type table, the registry of live objects with their
+// ids, the ways objects are made, the lookups the rules use, and the
+// collision rectangles that shots and projectiles hit.
+//
+// Invariants: an object is in dolist exactly while it is live, ids are
+// unique among live objects, and its rectangle is in doclist exactly while
+// the object owns it. Ids come from a bit set of the ids in use that always
+// answers the smallest free one; it follows dolist through the list's change
+// count, so records listed or freed by other code are seen at the next ask.
+// Damage and destruction live in dodamage.cpp, state messages in dodata.cpp.
 #include "game/dynobj.h"
 
+#include "base/color.h"
 #include "base/reset.h"
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "base/timer.h"
+#include "core/binds.h"
+#include "core/console.h"
+#include "core/lang.h"
+#include "core/settings.h"
 #include "game/player.h"
 #include "game/tween.h"
+#include "hud/gamemenu.h"
+#include "net/packet.h"
+#include "net/udpcon.h"
+#include "platform/sys.h"
 #include "world/entities.h"
+#include "world/map.h"
 #include "world/mapimages.h"
+#include "world/maprefresh.h"
 #include "world/resources.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 namespace fw {
 
 reclist<Tdo> dolist;
+reclist<Tdoc> doclist;
 std::array<std::string, dotypecount> dotname_en;
 std::array<std::string, dotypecount> dotname;
 std::array<int, dotypecount> dotkind;
 std::array<int, dotypecount> dothealth;
 std::array<int, dotypecount> dotupgradepoints;
+std::array<int, dotypecount> dotprice;
+std::array<int, dotypecount> dotreward;
+std::array<int, dotypecount> dotlimit;
+std::array<int, dotypecount> dotupgradeto;
 std::vector<int> dochitlist;
 
-// Stand-in: fills the dynamic-object type table in the current language
-// (src/game/dynobj.cpp). This one leaves it empty.
-void initdotypes() {}
-void Tdo::freeall() {
-    dolist.freeall();
-}
-// Stand-in: makes an object with the given or the next free id and lists it
-// in dolist, refreshing a building's tiles and setting up NPCs' rectangles
-// and images' looks by the type table (src/game/dynobj.cpp). This one frees
-// a live object with the id first, takes the smallest free id for -1 and
-// gives images their plain look.
-Tdo* Tdo::add(int id, int typ, float x, float y) {
-    if (id == -1) {
-        id = 1;
-        while (id <= 65535 && dolist.get(id) != nullptr) ++id;
-    } else {
-        free(id, -1);
+namespace {
+
+// ---- The type table ---------------------------------------------------------
+
+struct dotdef {
+    int id;
+    const char* name_en;
+    int langentry; // 0: the English name is also the shown one
+    int kind, price, health, reward, limit, upgradepoints, upgradeto;
+};
+
+// In the order the table is filled. The language entries are not in id order.
+constexpr dotdef dotdefs[] = {
+    {1, "Barricade", 401, 1, 300, 150, 50, 1000, 2, 3},
+    {2, "Barbed Wire", 402, 1, 500, 300, 0, 1000, 0, 0},
+    {3, "Wall I", 403, 1, 1000, 500, 100, 1000, 10, 4},
+    {4, "Wall II", 404, 1, 2000, 1000, 200, 1000, 10, 5},
+    {5, "Wall III", 405, 1, 3000, 2000, 300, 1000, 0, 0},
+    {6, "Gate Field", 406, 1, 1500, 1000, 0, 5, 0, 0},
+    {7, "Dispenser", 407, 1, 5000, 1000, 1500, 1, 0, 0},
+    {8, "Turret", 408, 1, 5000, 500, 1000, 1, 75, 11},
+    {9, "Supply", 411, 1, 5000, 1000, 1000, 1, 200, 15},
+    {10, "Construction Site", 413, 1, 20000, 100, 0, 1, 0, 0},
+    {11, "Dual Turret", 409, 1, 20000, 750, 1000, 1, 100, 12},
+    {12, "Triple Turret", 410, 1, 20000, 1000, 1000, 1, 0, 0},
+    {13, "Teleporter Entrance", 414, 1, 3000, 500, 500, 1, 0, 0},
+    {14, "Teleporter Exit", 415, 1, 3000, 500, 500, 1, 0, 0},
+    {15, "Super Supply", 412, 1, 20000, 1500, 1000, 1, 0, 0},
+    {20, "Mine", 416, 2, 0, 50, 0, 1000, 0, 0},
+    {21, "Laser Mine", 417, 2, 0, 1, 0, 50, 0, 0},
+    {22, "Orange Portal", 418, 2, 0, 1000000, 0, 1, 0, 0},
+    {23, "Blue Portal", 419, 2, 0, 1000000, 0, 1, 0, 0},
+    {30, "NPC", 0, 3, 0, 10, 0, 0, 0, 0},
+    {40, "Image", 0, 4, 0, 0, 0, 0, 0, 0},
+};
+
+const std::string emptyname;
+
+// ---- Free ids ---------------------------------------------------------------
+
+constexpr int maxdoid = 65535;
+
+// One bit per id 0-65535 (0 is never free), and one bit per word of those
+// telling that the word is full, so the smallest free id costs a look at 16
+// summary words and one word.
+struct idset {
+    std::array<uint64_t, 1024> used{};
+    std::array<uint64_t, 16> full{};
+    uint64_t synced = UINT64_MAX; // dolist.changes() when the set last matched the list
+
+    void clear() {
+        used.fill(0);
+        full.fill(0);
+        mark(0);
     }
-    if (id < 1 || id > 65535) return nullptr;
+    void mark(int id) {
+        const size_t w = size_t(id) >> 6;
+        used[w] |= uint64_t(1) << (id & 63);
+        if (used[w] == UINT64_MAX) full[w >> 6] |= uint64_t(1) << (w & 63);
+    }
+    void unmark(int id) {
+        const size_t w = size_t(id) >> 6;
+        used[w] &= ~(uint64_t(1) << (id & 63));
+        full[w >> 6] &= ~(uint64_t(1) << (w & 63));
+    }
+    int smallest() const {
+        for (size_t s = 0; s < full.size(); ++s) {
+            if (full[s] == UINT64_MAX) continue;
+            const size_t w = s * 64 + size_t(std::countr_one(full[s]));
+            return int(w * 64 + size_t(std::countr_one(used[w])));
+        }
+        return -1;
+    }
+};
+idset doids;
+
+bool validid(int id) {
+    return id >= 1 && id <= maxdoid;
+}
+
+// Brings the set in line with dolist when something else changed the list.
+void syncids() {
+    if (doids.synced == dolist.changes()) return;
+    doids.clear();
+    dolist.each([](Tdo& o) {
+        if (validid(o.id)) doids.mark(o.id);
+    });
+    doids.synced = dolist.changes();
+}
+
+// The tiles around an object's tile, as buildings and mines change them.
+void refreshround(int tx, int ty) {
+    refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
+}
+
+// A float position as the whole tile it lies on, without undefined
+// conversions for positions that came from outside.
+int tileof(float v) {
+    const double t = std::trunc(double(v) / 32.0);
+    if (!(t > -1e9 && t < 1e9)) return 0;
+    return int(t);
+}
+
+int truncpos(float v) {
+    const double t = std::trunc(double(v));
+    if (!(t > -2e9 && t < 2e9)) return 0;
+    return int(t);
+}
+
+} // namespace
+
+// ---- Type table ---------------------------------------------------------------
+
+void initdotypes() {
+    for (const dotdef& d : dotdefs) {
+        const size_t i = size_t(d.id);
+        dotname[i] = d.langentry != 0 ? langline(d.langentry) : std::string(d.name_en);
+        dotname_en[i] = d.name_en;
+        dotkind[i] = d.kind;
+        dotprice[i] = d.price;
+        dothealth[i] = d.health;
+        dotreward[i] = d.reward;
+        dotlimit[i] = d.limit;
+        dotupgradepoints[i] = d.upgradepoints;
+        dotupgradeto[i] = d.upgradeto;
+    }
+}
+
+dotrow dotype(int typ) {
+    if (typ < 0 || typ >= dotypecount) return {emptyname, emptyname, 0, 0, 0, 0, 0, 0, 0};
+    const size_t i = size_t(typ);
+    return {dotname[i],   dotname_en[i], dotkind[i],          dotprice[i],    dothealth[i],
+            dotreward[i], dotlimit[i],   dotupgradepoints[i], dotupgradeto[i]};
+}
+
+void cmd_mp_building_price(int column, const std::string& name, const std::string& value) {
+    const std::string want = lower(name);
+    // An empty name would match the unused rows.
+    int typ = -1;
+    for (int i = 0; i < dotypecount && typ < 0 && !want.empty(); ++i)
+        if (lower(dotname_en[size_t(i)]) == want || lower(dotname[size_t(i)]) == want) typ = i;
+    if (typ < 0) {
+        conmsg(color_red + "ERROR: building '" + want + "' does not exist!");
+        return;
+    }
+    const int v = toint(value);
+    if (column == 0) {
+        dotprice[size_t(typ)] = v;
+    } else if (column == 1) {
+        dotlimit[size_t(typ)] = v;
+    } else {
+        dothealth[size_t(typ)] = v;
+        dolist.each([&](Tdo& o) {
+            if (o.typ == typ && o.health > v) o.health = v;
+        });
+    }
+}
+
+// ---- Registry -------------------------------------------------------------------
+
+int Tdo::getnextfreeid() {
+    syncids();
+    const int id = doids.smallest();
+    return validid(id) ? id : -1;
+}
+
+Tdo* Tdo::get(int id) {
+    return dolist.get(id);
+}
+
+Tdo* Tdo::add(int id, int typ, float x, float y) {
+    if (id == -1)
+        id = getnextfreeid();
+    else
+        free(id, -1);
+    if (!validid(id)) {
+        // Scripts can ask for objects without end: refuse the one too many
+        // and let the game go on.
+        conmsg("CRITICAL ERROR: Tdo.add - unable to get free id (too many dynamic objects)");
+        conmsg("REASON: Game created too many dynamic objects (images,npcs,buildings,mines,...). Check the map/script.");
+        return nullptr;
+    }
+    syncids();
     auto o = std::make_shared<Tdo>();
     o->id = id; // before listing: the list finds records by id
     o->typ = typ;
     o->x = o->m_x = x;
     o->y = o->m_y = y;
-    if (typ == 40) {
-        o->color = {255, 255, 255};
-        o->alpha = o->scalex = o->scaley = 1;
+    Tdo& d = dolist.add(o);
+    doids.mark(id);
+    doids.synced = dolist.changes();
+    const dotrow row = dotype(typ);
+    if (row.kind == 1 || row.kind == 2) {
+        refreshround(tileof(x), tileof(y));
+    } else if (row.kind == 3) {
+        Tdoc::add(d, -16, -16, 32, 32);
+        d.health = 1;
+    } else if (row.kind == 4) {
+        d.color = {255, 255, 255};
+        d.alpha = d.scalex = d.scaley = 1.0f;
     }
-    return &dolist.add(o);
+    return dolist.live(&d) ? &d : nullptr;
 }
-// Stand-in: the live object with the id (src/game/dynobj.cpp).
-Tdo* Tdo::get(int id) {
-    return dolist.get(id);
+
+void unlistobject(Tdo& o) {
+    Ttimer::free(o.t1);
+    Ttimer::free(o.t2);
+    if (o.col) doclist.free(o.col.get());
+    o.col.reset();
+    syncids();
+    const int id = o.id; // o may be gone once it leaves the list
+    if (!dolist.free(&o)) return;
+    if (validid(id) && dolist.get(id) == nullptr) doids.unmark(id);
+    doids.synced = dolist.changes();
 }
-// Stand-in: removes the object with its timers, rectangle and tweens and
-// refreshes the tiles around it (src/game/dynobj.cpp). This one removes it
-// and ends its tweens.
+
 int Tdo::free(int id, int typ) {
     Tdo* o = dolist.get(id);
     if (o == nullptr || (typ != -1 && typ != o->typ)) return 0;
-    Ttween::freeobject(o);
-    dolist.free(o);
+    const int tx = tileof(o->x), ty = tileof(o->y);
+    unlistobject(*o);
+    refreshround(tx, ty);
     return 1;
 }
-// Stand-in: places an object, sets it up by its type and tells the clients
-// (src/game/dynobj.cpp). This one notes the call and lists a bare record
-// with the next free id.
-int Tdo::spawn(int, int typ, float x, float y, float rot, int mode, int team, int player, int flag) {
-    notestandin("Tdo::spawn", typ, x, y, rot, mode, team, player, flag);
-    int id = 1;
-    dolist.each([&](Tdo& o) { id = std::max(id, o.id + 1); });
-    auto o = std::make_shared<Tdo>();
-    o->id = id; // before listing: the list finds records by id
-    o->typ = typ;
-    o->x = x;
-    o->y = y;
+
+void Tdo::freeall() {
+    dolist.each([](Tdo& o) {
+        Ttimer::free(o.t1);
+        Ttimer::free(o.t2);
+    });
+    dolist.freeall();
+    doclist.freeall();
+    doids.clear();
+    doids.synced = dolist.changes();
+}
+
+Tdo* Tdo::inibuilding(int id, int player, int typ, int mode, int tx, int ty) {
+    Tdo* o = add(id, typ, float(tx) * 32, float(ty) * 32);
+    if (o == nullptr) return nullptr;
+    o->player = player;
+    o->mode = mode;
+    o->health = hosting == 1 ? dotype(typ).health : 100;
+    o->countdown = 0;
+    if (typ == 8) o->rot = o->rrot = float(sys::rand(1, 360));
+    if (typ == 9) {
+        o->mode = 1;
+        if (player > 0 && player == localid() && ah == 1)
+            Thud_msg::add_center(langline(420, {Tbind::find("use")}), 0, 255, 0, -1, 0);
+    }
+    return o;
+}
+
+int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team, int player, int flag) {
+    const dotrow row = dotype(typ);
+    if (row.name.empty()) return 0;
+    Tdo* o = row.kind == 1 ? inibuilding(id, player, typ, mode, tileof(x), tileof(y)) : add(id, typ, x, y);
+    if (o == nullptr) return 0; // no id: nothing to tell anybody
     o->rot = rot;
     o->mode = mode;
     o->team = team;
     o->player = player;
-    dolist.add(o);
-    return id;
+    o->health = hosting == 1 ? row.health : 100;
+    if (typ == 21) {
+        const double a = (double(rot) + 180.0) * 3.14159265358979323846 / 180.0;
+        const double s = std::sin(a), c = -std::cos(a);
+        int code;
+        if (std::fabs(s) > std::fabs(c))
+            code = s > 0 ? 1 : 3;
+        else
+            code = c > 0 ? 2 : 0;
+        o->rot = float(code);
+        o->mode = 1;
+        o->target = -1;
+    }
+    if (typ == 30) ininpc(*o);
+    if (hosting == 1 && flag == 1 && dolist.live(o)) {
+        Tudp_p m;
+        m.wbyte(49);
+        m.wshort(o->id);
+        m.wbyte(o->typ);
+        m.wshort(truncpos(o->x));
+        m.wshort(truncpos(o->y));
+        m.wfloat(o->rot);
+        m.wbyte(o->mode);
+        m.wbyte(o->team);
+        m.wbyte(o->player);
+        // Many spawns at once (a round start) are spread over packets of
+        // their own rather than growing one without end.
+        playerlist.each([&](Tpl& p) {
+            if (!p.con || p.net_mode != 1) return;
+            const bool fresh = !p.con->lp || p.con->lp->size() > 800;
+            p.con->Createpacket(1, fresh ? 1 : 0)->append(m.d);
+        });
+    }
+    return 0;
 }
-// Stand-in: runs the hook "objectkill", pays the rewards, shows the
-// destruction and tells the clients (src/game/dynobj.cpp). This one notes
-// the call, queues the spawning entity on the host and removes the object.
-void Tdo::kill(int id, int killer) {
-    notestandin("Tdo::kill", id, killer);
-    Tdo* o = dolist.get(id);
-    if (o == nullptr) return;
-    if (hosting == 1 && o->entity[0] == 1)
-        if (Te* e = Te::get(o->entity[1], o->entity[2])) Ted::add(*e);
-    dolist.free(o);
-}
+
+// ---- Lookups ---------------------------------------------------------------
+
 Tdo* Tdo::getatpos(int tx, int ty, int kind) {
     Tdo* found = nullptr;
     dolist.each([&](Tdo& o) {
-        if (found != nullptr || o.x / 32 != float(tx) || o.y / 32 != float(ty)) return;
-        if (kind == -1 || (o.typ >= 0 && o.typ < dotypecount && dotkind[size_t(o.typ)] == kind)) found = &o;
+        if (o.x / 32 != float(tx) || o.y / 32 != float(ty)) return true;
+        if (kind != -1 && dotype(o.typ).kind != kind) return true;
+        found = &o;
+        return false;
     });
     return found;
 }
+
+int Tdo::sametypetoclose(int typ, int x, int y, int dist, int team) {
+    int found = 0;
+    dolist.each([&](Tdo& o) {
+        if (o.typ != typ && o.typ != 10) return true;
+        if (distance(x, y, truncpos(o.x), truncpos(o.y)) > float(dist)) return true;
+        if (team == 1 && o.team != 1) return true;
+        if (team > 1 && o.team <= 1) return true;
+        found = 1;
+        return false;
+    });
+    return found;
+}
+
+int Tdo::counttype(int player, int typ, int teamonly) {
+    int team = 0;
+    if (const Tpl* p = Tpl::get(player)) team = std::min(p->team, 2);
+    int n = 0;
+    dolist.each([&](Tdo& o) {
+        if (o.player == player && o.typ == typ && (teamonly == 0 || o.team == team)) ++n;
+    });
+    return n;
+}
+
+int Tdo::checkentity(int tx, int ty) {
+    if (inmap(tx, ty) != 1) return 0;
+    const int grid = mapentity.get(tx, ty);
+    if (grid == 0) return 1;
+    if (grid != 1) return 0;
+    const Te* e = Te::get(tx, ty);
+    if (e == nullptr) return 1;
+    switch (e->typ) {
+    case ent_info_t:
+    case ent_info_ct:
+    case ent_info_vip:
+    case ent_info_hostage:
+    case ent_info_ctf_flag:
+    case ent_info_dom_point:
+    case ent_env_item:
+    case ent_env_breakable:
+    case ent_env_object:
+    case ent_func_teleport:
+    case ent_func_dynwall:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int Tdo::checkareaentity(int tx, int ty, int ground) {
+    int allowed = 1;
+    entlist.each([&](Te& e) {
+        if (e.typ != ent_info_nobuildings || e.state != 0 || e.ints[0] <= 0 || e.ints[1] <= 0) return true;
+        const int64_t dx = int64_t(tx) - e.x, dy = int64_t(ty) - e.y;
+        if (dx < 0 || dy < 0 || dx >= e.ints[0] || dy >= e.ints[1]) return true;
+        if (ground == 0 || e.ints[2] == 0) {
+            allowed = 0;
+            return false;
+        }
+        return true;
+    });
+    return allowed;
+}
+
+// ---- Methods ------------------------------------------------------------------
+
+int Tdo::healthpercent() const {
+    return std::clamp(health, 0, 100);
+}
+
+int Tdo::hpupnetvalue() const {
+    const dotrow row = dotype(typ);
+    // A type without full health (images, unlisted types, a health setting
+    // of 0) reads as whole while it lives.
+    const int p = row.health > 0 ? int(std::clamp(std::trunc(double(health) / row.health * 100.0), 0.0, 100.0)) : 100;
+    if (p < 100 || row.upgradepoints <= 0) return p;
+    return p + int(std::clamp(std::trunc(double(upgrade) / row.upgradepoints * 100.0), 0.0, 100.0));
+}
+
 int Tdo::sameteam(const Tpl* p) const {
     if (p == nullptr) return 0;
     return (p->team == 1 && team == 1) || (p->team > 1 && team > 1) ? 1 : 0;
@@ -148,43 +484,54 @@ void Tdo::iniimage() {
     if (auto r = Tres::add(path, 1, 1, 1)) img = r->image;
 }
 
-// Stand-in: measures the beam in tiles from the mine in its direction up to
-// the first wall (src/game/dynobj.cpp). This one notes the call and covers
-// nothing.
 int Tdo::inlasermine(int tx, int ty) {
-    notestandin("Tdo::inlasermine", id, tx, ty);
+    const int mx = tileof(x), my = tileof(y);
+    const int64_t len = target;
+    if ((mx != tx && my != ty) || len <= -1) return 0;
+    // A direction code that is none of the four covers nothing.
+    if (rot == 0) return tx == mx && my <= ty && ty < my + len ? 1 : 0;
+    if (rot == 1) return ty == my && mx - len < tx && tx <= mx ? 1 : 0;
+    if (rot == 2) return tx == mx && my - len < ty && ty <= my ? 1 : 0;
+    if (rot == 3) return ty == my && mx <= tx && tx < mx + len ? 1 : 0;
     return 0;
 }
-// Stand-in: runs the hook "objectdamage", lowers or repairs the health,
-// kills the object at 0 and tells the clients (src/game/dynobj.cpp). This
-// one notes the call and reports it applied.
-int Tdo::damage(int amount, int byplayer) {
-    notestandin("Tdo::damage", id, amount, byplayer);
-    return 1;
+
+// ---- Rectangles ---------------------------------------------------------------
+
+Tdoc* Tdoc::add(Tdo& owner, int xo, int yo, int w, int h) {
+    // The old rectangle goes: left in the list it would still be hit for an
+    // owner that no longer has it.
+    if (owner.col) doclist.free(owner.col.get());
+    auto c = std::make_shared<Tdoc>();
+    c->doid = owner.id;
+    c->xo = xo;
+    c->yo = yo;
+    c->w = w;
+    c->h = h;
+    owner.col = c;
+    return &doclist.add(c);
 }
-// Stand-in: runs the hook "objectupgrade", counts the upgrade points and
-// turns the object into its upgraded type (src/game/dynobj.cpp). This one
-// notes the call and reports no upgrade.
-int Tdo::doupgrade(int byplayer) {
-    notestandin("Tdo::doupgrade", id, byplayer);
-    return 0;
-}
-// Stand-in: sends the object's state message of that kind to every joined
-// player (src/game/dynobj.cpp). This one notes the call.
-void Tdo::getdata(int kind) {
-    notestandin("Tdo::getdata", id, kind);
-}
-// Stand-in: tests the point against every rectangle of doclist and lists
-// the owners hit in dochitlist (src/game/dynobj.cpp). With no rectangles
-// nothing is hit.
-int Tdoc::checkpointcollision(int, int) {
-    dochitlist.clear();
-    return 0;
+
+int Tdoc::checkpointcollision(int px, int py) {
+    bool hit = false;
+    doclist.each([&](Tdoc& c) {
+        const Tdo* o = dolist.get(c.doid);
+        if (o == nullptr || o->col.get() != &c) return;
+        const int64_t left = int64_t(truncpos(o->x)) + c.xo, top = int64_t(truncpos(o->y)) + c.yo;
+        if (px < left || px > left + c.w || py < top || py > top + c.h) return;
+        if (!hit) dochitlist.clear();
+        hit = true;
+        dochitlist.push_back(c.doid);
+    });
+    return hit ? 1 : 0;
 }
 
 void resetdynobjs() {
     Tdo::freeall();
-    clearvalues(dotname_en, dotname, dotkind, dothealth, dotupgradepoints, dochitlist);
+    clearvalues(dotname_en, dotname, dotkind, dothealth, dotupgradepoints, dotprice, dotreward, dotlimit,
+                dotupgradeto, dochitlist);
+    doids.clear();
+    doids.synced = UINT64_MAX;
 }
 
 } // namespace fw

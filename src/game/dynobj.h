@@ -26,6 +26,27 @@ extern std::array<int, dotypecount> dotkind;
 // upgrade (0: it cannot be upgraded).
 extern std::array<int, dotypecount> dothealth;
 extern std::array<int, dotypecount> dotupgradepoints;
+// Build price, money for destroying one, how many one player may own, and the
+// type an upgrade turns it into.
+extern std::array<int, dotypecount> dotprice;
+extern std::array<int, dotypecount> dotreward;
+extern std::array<int, dotypecount> dotlimit;
+extern std::array<int, dotypecount> dotupgradeto;
+
+// One row of the type table. Type numbers come from maps, scripts and the
+// wire; a number outside 0-49 reads as an empty row (no name, kind 0, all 0),
+// so every reader can take a number as it comes without indexing past the table.
+struct dotrow {
+    const std::string& name;
+    const std::string& name_en;
+    int kind, price, health, reward, limit, upgradepoints, upgradeto;
+};
+dotrow dotype(int typ);
+
+// The body of mp_building_price (column 0), mp_building_limit (1) and
+// mp_building_health (2): sets the column of the type named `name` (English
+// or current language, any case) to `value`.
+void cmd_mp_building_price(int column, const std::string& name, const std::string& value);
 
 struct Tpl;
 struct Tudp_p;
@@ -71,14 +92,42 @@ struct Tdo {
     float m_rot = 0;                         // NPC wanted rotation
     int m_lk_x = 0, m_lk_y = 0;              // NPC last known target position; (0, 0) none
 
-    // A new object (id -1: the next free id); null when none could be made.
+    // A new object (id -1: the next free id; a live object with the id is
+    // freed first); null when every id is taken.
     static Tdo* add(int id, int typ, float x, float y);
-    // The live object with the id, or null.
-    static Tdo* get(int id);
+    // The smallest id 1-65535 no live object has; -1 when all are taken.
+    static int getnextfreeid();
     // Removes the object with the id when `typ` is -1 or its type; 1 when removed.
     static int free(int id, int typ);
-    // Places an object and tells the clients.
+    // The live object with the id, or null.
+    static Tdo* get(int id);
+    // A finished building on tile (tx, ty); null when every id is taken.
+    static Tdo* inibuilding(int id, int player, int typ, int mode, int tx, int ty);
+    // Places an object of any kind and, on the host with `flag` 1, tells the
+    // joined players (message 49). Types without a name are ignored. 0.
     static int spawn(int id, int typ, float x, float y, float rot, int mode, int team, int player, int flag);
+    // 1 when an object of type `typ` or a construction site lies within
+    // `dist` pixels of (x, y) and, with `team` not 0, on that side.
+    static int sametypetoclose(int typ, int x, int y, int dist, int team);
+    // The objects of that type the player owns; with `teamonly` only those of his team.
+    static int counttype(int player, int typ, int teamonly);
+    // 1 when the map's entities allow an object on tile (tx, ty).
+    static int checkentity(int tx, int ty);
+    // 1 when no building-free zone forbids it (`ground` 1: mines and portals).
+    static int checkareaentity(int tx, int ty, int ground);
+    // Removes or neutralises the objects of a player who leaves or changes team.
+    static void killfromplayer(int player, int clearowner, int includeimages);
+    // Applies a state change of kind 0-9 and, on the host, tells the joined
+    // players (message 36); a client passes the received packet after the
+    // kind byte. `reliable` chooses how kinds 5 and 6 go out. 0.
+    static int getdata(int id, int kind, Tudp_p* packet, int reliable);
+    // health clamped to 0-100.
+    int healthpercent() const;
+    // The 0-200 state byte of message 37: health percent, above 100 the
+    // upgrade progress. 100 for a live object of a type without full health.
+    int hpupnetvalue() const;
+    // Loads an image object's picture from `path`.
+    void iniimage();
     // Destroys the object (hook "objectkill", rewards, effects, the message
     // to the clients); on the host an object that a map entity spawned
     // queues that entity's trigger list.
@@ -137,12 +186,29 @@ struct Tdoc {
     int xo = 0, yo = 0; // top-left corner's offset from the owner's x, y
     int w = 0, h = 0;
 
+    // Gives the object a rectangle (its old one leaves doclist).
+    static Tdoc* add(Tdo& owner, int xo, int yo, int w, int h);
+
     // 1 when the point lies in at least one rectangle; the owners hit are
     // then in dochitlist.
     static int checkpointcollision(int px, int py);
 };
 // The ids of the objects whose rectangles the last successful point test hit.
 extern std::vector<int> dochitlist;
+// Every collision rectangle.
+extern reclist<Tdoc> doclist;
+
+// Takes a live object out of dolist with its timers and rectangle, keeping
+// the free ids right; no tile refresh. For the object files' removals.
+void unlistobject(Tdo& o);
+
+// A client's side of the server's object messages 35 (removal), 36 (state),
+// 37 (health) and 49 (spawn): the packet stands after the message's id byte.
+// 1 when the message is too short (nothing applied), else 0.
+int applydynobjremove(Tudp_p& p);
+int applydynobjmode(Tudp_p& p);
+int applydynobjhealth(Tudp_p& p);
+int applydospawn(Tudp_p& p);
 
 // Script images. Each change applies here and, on the host, goes to the
 // joined players (message 51). The setters change whatever object has the

@@ -43,6 +43,7 @@ class TileEntry : public ::testing::Test {
         inittileclass();
         initentitytypes();
         initgamemodes();
+        initdotypes();
         sys::seedrnd(3);
         mapwidth = 9;
         mapheight = 9;
@@ -232,7 +233,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          [] {}},
         {"barbed wire hurts from its owner and takes damage",
          [] { object(4, 2, 3, 3, 2, 7); },
-         {entered, "hit 1 7 20 0 255 0", "Tdo::damage 4 60 0", "Tdo::getdata 4 5"},
+         {entered, "hit 1 7 20 0 255 0", "hook objectdamage 4 60 0", "sendtojoined 25 04 00 0D 0",
+          "sendtojoined 24 04 00 05 0"},
          [] {}},
         {"an enemy gate field hurts; an own one does nothing",
          [] {
@@ -240,29 +242,31 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(5, 6, 3, 3, 1, 8);
              object(6, 6, 3, 3, 0, 0);
          },
-         {entered, "hit 1 7 20 0 254 0", "Tdo::damage 4 100 0", "hit 1 0 20 0 254 0", "Tdo::damage 6 100 0"},
+         {entered, "hit 1 7 20 0 254 0", "hook objectdamage 4 100 0", "hook objectkill 4 0", "sendtojoined 23 04 00 1",
+          "hit 1 0 20 0 254 0", "hook objectdamage 6 100 0", "hook objectkill 6 0", "sendtojoined 23 06 00 1"},
          [] {}},
         {"an own-side mine does nothing in a team mode, an enemy one goes off",
          [] {
              object(4, 20, 3, 3, 1, 7);
              object(5, 20, 3, 3, 2, 8);
          },
-         {entered, "Tdo::kill 5 0"},
+         {entered, "hook objectkill 5 0", "sendtojoined 23 05 00 1", "explosion 112 112 0.00000000 0.00000000 8 77 0 0"},
          [] { EXPECT_EQ(dolist.get(5), nullptr); }},
         {"in Deathmatch every mine goes off",
          [] {
              sv_gamemode = {1, 1};
              object(4, 20, 3, 3, 1, 7);
          },
-         {entered, "Tdo::kill 4 0"},
+         {entered, "hook objectkill 4 0", "sendtojoined 23 04 00 1", "explosion 112 112 0.00000000 0.00000000 7 77 0 0"},
          [] {}},
-        {"an armed laser mine is asked about its beam",
+        {"an armed laser mine whose beam covers the tile goes off, an unarmed one does not",
          [] {
-             object(4, 21, 6, 6, 2, 7, 1);
-             object(5, 21, 6, 6, 2, 7, 0);
+             object(4, 21, 3, 1, 2, 7, 1).target = 3; // down over (3, 1) to (3, 3)
+             object(5, 21, 3, 1, 2, 7, 0).target = 3;
+             object(6, 21, 3, 0, 2, 7, 1).target = 3; // ends on (3, 2)
          },
-         {entered, "Tdo::inlasermine 4 3 3"},
-         [] {}},
+         {entered, "hook objectkill 4 0", "sendtojoined 23 04 00 1", "explosion 112 48 0.00000000 0.00000000 7 87 0 0"},
+         [] { EXPECT_EQ(dolist.get(4), nullptr); }},
         {"a ready teleporter sends the player to its team's exit and reloads",
          [] {
              mp_teleportreload = 2;
@@ -270,7 +274,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(5, 14, 8, 2, 2, 7);
              object(6, 14, 5, 6, 1, 9);
          },
-         {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 176 208 0", "Tdo::getdata 4 6"},
+         {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 176 208 0", "sendtojoined 24 04 00 06 1"},
          [] {}},
         {"an exit of the entrance's owner is taken before the others; no reload without a reload time",
          [] {

@@ -328,7 +328,7 @@ TEST_F(Triggers, Runs) {
              ent(ent_env_npc, 2, 3).ints = {90, 2, 500};
              Tee::run(2, 3, 1, 0, 1, 0, 0);
          },
-         {"Tdo::spawn 30 80.0000000 112.000000 90.0000000 0 0 2 1"},
+         {},
          [] {
              Tdo* o = dolist.get(1);
              ASSERT_NE(o, nullptr);
@@ -359,6 +359,7 @@ TEST_F(Triggers, Runs) {
         resetprocess();
         inittileclass();
         initentitytypes();
+        initdotypes();
         newmap(9, 9);
         hosting = 1;
         standincalls.clear();
@@ -486,7 +487,7 @@ TEST_F(Triggers, QueuedEntitiesFireAtTheNextUpdate) {
     Ted::add(*Te::get(8, 8));
     ASSERT_EQ(triggerqueue.size(), 1u);
     Te::draw(640, 480, 2);
-    EXPECT_EQ(calls(), (lines{"Tdo::kill 9 0", sent(5, 5, 1)}));
+    EXPECT_EQ(calls(), (lines{"hook objectkill 9 0", "sendtojoined 23 09 00 1", sent(5, 5, 1)}));
     EXPECT_EQ(triggerqueue.size(), 1u);
     EXPECT_EQ(Te::get(1, 0)->state, 0);
     Te::draw(640, 480, 0);
@@ -507,9 +508,12 @@ TEST_F(Triggers, BuildingsSpawnAndGo) {
     b.ints = {4, 2, 90};
     b.state = 1;
     Tee::run(2, 2, 1, 0, 0, 0, 0); // back to 0: the building comes
-    EXPECT_EQ(calls(), (lines{"Tdo::spawn 4 64.0000000 64.0000000 90.0000000 0 2 0 0"}));
+    EXPECT_TRUE(calls().empty());
+    ASSERT_NE(dolist.get(1), nullptr);
+    EXPECT_EQ(dolist.get(1)->team, 2);
+    EXPECT_EQ(dolist.get(1)->rot, 90.0f);
     Tee::run(2, 2, 1, 0, 0, 0, 0); // 1: the building on the tile goes
-    EXPECT_EQ(calls(), (lines{"Tdo::kill 1 0"}));
+    EXPECT_EQ(calls(), (lines{"hook objectkill 1 0", "sendtojoined 23 01 00 1"}));
     EXPECT_TRUE(dolist.empty());
     b.ints[0] = 49; // no such type
     Tee::run(2, 2, 1, 0, 0, 0, 0);

@@ -1,0 +1,220 @@
+// Object state messages: message 36 "dynamic object mode" and the client's
+// side of the server's messages 35, 36, 37 and 49.
+//
+// Message 36: byte 36, short object id, byte kind, then by kind:
+//   0 turret target   byte player id        5 activate        nothing
+//   1 site complete   nothing               6 teleporter used nothing
+//   2 position        short x, short y      7 NPC step        short x, short y, short rotation (signed)
+//   3 rotation        float degrees         8 team            byte team
+//   4 upgraded        byte new type         9 NPC attack      byte player id, byte mode
+// The host applies a change and sends it; a client reads the same fields and
+// applies them. Everything read from the wire is held to what the object can
+// take: floats are finite and in range, teams are 0-2, types go through the
+// checked type table.
+#include "game/dynobj.h"
+
+#include "base/state.h"
+#include "base/timer.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "game/sound.h"
+#include "net/packet.h"
+#include "net/udpcon.h"
+#include "world/maprefresh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace fw {
+
+namespace {
+
+int wholepos(float v) {
+    const double t = std::trunc(double(v));
+    return t > -2e9 && t < 2e9 ? int(t) : 0;
+}
+
+void soundat(const audio::SoundPtr& s, const Tdo& o) {
+    playsoundat(s, wholepos(o.x) + 16, wholepos(o.y) + 16, 1.0f, 0);
+}
+
+// A rotation from the wire: not a number or infinite gives 0, anything else
+// is brought within one turn.
+float wirerotation(float r) {
+    if (!std::isfinite(r)) return 0.0f;
+    return float(std::fmod(double(r), 360.0));
+}
+
+// Teams above 2 are the second side, as everywhere else.
+int wireteam(int t) {
+    return t > 2 ? 2 : t;
+}
+
+void sendkind(int id, int kind, int reliable, int extra = -1) {
+    Tudp_p m;
+    m.wbyte(36);
+    m.wshort(id);
+    m.wbyte(kind);
+    if (extra >= 0) m.wbyte(extra);
+    sendtojoined(m.d, reliable == 1 ? 1 : 0);
+}
+
+// The kind's field bytes; reading a kind's fields from a packet that holds
+// them all.
+constexpr int fieldbytes[10] = {1, 0, 4, 4, 1, 0, 0, 6, 1, 2};
+
+} // namespace
+
+int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
+    const int need = kind >= 0 && kind <= 9 ? fieldbytes[kind] : 0;
+    const bool has = packet != nullptr && need > 0 && packet->avail() >= need;
+    Tdo* o = get(id);
+    if (o == nullptr) {
+        // A removal may overtake a state change: drop the fields.
+        if (has) packet->rbytes(need);
+        return 0;
+    }
+    const bool host = hosting == 1 && packet == nullptr;
+    switch (kind) {
+    case 0:
+        if (!has) break;
+        o->target = packet->rbyte();
+        o->countdown = 15;
+        if (o->t2)
+            o->t2->reset(0);
+        else
+            o->t2 = Ttimer::set(0);
+        break;
+    case 1: {
+        // Only a site building a real building type completes.
+        const int builds = o->mode;
+        if (dotype(builds).kind != 1) break;
+        const int team = o->team;
+        const float rot = o->rot;
+        Tdo* b = inibuilding(id, o->player, builds, 0, wholepos(o->x) / 32, wholepos(o->y) / 32);
+        if (b == nullptr) break;
+        b->team = team;
+        b->rot = rot;
+        soundat(snd_build, *b);
+        break;
+    }
+    case 2:
+        if (!has) break;
+        o->x = o->m_x = float(packet->rshort());
+        o->y = o->m_y = float(packet->rshort());
+        break;
+    case 3:
+        if (has) o->rot = wirerotation(packet->rfloat());
+        break;
+    case 4: {
+        if (has) {
+            o->typ = packet->rbyte();
+            o->health = 100;
+        }
+        soundat(snd_build, *o);
+        const int tx = wholepos(o->x) / 32, ty = wholepos(o->y) / 32;
+        refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
+        break;
+    }
+    case 5:
+        if (o->typ == 2) {
+            o->mode = 60;
+            soundat(snd_barbedwire, *o);
+        } else if (o->typ == 21) {
+            o->mode = 1;
+            soundat(snd_minecharge, *o);
+        } else if (o->typ == 13) {
+            o->mode = 1;
+        }
+        if (host) sendkind(id, 5, reliable);
+        break;
+    case 6:
+        if (o->typ == 13) {
+            o->mode = 0;
+            const int32_t wait = int32_t(mp_teleportreload) * 1000;
+            if (o->t1)
+                o->t1->reset(wait);
+            else
+                o->t1 = Ttimer::set(wait);
+        }
+        if (host) sendkind(id, 6, reliable);
+        break;
+    case 7:
+        if (!has) break;
+        o->m_x = float(packet->rshort());
+        o->m_y = float(packet->rshort());
+        // Sent as a whole angle -180..180: read back with its sign.
+        o->m_rot = float(int16_t(packet->rshort()));
+        break;
+    case 8:
+        if (host) {
+            sendkind(id, 8, 1, std::clamp(o->team, 0, 255));
+        } else if (has) {
+            o->team = wireteam(packet->rbyte());
+        } else {
+            break;
+        }
+        if (o->team == 0) o->player = 0;
+        break;
+    case 9: {
+        if (!has) break;
+        const int target = packet->rbyte();
+        const int mode = packet->rbyte();
+        npcattack(*o, target, mode);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void Tdo::getdata(int kind) {
+    getdata(id, kind, nullptr, kind == 5 ? 0 : 1);
+}
+
+int applydynobjremove(Tudp_p& p) {
+    if (p.avail() < 2) return 1;
+    Tdo::kill(p.rshort(), 0);
+    return 0;
+}
+
+int applydynobjmode(Tudp_p& p) {
+    if (p.avail() < 3) return 1;
+    const int id = p.rshort();
+    const int kind = p.rbyte();
+    Tdo::getdata(id, kind, &p, 1);
+    return 0;
+}
+
+int applydynobjhealth(Tudp_p& p) {
+    if (p.avail() < 3) return 1;
+    const int id = p.rshort();
+    const int health = p.rbyte();
+    if (health <= 200)
+        if (Tdo* o = Tdo::get(id)) o->health = health;
+    return 0;
+}
+
+int applydospawn(Tudp_p& p) {
+    if (p.avail() < 14) return 1;
+    const int id = p.rshort();
+    const int typ = p.rbyte();
+    const float x = float(p.rshort());
+    const float y = float(p.rshort());
+    const float rot = wirerotation(p.rfloat());
+    const int mode = p.rbyte();
+    const int team = wireteam(p.rbyte());
+    const int player = p.rbyte();
+    // An id of 0 names no object.
+    if (id == 0) return 0;
+    // A laser mine's rotation is already its direction code: spawn would
+    // take it for an angle and turn it again.
+    Tdo::spawn(id, typ, x, y, rot, mode, team, player, 1);
+    if (typ == 21)
+        if (Tdo* o = Tdo::get(id)) o->rot = rot;
+    return 0;
+}
+
+} // namespace fw
