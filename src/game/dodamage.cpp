@@ -187,7 +187,8 @@ void Tdo::kill(int id, int killer) {
     Tdo* o = dolist.get(id);
     if (o == nullptr) return;
     const auto keep = dolist.share(o);
-    callhook("objectkill", {id, killer});
+    // Scripts run on the host only.
+    if (hosting == 1) callhook("objectkill", {id, killer});
     if (!dolist.live(o)) return;
     if (hosting == 1) {
         Tudp_p m;

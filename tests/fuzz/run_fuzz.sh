@@ -59,6 +59,9 @@ seed_stats_fuzz() {
 # Spray banks: inputs up to 8 KB, far past the 1024 bytes a bank inflates to.
 options_spray_fuzz=(-max_len=8192)
 
+# Object messages: runs of a few hundred messages are plenty.
+options_dodata_fuzz=(-max_len=4096)
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

@@ -1,0 +1,320 @@
+// Object state messages: message 36 of every kind as a client reads it,
+// bodies cut short, unknown ids and kinds, values from the wire held in
+// range, what the host sends, and a client's side of 35, 37 and 49.
+#include "app/reset.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/timer.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "game/dynobj.h"
+#include "net/packet.h"
+#include "platform/sys.h"
+#include "support/sendwatch.h"
+#include "world/map.h"
+#include "world/particles.h"
+#include "world/tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+using lines = std::vector<std::string>;
+
+class DoData : public ::testing::Test {
+  protected:
+    void SetUp() override { fresh(); }
+    void TearDown() override { resetprocess(); }
+
+    static void fresh() {
+        resetprocess();
+        testing::watchsendtojoined();
+        inittileclass();
+        initparticlelists();
+        sys::seedrnd(9);
+        mapwidth = 19;
+        mapheight = 19;
+        makemapgrids();
+        maptile.fill(mode_floor_dirt);
+        for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "name " + std::to_string(i);
+        initdotypes();
+        clockms = 10000;
+        hosting = 0;
+        standincalls.clear();
+    }
+    static Tdo& object(int typ, int tx, int ty, int team = 1, int owner = 3, int mode = 0) {
+        Tdo* o = Tdo::add(-1, typ, float(tx * 32), float(ty * 32));
+        o->team = team;
+        o->player = owner;
+        o->mode = mode;
+        o->health = 100;
+        return *o;
+    }
+    static lines calls() {
+        lines out(standincalls.begin(), standincalls.end());
+        standincalls.clear();
+        return out;
+    }
+};
+
+// A message 36 body after its id byte.
+Tudp_p body36(int id, int kind, const std::function<void(Tudp_p&)>& fields = {}) {
+    Tudp_p m;
+    m.wshort(id);
+    m.wbyte(kind);
+    if (fields) fields(m);
+    return m;
+}
+
+struct kindcase {
+    const char* name;
+    int typ, mode;
+    int kind;
+    std::function<void(Tudp_p&)> fields;
+    int fieldbytes;
+    std::function<void(const Tdo&)> applied;
+};
+
+TEST_F(DoData, EveryKindAppliesAndShortBodiesChangeNothing) {
+    const kindcase cases[] = {
+        {"0 turret target", 8, 0, 0, [](Tudp_p& m) { m.wbyte(7); }, 1,
+         [](const Tdo& o) {
+             EXPECT_EQ(o.target, 7);
+             EXPECT_EQ(o.countdown, 15);
+             ASSERT_NE(o.t2, nullptr); // made when missing
+             EXPECT_EQ(o.t2->time, 10000);
+         }},
+        {"2 position", 3, 0, 2,
+         [](Tudp_p& m) {
+             m.wshort(300);
+             m.wshort(65535);
+         },
+         4,
+         [](const Tdo& o) {
+             EXPECT_EQ(o.x, 300);
+             EXPECT_EQ(o.m_y, 65535);
+         }},
+        {"3 rotation", 8, 0, 3, [](Tudp_p& m) { m.wfloat(725.5f); }, 4, [](const Tdo& o) { EXPECT_EQ(o.rot, 5.5f); }},
+        {"3 rotation, not a number", 8, 0, 3, [](Tudp_p& m) { m.wfloat(std::numeric_limits<float>::quiet_NaN()); },
+         4, [](const Tdo& o) { EXPECT_EQ(o.rot, 0.0f); }},
+        {"3 rotation, infinite", 8, 0, 3, [](Tudp_p& m) { m.wfloat(std::numeric_limits<float>::infinity()); }, 4,
+         [](const Tdo& o) { EXPECT_EQ(o.rot, 0.0f); }},
+        {"4 upgraded", 1, 0, 4, [](Tudp_p& m) { m.wbyte(3); }, 1,
+         [](const Tdo& o) {
+             EXPECT_EQ(o.typ, 3);
+             EXPECT_EQ(o.health, 100);
+         }},
+        {"4 upgraded to no type", 1, 0, 4, [](Tudp_p& m) { m.wbyte(200); }, 1,
+         [](const Tdo& o) {
+             EXPECT_EQ(o.typ, 200);
+             EXPECT_EQ(o.hpupnetvalue(), 100);
+         }},
+        {"7 NPC step", 30, 0, 7,
+         [](Tudp_p& m) {
+             m.wshort(120);
+             m.wshort(140);
+             m.wshort(-90); // a negative angle keeps its sign
+         },
+         6,
+         [](const Tdo& o) {
+             EXPECT_EQ(o.m_x, 120);
+             EXPECT_EQ(o.m_y, 140);
+             EXPECT_EQ(o.m_rot, -90);
+         }},
+        {"8 team", 3, 0, 8, [](Tudp_p& m) { m.wbyte(2); }, 1,
+         [](const Tdo& o) {
+             EXPECT_EQ(o.team, 2);
+             EXPECT_EQ(o.player, 3);
+         }},
+        {"8 team 0 clears the owner", 3, 0, 8, [](Tudp_p& m) { m.wbyte(0); }, 1,
+         [](const Tdo& o) {
+             EXPECT_EQ(o.team, 0);
+             EXPECT_EQ(o.player, 0);
+         }},
+        {"8 a team above 2 is the second side", 3, 0, 8, [](Tudp_p& m) { m.wbyte(250); }, 1,
+         [](const Tdo& o) { EXPECT_EQ(o.team, 2); }},
+    };
+    for (const kindcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Complete, then every shorter cut of the fields.
+        for (int cut = c.fieldbytes; cut >= 0; --cut) {
+            fresh();
+            Tdo& o = object(c.typ, 2, 2, 1, 3, c.mode);
+            Tdo before = o;
+            Tudp_p m = body36(1, c.kind, c.fields);
+            m.d.resize(size_t(3 + cut));
+            EXPECT_EQ(applydynobjmode(m), 0);
+            if (cut == c.fieldbytes) {
+                c.applied(*Tdo::get(1));
+                EXPECT_EQ(m.avail(), 0);
+            } else {
+                const Tdo& after = *Tdo::get(1);
+                EXPECT_EQ(after.target, before.target);
+                EXPECT_EQ(after.x, before.x);
+                EXPECT_EQ(after.rot, before.rot);
+                EXPECT_EQ(after.team, before.team);
+                EXPECT_EQ(after.m_rot, before.m_rot);
+                EXPECT_EQ(after.typ, before.typ);
+            }
+        }
+    }
+}
+
+TEST_F(DoData, ActivationAndTeleportsByType) {
+    mp_teleportreload = 3;
+    Tdo& wire = object(2, 1, 1);
+    Tdo& laser = object(21, 2, 1);
+    Tdo& tele = object(13, 3, 1);
+    Tdo& wall = object(3, 4, 1, 1, 3, 9);
+    for (int id = 1; id <= 4; ++id) {
+        Tudp_p m = body36(id, 5);
+        applydynobjmode(m);
+    }
+    EXPECT_EQ(wire.mode, 60);
+    EXPECT_EQ(laser.mode, 1);
+    EXPECT_EQ(tele.mode, 1);
+    EXPECT_EQ(wall.mode, 9);
+    Tudp_p used = body36(3, 6);
+    applydynobjmode(used);
+    EXPECT_EQ(tele.mode, 0);
+    ASSERT_NE(tele.t1, nullptr);
+    EXPECT_EQ(tele.t1->time, 13000);
+    EXPECT_TRUE(calls().empty()); // a client sends nothing
+}
+
+TEST_F(DoData, SitesCompleteIntoTheirBuilding) {
+    Tdo& site = object(10, 4, 5, 2, 6, 8);
+    site.rot = 90;
+    Tudp_p m = body36(1, 1);
+    applydynobjmode(m);
+    Tdo* t = Tdo::get(1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->typ, 8);
+    EXPECT_EQ(t->team, 2);
+    EXPECT_EQ(t->player, 6);
+    EXPECT_EQ(t->rot, 90);
+    EXPECT_EQ(t->mode, 0);
+    EXPECT_EQ(t->x, 128);
+    EXPECT_EQ(dolist.size(), 1u);
+    // A site building no building type stays a site.
+    for (int builds : {0, 16, 20, 30, 40, 77, -1}) {
+        SCOPED_TRACE(builds);
+        fresh();
+        object(10, 4, 5, 2, 6, builds);
+        Tudp_p k = body36(1, 1);
+        applydynobjmode(k);
+        EXPECT_EQ(Tdo::get(1)->typ, 10);
+    }
+}
+
+TEST_F(DoData, UnknownIdsAndKindsReadTheirFields) {
+    object(3, 1, 1);
+    // A removed object's state: the fields are read, the next message follows.
+    Tudp_p m = body36(9, 2, [](Tudp_p& b) {
+        b.wshort(1);
+        b.wshort(2);
+    });
+    m.wbyte(0xEE);
+    EXPECT_EQ(applydynobjmode(m), 0);
+    EXPECT_EQ(m.rbyte(), 0xEE);
+    Tudp_p k = body36(1, 10);
+    k.wbyte(0xEE);
+    EXPECT_EQ(applydynobjmode(k), 0);
+    EXPECT_EQ(k.rbyte(), 0xEE);
+    Tudp_p shorty;
+    shorty.wshort(1);
+    EXPECT_EQ(applydynobjmode(shorty), 1);
+}
+
+TEST_F(DoData, NpcAttacksGoToTheNpc) {
+    object(30, 1, 1);
+    Tudp_p m = body36(1, 9, [](Tudp_p& b) {
+        b.wbyte(4);
+        b.wbyte(2);
+    });
+    applydynobjmode(m);
+    EXPECT_EQ(calls(), (lines{"npcattack 1 4 2"}));
+}
+
+TEST_F(DoData, TheHostSendsWhatItApplies) {
+    hosting = 1;
+    Tdo& wire = object(2, 1, 1, 2, 5);
+    Tdo::getdata(1, 5, nullptr, 0);
+    EXPECT_EQ(wire.mode, 60);
+    Tdo::getdata(1, 5, nullptr, 1);
+    object(3, 2, 1, 0, 5);
+    Tdo::getdata(2, 8, nullptr, 1);
+    EXPECT_EQ(Tdo::get(2)->player, 0);
+    Tdo& wall = object(3, 3, 1, 1, 5);
+    wall.getdata(5); // a wall's activation changes nothing and still goes out
+    Tdo::getdata(77, 5, nullptr, 1);
+    EXPECT_EQ(calls(), (lines{"sendtojoined 24 01 00 05 0", "sendtojoined 24 01 00 05 1",
+                              "sendtojoined 24 02 00 08 00 1", "sendtojoined 24 03 00 05 0"}));
+}
+
+TEST_F(DoData, RemovalHealthAndSpawnOnAClient) {
+    object(3, 1, 1);
+    Tudp_p h;
+    h.wshort(1);
+    h.wbyte(201);
+    EXPECT_EQ(applydynobjhealth(h), 0);
+    EXPECT_EQ(Tdo::get(1)->health, 100);
+    Tudp_p h2;
+    h2.wshort(1);
+    h2.wbyte(150);
+    applydynobjhealth(h2);
+    EXPECT_EQ(Tdo::get(1)->health, 150);
+    Tudp_p h3;
+    h3.wshort(1);
+    EXPECT_EQ(applydynobjhealth(h3), 1);
+
+    Tudp_p r;
+    r.wshort(1);
+    EXPECT_EQ(applydynobjremove(r), 0);
+    EXPECT_EQ(Tdo::get(1), nullptr);
+    Tudp_p r2;
+    r2.wbyte(1);
+    EXPECT_EQ(applydynobjremove(r2), 1);
+
+    const auto spawn = [](int id, int typ, float rot, int team) {
+        Tudp_p s;
+        s.wshort(id);
+        s.wbyte(typ);
+        s.wshort(64);
+        s.wshort(96);
+        s.wfloat(rot);
+        s.wbyte(0);
+        s.wbyte(team);
+        s.wbyte(4);
+        return s;
+    };
+    Tudp_p laser = spawn(5, 21, 3, 1); // the beam's code, kept as it came
+    EXPECT_EQ(applydospawn(laser), 0);
+    ASSERT_NE(Tdo::get(5), nullptr);
+    EXPECT_EQ(Tdo::get(5)->rot, 3);
+    EXPECT_EQ(Tdo::get(5)->health, 100);
+    Tudp_p odd = spawn(6, 8, std::numeric_limits<float>::quiet_NaN(), 9);
+    applydospawn(odd);
+    ASSERT_NE(Tdo::get(6), nullptr);
+    EXPECT_EQ(Tdo::get(6)->rot, 0);
+    EXPECT_EQ(Tdo::get(6)->team, 2);
+    Tudp_p none = spawn(7, 60, 0, 1);
+    applydospawn(none);
+    EXPECT_EQ(Tdo::get(7), nullptr);
+    Tudp_p cut = spawn(8, 3, 0, 1);
+    cut.d.resize(13);
+    EXPECT_EQ(applydospawn(cut), 1);
+    EXPECT_EQ(Tdo::get(8), nullptr);
+    EXPECT_EQ(calls(), lines{});
+}
+
+} // namespace
+} // namespace fw
