@@ -36,11 +36,6 @@ namespace fw {
 
 namespace {
 
-int wholepos(float v) {
-    const double t = std::trunc(double(v));
-    return t > -2e9 && t < 2e9 ? int(t) : 0;
-}
-
 // The player's side (team 1, or 2 for teams above 1) against an object's
 // team: the object's side is team 1 or team 2 exactly.
 bool onobjectside(const Tpl& p, const Tdo& o) {
@@ -56,11 +51,11 @@ void sendhealth(const Tdo& o) {
 }
 
 void buildsound(const Tdo& o) {
-    playsoundat(snd_build, wholepos(o.x) + 16, wholepos(o.y) + 16, 1.0f, 0);
+    playsoundat(snd_build, dopixel(o.x) + 16, dopixel(o.y) + 16, 1.0f, 0);
 }
 
 void refreshround(const Tdo& o) {
-    const int tx = wholepos(o.x) / 32, ty = wholepos(o.y) / 32;
+    const int tx = dopixel(o.x) / 32, ty = dopixel(o.y) / 32;
     refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
 }
 
@@ -200,7 +195,7 @@ void Tdo::kill(int id, int killer) {
         payout(*o, killer);
         if (!dolist.live(o)) return;
     }
-    const int px = wholepos(o->x), py = wholepos(o->y);
+    const int px = dopixel(o->x), py = dopixel(o->y);
     const int typ = o->typ, owner = o->player;
     const int kind = dotype(typ).kind;
     unlistobject(*o);

@@ -30,13 +30,8 @@ namespace fw {
 
 namespace {
 
-int wholepos(float v) {
-    const double t = std::trunc(double(v));
-    return t > -2e9 && t < 2e9 ? int(t) : 0;
-}
-
 void soundat(const audio::SoundPtr& s, const Tdo& o) {
-    playsoundat(s, wholepos(o.x) + 16, wholepos(o.y) + 16, 1.0f, 0);
+    playsoundat(s, dopixel(o.x) + 16, dopixel(o.y) + 16, 1.0f, 0);
 }
 
 // A rotation from the wire: not a number or infinite gives 0, anything else
@@ -92,7 +87,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         if (dotype(builds).kind != 1) break;
         const int team = o->team;
         const float rot = o->rot;
-        Tdo* b = inibuilding(id, o->player, builds, 0, wholepos(o->x) / 32, wholepos(o->y) / 32);
+        Tdo* b = inibuilding(id, o->player, builds, 0, dopixel(o->x) / 32, dopixel(o->y) / 32);
         if (b == nullptr) break;
         b->team = team;
         b->rot = rot;
@@ -113,7 +108,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
             o->health = 100;
         }
         soundat(snd_build, *o);
-        const int tx = wholepos(o->x) / 32, ty = wholepos(o->y) / 32;
+        const int tx = dopixel(o->x) / 32, ty = dopixel(o->y) / 32;
         refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
         break;
     }

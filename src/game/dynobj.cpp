@@ -27,6 +27,7 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "world/entities.h"
+#include "world/freeline.h"
 #include "world/map.h"
 #include "world/mapimages.h"
 #include "world/maprefresh.h"
@@ -149,21 +150,14 @@ void refreshround(int tx, int ty) {
     refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
 }
 
-// A float position as the whole tile it lies on, without undefined
-// conversions for positions that came from outside.
-int tileof(float v) {
-    const double t = std::trunc(double(v) / 32.0);
-    if (!(t > -1e9 && t < 1e9)) return 0;
-    return int(t);
-}
-
-int truncpos(float v) {
-    const double t = std::trunc(double(v));
-    if (!(t > -2e9 && t < 2e9)) return 0;
-    return int(t);
-}
-
 } // namespace
+
+int dopixel(float v) {
+    return int(saneposition(v, 0));
+}
+int dotile(float v) {
+    return dopixel(v) / 32;
+}
 
 // ---- Type table ---------------------------------------------------------------
 
@@ -247,7 +241,7 @@ Tdo* Tdo::add(int id, int typ, float x, float y) {
     doids.synced = dolist.changes();
     const dotrow row = dotype(typ);
     if (row.kind == 1 || row.kind == 2) {
-        refreshround(tileof(x), tileof(y));
+        refreshround(dotile(x), dotile(y));
     } else if (row.kind == 3) {
         Tdoc::add(d, -16, -16, 32, 32);
         d.health = 1;
@@ -273,7 +267,7 @@ void unlistobject(Tdo& o) {
 int Tdo::free(int id, int typ) {
     Tdo* o = dolist.get(id);
     if (o == nullptr || (typ != -1 && typ != o->typ)) return 0;
-    const int tx = tileof(o->x), ty = tileof(o->y);
+    const int tx = dotile(o->x), ty = dotile(o->y);
     unlistobject(*o);
     refreshround(tx, ty);
     return 1;
@@ -309,7 +303,7 @@ Tdo* Tdo::inibuilding(int id, int player, int typ, int mode, int tx, int ty) {
 int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team, int player, int flag) {
     const dotrow row = dotype(typ);
     if (row.name.empty()) return 0;
-    Tdo* o = row.kind == 1 ? inibuilding(id, player, typ, mode, tileof(x), tileof(y)) : add(id, typ, x, y);
+    Tdo* o = row.kind == 1 ? inibuilding(id, player, typ, mode, dotile(x), dotile(y)) : add(id, typ, x, y);
     if (o == nullptr) return 0; // no id: nothing to tell anybody
     o->rot = rot;
     o->mode = mode;
@@ -334,8 +328,8 @@ int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team,
         m.wbyte(49);
         m.wshort(o->id);
         m.wbyte(o->typ);
-        m.wshort(truncpos(o->x));
-        m.wshort(truncpos(o->y));
+        m.wshort(dopixel(o->x));
+        m.wshort(dopixel(o->y));
         m.wfloat(o->rot);
         m.wbyte(o->mode);
         m.wbyte(o->team);
@@ -368,7 +362,7 @@ int Tdo::sametypetoclose(int typ, int x, int y, int dist, int team) {
     int found = 0;
     dolist.each([&](Tdo& o) {
         if (o.typ != typ && o.typ != 10) return true;
-        if (distance(x, y, truncpos(o.x), truncpos(o.y)) > float(dist)) return true;
+        if (distance(x, y, dopixel(o.x), dopixel(o.y)) > float(dist)) return true;
         if (team == 1 && o.team != 1) return true;
         if (team > 1 && o.team <= 1) return true;
         found = 1;
@@ -485,7 +479,7 @@ void Tdo::iniimage() {
 }
 
 int Tdo::inlasermine(int tx, int ty) {
-    const int mx = tileof(x), my = tileof(y);
+    const int mx = dotile(x), my = dotile(y);
     const int64_t len = target;
     if ((mx != tx && my != ty) || len <= -1) return 0;
     // A direction code that is none of the four covers nothing.
@@ -517,7 +511,7 @@ int Tdoc::checkpointcollision(int px, int py) {
     doclist.each([&](Tdoc& c) {
         const Tdo* o = dolist.get(c.doid);
         if (o == nullptr || o->col.get() != &c) return;
-        const int64_t left = int64_t(truncpos(o->x)) + c.xo, top = int64_t(truncpos(o->y)) + c.yo;
+        const int64_t left = int64_t(dopixel(o->x)) + c.xo, top = int64_t(dopixel(o->y)) + c.yo;
         if (px < left || px > left + c.w || py < top || py > top + c.h) return;
         if (!hit) dochitlist.clear();
         hit = true;

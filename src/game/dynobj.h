@@ -198,6 +198,11 @@ extern std::vector<int> dochitlist;
 // Every collision rectangle.
 extern reclist<Tdoc> doclist;
 
+// An object's coordinate as a whole map pixel, and as its tile, safe for
+// positions that came from outside (not a number counts as 0).
+int dopixel(float v);
+int dotile(float v);
+
 // Takes a live object out of dolist with its timers and rectangle, keeping
 // the free ids right; no tile refresh. For the object files' removals.
 void unlistobject(Tdo& o);

@@ -357,6 +357,26 @@ TEST_F(DoDamage, MineChainsInsideWalks) {
     EXPECT_TRUE(dolist.empty());
 }
 
+// A player steps on a mine whose blast sets off the other mines on the
+// tile, ahead of the entry's walk over the objects.
+TEST_F(DoDamage, MineChainsOnTileEntry) {
+    initentitytypes();
+    Tpl& p = player(1, 1, 3 * 32 + 16, 3 * 32 + 16);
+    for (int i = 0; i < 3; ++i) object(20, 3, 3, 2, 2);
+    lines killed;
+    test_sethook("objectkill", {[&](const std::vector<hookarg>& a) {
+        killed.push_back(itos(a[0].i));
+        if (a[0].i == 1) {
+            Tdo::kill(3, 2);
+            Tdo::kill(2, 2);
+        }
+        return 0;
+    }});
+    EXPECT_EQ(p.tilepos(1), 0);
+    EXPECT_TRUE(dolist.empty());
+    EXPECT_EQ(killed, (lines{"1", "3", "2"}));
+}
+
 TEST_F(DoDamage, ShotsHitBuildingsAndNpcs) {
     constexpr int gun = 30;
     itemrange[gun] = 100;
