@@ -257,6 +257,7 @@ void unlistobject(Tdo& o) {
     Ttimer::free(o.t2);
     if (o.col) doclist.free(o.col.get());
     o.col.reset();
+    Ttween::freeobject(&o);
     syncids();
     const int id = o.id; // o may be gone once it leaves the list
     if (!dolist.free(&o)) return;
@@ -277,6 +278,9 @@ void Tdo::freeall() {
     dolist.each([](Tdo& o) {
         Ttimer::free(o.t1);
         Ttimer::free(o.t2);
+    });
+    tweenlist.each([](Ttween& t) {
+        if (t.hudtext > 0) Ttween::freetween(t);
     });
     dolist.freeall();
     doclist.freeall();

@@ -203,8 +203,8 @@ extern reclist<Tdoc> doclist;
 int dopixel(float v);
 int dotile(float v);
 
-// Takes a live object out of dolist with its timers and rectangle, keeping
-// the free ids right; no tile refresh. For the object files' removals.
+// Takes a live object out of dolist with its timers, rectangle and tweens,
+// keeping the free ids right; no tile refresh. For the object files' removals.
 void unlistobject(Tdo& o);
 
 // A client's side of the server's object messages 35 (removal), 36 (state),

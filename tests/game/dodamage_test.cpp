@@ -15,6 +15,7 @@
 #include "platform/sys.h"
 #include "script/lua.h"
 #include "support/sendwatch.h"
+#include "world/entities.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
