@@ -31,6 +31,8 @@ void BM_GetNextFreeId(benchmark::State& state) {
 BENCHMARK(BM_GetNextFreeId)->Arg(5000);
 
 // Each round frees a different object and adds one, which takes that id.
+// Freeing refreshes the tiles around the object, and that refresh walks
+// every object to put their tile modes back: most of this time is that walk.
 void BM_FreeAndAdd(benchmark::State& state) {
     const int n = int(state.range(0));
     Tdo::add(fill(n), 0, 0, 0); // no gap: each freed id is the smallest
