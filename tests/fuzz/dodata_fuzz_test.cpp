@@ -1,13 +1,16 @@
 // The object message fuzz target driven without libFuzzer: well-formed runs
-// of every message and kind, then seeded mutations of them. Bounded and
+// of every message and kind, their cuts, then seeded mutations of them. Bounded and
 // deterministic, so every build runs it.
 #include "app/reset.h"
 #include "net/packet.h"
+#include "support/mutations.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -71,39 +74,17 @@ class DoDataFuzz : public ::testing::Test {
     void TearDown() override { resetprocess(); }
 };
 
-TEST_F(DoDataFuzz, SeedsAndTheirCutsApply) {
-    for (const std::string& s : seeds()) {
-        run(s);
-        for (size_t n = 0; n < s.size(); ++n) run(s.substr(0, n));
-    }
-    run("");
-}
+// The message selectors, kinds, ids of objects and of none, and the bytes
+// that end up as teams, types and float exponents.
+const char special[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 30, 40, 49, 127, '\x80', '\xFF'};
 
-TEST_F(DoDataFuzz, SeededMutationsApply) {
+TEST_F(DoDataFuzz, SeedsTheirCutsAndMutationsApply) {
     const auto base = seeds();
-    std::mt19937 rng(13579);
-    for (int i = 0; i < 3000; ++i) {
-        std::string s = base[rng() % base.size()];
-        if (rng() % 3 == 0) s += base[rng() % base.size()];
-        const int n = 1 + static_cast<int>(rng() % 4);
-        for (int k = 0; k < n && !s.empty(); ++k) {
-            switch (rng() % 4) {
-            case 0:
-                s[rng() % s.size()] ^= static_cast<char>(1 << (rng() % 8));
-                break;
-            case 1:
-                s[rng() % s.size()] = static_cast<char>(rng() & 0xFF);
-                break;
-            case 2:
-                s.resize(rng() % s.size());
-                break;
-            default:
-                s.insert(rng() % s.size(), 1, static_cast<char>(rng() & 0xFF));
-                break;
-            }
-        }
-        run(s);
-    }
+    // The extra kind of mutation: another whole message behind this one.
+    const Mutator mutate{std::string_view(special, std::size(special)), 8, 24, 300,
+                         [&base](std::string& s, size_t, std::mt19937& rng) { s += base[rng() % base.size()]; }};
+    run("");
+    runmutations(base, 20261215, 1, 12, mutate, [](const std::string& s) { run(s); });
 }
 
 } // namespace
