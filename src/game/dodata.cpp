@@ -166,7 +166,8 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
 }
 
 void Tdo::getdata(int kind) {
-    getdata(id, kind, nullptr, kind == 5 ? 0 : 1);
+    // Barbed wire shakes at every touch: that one may get lost.
+    getdata(id, kind, nullptr, kind == 5 && typ == 2 ? 0 : 1);
 }
 
 int applydynobjremove(Tudp_p& p) {

@@ -146,7 +146,8 @@ struct Tdo {
     int damage(int amount, int player);
     // Upgrades the object for the player; 1 when it upgraded.
     int doupgrade(int player);
-    // Sends the object's state of that kind to the players.
+    // Applies the object's state of that kind and, on the host, sends it (a
+    // barbed wire's kind 5 unreliably, the others reliably).
     void getdata(int kind);
     // The three drawing passes through the current camera: on the ground,
     // at wall height, and over the walls.

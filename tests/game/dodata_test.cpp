@@ -234,14 +234,14 @@ TEST_F(DoData, UnknownIdsAndKindsReadTheirFields) {
     EXPECT_EQ(applydynobjmode(shorty), 1);
 }
 
-TEST_F(DoData, NpcAttacksGoToTheNpc) {
+TEST_F(DoData, NpcAttacksOnAClientHurtNobody) {
     object(30, 1, 1);
     Tudp_p m = body36(1, 9, [](Tudp_p& b) {
         b.wbyte(4);
         b.wbyte(2);
     });
     applydynobjmode(m);
-    EXPECT_EQ(calls(), (lines{"npcattack 1 4 2"}));
+    EXPECT_EQ(calls(), lines{});
 }
 
 TEST_F(DoData, TheHostSendsWhatItApplies) {
@@ -257,7 +257,7 @@ TEST_F(DoData, TheHostSendsWhatItApplies) {
     wall.getdata(5); // a wall's activation changes nothing and still goes out
     Tdo::getdata(77, 5, nullptr, 1);
     EXPECT_EQ(calls(), (lines{"sendtojoined 24 01 00 05 0", "sendtojoined 24 01 00 05 1",
-                              "sendtojoined 24 02 00 08 00 1", "sendtojoined 24 03 00 05 0"}));
+                              "sendtojoined 24 02 00 08 00 1", "sendtojoined 24 03 00 05 1"}));
 }
 
 TEST_F(DoData, RemovalHealthAndSpawnOnAClient) {

@@ -170,7 +170,8 @@ TEST_F(ObjectLogic, ASiteCompletesOnlyIntoABuildingOnceItsTimeIsUp) {
     EXPECT_EQ(calls(), lines{});
     clockms += 500;
     Tdo::draw_ground();
-    EXPECT_EQ(calls(), (lines{"sendtojoined 24 2C 01 01 1", "Tdo::getdata 300 1"}));
+    EXPECT_EQ(calls(), (lines{"sendtojoined 24 2C 01 01 1"}));
+    EXPECT_EQ(dolist.get(300)->typ, 8);
     hosting = 0;
     Tdo::draw_ground();
     EXPECT_EQ(calls(), lines{});
@@ -217,7 +218,8 @@ TEST_F(ObjectLogic, TeleporterEntrancesReloadForTheReloadTime) {
     EXPECT_EQ(calls(), lines{});
     clockms += 1;
     Tdo::draw_ground();
-    EXPECT_EQ(calls(), lines{"Tdo::getdata 4 5"});
+    EXPECT_EQ(calls(), lines{"sendtojoined 24 04 00 05 1"});
+    EXPECT_EQ(gate.mode, 1);
 }
 
 struct beamcase {
@@ -273,9 +275,10 @@ TEST_F(ObjectLogic, LaserMinesArmWhenTheirTimeIsUp) {
     EXPECT_EQ(calls(), lines{});
     clockms += 200;
     Tdo::draw_wall();
-    EXPECT_EQ(calls(), lines{"Tdo::getdata 4 5"});
+    EXPECT_EQ(calls(), lines{"sendtojoined 24 04 00 05 1"});
     EXPECT_EQ(m.t1, nullptr);
-    EXPECT_EQ(m.target, -1);
+    EXPECT_EQ(m.mode, 1);
+    EXPECT_EQ(m.target, 6); // armed, it measures its beam in the same pass
     Tdo::draw_wall(); // no timer left: nothing more
     EXPECT_EQ(calls(), lines{});
 }
@@ -288,7 +291,8 @@ TEST_F(ObjectLogic, AnArmedLaserMineAsksWhoStandsInItsBeamOnlyWhenFirstMeasured)
     player(1, 2, 4 * 32 + 16, 6 * 32 + 16);
     player(2, 0, 4 * 32 + 16, 6 * 32 + 16); // a spectator never triggers
     Tdo::draw_wall();
-    EXPECT_EQ(calls(), lines{"Tdo::inlasermine 4 4 6"});
+    EXPECT_EQ(calls(),
+              (lines{"hook objectkill 4 0", "sendtojoined 23 04 00 1", "explosion 144 144 0.00000000 0.00000000 0 87 0 0"}));
     Tdo::draw_wall();
     EXPECT_EQ(calls(), lines{});
 }
@@ -316,7 +320,8 @@ TEST_F(ObjectLogic, ALaserMineGoesOffWhenItsBeamChangesOrItsWallIsGone) {
         calls();
         c.change();
         Tdo::draw_wall();
-        EXPECT_EQ(calls(), lines{"Tdo::kill 4 0"});
+        EXPECT_EQ(calls(), (lines{"hook objectkill 4 0", "sendtojoined 23 04 00 1",
+                                  "explosion 144 144 0.00000000 0.00000000 0 87 0 0"}));
         EXPECT_EQ(dolist.get(4), nullptr);
         EXPECT_EQ(dolist.size(), 2u);
     }

@@ -217,15 +217,18 @@ TEST_F(Npcs, EnteringATileSetsOffWireGatesAndMinesOfEveryTeam) {
     object(21, 6, 5, 4);     // gate field
     object(22, 20, 5, 4);    // mine
     object(23, 20, 6, 4);    // a mine elsewhere
-    object(24, 21, 8, 8, 1); // an armed laser mine: asked about its beam
+    object(24, 21, 8, 8, 1); // an armed laser mine whose beam misses the tile
     object(25, 21, 8, 8, 0); // an unarmed one: not
     n.m_y = n.y - 32;
     const lines got = run(n, 20);
     // Walking a pixel a frame up from the tile's centre, it enters the
     // tile above in the 17th frame.
-    EXPECT_EQ(got, (lines{"17: Tdo::damage 12 20 0", "17: Tdo::damage 20 60 0", "17: Tdo::getdata 20 5",
-                          "17: Tdo::damage 12 20 0", "17: Tdo::damage 21 100 0", "17: Tdo::kill 22 0",
-                          "17: Tdo::inlasermine 24 5 4"}));
+    EXPECT_EQ(got, (lines{"17: hook objectdamage 12 20 0", "17: sendtojoined 25 0C 00 64 0",
+                          "17: hook objectdamage 20 60 0", "17: sendtojoined 24 14 00 05 0",
+                          "17: hook objectdamage 12 20 0", "17: sendtojoined 25 0C 00 64 0",
+                          "17: hook objectdamage 21 100 0", "17: hook objectkill 21 0", "17: sendtojoined 23 15 00 1",
+                          "17: hook objectkill 22 0", "17: sendtojoined 23 16 00 1",
+                          "17: explosion 176 144 0.00000000 0.00000000 0 77 0 0"}));
     EXPECT_EQ(dolist.get(22), nullptr);
     EXPECT_NE(dolist.get(23), nullptr);
 }
