@@ -156,8 +156,6 @@ struct Tdo {
     static void draw_overwall();
     // Draws the screen images; the HUD calls it while dohudimages is 1.
     static void draw_hud();
-    // Loads an image object's picture from `path`.
-    void iniimage();
     // A turret's or NPC's instant-hit shot from (x, y) along rot: 400 pixel
     // steps to the first wall (tile (tilex, tiley) is no wall to it),
     // through players and collision rectangles but never `shooter`; style 0
