@@ -279,11 +279,12 @@ struct Pen {
     float mw, mh; // model size
     bool turned;
     bool silhouette;
+    float dx = 0; // model units the drawing moves right (upright pictures only)
 
     Inside map(Inside model) const {
-        const float sc = s, h = mh;
+        const float sc = s, h = mh, d = dx;
         if (turned) return [=](float px, float py) { return model(py / sc, h - px / sc); };
-        return [=](float px, float py) { return model(px / sc, py / sc); };
+        return [=](float px, float py) { return model(px / sc - d, py / sc); };
     }
     void fill(Inside model, Rgb col) const { c.fill(map(std::move(model)), silhouette ? white : col); }
 };
@@ -294,13 +295,18 @@ struct Handmade {
     std::function<void(const Pen&)> above; // held and dropped
     float iw, ih;                          // model size from the side
     std::function<void(const Pen&)> aside; // menu and kill feed
+    // How far right of the player's middle the right hand holds a one-handed
+    // melee weapon. The game draws the held picture centred on the player
+    // and mirrors it for the left hand, so the held picture is widened by
+    // twice this on its left and the weapon sits in the hand either way.
+    float grip = 0;
 };
 
 Canvas drawn(float mw, float mh, float s, bool turned, bool silhouette,
-             const std::function<void(const Pen&)>& f) {
-    const int w = int(std::ceil(mw * s)), h = int(std::ceil(mh * s));
+             const std::function<void(const Pen&)>& f, float dx = 0) {
+    const int w = int(std::ceil((mw + dx) * s)), h = int(std::ceil(mh * s));
     Canvas c(turned ? h : w, turned ? w : h, maskmagenta);
-    Pen pen{c, s, mw, mh, turned, silhouette};
+    Pen pen{c, s, mw, mh, turned, silhouette, dx};
     f(pen);
     if (!silhouette) c.outline(outlinecolour);
     return c;
@@ -357,6 +363,8 @@ std::vector<Handmade> handmade() {
                    std::function<void(const Pen&)> aside) {
         h.push_back({id, tw, th, std::move(above), iw, ih, std::move(aside)});
     };
+    // The hand of body frames 0 and 1 is 5.5 pixels beside the middle.
+    auto inhand = [&](float grip) { h.back().grip = grip; };
     // A grenade of a body and band colour; a flag of its cloth's colour, the
     // same picture held and dropped.
     auto grenade = [&](int id, Rgb body, Rgb band) {
@@ -394,6 +402,7 @@ std::vector<Handmade> handmade() {
             p.fill(rect(10, 0.5f, 2, 9), black);
             p.fill(roundrect(1, 3, 9, 4, 1.5f), black);
         });
+    inhand(5.5f);
     add(
         69, 7, 23,
         [](const Pen& p) {
@@ -405,6 +414,7 @@ std::vector<Handmade> handmade() {
             p.fill(polygon({12, 2, 40, 1, 44, 3, 42, 8, 12, 8}), Rgb{160, 162, 168});
             p.fill(roundrect(1, 3, 11, 5, 2), darkwood);
         });
+    inhand(5.5f);
     add(
         74, 8, 18,
         [](const Pen& p) {
@@ -416,6 +426,7 @@ std::vector<Handmade> handmade() {
             p.fill(roundrect(1, 4, 26, 4, 1.5f), Rgb{150, 60, 40});
             p.fill(subtract(circle(30, 6, 5.5f), rect(30, 4.5f, 7, 3)), silver);
         });
+    inhand(5.5f);
     add(
         78, 12, 10,
         [](const Pen& p) {
@@ -441,6 +452,7 @@ std::vector<Handmade> handmade() {
             p.fill(roundrect(1, 2, 18, 14, 3), Rgb{230, 120, 30});
             p.fill(ring(9, 8, 3, 4.5f), black);
         });
+    inhand(3);
     // Grenades and other thrown things.
     grenade(51, Rgb{80, 100, 60}, Rgb{60, 76, 44});
     grenade(52, Rgb{150, 152, 156}, Rgb{60, 110, 220});
@@ -777,7 +789,7 @@ bool drawitems(const std::string& rundir, std::string& error) {
         const std::string base = folder + weaponbase(itemrow(h.id).name);
         const float menuscale = std::min(1.0f, 72.0f / std::max(h.iw, h.ih));
         const float killscale = std::min(0.6f, 14.0f / h.ih);
-        if (!save(drawn(h.tw, h.th, 1, false, false, h.above), base + ".bmp", error) ||
+        if (!save(drawn(h.tw, h.th, 1, false, false, h.above, 2 * h.grip), base + ".bmp", error) ||
             !save(drawn(h.tw, h.th, 1, true, false, h.above), base + "_d.bmp", error) ||
             !save(drawn(h.iw, h.ih, menuscale, false, false, h.aside), base + "_m.bmp", error) ||
             !save(drawn(h.iw, h.ih, killscale, false, true, h.aside), base + "_k.bmp", error))

@@ -4,9 +4,12 @@
 // reference picture tests/data/screenshots/players.png.
 //
 // The pictures of held weapons, armours and flags belong to the item table
-// and are left out here, so that this picture changes only with the
-// players' own pictures and drawing. See tests/support/screencompare.h for
-// the tolerance and FW_UPDATE_SCREENSHOTS.
+// and are left out there, so that this picture changes only with the
+// players' own pictures and drawing. A second picture,
+// tests/data/screenshots/players_weapons.png, shows the Terrorists' looks
+// holding real weapons taken up through the carried items, so that the body
+// frames and the weapons' pictures are seen together. See
+// tests/support/screencompare.h for the tolerance and FW_UPDATE_SCREENSHOTS.
 #include "core/console_fixture.h"
 #include "support/scenesetup.h"
 #include "support/screencompare.h"
@@ -25,6 +28,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace fw::testing {
@@ -103,7 +107,7 @@ TEST_F(PlayerPictures, EveryTeamLookBodyFrameAndEffectLooksAsItsReference) {
         [](Tpl& p) { p.nv = 1; },
         [](Tpl& p) { p.rsarmor = 10; },
         [](Tpl& p) { p.rsarmor = 4, p.team = 2; },
-        [](Tpl& p) { p.armor = 206; },               // stealth
+        [](Tpl& p) { p.armor = 206; }, // stealth
         [](Tpl& p) { p.flashlight = 1; },
         [](Tpl& p) { p.reloadani = 5, p.look = 2; }, // reloading shows frame 3
         [](Tpl& p) { p.knifeslash = 4; },
@@ -119,6 +123,50 @@ TEST_F(PlayerPictures, EveryTeamLookBodyFrameAndEffectLooksAsItsReference) {
     }
     drawnow();
     EXPECT_TRUE(matchesreference(gfx::grabpixmap(0, 0, shotw, shoth), "players"));
+}
+
+TEST_F(PlayerPictures, BodyFramesHoldingRealWeaponsLookAsTheirReference) {
+    loadallweaponimages();
+    gfx::setclscolor(96, 96, 96);
+    gfx::cls();
+    // Columns by held type: nothing, Knife, Machete, Wrench, Chainsaw, HE and
+    // Satchel Charge
+    // (frames 0 and 1 by hand), Claw (2), USP and its silenced form (3),
+    // AK-47, AWP and M134 (4 and 5 by hand). Rows: the four Terrorist
+    // looks, right-handed, then left-handed.
+    struct Column {
+        int typ, mode;
+    };
+    constexpr Column columns[] = {{0, 0},  {50, 0}, {69, 0}, {74, 0}, {85, 0}, {51, 0}, {89, 0},
+                                  {78, 0}, {1, 0},  {1, 1},  {30, 0}, {35, 0}, {90, 0}};
+    constexpr int wide = shotw / int(std::size(columns)), high = shoth / 8;
+    for (int hand = 0; hand < 2; ++hand) {
+        lefthand = uint8_t(hand);
+        for (int look = 0; look < 4; ++look) {
+            const int row = hand * 4 + look;
+            for (int c = 0; c < int(std::size(columns)); ++c) {
+                Tpl& p = addplayer(nextid++, 1, 100);
+                p.look = look;
+                p.x = float(wide / 2 + c * wide);
+                p.y = float(high / 2 + 6 + row * high);
+                const int typ = columns[c].typ;
+                if (typ == 0) continue;
+                // Half the weapons are handed over and then taken up, half made on taking them up.
+                if (c % 2 == 0) {
+                    ASSERT_NE(p.giveweapon(typ), nullptr) << typ;
+                    ASSERT_EQ(p.setweapon(typ, 0), 1) << typ;
+                } else {
+                    ASSERT_EQ(p.setweapon(typ, 1), 1) << typ;
+                }
+                ASSERT_EQ(p.weapon->typ, typ);
+                p.weapon->mode = columns[c].mode;
+                p.weapon->ammoin = 1; // a satchel charge in hand, not its remote
+            }
+            drawnow();
+        }
+    }
+    lefthand = 0;
+    EXPECT_TRUE(matchesreference(gfx::grabpixmap(0, 0, shotw, shoth), "players_weapons"));
 }
 
 } // namespace
