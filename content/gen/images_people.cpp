@@ -45,11 +45,11 @@ Shader lit(Rgb base, float cx, float cy, float r) {
     };
 }
 
-// People whom the game lays over the floor by multiplying (hostages and the
-// creatures), which darkens every colour, are drawn this much brighter so
-// that they keep their hue. Players and zombies are blended over the floor
-// as they are (their colours must read the same on every floor, and the
-// stealth suit fades them), so their looks keep their own colours.
+// People whom the game lays over the floor by multiplying (the creatures),
+// which darkens every colour, are drawn this much brighter so that they keep
+// their hue. Players, zombies and hostages are drawn over the floor as they
+// are (their colours must read the same on every floor, and the stealth suit
+// fades players), so their looks keep their own colours.
 constexpr float multiplied = 1.55f;
 
 Look brighter(Look l) {
@@ -191,7 +191,7 @@ Canvas hostages(const Imagefile& f) {
     return sheet(f, [&](Canvas& c, int i) {
         Look l{shirts[i], shirts[i], hair[i], scale(shirts[i], 0.8f), {214, 170, 130}, 0, 0};
         // Hands up, on the back of the head.
-        person(c, l, Pose{9.0f, 12.5f, 23.0f, 12.5f}, 40u + uint32_t(i));
+        person(c, l, Pose{9.0f, 12.5f, 23.0f, 12.5f}, 40u + uint32_t(i), false);
     });
 }
 

@@ -8,7 +8,8 @@
 // players' own pictures and drawing. A second picture,
 // tests/data/screenshots/players_weapons.png, shows the Terrorists' looks
 // holding real weapons taken up through the carried items, so that the body
-// frames and the weapons' pictures are seen together. See
+// frames and the weapons' pictures are seen together. A third,
+// tests/data/screenshots/hostages.png, shows every hostage look. See
 // tests/support/screencompare.h for the tolerance and FW_UPDATE_SCREENSHOTS.
 #include "core/console_fixture.h"
 #include "support/scenesetup.h"
@@ -17,6 +18,7 @@
 #include "base/framestate.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hostages.h"
 #include "game/itemmedia.h"
 #include "game/items.h"
 #include "game/player.h"
@@ -167,6 +169,31 @@ TEST_F(PlayerPictures, BodyFramesHoldingRealWeaponsLookAsTheirReference) {
     }
     lefthand = 0;
     EXPECT_TRUE(matchesreference(gfx::grabpixmap(0, 0, shotw, shoth), "players_weapons"));
+}
+
+TEST_F(PlayerPictures, EveryHostageLookLooksAsItsReference) {
+    gfx::setclscolor(96, 96, 96);
+    gfx::cls();
+    // The eight looks, then looks the picture has no frame for (as a server
+    // may send them), which show the first. The upper row stands upright
+    // without shadows, the lower turned and with them.
+    constexpr int looks[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 255, -1};
+    constexpr int wide = shotw / int(std::size(looks));
+    for (int row = 0; row < 2; ++row) {
+        playershadows = uint8_t(row);
+        shadows = uint8_t(row * 50);
+        for (int i = 0; i < int(std::size(looks)); ++i) {
+            Thostage* h = Thostage::add(1);
+            ASSERT_NE(h, nullptr);
+            h->look = looks[i];
+            h->x = float(wide / 2 + i * wide);
+            h->y = float(28 + row * 48);
+            h->rot = float(row * i * 33);
+        }
+        Thostage::draw();
+        Thostage::freeall();
+    }
+    EXPECT_TRUE(matchesreference(gfx::grabpixmap(0, 0, shotw, 104), "hostages"));
 }
 
 } // namespace
