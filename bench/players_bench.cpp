@@ -8,7 +8,9 @@
 // HostagesFollowFrame adds 20 hostages, each following one of 20 running
 // Counter-Terrorists through the walls' gaps: their frame (drawing, walking,
 // path planning) against the same hostages standing, with the path searches
-// per frame counted apart.
+// per frame counted apart. ItemsHostFrame times the logic of the
+// projectiles, ground projectiles, items and hostages of such a frame
+// together.
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "base/framestate.h"
@@ -17,8 +19,8 @@
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/itemmedia.h"
 #include "game/hostages.h"
+#include "game/itemmedia.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
@@ -30,8 +32,11 @@
 #include "world/particles.h"
 #include "world/tiles.h"
 
+#include "projectilefeed.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -55,13 +60,16 @@ struct Gun {
 };
 constexpr Gun guns[] = {{90, 2}, {40, 2}, {35, 65}, {45, 30}};
 
+// Items lying on the map: weapons, grenades, ammunition, armour and pick-ups.
+constexpr int lyingtypes[] = {30, 1, 51, 61, 62, 64, 66, 57, 32, 40};
+
 std::shared_ptr<Tudp_con> someconnection() {
     static char where;
     return std::shared_ptr<Tudp_con>(reinterpret_cast<Tudp_con*>(&where), [](Tudp_con*) {});
 }
 
-// The 100x100 map with a few walls across the middle, the pictures and a
-// hosting frame's values; false when no window opens.
+// The 100x100 map with a few walls across the middle, the item table, the
+// pictures and a hosting frame's values; false when no window opens.
 bool hostscene(benchmark::State& state) {
     resetprocess();
     if (!gfx::opengraphics(640, 480, false, "bench")) {
@@ -69,6 +77,7 @@ bool hostscene(benchmark::State& state) {
         return false;
     }
     inittileclass();
+    defineitems();
     mapwidth = mapheight = 99;
     makemapgrids();
     maptile.fill(mode_floor_dirt);
@@ -78,6 +87,10 @@ bool hostscene(benchmark::State& state) {
     legsimg = picture(32, 32, 8);
     shadowimg = picture(32, 32, 1);
     hostagesimg = picture(32, 32, 8);
+    grenadeimg = picture(8, 8, 1);
+    rocketimg = picture(8, 16, 1);
+    for (int typ : lyingtypes) itemimage[size_t(typ)] = picture(16, 16, 1);
+    for (int typ : {53, 72}) itemimage[size_t(typ)] = picture(16, 16, 1);
     playershadows = 1;
     shadows = 50;
     hosting = 1;
@@ -87,11 +100,9 @@ bool hostscene(benchmark::State& state) {
     return true;
 }
 
-void BM_PlayersHostFrame(benchmark::State& state) {
-    if (!hostscene(state)) return;
-    const bool active = state.range(0) != 0;
-
-    std::vector<Titem> held(32);
+// 32 players spread over the map, the teams taking turns; the first is the
+// local player with the camera on him.
+void addplayers() {
     for (int i = 0; i < 32; ++i) {
         auto p = std::make_shared<Tpl>();
         p->id = i + 1;
@@ -100,18 +111,38 @@ void BM_PlayersHostFrame(benchmark::State& state) {
         p->x = float(200 + i % 8 * 350);
         p->y = float(200 + i / 8 * 700);
         p->rot = float(i * 11);
-        if (i > 0) {
-            p->con = someconnection();
-            p->net_mode = 1;
-        }
-        held[size_t(i)] = Titem{.id = i + 1, .typ = guns[i % 4].typ, .player = i + 1, .ammo = 999, .ammoin = 999};
-        p->weapon = &held[size_t(i)];
-        p->firetimer = Ttimer::set(0);
-        Tpl& added = playerlist.add(p);
-        if (i == 0) localplayer = &added;
+        playerlist.add(p);
     }
+    localplayer = Tpl::get(1);
     viewx = int(localplayer->x) - 320;
     viewy = int(localplayer->y) - 240;
+}
+
+// Every player runs a step along a wide circle.
+void runincircles(float turn) {
+    playerlist.each([&](Tpl& p) {
+        p.rot += turn;
+        const double r = double(p.rot) * M_PI / 180.0;
+        p.move(float(p.x + std::sin(r) * 2.4), float(p.y - std::cos(r) * 2.4), 1, 1);
+    });
+}
+
+void BM_PlayersHostFrame(benchmark::State& state) {
+    if (!hostscene(state)) return;
+    const bool active = state.range(0) != 0;
+
+    addplayers();
+    std::vector<Titem> held(32);
+    playerlist.each([&](Tpl& p) {
+        const size_t i = size_t(p.id - 1);
+        if (i > 0) {
+            p.con = someconnection();
+            p.net_mode = 1;
+        }
+        held[i] = Titem{.id = p.id, .typ = guns[i % 4].typ, .player = p.id, .ammo = 999, .ammoin = 999};
+        p.weapon = &held[i];
+        p.firetimer = Ttimer::set(0);
+    });
 
     gfx::test_countonly(true);
     int64_t frames = 0, shots = 0;
@@ -120,11 +151,9 @@ void BM_PlayersHostFrame(benchmark::State& state) {
         secondtick = frames % 60 == 0 ? 1 : 0;
         ms100tick = frames % 6 == 0 ? 1 : 0;
         if (active) {
+            // Running, turning a little each frame, and back at the map's edges.
+            runincircles(1.5f);
             playerlist.each([&](Tpl& p) {
-                // Running, turning a little each frame, and back at the map's edges.
-                p.rot += 1.5f;
-                const double r = double(p.rot) * M_PI / 180.0;
-                p.move(float(p.x + std::sin(r) * 2.4), float(p.y - std::cos(r) * 2.4), 1, 1);
                 p.net_moved = 1;
                 p.net_rotated = 1;
                 const int rate = guns[(p.id - 1) % 4].rate;
@@ -145,82 +174,73 @@ void BM_PlayersHostFrame(benchmark::State& state) {
     resetprocess();
 }
 
-BENCHMARK(BM_PlayersHostFrame)->Name("PlayersHostFrame")->Arg(0)->Arg(1)->ArgNames({"active"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayersHostFrame)
+    ->Name("PlayersHostFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"active"})
+    ->Unit(benchmark::kMicrosecond);
 
-// The projectiles' share of a hosting frame on the same map: 100 in flight,
-// half of them grenades thrown from the Grenade Launcher (bouncing, then going
-// off) and half rockets (stepping into players and walls), topped up every
-// frame as they go off, and 30 lying on the ground (10 smoke grenades, 10 gas
-// grenades, 10 fires) that make their clouds and hurt the 32 players around
-// them every 300 ms. Drawing is count-only. The baseline is the same frame
-// with both lists empty.
-void BM_ProjectilesHostFrame(benchmark::State& state) {
-    resetprocess();
-    if (!gfx::opengraphics(640, 480, false, "bench")) {
-        state.SkipWithError(gfx::graphicserror().c_str());
-        return;
-    }
+// The items' share of a hosting frame on the same map, with the 32 players
+// running in circles: 100 projectiles in flight (grenades thrown from the
+// Grenade Launcher and rockets, see projectilefeed.h), launched again every
+// frame as they go off; 30 lying on the ground (10 smoke grenades, 10 gas
+// grenades, 10 fires) that make their clouds and hurt the players around
+// them every 300 ms; 100 items lying on the map away from the players'
+// paths; and 20 hostages following the 16 Counter-Terrorists. What is timed
+// is only their logic of the frame (the projectiles', the items' and the
+// hostages' passes, drawing count-only), not the players' running. The
+// hostages' path searches per frame are counted apart. The baseline is the
+// same frame with all those lists empty.
+void BM_ItemsHostFrame(benchmark::State& state) {
+    if (!hostscene(state)) return;
     const bool active = state.range(0) != 0;
-    inittileclass();
-    defineitems();
-    mapwidth = mapheight = 99;
-    makemapgrids();
-    maptile.fill(mode_floor_dirt);
-    for (int i = 10; i < 90; i += 20)
-        for (int j = 20; j < 80; ++j) maptile.at(i, j) = mode_wall;
-    grenadeimg = picture(8, 8, 1);
-    rocketimg = picture(8, 16, 1);
-    for (int typ : {53, 72}) itemimage[typ] = picture(16, 16, 1);
-    hosting = 1;
     particles = 2;
     light = 0;
-    frametime = 1;
-    clockms = 100000;
-    sys::seedrnd(1);
-    for (int i = 0; i < 32; ++i) {
-        auto p = std::make_shared<Tpl>();
-        p->id = i + 1;
-        p->team = 1 + i % 2;
-        p->health = p->maxhealth = 100;
-        p->x = float(200 + i % 8 * 350);
-        p->y = float(200 + i / 8 * 700);
-        playerlist.add(p);
-    }
-    viewx = 200 - 320;
-    viewy = 200 - 240;
-    int launched = 0;
-    auto topup = [&] {
-        while (projlist.size() < 100) {
-            const int typ = launched % 2 ? 48 : 49;
-            Tpro* p = Tpro::add(-1, typ, 1 + launched % 32);
-            ++launched;
-            if (p == nullptr) break;
-            p->x = float(sys::rand(40, 3100));
-            p->y = float(sys::rand(40, 3100));
-            p->dir = p->rot = float(sys::rand(0, 359));
-            p->flydist = itemrange[size_t(typ)];
-        }
-    };
+    addplayers();
+    bench::Projectilefeed feed;
     if (active) {
         const int ground[] = {53, 72, 73};
         for (int i = 0; i < 30; ++i) {
             const Tpl* near = playerlist.get(1 + i);
             Tpro::addground(200, ground[i % 3], 1 + i, near->x + 20, near->y);
         }
-        topup();
+        feed.topup();
+        // Rows of tiles that no player's circle crosses and no wall stands on.
+        const int rows[] = {13, 15, 17, 88};
+        for (int i = 0; i < 100; ++i) {
+            Titem* it = Titem::add(-1, lyingtypes[i % 10], 2 + i % 25 * 4, rows[i / 25]);
+            if (it != nullptr) it->ammo = it->ammoin = 30;
+        }
+        for (int i = 0; i < 20; ++i) {
+            const Tpl* leader = playerlist.get(2 + i % 16 * 2);
+            Thostage* h = Thostage::add(1);
+            h->x = leader->x + 64;
+            h->y = leader->y + 64;
+            // Rockets and grenades hurt them: keep all 20 walking to the end.
+            h->health = 1000000;
+            Thostage::use(leader->id, h->id, 1);
+        }
     }
     gfx::test_countonly(true);
     int64_t frames = 0;
+    hostagepathsearches = 0;
     for (auto _ : state) {
         clockms += 20;
         secondtick = frames % 50 == 0 ? 1 : 0;
         ms100tick = frames % 5 == 0 ? 1 : 0;
+        runincircles(0.5f);
         if (active) {
             groundprojlist.each([](Tpro& g) { g.time = 30; });
-            topup();
+            feed.topup();
         }
+        const auto start = std::chrono::steady_clock::now();
         Tpro::draw_flying();
         Tpro::draw_ground();
+        Titem::draw();
+        Thostage::draw();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         gfx::flip();
         // Nothing draws the particles here, which would let them fade: the
         // frame's trails and clouds go, so the layers stay as short as in a game.
@@ -229,15 +249,19 @@ void BM_ProjectilesHostFrame(benchmark::State& state) {
         ++frames;
     }
     gfx::test_countonly(false);
-    state.counters["launched/frame"] = frames ? double(launched) / double(frames) : 0;
+    state.counters["launched/frame"] = frames ? double(feed.launched) / double(frames) : 0;
+    state.counters["pathsearches/frame"] = frames ? double(hostagepathsearches) / double(frames) : 0;
+    state.counters["items"] = double(itemlist.size());
+    state.counters["hostages"] = double(hostagelist.size());
     resetprocess();
 }
 
-BENCHMARK(BM_ProjectilesHostFrame)
-    ->Name("ProjectilesHostFrame")
+BENCHMARK(BM_ItemsHostFrame)
+    ->Name("ItemsHostFrame")
     ->Arg(0)
     ->Arg(1)
     ->ArgNames({"active"})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_HostagesFollowFrame(benchmark::State& state) {
@@ -268,11 +292,7 @@ void BM_HostagesFollowFrame(benchmark::State& state) {
         clockms += 16;
         secondtick = frames % 60 == 0 ? 1 : 0;
         // The leaders run in wide circles, so the hostages keep walking and planning.
-        playerlist.each([&](Tpl& p) {
-            p.rot += 0.5f;
-            const double r = double(p.rot) * M_PI / 180.0;
-            p.move(float(p.x + std::sin(r) * 2.4), float(p.y - std::cos(r) * 2.4), 1, 1);
-        });
+        runincircles(0.5f);
         Thostage::draw();
         gfx::flip();
         ++frames;
