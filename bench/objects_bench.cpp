@@ -1,17 +1,22 @@
 // A hosting frame of subsystem 3 with its objects: 32 players running on a
-// 100x100 map, 20 items lying about, and 200 objects (40 walls, 20 turrets,
+// 100x100 map, 20 items lying about, 100 projectiles in flight (grenades
+// from the Grenade Launcher and rockets, launched again as they go off; see
+// projectilefeed.h), and 200 objects (40 walls, 20 turrets,
 // 40 mines, 10 laser mines, 50 NPCs, 40 images) going through their ground
 // and wall passes, 3,000 frames of 20 ms under a set clock. No window is
 // open, so the drawing calls find no pictures and return at once: what is
 // timed is the logic (turret scans and bursts with their shots, NPC thinking
-// and walking, laser beams, the players' and items' per-frame rules).
+// and walking, laser beams, the players', items' and projectiles' per-frame
+// rules).
 // Turrets and NPCs are among the players, the mines in a fenced-off part of
 // the map, so the object count stays as set up.
 //
 // Each frame is timed on its own; the counters give the mean and the 99th
 // percentile in milliseconds (goals: under 0.5 and 1) and the work done per
 // frame: one-pixel shot steps, turret scans and NPC thinks. The baseline
-// (objects 0) is the same frame without the objects.
+// (objects 0) is the same frame without the objects. The projectiles fly
+// among the players; launching them again and clearing the particles they
+// leave (nothing draws them here) are not timed.
 #include "app/reset.h"
 #include "base/framestate.h"
 #include "base/standins.h"
@@ -21,10 +26,15 @@
 #include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
+#include "game/projectiles.h"
 #include "platform/sys.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/tiles.h"
+
+#include "projectilefeed.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +112,7 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
         inittileclass();
         initgamemodes();
         initnpchealth();
+        defineitems();
         mapwidth = mapheight = 99;
         makemapgrids();
         maptile.fill(mode_floor_dirt);
@@ -124,6 +135,8 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
         }
         for (int i = 0; i < 20; ++i) Titem::add(-1, 61 + i % 2, 2 + i * 2, 45);
         if (withobjects) setupobjects();
+        bench::Projectilefeed feed{.size = 100, .lo = 64, .hi = 1700};
+        feed.topup();
 
         std::vector<double> ms;
         ms.reserve(3000);
@@ -142,11 +155,14 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
             Tdo::draw_ground();
             Titem::draw();
             Tpl::draw();
+            Tpro::draw_flying();
             Tdo::draw_wall();
             Tdo::draw_overwall();
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             if (standincalls.size() > 1000) standincalls.clear();
+            Tp::freeall();
+            feed.topup();
         }
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
@@ -158,6 +174,7 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
         state.counters["shotsteps/frame"] = double(doshotsteps - steps0) / 3000;
         state.counters["turretscans/frame"] = double(doturretscans - scans0) / 3000;
         state.counters["npcthinks/frame"] = double(donpcthinks - thinks0) / 3000;
+        state.counters["launched/frame"] = double(feed.launched) / 3000;
     }
     resetprocess();
 }
