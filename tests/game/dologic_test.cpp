@@ -206,6 +206,25 @@ TEST_F(ObjectLogic, ASiteReplacedUnderItsIdInTheMiddleOfThePassLeavesTheWalkWhol
     EXPECT_EQ(dolist.size(), 2u);
 }
 
+TEST_F(ObjectLogic, ASiteCompletingInThePassHandsItsIdToTheBuildingAndTheWalkGoesOn) {
+    initdotypes();
+    mp_teleportreload = 2;
+    Tdo& site = object(300, 10, 2, 2, 1, 8);
+    site.t1 = Ttimer::set(0);
+    const auto old = dolist.share(&site);
+    Tdo& after = object(301, 13, 5, 5, 1, 0); // a reloading entrance later in the list
+    Tdo::draw_ground();
+    ASSERT_NE(dolist.get(300), nullptr);
+    EXPECT_EQ(dolist.get(300)->typ, 8);
+    if (dolist.get(300) != old.get()) {
+        EXPECT_FALSE(dolist.live(old.get()));
+    }
+    EXPECT_NE(after.t1, nullptr); // the walk went on past the completed site
+    Tdo::draw_ground();
+    Tdo::draw_wall();
+    EXPECT_EQ(dolist.size(), 2u);
+}
+
 TEST_F(ObjectLogic, TeleporterEntrancesReloadForTheReloadTime) {
     mp_teleportreload = 3;
     Tdo& gate = object(4, 13, 2, 2, 1, 0);

@@ -233,6 +233,20 @@ TEST_F(Npcs, EnteringATileSetsOffWireGatesAndMinesOfEveryTeam) {
     EXPECT_NE(dolist.get(23), nullptr);
 }
 
+TEST_F(Npcs, AnNpcKilledByWhatItStepsOnTouchesNothingMore) {
+    Tdo& n = npc(12, 1, 5, 5);
+    const auto held = dolist.share(&n);
+    n.health = 15; // the wire's 20 kills it
+    object(20, 2, 5, 4);  // barbed wire
+    object(22, 20, 5, 4); // a mine on the same tile, touched after the wire
+    n.m_y = n.y - 32;
+    const lines got = run(n, 17);
+    EXPECT_FALSE(dolist.live(held.get()));
+    EXPECT_EQ(matching(got, "objectkill 12").size(), 1u);
+    EXPECT_TRUE(matching(got, "explosion").empty()); // the mine was never reached
+    EXPECT_NE(dolist.get(22), nullptr);
+}
+
 TEST_F(Npcs, AnNpcFreedByItsOwnAttackStopsThere) {
     Tdo& n = npc(12, 1, 5, 5);
     const auto held = dolist.share(&n);
