@@ -9,7 +9,9 @@
 // and walking, laser beams, the players', items' and projectiles' per-frame
 // rules).
 // Turrets and NPCs are among the players, the mines in a fenced-off part of
-// the map, so the object count stays as set up.
+// the map. Turret shots wear walls and turrets of the other side down; what
+// they destroy is put back between frames (untimed, counted as
+// "restored/frame"), so the object count stays as set up.
 //
 // Each frame is timed on its own; the counters give the mean and the 99th
 // percentile in milliseconds (goals: under 0.5 and 1) and the work done per
@@ -105,6 +107,24 @@ void setupobjects() {
     }
 }
 
+// Puts back, as they were set up, the buildings destroyed during a frame,
+// with their tile a wall again and a fresh scan timer; the number put back.
+int restoreobjects(const std::vector<Tdo>& setup) {
+    int restored = 0;
+    for (const Tdo& s : setup) {
+        if (dolist.get(s.id) != nullptr) continue;
+        auto o = std::make_shared<Tdo>(s);
+        o->t1 = o->typ == 8 || o->typ == 11 || o->typ == 12 ? Ttimer::set(0) : nullptr;
+        o->t2 = nullptr;
+        o->col = nullptr;
+        dolist.add(o);
+        if (o->typ != 30 && o->typ != 40 && o->typ != 20 && o->typ != 21)
+            maptile.at(int(o->x) / 32, int(o->y) / 32) = mode_wall;
+        ++restored;
+    }
+    return restored;
+}
+
 void BM_ObjectsHostFrame(benchmark::State& state) {
     const bool withobjects = state.range(0) != 0;
     for (auto _ : state) {
@@ -135,6 +155,9 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
         }
         for (int i = 0; i < 20; ++i) Titem::add(-1, 61 + i % 2, 2 + i * 2, 45);
         if (withobjects) setupobjects();
+        std::vector<Tdo> setup;
+        dolist.each([&](const Tdo& o) { setup.push_back(o); });
+        int64_t restored = 0;
         bench::Projectilefeed feed{.size = 100, .lo = 64, .hi = 1700};
         feed.topup();
 
@@ -163,6 +186,7 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
             if (standincalls.size() > 1000) standincalls.clear();
             Tp::freeall();
             feed.topup();
+            restored += restoreobjects(setup);
         }
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
@@ -171,6 +195,7 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
         state.counters["mean_ms"] = sum / double(ms.size());
         state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
         state.counters["objects"] = double(dolist.size());
+        state.counters["restored/frame"] = double(restored) / 3000;
         state.counters["shotsteps/frame"] = double(doshotsteps - steps0) / 3000;
         state.counters["turretscans/frame"] = double(doturretscans - scans0) / 3000;
         state.counters["npcthinks/frame"] = double(donpcthinks - thinks0) / 3000;
