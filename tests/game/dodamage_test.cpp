@@ -14,6 +14,7 @@
 #include "game/player.h"
 #include "platform/sys.h"
 #include "script/lua.h"
+#include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -41,28 +42,18 @@ class DoDamage : public ::testing::Test {
     }
 
     void fresh() {
-        resetprocess();
         held.clear();
-        testing::watchsendtojoined();
-        inittileclass();
-        initgamemodes();
+        testing::objectmap(19, 19, 0, 7);
         initparticlelists();
-        sys::seedrnd(7);
-        mapwidth = 19;
-        mapheight = 19;
-        makemapgrids();
         tilecount = 0;
         tilemode.assign(1, mode_floor_dirt);
         mapframe.fill(0);
-        maptile.fill(mode_floor_dirt);
-        hosting = 1;
         gore = 0;
         particles = 0;
         mp_killteambuildings = 0;
         mp_killbuildingmoney = 1;
         mp_killbuildings = 0;
-        for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "name " + itos(i);
-        initdotypes();
+        testing::namedobjecttypes();
         standincalls.clear();
     }
     Tpl& player(int id, int team, float x = 0, float y = 0, float rot = 0, int typ = 0) {

@@ -11,6 +11,7 @@
 #include "game/dynobj.h"
 #include "net/packet.h"
 #include "platform/sys.h"
+#include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -35,18 +36,9 @@ class DoData : public ::testing::Test {
     void TearDown() override { resetprocess(); }
 
     static void fresh() {
-        resetprocess();
-        testing::watchsendtojoined();
-        inittileclass();
+        testing::objectmap(19, 19, 10000, 9);
         initparticlelists();
-        sys::seedrnd(9);
-        mapwidth = 19;
-        mapheight = 19;
-        makemapgrids();
-        maptile.fill(mode_floor_dirt);
-        for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "name " + std::to_string(i);
-        initdotypes();
-        clockms = 10000;
+        testing::namedobjecttypes();
         hosting = 0;
         standincalls.clear();
     }

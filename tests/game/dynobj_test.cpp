@@ -12,6 +12,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -33,22 +34,12 @@ class DynObj : public ::testing::Test {
     void TearDown() override { resetprocess(); }
 
     static void fresh() {
-        resetprocess();
-        testing::watchsendtojoined();
-        inittileclass();
+        testing::objectmap(19, 19, 0, 5);
         initentitytypes();
-        sys::seedrnd(5);
-        mapwidth = 19;
-        mapheight = 19;
-        makemapgrids();
         tilecount = 0;
         tilemode.assign(1, mode_floor_dirt);
         mapframe.fill(0);
-        maptile.fill(mode_floor_dirt);
-        hosting = 1;
-        // Types show their language's names; without one they do not spawn.
-        for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "name " + std::to_string(i);
-        initdotypes();
+        testing::namedobjecttypes();
         standincalls.clear();
     }
     static Tpl& player(int id, int team) {

@@ -15,6 +15,7 @@
 #include "game/player.h"
 #include "platform/sys.h"
 #include "script/lua.h"
+#include "support/objectfixture.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -53,22 +54,10 @@ class Hostages : public ::testing::Test {
     void fresh() {
         resetprocess();
         weapons.clear();
-        inittileclass();
         initentitytypes();
-        initgamemodes();
         initparticlelists();
-        sys::seedrnd(5);
-        mapwidth = 19;
-        mapheight = 19;
-        makemapgrids();
-        maptile.fill(mode_floor_dirt);
-        hosting = 1;
-        gore = 0;
-        particles = 0;
-        visibleshots = 0;
-        bullets = 0;
-        mp_damagefactor = 1;
-        mp_lagcompensation = 0;
+        testing::floormap(19, 19, 5);
+        testing::plainshots();
         standincalls.clear();
     }
     // A living player of the team at the centre of tile (tx, ty).

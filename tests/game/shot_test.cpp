@@ -12,6 +12,7 @@
 #include "game/player.h"
 #include "platform/sys.h"
 #include "script/lua.h"
+#include "support/objectfixture.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
@@ -46,21 +47,9 @@ class Shot : public ::testing::Test {
     void fresh() {
         resetprocess();
         weapons.clear();
-        inittileclass();
-        initgamemodes();
         initparticlelists();
-        sys::seedrnd(11);
-        mapwidth = 19;
-        mapheight = 19;
-        makemapgrids();
-        maptile.fill(mode_floor_dirt);
-        hosting = 1;
-        gore = 0;
-        particles = 0;
-        visibleshots = 0;
-        bullets = 0;
-        mp_damagefactor = 1;
-        mp_lagcompensation = 0;
+        testing::floormap(19, 19, 11);
+        testing::plainshots();
         sv_friendlyfire = {0, 0};
         sv_gamemode = {0, 0};
         itemrange[gun] = 100;

@@ -2,6 +2,7 @@
 // through what it asked of the hooks, hits, kills, chat, positions and
 // objects, and what it changed in the round and the entities.
 #include "app/reset.h"
+#include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "base/color.h"
 #include "base/standins.h"
@@ -38,18 +39,9 @@ class TileEntry : public ::testing::Test {
     void TearDown() override { resetprocess(); }
 
     static void fresh() {
-        resetprocess();
-        testing::watchsendtojoined();
-        inittileclass();
+        testing::objectmap(9, 9, 0, 3);
         initentitytypes();
-        initgamemodes();
         initdotypes();
-        sys::seedrnd(3);
-        mapwidth = 9;
-        mapheight = 9;
-        makemapgrids();
-        maptile.fill(mode_floor_dirt);
-        hosting = 1;
         standincalls.clear();
     }
     // A living player of the team at the centre of tile (tx, ty), not yet

@@ -7,6 +7,8 @@
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
+#include "core/lang.h"
+#include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/player.h"
 #include "platform/sys.h"
@@ -20,22 +22,45 @@
 
 namespace fw::testing {
 
-// The process reset, then a map of (highest index) w x h floor tiles on the
-// host with the clock at `clock` and the random seed `seed`.
-inline void objectmap(int w, int h, int32_t clock, int32_t seed) {
-    resetprocess();
-    watchsendtojoined();
+// A map of (highest index) w x h floor tiles on the host, with the tile
+// classes and game modes set and the random seed `seed`.
+inline void floormap(int w, int h, int32_t seed) {
     inittileclass();
     initgamemodes();
-    initnpchealth();
     sys::seedrnd(seed);
     mapwidth = w;
     mapheight = h;
     makemapgrids();
     maptile.fill(mode_floor_dirt);
     hosting = 1;
+}
+
+// Shots that hit for exactly their weapon's damage and leave no blood,
+// particles or tracers behind, so that tests see only what was hit.
+inline void plainshots() {
+    gore = 0;
+    particles = 0;
+    visibleshots = 0;
+    bullets = 0;
+    mp_damagefactor = 1;
+    mp_lagcompensation = 0;
+}
+
+// The process reset, then a floor map (above) with the clock at `clock`.
+inline void objectmap(int w, int h, int32_t clock, int32_t seed) {
+    resetprocess();
+    watchsendtojoined();
+    floormap(w, h, seed);
+    initnpchealth();
     clockms = clock;
     standincalls.clear();
+}
+
+// The object type table with a language's names ("name 401" ...): types
+// without a name do not spawn.
+inline void namedobjecttypes() {
+    for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "name " + std::to_string(i);
+    initdotypes();
 }
 
 // A listed object with 100 health standing on tile (tx, ty).
