@@ -57,22 +57,9 @@ class DoDamage : public ::testing::Test {
         standincalls.clear();
     }
     Tpl& player(int id, int team, float x = 0, float y = 0, float rot = 0, int typ = 0) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = 100;
-        p->money = 1000;
-        p->x = x;
-        p->y = y;
-        p->rot = rot;
-        if (typ != 0) {
-            auto w = std::make_shared<Titem>();
-            w->typ = typ;
-            w->player = id;
-            p->weapon = w.get();
-            held.push_back(w);
-        }
-        return playerlist.add(p);
+        Tpl& p = testing::armedplayer(id, team, x, y, rot, typ, held);
+        p.money = 1000;
+        return p;
     }
     static Tdo& object(int typ, int tx, int ty, int team, int owner) {
         Tdo* o = Tdo::add(-1, typ, float(tx * 32), float(ty * 32));

@@ -60,21 +60,7 @@ class Shot : public ::testing::Test {
     }
     // A living player at (x, y) facing `rot`, holding `typ` (0 nothing).
     Tpl& player(int id, int team, float x, float y, float rot = 0, int typ = 0) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = 100;
-        p->x = x;
-        p->y = y;
-        p->rot = rot;
-        if (typ != 0) {
-            auto w = std::make_shared<Titem>();
-            w->typ = typ;
-            w->player = id;
-            p->weapon = w.get();
-            weapons.push_back(w);
-        }
-        return playerlist.add(p);
+        return testing::armedplayer(id, team, x, y, rot, typ, weapons);
     }
     static lines calls() {
         lines out(standincalls.begin(), standincalls.end());

@@ -10,6 +10,7 @@
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
+#include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
 #include "support/sendwatch.h"
@@ -86,6 +87,28 @@ inline Tpl& playerat(int id, int team, float x, float y) {
     p->y = y;
     p->tilex = int(x) / 32;
     p->tiley = int(y) / 32;
+    return playerlist.add(p);
+}
+
+// A living player of the team at map pixel (x, y), facing `rot` and holding
+// a weapon of type `typ` (0 nothing), whose record `held` keeps. He has not
+// entered his tile yet: his first move there is a tile entry.
+inline Tpl& armedplayer(int id, int team, float x, float y, float rot, int typ,
+                        std::vector<std::shared_ptr<Titem>>& held) {
+    auto p = std::make_shared<Tpl>();
+    p->id = id;
+    p->team = team;
+    p->health = 100;
+    p->x = x;
+    p->y = y;
+    p->rot = rot;
+    if (typ != 0) {
+        auto w = std::make_shared<Titem>();
+        w->typ = typ;
+        w->player = id;
+        p->weapon = w.get();
+        held.push_back(w);
+    }
     return playerlist.add(p);
 }
 
