@@ -23,6 +23,7 @@
 #include "rules/playervalues.h"
 #include "script/lua.h"
 #include "world/entities.h"
+#include "world/freeline.h"
 #include "world/maprefresh.h"
 #include "world/particles.h"
 #include "world/triggers.h"
@@ -51,11 +52,11 @@ void sendhealth(const Tdo& o) {
 }
 
 void buildsound(const Tdo& o) {
-    playsoundat(snd_build, dopixel(o.x) + 16, dopixel(o.y) + 16, 1.0f, 0);
+    playsoundat(snd_build, pixelint(o.x) + 16, pixelint(o.y) + 16, 1.0f, 0);
 }
 
 void refreshround(const Tdo& o) {
-    const int tx = dopixel(o.x) / 32, ty = dopixel(o.y) / 32;
+    const int tx = pixelint(o.x) / 32, ty = pixelint(o.y) / 32;
     refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
 }
 
@@ -195,7 +196,7 @@ void Tdo::kill(int id, int killer) {
         payout(*o, killer);
         if (!dolist.live(o)) return;
     }
-    const int px = dopixel(o->x), py = dopixel(o->y);
+    const int px = pixelint(o->x), py = pixelint(o->y);
     const int typ = o->typ, owner = o->player;
     const int kind = dotype(typ).kind;
     unlistobject(*o);

@@ -20,6 +20,7 @@
 #include "game/sound.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
+#include "world/freeline.h"
 #include "world/maprefresh.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ namespace fw {
 namespace {
 
 void soundat(const audio::SoundPtr& s, const Tdo& o) {
-    playsoundat(s, dopixel(o.x) + 16, dopixel(o.y) + 16, 1.0f, 0);
+    playsoundat(s, pixelint(o.x) + 16, pixelint(o.y) + 16, 1.0f, 0);
 }
 
 // A rotation from the wire: not a number or infinite gives 0, anything else
@@ -87,7 +88,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         if (dotype(builds).kind != 1) break;
         const int team = o->team;
         const float rot = o->rot;
-        Tdo* b = inibuilding(id, o->player, builds, 0, dopixel(o->x) / 32, dopixel(o->y) / 32);
+        Tdo* b = inibuilding(id, o->player, builds, 0, pixelint(o->x) / 32, pixelint(o->y) / 32);
         if (b == nullptr) break;
         b->team = team;
         b->rot = rot;
@@ -108,7 +109,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
             o->health = 100;
         }
         soundat(snd_build, *o);
-        const int tx = dopixel(o->x) / 32, ty = dopixel(o->y) / 32;
+        const int tx = pixelint(o->x) / 32, ty = pixelint(o->y) / 32;
         refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
         break;
     }

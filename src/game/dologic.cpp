@@ -71,19 +71,10 @@ void teamcolour(int team, int& r, int& g, int& b) {
         r = 255, g = 255, b = 0;
 }
 
-int truncint(double v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(v, -2147483520.0, 2147483520.0));
-}
-
-int tileof(float v) {
-    return pixeltile(v);
-}
-
 void lit(const Tdo& o) {
     gfx::setcolor(255, 255, 255);
     if (light == 0) return;
-    const int tx = tileof(o.x), ty = tileof(o.y);
+    const int tx = pixeltile(o.x), ty = pixeltile(o.y);
     if (SL_GetTileLight(tx, ty) > 0) {
         const int l = SL_AverageLight(tx, ty);
         gfx::setcolor(l, l, l);
@@ -209,7 +200,7 @@ void dispenser(Tdo& o) {
         o.countdown = 0;
         ammo = primaryammo;
     }
-    const int tx = tileof(o.x), ty = tileof(o.y);
+    const int tx = pixeltile(o.x), ty = pixeltile(o.y);
     if (ammo != 0 && itemsnear(tx, ty, ammo) == 0) spawnnear(ammo, tx, ty);
 }
 
@@ -221,7 +212,7 @@ void supply(Tdo& o) {
     const std::string& list = mp_supply_items[1];
     if (o.mode < 1 || size_t(o.mode) > list.size()) return;
     const int typ = static_cast<uint8_t>(list[size_t(o.mode) - 1]);
-    const int tx = tileof(o.x), ty = tileof(o.y);
+    const int tx = pixeltile(o.x), ty = pixeltile(o.y);
     if (typ != 0 && itemsnear(tx, ty, 0) < 3) spawnnear(typ, tx, ty);
 }
 
@@ -375,14 +366,14 @@ bool beamstep(const Tdo& o, int& dx, int& dy) {
 // at most 6; 0 when the mine itself stands in a wall.
 int measurebeam(const Tdo& o, int dx, int dy, int& endx, int& endy) {
     const int sx = truncint(double(o.x) + 16), sy = truncint(double(o.y) + 16);
-    const int tx = tileof(float(sx)), ty = tileof(float(sy));
+    const int tx = pixeltile(float(sx)), ty = pixeltile(float(sy));
     endx = sx;
     endy = sy;
     if (inmap(tx, ty) == 1 && tileclassof(maptile.get(tx, ty)) == 0) return 0;
     int length = 1;
     for (int s = 1; s <= 5; ++s) {
         const int px = sx + dx * s, py = sy + dy * s;
-        const int nx = tileof(float(px)), ny = tileof(float(py));
+        const int nx = pixeltile(float(px)), ny = pixeltile(float(py));
         if (inmap(nx, ny) == 1 && tileclassof(maptile.get(nx, ny)) == 0) {
             endx = px - dx / 2;
             endy = py - dy / 2;
@@ -426,7 +417,7 @@ bool beamblocked(Tdo& o) {
     });
     if (blocked) return true;
     dolist.each([&](Tdo& n) {
-        if (!blocked && n.col != nullptr && o.inlasermine(tileof(n.x), tileof(n.y)) == 1) blocked = true;
+        if (!blocked && n.col != nullptr && o.inlasermine(pixeltile(n.x), pixeltile(n.y)) == 1) blocked = true;
     });
     return blocked;
 }
@@ -467,7 +458,7 @@ void lasermine(Tdo& o) {
     }
     if (!trigger) {
         // The mine hangs on the wall behind it.
-        const int bx = tileof(o.x + 16 - float(dx)), by = tileof(o.y + 16 - float(dy));
+        const int bx = pixeltile(o.x + 16 - float(dx)), by = pixeltile(o.y + 16 - float(dy));
         trigger = !(inmap(bx, by) == 1 && tileclassof(maptile.get(bx, by)) == 0);
     }
     if (trigger) Tdo::kill(o.id, 0);

@@ -24,10 +24,6 @@ float cosdeg(double deg);
 // The glow colour of a team: yellow neutral, red 1, blue 2 (and the VIP);
 // any other team byte glows neutral.
 void teamcolour(int team, int& r, int& g, int& b);
-// A double truncated into an int; NaN is 0, the rest clamped.
-int truncint(double v);
-// The tile of a map pixel (far off the map for unusable positions).
-int tileof(float v);
 // White, or grey by the averaged light of the object's tile when lighting is
 // on and reaches the tile.
 void lit(const Tdo& o);

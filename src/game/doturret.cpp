@@ -107,7 +107,7 @@ void drawturret(const Tdo& o) {
 // One volley by the turret's type from its tile centre; false when the
 // turret did not outlive it.
 bool fire(Tdo& o, float cx, float cy) {
-    const int tx = tileof(o.x), ty = tileof(o.y);
+    const int tx = pixeltile(o.x), ty = pixeltile(o.y);
     const float r = o.rot;
     auto from = [&](float side, float dist) {
         Tdo::shoot(cx + sindeg(r + side) * dist, cy - cosdeg(r + side) * dist, r, o.player, turretweapon, tx,
@@ -126,10 +126,6 @@ bool fire(Tdo& o, float cx, float cy) {
 
 int heldtype(const Tpl& p) {
     return p.weapon != nullptr ? p.weapon->typ : 0;
-}
-
-int pixelint(float v) {
-    return truncint(saneposition(v, 0));
 }
 
 void npcbloodcolour(const Tdo& o, int& r, int& g, int& b) {

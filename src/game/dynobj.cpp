@@ -152,11 +152,8 @@ void refreshround(int tx, int ty) {
 
 } // namespace
 
-int dopixel(float v) {
-    return int(saneposition(v, 0));
-}
 int dotile(float v) {
-    return dopixel(v) / 32;
+    return pixelint(v) / 32;
 }
 
 // ---- Type table ---------------------------------------------------------------
@@ -332,8 +329,8 @@ int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team,
         m.wbyte(49);
         m.wshort(o->id);
         m.wbyte(o->typ);
-        m.wshort(dopixel(o->x));
-        m.wshort(dopixel(o->y));
+        m.wshort(pixelint(o->x));
+        m.wshort(pixelint(o->y));
         m.wfloat(o->rot);
         m.wbyte(o->mode);
         m.wbyte(o->team);
@@ -366,7 +363,7 @@ int Tdo::sametypetoclose(int typ, int x, int y, int dist, int team) {
     int found = 0;
     dolist.each([&](Tdo& o) {
         if (o.typ != typ && o.typ != 10) return true;
-        if (distance(x, y, dopixel(o.x), dopixel(o.y)) > float(dist)) return true;
+        if (distance(x, y, pixelint(o.x), pixelint(o.y)) > float(dist)) return true;
         if (team == 1 && o.team != 1) return true;
         if (team > 1 && o.team <= 1) return true;
         found = 1;
@@ -515,7 +512,7 @@ int Tdoc::checkpointcollision(int px, int py) {
     doclist.each([&](Tdoc& c) {
         const Tdo* o = dolist.get(c.doid);
         if (o == nullptr || o->col.get() != &c) return;
-        const int64_t left = int64_t(dopixel(o->x)) + c.xo, top = int64_t(dopixel(o->y)) + c.yo;
+        const int64_t left = int64_t(pixelint(o->x)) + c.xo, top = int64_t(pixelint(o->y)) + c.yo;
         if (px < left || px > left + c.w || py < top || py > top + c.h) return;
         if (!hit) dochitlist.clear();
         hit = true;

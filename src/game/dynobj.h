@@ -197,9 +197,9 @@ extern std::vector<int> dochitlist;
 // Every collision rectangle.
 extern reclist<Tdoc> doclist;
 
-// An object's coordinate as a whole map pixel, and as its tile, safe for
-// positions that came from outside (not a number counts as 0).
-int dopixel(float v);
+// An object's coordinate as its tile, safe for positions that came from
+// outside (not a number counts as 0; far values are held in reach, unlike
+// pixeltile's off-map answer).
 int dotile(float v);
 
 // Takes a live object out of dolist with its timers, rectangle and tweens,

@@ -59,12 +59,6 @@ bool validid(int id) {
     return id >= 1 && id <= maxhostages;
 }
 
-// The tile of a hostage's position; positions come from the map and the
-// server, so no value may make the conversion undefined.
-int tileof(float v) {
-    return pixeltile(v);
-}
-
 int clampmoney(int64_t money) {
     return static_cast<int>(std::clamp<int64_t>(money, 0, maxmoney));
 }
@@ -142,8 +136,8 @@ void walk(Thostage& h) {
             h.x = stepto(h.x, cx);
             h.y = stepto(h.y, cy);
             if (hosting == 1) {
-                h.tilex = tileof(h.x);
-                h.tiley = tileof(h.y);
+                h.tilex = pixeltile(h.x);
+                h.tiley = pixeltile(h.y);
             }
             return;
         }
@@ -152,7 +146,7 @@ void walk(Thostage& h) {
             --h.blocked;
             return;
         }
-        if (Te::inzone(tileof(h.x), tileof(h.y), ent_info_rescuepoint) == 1) {
+        if (Te::inzone(pixeltile(h.x), pixeltile(h.y), ent_info_rescuepoint) == 1) {
             h.rescue();
             // A rescued hostage needs no further step.
             if (!hostagelist.live(&h) || h.health < 1) return;
@@ -282,7 +276,7 @@ void Thostage::findtarget() {
         return;
     }
     ++hostagepathsearches;
-    const auto path = findpath(tileof(x), tileof(y), tileof(leader->x), tileof(leader->y), 0, 0, 0, 0);
+    const auto path = findpath(pixeltile(x), pixeltile(y), pixeltile(leader->x), pixeltile(leader->y), 0, 0, 0, 0);
     // The path runs from the leader (step 1) back to the tile next to the
     // hostage (step n): that tile is the next one on the way. With the
     // leader two steps away or nearer the hostage waits where it is.
@@ -302,7 +296,7 @@ void Thostage::findtarget() {
     hostagelist.each([&](Thostage& o) {
         if (o.id == id || o.health < 1) return true;
         taken = (o.tx == candidate->x && o.ty == candidate->y) ||
-                (tileof(o.x) == candidate->x && tileof(o.y) == candidate->y);
+                (pixeltile(o.x) == candidate->x && pixeltile(o.y) == candidate->y);
         return !taken;
     });
     if (taken) {

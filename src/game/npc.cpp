@@ -159,7 +159,7 @@ int npcstep(Tdo& npc, float speed, float turn) {
         return 1;
     }
     if (!walking(npc)) return 0;
-    const int oldtx = tileof(npc.x), oldty = tileof(npc.y);
+    const int oldtx = pixeltile(npc.x), oldty = pixeltile(npc.y);
     const double a = aim(npc.x, npc.y, npc.m_x, npc.m_y);
     npc.x += sindeg(a) * speed;
     npc.y -= cosdeg(a) * speed;
@@ -167,7 +167,7 @@ int npcstep(Tdo& npc, float speed, float turn) {
         npc.x = npc.m_x;
         npc.y = npc.m_y;
     }
-    const int tx = tileof(npc.x), ty = tileof(npc.y);
+    const int tx = pixeltile(npc.x), ty = pixeltile(npc.y);
     if (tx != oldtx || ty != oldty) entertile(npc, tx, ty);
     return 1;
 }
@@ -191,10 +191,10 @@ void npcgoto(Tdo& npc, int px, int py) {
     if (inmap(px / 32, py / 32) != 1) return;
     const double a = aim(npc.x, npc.y, px, py);
     const int sx = truncint(npc.x + sindeg(a) * 45), sy = truncint(npc.y - cosdeg(a) * 45);
-    int nx = tileof(float(sx)), ny = tileof(float(sy));
+    int nx = pixeltile(float(sx)), ny = pixeltile(float(sy));
     // The map's last column and row are never entered.
     if (nx < 0 || nx > mapwidth - 1 || ny < 0 || ny > mapheight - 1 || !floortile(nx, ny)) return;
-    const int cx = tileof(npc.x), cy = tileof(npc.y);
+    const int cx = pixeltile(npc.x), cy = pixeltile(npc.y);
     if (nx != cx && ny != cy) {
         const bool a1 = floortile(nx, cy), b1 = floortile(cx, ny);
         if (!(a1 && b1)) {

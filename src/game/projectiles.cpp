@@ -70,10 +70,6 @@ bool straight(int typ) {
     return typ == rpgtype || typ == rockettype || typ == snowballtype || typ == gutbombtype;
 }
 
-int pixelint(float v) {
-    return static_cast<int>(saneposition(v, 0));
-}
-
 float wholedamage(int typ) {
     const double d = double(itemdmg[itemindex(typ)]) * double(mp_damagefactor);
     if (std::isnan(d)) return 0;

@@ -18,9 +18,6 @@ bool thrown(int typ);
 // Stops at the first wall, player, hostage or object.
 bool straight(int typ);
 
-// A map pixel as an int for effects, sounds and damage: NaN counts as 0, far
-// values are held inside every map's reach.
-int pixelint(float v);
 // A damage value from the table and `mp_damagefactor`, cut to a whole number.
 float wholedamage(int typ);
 // Sine and cosine of degrees.

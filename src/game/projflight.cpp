@@ -27,6 +27,7 @@
 #include "game/player.h"
 #include "platform/sys.h"
 #include "rules/damage.h"
+#include "world/freeline.h"
 #include "world/particles.h"
 
 #include <algorithm>

@@ -58,18 +58,6 @@ constexpr int shieldtype = 41, wrenchtype = 74, knifetype = 50, machetetype = 69
 // No shot walks further than this, whatever range a script gives a weapon.
 constexpr int64_t maxshotsteps = 100000;
 
-// A product of outside numbers truncated into an int; NaN counts as 0.
-int truncint(double v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(v, -2147483520.0, 2147483520.0));
-}
-
-// A map pixel as an int for effects and sounds (the point may lie far off the
-// map).
-int pixelint(float v) {
-    return truncint(saneposition(v, 0));
-}
-
 // The tile a position belongs to for gathering: rounded down, so that a box
 // reaching 12 pixels from the position never leaves the neighbouring tiles.
 int gathertile(float v) {

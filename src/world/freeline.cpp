@@ -8,6 +8,7 @@
 #include "world/map.h"
 #include "world/tiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +22,15 @@ int pixeltile(float v) {
 float saneposition(float v, float fallback) {
     if (std::isnan(v)) return fallback;
     return std::fmax(-maxpixelcoord, std::fmin(maxpixelcoord, v));
+}
+
+int pixelint(float v) {
+    return static_cast<int>(saneposition(v, 0));
+}
+
+int truncint(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -2147483520.0, 2147483520.0));
 }
 
 int freeline(float x1, float y1, float x2, float y2, float step, int objects) {

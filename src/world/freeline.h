@@ -24,6 +24,12 @@ int pixeltile(float v);
 // A position from outside made usable: NaN becomes `fallback`, everything
 // else is clamped to -maxpixelcoord .. maxpixelcoord.
 float saneposition(float v, float fallback);
+// A map pixel from outside as an int, for effects, sounds and messages (the
+// point may lie far off the map): saneposition(v, 0) truncated.
+int pixelint(float v);
+// A double made of outside numbers (products, sums of positions and
+// offsets) truncated into an int: NaN is 0, the rest clamped to the int range.
+int truncint(double v);
 
 // 1 when the line from (x1, y1) reaches (x2, y2) walking `step` pixels at a
 // time without meeting a wall tile, else 0. Obstacles, deadly ground and
