@@ -21,6 +21,8 @@
 #include "world/maprefresh.h"
 #include "world/particles.h"
 
+#include "runfolderstart.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -37,17 +39,7 @@ std::string starterror;
 bool start() {
     if (started) return starterror.empty();
     started = true;
-    resetprocess();
-    if (::chdir(FW_RUN_DIR) != 0) {
-        starterror = "no run folder " FW_RUN_DIR;
-        return false;
-    }
-    if (!gfx::opengraphics(640, 480, false, "bench")) {
-        starterror = gfx::graphicserror();
-        return false;
-    }
-    testing::startscene(0, 0);
-    return true;
+    return bench::startinrunfolder(0, 0, starterror);
 }
 
 // 32 players on spawn points and around the map's middle, each asking the

@@ -29,6 +29,8 @@
 #include "world/map.h"
 #include "world/mapfile.h"
 
+#include "runfolderstart.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -61,17 +63,7 @@ std::string starterror;
 bool start() {
     if (started) return starterror.empty();
     started = true;
-    resetprocess();
-    if (::chdir(FW_RUN_DIR) != 0) {
-        starterror = "no run folder " FW_RUN_DIR;
-        return false;
-    }
-    if (!gfx::opengraphics(640, 480, false, "bench")) {
-        starterror = gfx::graphicserror();
-        return false;
-    }
-    testing::startscene(3, 4);
-    return true;
+    return bench::startinrunfolder(3, 4, starterror);
 }
 
 // The folder of the map with every entity type, written at the first use;
