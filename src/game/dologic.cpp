@@ -257,7 +257,7 @@ void portal(Tdo& o, float cx, float cy) {
 }
 
 void groundobject(Tdo& o) {
-    float cx, cy;
+    float cx = 0, cy = 0;
     const bool visible = o.typ != 30 && o.typ != 40 && onscreen(o, cx, cy);
     const double t = clocknow();
     const float wave = float(t / 8 + o.x + o.y);
@@ -465,7 +465,7 @@ void lasermine(Tdo& o) {
 }
 
 void wallobject(Tdo& o) {
-    float cx, cy;
+    float cx = 0, cy = 0;
     const bool visible = onscreen(o, cx, cy);
     const double t = clocknow();
     gfx::setblend(gfx::Blend::Alpha);
