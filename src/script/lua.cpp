@@ -4,12 +4,18 @@
 #include "base/reset.h"
 #include "base/standins.h"
 #include "core/conlog.h"
+#include "script/luafns.h"
+#include "script/luastate.h"
 
 #include <map>
 
 namespace fw {
 
+lua_State* luastate;
+int luahookcount;
 int luatimercount;
+std::vector<std::string> parsequeue;
+int parsequeueactive;
 
 namespace {
 // The hooks' functions that tests set, by hook name.
@@ -19,9 +25,17 @@ std::map<std::string, std::vector<testhookfn>> testhooks;
 // Stand-in: re-creates the Lua state with the API registered, runs the
 // server and map scripts, and clears hooks and timers (src/script/lua.cpp).
 void luareset() {}
+// Stand-in: loads and runs a Lua file in the server's state
+// (src/script/lua.cpp).
+void luafile(const std::string&) {}
 // Stand-in: runs every function attached to an argument-less hook
 // (src/script/lua.cpp).
 void runhook(int) {}
+// Stand-in: runs the queued console lines and empties the queue
+// (src/script/lua.cpp). This one only empties it.
+void runparse() {
+    parsequeue.clear();
+}
 // Stand-in: fires the script timers that are due (src/script/lua.cpp).
 void Tluatimer::update() {}
 // Stand-in: removes every script timer (src/script/lua.cpp). With no timers
@@ -29,6 +43,9 @@ void Tluatimer::update() {}
 void Tluatimer::freeall() {
     luatimercount = 0;
 }
+// Stand-in: charges work to the running entry call's budget
+// (src/script/lua.cpp). This one charges nothing.
+void luacharge(lua_State*, long) {}
 // Stand-in: 1 when a script function is attached to the hook `name`
 // (src/script/lua.cpp). With no Lua state only the functions tests set are.
 int hookinuse(const std::string& name) {
@@ -61,6 +78,12 @@ int callhook(const std::string& name, const std::vector<hookarg>& args) {
     }
     return decision;
 }
+// Stand-in: calls the hook's functions and reads each result as text
+// (src/script/lua.cpp). This one gives the empty text.
+std::string callhooktext(const std::string& name, const std::vector<hookarg>&) {
+    notestandin("hooktext", name);
+    return "";
+}
 void test_sethook(const std::string& name, std::vector<testhookfn> functions) {
     if (functions.empty())
         testhooks.erase(name);
@@ -74,8 +97,67 @@ int luastring(const std::string&, int, int) {
     return 0;
 }
 
+namespace luafn {
+// Stand-in: the script function print (src/script/lua.cpp).
+int print(lua_State*) {
+    notestandin("print");
+    return 0;
+}
+// Stand-in: the script function msg (src/script/lua.cpp).
+int msg(lua_State*) {
+    notestandin("msg");
+    return 0;
+}
+// Stand-in: the script function msg2 (src/script/lua.cpp).
+int msg2(lua_State*) {
+    notestandin("msg2");
+    return 0;
+}
+// Stand-in: the script function parse (src/script/lua.cpp).
+int parse(lua_State*) {
+    notestandin("parse");
+    return 0;
+}
+// Stand-in: the script function vars (src/script/lua.cpp).
+int vars(lua_State*) {
+    notestandin("vars");
+    return 0;
+}
+// Stand-in: the script function funcs (src/script/lua.cpp).
+int funcs(lua_State*) {
+    notestandin("funcs");
+    return 0;
+}
+// Stand-in: the script function addhook (src/script/lua.cpp).
+int addhook(lua_State*) {
+    notestandin("addhook");
+    return 0;
+}
+// Stand-in: the script function freehook (src/script/lua.cpp).
+int freehook(lua_State*) {
+    notestandin("freehook");
+    return 0;
+}
+// Stand-in: the script function sethookstate (src/script/lua.cpp).
+int sethookstate(lua_State*) {
+    notestandin("sethookstate");
+    return 0;
+}
+// Stand-in: the script function timer (src/script/lua.cpp).
+int timer(lua_State*) {
+    notestandin("timer");
+    return 0;
+}
+// Stand-in: the script function freetimer (src/script/lua.cpp).
+int freetimer(lua_State*) {
+    notestandin("freetimer");
+    return 0;
+}
+} // namespace luafn
+
 void resetlua() {
-    clearvalues(luatimercount, testhooks);
+    luastate = nullptr;
+    clearvalues(luahookcount, luatimercount, parsequeue, parsequeueactive, testhooks);
 }
 
 } // namespace fw
