@@ -1,27 +1,278 @@
+// The standard library every script gets.
+//
+// Map scripts come with maps from any server, so a script may only reach
+// the game through our API: Lua's base library without the file loaders and
+// `newproxy` (whose __gc runs where no budget can stop it), coroutines,
+// table, string, math, and of os only the clock and date functions. No io,
+// no modules, no debug library. Precompiled chunks are refused by every
+// loader, since a crafted one breaks the interpreter's memory safety.
+//
+// The rest keeps each call's work bounded and charged to the entry call's
+// budget: `xpcall` runs its handler after the error has unwound, as an
+// ordinary call that the budget's count hook reaches (Lua runs a handler at
+// the error's point, where a hook's own error leaves hooks off);
+// `table.insert` takes only positions 1 to #t + 1 and charges its shift;
+// `table.sort` charges n log n up front; `string.rep` refuses results over
+// `maxrepbytes`; the pattern functions are our own bounded matcher
+// (script/luapattern.h).
+//
+// These are Lua C functions: a Lua error longjmps through them, so they
+// keep nothing with a destructor on the C stack.
+#include "script/luapattern.h"
 #include "script/luastate.h"
 
 #include <lua.hpp>
 
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+
 namespace fw {
 
 namespace {
-int openall(lua_State* L) {
-    const lua_CFunction libs[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math};
-    for (lua_CFunction lib : libs) {
-        lua_pushcfunction(L, lib);
-        lua_call(L, 0, 0);
+
+// The longest text string.rep makes.
+constexpr size_t maxrepbytes = size_t(16) << 20;
+
+// Leaves the result of a load on the stack as Lua's loaders give it: the
+// function, or nil and the message.
+int loadresult(lua_State* L, int status) {
+    if (status == 0) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+int safeloadstring(lua_State* L) {
+    size_t len = 0;
+    const char* text = luaL_checklstring(L, 1, &len);
+    const char* name = luaL_optstring(L, 2, text);
+    return loadresult(L, loadtextchunk(L, text, len, name));
+}
+
+// load's reader: calls the script's function for each piece; the first
+// piece with bytes in it decides whether the chunk is text.
+struct piecereader {
+    bool started;
+};
+
+const char* readpiece(lua_State* L, void* ud, size_t* size) {
+    auto* reader = static_cast<piecereader*>(ud);
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *size = 0;
+        return nullptr;
     }
+    if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
+    // The reserved slot keeps the piece alive while the parser reads it.
+    lua_replace(L, 3);
+    const char* piece = lua_tolstring(L, 3, size);
+    if (!reader->started && *size > 0) {
+        reader->started = true;
+        if (piece[0] == LUA_SIGNATURE[0]) {
+            lua_pushstring(L, binarychunkrefused);
+            lua_error(L);
+        }
+    }
+    return piece;
+}
+
+int safeload(lua_State* L) {
+    const char* name = luaL_optstring(L, 2, "=(load)");
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_settop(L, 3); // the function, the name and the reader's slot
+    piecereader reader{false};
+    return loadresult(L, lua_load(L, readpiece, &reader, name));
+}
+
+int safexpcall(lua_State* L) {
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_pushvalue(L, 1);
+    if (lua_pcall(L, 0, LUA_MULTRET, 0) == 0) {
+        lua_pushboolean(L, 1);
+        lua_replace(L, 2);
+        return lua_gettop(L) - 1;
+    }
+    // The error has unwound: the handler is an ordinary call now, under
+    // the count hook like any other.
+    lua_pushvalue(L, 2);
+    lua_insert(L, -2);
+    if (lua_pcall(L, 1, 1, 0) != 0) {
+        lua_pop(L, 1);
+        lua_pushliteral(L, "error in error handling");
+    }
+    lua_pushboolean(L, 0);
+    lua_insert(L, -2);
+    return 2;
+}
+
+// The length of the table argument as an index that lua_rawgeti takes.
+int tablelength(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const size_t n = lua_objlen(L, 1);
+    if (n >= size_t(INT_MAX)) luaL_error(L, "table too large");
+    return int(n);
+}
+
+int safeinsert(lua_State* L) {
+    const int last = tablelength(L) + 1; // the first free place
+    int pos = last;
+    switch (lua_gettop(L)) {
+    case 2:
+        break;
+    case 3: {
+        const lua_Number want = luaL_checknumber(L, 2);
+        // Lua would walk every index from far below 1 or leave a hole far
+        // above; only the places a sequence has are taken.
+        luaL_argcheck(L, want >= 1 && want < lua_Number(last) + 1, 2, "position out of bounds");
+        pos = int(want);
+        luacharge(L, long(last - pos));
+        for (int i = last; i > pos; i--) {
+            lua_rawgeti(L, 1, i - 1);
+            lua_rawseti(L, 1, i);
+        }
+        break;
+    }
+    default:
+        return luaL_error(L, "wrong number of arguments to 'insert'");
+    }
+    lua_rawseti(L, 1, pos);
     return 0;
 }
+
+// Lua's own sort, after charging its n log n comparisons: without a Lua
+// comparison function the count hook never sees them.
+int chargedsort(lua_State* L) {
+    const long n = tablelength(L);
+    if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+    long steps = n;
+    for (long k = n; k > 1; k >>= 1) steps += n;
+    luacharge(L, steps);
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 0);
+    return 0;
+}
+
+int saferep(lua_State* L) {
+    size_t len = 0;
+    const char* s = luaL_checklstring(L, 1, &len);
+    const lua_Number n = luaL_checknumber(L, 2);
+    // Not (n >= 1) also holds for NaN.
+    if (!(n >= 1) || len == 0) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    if (n > lua_Number(maxrepbytes)) luaL_error(L, "resulting string too large");
+    const size_t count = size_t(n);
+    if (count > maxrepbytes / len) luaL_error(L, "resulting string too large");
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (size_t i = 0; i < count; i++) luaL_addlstring(&b, s, len);
+    luaL_pushresult(&b);
+    return 1;
+}
+
+// Calls a library's opener as Lua asks: through the stack.
+void openlib(lua_State* L, lua_CFunction opener) {
+    lua_pushcfunction(L, opener);
+    lua_call(L, 0, 0);
+}
+
+void setfield(lua_State* L, const char* name, lua_CFunction f) {
+    if (f)
+        lua_pushcfunction(L, f);
+    else
+        lua_pushnil(L);
+    lua_setfield(L, -2, name);
+}
+
+void openbase(lua_State* L) {
+    openlib(L, luaopen_base);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    setfield(L, "dofile", nullptr);
+    setfield(L, "loadfile", nullptr);
+    setfield(L, "newproxy", nullptr);
+    setfield(L, "load", safeload);
+    setfield(L, "loadstring", safeloadstring);
+    setfield(L, "xpcall", safexpcall);
+    lua_pop(L, 1);
+}
+
+void opentable(lua_State* L) {
+    openlib(L, luaopen_table);
+    lua_getglobal(L, "table");
+    setfield(L, "insert", safeinsert);
+    lua_getfield(L, -1, "sort");
+    lua_pushcclosure(L, chargedsort, 1);
+    lua_setfield(L, -2, "sort");
+    lua_pop(L, 1);
+}
+
+void openstring(lua_State* L) {
+    // The library's table is also the strings' metatable's __index, so what
+    // changes here changes for ("x"):rep(...) too.
+    openlib(L, luaopen_string);
+    lua_getglobal(L, "string");
+    setfield(L, "dump", nullptr);
+    setfield(L, "rep", saferep);
+    setfield(L, "find", patternfind);
+    setfield(L, "match", patternmatch);
+    setfield(L, "gmatch", patterngmatch);
+    lua_getfield(L, -1, "gfind");
+    const bool hasgfind = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (hasgfind) setfield(L, "gfind", patterngmatch); // the old name some scripts still use
+    setfield(L, "gsub", patterngsub);
+    lua_pop(L, 1);
+}
+
+void openos(lua_State* L) {
+    openlib(L, luaopen_os);
+    lua_getglobal(L, "os");
+    lua_createtable(L, 0, 4);
+    for (const char* name : {"time", "clock", "date", "difftime"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    // The whole library stays reachable from nowhere: the global and the
+    // loaded-modules entry both become the four functions.
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "os");
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, -2);
+        lua_setfield(L, -2, "os");
+    }
+    lua_pop(L, 3);
+}
+
+int openall(lua_State* L) {
+    openbase(L);
+    opentable(L);
+    openstring(L);
+    openlib(L, luaopen_math);
+    openos(L);
+    return 0;
+}
+
 } // namespace
 
-// Stand-in: opens base without dofile, loadfile and newproxy, load and
-// loadstring for text only, table, string without dump and with its own
-// bounded pattern matcher, math, and os with time, clock, date and difftime
-// only (src/script/luasafe.cpp). This one opens base, table, string and math
-// as Lua has them.
 void opensafelibs(lua_State* L) {
     lua_cpcall(L, openall, nullptr);
+}
+
+int loadtextchunk(lua_State* L, const char* text, size_t len, const char* name) {
+    if (len > 0 && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushstring(L, binarychunkrefused);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, text, len, name);
 }
 
 } // namespace fw

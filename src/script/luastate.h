@@ -2,6 +2,8 @@
 // the sandboxed standard library and the work budget of an entry call.
 #pragma once
 
+#include <cstddef>
+
 struct lua_State;
 
 namespace fw {
@@ -14,5 +16,14 @@ void opensafelibs(lua_State* L);
 // raises the "script ran too long" error, so long C work ends like a long
 // loop. Call it only inside a protected call.
 void luacharge(lua_State* L, long steps);
+// Compiles `len` bytes of script text as a chunk called `name` and pushes
+// it, returning 0; on failure returns Lua's error code with the message
+// pushed instead (as luaL_loadbuffer). A precompiled chunk (its first byte
+// "\27", as in "\27Lua") is refused: a crafted one breaks the interpreter.
+// Every path that loads script text goes through here. Call it only inside
+// a protected call.
+int loadtextchunk(lua_State* L, const char* text, size_t len, const char* name);
+// The message a refused precompiled chunk fails with.
+inline constexpr char binarychunkrefused[] = "attempt to load a binary chunk";
 
 } // namespace fw
