@@ -47,6 +47,7 @@
 #include "net/floodguard.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
+#include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/audio.h"
 #include "platform/gfx.h"
@@ -135,6 +136,7 @@ void resetprocess() {
     resetstats();
     resetudpcon();
     resetvorx();
+    resetserverlist();
     resetframe();
     resetgameframe();
     resetapp();

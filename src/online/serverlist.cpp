@@ -1,0 +1,20 @@
+#include "online/serverlist.h"
+
+#include "base/reset.h"
+
+namespace fw {
+
+Tgui_sl serverlist;
+
+Tsvref Tgui_sl::getserver(uint32_t ip, int port) const {
+    for (size_t l = 0; l < 3; ++l)
+        for (const Tsvref& sv : lists[l])
+            if (sv && sv->ip == ip && sv->port == port) return sv;
+    return nullptr;
+}
+
+void resetserverlist() {
+    clearvalues(serverlist);
+}
+
+} // namespace fw

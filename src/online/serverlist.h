@@ -1,0 +1,69 @@
+// The server browser's entries and the lookup of an entry by address.
+//
+// One server can stand in several of the browser's lists (a favourite is
+// often also in the online or LAN list), and then the lists share the one
+// entry, so entries are held by shared pointers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// One server as the browser knows it; every number starts at 0 and every
+// text empty, so an entry that was never answered reads as unknown.
+struct Tsv {
+    uint32_t ip = 0; // the address as one integer (TNetwork::StringIP gives its text)
+    int port = 0;
+    int active = 0;             // 1 once an information answer arrived while the tab refreshed
+    int inforeqstate = 0;       // 1 once an information answer arrived
+    int inforeqs = 0;           // information requests sent
+    int pw = 0;                 // 1: the server asks a join password
+    int user = 0;               // 1: only users logged in at the online network may join
+    int fog = 0;                // 1: fog of war
+    std::string name;           // as the server sent it; "" until it answered
+    std::string map;            // as the server sent it
+    int pl = 0;                 // players
+    int plmax = 0;              // player slots
+    int existingmap = 0;        // 1 when a map of that name exists here
+    int ff = 0;                 // 1: friendly fire
+    int version = 0;            // 1 when the server runs a version this program can join
+    int gmode = 0;              // game mode 0 to 4 as the server sent it
+    int lua = 0;                // 1: the server runs scripts
+    int bots = 0;               // bots among the players
+    int ping = 0;               // milliseconds
+    std::array<int, 2> pings{}; // the last two ping times, newest first
+    int pingt = 0;
+    int pingc = 0;
+    int gotping = 0;   // 1 once a ping answer arrived, and with it the details
+    int pingblend = 0; // brightens the ping bar after an answer
+    int lan = 0;       // 1 for an entry the LAN search found
+};
+
+using Tsvref = std::shared_ptr<Tsv>;
+
+// Stand-in: the server browser widget, which draws the shown list with its
+// sortable columns, asks every shown entry for its ping and details, and
+// keeps the favourites and recently joined servers in their files
+// (src/online). Until it is built, only its four lists and the lookup exist;
+// nothing fills them but the tests.
+struct Tgui_sl {
+    // Online, LAN, favourites, recently joined.
+    std::array<std::vector<Tsvref>, 4> lists;
+
+    // The first entry with this address and port in the online, LAN and
+    // favourites lists, in that order (the recently joined list is not
+    // searched); null when there is none.
+    Tsvref getserver(uint32_t ip, int port) const;
+};
+
+// The main menu's server browser.
+extern Tgui_sl serverlist;
+
+// Empty lists, as at program start.
+void resetserverlist();
+
+} // namespace fw
