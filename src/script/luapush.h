@@ -15,6 +15,8 @@
 // out of a walk would leave the list believing the walk still runs.
 #pragma once
 
+#include "base/reclist.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -83,6 +85,22 @@ template <class Each> int pushlist(lua_State* L, Each each) {
         if (k < count) setkey(L, ++k, v);
     });
     return 1;
+}
+
+// The query of a record type by id, as item, hostage and object answer it:
+// id 0 with the word "table" gives the ids of the records `listed` keeps, in
+// list order; any other id gives the word's value for the record `get`
+// finds, false when there is none. The arguments are the id and the word.
+template <class Rec, class Keep, size_t N>
+int idquery(lua_State* L, int id, std::string_view word, reclist<Rec>& list, Rec* (*get)(int), Keep listed,
+            const field<Rec> (&fields)[N]) {
+    if (id == 0 && word == "table")
+        return pushlist(L, [&](auto add) {
+            list.each([&](Rec& r) {
+                if (listed(r)) add(r.id);
+            });
+        });
+    return pushfield(L, get(id), fields, word);
 }
 
 } // namespace fw

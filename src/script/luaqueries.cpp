@@ -149,13 +149,9 @@ int playerweapons(lua_State* L) {
 int item(lua_State* L) {
     const int id = luaint(L, 1);
     const std::string_view word = luaword(L, 2);
-    if (id == 0 && word == "table")
-        return pushlist(L, [](auto add) {
-            itemlist.each([&](Titem& i) {
-                if (i.player == 0) add(i.id);
-            });
-        });
-    return pushfield(L, Titem::get(id), itemfields, word);
+    // Carried items have no id of their own: only items on the ground are listed and found.
+    return idquery(
+        L, id, word, itemlist, Titem::get, [](const Titem& i) { return i.player == 0; }, itemfields);
 }
 
 int closeitems(lua_State* L) {

@@ -298,9 +298,8 @@ int setentityaistate(lua_State* L) {
 int hostage(lua_State* L) {
     const int id = luaint(L, 1);
     const std::string_view word = luaword(L, 2);
-    if (id == 0 && word == "table")
-        return pushlist(L, [](auto add) { hostagelist.each([&](Thostage& h) { add(h.id); }); });
-    return pushfield(L, Thostage::get(id), hostagefields, word);
+    return idquery(
+        L, id, word, hostagelist, Thostage::get, [](const Thostage&) { return true; }, hostagefields);
 }
 
 int randomhostage(lua_State* L) {
@@ -321,9 +320,8 @@ int closehostage(lua_State* L) {
 int object(lua_State* L) {
     const int id = luaint(L, 1);
     const std::string_view word = luaword(L, 2);
-    if (id == 0 && word == "table")
-        return pushlist(L, [](auto add) { dolist.each([&](Tdo& o) { add(o.id); }); });
-    return pushfield(L, Tdo::get(id), objectfields, word);
+    return idquery(
+        L, id, word, dolist, Tdo::get, [](const Tdo&) { return true; }, objectfields);
 }
 
 } // namespace fw::luafn

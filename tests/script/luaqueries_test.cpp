@@ -4,6 +4,7 @@
 // should not pass.
 #include "support/luafixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,24 +14,8 @@ namespace {
 
 class LuaQuery : public ::testing::Test {
   protected:
-    void SetUp() override { hostedluagame(); }
-    void TearDown() override {
-        closeluafixture();
-        resetprocess();
-    }
+    luagame game;
 };
-
-struct evalcase {
-    const char* expr;
-    const char* want;
-};
-
-void expectall(const evalcase* begin, const evalcase* end) {
-    for (const evalcase* c = begin; c != end; ++c) EXPECT_EQ(luaeval(c->expr), c->want) << c->expr;
-}
-template <size_t N> void expectall(const evalcase (&cases)[N]) {
-    expectall(cases, cases + N);
-}
 
 // Every value word of one player, each read from a field set to a value of
 // its own, so that two words reading the same field would show.
@@ -60,7 +45,7 @@ TEST_F(LuaQuery, EveryPlayerValueWordReadsItsOwnField) {
     p.speedmod = -20;
     p.validrconpw = 1;
     p.weapon = Titem::give(2, 20, -1, -1);
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"player(2, 'exists')", "true"},
         {"player(2, 'name')", "\"Bot\""},
         {"player(2, 'ip')", "\"10.1.2.3\""},
@@ -101,11 +86,11 @@ TEST_F(LuaQuery, EveryPlayerValueWordReadsItsOwnField) {
         {"player(2, 'maxhealth')", "150"},
         {"player(2, 'rcon')", "true"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQuery, PlayerFlagsAreFalseAndHeldNothingIsZero) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"player(1, 'bot')", "false"},       {"player(1, 'nightvision')", "false"},
         {"player(1, 'defusekit')", "false"}, {"player(1, 'bomb')", "false"},
         {"player(1, 'flag')", "false"},      {"player(1, 'reloading')", "false"},
@@ -113,11 +98,11 @@ TEST_F(LuaQuery, PlayerFlagsAreFalseAndHeldNothingIsZero) {
         {"player(3, 'weapon')", "0"},        {"player(3, 'weapontype')", "0"},
         {"player(1, 'ip')", "\"0.0.0.0\""},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQuery, PlayerListWordsWalkThePlayersInOrder) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"player(0, 'table')", "{1, 2, 3, 4}"},
         // The spectator has health but no team; player 4 is dead.
         {"player(0, 'tableliving')", "{1, 2}"},
@@ -131,13 +116,13 @@ TEST_F(LuaQuery, PlayerListWordsWalkThePlayersInOrder) {
         {"player(0, 'exists')", "false"},
         {"player(1, 'table')", "false"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
     playerlist.freeall();
     EXPECT_EQ(luaeval("player(0, 'table')"), "{}");
 }
 
 TEST_F(LuaQuery, PlayerWeaponsListsCarriedTypesOnly) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"playerweapons(1)", "{1, 30}"},
         {"playerweapons(2)", "{}"},
         // The items on the ground have holder 0, and no player has that id.
@@ -145,11 +130,11 @@ TEST_F(LuaQuery, PlayerWeaponsListsCarriedTypesOnly) {
         {"playerweapons(33)", "{}"},
         {"playerweapons(-1)", "{}"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQuery, ItemValuesOfGroundItems) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"item(7, 'exists')", "true"},
         {"item(7, 'name')", "\"USP\""},
         {"item(7, 'type')", "1"},
@@ -171,11 +156,11 @@ TEST_F(LuaQuery, ItemValuesOfGroundItems) {
         {"item(65535, 'type')", "false"},
         {"item(-1, 'type')", "false"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQuery, CloseItemsTakeASquareAroundThePlayer) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         // The host stands on (2, 3): the USP lies at (3, 3), the HE at (4, 5), the MP5 at (0, 7).
         {"closeitems(1, 1)", "{7}"},
         {"closeitems(1, 2)", "{7, 9}"},
@@ -188,11 +173,11 @@ TEST_F(LuaQuery, CloseItemsTakeASquareAroundThePlayer) {
         {"closeitems(33, 100)", "{}"},
         {"closeitems(0, 100)", "{}"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQuery, ItemTypeColumnsAndBounds) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"itemtype(30, 'name')", "\"AK-47\""},
         {"itemtype(30, 'dmg')", "22"},
         {"itemtype(31, 'dmg_z1')", "35"},
@@ -216,7 +201,7 @@ TEST_F(LuaQuery, ItemTypeColumnsAndBounds) {
         {"itemtype(-1, 'name')", "false"},
         {"itemtype(65535, 'dmg')", "false"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 // What a script should not pass: numbers no id can be, wrong types and
@@ -224,7 +209,7 @@ TEST_F(LuaQuery, ItemTypeColumnsAndBounds) {
 // round to the nearest id, halves to even; texts that look like paths or
 // names of tables are just unknown words.
 TEST_F(LuaQuery, HostileArgumentsRaiseOrAnswerFalse) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"player(0/0, 'x')", "error: fixture:1: bad argument #1 to 'player' (number is not finite)"},
         {"player(1/0, 'x')", "error: fixture:1: bad argument #1 to 'player' (number is not finite)"},
         {"player(2^53, 'x')", "error: fixture:1: bad argument #1 to 'player' (number out of range)"},
@@ -250,7 +235,7 @@ TEST_F(LuaQuery, HostileArgumentsRaiseOrAnswerFalse) {
         {"itemtype(2^31, 'name')", "error: fixture:1: bad argument #1 to 'itemtype' (number out of range)"},
         {"itemtype(30, '..')", "false"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 // Each function leaves the stack as it found it apart from its one result,

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "rules/round.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,21 +31,8 @@ namespace {
 
 class LuaQueryWorld : public ::testing::Test {
   protected:
-    void SetUp() override { hostedluagame(); }
-    void TearDown() override {
-        closeluafixture();
-        resetprocess();
-    }
+    luagame game;
 };
-
-struct evalcase {
-    const char* expr;
-    const char* want;
-};
-
-template <size_t N> void expectall(const evalcase (&cases)[N]) {
-    for (const evalcase& c : cases) EXPECT_EQ(luaeval(c.expr), c.want) << c.expr;
-}
 
 TEST_F(LuaQueryWorld, GameValues) {
     roundlive = 1;
@@ -53,7 +41,7 @@ TEST_F(LuaQueryWorld, GameValues) {
     ctscore = 1;
     tstreak = 2;
     ctstreak = 0;
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"game('version')", "\"b 0.1.2.0\""},
         {"game('dedicated')", "false"},
         {"game('phase')", "1"},
@@ -65,7 +53,7 @@ TEST_F(LuaQueryWorld, GameValues) {
         {"game('port')", "\"no socket\""},
         {"game('bombplanted')", "false"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
     // The bomb's clock holds the moment of planting, -1 after the explosion.
     roundclock.time = 5000;
     EXPECT_EQ(luaeval("game('bombplanted')"), "true");
@@ -85,7 +73,7 @@ TEST_F(LuaQueryWorld, GameSettingsButNotThePasswords) {
     parsecmd("sv_rcon alsosecret");
     ASSERT_EQ(settingvalue("sv_password"), "secret");
     ASSERT_EQ(settingvalue("sv_rcon"), "alsosecret");
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"game('sv_name')", "\"Lua test server\""},
         {"game('mp_roundtime')", "\"4\""},
         {"game('sv_password')", "\"\""},
@@ -96,7 +84,7 @@ TEST_F(LuaQueryWorld, GameSettingsButNotThePasswords) {
         {"game('../sys/server.cfg')", "\"\""},
         {"game({})", "error: fixture:1: bad argument #1 to 'game' (string expected, got table)"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQueryWorld, GameNextMapFollowsTheCycle) {
@@ -117,7 +105,7 @@ TEST_F(LuaQueryWorld, GameNextMapFollowsTheCycle) {
 }
 
 TEST_F(LuaQueryWorld, MapValues) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"map('name')", "\"luatest\""},
         {"map('xsize')", "9"},
         {"map('ysize')", "7"},
@@ -144,11 +132,11 @@ TEST_F(LuaQueryWorld, MapValues) {
         {"map('width')", "false"},
         {"map()", "error: fixture:1: bad argument #1 to 'map' (string expected, got no value)"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQueryWorld, TileValuesInsideAndFalseOutside) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"tile(0, 0, 'frame')", "0"},
         {"tile(0, 0, 'property')", "10"},
         {"tile(0, 0, 'walkable')", "true"},
@@ -178,11 +166,11 @@ TEST_F(LuaQueryWorld, TileValuesInsideAndFalseOutside) {
         {"tile(0, 0/0, 'frame')", "error: fixture:1: bad argument #2 to 'tile' (number is not finite)"},
         {"tile(0, 0)", "error: fixture:1: bad argument #3 to 'tile' (string expected, got no value)"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQueryWorld, EntityValuesAndParameters) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"entity(4, 1, 'exists')", "true"},      {"entity(4, 1, 'typename')", "\"Env_Item\""},
         {"entity(4, 1, 'type')", "21"},          {"entity(4, 1, 'name')", "\"crate\""},
         {"entity(4, 1, 'trigger')", "\"door\""}, {"entity(4, 1, 'state')", "true"},
@@ -195,11 +183,11 @@ TEST_F(LuaQueryWorld, EntityValuesAndParameters) {
         {"entity(4, 1, 'x')", "false"},          {"entity(0, 0, 'exists')", "false"},
         {"entity(-1, 1, 'exists')", "false"},    {"entity(4, 65535, 'type')", "false"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQueryWorld, EntityListIsKeyedByColumn) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         // The two Env_Items share column 4: the later one stays.
         {"entitylist()", "{[1]=1, [4]=6, [6]=6, [8]=1}"},
         {"entitylist(0)", "{[1]=1, [4]=6, [6]=6, [8]=1}"},
@@ -209,11 +197,11 @@ TEST_F(LuaQueryWorld, EntityListIsKeyedByColumn) {
         {"entitylist(-1)", "{}"},
         {"entitylist(1/0)", "error: fixture:1: bad argument #1 to 'entitylist' (number is not finite)"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQueryWorld, EntityZonesAndRandomEntities) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"inentityzone(6, 6, 5)", "true"},
         {"inentityzone(8, 7, 5)", "true"},
         {"inentityzone(0, 0, 5)", "false"},
@@ -230,7 +218,7 @@ TEST_F(LuaQueryWorld, EntityZonesAndRandomEntities) {
         {"randomentity(0, -1, 5)", "-100, -100"},
         {"randomentity(0, 1)", "-100, -100"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
     // Both Env_Items come up, and nothing else.
     std::set<std::string> seen;
     for (int i = 0; i < 40; ++i) seen.insert(luaeval("randomentity(21)"));
@@ -252,7 +240,7 @@ TEST_F(LuaQueryWorld, HostageValues) {
     Thostage::get(1)->used = 1;
     Thostage::get(1)->look = 2;
     Thostage::get(1)->rot = 90.5f;
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"hostage(0, 'table')", "{1, 2, 5}"},
         {"hostage(1, 'exists')", "true"},
         {"hostage(1, 'health')", "100"},
@@ -273,16 +261,16 @@ TEST_F(LuaQueryWorld, HostageValues) {
         {"hostage(256, 'health')", "false"},
         {"hostage(-1, 'health')", "false"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
 }
 
 TEST_F(LuaQueryWorld, RandomAndCloseHostages) {
-    const evalcase cases[] = {
+    const luacase cases[] = {
         // Only hostage 1 lives and follows nobody; hostage 5 was rescued.
         {"randomhostage(1)", "2, 2"},       {"closehostage(1)", "2, 2"},       {"closehostage(2)", "2, 2"},
         {"closehostage(33)", "-100, -100"}, {"closehostage(0)", "-100, -100"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
     std::set<std::string> seen;
     for (int i = 0; i < 40; ++i) seen.insert(luaeval("randomhostage(0)"));
     EXPECT_EQ(seen, (std::set<std::string>{"2, 2", "7, 2"}));
@@ -302,7 +290,7 @@ TEST_F(LuaQueryWorld, ObjectValues) {
     t.rotvar = 8;
     t.target = 2;
     t.upgrade = 9;
-    const evalcase cases[] = {
+    const luacase cases[] = {
         {"object(0, 'table')", "{3, 6}"},
         {"object(3, 'exists')", "true"},
         {"object(3, 'typename')", "\"Turret\""},
@@ -333,7 +321,7 @@ TEST_F(LuaQueryWorld, ObjectValues) {
         {"object(65536, 'type')", "false"},
         {"object(-1, 'type')", "false"},
     };
-    expectall(cases);
+    EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
     // Positions from outside cannot make the tile conversion undefined.
     t.x = std::numeric_limits<float>::quiet_NaN();
     t.y = 3e38f;

@@ -176,6 +176,21 @@ inline apicall callapi(int (*fn)(lua_State*), void (*pushargs)(lua_State*, const
     return out;
 }
 
+// An expression and what luaeval should give for it.
+struct luacase {
+    const char* expr;
+    const char* want;
+};
+// The cases that do not give what they want, each as "expr -> got", so that
+// a test can show them all at once.
+template <size_t N> std::vector<std::string> luamismatches(const luacase (&cases)[N]) {
+    std::vector<std::string> out;
+    for (const luacase& c : cases)
+        if (const std::string got = luaeval(c.expr); got != c.want)
+            out.push_back(std::string(c.expr) + " -> " + got);
+    return out;
+}
+
 // Runs a chunk as the console's `lua` does and gives the console lines it
 // printed.
 inline std::vector<std::string> luarun(const std::string& chunk) {
@@ -329,5 +344,16 @@ inline void hostedluagame() {
 
     startluastate();
 }
+
+// The hosted game for one test: made with the object, gone with it.
+struct luagame {
+    luagame() { hostedluagame(); }
+    ~luagame() {
+        closeluafixture();
+        resetprocess();
+    }
+    luagame(const luagame&) = delete;
+    luagame& operator=(const luagame&) = delete;
+};
 
 } // namespace fw::testing
