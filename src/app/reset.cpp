@@ -38,6 +38,7 @@
 #include "game/remotelist.h"
 #include "game/tween.h"
 #include "editor/editor.h"
+#include "gui/gui.h"
 #include "gui/tooltip.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
@@ -129,6 +130,7 @@ void resetprocess() {
     resethudstate();
     resethudtexts();
     resetwindows();
+    resetgui();
     resetfloodguards();
     resetbans();
     resettooltip();

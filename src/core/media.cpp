@@ -9,11 +9,11 @@
 #include "core/media.h"
 
 #include "base/reset.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "core/cmdline.h"
 #include "core/draw.h"
-#include "base/state.h"
 #include "core/imagetable.h"
-#include "base/text.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -40,7 +40,6 @@ gfx::ImageRef shadowimg;
 gfx::ImageRef shadowmapimg, explosionimg, decals, fragmentsimg, knifeslashimg, nvshaderimg, bloodimg;
 gfx::ImageRef scopeimg, scopeimg2, palmleaveimg, treeleavesimg, magimg, buildingsimg;
 gfx::ImageRef buttonsimg, objectsimg, lasermineplantedimg, laserminebeamimg, fogmapimg, blendmapimg;
-
 
 audio::SoundPtr snd_dieabyss, snd_dietoxic, snd_sprayer, snd_spawn, snd_build, snd_dominate;
 audio::SoundPtr snd_vote, snd_repair, snd_flashlight, snd_zmdie, snd_zmradio, snd_zmhit;
@@ -384,27 +383,35 @@ void loadingscreen(const std::string& title, const std::string& text, int spin) 
     gfx::flip();
 }
 
-void loadmedia() {
+void loadstartupimage(const Imagefile& f) {
+    setmask(f.mask);
+    gfx::setautomidhandle(f.centre);
+    gfx::ImageRef img;
+    if (!f.checked)
+        img = gfx::loadimage(f.path, f.flags);
+    else if (f.frames > 0)
+        img = loadanimimg(f.path, f.cellw, f.cellh, 0, f.frames, f.flags);
+    else
+        img = loadimg(f.path, f.flags);
+    if (img && f.alpha) alphafromgray(img, img->frames(), 1);
+    if (img && f.handlex >= 0) img->sethandle(float(f.handlex), float(f.handley));
+    *f.global = img;
+}
+
+void loadfonts() {
     const std::string font = "gfx/fonts/arial.ttf";
     fontsmall = Font::load(font, 11, Font::SMOOTH);
     fontlarge = Font::load(font, 18, Font::BOLD);
     fontbig = Font::load(font, 15, Font::BOLD | Font::SMOOTH);
     fontmid = Font::load(font, 13, Font::BOLD | Font::SMOOTH);
+}
+
+void loadmedia() {
+    loadfonts();
 
     loadingscreen("Loading Graphics", "", 0);
     for (const Imagefile& f : startupimages()) {
-        setmask(f.mask);
-        gfx::setautomidhandle(f.centre);
-        gfx::ImageRef img;
-        if (!f.checked)
-            img = gfx::loadimage(f.path, f.flags);
-        else if (f.frames > 0)
-            img = loadanimimg(f.path, f.cellw, f.cellh, 0, f.frames, f.flags);
-        else
-            img = loadimg(f.path, f.flags);
-        if (img && f.alpha) alphafromgray(img, img->frames(), 1);
-        if (img && f.handlex >= 0) img->sethandle(float(f.handlex), float(f.handley));
-        *f.global = img;
+        loadstartupimage(f);
         // Silenced weapons larger than the rule allows end the program at once.
         if (f.global == &m4a1silencedimg && uspsilencedimg && m4a1silencedimg &&
             (uspsilencedimg->width() > maxsilencedsize || uspsilencedimg->height() > maxsilencedsize ||

@@ -108,6 +108,13 @@ void alphafromgray(const gfx::ImageRef& image, int frames, int white);
 // ("AK-47" is ak47, "FN F2000" is fnf2000).
 std::string weaponbase(const std::string& itemname);
 
+// Loads the four fonts from gfx/fonts/arial.ttf.
+void loadfonts();
+struct Imagefile;
+// Loads one image of the start-up table into its global, as loadmedia does
+// (mask colour, handle, grey to alpha); the drawing layer's mask colour and
+// handle mode stay as the entry set them.
+void loadstartupimage(const Imagefile& f);
 // Loads the four fonts, the images and the sounds, showing the loading screen.
 void loadmedia();
 // Draws one loading screen and shows it at once.

@@ -8,16 +8,8 @@ void buildmenus() {}
 // Stand-in: draws the main menu and runs its widgets (src/gui). This one
 // draws nothing, so the menu state shows a black screen.
 void mainmenu() {}
-// Stand-in: the GUI's end-of-frame work: caret blink, wheel scrolling,
-// window dragging (src/gui).
-void updategui() {}
 // Stand-in: shows the shared modal message box (src/gui).
 void msgbox(const std::string&, const std::vector<std::string>&, const std::string&, const std::string&) {}
-// Stand-in: 1 while the widget with the input focus is a text input field
-// (src/gui). With no widgets none has the focus.
-int guifocusistextinput() {
-    return 0;
-}
 // Stand-in: sets the caption of the server browser's filter button (the
 // browser lives in src/online).
 void setfilterbuttoncaption(const std::string&) {}

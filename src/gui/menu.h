@@ -1,6 +1,8 @@
 // The main menu and the GUI's per-frame work.
 #pragma once
 
+#include "gui/gui.h"
+
 #include <string>
 #include <vector>
 
@@ -10,13 +12,9 @@ namespace fw {
 void buildmenus();
 // The frame function of the main menu (program state 0).
 void mainmenu();
-// The GUI's end-of-frame work: caret blink, wheel scrolling, window dragging.
-void updategui();
 // Shows the shared modal message box; an empty caption means no such button.
 void msgbox(const std::string& title, const std::vector<std::string>& lines, const std::string& button1,
             const std::string& button2);
-// 1 while the widget that has the input focus is a text input field.
-int guifocusistextinput();
 // Sets the caption of the server browser's filter button.
 void setfilterbuttoncaption(const std::string& caption);
 // Writes the server browser's list of known servers to its cache file, so

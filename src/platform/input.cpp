@@ -283,6 +283,25 @@ int mousex() {
 int mousey() {
     return st.my;
 }
+void movemouse(int x, int y) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+        st.mx = x;
+        st.my = y;
+        return;
+    }
+    if (SDL_Window* w = SDL_GetMouseFocus()) SDL_WarpMouseInWindow(w, x, y);
+    // A warp reports no motion on every driver (nor where the window has no
+    // pointer), so the move is queued as a motion of its own.
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    if (SDL_PushEvent(&e) != 1) {
+        st.mx = x;
+        st.my = y;
+    }
+}
+
 bool mousedown(int button) {
     return button >= 1 && button <= 3 && keydown(button);
 }

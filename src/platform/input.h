@@ -52,6 +52,10 @@ int mousex();
 int mousey();
 bool mousedown(int button); // held down now
 int mousehits(int button);  // presses since the last read of this button; resets it to 0
+// Moves the system mouse pointer to (x, y) in window pixels. The next
+// poll() reports the new position, in its place among the events: motion
+// that arrives after the move wins over it.
+void movemouse(int x, int y);
 // Wheel position: starts at 0, +1 per notch turned away from the user, -1 per
 // notch towards the user. Wraps like a 32-bit counter after 2^31 notches.
 int mousez();

@@ -229,8 +229,8 @@ TEST_F(EntEditor, WindowsOverTheMouseAndOpenPopupsTakeTheHoverAway) {
         dialog.w = c.ww;
         dialog.h = c.wh;
         dialog.visible = c.open ? 1 : 0;
-        guipopups.clear();
-        if (c.popup) guipopups.push_back(std::make_shared<Tgui>());
+        clearpopups();
+        if (c.popup) addpopup(std::make_shared<Tgui>());
         sbentities.sel = c.tab ? 1 : 0;
         tooltipshow = 0;
         mouseon(5, 3); // (170, 106)
