@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "gui/tooltip.h"
 #include "platform/gfx.h"
+#include "platform/input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -286,7 +287,10 @@ void Tgui_win::activate() {
         guidragx = int(mousex - win.screenx());
         guidragy = int(mousey - win.screeny());
         windowtofront(win);
-        flushinput(1);
+        // The press and every key of the frame are used up; the button stays
+        // held, so that the press may go on as a drag.
+        input::flushkeys();
+        flushinput(0);
         clearpopups();
         return;
     }
