@@ -11,9 +11,10 @@
 // budget: `xpcall` runs its handler after the error has unwound, as an
 // ordinary call that the budget's count hook reaches (Lua runs a handler at
 // the error's point, where a hook's own error leaves hooks off);
-// `table.insert` takes only positions 1 to #t + 1 and charges its shift;
+// `unpack` counts its results without overflowing; `table.insert` takes
+// only positions 1 to #t + 1 and charges its shift;
 // `table.sort` charges n log n up front; `string.rep` refuses results over
-// `maxrepbytes`; the pattern functions are our own bounded matcher
+// `maxrepbytes` and charges the bytes it writes; the pattern functions are our own bounded matcher
 // (script/luapattern.h).
 //
 // These are Lua C functions: a Lua error longjmps through them, so they
@@ -33,6 +34,10 @@ namespace {
 
 // The longest text string.rep makes.
 constexpr size_t maxrepbytes = size_t(16) << 20;
+// string.rep charges one step of the budget per this many bytes it writes,
+// about what an instruction costs, so a loop of large repetitions is
+// stopped by the budget and not only by the clock.
+constexpr size_t repbytesperstep = 64;
 
 // Leaves the result of a load on the stack as Lua's loaders give it: the
 // function, or nil and the message.
@@ -110,6 +115,30 @@ int safexpcall(lua_State* L) {
     return 2;
 }
 
+// A number argument as Lua 5.1 reads an int: truncated toward zero, with
+// NaN and values no int holds clamped as its cast leaves them on this
+// machine, but without the cast's undefined behaviour.
+int truncint(lua_Number d) {
+    if (d != d || d <= lua_Number(INT_MIN)) return INT_MIN;
+    if (d >= lua_Number(INT_MAX)) return INT_MAX;
+    return int(d);
+}
+
+// Lua 5.1's unpack counts its results in an int, which a range such as
+// (-2^31, 2^31 - 1) overflows: it then pushes values until the process
+// crashes. This one counts in 64 bits.
+int safeunpack(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const long long first = truncint(luaL_optnumber(L, 2, 1));
+    const long long last =
+        lua_isnoneornil(L, 3) ? truncint(lua_Number(lua_objlen(L, 1))) : truncint(luaL_checknumber(L, 3));
+    if (first > last) return 0;
+    const long long n = last - first + 1;
+    if (n >= INT_MAX || !lua_checkstack(L, int(n))) return luaL_error(L, "too many results to unpack");
+    for (long long i = first; i <= last; i++) lua_rawgeti(L, 1, int(i));
+    return int(n);
+}
+
 // The length of the table argument as an index that lua_rawgeti takes.
 int tablelength(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
@@ -171,6 +200,7 @@ int saferep(lua_State* L) {
     if (n > lua_Number(maxrepbytes)) luaL_error(L, "resulting string too large");
     const size_t count = size_t(n);
     if (count > maxrepbytes / len) luaL_error(L, "resulting string too large");
+    luacharge(L, long(count * len / repbytesperstep));
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     for (size_t i = 0; i < count; i++) luaL_addlstring(&b, s, len);
@@ -201,6 +231,7 @@ void openbase(lua_State* L) {
     setfield(L, "load", safeload);
     setfield(L, "loadstring", safeloadstring);
     setfield(L, "xpcall", safexpcall);
+    setfield(L, "unpack", safeunpack);
     lua_pop(L, 1);
 }
 

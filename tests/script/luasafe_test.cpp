@@ -155,6 +155,31 @@ TEST(LuaSafe, StringRepRefusesResultsOverSixteenMegabytes) {
               "true \"\" \"\" \"\"");
 }
 
+// Lua 5.1's own unpack crashes the process on the far ranges.
+TEST(LuaSafe, UnpackRefusesRangesTooLongForTheStack) {
+    luasandbox box;
+    const std::string toomany = "false \"too many results to unpack\"";
+    struct unpackcase {
+        const char* call;
+        std::string want;
+    };
+    const unpackcase cases[] = {
+        {"unpack({1, 2, 3})", "true 1 2 3"},
+        {"unpack({1, 2, 3}, 2)", "true 2 3"},
+        {"unpack({1, 2, 3}, -1, 1)", "true nil nil 1"},
+        {"unpack({1, 2, 3}, 3, 2)", "true"},
+        {"unpack({}, -2^31, 2^31 - 1)", toomany},
+        {"unpack({}, 0, 2^31 - 1)", toomany},
+        {"unpack({}, 0/0, 2^31 - 1)", toomany},
+        {"unpack({}, -1/0, 1/0)", toomany},
+        {"unpack({}, 1, 1e6)", toomany},
+        {"unpack({}, 2^31 - 2, 2^31 - 1)", "true nil nil"},
+        {"unpack({}, 1/0)", "true"},
+    };
+    for (const unpackcase& c : cases)
+        EXPECT_EQ(std::regex_replace(box.show(c.call), std::regex("\"case:1: "), "\""), c.want) << c.call;
+}
+
 TEST(LuaSafe, TableSortStillSorts) {
     luasandbox box;
     EXPECT_EQ(box.show("(function() local t = {3, 1, 2} table.sort(t) return unpack(t) end)()"),
