@@ -39,6 +39,7 @@
 #include "game/tween.h"
 #include "editor/editor.h"
 #include "gui/gui.h"
+#include "gui/popups.h"
 #include "gui/tooltip.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
@@ -134,6 +135,7 @@ void resetprocess() {
     resetfloodguards();
     resetbans();
     resettooltip();
+    resetpopups();
     reseteditor();
     resetstats();
     resetudpcon();
