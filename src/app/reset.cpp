@@ -40,6 +40,8 @@
 #include "editor/editor.h"
 #include "gui/gui.h"
 #include "gui/popups.h"
+#include "gui/textbox.h"
+#include "gui/textinput.h"
 #include "gui/tooltip.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
@@ -135,6 +137,8 @@ void resetprocess() {
     resetfloodguards();
     resetbans();
     resettooltip();
+    resettextinput();
+    resettextbox();
     resetpopups();
     reseteditor();
     resetstats();

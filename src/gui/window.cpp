@@ -7,6 +7,7 @@
 #include "base/state.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "gui/textinput.h"
 #include "gui/tooltip.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -132,10 +133,6 @@ void drawwindowbody(float x, float y, int w, int h) {
     gfx::drawrect(x + 16, y + float(h - 16), float(w - 32), 16);
 }
 
-// Stand-in: Tgui_in.tab gives the keyboard to the next visible, active text
-// input of the window after the focused one (src/gui).
-void tabinput(Tgui_win&) {}
-
 void Tgui_win::draw() {
     const int front = guitop;
     // Fade: the front window comes back to full brightness (or fades out its
@@ -223,7 +220,7 @@ void Tgui_win::draw() {
     }
 
     // Tab arrives as a typed character; the front window hands it on.
-    if (front == 1 && typedchar == 9) tabinput(*this);
+    if (front == 1 && typedchar == 9) Tgui_in::tab(*this);
 }
 
 void Tgui_win::open(int modal, int silent) {

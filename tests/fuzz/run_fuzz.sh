@@ -62,6 +62,15 @@ options_spray_fuzz=(-max_len=8192)
 # Object messages: runs of a few hundred messages are plenty.
 options_dodata_fuzz=(-max_len=4096)
 
+# Text boxes: a width, flags and a height, then a text with links, colour
+# prefixes and line breaks; a few KB wrap into more lines than a box shows.
+options_textbox_fuzz=(-max_len=8192)
+seed_textbox_fuzz() {
+  printf '\x2c\x01\x00\x50see \xbbhelp\xab now\r\nand \xbbthere' >"$corpus/links"
+  printf '\x28\x00\x05\x30\xa9255000000a red line long enough to wrap-wrap/wrap' >"$corpus/colour"
+  printf '\x01\x00\x02\x10WWWW\n\n\r\n\xa912\n' >"$corpus/narrow"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true
