@@ -168,8 +168,8 @@ int luafuzzone(const uint8_t* data, size_t size) {
     }
     if (luastate && testing::luaeval("player(1, 'exists')") != "true")
         fail("the state no longer answers", "player");
+    // The next input starts from a process reset of its own.
     testing::closeluafixture();
-    resetprocess();
     return 0;
 }
 

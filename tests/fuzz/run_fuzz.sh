@@ -71,6 +71,9 @@ seed_textbox_fuzz() {
   printf '\x01\x00\x02\x10WWWW\n\n\r\n\xa912\n' >"$corpus/narrow"
 }
 
+# Script API calls: an input makes at most 64 calls of at most 6 bytes.
+options_lua_fuzz=(-max_len=384)
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true
