@@ -88,6 +88,24 @@ inline int preparestate(lua_State* L) {
 
 } // namespace luafixturedetail
 
+// While it lives, the state's instruction hook is off: the tests' own calls
+// are no entry calls of the game and run outside its work budget.
+class nobudget {
+  public:
+    explicit nobudget(lua_State* state)
+        : L(state), hook(lua_gethook(state)), mask(lua_gethookmask(state)), count(lua_gethookcount(state)) {
+        lua_sethook(state, nullptr, 0, 0);
+    }
+    ~nobudget() { lua_sethook(L, hook, mask, count); }
+    nobudget(const nobudget&) = delete;
+    nobudget& operator=(const nobudget&) = delete;
+
+  private:
+    lua_State* L;
+    lua_Hook hook;
+    int mask, count;
+};
+
 // Closes a state the fixture made itself; the process reset closes the Lua
 // layer's own.
 inline void closeluafixture() {
@@ -108,6 +126,7 @@ inline void startluastate() {
         opensafelibs(luastate);
         lua_cpcall(luastate, luafixturedetail::preparestate, nullptr);
     }
+    const nobudget off(luastate);
     if (luaL_loadstring(luastate, luafixturedetail::showchunk) == 0) lua_pcall(luastate, 0, 0, 0);
     lua_settop(luastate, 0);
 }
@@ -117,6 +136,7 @@ inline void startluastate() {
 inline std::string luaeval(const std::string& expr) {
     lua_State* L = luastate;
     if (!L) return "no state";
+    const nobudget off(L);
     const int base = lua_gettop(L);
     const std::string chunk = "return __fixture_show(" + expr + ")";
     std::string out;
@@ -167,6 +187,7 @@ inline int calldirect(lua_State* L) {
 inline apicall callapi(int (*fn)(lua_State*), void (*pushargs)(lua_State*, const void*), const void* args) {
     apicall out;
     luafixturedetail::directcall c{fn, pushargs, args, &out};
+    const nobudget off(luastate);
     const int top = lua_gettop(luastate);
     if (lua_cpcall(luastate, luafixturedetail::calldirect, &c) != 0) {
         const char* e = lua_tostring(luastate, -1);
