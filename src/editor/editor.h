@@ -1,7 +1,7 @@
 // The map editor.
 #pragma once
 
-#include "gui/window.h"
+#include "gui/widgets.h"
 
 #include <memory>
 

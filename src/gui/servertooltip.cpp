@@ -20,6 +20,7 @@
 #include "core/draw.h"
 #include "core/lang.h"
 #include "core/media.h"
+#include "gui/widgets.h"
 #include "online/serverlist.h"
 #include "platform/gfx.h"
 #include "platform/paths.h"
@@ -214,7 +215,7 @@ void drawservertooltip(const std::string& key, int x, int y) {
         value(unknown, grey, grey, grey, false, x1, ty);
     } else {
         const int tw = gfx::textwidth(sv->name);
-        const float squeeze = tw > nameroom ? std::max(float(nameroom) / float(tw), namesqueezefloor) : 1.0f;
+        const float squeeze = squeezescale(tw, nameroom, namesqueezefloor);
         if (sv->version == 0)
             gfx::setcolor(255, 0, 0);
         else

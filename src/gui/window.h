@@ -25,12 +25,6 @@
 
 namespace fw {
 
-// A square button showing one frame of guiicons, with its title as tooltip.
-struct Tgui_ibtn : Tgui {
-    int frame = 0; // the icon frame, negative for none
-    int sel = 0;   // 1 while shown as selected (a chosen tab)
-};
-
 struct Tgui_win : Tgui {
     int activefade = 0;   // 0 normal down to -100 while behind the front window
     int xbutton = 0;      // 1: the title bar has a close button
