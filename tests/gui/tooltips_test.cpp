@@ -10,9 +10,11 @@
 
 #include "base/tables.h"
 #include "base/text.h"
+#include "core/imagetable.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "gui/servertooltip.h"
+#include "gui/tooltip.h"
 #include "online/serverlist.h"
 #include "platform/gfx.h"
 #include "platform/pixmap.h"
@@ -38,8 +40,11 @@ class GuiTooltips : public MapFixture {
         MapFixture::SetUp();
         ASSERT_TRUE(gfx::opengraphics(640, 480, false, "tooltips")) << gfx::graphicserror();
         ASSERT_EQ(::chdir(FW_RUN_DIR), 0);
-        loadmedia();
+        loadfonts();
+        for (const Imagefile& f : startupimages())
+            if (f.global == &guiimg_c) loadstartupimage(f);
         ASSERT_EQ(::chdir(dir.c_str()), 0);
+        ASSERT_TRUE(guiimg_c);
         sysfolder = std::string(FW_RUN_DIR) + "/sys";
         ASSERT_EQ(loadlanguage("English"), 1);
         initgamemodes();
@@ -372,6 +377,23 @@ TEST_F(GuiTooltips, AMapThatCannotBeReadDrawsNoTooltip) {
     const Pixmap pm = gfx::grabpixmap(0, 0, 640, 480);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) ASSERT_TRUE(isblack(pm.get(x, y))) << x << "," << y;
+}
+
+// The frame's tooltip draws the kind asked for at the place asked for.
+TEST_F(GuiTooltips, TheFrameTooltipDrawsTheKindAskedFor) {
+    redmap("small", 25, 25);
+    listed();
+    tooltipx = tooltipy = 100;
+    tooltipkind = 1;
+    tooltip = key;
+    drawtooltip();
+    EXPECT_TRUE(showsin(brightest(104, 100, 160, 14), white));
+    EXPECT_TRUE(isblack(gfx::grabpixmap(300, 150, 1, 1).get(0, 0)));
+    clear();
+    tooltipkind = 2;
+    tooltip = "small";
+    drawtooltip();
+    EXPECT_TRUE(isred(gfx::grabpixmap(150, 150, 1, 1).get(0, 0)));
 }
 
 TEST_F(GuiTooltips, OnlyTheFirstThreeListsAreSearched) {
