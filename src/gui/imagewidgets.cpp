@@ -39,11 +39,9 @@ std::shared_ptr<Tgui_col> Tgui_col::Create(Tgui* parent, float x, float y, int w
 }
 
 void Tgui_col::reset(float newx, float newy, int neww, int newh) {
-    x = newx;
-    y = newy;
     w = neww;
     h = newh;
-    visible = 1;
+    moveandshow(*this, newx, newy);
 }
 
 void Tgui_col::draw() {
@@ -80,9 +78,7 @@ std::shared_ptr<Tgui_img> Tgui_img::Create(Tgui* parent, gfx::ImageRef image, fl
 
 void Tgui_img::reset(gfx::ImageRef image, float newx, float newy) {
     img = std::move(image);
-    x = newx;
-    y = newy;
-    visible = 1;
+    moveandshow(*this, newx, newy);
 }
 
 void Tgui_img::draw() {

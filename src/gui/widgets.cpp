@@ -47,6 +47,12 @@ void markflash(const Tgui& widget, int kind, int x, int y) {
 
 } // namespace
 
+void moveandshow(Tgui& widget, float x, float y) {
+    widget.x = x;
+    widget.y = y;
+    widget.visible = 1;
+}
+
 float squeezescale(int textw, int room, float floor) {
     if (textw <= room) return 1;
     return std::max({float(room) / float(textw), floor, 0.0f});
@@ -94,9 +100,7 @@ std::shared_ptr<Tgui_lbl> Tgui_lbl::Create(Tgui* parent, const std::string& text
 
 void Tgui_lbl::reset(const std::string& text, float newx, float newy) {
     title = text;
-    x = newx;
-    y = newy;
-    visible = 1;
+    moveandshow(*this, newx, newy);
 }
 
 void Tgui_lbl::draw() {
@@ -196,9 +200,7 @@ std::shared_ptr<Tgui_chk> Tgui_chk::Create(Tgui* parent, const std::string& text
 
 void Tgui_chk::reset(const std::string& text, float newx, float newy) {
     title = text;
-    x = newx;
-    y = newy;
-    visible = 1;
+    moveandshow(*this, newx, newy);
 }
 
 void Tgui_chk::draw() {
@@ -236,9 +238,7 @@ std::shared_ptr<Tgui_opt> Tgui_opt::Create(Tgui* parent, const std::vector<std::
 
 void Tgui_opt::reset(const std::vector<std::string>& options, float newx, float newy) {
     opt = options;
-    x = newx;
-    y = newy;
-    visible = 1;
+    moveandshow(*this, newx, newy);
 }
 
 void Tgui_opt::draw() {

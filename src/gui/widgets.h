@@ -30,6 +30,10 @@ template <class T> std::shared_ptr<T> makechild(Tgui* parent, int typ, float x, 
     return widget;
 }
 
+// What every `reset` does besides its own fields: the new place, shown again
+// (a language switch reuses widgets).
+void moveandshow(Tgui& widget, float x, float y);
+
 // The horizontal scale that fits a text `textw` pixels wide into `room`
 // pixels: 1 when it fits, else room / textw, but never below `floor` (a
 // text narrower than that is left to a clip) nor below 0.
