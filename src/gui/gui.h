@@ -159,6 +159,20 @@ int guifocusistextinput();
 
 // ---- Helpers of every widget ------------------------------------------------
 
+// A new visible widget of kind `typ` at (x, y) of `parent`, w x h, not yet
+// added anywhere: the part every widget's Create shares.
+template <class T> std::shared_ptr<T> newwidget(int typ, Tgui* parent, float x, float y, int w, int h) {
+    auto widget = std::make_shared<T>();
+    widget->typ = typ;
+    widget->parent = parent;
+    widget->x = x;
+    widget->y = y;
+    widget->w = w;
+    widget->h = h;
+    widget->visible = 1;
+    return widget;
+}
+
 // Sets the drawing colour to the GUI colour (menu_red/green/blue) scaled by
 // clamp(level + offset, 0, 255) / 255.
 void guicolor(int level, int offset);

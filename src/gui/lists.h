@@ -39,23 +39,6 @@ Tthumb thumbgeometry(int len, int scr, int maxscr, int scrv);
 // longer than its thumb gives fraction 0.
 int dragscroll(int mouse, int start, int len, int thumblen, int maxscr, int scrv);
 
-// ---- Widget making ------------------------------------------------------------
-
-// A new visible widget of kind `typ` at (x, y) of `parent`, w x h, not yet
-// added anywhere: the part every Create of the lists, popups, inputs and
-// text boxes shares.
-template <class T> std::shared_ptr<T> newwidget(int typ, Tgui* parent, float x, float y, int w, int h) {
-    auto widget = std::make_shared<T>();
-    widget->typ = typ;
-    widget->parent = parent;
-    widget->x = x;
-    widget->y = y;
-    widget->w = w;
-    widget->h = h;
-    widget->visible = 1;
-    return widget;
-}
-
 // The frame of a box with a scroll bar on its right: the background at
 // `alpha` and `level` left of the bar, then the top, left and bottom edges
 // at level 150 (the bar is the right edge).

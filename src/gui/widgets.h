@@ -17,15 +17,10 @@
 
 namespace fw {
 
-// A new shown widget of kind `typ` at (x, y) in `parent`, appended to its
-// children (with no parent it is added nowhere).
+// newwidget, appended to the parent's children (with no parent it is added
+// nowhere).
 template <class T> std::shared_ptr<T> makechild(Tgui* parent, int typ, float x, float y) {
-    auto widget = std::make_shared<T>();
-    widget->typ = typ;
-    widget->x = x;
-    widget->y = y;
-    widget->visible = 1;
-    widget->parent = parent;
+    auto widget = newwidget<T>(typ, parent, x, y, 0, 0);
     if (parent) parent->childs.push_back(widget);
     return widget;
 }
