@@ -38,22 +38,25 @@ class GuiFrame : public testing::GuiDriver {
 // widget would act on holding instead of pressing.
 TEST_F(GuiFrame, PressHoldAndReleaseKeepTheirNames) {
     moveto(10, 10);
-    press();
-    frame();
-    EXPECT_EQ(mousedown[1], 1);
-    EXPECT_EQ(mousehit[1], 1);
-    EXPECT_EQ(mouseafterhit[1], 0);
-    frame();
-    EXPECT_EQ(mousedown[1], 0);
-    EXPECT_EQ(mousehit[1], 1);
-    EXPECT_EQ(mouseafterhit[1], 0);
-    release();
-    frame();
-    EXPECT_EQ(mousedown[1], 0);
-    EXPECT_EQ(mousehit[1], 0);
-    EXPECT_EQ(mouseafterhit[1], 1);
-    frame();
-    EXPECT_EQ(mouseafterhit[1], 0);
+    struct Step {
+        int pressed, released; // SDL events before the frame
+        int down, hit, after;  // mousedown, mousehit, mouseafterhit of button 1
+    } steps[] = {
+        {1, 0, 1, 1, 0}, // pressed this frame, and held
+        {0, 0, 0, 1, 0}, // held only
+        {0, 1, 0, 0, 1}, // released this frame
+        {0, 0, 0, 0, 0},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        if (s.pressed) press();
+        if (s.released) release();
+        frame();
+        EXPECT_EQ(mousedown[1], s.down) << "frame " << n;
+        EXPECT_EQ(mousehit[1], s.hit) << "frame " << n;
+        EXPECT_EQ(mouseafterhit[1], s.after) << "frame " << n;
+        ++n;
+    }
 }
 
 // Each event is set by a press in frame 1; the button is held in frame 2,
@@ -295,6 +298,35 @@ TEST_F(GuiFrame, EmptyingThePopupsWhileTheyAreDrawnStopsAtTheClick) {
     EXPECT_EQ(second->presses, 0);
     EXPECT_EQ(third->draws, 1);
     EXPECT_TRUE(guipopups.empty());
+}
+
+// A handler that rebuilds the window frees the widget whose press runs it:
+// the widget stays valid while the walk and the event record still name it,
+// and the children added by the rebuild are drawn from the next frame.
+TEST_F(GuiFrame, AWidgetReplacedWhileItsPressRunsStaysValid) {
+    auto win = openwindow(20, 20, 300, 300);
+    auto old = addprobe(*win, 10, 30, 100, 30, guiev_click);
+    std::weak_ptr<Tgui> weak = old;
+    std::shared_ptr<Probe> fresh;
+    old->onpress = [&](Probe& self) {
+        self.title = "pressed";
+        win->childs.clear();
+        fresh = addprobe(*win, 10, 30, 100, 30, guiev_click);
+    };
+    old.reset();
+    moveto(50, 60);
+    press();
+    frame();
+    EXPECT_EQ(guievent, guiev_click);
+    ASSERT_FALSE(weak.expired());
+    EXPECT_EQ(guifocus->title, "pressed");
+    EXPECT_EQ(fresh->draws, 0);
+    release();
+    frame();
+    EXPECT_EQ(fresh->draws, 1);
+    EXPECT_EQ(guilastfocus.get(), weak.lock().get());
+    setguievent(nullptr);
+    EXPECT_TRUE(weak.expired()); // let go once nothing names it
 }
 
 // A title-bar grab moves the front window behind a closed one while the
