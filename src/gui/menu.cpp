@@ -6,8 +6,10 @@ namespace fw {
 // language (src/gui).
 void buildmenus() {}
 // Stand-in: draws the main menu and runs its widgets (src/gui). This one
-// draws nothing, so the menu state shows a black screen.
-void mainmenu() {}
+// draws only the open windows (a message box), over a black screen.
+void mainmenu() {
+    drawgui();
+}
 // Stand-in: shows the shared modal message box (src/gui).
 void msgbox(const std::string&, const std::vector<std::string>&, const std::string&, const std::string&) {}
 // Stand-in: sets the caption of the server browser's filter button (the
