@@ -39,6 +39,7 @@
 #include "game/tween.h"
 #include "editor/editor.h"
 #include "gui/gui.h"
+#include "gui/msgbox.h"
 #include "gui/popups.h"
 #include "gui/textbox.h"
 #include "gui/textinput.h"
@@ -134,6 +135,7 @@ void resetprocess() {
     resethudtexts();
     resetwindows();
     resetgui();
+    resetmsgbox();
     resetfloodguards();
     resetbans();
     resettooltip();

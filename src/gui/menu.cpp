@@ -10,8 +10,6 @@ void buildmenus() {}
 void mainmenu() {
     drawgui();
 }
-// Stand-in: shows the shared modal message box (src/gui).
-void msgbox(const std::string&, const std::vector<std::string>&, const std::string&, const std::string&) {}
 // Stand-in: sets the caption of the server browser's filter button (the
 // browser lives in src/online).
 void setfilterbuttoncaption(const std::string&) {}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/gui.h"
+#include "gui/msgbox.h"
 
 #include <string>
 #include <vector>
@@ -12,9 +13,6 @@ namespace fw {
 void buildmenus();
 // The frame function of the main menu (program state 0).
 void mainmenu();
-// Shows the shared modal message box; an empty caption means no such button.
-void msgbox(const std::string& title, const std::vector<std::string>& lines, const std::string& button1,
-            const std::string& button2);
 // Sets the caption of the server browser's filter button.
 void setfilterbuttoncaption(const std::string& caption);
 // Writes the server browser's list of known servers to its cache file, so
