@@ -63,43 +63,33 @@ class GuiGallery : public testing::GuiDriver {
 
     // Draws with the mouse at (x, y), pressed and held when `held`, copies
     // the cell (col, row), `rows` rows high, into the picture, then lets go
-    // and moves away.
+    // and moves away. The hover glows build up over 12 frames first.
     void capture(int row, int col, int x, int y, bool held, int rows = 1) {
+        captureat(int(cx(col)) - 5, int(cy(row)) - 6, cellw, cellh * rows, x, y, held, nullptr, 12);
+    }
+    // The same for any rectangle of the screen, with `then` run before the
+    // shot (a drag moves on).
+    void captureat(int px, int py, int w, int h, int x, int y, bool held,
+                   const std::function<void()>& then = nullptr, int settle = 2) {
         moveto(x, y);
-        frames(12); // hover glows build up
+        frames(settle);
         if (held) {
             press();
             frames(2);
         }
-        const int px = int(cx(col)) - 5, py = int(cy(row)) - 6;
-        const Pixmap cell = shot(px, py, cellw, cellh * rows);
-        for (int j = 0; j < cell.height; ++j)
-            for (int i = 0; i < cell.width; ++i) picture.set(px + i, py + j, cell.get(i, j));
+        if (then) then();
+        paste(px, py, w, h);
         if (held) {
             release();
             frame();
         }
         park();
     }
-    // The same for any rectangle of the screen: the mouse at (x, y), held
-    // when `held`, and `then` run before the shot (a drag moves on).
-    void captureat(int px, int py, int w, int h, int x, int y, bool held,
-                   const std::function<void()>& then = nullptr) {
-        moveto(x, y);
-        frames(2);
-        if (held) {
-            press();
-            frames(2);
-        }
-        if (then) then();
+    // Copies a rectangle of the frame drawn last into the picture.
+    void paste(int px, int py, int w, int h) {
         const Pixmap cell = shot(px, py, w, h);
         for (int j = 0; j < cell.height; ++j)
             for (int i = 0; i < cell.width; ++i) picture.set(px + i, py + j, cell.get(i, j));
-        if (held) {
-            release();
-            frame();
-        }
-        park();
     }
     void save(const std::string& name) {
         const std::filesystem::path out = std::filesystem::path(FW_RUN_DIR).parent_path() / "screenshots";
@@ -318,9 +308,7 @@ TEST_F(GuiGallery, ListsPopupsInputsAndTextBoxesAreSavedForALook) {
         frames(2);
         moveto(330, 345);
         frames(2);
-        const Pixmap cell = shot(270, 294, 140, 96);
-        for (int j = 0; j < cell.height; ++j)
-            for (int i = 0; i < cell.width; ++i) picture.set(270 + i, 294 + j, cell.get(i, j));
+        paste(270, 294, 140, 96);
         clearpopups();
         park();
     }
@@ -329,9 +317,7 @@ TEST_F(GuiGallery, ListsPopupsInputsAndTextBoxesAreSavedForALook) {
         Tgui_cm::Create(w, 420, 298, {"Copy", "Copy all", "", "Clear"});
         moveto(450, 318);
         frames(2);
-        const Pixmap cell = shot(415, 294, 220, 90);
-        for (int j = 0; j < cell.height; ++j)
-            for (int i = 0; i < cell.width; ++i) picture.set(415 + i, 294 + j, cell.get(i, j));
+        paste(415, 294, 220, 90);
         clearpopups();
         park();
     }
@@ -342,9 +328,7 @@ TEST_F(GuiGallery, ListsPopupsInputsAndTextBoxesAreSavedForALook) {
         while (caretblink != 1) frame();
         moveto(635, 475);
         frame();
-        const Pixmap cell = shot(256, 408, 122, 28);
-        for (int j = 0; j < cell.height; ++j)
-            for (int i = 0; i < cell.width; ++i) picture.set(256 + i, 408 + j, cell.get(i, j));
+        paste(256, 408, 122, 28);
     }
     save("gui_gallery_text.png");
 
