@@ -69,7 +69,12 @@ void registerappcommands() {
         rconlogin();
     });
     regcmd("lua", [](const std::string&) {
-        std::string text = nextparam();
+        // A quoted text is one word, so that commands may follow it after
+        // ";"; otherwise the script is the rest of the line, ";" included.
+        int at = parsepos;
+        while (at < parselength && static_cast<unsigned char>(parseline[size_t(at)]) <= 32) ++at;
+        const bool quoted = at < parselength && parseline[size_t(at)] == '"';
+        std::string text = quoted ? nextparam() : restline();
         if (hosting != 1) {
             conmsg(color_red + "LUA ERROR: cannot run Lua script as client");
         } else if ((rconechomode == 0 && cmdsource() != Cmdsrc::rcon) || rconlua == 1) {

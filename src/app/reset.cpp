@@ -93,6 +93,8 @@ void resetprocess() {
     resetpath();
     resetround();
     resetlua();
+    resetluahooks();
+    resetluatimers();
     resettilefx();
     resetsmartlighting();
     sl::resetengine();

@@ -15,7 +15,9 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "gui/menu.h"
+#include "platform/files.h"
 #include "rules/round.h"
+#include "script/lua.h"
 #include "world/freemap.h"
 #include "world/mapcycle.h"
 #include "world/mapfile.h"
@@ -68,19 +70,42 @@ void spawnlocalplayer() {
 
 } // namespace
 
+namespace {
+
+// The server's script, the map's script and the bot script, each when its
+// file exists, then the `join` hook for the host's own player.
+void startscripts() {
+    if (!mp_luaserver.empty()) {
+        const std::string server = sysfolder + "/lua/" + mp_luaserver;
+        if (files::filetype(server) == files::isfile) luafile(server);
+    }
+    if (mp_luamap == 1) {
+        const std::string map = "maps/" + sv_map[1] + ".lua";
+        if (files::filetype(map) == files::isfile) luafile(map);
+    }
+    const std::string bots = "bots/Standard AI.lua";
+    if (files::filetype(bots) == files::isfile) luafile(bots);
+    if (localplayer != nullptr && hookinuse("join") == 1) callhook("join", {localplayer->id});
+}
+
+} // namespace
+
 // Stand-in: also opens the server's port, loads the statistics, the server
-// information and the transfer list, makes a new script state and runs the
-// server's scripts, queues the bots, registers the server on the online
-// network, resets the round timers, loads the ban list and chooses the
-// game mode from the map's name (src/net/server.cpp). This one starts the
-// game on the map with the local player, whom a stand-in spawns.
+// information and the transfer list, queues the bots, registers the server
+// on the online network, resets the round timers, loads the ban list and
+// chooses the game mode from the map's name (src/net/server.cpp). This one
+// starts the game on the map with the local player, whom a stand-in spawns,
+// with a new script state running the server's scripts.
 void startserver() {
     freemap();
     hosting = 1;
     serversettings(0, 0, 0, "0");
+    luareset();
     if (loadmap(sv_map[1], "maps/") < 1) {
-        // The program stays in the menu, where it hosts nothing.
+        // The program stays in the menu, where it hosts nothing and so has
+        // no script state.
         hosting = 0;
+        luareset();
         msgbox(langline(34), {langline(491)}, langline(30), "");
         return;
     }
@@ -89,6 +114,7 @@ void startserver() {
     makelocalplayer();
     conmsg(colorprefix(255, 255, 255) + "----- Server started -----");
     Tmap_a::rspawns_create();
+    luaafterreset(startscripts);
     spawnlocalplayer();
 }
 

@@ -6,9 +6,15 @@
 // no script error or endless loop can end or stall the program.
 #pragma once
 
+#include "base/tables.h"
+#include "script/luastate.h"
+
+#include <array>
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct lua_State;
@@ -28,16 +34,25 @@ extern std::vector<std::string> parsequeue;
 extern int parsequeueactive;
 // No state, no hooks attached, no timers, as at program start.
 void resetlua();
+void resetluahooks();
+void resetluatimers();
 
 // Closes the state and, while hosting, makes a new one with the API
 // registered and no hooks or timers. Asked while Lua runs, it takes effect
 // once the outermost call into Lua has returned.
 void luareset();
+// Runs `work` now, or, while a luareset waits for the running calls to
+// return, right after that reset (so a server started from inside a script
+// runs its scripts in the new state).
+void luaafterreset(std::function<void()> work);
 // Loads and runs the Lua file at `path` (while hosting); a load or run error
-// is printed as a "LUA ERROR: " line.
+// is printed as a "LUA ERROR: " line. Asked while a reset waits, it runs
+// after the reset.
 void luafile(const std::string& path);
-// Runs Lua text in the server's state as a chunk called with `argcount`
-// arguments, keeping `resultcount` results (-1 keeps them all).
+// Runs Lua text in the server's state as a chunk called with `argcount` nil
+// arguments (nothing outside a protected call may push values of its own),
+// asking for `resultcount` results (-1 all), which are dropped. A compile or run error is
+// printed as a "LUA ERROR: " line. Gives 0 when the text ran, else 1.
 int luastring(const std::string& text, int argcount, int resultcount);
 // Runs every function attached to an argument-less hook (second, minute,
 // always, ms100).
@@ -69,12 +84,31 @@ struct hookarg {
 // call that ran sets the decision to its result read as an integer (not a
 // number: 0). Returns the decision, which starts at 0; nothing happens and 0
 // comes back while the hook is off.
-int callhook(const std::string& name, const std::vector<hookarg>& args);
+// The hook's id is found without allocating, so an event whose hook is off
+// costs a pointer test, a short name search and a flag test.
+int callhook(std::string_view name, std::initializer_list<hookarg> args);
+int callhook(std::string_view name, const std::vector<hookarg>& args);
 // As callhook with the hook's one text argument.
-int runtexthook(const std::string& name, const std::string& text);
+int runtexthook(std::string_view name, const std::string& text);
 // As callhook, with each result read as text (the `spawn` hook's equipment
 // list); the text starts empty.
-std::string callhooktext(const std::string& name, const std::vector<hookarg>& args);
+std::string callhooktext(std::string_view name, const std::vector<hookarg>& args);
+// The id of the hook named exactly `name`, 0 when no hook has that name.
+int hookid(std::string_view name);
+
+// One script function attached to a hook.
+struct Thook : luawalkentry {
+    std::string name;                // a global's name, or a dotted path through tables
+    int priority = 0;                // lower numbers are called first
+    int intable = 0;                 // 1 when `name` holds "."
+    std::vector<std::string> tables; // `name` split at "."
+};
+// Each hook's functions in call order (ids 1 to 99; id 0 stays empty).
+extern std::array<luawalklist<Thook>, hookcount> hooklist;
+// What the script functions addhook, freehook and sethookstate do.
+void addhook(const std::string& hook, const std::string& func, int priority);
+void freehook(const std::string& hook, const std::string& func);
+void sethookstate(const std::string& hook, int state);
 
 // Test seam, not a user feature, kept until the game's tests drive hooks
 // through real scripts: the hook `name` gets these functions in this order;
@@ -84,11 +118,27 @@ constexpr int test_hookerror = INT_MIN;
 using testhookfn = std::function<int(const std::vector<hookarg>& args)>;
 void test_sethook(const std::string& name, std::vector<testhookfn> functions);
 
-struct Tluatimer {
+// One script timer: calls a script function with one text every `time` ms,
+// `c` times (0 or less: until freed).
+struct Tluatimer : luawalkentry {
+    int start = 0; // `clockms` when made or last fired
+    int time = 0;
+    int c = 0;
+    std::string func;
+    std::vector<std::string> funct; // `func` split at "."
+    std::string param;
+
+    // Adds a timer that starts now.
+    static void addtimer(int time, const std::string& func, const std::string& param, int count);
+    // Removes every timer when `func` is empty, else those of that function
+    // and parameter.
+    static void freetimer(const std::string& func, const std::string& param);
     // Fires the script timers that are due.
     static void update();
     // Removes every script timer.
     static void freeall();
 };
+// The live timers in the order they were made.
+extern luawalklist<Tluatimer> luatimerlist;
 
 } // namespace fw

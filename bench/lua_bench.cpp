@@ -1,0 +1,104 @@
+// The script layer's cost in a hosting frame.
+//
+// HookFrame: one frame's hooks with a script attached: 32 moving players
+// each raise `move` (the script keeps their positions in a table), then the
+// `always` and `ms100` hooks run (one counts frames, the other sums the
+// positions). The baseline is the same frame with the hooks off, where each
+// event costs the in-use test alone. Goal: under 0.1 ms a frame.
+// PlayerQuery: `player(id, "x")` called from a script loop, per call, against
+// the same loop calling `type(id)`, a plain C function. Goal: under 1 us.
+// BudgetedLoop: a tight Lua loop run as an entry call (with the budget's count
+// hook) against the same loop in a plain state without the hook. Goal: the
+// hook adds under 5%.
+#include "app/reset.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "script/lua.h"
+
+#include <lua.hpp>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace fw;
+
+void hoststate() {
+    resetprocess();
+    inithooknames();
+    hosting = 1;
+    gamestate = gs_game;
+    luareset();
+}
+
+void hookframe(benchmark::State& state, bool hooked) {
+    hoststate();
+    luastring("pos = {} frames = 0 "
+              "function move(id, x, y, walk) local p = pos[id] if not p then p = {} pos[id] = p end "
+              "p.x = x p.y = y end "
+              "function always() frames = frames + 1 end "
+              "function ms100() local n = 0 for _, p in pairs(pos) do n = n + p.x + p.y end end",
+              0, 0);
+    if (hooked)
+        luastring("addhook('move', 'move') addhook('always', 'always') addhook('ms100', 'ms100')", 0, 0);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (int id = 1; id <= 32; ++id)
+            callhook("move", {id, 100 + id * 32 + step % 64, 200 + step % 32, 1});
+        runhook(9);
+        runhook(16);
+    }
+    state.SetItemsProcessed(state.iterations());
+    resetprocess();
+}
+
+void HookFrameOff(benchmark::State& state) {
+    hookframe(state, false);
+}
+void HookFrame(benchmark::State& state) {
+    hookframe(state, true);
+}
+BENCHMARK(HookFrameOff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HookFrame)->Unit(benchmark::kMicrosecond);
+
+constexpr int querycalls = 10000;
+
+void queryloop(benchmark::State& state, const char* call) {
+    hoststate();
+    const std::string loop =
+        std::string("for i = 1, ") + std::to_string(querycalls) + " do local v = " + call + " end";
+    for (auto _ : state) luastring(loop, 0, 0);
+    state.SetItemsProcessed(state.iterations() * querycalls);
+    resetprocess();
+}
+
+void PlayerQueryBaseline(benchmark::State& state) {
+    queryloop(state, "type(1)");
+}
+void PlayerQuery(benchmark::State& state) {
+    queryloop(state, "player(1, 'x')");
+}
+BENCHMARK(PlayerQueryBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlayerQuery)->Unit(benchmark::kMicrosecond);
+
+// About 4 million instructions, well inside one entry's budget.
+const char* tightloop = "local x = 0 for i = 1, 1000000 do x = x + i end";
+
+void PlainLoop(benchmark::State& state) {
+    lua_State* L = luaL_newstate();
+    for (auto _ : state) {
+        luaL_loadstring(L, tightloop);
+        lua_pcall(L, 0, 0, 0);
+    }
+    lua_close(L);
+}
+void BudgetedLoop(benchmark::State& state) {
+    hoststate();
+    for (auto _ : state) luastring(tightloop, 0, 0);
+    resetprocess();
+}
+BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetedLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace

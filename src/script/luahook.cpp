@@ -1,0 +1,236 @@
+// The hook registry and the one helper through which every game event calls
+// the script functions attached to its hook.
+//
+// A hook's functions are kept in call order: ascending priority, and among
+// equal priorities the one added last first, so the highest priority has
+// the last word on a result. Functions are looked up by name at every call,
+// so a script may redefine a hooked function at any time. Scripts add and
+// remove functions while an event walks the very list (luawalklist keeps
+// that safe); each function runs as its own entry call (luaentry), so one
+// that fails or runs too long only loses its own say.
+#include "script/lua.h"
+
+#include "base/color.h"
+#include "base/reset.h"
+#include "base/standins.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <map>
+
+namespace fw {
+
+std::array<luawalklist<Thook>, hookcount> hooklist;
+
+namespace {
+
+// The hooks' functions that tests set, by hook name.
+std::map<std::string, std::vector<testhookfn>, std::less<>> testhooks;
+
+// One call of one attached function, handed to the protected body.
+struct hookcall {
+    const std::vector<std::string>* parts;
+    const hookarg* args;
+    size_t count;
+    bool textresult;
+    int result;       // the call's result as an integer
+    std::string text; // or as a text
+};
+
+// Lua numbers become the event's integer by truncation; NaN and values no
+// int holds cannot come back as a decision other than their clamp.
+int numbertoint(lua_Number n) {
+    if (std::isnan(n)) return 0;
+    if (n >= 2147483647.0) return INT32_MAX;
+    if (n <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(n);
+}
+
+int callbody(lua_State* L) {
+    auto* c = static_cast<hookcall*>(lua_touserdata(L, 1));
+    luapushbyname(L, *c->parts);
+    for (size_t i = 0; i < c->count; ++i) {
+        const hookarg& a = c->args[i];
+        if (a.k == hookarg::text)
+            lua_pushlstring(L, a.s.data(), a.s.size());
+        else if (a.k == hookarg::boolean)
+            lua_pushboolean(L, a.i);
+        else
+            lua_pushinteger(L, a.i);
+    }
+    lua_call(L, static_cast<int>(c->count), 1);
+    if (c->textresult) {
+        size_t len = 0;
+        // A number becomes its text here, inside the protected call.
+        const char* t = lua_isstring(L, -1) ? lua_tolstring(L, -1, &len) : nullptr;
+        if (t != nullptr)
+            c->text.assign(t, len);
+        else
+            c->text.clear();
+    } else {
+        c->result = lua_isnumber(L, -1) ? numbertoint(lua_tonumber(L, -1)) : 0;
+    }
+    return 0;
+}
+
+// Calls the hook's functions in order; the last call that ran decides.
+void walkhook(int id, const hookarg* args, size_t count, bool textresult, int& decision, std::string* text) {
+    luabusy busy;
+    hooklist[id].walk([&](Thook& h) {
+        if (luaresetwaiting()) return false;
+        hookcall c{&h.tables, args, count, textresult, 0, {}};
+        if (luaentry(callbody, &c)) {
+            decision = c.result;
+            if (text != nullptr) *text = std::move(c.text);
+        }
+        return true;
+    });
+}
+
+// Test seam: plays the functions that tests set for a hook, noting the call
+// as the game's tests expect to read it.
+int playtesthook(std::string_view name, const hookarg* args, size_t count) {
+    std::string line(name);
+    for (size_t i = 0; i < count; ++i) {
+        const hookarg& a = args[i];
+        line += ' ';
+        line += a.k == hookarg::text ? a.s : a.k == hookarg::boolean ? (a.i ? "true" : "false") : itos(a.i);
+    }
+    notestandin("hook", line);
+    auto it = testhooks.find(name);
+    if (it == testhooks.end()) return 0;
+    const std::vector<testhookfn> functions = it->second; // a function may set hooks
+    const std::vector<hookarg> list(args, args + count);
+    int decision = 0;
+    for (const testhookfn& f : functions) {
+        const int r = f(list);
+        if (r == test_hookerror)
+            conmsg(color_red + "LUA ERROR: test error");
+        else
+            decision = r;
+    }
+    return decision;
+}
+
+int callhookargs(std::string_view name, const hookarg* args, size_t count) {
+    if (luastate == nullptr) return playtesthook(name, args, count);
+    const int id = hookid(name);
+    if (id <= 0 || hookused[id] != 1) return 0;
+    int decision = 0;
+    walkhook(id, args, count, false, decision, nullptr);
+    return decision;
+}
+
+} // namespace
+
+int hookid(std::string_view name) {
+    if (name.empty()) return 0;
+    for (int id = 1; id < hookcount; ++id)
+        if (hookname[id].size() == name.size() && hookname[id] == name) return id;
+    return 0;
+}
+
+int hookinuse(const std::string& name) {
+    if (luastate == nullptr) return testhooks.count(name) != 0 ? 1 : 0;
+    const int id = hookid(name);
+    return id > 0 && hookused[id] == 1 ? 1 : 0;
+}
+
+int callhook(std::string_view name, std::initializer_list<hookarg> args) {
+    return callhookargs(name, args.begin(), args.size());
+}
+
+int callhook(std::string_view name, const std::vector<hookarg>& args) {
+    return callhookargs(name, args.data(), args.size());
+}
+
+int runtexthook(std::string_view name, const std::string& text) {
+    return callhook(name, {hookarg(text)});
+}
+
+std::string callhooktext(std::string_view name, const std::vector<hookarg>& args) {
+    std::string text;
+    if (luastate == nullptr) return text;
+    const int id = hookid(name);
+    if (id <= 0 || hookused[id] != 1) return text;
+    int unused = 0;
+    walkhook(id, args.data(), args.size(), true, unused, &text);
+    return text;
+}
+
+void runhook(int id) {
+    if (luastate == nullptr || id <= 0 || id >= hookcount || hookused[id] != 1) return;
+    int unused = 0;
+    walkhook(id, nullptr, 0, false, unused, nullptr);
+}
+
+void addhook(const std::string& hook, const std::string& func, int priority) {
+    const int id = hookid(hook);
+    if (id == 0) {
+        conmsg(color_red + "LUA ERROR: Cannot add '" + func + "' to hook '" + hook +
+               "' (hook does not exist)!");
+        return;
+    }
+    if (debuglua == 1)
+        conmsg(colorprefix(115, 110, 255) + "Lua: Adding function '" + func + "' to hook '" + hook + "'");
+    if (hookused[id] == 0) {
+        hookused[id] = 1;
+        ++luahookcount;
+    }
+    hooklist[id].remove([&](const Thook& h) { return h.name == func; });
+    Thook h;
+    h.name = func;
+    h.priority = priority;
+    h.intable = func.find('.') != std::string::npos ? 1 : 0;
+    h.tables = luanameparts(func);
+    hooklist[id].insert(std::move(h), [&](const Thook& e) { return e.priority >= priority; });
+}
+
+void freehook(const std::string& hook, const std::string& func) {
+    for (int id = 1; id < hookcount; ++id) {
+        if (hookname[id] != hook) continue;
+        const int removed = hooklist[id].remove([&](const Thook& h) { return h.name == func; });
+        if (debuglua == 1)
+            for (int i = 0; i < removed; ++i)
+                conmsg(colorprefix(115, 110, 255) + "Lua: Removing function '" + func + "' from hook '" +
+                       hook + "'");
+        if (hooklist[id].empty() && hookused[id] == 1) {
+            hookused[id] = 0;
+            --luahookcount;
+        }
+    }
+}
+
+void sethookstate(const std::string& hook, int state) {
+    const std::string name = replace(hook, "hook_", "");
+    const int id = hookid(name);
+    if (id == 0) return;
+    hookused[id] = state == 1 ? 1 : 0;
+    if (debuglua == 1)
+        conmsg(colorprefix(115, 110, 255) + (state == 1 ? "Lua: Enabling hook '" : "Lua: Disabling hook '") +
+               name + "'");
+}
+
+void clearhooks() {
+    luahookcount = 0;
+    for (int id = 0; id < hookcount; ++id) {
+        hookused[id] = 0;
+        hooklist[id].freeall();
+    }
+}
+
+void test_sethook(const std::string& name, std::vector<testhookfn> functions) {
+    if (functions.empty())
+        testhooks.erase(name);
+    else
+        testhooks[name] = std::move(functions);
+}
+
+void resetluahooks() {
+    clearvalues(hooklist, testhooks);
+}
+
+} // namespace fw

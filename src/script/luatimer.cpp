@@ -1,0 +1,86 @@
+// Script timers: a script function called with one text after an interval,
+// a number of times or until freed.
+//
+// The frame tests every timer once, so a timer fires at most once a frame.
+// Timer functions make and free timers (their own too) while the frame walks
+// the list, and a map change from inside one frees them all; luawalklist
+// keeps the walk to the timers that were there when it began and never calls
+// one after it was freed.
+#include "script/lua.h"
+
+#include "base/reset.h"
+#include "base/state.h"
+
+#include <lua.hpp>
+
+namespace fw {
+
+int luatimercount;
+luawalklist<Tluatimer> luatimerlist;
+
+namespace {
+
+struct timercall {
+    const std::vector<std::string>* parts;
+    const std::string* param;
+};
+
+int firebody(lua_State* L) {
+    auto* c = static_cast<timercall*>(lua_touserdata(L, 1));
+    luapushbyname(L, *c->parts);
+    lua_pushlstring(L, c->param->data(), c->param->size());
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+} // namespace
+
+void Tluatimer::addtimer(int time, const std::string& func, const std::string& param, int count) {
+    Tluatimer t;
+    t.start = clockms;
+    t.time = time;
+    t.c = count;
+    t.func = func;
+    t.funct = luanameparts(func);
+    t.param = param;
+    luatimerlist.append(std::move(t));
+    luatimercount = static_cast<int>(luatimerlist.size());
+}
+
+void Tluatimer::freetimer(const std::string& func, const std::string& param) {
+    if (func.empty())
+        luatimerlist.freeall();
+    else
+        luatimerlist.remove([&](const Tluatimer& t) { return t.func == func && t.param == param; });
+    luatimercount = static_cast<int>(luatimerlist.size());
+}
+
+void Tluatimer::update() {
+    if (luastate == nullptr) return;
+    luabusy busy;
+    luatimerlist.walk([](Tluatimer& t) {
+        if (luaresetwaiting()) return false;
+        const int32_t now = clockms;
+        // A clock that went back (it wraps) makes the timer due at once.
+        if (int64_t(now) - t.start < t.time && now >= t.start) return true;
+        t.start = now;
+        timercall c{&t.funct, &t.param};
+        luaentry(firebody, &c);
+        if (!t.removed && t.c >= 1 && --t.c == 0) {
+            luatimerlist.remove([&](const Tluatimer& e) { return &e == &t; });
+            luatimercount = static_cast<int>(luatimerlist.size());
+        }
+        return true;
+    });
+}
+
+void Tluatimer::freeall() {
+    luatimerlist.freeall();
+    luatimercount = 0;
+}
+
+void resetluatimers() {
+    clearvalues(luatimercount, luatimerlist);
+}
+
+} // namespace fw

@@ -1,0 +1,650 @@
+// The server's Lua state: making and closing it, the entry call's budget and
+// memory cap, the hook registry and its call order, the timers, the core API
+// functions, the parse queue, nesting and resets asked while Lua runs.
+//
+// Scripts run in a real state made by luareset on a host; what they do is
+// read from the console lines they print.
+#include "app/reset.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "core/command.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/player.h"
+#include "net/server.h"
+#include "script/lua.h"
+#include "script/luafns.h"
+#include "script/luastate.h"
+#include "support/tempfolder.h"
+#include "world/freemap.h"
+#include "world/mapfixture.h"
+
+#include <lua.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace fw::testing {
+namespace {
+
+using lines = std::vector<std::string>;
+
+class LuaFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetprocess();
+        inithooknames();
+        hosting = 1;
+        gamestate = gs_game;
+        luareset();
+        ASSERT_NE(luastate, nullptr);
+        debuglua = 0;
+        conlines.clear();
+    }
+    void TearDown() override { resetprocess(); }
+
+    // Runs script text as the console's `lua` does.
+    static void lua(const std::string& text) { luastring(text, 0, -1); }
+    // The console lines since the last call, without colour prefixes.
+    static lines printed() {
+        lines out;
+        for (const std::string& l : conlines) out.push_back(nocolor(l));
+        conlines.clear();
+        return out;
+    }
+    static int stacktop() { return lua_gettop(luastate); }
+};
+
+// ---- The state ----------------------------------------------------------
+
+using LuaState = LuaFixture;
+
+TEST_F(LuaState, ANewStateHasTheApiFunctionsInTheirOrderAndNoHooksOrTimers) {
+    lua("addhook('join', 'f') timer(10, 'f')");
+    ASSERT_EQ(luahookcount, 1);
+    ASSERT_EQ(luatimercount, 1);
+    luareset();
+    EXPECT_EQ(luahookcount, 0);
+    EXPECT_EQ(luatimercount, 0);
+    EXPECT_EQ(hookused[1], 0);
+    EXPECT_TRUE(hooklist[1].empty());
+    // `print` is ours: it takes exactly one text.
+    lua("local n = 0 for _ in pairs(_G) do n = n + 1 end print(type(print) .. ' ' .. type(ai_debug))");
+    EXPECT_EQ(printed(), (lines{"function function"}));
+    lua("funcs()");
+    const lines out = printed();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "----- List of LUA Funcs -----");
+    // Every API function is listed (the global table yields them in its own order).
+    for (const luafunction& f : luafunctions)
+        EXPECT_NE(std::find(out.begin(), out.end(), std::string("function: '") + f.name + "'"), out.end())
+            << f.name;
+}
+
+TEST_F(LuaState, WithoutHostingThereIsNoStateAndNothingRuns) {
+    hosting = 0;
+    luareset();
+    EXPECT_EQ(luastate, nullptr);
+    lua("print('x')");
+    luafile("nothing.lua");
+    EXPECT_TRUE(printed().empty());
+    parsecmd("lua print('x')");
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: cannot run Lua script as client"}));
+}
+
+TEST_F(LuaState, ScriptErrorsArePrintedAsOneLineAndTheStackIsKept) {
+    struct row {
+        const char* script;
+        lines want;
+    };
+    const row rows[] = {
+        {"print('a' ..)", {"LUA ERROR: [string \"print('a' ..)\"]:1: unexpected symbol near ')'"}},
+        {"error('boom')", {"LUA ERROR: [string \"error('boom')\"]:1: boom"}},
+        {"error(42)", {"LUA ERROR: [string \"error(42)\"]:1: 42"}},
+        {"error(42, 0)", {"LUA ERROR: 42"}},
+        {"error({})", {"LUA ERROR: "}},
+        {"print()",
+         {"LUA ERROR: [string \"print()\"]:1: bad argument #1 to 'print' (string expected, got no value)"}},
+        {"\x1bLua", {"LUA ERROR: attempt to load a binary chunk"}},
+        {"print(1.5)", {"1.5"}},
+    };
+    const int top = stacktop();
+    for (const row& r : rows) {
+        lua(r.script);
+        EXPECT_EQ(printed(), r.want) << r.script;
+        EXPECT_EQ(stacktop(), top) << r.script;
+    }
+}
+
+TEST_F(LuaState, TheConsoleCommandTakesAQuotedWordOrTheRestOfTheLine) {
+    parsecmd("lua for i = 1, 2 do print(i) end; print('same script')");
+    EXPECT_EQ(printed(), (lines{"1", "2", "same script"}));
+    parsecmd("lua \"print('quoted')\"; echo after");
+    EXPECT_EQ(printed(), (lines{"quoted", "after"}));
+}
+
+TEST_F(LuaState, AFileRunsAndItsErrorsNameIt) {
+    TempDir dir;
+    const std::string good = dir.put("good.lua", "print('from file')\n");
+    const std::string bad = dir.put("bad.lua", "\nerror('line two')\n");
+    const std::string binary = dir.put("bin.lua", "\x1bLua\x51");
+    luafile(good);
+    luafile(bad);
+    luafile(binary);
+    luafile(dir.at("missing.lua"));
+    EXPECT_EQ(printed(), (lines{"from file", "LUA ERROR: " + bad + ":2: line two",
+                                "LUA ERROR: attempt to load a binary chunk",
+                                "LUA ERROR: cannot open " + dir.at("missing.lua")}));
+}
+
+// ---- The budget and the memory cap ---------------------------------------
+
+using LuaBudget = LuaFixture;
+
+TEST_F(LuaBudget, ALoopEndsWithOneLineEvenInsidePcallAndTheGameGoesOn) {
+    const char* loops[] = {
+        "while true do end",
+        "local ok = pcall(function() while true do end end) while true do pcall(error) end",
+        "for i = 1, 3 do pcall(function() while true do end end) end print('not reached')",
+        "local co = coroutine.create(function() while true do end end) coroutine.resume(co) print('after')",
+    };
+    for (const char* script : loops) {
+        lua(script);
+        const lines out = printed();
+        ASSERT_EQ(out.size(), 1u) << script;
+        EXPECT_EQ(out[0].rfind("LUA ERROR: ", 0), 0u) << script;
+        EXPECT_NE(out[0].find("script ran too long"), std::string::npos) << out[0];
+        // The next call has a whole budget again.
+        lua("local n = 0 for i = 1, 100000 do n = n + i end print(n)");
+        EXPECT_EQ(printed(), (lines{"5000050000"})) << script;
+    }
+}
+
+TEST_F(LuaBudget, EveryEntryRunsUnderIt) {
+    lua("function loop() while true do end end "
+        "addhook('always', 'loop') timer(0, 'loop')");
+    TempDir dir;
+    const std::string file = dir.put("loop.lua", "while true do end");
+    runhook(9);
+    Tluatimer::update();
+    luafile(file);
+    EXPECT_EQ(callhook("join", {1}), 0);
+    addhook("join", "loop", 0);
+    EXPECT_EQ(callhook("join", {1}), 0);
+    const lines out = printed();
+    ASSERT_EQ(out.size(), 4u);
+    for (const std::string& l : out) EXPECT_NE(l.find("script ran too long"), std::string::npos) << l;
+}
+
+TEST_F(LuaBudget, LongWorkInsideCFunctionsIsChargedToIt) {
+    struct charging {
+        static int body(lua_State* L) {
+            for (;;) luacharge(L, 1000);
+        }
+    };
+    EXPECT_FALSE(luaentry(charging::body, nullptr));
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: script ran too long"}));
+    // Outside an entry call nothing is charged.
+    luacharge(luastate, luainstructionbudget * 2);
+    lua("print('fine')");
+    EXPECT_EQ(printed(), (lines{"fine"}));
+}
+
+TEST_F(LuaBudget, MemoryPastTheCapFailsAsLuasMemoryError) {
+    lua("local s = 'x' while true do s = s .. s end");
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: not enough memory"}));
+    EXPECT_LT(luamemoryused(), luamemorycap);
+    lua("t = {} for i = 1, 10 do t[i] = string.rep('y', 1000) end print(#t)");
+    EXPECT_EQ(printed(), (lines{"10"}));
+}
+
+TEST_F(LuaBudget, EventsNestUpToTheBoundWithOneLine) {
+    // Every `parse` call runs a line whose hook calls parse again.
+    lua("depth = 0 function deeper(line) depth = depth + 1 parse('echo x') end addhook('parse', 'deeper')");
+    parsecmd("echo start");
+    const lines out = printed();
+    int nested = 0;
+    for (const std::string& l : out)
+        if (l.find("nested too deeply") != std::string::npos) ++nested;
+    EXPECT_EQ(nested, 1);
+    lua("print(depth)");
+    const lines depth = printed();
+    ASSERT_EQ(depth.size(), 1u);
+    EXPECT_LE(std::stoi(depth[0]), luamaxdepth);
+}
+
+// ---- Hooks -------------------------------------------------------------
+
+using LuaHookRegistry = LuaFixture;
+
+// The names in the join hook's list, in call order.
+lines joinorder() {
+    lines out;
+    hooklist[hookid("join")].each(
+        [&](const Thook& h) { out.push_back(h.name + ":" + std::to_string(h.priority)); });
+    return out;
+}
+
+TEST_F(LuaHookRegistry, PrioritiesOrderTheCallsAndReAddingReplaces) {
+    struct row {
+        const char* script;
+        lines order;
+    };
+    const row rows[] = {
+        {"addhook('join', 'a') addhook('join', 'b', -5) addhook('join', 'c')", {"b:-5", "c:0", "a:0"}},
+        {"addhook('join', 'a', 3) addhook('join', 'a', -1)", {"a:-1"}},
+        {"addhook('join', 'x', 2) addhook('join', 'y', 1) addhook('join', 'z', 2.5)", {"y:1", "z:2", "x:2"}},
+    };
+    for (const row& r : rows) {
+        luareset();
+        lua(r.script);
+        EXPECT_EQ(joinorder(), r.order) << r.script;
+        EXPECT_EQ(luahookcount, 1);
+    }
+    // They are called in that order, and the last that ran decides.
+    luareset();
+    lua("function a(id) print('a' .. id) return 1 end function b(id) print('b' .. id) return 2 end "
+        "function c(id) print('c' .. id) error('c fails') end "
+        "addhook('join', 'a') addhook('join', 'b', -5) addhook('join', 'c')");
+    EXPECT_EQ(callhook("join", {7}), 1);
+    lines out = printed();
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[2].rfind("LUA ERROR: [string ", 0), 0u);
+    EXPECT_TRUE(out[2].ends_with(":1: c fails")) << out[2];
+    out.erase(out.begin() + 2);
+    EXPECT_EQ(out, (lines{"b7", "c7", "a7"}));
+}
+
+TEST_F(LuaHookRegistry, AnUnknownHookIsRefusedAloudByAddhookAndQuietlyByTheOthers) {
+    lua("addhook('nohook', 'f') addhook('', 'g') freehook('nohook', 'f') sethookstate('nohook', 1)");
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: Cannot add 'f' to hook 'nohook' (hook does not exist)!",
+                                "LUA ERROR: Cannot add 'g' to hook '' (hook does not exist)!"}));
+    EXPECT_EQ(luahookcount, 0);
+}
+
+TEST_F(LuaHookRegistry, FreehookAndSethookstateKeepTheCountAndTheFlag) {
+    lua("addhook('join', 'a') addhook('join', 'b') addhook('leave', 'a')");
+    EXPECT_EQ(luahookcount, 2);
+    lua("freehook('join', 'a')");
+    EXPECT_EQ(hookinuse("join"), 1);
+    lua("freehook('join', 'b')");
+    EXPECT_EQ(hookinuse("join"), 0);
+    EXPECT_EQ(luahookcount, 1);
+    lua("addhook('join', 'a') sethookstate('hook_join', 0)");
+    EXPECT_EQ(hookinuse("join"), 0);
+    EXPECT_EQ(luahookcount, 2);
+    EXPECT_EQ(joinorder(), (lines{"a:0"}));
+    lua("function a() print('called') end");
+    callhook("join", {1});
+    EXPECT_TRUE(printed().empty());
+    lua("sethookstate('join', 1)");
+    callhook("join", {1});
+    EXPECT_EQ(printed(), (lines{"called"}));
+}
+
+TEST_F(LuaHookRegistry, DebugluaNamesEachChange) {
+    debuglua = 1;
+    lua("addhook('join', 'a') addhook('join', 'a') freehook('join', 'a') sethookstate('hook_leave', 1) "
+        "sethookstate('leave', 0)");
+    EXPECT_EQ(printed(),
+              (lines{"Lua: Adding function 'a' to hook 'join'", "Lua: Adding function 'a' to hook 'join'",
+                     "Lua: Removing function 'a' from hook 'join'", "Lua: Enabling hook 'leave'",
+                     "Lua: Disabling hook 'leave'"}));
+}
+
+TEST_F(LuaHookRegistry, ArgumentsAndResultsTakeTheirTypes) {
+    lua("function t(name, source) print(type(name) .. ' ' .. name .. ' ' .. type(source) .. ' ' .. "
+        "tostring(source)) "
+        "return '1' end addhook('trigger', 't')");
+    EXPECT_EQ(callhook("trigger", {"door", hookarg::flag(true)}), 1);
+    EXPECT_EQ(printed(), (lines{"string door boolean true"}));
+    struct row {
+        const char* ret;
+        int want;
+    };
+    const row rows[] = {{"2.9", 2},  {"-2.9", -2}, {"'x'", 0},          {"nil", 0},
+                        {"true", 0}, {"0/0", 0},   {"1e300", INT32_MAX}};
+    for (const row& r : rows) {
+        lua(std::string("function t() return ") + r.ret + " end");
+        EXPECT_EQ(callhook("trigger", {"door", hookarg::flag(false)}), r.want) << r.ret;
+    }
+    lua("function s(id) return id * 10 end addhook('spawn', 's') function s2() return 'x' end "
+        "addhook('spawn', 's2', 1)");
+    EXPECT_EQ(callhooktext("spawn", {3}), "x");
+    lua("function s2() error('no') end");
+    EXPECT_EQ(callhooktext("spawn", {3}), "30");
+}
+
+TEST_F(LuaHookRegistry, DottedNamesAreLookedUpAtEveryCall) {
+    lua("addhook('join', 'game.on.join') addhook('leave', 'n.x') n = 5");
+    callhook("join", {1});
+    callhook("leave", {1, 0});
+    lines out = printed();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(out[0].find("attempt to index"), std::string::npos) << out[0];
+    EXPECT_NE(out[1].find("attempt to index"), std::string::npos) << out[1];
+    lua("game = {on = {join = function(id) print('joined ' .. id) end}}");
+    callhook("join", {4});
+    EXPECT_EQ(printed(), (lines{"joined 4"}));
+    // An __index that fails on the way is one error line as well.
+    lua("game = setmetatable({}, {__index = function() error('no field') end})");
+    callhook("join", {4});
+    out = printed();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].find("no field"), std::string::npos);
+}
+
+TEST_F(LuaHookRegistry, ChangesDuringAWalkCallUntouchedOnesOnceAndRemovedOnesNever) {
+    lua("function a() print('a') freehook('join', 'c') addhook('join', 'd') addhook('join', 'a', 9) end "
+        "function b() print('b') end function c() print('c') end function d() print('d') end "
+        "addhook('join', 'c') addhook('join', 'b') addhook('join', 'a')");
+    callhook("join", {1});
+    EXPECT_EQ(printed(), (lines{"a", "b"}));
+    callhook("join", {1});
+    EXPECT_EQ(printed(), (lines{"d", "b", "a"}));
+}
+
+TEST_F(LuaHookRegistry, AHookThatIsOffCostsNothingAndNeedsNoState) {
+    EXPECT_EQ(hookinuse("join"), 0);
+    EXPECT_EQ(callhook("join", {1}), 0);
+    EXPECT_EQ(callhooktext("spawn", {1}), "");
+    EXPECT_EQ(callhook("nohook", {1}), 0);
+    runhook(0);
+    runhook(99);
+    runhook(1000);
+    EXPECT_TRUE(printed().empty());
+}
+
+// ---- Timers ------------------------------------------------------------
+
+using LuaTimers = LuaFixture;
+
+// Runs `passes` timer passes, the clock going on by `step` ms before each.
+void passes(int count, int step) {
+    for (int i = 0; i < count; ++i) {
+        clockms += step;
+        Tluatimer::update();
+    }
+}
+
+TEST_F(LuaTimers, CountsIntervalsAndTheirEnds) {
+    struct row {
+        const char* name;
+        const char* script;
+        int passes, step;
+        lines want;
+        int left; // timers left afterwards
+    };
+    const row rows[] = {
+        {"count 3 fires three times", "timer(100, 'f', 'p', 3)", 5, 100, {"f p", "f p", "f p"}, 0},
+        {"not before its interval", "timer(100, 'f')", 3, 40, {"f "}, 0},
+        {"interval 0 fires at the next pass", "timer(0, 'f')", 3, 0, {"f "}, 0},
+        {"count 0 never ends", "timer(10, 'f', 'x', 0)", 4, 10, {"f x", "f x", "f x", "f x"}, 1},
+        {"a negative count neither", "timer(10, 'f', 'x', -2)", 2, 10, {"f x", "f x"}, 1},
+        {"two timers in the order made", "timer(0, 'f', 'a') timer(0, 'f', 'b')", 1, 0, {"f a", "f b"}, 0},
+        {"a missing table is one line a firing",
+         "timer(0, 'no.such', '', 2)",
+         2,
+         0,
+         {"LUA ERROR: attempt to index a nil value", "LUA ERROR: attempt to index a nil value"},
+         0},
+    };
+    for (const row& r : rows) {
+        luareset();
+        lua(std::string("function f(p) print('f ' .. p) end ") + r.script);
+        passes(r.passes, r.step);
+        lines out = printed();
+        for (std::string& l : out)
+            if (l.find("attempt to index") != std::string::npos)
+                l = "LUA ERROR: attempt to index a nil value";
+        EXPECT_EQ(out, r.want) << r.name;
+        EXPECT_EQ(luatimercount, r.left) << r.name;
+    }
+}
+
+TEST_F(LuaTimers, AClockThatWrapsMakesATimerDue) {
+    clockms = INT32_MAX - 5;
+    lua("function f() print('f') end timer(1000, 'f')");
+    clockms = INT32_MIN + 5;
+    Tluatimer::update();
+    EXPECT_EQ(printed(), (lines{"f"}));
+}
+
+TEST_F(LuaTimers, FreetimerTakesAllOrThoseOfAFunctionAndParameter) {
+    struct row {
+        const char* free;
+        int left;
+    };
+    const row rows[] = {{"freetimer()", 0},
+                        {"freetimer('f')", 3},
+                        {"freetimer('f', 'a')", 3},
+                        {"freetimer('g', 'a')", 4},
+                        {"freetimer('', 'a')", 0}};
+    for (const row& r : rows) {
+        luareset();
+        lua(std::string("timer(10, 'f') timer(10, 'f', 'a') timer(10, 'f', 'b') timer(10, 'g') ") + r.free);
+        EXPECT_EQ(luatimercount, r.left) << r.free;
+        int listed = 0;
+        luatimerlist.each([&](const Tluatimer&) { ++listed; });
+        EXPECT_EQ(listed, r.left) << r.free;
+    }
+}
+
+TEST_F(LuaTimers, TimerFunctionsChangingTheListCallUntouchedOnesOnceAndRemovedOnesNever) {
+    lua("function a() print('a') timer(0, 'd') freetimer('c') end "
+        "function b() print('b') freetimer('b') end function c() print('c') end function d() print('d') end "
+        "timer(0, 'a', '', 0) timer(0, 'b', '', 0) timer(0, 'c', '', 0)");
+    passes(1, 0);
+    EXPECT_EQ(printed(), (lines{"a", "b"}));
+    EXPECT_EQ(luatimercount, 2);
+    passes(1, 0);
+    EXPECT_EQ(printed(), (lines{"a", "d"}));
+}
+
+TEST_F(LuaTimers, FreeingTheMapFromATimerEndsEveryTimer) {
+    regcmd("test_freemap", [](const std::string&) { freemap(); });
+    lua("function a() print('a') parse('test_freemap') print('a goes on') end function b() print('b') end "
+        "timer(0, 'a') timer(0, 'b')");
+    passes(1, 0);
+    EXPECT_EQ(printed(), (lines{"a", "a goes on"}));
+    EXPECT_EQ(luatimercount, 0);
+    passes(1, 0);
+    EXPECT_TRUE(printed().empty());
+}
+
+// ---- A reset asked while Lua runs ---------------------------------------
+
+using LuaDeferredReset = LuaFixture;
+
+TEST_F(LuaDeferredReset, WaitsForTheOutermostCallFromAHookATimerOrTheConsole) {
+    struct row {
+        const char* name;
+        const char* script;
+        void (*raise)();
+    };
+    const row rows[] = {
+        {"hook", "addhook('join', 'r') addhook('join', 'after', 1)", [] { callhook("join", {1}); }},
+        {"timer", "timer(0, 'r') timer(0, 'after')", [] { Tluatimer::update(); }},
+        {"console text", "", [] { parsecmd("lua r()"); }},
+        {"nested in a hook",
+         "addhook('leave', 'viaparse') function viaparse() parse('lua r()') print('outer goes on') end",
+         [] {
+             callhook("leave", {1, 0});
+         }},
+    };
+    for (const row& r : rows) {
+        luareset();
+        lua(std::string(
+                "marker = 1 function r() parse('luareset') print('r goes on ' .. tostring(marker)) end "
+                "function after() print('after') end ") +
+            r.script);
+        printed();
+        r.raise();
+        lines out = printed();
+        ASSERT_FALSE(out.empty()) << r.name;
+        EXPECT_EQ(out[0], "r goes on 1") << r.name;
+        // Nothing more runs in the old state once the reset waits, but the
+        // running function ends.
+        for (const std::string& l : out) EXPECT_NE(l, "after") << r.name;
+        lua("print(tostring(marker))");
+        EXPECT_EQ(printed(), (lines{"nil"})) << r.name;
+        EXPECT_EQ(luahookcount, 0) << r.name;
+        EXPECT_EQ(luatimercount, 0) << r.name;
+    }
+}
+
+// ---- The server start --------------------------------------------------
+
+class LuaServerStart : public MapFixture {
+  protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        inithooknames();
+        newmap(9, 7, 7);
+        addentity(ent_info_t, 2, 2);
+        ASSERT_EQ(savemap("yard"), 1);
+        freemap();
+        sv_map[0] = "yard";
+        debuglua = 0;
+        conlines.clear();
+    }
+    static lines scriptlines() {
+        lines out;
+        for (const std::string& l : conlines)
+            if (l.find("Server started") == std::string::npos && l.find("load map") == std::string::npos)
+                out.push_back(nocolor(l));
+        conlines.clear();
+        return out;
+    }
+};
+
+TEST_F(LuaServerStart, RunsTheServerMapAndBotScriptsInOrderThenTheJoinHook) {
+    put("sys/lua/server.lua", "print('server script') addhook('join', 'joined') "
+                              "function joined(id) print('join ' .. id .. ' ' .. player_name) end");
+    put("maps/yard.lua", "print('map script') player_name = 'host'");
+    put("bots/Standard AI.lua", "print('bot script')");
+    struct row {
+        const char* name;
+        const char* server;
+        int luamap;
+        lines want;
+    };
+    const row rows[] = {
+        {"all three", "server.lua", 1, {"server script", "map script", "bot script", "join 1 host"}},
+        {"no map script", "server.lua", 0, {"server script", "bot script", "LUA ERROR: " + std::string("")}},
+        {"no server script", "", 1, {"map script", "bot script"}},
+        {"a server script that is missing", "missing.lua", 1, {"map script", "bot script"}},
+    };
+    for (const row& r : rows) {
+        mp_luaserver = r.server;
+        mp_luamap = static_cast<uint8_t>(r.luamap);
+        startserver();
+        ASSERT_NE(luastate, nullptr) << r.name;
+        lines out = scriptlines();
+        // Without the map script the join function fails on the missing name.
+        for (std::string& l : out)
+            if (l.rfind("LUA ERROR: ", 0) == 0) l = "LUA ERROR: ";
+        EXPECT_EQ(out, r.want) << r.name;
+    }
+}
+
+TEST_F(LuaServerStart, AMapThatFailsLeavesNoState) {
+    sv_map[0] = "missing";
+    startserver();
+    EXPECT_EQ(hosting, 0);
+    EXPECT_EQ(luastate, nullptr);
+}
+
+TEST_F(LuaServerStart, AMapChangeFromATimerRunsTheScriptsInTheNewStateAfterTheTimer) {
+    put("sys/lua/server.lua", "print('server script ' .. tostring(started)) started = true "
+                              "function again() print('again') parse('map yard') print('after map') end "
+                              "function other() print('other') end timer(0, 'again') timer(0, 'other')");
+    mp_luaserver = "server.lua";
+    startserver();
+    EXPECT_EQ(scriptlines(), (lines{"server script nil"}));
+    // Outside a game the map command starts the server again at once.
+    gamestate = gs_menu;
+    Tluatimer::update();
+    EXPECT_EQ(scriptlines(), (lines{"again", "after map", "server script nil"}));
+    EXPECT_EQ(gamestate, gs_game);
+    EXPECT_EQ(luatimercount, 2);
+}
+
+// ---- The core API functions ---------------------------------------------
+
+using LuaCore = LuaFixture;
+
+TEST_F(LuaCore, PrintMsgAndParseReachTheConsoleAndTheChat) {
+    standincalls.clear();
+    lua("print('hello') msg('to all') msg2(3, 'to three') parse('echo parsed')");
+    EXPECT_EQ(printed(), (lines{"hello", "parsed"}));
+    EXPECT_EQ(lines(standincalls.begin(), standincalls.end()),
+              (lines{"chatmsg 0 1 to all 1 0", "chatmsg 0 1 to three 1 3"}));
+    standincalls.clear();
+    gamestate = gs_menu;
+    lua("msg('none') msg2(3, 'none')");
+    EXPECT_TRUE(standincalls.empty());
+}
+
+TEST_F(LuaCore, ParseQueuesWhileTheSpawnHookRunsAndRunparseTakesTheQueueFirst) {
+    parsequeueactive = 1;
+    lua("parse('echo one') parse('lua parse([[echo three]])') parse('echo two')");
+    EXPECT_TRUE(printed().empty());
+    EXPECT_EQ(parsequeue.size(), 3u);
+    runparse();
+    // The third line was queued while the queue ran, for the next runparse.
+    EXPECT_EQ(printed(), (lines{"one", "two"}));
+    EXPECT_EQ(parsequeue, (std::vector<std::string>{"echo three"}));
+    parsequeueactive = 0;
+    runparse();
+    EXPECT_EQ(printed(), (lines{"three"}));
+    EXPECT_TRUE(parsequeue.empty());
+}
+
+TEST_F(LuaCore, VarsAndFuncsListTheGlobalsByType) {
+    lua("for k, v in pairs(_G) do if k ~= '_G' and type(v) ~= 'function' then _G[k] = nil end end "
+        "n = 2.5 s = 'text' b = true t = {} f = function() end");
+    lua("vars()");
+    lines out = printed();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "----- List of LUA Vars -----");
+    std::sort(out.begin() + 1, out.end());
+    EXPECT_EQ(out, (lines{"----- List of LUA Vars -----", "boolean: 'b' = ''", "number: 'n' = '2.5'",
+                          "string: 's' = 'text'", "table: '_G' = ''", "table: 't' = ''"}));
+    lua("funcs()");
+    out = printed();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "----- List of LUA Funcs -----");
+    EXPECT_NE(std::find(out.begin(), out.end(), "function: 'f'"), out.end());
+    EXPECT_EQ(std::find(out.begin(), out.end(), "function: 'n'"), out.end());
+}
+
+TEST_F(LuaCore, ArgumentErrorsEndOnlyTheCallingFunction) {
+    struct row {
+        const char* call;
+        const char* error;
+    };
+    const row rows[] = {
+        {"addhook('join')", "bad argument #2"},      {"addhook('join', 'f', 'x')", "bad argument #3"},
+        {"timer('x', 'f')", "bad argument #1"},      {"timer(10, 'f', {})", "bad argument #3"},
+        {"timer(0/0, 'f')", "bad argument #1"},      {"msg2(2^40, 'x')", "bad argument #1"},
+        {"sethookstate('join')", "bad argument #2"}, {"freetimer({})", "bad argument #1"},
+        {"parse(nil)", "bad argument #1"},           {"freehook('join', {})", "bad argument #2"},
+    };
+    for (const row& r : rows) {
+        lua(std::string("pcall(print, 'before') ") + r.call + " print('not reached')");
+        const lines out = printed();
+        ASSERT_EQ(out.size(), 2u) << r.call;
+        EXPECT_NE(out[1].find(r.error), std::string::npos) << out[1];
+    }
+    EXPECT_EQ(luahookcount, 0);
+    EXPECT_EQ(luatimercount, 0);
+}
+
+} // namespace
+} // namespace fw::testing
