@@ -203,19 +203,33 @@ TEST_F(LuaBudget, MemoryPastTheCapFailsAsLuasMemoryError) {
     EXPECT_EQ(printed(), (lines{"10"}));
 }
 
+// A script function that raises the `join` hook again, as a `hit` hook's
+// slap raises `hit`.
+int raisejoin(lua_State*) {
+    callhook("join", {1});
+    return 0;
+}
+
 TEST_F(LuaBudget, EventsNestUpToTheBoundWithOneLine) {
-    // Every `parse` call runs a line whose hook calls parse again.
-    lua("depth = 0 function deeper(line) depth = depth + 1 parse('echo x') end addhook('parse', 'deeper')");
+    ASSERT_TRUE(luaentry(
+        [](lua_State* L) {
+            lua_register(L, "raisejoin", raisejoin);
+            return 0;
+        },
+        nullptr));
+    lua("depth = 0 function j() depth = depth + 1 raisejoin() end addhook('join', 'j') addhook('join', 'k', 1) "
+        "function k() print('the outermost call goes on') end");
+    callhook("join", {1});
+    lua("print(depth)");
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: Script events nested too deeply (more than 32 levels)!",
+                                "the outermost call goes on", std::to_string(luamaxdepth)}));
+    // Through console lines, the console's own bound may come first: still one line.
+    lua("function deeper(line) parse('echo x') end addhook('parse', 'deeper')");
     parsecmd("echo start");
-    const lines out = printed();
     int nested = 0;
-    for (const std::string& l : out)
+    for (const std::string& l : printed())
         if (l.find("nested too deeply") != std::string::npos) ++nested;
     EXPECT_EQ(nested, 1);
-    lua("print(depth)");
-    const lines depth = printed();
-    ASSERT_EQ(depth.size(), 1u);
-    EXPECT_LE(std::stoi(depth[0]), luamaxdepth);
 }
 
 // ---- Hooks -------------------------------------------------------------
