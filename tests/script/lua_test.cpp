@@ -8,6 +8,7 @@
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
+#include "core/cmdline.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/settings.h"
@@ -126,6 +127,12 @@ TEST_F(LuaState, TheConsoleCommandTakesAQuotedWordOrTheRestOfTheLine) {
     EXPECT_EQ(printed(), (lines{"1", "2", "same script"}));
     parsecmd("lua \"print('quoted')\"; echo after");
     EXPECT_EQ(printed(), (lines{"quoted", "after"}));
+    // Remote control may run script text only when the program allows it.
+    parsecmd("lua print('by rcon')", Cmdsrc::rcon);
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: cannot run Lua script via rcon"}));
+    rconlua = 1;
+    parsecmd("lua print('by rcon')", Cmdsrc::rcon);
+    EXPECT_EQ(printed(), (lines{"by rcon"}));
 }
 
 TEST_F(LuaState, AFileRunsAndItsErrorsNameIt) {
