@@ -102,6 +102,9 @@ void counthook(lua_State* L, lua_Debug*);
 }
 
 void counthook(lua_State* L, lua_Debug*) {
+    // The budget belongs to entry calls; Lua run otherwise (a test's own
+    // protected call) is not counted.
+    if (depth == 0) return;
     if (!overbudget) {
         steps += lua_gethookcount(L);
         if (steps < luainstructionbudget && elapsedms() < luatimebudgetms) {
@@ -341,22 +344,24 @@ void checktexts(lua_State* L, int first, int last, int optionalfrom) {
 // pushes nothing and gives false). The lines are built as Lua strings first,
 // since building may raise, then printed.
 int listglobals(lua_State* L, const char* title, bool (*describe)(lua_State* L)) {
-    lua_settop(L, 0);
+    const int base = lua_gettop(L);
     lua_newtable(L);
+    const int list = base + 1;
     int n = 0;
     lua_pushnil(L);
     while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING && describe(L)) lua_rawseti(L, 1, ++n);
+        if (lua_type(L, -2) == LUA_TSTRING && describe(L)) lua_rawseti(L, list, ++n);
         lua_pop(L, 1);
     }
     conmsg(title);
     for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, 1, i);
+        lua_rawgeti(L, list, i);
         size_t len = 0;
         const char* t = lua_tolstring(L, -1, &len);
         conmsg(std::string(t, len));
         lua_pop(L, 1);
     }
+    lua_settop(L, base);
     return 0;
 }
 

@@ -224,7 +224,8 @@ TEST_F(LuaBudget, EventsNestUpToTheBoundWithOneLine) {
             return 0;
         },
         nullptr));
-    lua("depth = 0 function j() depth = depth + 1 raisejoin() end addhook('join', 'j') addhook('join', 'k', 1) "
+    lua("depth = 0 function j() depth = depth + 1 raisejoin() end addhook('join', 'j') addhook('join', 'k', "
+        "1) "
         "function k() print('the outermost call goes on') end");
     callhook("join", {1});
     lua("print(depth)");
