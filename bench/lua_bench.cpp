@@ -13,6 +13,7 @@
 #include "app/reset.h"
 #include "base/state.h"
 #include "base/tables.h"
+#include "game/player.h"
 #include "script/lua.h"
 
 #include <lua.hpp>
@@ -66,6 +67,8 @@ constexpr int querycalls = 10000;
 
 void queryloop(benchmark::State& state, const char* call) {
     hoststate();
+    Tpl* p = Tpl::add(1);
+    p->x = 100;
     const std::string loop =
         std::string("for i = 1, ") + std::to_string(querycalls) + " do local v = " + call + " end";
     for (auto _ : state) luastring(loop, 0, 0);

@@ -49,6 +49,11 @@ namespace {
 
 using steadyclock = std::chrono::steady_clock;
 
+// The count hook runs every this many instructions: calling it costs far
+// more than an instruction, so it runs rarely enough that a tight loop pays
+// a few percent, and often enough that a budget of millions is kept closely.
+constexpr int luahookinterval = 10000;
+
 // The largest script file luafile reads.
 constexpr size_t maxluafile = size_t(16) << 20;
 

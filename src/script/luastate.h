@@ -22,9 +22,6 @@ namespace fw {
 // long": whichever of the two comes first.
 constexpr long luainstructionbudget = 10'000'000;
 constexpr int luatimebudgetms = 250;
-// The count hook runs every this many instructions; a cheap check between
-// them keeps the budget's cost on a tight loop small.
-constexpr int luahookinterval = 1000;
 // The most memory the state may hold; past it an allocation fails as Lua's
 // own "not enough memory" error.
 constexpr size_t luamemorycap = size_t(128) << 20;
