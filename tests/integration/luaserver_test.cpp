@@ -27,6 +27,7 @@ TEST(LuaServer, TimersAHookEndedByTheBudgetAndAQuitFromTheScript) {
                               "timer(50, 'tick', 'of three', 3)\n"
                               "looped = false\n"
                               "function everysecond()\n"
+                              "  if ticks < 3 then return end\n"
                               "  if looped then\n"
                               "    print('the game went on after the loop')\n"
                               "    parse('quit')\n"

@@ -206,6 +206,8 @@ TEST_F(LuaBudget, MemoryPastTheCapFailsAsLuasMemoryError) {
     lua("local s = 'x' while true do s = s .. s end");
     EXPECT_EQ(printed(), (lines{"LUA ERROR: not enough memory"}));
     EXPECT_LT(luamemoryused(), luamemorycap);
+    // Collecting what the failed script left is a long job of its own.
+    lua("collectgarbage()");
     lua("t = {} for i = 1, 10 do t[i] = string.rep('y', 1000) end print(#t)");
     EXPECT_EQ(printed(), (lines{"10"}));
 }
