@@ -442,6 +442,15 @@ int Tdo::sameteam(const Tpl* p) const {
     return (p->team == 1 && team == 1) || (p->team > 1 && team > 1) ? 1 : 0;
 }
 
+int imageflagmode(const std::string& path) {
+    const std::string flag = lower(right(path, 3));
+    if (flag == "<m>") return 4;
+    if (flag == "<a>") return 3;
+    if (flag == "<b>") return 1;
+    if (flag == "<n>") return 0;
+    return -1;
+}
+
 void Tdo::iniimage() {
     img.reset();
     frame = 0;
@@ -457,17 +466,8 @@ void Tdo::iniimage() {
         return;
     }
     if (right(low, 1) == ">") {
-        int mode;
-        if (right(low, 3) == "<m>")
-            mode = 4;
-        else if (right(low, 3) == "<a>")
-            mode = 3;
-        else if (right(low, 3) == "<b>")
-            mode = 1;
-        else if (right(low, 3) == "<n>")
-            mode = 0;
-        else
-            return;
+        const int mode = imageflagmode(path);
+        if (mode < 0) return;
         // The flag says how to load the file; it is no part of the file's name.
         if (auto r = Tres::add(left(path, int(path.size()) - 3), 1, mode, 1)) img = r->image;
         return;

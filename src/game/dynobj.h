@@ -220,6 +220,10 @@ int applydospawn(Tudp_p& p);
 // spawnimage gives the new image's id (the host chooses it; a client takes
 // `id`), 0 when none could be made.
 int spawnimage(const std::string& path, int id, float x, float y, int mode, int player);
+// The resource load mode that an image path's closing flag asks for ("<m>"
+// 4, "<a>" 3, "<b>" 1, "<n>" 0, in any case); -1 when it ends in none. The
+// flag is no part of the file's name.
+int imageflagmode(const std::string& path);
 void setimagecolor(int id, int r, int g, int b); // each the low 8 bits
 void setimagealpha(int id, float alpha);
 void setimageblend(int id, int mode); // the low 8 bits when below 4, else 3

@@ -58,4 +58,11 @@ int buy(int, int, int, int, int) {
     return 0;
 }
 
+// Stand-in: opens the script menu on the player's screen (message 235 to a
+// client, the menu page here) or reports a choice to the `menu` hook or the
+// server (src/rules/actions.cpp). This one notes the call.
+void servermenu(int id, const std::string& text, int choice, int send) {
+    notestandin("servermenu", id, text, choice, send);
+}
+
 } // namespace fw

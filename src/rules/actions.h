@@ -35,5 +35,9 @@ int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const
 // Buys an item for a player; `queue` 1 for the rebuy and autobuy path.
 // Refusals are reported by buy itself.
 int buy(int id, int type, int a, int send, int queue);
+// A script menu: with `choice` 255 opens the menu that `text` describes
+// (title, then up to nine entries, separated by ",") on the player's screen;
+// with 0 to 9 reports the local player's choice in the menu of that title.
+void servermenu(int id, const std::string& text, int choice, int send);
 
 } // namespace fw

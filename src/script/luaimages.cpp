@@ -1,96 +1,350 @@
+// The script functions that put images into the game and animate them, open
+// script menus on players' screens and ask clients for data.
+//
+// They are thin front ends: the image objects (game/doimage.cpp), the tweens
+// (game/tween.h) and the server menu do the work and tell the clients. What
+// lives here is the reading of the arguments, the tweens' starting values
+// and the two messages the functions send themselves: the tween (message
+// 54, a new reliable packet to every joined player) and the client data
+// request (message 53, see script/luaimages.h).
+//
+// Lua's errors are long jumps over our frames, so each function reads all of
+// its arguments first (the numbers, then at most one text) and only then
+// builds strings and packets; nothing after that can raise. Numbers with a
+// fraction are held within the bounds a client holds the same values in when
+// they arrive, so that host and clients show the same thing.
+#include "script/luaimages.h"
+
+#include "base/color.h"
+#include "base/framestate.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "game/dynobj.h"
+#include "game/player.h"
+#include "game/tween.h"
+#include "game/wirevalue.h"
+#include "net/packet.h"
+#include "net/sendto.h"
+#include "net/udpcon.h"
+#include "platform/paths.h"
+#include "rules/actions.h"
+#include "script/lua.h"
+#include "script/luaapi.h"
 #include "script/luafns.h"
+#include "world/map.h"
+#include "world/resources.h"
 
-#include "base/standins.h"
+#include <lua.hpp>
 
-namespace fw::luafn {
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
-// Stand-in: creates a script image and returns its id (src/script/luaimages.cpp). This one does nothing and
-// returns no value.
-int image(lua_State*) {
-    notestandin("image");
-    return 0;
+namespace fw {
+
+namespace {
+
+// What a rotation argument that is not there counts as; only rotations above
+// `rotationgiven` make `tween_move` turn the image.
+constexpr double norotation = -9999;
+constexpr double rotationgiven = -9990;
+
+// A number argument with a fraction, held within lo..hi; NaN gives 0.
+float luafloat(lua_State* L, int idx, float lo, float hi) {
+    const double v = luaL_checknumber(L, idx);
+    if (std::isnan(v)) return 0;
+    return static_cast<float>(std::clamp(v, double(lo), double(hi)));
 }
-// Stand-in: sets a script image's colour (src/script/luaimages.cpp). This one does nothing and returns no
-// value.
-int imagecolor(lua_State*) {
-    notestandin("imagecolor");
-    return 0;
+
+// The low 8 bits, as the wire carries a colour component.
+uint8_t lowbyte(int v) {
+    return static_cast<uint8_t>(static_cast<uint32_t>(v) & 0xFF);
 }
-// Stand-in: sets a script image's opacity (src/script/luaimages.cpp). This one does nothing and returns no
-// value.
-int imagealpha(lua_State*) {
-    notestandin("imagealpha");
-    return 0;
+
+// The image's resource is there or loads now. Names from scripts pass the
+// checked join before anything looks for them; a closing load flag ("<m>")
+// names the file without the flag, as the image object will load it.
+bool loadscriptimage(const std::string& path) {
+    std::string checked;
+    if (!paths::checkedjoin("", path, checked)) return false;
+    const int flagmode = imageflagmode(path);
+    if (flagmode >= 0) {
+        const std::string file = left(path, int(path.size()) - 3);
+        return paths::checkedjoin("", file, checked) && Tres::add(file, 1, flagmode, 0) != nullptr;
+    }
+    return Tres::get(path, 1) != nullptr || Tres::add(path, 1, 1, 0) != nullptr;
 }
-// Stand-in: sets a script image's blend mode (src/script/luaimages.cpp). This one does nothing and returns
-// no value.
-int imageblend(lua_State*) {
-    notestandin("imageblend");
-    return 0;
-}
-// Stand-in: sets a script image's scale (src/script/luaimages.cpp). This one does nothing and returns no
-// value.
-int imagescale(lua_State*) {
-    notestandin("imagescale");
-    return 0;
-}
-// Stand-in: places and turns a script image (src/script/luaimages.cpp). This one does nothing and returns
-// no value.
-int imagepos(lua_State*) {
-    notestandin("imagepos");
-    return 0;
-}
-// Stand-in: removes a script image (src/script/luaimages.cpp). This one does nothing and returns no value.
-int freeimage(lua_State*) {
-    notestandin("freeimage");
-    return 0;
-}
-// Stand-in: shows a script menu to a player through servermenu (src/script/luaimages.cpp). This one does
-// nothing and returns no value.
-int menu(lua_State*) {
-    notestandin("menu");
-    return 0;
-}
-// Stand-in: asks a client for data that comes back through the clientdata hook (src/script/luaimages.cpp).
-// This one does nothing and returns no value.
-int reqcld(lua_State*) {
-    notestandin("reqcld");
-    return 0;
-}
-// Stand-in: moves a script image over time (src/script/luaimages.cpp). This one does nothing and returns no
-// value.
-int tween_move(lua_State*) {
-    notestandin("tween_move");
-    return 0;
-}
-// Stand-in: turns a script image over time (src/script/luaimages.cpp). This one does nothing and returns no
-// value.
-int tween_rotate(lua_State*) {
-    notestandin("tween_rotate");
-    return 0;
-}
-// Stand-in: keeps a script image turning (src/script/luaimages.cpp). This one does nothing and returns no
-// value.
-int tween_rotateconstantly(lua_State*) {
-    notestandin("tween_rotateconstantly");
-    return 0;
-}
-// Stand-in: fades a script image (src/script/luaimages.cpp). This one does nothing and returns no value.
-int tween_alpha(lua_State*) {
-    notestandin("tween_alpha");
-    return 0;
-}
-// Stand-in: changes a script image's colour over time (src/script/luaimages.cpp). This one does nothing and
-// returns no value.
-int tween_color(lua_State*) {
-    notestandin("tween_color");
-    return 0;
-}
-// Stand-in: scales a script image over time (src/script/luaimages.cpp). This one does nothing and returns
-// no value.
-int tween_scale(lua_State*) {
-    notestandin("tween_scale");
+
+// Makes the script image and gives its id, or prints the error and gives 0.
+int makeimage(const std::string& path, float x, float y, int mode, int player) {
+    if (left(path, 1) == "<" || loadscriptimage(path)) return spawnimage(path, -1, x, y, mode, player);
+    conmsg(color_red + "LUA ERROR: image - can't load image at '" + path + "'");
     return 0;
 }
 
-} // namespace fw::luafn
+// The values a tween function passes; which of them count depends on the mode.
+struct tweenvalues {
+    int time = 0;
+    float a = 0, b = 0, c = 0;
+    uint8_t r = 0, g = 0, bl = 0;
+};
+
+// Starts the tween of `mode` on the image `id` from the image's current
+// values to `v`, and on the host sends it to every joined player. Nothing
+// happens for an id that no image has.
+void starttween(int id, int mode, const tweenvalues& v) {
+    Tdo* o = Tdo::get(id);
+    if (o == nullptr) return;
+    Ttween* tw = Ttween::addtween(o, mode, 1);
+    if (tw == nullptr) return;
+    tw->duration = mode == 3 ? 0 : v.time;
+    switch (mode) {
+    case 0:
+    case 1:
+        tw->x = {o->x, v.a};
+        tw->y = {o->y, v.b};
+        if (mode == 1) tw->rot = {o->rot, v.c};
+        break;
+    case 2:
+        tw->rot = {o->rot, v.a};
+        break;
+    case 3:
+        tw->rot = {o->rot, v.a};
+        break;
+    case 4:
+        tw->alpha = {o->alpha, v.a};
+        break;
+    case 5:
+        tw->r = {lowbyte(std::clamp(o->color[0], 0, 255)), v.r};
+        tw->g = {lowbyte(std::clamp(o->color[1], 0, 255)), v.g};
+        tw->b = {lowbyte(std::clamp(o->color[2], 0, 255)), v.bl};
+        break;
+    case 6:
+        tw->sx = {o->scalex, v.a};
+        tw->sy = {o->scaley, v.b};
+        break;
+    default:
+        break;
+    }
+    if (hosting != 1) return;
+    Tudp_p m;
+    m.wbyte(54);
+    tw->send(m);
+    sendtojoinednew(m.d);
+}
+
+// Asks every player of `player` (0: all) for the data of `mode`: a joined
+// client by message 53, the host's own player at once through the hook.
+void requestclientdata(int player, int mode) {
+    Tudp_p request;
+    request.wbyte(53);
+    request.wbyte(mode);
+    playerlist.each([&](Tpl& p) {
+        if (player != 0 && p.id != player) return;
+        if (p.con && p.net_mode == 1) {
+            // The client reads one byte: a mode it cannot carry would come
+            // back as another one.
+            if (mode >= 0 && mode <= 255) p.con->Createpacket(1, 0)->append(request.d);
+            return;
+        }
+        // Bots and clients still joining have no program to ask; the host's
+        // own player answers from here. An unknown mode skips only him.
+        int a = 0, b = 0;
+        if (&p != localplayer || hosting != 1 || !clientdatavalues(mode, a, b)) return;
+        callhook("clientdata", {p.id, mode, a, b});
+    });
+}
+
+} // namespace
+
+bool clientdatavalues(int mode, int& a, int& b) {
+    // The view may lie far outside the map; the sums are held in an int.
+    const auto sum = [](int u, int v) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t(u) + v, INT32_MIN, INT32_MAX));
+    };
+    switch (mode) {
+    case 0:
+        a = mousex;
+        b = mousey;
+        return true;
+    case 1:
+        a = viewx;
+        b = viewy;
+        return true;
+    case 2:
+        a = sum(viewx, mousex);
+        b = sum(viewy, mousey);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int recvclientdata(Tudp_p& p, int sender) {
+    if (p.avail() < 1) return 1;
+    const int mode = p.rbyte();
+    if (hosting != 1) {
+        int a = 0, b = 0;
+        if (!clientdatavalues(mode, a, b)) return 1;
+        Tudp_p answer;
+        answer.wbyte(53);
+        answer.wbyte(mode);
+        if (mode == 0) {
+            answer.wshort(a);
+            answer.wshort(b);
+        } else {
+            answer.wint(a);
+            answer.wint(b);
+        }
+        sendtoserver(answer.d, 1);
+        return 0;
+    }
+    // The answer comes from anybody's program: only a whole body of a mode
+    // that was asked reaches the scripts.
+    int a = 0, b = 0;
+    if (mode == 0) {
+        if (p.avail() < 4) return 1;
+        a = p.rshort();
+        b = p.rshort();
+    } else if (mode == 1 || mode == 2) {
+        if (p.avail() < 8) return 1;
+        a = p.rint();
+        b = p.rint();
+    } else {
+        return 1;
+    }
+    callhook("clientdata", {sender, mode, a, b});
+    return 0;
+}
+
+namespace luafn {
+
+int image(lua_State* L) {
+    const float x = luafloat(L, 2, -maxwirepos, maxwirepos);
+    const float y = luafloat(L, 3, -maxwirepos, maxwirepos);
+    const int mode = luaint(L, 4);
+    const int player = luaoptint(L, 5, 0);
+    // The text last: nothing raises once it is held.
+    const int id = makeimage(luatext(L, 1), x, y, mode, player);
+    lua_pushinteger(L, id);
+    return 1;
+}
+
+int imagecolor(lua_State* L) {
+    const int id = luaint(L, 1), r = luaint(L, 2), g = luaint(L, 3), b = luaint(L, 4);
+    setimagecolor(id, r, g, b);
+    return 0;
+}
+
+int imagealpha(lua_State* L) {
+    const int id = luaint(L, 1);
+    setimagealpha(id, luafloat(L, 2, 0, 1));
+    return 0;
+}
+
+int imageblend(lua_State* L) {
+    const int id = luaint(L, 1), mode = luaint(L, 2);
+    // Every mode past the four blends as the last one, whatever its low bits.
+    setimageblend(id, mode >= 0 && mode <= 3 ? mode : 3);
+    return 0;
+}
+
+int imagescale(lua_State* L) {
+    const int id = luaint(L, 1);
+    const float sx = luafloat(L, 2, -maxwirescale, maxwirescale);
+    const float sy = luafloat(L, 3, -maxwirescale, maxwirescale);
+    setimagescale(id, sx, sy);
+    return 0;
+}
+
+int imagepos(lua_State* L) {
+    const int id = luaint(L, 1);
+    const float x = luafloat(L, 2, -maxwirepos, maxwirepos);
+    const float y = luafloat(L, 3, -maxwirepos, maxwirepos);
+    const float rot = luafloat(L, 4, -maxwirerot, maxwirerot);
+    setimagepos(id, x, y, rot);
+    return 0;
+}
+
+int freeimage(lua_State* L) {
+    removeimage(luaint(L, 1));
+    return 0;
+}
+
+int menu(lua_State* L) {
+    const int player = luaint(L, 1);
+    servermenu(player, luatext(L, 2), 255, 1);
+    return 0;
+}
+
+int reqcld(lua_State* L) {
+    const int player = luaint(L, 1), mode = luaint(L, 2);
+    requestclientdata(player, mode);
+    return 0;
+}
+
+int tween_move(lua_State* L) {
+    tweenvalues v;
+    const int id = luaint(L, 1);
+    v.time = luaint(L, 2);
+    v.a = luafloat(L, 3, -maxwirepos, maxwirepos);
+    v.b = luafloat(L, 4, -maxwirepos, maxwirepos);
+    const double rot = lua_isnoneornil(L, 5) ? norotation : luaL_checknumber(L, 5);
+    const bool turns = rot > rotationgiven;
+    if (turns) v.c = luafloat(L, 5, -maxwirerot, maxwirerot);
+    starttween(id, turns ? 1 : 0, v);
+    return 0;
+}
+
+int tween_rotate(lua_State* L) {
+    tweenvalues v;
+    const int id = luaint(L, 1);
+    v.time = luaint(L, 2);
+    v.a = luafloat(L, 3, -maxwirerot, maxwirerot);
+    starttween(id, 2, v);
+    return 0;
+}
+
+int tween_rotateconstantly(lua_State* L) {
+    tweenvalues v;
+    const int id = luaint(L, 1);
+    v.a = luafloat(L, 2, -maxwirestep, maxwirestep);
+    starttween(id, 3, v);
+    return 0;
+}
+
+int tween_alpha(lua_State* L) {
+    tweenvalues v;
+    const int id = luaint(L, 1);
+    v.time = luaint(L, 2);
+    v.a = luafloat(L, 3, 0, 1);
+    starttween(id, 4, v);
+    return 0;
+}
+
+int tween_color(lua_State* L) {
+    tweenvalues v;
+    const int id = luaint(L, 1);
+    v.time = luaint(L, 2);
+    v.r = lowbyte(luaint(L, 3));
+    v.g = lowbyte(luaint(L, 4));
+    v.bl = lowbyte(luaint(L, 5));
+    starttween(id, 5, v);
+    return 0;
+}
+
+int tween_scale(lua_State* L) {
+    tweenvalues v;
+    const int id = luaint(L, 1);
+    v.time = luaint(L, 2);
+    v.a = luafloat(L, 3, -maxwirescale, maxwirescale);
+    v.b = luafloat(L, 4, -maxwirescale, maxwirescale);
+    starttween(id, 6, v);
+    return 0;
+}
+
+} // namespace luafn
+
+} // namespace fw
