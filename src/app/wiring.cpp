@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/settingseffects.h"
+#include "base/state.h"
 #include "core/links.h"
 #include "gui/menu.h"
 #include "net/server.h"
@@ -13,8 +14,10 @@ namespace fw {
 
 void wirelayers() {
     links.guifocusistextinput = guifocusistextinput;
+    // Scripts run on the host only: a program that hosted before keeps its
+    // state when it joins another server.
     links.texthook = [](const std::string& hook, const std::string& text, int& decision) {
-        if (hookinuse(hook) == 0) return false;
+        if (hosting != 1 || hookinuse(hook) == 0) return false;
         decision = runtexthook(hook, text);
         return true;
     };

@@ -77,9 +77,10 @@ void switchlight(Te& e, int on) {
     if (auto* l = dynamic_cast<Tentlightobj*>(e.light.get()); l && l->source) l->source->SetState(on);
 }
 
-// The hook's decision, 0 when no function is attached.
+// The hook's decision, 0 when no function is attached. Scripts run on the
+// host only: a program that hosted before keeps its state as a client.
 int decision(const std::string& hook, const std::vector<hookarg>& args) {
-    if (hookinuse(hook) == 0) return 0;
+    if (hosting != 1 || hookinuse(hook) == 0) return 0;
     return callhook(hook, args);
 }
 

@@ -13,7 +13,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "script/lua.h"
+#include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "world/entities.h"
@@ -54,6 +54,8 @@ class DoDamage : public ::testing::Test {
         mp_killbuildingmoney = 1;
         mp_killbuildings = 0;
         testing::namedobjecttypes();
+        testing::startscripts();
+        for (const char* hook : {"objectdamage", "objectkill", "objectupgrade"}) testing::watchhook(hook);
         standincalls.clear();
     }
     Tpl& player(int id, int team, float x = 0, float y = 0, float rot = 0, int typ = 0) {
@@ -128,10 +130,10 @@ TEST_F(DoDamage, RefusedWithoutEffect) {
     EXPECT_EQ(img.damage(50, 0), 0);
     EXPECT_EQ(portal.health, 1000000);
     Tdo& w = object(3, 3, 3, 1, 1);
-    test_sethook("objectdamage", {[](const std::vector<hookarg>&) { return 1; }});
+    testing::watchhook("objectdamage", "return 1");
     EXPECT_EQ(w.damage(50, 0), 0);
     EXPECT_EQ(w.health, 500);
-    test_sethook("objectdamage", {});
+    testing::watchhook("objectdamage");
     hosting = 0;
     EXPECT_EQ(w.damage(50, 0), 0);
     EXPECT_EQ(w.health, 500);
@@ -244,7 +246,7 @@ TEST_F(DoDamage, UpgradesChain) {
     EXPECT_EQ(wire.doupgrade(1), 0);
     EXPECT_EQ(wire.typ, 2);
     Tdo& b = object(1, 6, 6, 1, 1);
-    test_sethook("objectupgrade", {[](const std::vector<hookarg>&) { return 1; }});
+    testing::watchhook("objectupgrade", "return 1");
     EXPECT_EQ(b.doupgrade(1), 0);
     EXPECT_EQ(b.upgrade, 0);
 }
@@ -311,27 +313,25 @@ TEST_F(DoDamage, MineChainsInsideWalks) {
     for (int i = 0; i < 40; ++i) object(i % 2 == 0 ? 20 : 21, i % 19, i / 19, 1, 4);
     object(8, 10, 10, 1, 4);
     int depth = 0, deepest = 0;
-    test_sethook("objectkill", {[&](const std::vector<hookarg>& a) {
+    testing::watchhook("objectkill", "act('chain', ...)", "chain", [&](const std::vector<int>& a) {
         ++depth;
         deepest = std::max(deepest, depth);
         // The next mine in the list goes off from inside this one's end.
-        const int next = a[0].i + 1;
+        const int next = a[0] + 1;
         if (Tdo* o = Tdo::get(next); o != nullptr && (o->typ == 20 || o->typ == 21)) o->damage(1000, 0);
         --depth;
-        return 0;
-    }});
+    });
     Tdo::killfromplayer(4, 1, 0);
     EXPECT_TRUE(dolist.empty());
     EXPECT_GT(deepest, 1);
     // An NPC that dies from a mine while its own damage runs.
-    test_sethook("objectkill", {});
+    testing::watchhook("objectkill");
     Tdo& npc = *Tdo::add(-1, 30, 50, 50);
     npc.health = 20;
     object(20, 1, 1, 0, 0);
-    test_sethook("objectdamage", {[](const std::vector<hookarg>& a) {
-        if (a[0].i == 1) Tdo::kill(2, 0);
-        return 0;
-    }});
+    testing::watchhook("objectdamage", "act('mine', ...)", "mine", [](const std::vector<int>& a) {
+        if (a[0] == 1) Tdo::kill(2, 0);
+    });
     EXPECT_EQ(npc.damage(30, 0), 1);
     EXPECT_TRUE(dolist.empty());
 }
@@ -343,14 +343,13 @@ TEST_F(DoDamage, MineChainsOnTileEntry) {
     Tpl& p = player(1, 1, 3 * 32 + 16, 3 * 32 + 16);
     for (int i = 0; i < 3; ++i) object(20, 3, 3, 2, 2);
     lines killed;
-    test_sethook("objectkill", {[&](const std::vector<hookarg>& a) {
-        killed.push_back(itos(a[0].i));
-        if (a[0].i == 1) {
+    testing::watchhook("objectkill", "act('blast', ...)", "blast", [&](const std::vector<int>& a) {
+        killed.push_back(itos(a[0]));
+        if (a[0] == 1) {
             Tdo::kill(3, 2);
             Tdo::kill(2, 2);
         }
-        return 0;
-    }});
+    });
     EXPECT_EQ(p.tilepos(1), 0);
     EXPECT_TRUE(dolist.empty());
     EXPECT_EQ(killed, (lines{"1", "3", "2"}));

@@ -17,6 +17,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/runfolderscene.h"
 #include "support/screencompare.h"
@@ -309,6 +310,8 @@ TEST_F(ObjectLogic, AnArmedLaserMineAsksWhoStandsInItsBeamOnlyWhenFirstMeasured)
     walls({{4, 3}});
     player(1, 2, 4 * 32 + 16, 6 * 32 + 16);
     player(2, 0, 4 * 32 + 16, 6 * 32 + 16); // a spectator never triggers
+    testing::startscripts();
+    testing::watchhook("objectkill");
     Tdo::draw_wall();
     EXPECT_EQ(calls(),
               (lines{"hook objectkill 4 0", "sendtojoined 23 04 00 1", "explosion 144 144 0.00000000 0.00000000 0 87 0 0"}));
@@ -328,6 +331,8 @@ TEST_F(ObjectLogic, ALaserMineGoesOffWhenItsBeamChangesOrItsWallIsGone) {
     for (const changecase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
+        testing::startscripts();
+        testing::watchhook("objectkill");
         object(3, 1, 0, 0); // an object before it and one after it in the walk
         Tdo& m = object(4, 21, 4, 4, 1, 1);
         object(5, 1, 8, 8);

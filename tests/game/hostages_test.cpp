@@ -14,7 +14,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "script/lua.h"
+#include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -321,6 +321,8 @@ TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
     Tpl& enemy = player(3, 1, 9, 9);
     Thostage& h = hostage(2, 2);
     Thostage::use(1, h.id, 1);
+    testing::startscripts();
+    testing::watchhook("hostagerescue");
     standincalls.clear();
     for (int frame = 0; frame < 200 && h.health > 0; ++frame) Thostage::draw();
     EXPECT_EQ(h.health, 0);

@@ -10,6 +10,7 @@
 #include "game/items.h"
 #include "game/localcontrol.h"
 #include "game/player.h"
+#include "support/hookscript.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -21,6 +22,9 @@
 
 namespace fw {
 namespace {
+
+using testing::startscripts;
+using testing::watchhook;
 
 std::shared_ptr<Tudp_con> someconnection() {
     static char where;
@@ -97,7 +101,7 @@ TEST_F(LocalControl, TheLocalPlayerTurnsToTheMouseUnlessItIsAtHisCentre) {
         {300, 300, 180.0f, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mx << "," << c.my);
+        SCOPED_TRACE(::testing::Message() << c.mx << "," << c.my);
         mousex = c.mx;
         mousey = c.my;
         p.net_rotated = 0;
@@ -187,7 +191,7 @@ TEST_F(LocalControl, TheSpeedFollowsWeaponFlagModifierAndFrameTime) {
         {false, 0, -100, 1.0f, 0.0f}, // a negative speed does not move
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.knife << " " << c.flag << " " << c.speedmod);
+        SCOPED_TRACE(::testing::Message() << c.knife << " " << c.flag << " " << c.speedmod);
         playerlist.freeall();
         Tpl& p = local(400, 400);
         p.weapon = c.knife ? &knife : nullptr;
@@ -201,14 +205,15 @@ TEST_F(LocalControl, TheSpeedFollowsWeaponFlagModifierAndFrameTime) {
 }
 
 TEST_F(LocalControl, TheHostRunsTheMoveHookWithTheWalkFlag) {
-    hosting = 1;
+    startscripts();
+    watchhook("move");
     Tpl& p = local(400.9f, 400);
     heldright = 1;
     heldspeed = 1;
     localmove();
     std::vector<std::string> hooks;
     for (const std::string& c : standincalls)
-        if (c.rfind("hook move ", 0) == 0) hooks.push_back(c); // not "movetile"
+        if (c.rfind("hook ", 0) == 0) hooks.push_back(c);
     EXPECT_EQ(hooks, std::vector<std::string>{"hook move 1 402 400 1"});
     EXPECT_EQ(p.net_moved, 2);
 }

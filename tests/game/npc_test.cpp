@@ -11,6 +11,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -220,6 +221,9 @@ TEST_F(Npcs, EnteringATileSetsOffWireGatesAndMinesOfEveryTeam) {
     object(24, 21, 8, 8, 1); // an armed laser mine whose beam misses the tile
     object(25, 21, 8, 8, 0); // an unarmed one: not
     n.m_y = n.y - 32;
+    testing::startscripts();
+    testing::watchhook("objectdamage");
+    testing::watchhook("objectkill");
     const lines got = run(n, 20);
     // Walking a pixel a frame up from the tile's centre, it enters the
     // tile above in the 17th frame.

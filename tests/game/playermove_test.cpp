@@ -8,7 +8,7 @@
 #include "core/settings.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "script/lua.h"
+#include "support/hookscript.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
@@ -289,12 +289,9 @@ TEST_F(PlayerMove, RandomMovesMatchThePlainWalkAndStayFree) {
 
 // A hook that frees the player as he enters a tile ends the move there.
 TEST_F(PlayerMove, APlayerFreedByHisTileEntryIsLeftAlone) {
-    hosting = 1;
+    testing::startscripts();
     player(40, 40);
-    test_sethook("movetile", {[](const std::vector<hookarg>&) {
-                     playerlist.free(Tpl::get(1));
-                     return 0;
-                 }});
+    testing::watchhook("movetile", "act('free')", "free", [] { playerlist.free(Tpl::get(1)); });
     // Within this walk the record stays readable after it is freed.
     playerlist.each([&](Tpl& q) {
         q.move(80, 40, 1, 1);

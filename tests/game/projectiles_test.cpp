@@ -7,6 +7,7 @@
 // Damage, explosions and hostages' damage are still stand-ins that note
 // their calls in `standincalls`; the cases compare those notes.
 #include "game/projectiles.h"
+#include "support/hookscript.h"
 #include "support/runfolderscene.h"
 #include "support/screencompare.h"
 #include "support/sendwatch.h"
@@ -727,10 +728,8 @@ TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
 
 TEST_F(Projectiles, AHookThatKicksTheOwnerEndsTheWalkCleanly) {
     player(owner, 1, 1000, 1000);
-    test_sethook("projectile", {[](const std::vector<hookarg>&) {
-                     kickowner();
-                     return 0;
-                 }});
+    testing::startscripts();
+    testing::watchhook("projectile", "act('kick')", "kick", kickowner);
     fly(53, 300, 300, 0, 0);
     fly(72, 300, 300, 0, 0);
     Tpro::draw_flying();

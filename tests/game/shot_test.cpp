@@ -11,7 +11,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "script/lua.h"
+#include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -56,6 +56,8 @@ class Shot : public ::testing::Test {
         itemlength[gun] = 10;
         itemdispersion[gun] = 0;
         itemdmg[gun] = 25;
+        testing::startscripts();
+        testing::watchhook("hit");
         standincalls.clear();
     }
     // A living player at (x, y) facing `rot`, holding `typ` (0 nothing).
@@ -307,10 +309,7 @@ TEST_F(Shot, AShooterRemovedByAHitEndsTheShot) {
     Tpl& s = player(1, 1, 50, 300, 90, gun);
     player(2, 1, 100, 300);
     player(3, 2, 150, 300);
-    test_sethook("hit", {[](const std::vector<hookarg>&) {
-                     playerlist.free(Tpl::get(1));
-                     return 0;
-                 }});
+    testing::watchhook("hit", "act('kick')", "kick", [] { playerlist.free(Tpl::get(1)); });
     playerlist.each([&](Tpl& p) {
         if (&p == &s) p.shoot(2, 0, -1, -1, 0);
     });

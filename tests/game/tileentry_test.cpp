@@ -2,6 +2,7 @@
 // through what it asked of the hooks, hits, kills, chat, positions and
 // objects, and what it changed in the round and the entities.
 #include "app/reset.h"
+#include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "base/color.h"
@@ -40,6 +41,11 @@ class TileEntry : public ::testing::Test {
 
     static void fresh() {
         testing::objectmap(9, 9, 0, 3);
+        // A tile entry's events, each noted where it happens.
+        testing::startscripts();
+        for (const char* hook : {"movetile", "vipescape", "flagtake", "flagcapture", "dominate",
+                                 "objectdamage", "objectkill", "objectupgrade"})
+            testing::watchhook(hook);
         initentitytypes();
         initdotypes();
         standincalls.clear();
@@ -404,8 +410,8 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
         if (c.rival) player(2, c.team == 1 ? 2 : 1, 9, 9).flag = 1;
         ent(ent_info_ctf_flag, 3, 3, {c.flagbase});
         if (c.cancel) {
-            test_sethook("flagtake", {[](const std::vector<hookarg>&) { return 1; }});
-            test_sethook("flagcapture", {[](const std::vector<hookarg>&) { return 1; }});
+            testing::watchhook("flagtake", "return 1");
+            testing::watchhook("flagcapture", "return 1");
         }
         standincalls.clear();
         p.tilepos(1);
@@ -491,10 +497,7 @@ TEST_F(TileEntry, APlayerFreedOnTheWayEndsTheEntry) {
     object(4, 20, 3, 3, 2, 7);
     Tpl& p = player(1, 1, 3, 3);
     p.bot = 1;
-    test_sethook("movetile", {[](const std::vector<hookarg>&) {
-                     playerlist.free(Tpl::get(1));
-                     return 0;
-                 }});
+    testing::watchhook("movetile", "act('free')", "free", [] { playerlist.free(Tpl::get(1)); });
     standincalls.clear();
     playerlist.each([](Tpl& q) { q.tilepos(1); });
     EXPECT_EQ(calls(), lines{entered});

@@ -2,9 +2,9 @@
 // the recorded states, message 31, the queue, and chains that never end.
 //
 // The neighbours that triggers call (players, objects, HUD, chat, rules,
-// network, hooks) are still stand-ins that note their calls in
-// `standincalls`; the cases compare those notes, and the particles that the
-// effects leave.
+// network) are still stand-ins that note their calls in `standincalls`, and
+// the script functions that the cases attach to hooks note theirs there too;
+// the cases compare those notes, and the particles that the effects leave.
 #include "base/color.h"
 #include "base/standins.h"
 #include "core/settings.h"
@@ -15,6 +15,7 @@
 #include "mapfixture.h"
 #include "net/udpcon.h"
 #include "rules/round.h"
+#include "support/hookscript.h"
 #include "support/sendwatch.h"
 #include "script/lua.h"
 #include "world/particles.h"
@@ -34,7 +35,7 @@ class Triggers : public MapFixture {
     void SetUp() override {
         MapFixture::SetUp();
         newmap(9, 9);
-        hosting = 1;
+        startscripts();
         standincalls.clear();
         watchsends();
     }
@@ -116,7 +117,7 @@ TEST_F(Triggers, Runs) {
          {{1, 0, 1}, {2, 0, 1}}},
         {"a trigger hook's 1 stops this name and every later one",
          [] {
-             test_sethook("trigger", {[](const auto& args) { return args[0].s == "b" ? 1 : 0; }});
+             watchhook("trigger", "if (...) == 'b' then return 1 end return 0");
              ent(ent_info_botnode, 1, 0, "a");
              ent(ent_info_botnode, 2, 0, "b");
              ent(ent_info_botnode, 3, 0, "c");
@@ -127,8 +128,8 @@ TEST_F(Triggers, Runs) {
          {{1, 0, 1}}},
         {"a triggerentity hook's 1 cancels only that entity; a failing function leaves the decision",
          [] {
-             test_sethook("triggerentity", {[](const auto& args) { return args[0].i == 2 ? 1 : 0; },
-                                            [](const auto&) { return test_hookerror; }});
+             watchhook("triggerentity", "if (...) == 2 then return 1 end return 0");
+             luastring("function failing() error('failed') end addhook('triggerentity', 'failing', 1)", 0, 0);
              ent(ent_info_botnode, 1, 0, "a");
              ent(ent_info_botnode, 2, 0, "a");
              ent(ent_trigger_use, 0, 0, "", "a").triggerentities(1);
@@ -194,6 +195,7 @@ TEST_F(Triggers, Runs) {
          {}},
         {"a hostage in a closing wall dies; a floor wall makes players enter the tile anew",
          [] {
+             watchhook("movetile");
              Te& w = ent(ent_func_dynwall, 4, 4);
              w.ints[1] = 4;
              w.state = 1;
@@ -225,7 +227,7 @@ TEST_F(Triggers, Runs) {
          {{1, 0, 1}}},
         {"a quiet breakable goes without debris, explosion or hook, and is still recorded",
          [] {
-             test_sethook("break", {[](const auto&) { return 0; }});
+             watchhook("break");
              Te& b = ent(ent_env_breakable, 3, 3, "", "a");
              b.ints[3] = 1;
              ent(ent_info_botnode, 1, 0, "a");
@@ -241,7 +243,7 @@ TEST_F(Triggers, Runs) {
          {{3, 3, 1}}},
         {"a breakable breaks with debris, explosion, hook and its own list",
          [] {
-             test_sethook("break", {[](const auto&) { return 0; }});
+             watchhook("break");
              Te& b = ent(ent_env_breakable, 3, 3, "", "a");
              b.ints = {5, 0, 2, 1, 96, 40};
              ent(ent_info_botnode, 1, 0, "a");
@@ -361,7 +363,7 @@ TEST_F(Triggers, Runs) {
         initentitytypes();
         initdotypes();
         newmap(9, 9);
-        hosting = 1;
+        startscripts();
         standincalls.clear();
         watchsends();
         c.act();
@@ -483,6 +485,7 @@ TEST_F(Triggers, QueuedEntitiesFireAtTheNextUpdate) {
     o->typ = 3;
     o->x = o->y = 160;
     o->entity = {1, 6, 6};
+    watchhook("objectkill");
     dolist.add(o);
     Ted::add(*Te::get(8, 8));
     ASSERT_EQ(triggerqueue.size(), 1u);
@@ -503,6 +506,7 @@ TEST_F(Triggers, QueuedEntitiesFireAtTheNextUpdate) {
 
 TEST_F(Triggers, BuildingsSpawnAndGo) {
     dotname[4] = "Wall";
+    watchhook("objectkill");
     dotkind[4] = 1;
     Te& b = ent(ent_env_building, 2, 2);
     b.ints = {4, 2, 90};
