@@ -1,0 +1,2 @@
+-- The answers to the client data requests of `reqcld`.
+watch("clientdata")

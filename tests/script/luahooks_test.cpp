@@ -1,0 +1,245 @@
+// Every event site of the game that calls script hooks, driven for real with
+// the hook scripts of tests/data/lua: one script per family of hooks, each
+// putting two functions on its hooks ("first", then "last" by priority).
+// For each site: the functions get the event's arguments in order, a veto
+// stops the event, an error keeps the result the function before it gave,
+// and of two functions the one called last decides.
+#include "app/reset.h"
+#include "base/color.h"
+#include "base/framestate.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/command.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/items.h"
+#include "game/localcontrol.h"
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "hooksites.h"
+#include "platform/files.h"
+#include "rules/round.h"
+#include "script/lua.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/triggers.h"
+
+#include <lua.hpp>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw::testing {
+
+std::vector<sitecase> hooksites() {
+    constexpr int gun = 30;
+    return {
+        {"parse", "console", "echo went on", 2,
+         [](LuaHooks&) {
+             gamestate = gs_game;
+             parsecmd("echo went on");
+             return !conlines.empty() && conlines.back() == "went on";
+         }},
+        {"log", "console", "into the log", 1,
+         [](LuaHooks&) {
+             debuglog = 1;
+             logstamp = 0;
+             conmsg("into the log");
+             debuglog = 0;
+             std::string data;
+             files::readfile(sysfolder + "/logs/" + logname + ".txt", data);
+             return data.find("into the log") != std::string::npos;
+         }},
+        {"trigger", "triggers", "a false", 1,
+         [](LuaHooks& t) {
+             t.ent(ent_info_botnode, 1, 0, {}, "a");
+             t.ent(ent_trigger_use, 0, 0, {}, "", "a").triggerentities(1);
+             return Te::get(1, 0)->state == 1;
+         }},
+        {"triggerentity", "triggers", "1 0", 1,
+         [](LuaHooks& t) {
+             t.ent(ent_info_botnode, 1, 0, {}, "a");
+             t.ent(ent_trigger_use, 0, 0, {}, "", "a").triggerentities(1);
+             return Te::get(1, 0)->state == 1;
+         }},
+        {"break", "triggers", "3 3 6", 0,
+         [](LuaHooks& t) {
+             t.ent(ent_env_breakable, 3, 3);
+             Tee::run(3, 3, 1, 0, 1, 0, 6);
+             return Te::get(3, 3) == nullptr;
+         }},
+        {"move", "players", "1 100 200 1", 0,
+         [](LuaHooks&) {
+             hookmove(playerat(1, 1, 100.7f, 200.2f), 1);
+             return true;
+         }},
+        {"movetile", "players", "1 3 3", 0,
+         [](LuaHooks& t) {
+             t.entering(1, 1, 3, 3).tilepos(1);
+             return Tpl::get(1)->tilex == 3;
+         }},
+        {"vipescape", "players", "1 3 3", 0,
+         [](LuaHooks& t) {
+             t.ent(ent_info_escapepoint, 3, 3);
+             t.entering(1, 3, 3, 3).tilepos(1);
+             return roundendmode == 11;
+         }},
+        {"flagtake", "players", "1 2 3 3", 1,
+         [](LuaHooks& t) {
+             t.ent(ent_info_ctf_flag, 3, 3, {0});
+             t.entering(1, 2, 3, 3).tilepos(1);
+             return t.noted("collect 1 ");
+         }},
+        {"flagcapture", "players", "1 1 3 3", 1,
+         [](LuaHooks& t) {
+             t.ent(ent_info_ctf_flag, 3, 3, {0});
+             t.entering(1, 1, 3, 3).flag = 1;
+             Tpl::get(1)->tilepos(1);
+             return roundendmode != 0;
+         }},
+        {"dominate", "players", "1 1 3 3", 1,
+         [](LuaHooks& t) {
+             t.ent(ent_info_dom_point, 3, 3, {0, 0});
+             t.entering(1, 1, 3, 3).money = 500;
+             Tpl::get(1)->tilepos(1);
+             return t.noted("setplayer 1 2 800");
+         }},
+        {"hit", "players", "2 1 30 0 0", 0,
+         [](LuaHooks& t) {
+             sv_friendlyfire = {0, 0};
+             sv_gamemode = {0, 0};
+             itemrange[gun] = 100;
+             itemlength[gun] = 10;
+             itemdispersion[gun] = 0;
+             itemdmg[gun] = 25;
+             Tpl& s = armedplayer(1, 1, 50, 300, 90, gun, t.held);
+             armedplayer(2, 1, 100, 300, 0, 0, t.held);
+             s.shoot(2, 0, -1, -1, 0);
+             return true;
+         }},
+        {"hostagerescue", "players", "1 6 2", 0,
+         [](LuaHooks&) {
+             Thostage* h = Thostage::add(0, 4);
+             h->follow = 1;
+             h->tilex = 6;
+             h->tiley = 2;
+             h->rescue();
+             return Thostage::get(4) == nullptr || Thostage::get(4)->health == 0;
+         }},
+        {"projectile", "players", "1 53 300 310", 0,
+         [](LuaHooks&) {
+             Tpro::luahook(1, 53, 300, 310);
+             return true;
+         }},
+        {"objectdamage", "objects", "5 50 1", 1,
+         [](LuaHooks&) {
+             Tdo& o = objectat(5, 3, 2, 2);
+             o.health = 500;
+             o.damage(50, 1);
+             return o.health == 450;
+         }},
+        {"objectupgrade", "objects", "5 1 1 10", 1,
+         [](LuaHooks&) {
+             Tdo& o = objectat(5, 3, 2, 2);
+             o.health = 500;
+             o.doupgrade(1);
+             return o.upgrade == 1;
+         }},
+        {"objectkill", "objects", "5 1", 0,
+         [](LuaHooks&) {
+             objectat(5, 3, 2, 2);
+             Tdo::kill(5, 1);
+             return Tdo::get(5) == nullptr;
+         }},
+        {"clientdata", "clientdata", "1 2 410 620", 0,
+         [](LuaHooks&) {
+             localplayer = &playerat(1, 1, 100, 100);
+             mousex = 10;
+             mousey = 20;
+             viewx = 400;
+             viewy = 600;
+             return luastring("reqcld(1, 2)", 0, 0) == 0;
+         }},
+    };
+}
+
+namespace {
+
+TEST_F(LuaHooks, TheFunctionsGetTheEventsArgumentsInOrder) {
+    for (const sitecase& c : hooksites()) {
+        SCOPED_TRACE(c.hook);
+        fresh(c.family, c.hook, "nil", "nil");
+        EXPECT_TRUE(c.event(*this));
+        const std::string args = c.args;
+        EXPECT_EQ(calls(c.hook),
+                  (lines{std::string(c.hook) + " first " + args, std::string(c.hook) + " last " + args}));
+        EXPECT_EQ(errors(), lines{});
+    }
+}
+
+TEST_F(LuaHooks, AVetoStopsTheEvent) {
+    for (const sitecase& c : hooksites()) {
+        if (c.veto == 0) continue;
+        SCOPED_TRACE(c.hook);
+        fresh(c.family, c.hook, "nil", itos(c.veto));
+        EXPECT_FALSE(c.event(*this));
+        EXPECT_EQ(calls(c.hook).size(), 2u);
+    }
+}
+
+// A failing function leaves the result of the one before it, prints one
+// error line, and the event goes on.
+TEST_F(LuaHooks, AnErrorKeepsThePreviousResult) {
+    for (const sitecase& c : hooksites()) {
+        SCOPED_TRACE(c.hook);
+        fresh(c.family, c.hook, itos(c.veto == 0 ? 1 : c.veto), "'error'");
+        EXPECT_EQ(c.event(*this), c.veto == 0);
+        EXPECT_EQ(calls(c.hook).size(), 2u);
+        const lines e = errors();
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_NE(e[0].find(std::string(c.hook) + " last failed"), std::string::npos) << e[0];
+    }
+}
+
+TEST_F(LuaHooks, OfTwoFunctionsTheLastCalledDecides) {
+    for (const sitecase& c : hooksites()) {
+        if (c.veto == 0) continue;
+        SCOPED_TRACE(c.hook);
+        fresh(c.family, c.hook, itos(c.veto), "0");
+        EXPECT_TRUE(c.event(*this));
+        fresh(c.family, c.hook, "0", itos(c.veto));
+        EXPECT_FALSE(c.event(*this));
+    }
+}
+
+// The site keeps its own rule beyond the protocol: a line the log hook's
+// functions print themselves is written without asking them again.
+TEST_F(LuaHooks, TheLogHookIsNotAskedAboutItsOwnLines) {
+    fresh("console", "log", "nil", "nil");
+    ASSERT_EQ(
+        luastring(
+            "function hooked.log.first(line) calls[#calls + 1] = 'log ' .. line print('seen: ' .. line) end",
+            0, 0),
+        0);
+    debuglog = 1;
+    logstamp = 0;
+    conmsg("outside");
+    debuglog = 0;
+    EXPECT_EQ(calls("log"), (lines{"log outside", "log last outside"}));
+    std::string data;
+    ASSERT_TRUE(files::readfile(sysfolder + "/logs/" + logname + ".txt", data));
+    EXPECT_NE(data.find("seen: outside\r\noutside\r\n"), std::string::npos) << data;
+}
+
+} // namespace
+} // namespace fw::testing
