@@ -135,6 +135,18 @@ void starttween(int id, int mode, const tweenvalues& v) {
     sendtojoinednew(m.d);
 }
 
+// A tween function whose arguments are the image's id, the time and `count`
+// numbers held within lo..hi: it starts the tween of `mode`.
+int timedtween(lua_State* L, int mode, int count, float lo, float hi) {
+    tweenvalues v;
+    const int id = luaint(L, 1);
+    v.time = luaint(L, 2);
+    float* const to[] = {&v.a, &v.b};
+    for (int i = 0; i < count && i < 2; ++i) *to[i] = luafloat(L, 3 + i, lo, hi);
+    starttween(id, mode, v);
+    return 0;
+}
+
 // Asks every player of `player` (0: all) for the data of `mode`: a joined
 // client by message 53, the host's own player at once through the hook.
 void requestclientdata(int player, int mode) {
@@ -299,12 +311,7 @@ int tween_move(lua_State* L) {
 }
 
 int tween_rotate(lua_State* L) {
-    tweenvalues v;
-    const int id = luaint(L, 1);
-    v.time = luaint(L, 2);
-    v.a = luafloat(L, 3, -maxwirerot, maxwirerot);
-    starttween(id, 2, v);
-    return 0;
+    return timedtween(L, 2, 1, -maxwirerot, maxwirerot);
 }
 
 int tween_rotateconstantly(lua_State* L) {
@@ -316,12 +323,7 @@ int tween_rotateconstantly(lua_State* L) {
 }
 
 int tween_alpha(lua_State* L) {
-    tweenvalues v;
-    const int id = luaint(L, 1);
-    v.time = luaint(L, 2);
-    v.a = luafloat(L, 3, 0, 1);
-    starttween(id, 4, v);
-    return 0;
+    return timedtween(L, 4, 1, 0, 1);
 }
 
 int tween_color(lua_State* L) {
@@ -336,13 +338,7 @@ int tween_color(lua_State* L) {
 }
 
 int tween_scale(lua_State* L) {
-    tweenvalues v;
-    const int id = luaint(L, 1);
-    v.time = luaint(L, 2);
-    v.a = luafloat(L, 3, -maxwirescale, maxwirescale);
-    v.b = luafloat(L, 4, -maxwirescale, maxwirescale);
-    starttween(id, 6, v);
-    return 0;
+    return timedtween(L, 6, 2, -maxwirescale, maxwirescale);
 }
 
 } // namespace luafn
