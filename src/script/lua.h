@@ -10,7 +10,6 @@
 #include "script/luastate.h"
 
 #include <array>
-#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -109,14 +108,6 @@ extern std::array<luawalklist<Thook>, hookcount> hooklist;
 void addhook(const std::string& hook, const std::string& func, int priority);
 void freehook(const std::string& hook, const std::string& func);
 void sethookstate(const std::string& hook, int state);
-
-// Test seam, not a user feature, kept until the game's tests drive hooks
-// through real scripts: the hook `name` gets these functions in this order;
-// a function that returns `test_hookerror` fails with the error text "test
-// error". An empty list takes the hook's functions away again.
-constexpr int test_hookerror = INT_MIN;
-using testhookfn = std::function<int(const std::vector<hookarg>& args)>;
-void test_sethook(const std::string& name, std::vector<testhookfn> functions);
 
 // One script timer: calls a script function with one text every `time` ms,
 // `c` times (0 or less: until freed).

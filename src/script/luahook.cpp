@@ -12,23 +12,19 @@
 
 #include "base/color.h"
 #include "base/reset.h"
-#include "base/standins.h"
+#include "base/text.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 
 #include <lua.hpp>
 
 #include <cmath>
-#include <map>
 
 namespace fw {
 
 std::array<luawalklist<Thook>, hookcount> hooklist;
 
 namespace {
-
-// The hooks' functions that tests set, by hook name.
-std::map<std::string, std::vector<testhookfn>, std::less<>> testhooks;
 
 // One call of one attached function, handed to the protected body.
 struct hookcall {
@@ -90,33 +86,8 @@ void walkhook(int id, const hookarg* args, size_t count, bool textresult, int& d
     });
 }
 
-// Test seam: plays the functions that tests set for a hook, noting the call
-// as the game's tests expect to read it.
-int playtesthook(std::string_view name, const hookarg* args, size_t count) {
-    std::string line(name);
-    for (size_t i = 0; i < count; ++i) {
-        const hookarg& a = args[i];
-        line += ' ';
-        line += a.k == hookarg::text ? a.s : a.k == hookarg::boolean ? (a.i ? "true" : "false") : itos(a.i);
-    }
-    notestandin("hook", line);
-    auto it = testhooks.find(name);
-    if (it == testhooks.end()) return 0;
-    const std::vector<testhookfn> functions = it->second; // a function may set hooks
-    const std::vector<hookarg> list(args, args + count);
-    int decision = 0;
-    for (const testhookfn& f : functions) {
-        const int r = f(list);
-        if (r == test_hookerror)
-            conmsg(color_red + "LUA ERROR: test error");
-        else
-            decision = r;
-    }
-    return decision;
-}
-
 int callhookargs(std::string_view name, const hookarg* args, size_t count) {
-    if (luastate == nullptr) return playtesthook(name, args, count);
+    if (luastate == nullptr) return 0;
     const int id = hookid(name);
     if (id <= 0 || hookused[id] != 1) return 0;
     int decision = 0;
@@ -134,7 +105,7 @@ int hookid(std::string_view name) {
 }
 
 int hookinuse(const std::string& name) {
-    if (luastate == nullptr) return testhooks.count(name) != 0 ? 1 : 0;
+    if (luastate == nullptr) return 0;
     const int id = hookid(name);
     return id > 0 && hookused[id] == 1 ? 1 : 0;
 }
@@ -222,15 +193,8 @@ void clearhooks() {
     }
 }
 
-void test_sethook(const std::string& name, std::vector<testhookfn> functions) {
-    if (functions.empty())
-        testhooks.erase(name);
-    else
-        testhooks[name] = std::move(functions);
-}
-
 void resetluahooks() {
-    clearvalues(hooklist, testhooks);
+    clearvalues(hooklist);
 }
 
 } // namespace fw

@@ -244,6 +244,8 @@ TEST_F(Npcs, AnNpcKilledByWhatItStepsOnTouchesNothingMore) {
     object(20, 2, 5, 4);  // barbed wire
     object(22, 20, 5, 4); // a mine on the same tile, touched after the wire
     n.m_y = n.y - 32;
+    testing::startscripts();
+    testing::watchhook("objectkill");
     const lines got = run(n, 17);
     EXPECT_FALSE(dolist.live(held.get()));
     EXPECT_EQ(matching(got, "objectkill 12").size(), 1u);
