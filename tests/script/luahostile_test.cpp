@@ -142,6 +142,8 @@ TEST_F(LuaHostile, EachEndsInOneErrorLineAndTheGameGoesOn) {
          "position out of bounds)"},
         {"table.insert far above", entry::console, "table.insert({}, 2^31 - 1, 1)",
          "position out of bounds)"},
+        {"unpack over the whole int range", entry::hook, "unpack({}, -2^31, 2^31 - 1)",
+         "too many results to unpack"},
         {"200,000 optional items", entry::console, patternbomb, "pattern too complex"},
         {"200,000 optional items in gsub", entry::timer,
          "string.gsub(string.rep('a', 200000), string.rep('a?', 200000), '')", "pattern too complex"},
