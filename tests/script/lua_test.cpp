@@ -22,6 +22,8 @@
 #include "world/freemap.h"
 #include "world/mapfixture.h"
 
+#include "scriptyard.h"
+
 #include <lua.hpp>
 
 #include <gtest/gtest.h>
@@ -524,19 +526,8 @@ TEST_F(LuaDeferredReset, WaitsForTheOutermostCallFromAHookATimerOrTheConsole) {
 
 // ---- The server start --------------------------------------------------
 
-class LuaServerStart : public MapFixture {
+class LuaServerStart : public ScriptYard {
   protected:
-    void SetUp() override {
-        MapFixture::SetUp();
-        inithooknames();
-        newmap(9, 7, 7);
-        addentity(ent_info_t, 2, 2);
-        ASSERT_EQ(savemap("yard"), 1);
-        freemap();
-        sv_map[0] = "yard";
-        debuglua = 0;
-        conlines.clear();
-    }
     static lines scriptlines() {
         lines out;
         for (const std::string& l : conlines)

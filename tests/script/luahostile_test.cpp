@@ -15,7 +15,7 @@
 #include "world/freemap.h"
 #include "world/map.h"
 
-#include "../world/mapfixture.h"
+#include "scriptyard.h"
 
 #include <lua.hpp>
 
@@ -38,17 +38,10 @@ int panicked(lua_State* L) {
     std::abort();
 }
 
-class LuaHostileFixture : public MapFixture {
+class LuaHostileFixture : public ScriptYard {
   protected:
     void SetUp() override {
-        MapFixture::SetUp();
-        inithooknames();
-        newmap(9, 7, 7);
-        addentity(ent_info_t, 2, 2);
-        ASSERT_EQ(savemap("yard"), 1);
-        freemap();
-        sv_map[0] = "yard";
-        debuglua = 0;
+        ScriptYard::SetUp();
         start();
     }
 
