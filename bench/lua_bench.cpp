@@ -1,13 +1,13 @@
 // The script layer's cost in a hosting frame.
 //
-// HookFrame: one frame's hooks with a script attached: 32 moving players
+// LuaHookFrame: one frame's hooks with a script attached: 32 moving players
 // each raise `move` (the script keeps their positions in a table), then the
 // `always` and `ms100` hooks run (one counts frames, the other sums the
 // positions). The baseline is the same frame with the hooks off, where each
 // event costs the in-use test alone. Goal: under 0.1 ms a frame.
-// PlayerQuery: `player(id, "x")` called from a script loop, per call, against
+// LuaPlayerQuery: `player(id, "x")` called from a script loop, per call, against
 // the same loop calling `type(id)`, a plain C function. Goal: under 1 us.
-// BudgetedLoop: a tight Lua loop run as an entry call (with the budget's count
+// LuaBudgetedLoop: a tight Lua loop run as an entry call (with the budget's count
 // hook) against the same loop in a plain state without the hook. Goal: the
 // hook adds under 5%.
 #include "app/reset.h"
@@ -54,14 +54,14 @@ void hookframe(benchmark::State& state, bool hooked) {
     resetprocess();
 }
 
-void HookFrameOff(benchmark::State& state) {
+void LuaHookFrameOff(benchmark::State& state) {
     hookframe(state, false);
 }
-void HookFrame(benchmark::State& state) {
+void LuaHookFrame(benchmark::State& state) {
     hookframe(state, true);
 }
-BENCHMARK(HookFrameOff)->Unit(benchmark::kMicrosecond);
-BENCHMARK(HookFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LuaHookFrameOff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LuaHookFrame)->Unit(benchmark::kMicrosecond);
 
 constexpr int querycalls = 10000;
 
@@ -76,19 +76,19 @@ void queryloop(benchmark::State& state, const char* call) {
     resetprocess();
 }
 
-void PlayerQueryBaseline(benchmark::State& state) {
+void LuaPlayerQueryBaseline(benchmark::State& state) {
     queryloop(state, "type(1)");
 }
-void PlayerQuery(benchmark::State& state) {
+void LuaPlayerQuery(benchmark::State& state) {
     queryloop(state, "player(1, 'x')");
 }
-BENCHMARK(PlayerQueryBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlayerQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LuaPlayerQueryBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LuaPlayerQuery)->Unit(benchmark::kMicrosecond);
 
 // About 4 million instructions, well inside one entry's budget.
 const char* tightloop = "local x = 0 for i = 1, 1000000 do x = x + i end";
 
-void PlainLoop(benchmark::State& state) {
+void LuaPlainLoop(benchmark::State& state) {
     lua_State* L = luaL_newstate();
     for (auto _ : state) {
         luaL_loadstring(L, tightloop);
@@ -96,12 +96,12 @@ void PlainLoop(benchmark::State& state) {
     }
     lua_close(L);
 }
-void BudgetedLoop(benchmark::State& state) {
+void LuaBudgetedLoop(benchmark::State& state) {
     hoststate();
     for (auto _ : state) luastring(tightloop, 0, 0);
     resetprocess();
 }
-BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BudgetedLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaPlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaBudgetedLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
