@@ -170,7 +170,11 @@ void freehook(const std::string& hook, const std::string& func) {
                        hook + "'");
         if (hooklist[id].empty() && hookused[id] == 1) {
             hookused[id] = 0;
-            --luahookcount;
+            // Only a hook that this call emptied was counted by addhook: one
+            // that sethookstate switched on with no function never was, and
+            // counting it off would clear the scripted-server flag while other
+            // hooks still have functions.
+            if (removed > 0 && luahookcount > 0) --luahookcount;
         }
     }
 }

@@ -313,6 +313,14 @@ TEST_F(LuaHookRegistry, FreehookAndSethookstateKeepTheCountAndTheFlag) {
     EXPECT_EQ(printed(), (lines{"called"}));
 }
 
+TEST_F(LuaHookRegistry, FreeingAnAbsentFunctionOfAnEnabledEmptyHookKeepsTheCount) {
+    lua("addhook('join', 'a') sethookstate('say', 1)");
+    EXPECT_EQ(luahookcount, 1);
+    lua("freehook('say', 'nothing')");
+    EXPECT_EQ(hookinuse("say"), 0);
+    EXPECT_EQ(luahookcount, 1);
+}
+
 TEST_F(LuaHookRegistry, DebugluaNamesEachChange) {
     debuglua = 1;
     lua("addhook('join', 'a') addhook('join', 'a') freehook('join', 'a') sethookstate('hook_leave', 1) "
