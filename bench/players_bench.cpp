@@ -27,7 +27,7 @@
 #include "game/projectiles.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
-#include "rules/actions.h"
+#include "rules/attack.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"

@@ -29,6 +29,8 @@
 #include "online/vorx.h"
 #include "platform/input.h"
 #include "rules/actions.h"
+#include "rules/attack.h"
+#include "rules/projattack.h"
 #include "rules/round.h"
 #include "script/bots.h"
 #include "world/map.h"

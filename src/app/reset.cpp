@@ -50,6 +50,7 @@
 #include "hud/hudtext.h"
 #include "net/ban.h"
 #include "net/floodguard.h"
+#include "net/sendto.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
 #include "online/serverlist.h"
@@ -58,6 +59,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/sys.h"
+#include "rules/attack.h"
 #include "rules/round.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -92,6 +94,8 @@ void resetprocess() {
     resetrspawn();
     resetpath();
     resetround();
+    resetattack();
+    resetsendto();
     resetlua();
     resetluahooks();
     resetluatimers();

@@ -24,6 +24,8 @@
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/actions.h"
+#include "rules/attack.h"
+#include "rules/projattack.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/playerstate.h"

@@ -57,6 +57,12 @@ void Thud_msg::add_money(int amount, int time) {
     notestandin("add_money", amount, time);
 }
 
+// Stand-in: adds the entry to the kill feed, drawn with the weapon's icon
+// (src/hud). This one notes the call.
+void Thud_msg::add_kill(int killer, int weapon, int victim, int icon, const std::string& text) {
+    notestandin("add_kill", killer, weapon, victim, icon, text);
+}
+
 void resetgamemenu() {
     clearvalues(briefingtext, hudmenu, teammenupending);
     hudmenuwin.visible = 0;

@@ -58,6 +58,9 @@ struct Thud_msg {
     // Shows a change of the local player's money for `time` (callers pass
     // 100): green for a gain, red for a loss.
     static void add_money(int amount, int time);
+    // Adds a kill-feed entry: `killer` killed `victim` with `weapon` (an item
+    // type or a death code); `icon` -1 and `text` empty for a plain entry.
+    static void add_kill(int killer, int weapon, int victim, int icon, const std::string& text);
 };
 
 } // namespace fw

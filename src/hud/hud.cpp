@@ -9,6 +9,11 @@ namespace fw {
 int specview;
 int specid;
 int specfow;
+int slotsel[2];
+int buildplacing;
+int buildtilex, buildtiley;
+float buildrot;
+float damagedirections[16];
 
 // Stand-in: draws the living player's HUD (health, armour, ammunition, the
 // clock, money, radar, the message queues and the scoreboard) or the
@@ -37,8 +42,14 @@ int specnext(int) {
     return 0;
 }
 
+// Stand-in: the item of the open slot selection's entry among the local
+// player's items of that slot (src/hud). This one has none.
+Titem* getslotitem() {
+    return nullptr;
+}
+
 void resethudstate() {
-    clearvalues(specview, specid, specfow);
+    clearvalues(specview, specid, specfow, slotsel, buildplacing, buildtilex, buildtiley, buildrot, damagedirections);
 }
 
 } // namespace fw

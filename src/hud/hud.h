@@ -24,6 +24,23 @@ int speccamera();
 // checks that the current one may still be followed.
 int specnext(int direction);
 
+// The weapon slot selection: the slot shown and the entry chosen in it, 0
+// while the selection is closed.
+extern int slotsel[2];
+// The item the open slot selection points at, null when none.
+struct Titem;
+Titem* getslotitem();
+
+// The wrench's build placement: 1 while the player places, the tile under the
+// mouse and the rotation the build menu builds with.
+extern int buildplacing;
+extern int buildtilex, buildtiley;
+extern float buildrot;
+
+// The damage indicator: one strength per 22.5-degree sector around the local
+// player, 1.0 when hurt from there, fading to 0.
+extern float damagedirections[16];
+
 // No view, nobody followed, as at program start.
 void resethudstate();
 

@@ -1,8 +1,14 @@
 #include "net/sendto.h"
 
 #include "base/standins.h"
+#include "game/player.h"
+#include "net/udpcon.h"
 
 namespace fw {
+
+namespace {
+std::function<void(int, const std::string&, int)> watchsendtoplayer; // test seam
+}
 
 std::string hexbytes(const std::string& message) {
     static const char digits[] = "0123456789ABCDEF";
@@ -15,11 +21,11 @@ std::string hexbytes(const std::string& message) {
     return hex;
 }
 
-// Stand-in: finds the player's connection and appends the message to its
-// current packet, reliably when asked (src/net/udpcon.cpp). This one notes
-// the call with the message's bytes in hexadecimal.
 void sendtoplayer(int id, const std::string& message, int reliable) {
-    notestandin("sendtoplayer", id, hexbytes(message), reliable);
+    if (watchsendtoplayer) watchsendtoplayer(id, message, reliable);
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || !p->con) return;
+    p->con->Createpacket(reliable == 1 ? 1 : 0, 0)->append(message);
 }
 
 // Stand-in: gets the connection to serverip:serverport and appends the
@@ -27,6 +33,14 @@ void sendtoplayer(int id, const std::string& message, int reliable) {
 // This one notes the call with the message's bytes in hexadecimal.
 void sendtoserver(const std::string& message, int reliable) {
     notestandin("sendtoserver", hexbytes(message), reliable);
+}
+
+void test_watchsendtoplayer(std::function<void(int id, const std::string& message, int reliable)> watch) {
+    watchsendtoplayer = std::move(watch);
+}
+
+void resetsendto() {
+    watchsendtoplayer = nullptr;
 }
 
 } // namespace fw

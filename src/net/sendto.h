@@ -4,6 +4,7 @@
 // frame end sends.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace fw {
@@ -14,6 +15,11 @@ void sendtoplayer(int id, const std::string& message, int reliable);
 // On a client, appends the message to the current packet of the connection
 // to the server (serverip, serverport).
 void sendtoserver(const std::string& message, int reliable);
+// Test seam: sees each message sendtoplayer is given, in the order of the
+// caller's other effects. Not a feature.
+void test_watchsendtoplayer(std::function<void(int id, const std::string& message, int reliable)> watch);
+// No watch, as at program start.
+void resetsendto();
 // The bytes of a message in upper-case hexadecimal, separated by blanks:
 // how the stand-ins of the senders note what they were asked to send.
 std::string hexbytes(const std::string& message);

@@ -11,26 +11,9 @@ void setname(int id, const std::string& name, int send, int forced) {
     notestandin("setname", id, name, send, forced);
 }
 
-// Stand-in: dispatches the attack by the held weapon's type to shooting,
-// throwing, stabbing or building, with its checks of health, team, round and
-// weapon state (src/rules/actions.cpp). This one notes the call.
-int attackkey(int id, int send) {
-    notestandin("attackkey", id, send);
-    return 0;
-}
-// Stand-in: the weapon's secondary function: zoom, silencer, burst mode,
-// the shield, or the building preview of the wrench (src/rules/actions.cpp).
-int attack2(int, int, int) {
-    return 0;
-}
 // Stand-in: uses the button, hostage, bomb or door ahead of the player
 // (src/rules/actions.cpp).
 int use(int, int, int, int, int, int) {
-    return 0;
-}
-// Stand-in: starts, continues and, with mode 2, stops the bomb plant of a
-// player (src/rules/actions.cpp).
-int bombplant(Tpl&, int, int, int, int, int, int) {
     return 0;
 }
 // Stand-in: the bomb's events: explosion, defuse start and end, and with
@@ -56,13 +39,6 @@ int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const
 // (src/rules/actions.cpp).
 int buy(int, int, int, int, int) {
     return 0;
-}
-
-// Stand-in: opens the script menu on the player's screen (message 235 to a
-// client, the menu page here) or reports a choice to the `menu` hook or the
-// server (src/rules/actions.cpp). This one notes the call.
-void servermenu(int id, const std::string& text, int choice, int send) {
-    notestandin("servermenu", id, text, choice, send);
 }
 
 } // namespace fw

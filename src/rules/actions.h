@@ -16,15 +16,8 @@ void setname(int id, const std::string& name, int send, int forced);
 // The local player's actions that the game frame runs from the held keys.
 // Each is shared by both sides: the host decides and applies, a client sends
 // the request (`send` 1).
-// The attack of the held attack key, by the held weapon.
-int attackkey(int id, int send);
-// The secondary attack (zoom, silencer, burst, building) while attack 2 is
-// pressed or held.
-int attack2(int id, int mode, int send);
 // Uses what lies ahead: buttons, hostages, the bomb, doors.
 int use(int id, int x, int y, int mode, int flag, int send);
-// The bomb plant; mode 2 stops a running plant.
-int bombplant(Tpl& player, int mode, int send, int a, int b, int c, int d);
 // A bomb event; kind 4 aborts a defuse.
 int bombevent(Tpl& player, int kind, int send, int a, int b, int c, int d);
 // Aborts the plant or defuse the player is running.
@@ -35,9 +28,5 @@ int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const
 // Buys an item for a player; `queue` 1 for the rebuy and autobuy path.
 // Refusals are reported by buy itself.
 int buy(int id, int type, int a, int send, int queue);
-// A script menu: with `choice` 255 opens the menu that `text` describes
-// (title, then up to nine entries, separated by ",") on the player's screen;
-// with 0 to 9 reports the local player's choice in the menu of that title.
-void servermenu(int id, const std::string& text, int choice, int send);
 
 } // namespace fw

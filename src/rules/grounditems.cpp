@@ -6,8 +6,17 @@ namespace fw {
 
 // Stand-in: makes the item on the tile with its ammunition and tells the
 // clients (src/rules/grounditems.cpp). This one notes the call.
-void spawnitem(int type, int x, int y, int ammo, int b) {
-    notestandin("spawnitem", type, x, y, ammo, b);
+int spawnitem(int type, int tilex, int tiley, int id, int dropped) {
+    notestandin("spawnitem", type, tilex, tiley, id, dropped);
+    return 0;
+}
+
+// Stand-in: runs the hook "drop", puts the player's item on the ground and
+// sends message 24 (src/rules/grounditems.cpp). This one notes the call.
+int drop(int id, int type, int ammoin, int ammo, int mode, int itemid, int tilex, int tiley, int newweapon,
+         int request) {
+    notestandin("drop", id, type, ammoin, ammo, mode, itemid, tilex, tiley, newweapon, request);
+    return 0;
 }
 
 // Stand-in: runs the hooks "walkover" and "collect", gives the item, ammunition,

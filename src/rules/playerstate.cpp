@@ -16,16 +16,5 @@ void changeteam(int id, int team, int look, int a, int b, int c) {
 void spawnplayer(int id, int spawnpoint, int flag, int x, int y) {
     notestandin("spawnplayer", id, spawnpoint, flag, x, y);
 }
-// Stand-in: makes the carried weapon the held one, plays its sound and sends
-// message 9 (src/rules/playerstate.cpp). This one notes the call.
-void selectweapon(int id, int type, int mode, int origin) {
-    notestandin("selectweapon", id, type, mode, origin);
-}
-// Stand-in: starts a reload with its timer and sound, or finishes it by
-// moving spare rounds into the clip (src/rules/playerstate.cpp). This one
-// notes the call.
-void reload(int id, int kind, int origin) {
-    notestandin("reload", id, kind, origin);
-}
 
 } // namespace fw

@@ -1,5 +1,5 @@
-// The host's changes to a player's state: team, spawn, the held weapon and
-// its reload. Each tells the clients what changed.
+// The host's changes to a player's state: team and spawn. Each tells the
+// clients what changed.
 #pragma once
 
 namespace fw {
@@ -9,10 +9,5 @@ void changeteam(int id, int team, int look, int a, int b, int c);
 // Spawns a player: at a spawn point of his team when `spawnpoint` is below
 // 0, else at that one; with `flag` 1 at map pixels (x, y).
 void spawnplayer(int id, int spawnpoint, int flag, int x, int y);
-// Makes the carried weapon of that type the held one; mode 255 keeps the
-// weapon's mode. `origin` 1 for the player's own choice.
-void selectweapon(int id, int type, int mode, int origin);
-// A reload: kind 1 starts it, 2 finishes it.
-void reload(int id, int kind, int origin);
 
 } // namespace fw

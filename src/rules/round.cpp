@@ -4,6 +4,9 @@
 
 #include "base/reset.h"
 #include "game/player.h"
+#include "rules/chat.h"
+
+#include <string>
 
 namespace fw {
 
@@ -18,6 +21,9 @@ int localteam3flag;
 int roundendmode;
 int roundenddelay;
 Ttimer roundendtimer;
+int roundkills;
+Ttimer bombtimer;
+int bombplanter;
 
 float flashalpha;
 float screenshake;
@@ -38,6 +44,23 @@ void roundtimer() {
     localalive = lp != nullptr && lp->health > 0 && lp->team > 0 ? 1 : 0;
 }
 
+void roundend(int code, int delay) {
+    if (roundendmode != 0) return;
+    // The announcement runs before the code is pending, so that its hook
+    // sees the round still running.
+    chatmsg(0, 20, std::to_string(code), 1, 0);
+    roundendtimer.reset(0);
+    roundenddelay = delay;
+    roundendmode = code;
+}
+
+// Stand-in: counts the living players of each side and ends the round when
+// a side is out, or commences the game when players join (src/rules/round.cpp).
+// This one notes the call.
+void checkwin(int join) {
+    notestandin("checkwin", join);
+}
+
 // Stand-in: when no living hostage is left unrescued, announces the rescue
 // and ends the round as the Counter-Terrorists' win (src/rules/round.cpp).
 // This one notes the call.
@@ -47,7 +70,7 @@ void checkhostages() {
 
 void resetround() {
     clearvalues(roundlive, localalive, roundsplayed, tscore, ctscore, tstreak, ctstreak, roundclock, bombbeeptimer);
-    clearvalues(roundenddelay, roundendtimer);
+    clearvalues(roundenddelay, roundendtimer, roundkills, bombtimer, bombplanter);
     clearvalues(localteam3flag, roundendmode, flashalpha, screenshake, nightvision, autobuyactive, rebuy);
     clearvalues(autobuyqueue, autobuyrunning, rebuylist);
 }

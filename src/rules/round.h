@@ -21,6 +21,9 @@ extern int roundendmode; // 0 no round end pending; 1 T win, 2 CT win, 3 draw, 5
 // after roundendtimer was reset.
 extern int roundenddelay;
 extern Ttimer roundendtimer;
+extern int roundkills;   // deaths since the round start
+extern Ttimer bombtimer; // the planted bomb: time 0 none, -1 exploded this round
+extern int bombplanter;  // who planted it
 
 extern float flashalpha;
 extern float screenshake;
@@ -40,6 +43,12 @@ extern int rebuy;
 // The round clock, called first in every game frame: the round's phases,
 // its end and the next round; and localalive, for the frame that follows.
 void roundtimer();
+// Ends the round with `code` after `delay` ms, unless a round end is
+// already pending: the announcement first, then the pending code.
+void roundend(int code, int delay);
+// The elimination check after a death or leave (`join` 0) or a player's
+// joining a team (1): ends the round when a side is out (host).
+void checkwin(int join);
 // After a rescue: ends the round as the Counter-Terrorists' win once no
 // hostage is left to rescue (host).
 void checkhostages();

@@ -28,7 +28,7 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/paths.h"
-#include "rules/actions.h"
+#include "rules/servermenu.h"
 #include "script/lua.h"
 #include "script/luaapi.h"
 #include "script/luafns.h"

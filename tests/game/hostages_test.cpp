@@ -16,6 +16,7 @@
 #include "platform/sys.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
+#include "support/sendwatch.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -39,8 +40,8 @@ constexpr int gun = 30;
 
 // Stands for a connection: hostage messages go to every player that has one.
 std::shared_ptr<Tudp_con> someconnection() {
-    static char where;
-    return std::shared_ptr<Tudp_con>(reinterpret_cast<Tudp_con*>(&where), [](Tudp_con*) {});
+    static uint16_t port = 40000;
+    return Tudp_con::Create(0x7F000001, port++);
 }
 
 class Hostages : public ::testing::Test {
@@ -53,6 +54,7 @@ class Hostages : public ::testing::Test {
 
     void fresh() {
         resetprocess();
+        testing::watchsendtoplayer();
         weapons.clear();
         initentitytypes();
         initparticlelists();

@@ -11,6 +11,7 @@
 #include "game/localcontrol.h"
 #include "game/player.h"
 #include "support/hookscript.h"
+#include "support/sendwatch.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -27,14 +28,15 @@ using testing::startscripts;
 using testing::watchhook;
 
 std::shared_ptr<Tudp_con> someconnection() {
-    static char where;
-    return std::shared_ptr<Tudp_con>(reinterpret_cast<Tudp_con*>(&where), [](Tudp_con*) {});
+    static uint16_t port = 40000;
+    return Tudp_con::Create(0x7F000001, port++);
 }
 
 class LocalControl : public ::testing::Test {
   protected:
     void SetUp() override {
         resetprocess();
+        testing::watchsendtoplayer();
         inittileclass();
         mapwidth = mapheight = 30; // an open floor
         makemapgrids();
@@ -147,6 +149,7 @@ TEST_F(LocalControl, TheHeldKeysMoveThePlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetprocess();
+        testing::watchsendtoplayer();
         mapwidth = mapheight = 30;
         makemapgrids();
         frametime = 1;
@@ -227,6 +230,7 @@ TEST_F(LocalControl, AClientSendsItsMovesAtTheConnectionRate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.connection);
         resetprocess();
+        testing::watchsendtoplayer();
         connection = uint8_t(c.connection);
         Tpl& p = local(400, 300);
         std::vector<int> frames;

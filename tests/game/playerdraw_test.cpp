@@ -11,6 +11,7 @@
 #include "core/svsettings.h"
 #include "game/items.h"
 #include "game/player.h"
+#include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "world/fog.h"
@@ -27,8 +28,8 @@ namespace {
 
 // A connection that the pass only tests for being there.
 std::shared_ptr<Tudp_con> someconnection() {
-    static char where;
-    return std::shared_ptr<Tudp_con>(reinterpret_cast<Tudp_con*>(&where), [](Tudp_con*) {});
+    static uint16_t port = 40000;
+    return Tudp_con::Create(0x7F000001, port++);
 }
 
 class PlayerFrame : public ::testing::Test {

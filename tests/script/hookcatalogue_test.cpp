@@ -30,13 +30,43 @@ namespace {
 // The hooks no site raises yet: their sites belong to the rounds, combat,
 // the server's joins and leaves and the player actions, which are still
 // stand-ins. Shorten it as the sites come; never lengthen it.
+// clang-format off
 const std::set<std::string> notraisedyet = {
-    "leave",        "team",       "spawn",     "startround", "endround",    "name",      "mapchange",
-    "serveraction", "rcon",       "buy",       "collect",    "drop",        "select",    "reload",
-    "attack",       "attack2",    "walkover",  "kill",       "die",         "usebutton", "use",
-    "say",          "sayteam",    "radio",     "spray",      "vote",        "build",     "menu",
-    "buildattempt", "flashlight", "bombplant", "bombdefuse", "bombexplode",
+    "leave",
+    "team",
+    "spawn",
+    "startround",
+    "endround",
+    "name",
+    "mapchange",
+    "serveraction",
+    "rcon",
+    "buy",
+    "collect",
+    "drop",
+    "select",
+    "reload",
+    "attack",
+    "attack2",
+    "walkover",
+    "kill",
+    "die",
+    "usebutton",
+    "use",
+    "say",
+    "sayteam",
+    "radio",
+    "spray",
+    "vote",
+    "build",
+    "menu",
+    "buildattempt",
+    "flashlight",
+    "bombplant",
+    "bombdefuse",
+    "bombexplode",
 };
+// clang-format on
 
 // The hooks the frame raises without arguments in a hosted game.
 const std::set<std::string> timehooks = {"ms100", "second", "minute", "always"};

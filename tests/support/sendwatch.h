@@ -9,11 +9,18 @@
 
 namespace fw::testing {
 
-// Notes each message sendtojoined is given as "sendtojoined HEX reliable".
-// resetprocess() takes the watch away: call it again after each reset.
+// Notes each message sendtojoined is given as "sendtojoined HEX reliable",
+// and each one sendtoplayer is given as "sendtoplayer ID HEX reliable".
+// resetprocess() takes the watches away: call it again after each reset.
+inline void watchsendtoplayer() {
+    test_watchsendtoplayer([](int id, const std::string& message, int reliable) {
+        notestandin("sendtoplayer", id, hexbytes(message), reliable);
+    });
+}
 inline void watchsendtojoined() {
     test_watchsendtojoined(
         [](const std::string& message, int reliable) { notestandin("sendtojoined", hexbytes(message), reliable); });
+    watchsendtoplayer();
 }
 
 } // namespace fw::testing

@@ -1,0 +1,43 @@
+// The weapon actions of a player: the primary attack (firing and melee), the
+// secondary attack with the weapon modes, reloading and weapon selection.
+//
+// Each runs on both sides. `origin` 1: the action starts here (the local key,
+// a bot, a buffered shot, or the host acting on a client's request); a client
+// then plays what it can predict and sends the request to the server.
+// `origin` 0: a client replays the host's broadcast, effects only.
+#pragma once
+
+#include "base/timer.h"
+
+namespace fw {
+
+struct Tpl;
+
+// Paces the local player's secondary attacks.
+extern Ttimer attack2timer;
+
+// The attack key of player `id` was pressed, or a network attack arrived:
+// dispatches by the held weapon to firing, melee, mines, projectiles, the
+// bomb plant or the portal gun. Returns 0.
+int attackkey(int id, int origin);
+// The instant-hit attack of the held weapon; `mode` 0 bullets, 2 laser, 3
+// flamethrower. Returns 0.
+int shoot(Tpl& player, int origin, int mode);
+// The melee attack of the held weapon. Returns 0.
+int melee(Tpl& player, int origin, int mode);
+// The secondary attack: `toggle` 1 for the local key or a bot, 0 for a mode
+// received from the network (`modevalue`). Returns 1 when the key fired the
+// portal gun or set off satchel charges, else 0.
+int attack2(int id, int modevalue, int toggle);
+// A reload: kind 1 start, 2 finish, 3 cancel, 100 the portal gun's reset.
+// Returns 0.
+int reload(int id, int kind, int origin);
+// Makes the carried weapon of that type the held one; mode 255 keeps the
+// weapon's mode (unzoomed). `origin` 1 local or host-made, 0 received from
+// the server, 2 the host handling the player's own client. Returns 0.
+int selectweapon(int id, int type, int mode, int origin);
+
+// No secondary-attack pacing, as at program start.
+void resetattack();
+
+} // namespace fw

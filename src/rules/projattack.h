@@ -1,0 +1,26 @@
+// The attacks that do not hit at once: thrown and launched projectiles, the
+// bomb plant, the portal gun's portals and the satchel charges' detonation.
+// `origin` as for the weapon actions (rules/attack.h).
+#pragma once
+
+namespace fw {
+
+struct Tpl;
+
+// Works out where a throw or launch of the held weapon goes and fires it.
+// Returns 0.
+int projattack(Tpl& player, int origin);
+// Creates a projectile of `type` at map pixel (x, y) flying `dist` pixels
+// towards `dir` degrees, on every machine. Returns 0.
+int fireprojectile(int id, int type, int x, int y, float dir, int dist, int origin);
+// The bomb plant: kind 1 start, 2 abort, 3 complete; tile, item id and
+// countdown only for a completion a client receives. Returns 0.
+int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemid, int timer);
+// The portal gun: kind 1 the orange portal, 2 the blue one, aimed at map
+// pixel (x, y). Returns 0.
+int portalfire(int id, int kind, int x, int y, int origin);
+// Sets off the player's placed items of that type (the satchel charges).
+// Returns 0.
+int removeplaced(int id, int type, int origin);
+
+} // namespace fw
