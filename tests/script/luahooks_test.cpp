@@ -22,6 +22,7 @@
 #include "game/projectiles.h"
 #include "hooksites.h"
 #include "platform/files.h"
+#include "rules/build.h"
 #include "rules/round.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -40,6 +41,21 @@
 #include <vector>
 
 namespace fw::testing {
+
+namespace {
+
+// A builder with a wrench and money asks for a barricade next to him: true
+// when it was made.
+bool buildbarricade() {
+    defineitems();
+    Tpl& p = playerat(1, 1, 5 * 32 + 16, 5 * 32 + 16);
+    p.money = 1000;
+    Titem::give(1, 74, -1, -1);
+    build(1, 0, 1, 6, 5, 9, 0, 0, 0, 1);
+    return Tdo::get(1) != nullptr;
+}
+
+} // namespace
 
 std::vector<sitecase> hooksites() {
     constexpr int gun = 30;
@@ -161,6 +177,8 @@ std::vector<sitecase> hooksites() {
              Tdo::kill(5, 1);
              return Tdo::get(5) == nullptr;
          }},
+        {"buildattempt", "build", "1 1 6 5 9", 1, [](LuaHooks&) { return buildbarricade(); }},
+        {"build", "build", "1 1 6 5 0 1", 1, [](LuaHooks&) { return buildbarricade(); }},
         {"clientdata", "clientdata", "1 2 410 620", 0,
          [](LuaHooks&) {
              localplayer = &playerat(1, 1, 100, 100);
