@@ -18,7 +18,9 @@ namespace fw {
 template <class T> void clearvalue(T& v) {
     if constexpr (std::is_array_v<T>) {
         for (auto& e : v) clearvalue(e);
-    } else if constexpr (requires { v.freeall(); }) {
+    } else if constexpr (!std::is_copy_assignable_v<T> && requires { v.freeall(); }) {
+        // Not a timer: its freeall is the static one that unregisters every
+        // timer, and a timer is a value, set back like any other.
         v.freeall();
     } else {
         v = T{};
