@@ -184,7 +184,7 @@ bool tick(Tpl& p) {
     }
     countdown(p.reloadani);
     if (hosting != 0 && p.proc >= 1 && p.proc <= 3) {
-        if (p.proc == 1 && passed(p.proctimer, 3000))
+        if (p.proc == 1 && passed(p.proctimer, planttime))
             bombplant(p, 3, 1, 0, 0, 0, 0);
         else if ((p.proc == 2 && passed(p.proctimer, 10000)) || (p.proc == 3 && passed(p.proctimer, 5000)))
             bombevent(p, 5, 1, 0, 0, 0, 0);

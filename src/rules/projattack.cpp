@@ -1,42 +1,296 @@
+// Throws and launches: where a throw goes (projattack), the projectile made
+// on every machine (fireprojectile), and the satchel charges set off by the
+// secondary attack (removeplaced).
+//
+// The host trusts nothing a client says about a projectile: a launched type
+// must be the launcher the player holds, a thrown one a throwable he carries
+// a count of, and only then are the type's columns read; a direction that is
+// not a number is refused, a start point far from the thrower moved onto
+// him, and the distance held to the type's range. A launch a little early
+// (up to 100 ms, the jitter of the link) is taken; earlier ones are dropped.
+//
+// Messages (after the id byte): 27 client: byte type, short x, short y,
+// float dir, short flydist; host: byte thrower, then the same five. 56
+// client: byte type; host: byte player, byte type.
 #include "rules/projattack.h"
+#include "rules/projattack_internal.h"
 
-#include "base/standins.h"
+#include "base/framestate.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "game/items.h"
 #include "game/player.h"
+#include "game/projectiles.h"
+#include "game/sound.h"
+#include "net/packet.h"
+#include "net/sendto.h"
+#include "net/udpcon.h"
+#include "platform/sys.h"
+#include "rules/attack.h"
+#include "rules/chat.h"
+#include "script/lua.h"
+#include "world/freeline.h"
+#include "world/particles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace fw {
 
-// Stand-in: the throw's distance (the bot's target, the mouse or a fixed
-// one) and the projectile fired 10 pixels in front of the player
-// (src/rules/projattack.cpp). This one notes the call.
+namespace projectile {
+
+bool distancethrow(int type) {
+    return type == 49 || thrownitem(type);
+}
+
+bool thrownitem(int type) {
+    switch (type) {
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 72:
+    case 73:
+    case 76:
+    case 86:
+    case 89:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool radiothrow(int type) {
+    return (type >= 51 && type <= 54) || type == 72 || type == 73 || type == 76;
+}
+
+bool silentthrow(int type) {
+    return type == 75 || type == 86 || type == 89;
+}
+
+bool launcher(int type) {
+    return type == 47 || type == 48 || type == 49 || type == 75;
+}
+
+float dsin(float deg) {
+    return float(std::sin(double(deg) * std::numbers::pi / 180.0));
+}
+float dcos(float deg) {
+    return float(std::cos(double(deg) * std::numbers::pi / 180.0));
+}
+
+bool timerdue(const std::shared_ptr<Ttimer>& t, int32_t slack) {
+    return !t || clocksub(clockms, t->time) >= -slack;
+}
+
+void resettimer(std::shared_ptr<Ttimer>& t, int32_t ms) {
+    if (t)
+        t->reset(ms);
+    else
+        t = Ttimer::set(ms);
+}
+
+bool remote(const Tpl& p) {
+    return &p != localplayer && p.bot == 0;
+}
+
+void sendtoothers(int except, const std::string& message, int reliable) {
+    playerlist.each([&](Tpl& q) {
+        if (q.id == except || !q.con || q.net_mode != 1) return;
+        sendtoplayer(q.id, message, reliable);
+    });
+}
+
+} // namespace projectile
+
+using namespace projectile;
+
+namespace {
+
+// The throw's distance: a bot throws at its target, a human as far as the
+// mouse is from the middle of the screen (or a fixed distance); every other
+// type flies its range.
+int throwdistance(const Tpl& p, int type) {
+    if (!distancethrow(type)) return itemrange[itemindex(type)];
+    if (p.bot == 1) {
+        const Tpl* target = Tpl::get(p.ai_target);
+        if (target == nullptr) return 225;
+        const double dx = double(target->x) - double(p.x), dy = double(target->y) - double(p.y);
+        return truncint(std::sqrt(dx * dx + dy * dy));
+    }
+    if (grenademode != 0) return 225;
+    const double dx = std::clamp(320 - mousex, -320, 320), dy = std::clamp(240 - mousey, -240, 240);
+    return truncint(std::sqrt(dx * dx + dy * dy) - 12);
+}
+
+// The flame and smoke behind an RPG as it leaves the tube.
+void backblast(const Tpl& p) {
+    const float x = p.x, y = p.y, rot = p.rot;
+    const auto drift = [&](Tp& s) {
+        s.fx = dsin(rot + 180) * 0.25f;
+        s.fy = -dcos(rot + 180) * 0.25f;
+    };
+    for (int i = 1; i <= 10; ++i) {
+        Tp* front = Tp::Create(3, x + dsin(rot) * 25 + float(sys::rnd(-5, 5)),
+                               y - dcos(rot) * 25 + float(sys::rnd(-5, 5)), 5);
+        front->a = float(sys::rnd(0.8, 1.5));
+        front->sx = float(sys::rnd(1, 1.4));
+        front->rots = float(sys::rnd(-0.5, 0.5));
+        float d = 15 + float(sys::rnd(-5, 5)) + float(i * 5);
+        Tp* behind = Tp::Create(3, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
+        drift(*behind);
+        behind->a = float(sys::rnd(0.3, 0.7));
+        d = 15 + float(sys::rnd(-5, 5)) + float(i * 5);
+        Tp* fire = Tp::Create(14, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
+        fire->sx = float(sys::rnd(0.1, 0.5));
+        drift(*fire);
+        fire->a = float(sys::rnd(0.4, 1.3));
+    }
+    if (particles >= 4 && light > 0)
+        Tp::CreateLight(pixelint(x), pixelint(y), 255, sys::rand(100, 255), 0, 120, 10);
+}
+
+std::string message27(int thrower, int type, int x, int y, float dir, int dist) {
+    Tudp_p m;
+    m.wbyte(27);
+    if (thrower != 0) m.wbyte(thrower);
+    m.wbyte(type);
+    m.wshort(x);
+    m.wshort(y);
+    m.wfloat(dir);
+    m.wshort(dist);
+    return m.d;
+}
+
+// What the host checks before it makes a projectile that a client asked for
+// or that a player of its own throws; false refuses. May move the start
+// point onto the thrower and shorten the flight.
+bool allowed(Tpl& p, int type, int& x, int& y, int& dist, int origin) {
+    const bool thrown = thrownitem(type);
+    if (!thrown) {
+        if (hosting == 1 && remote(p)) {
+            if (!launcher(type) || p.weapon == nullptr || p.weapon->typ != type || p.weapon->ammoin <= 0)
+                return false;
+            if (p.getweapon(type) == nullptr || !timerdue(p.firetimer, 100)) return false;
+        } else if (origin == 1 && (&p == localplayer || p.bot == 1)) {
+            if (p.weapon == nullptr || p.weapon->ammoin <= 0) {
+                if (p.reload == 0) {
+                    playsoundat(snd_wempty, pixelint(p.x), pixelint(p.y), 1, 0);
+                    resettimer(p.firetimer, 1000);
+                }
+                return false;
+            }
+        }
+    } else if (hosting == 1) {
+        if (Titem::counttypeatplayer(p.id, type) <= 0 || Titem::counttypeammoinatplayer(p.id, type) <= 0)
+            return false;
+    }
+    if (hosting == 1 && (thrown || remote(p))) {
+        if (std::fabs(double(x) - double(p.x)) > 32 || std::fabs(double(y) - double(p.y)) > 32) {
+            x = pixelint(p.x);
+            y = pixelint(p.y);
+        }
+        dist = std::min(dist, itemrange[itemindex(type)]);
+    }
+    return true;
+}
+
+} // namespace
+
 int projattack(Tpl& player, int origin) {
-    notestandin("projattack", player.id, origin);
+    Tpl& p = player;
+    if (p.weapon == nullptr || !timerdue(p.firetimer, 0)) return 0;
+    if (hosting == 1 || &p == localplayer) {
+        if (p.reload != 0) return 0;
+    }
+    const int type = p.weapon->typ;
+    const int dist = std::min(throwdistance(p, type), maxthrow);
+    const double rot = double(p.rot);
+    const double rad = rot * std::numbers::pi / 180.0;
+    fireprojectile(p.id, type, truncint(double(p.x) + std::sin(rad) * 10),
+                   truncint(double(p.y) - std::cos(rad) * 10), p.rot, dist, origin);
     return 0;
 }
-// Stand-in: checks the launcher or throwable, creates the projectile, takes
-// the round or the item, sends message 27 and runs the hook "attack"
-// (src/rules/projattack.cpp). This one notes the call.
+
 int fireprojectile(int id, int type, int x, int y, float dir, int dist, int origin) {
-    notestandin("fireprojectile", id, type, x, y, dir, dist, origin);
+    dist = std::max(0, dist);
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || p->team <= 0 || p->health <= 0 || !std::isfinite(dir)) return 0;
+    if (origin == 1 && !allowed(*p, type, x, y, dist, origin)) return 0;
+    dist = std::min(dist, maxthrow);
+
+    Tpro* made = Tpro::add(-1, type, id);
+    if (made == nullptr) return 0;
+    made->x = float(x);
+    made->y = float(y);
+    made->dir = dir;
+    made->flydist = dist;
+    // Kept now: the radio line and the reload below may end the projectile
+    // or its thrower.
+    const int px = pixelint(made->x), py = pixelint(made->y), flydist = made->flydist;
+
+    if (radiothrow(type) || silentthrow(type)) {
+        p->knifeslash = 8;
+        playsoundat(snd_knifeslash, pixelint(p->x), pixelint(p->y), 1, 0);
+        resettimer(p->firetimer, 1000);
+        Titem::removeone(id, type);
+        if (radiothrow(type) && msgvisible(id, localid(), 3, "12") == 1) {
+            chatmsg(id, 3, "12", 0, 0);
+            if ((p = Tpl::get(id)) == nullptr) return 0;
+        }
+    } else if (p->weapon != nullptr) {
+        if (type == 47) {
+            backblast(*p);
+            p->recoil = float(itemrecoil[47]) + float(sys::rnd(0, 1));
+        }
+        made->rot = dir;
+        playsoundat(itemsound[itemindex(type)], pixelint(p->x), pixelint(p->y), 1, 0);
+        resettimer(p->firetimer, itemrate[itemindex(type)] * 40);
+        if (p->weapon->ammoin > 0) p->decammo();
+        if (p == localplayer && p->weapon != nullptr && p->weapon->ammoin <= 0 && p->weapon->ammo > 0) {
+            reload(id, 1, 1);
+            if (Tpl::get(id) == nullptr) return 0;
+        }
+    }
+
+    if (origin != 1) return 0;
+    if (hosting == 1) {
+        sendtoothers(id, message27(id, type, px, py, dir, flydist), 1);
+        callhook("attack", {id});
+    } else {
+        sendtoserver(message27(0, type, px, py, dir, flydist), 1);
+    }
     return 0;
 }
-// Stand-in: starts, aborts or completes the bomb plant with the hook
-// "bombplant", the planted bomb and message 30 (src/rules/projattack.cpp).
-// This one notes the call.
-int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemid, int timer) {
-    notestandin("bombplant", player.id, kind, origin, tilex, tiley, itemid, timer);
-    return 0;
-}
-// Stand-in: replaces the player's portal of that colour where the shot may
-// place one, with message 50 (src/rules/projattack.cpp). This one notes the
-// call.
-int portalfire(int id, int kind, int x, int y, int origin) {
-    notestandin("portalfire", id, kind, x, y, origin);
-    return 0;
-}
-// Stand-in: sets off every satchel charge of the player and sends message 56
-// (src/rules/projattack.cpp). This one notes the call.
+
 int removeplaced(int id, int type, int origin) {
-    notestandin("removeplaced", id, type, origin);
+    if (Tpl::get(id) == nullptr || type != satcheltype) return 0;
+    if (hosting == 1) {
+        // Noted first: each charge's blast may set off or take others.
+        std::vector<int> charges;
+        const auto note = [&](Tpro& pr) {
+            if (pr.player == id && pr.typ == satcheltype) charges.push_back(pr.id);
+        };
+        projlist.each(note);
+        groundprojlist.each(note);
+        for (int charge : charges) Tpro::remove(charge, id);
+        if (Tpl::get(id) == nullptr) return 0;
+        Tudp_p m;
+        m.wbyte(56);
+        m.wbyte(id);
+        m.wbyte(type);
+        sendtojoined(m.d, 1);
+    } else if (origin == 1) {
+        Tudp_p m;
+        m.wbyte(56);
+        m.wbyte(type);
+        sendtoserver(m.d, 1);
+    }
     return 0;
 }
 

@@ -7,6 +7,11 @@ namespace fw {
 
 struct Tpl;
 
+// The farthest any projectile is thrown or launched, in pixels.
+constexpr int maxthrow = 385;
+// How long a player plants the bomb, in ms.
+constexpr int planttime = 3000;
+
 // Works out where a throw or launch of the held weapon goes and fires it.
 // Returns 0.
 int projattack(Tpl& player, int origin);
@@ -14,7 +19,8 @@ int projattack(Tpl& player, int origin);
 // towards `dir` degrees, on every machine. Returns 0.
 int fireprojectile(int id, int type, int x, int y, float dir, int dist, int origin);
 // The bomb plant: kind 1 start, 2 abort, 3 complete; tile, item id and
-// countdown only for a completion a client receives. Returns 0.
+// countdown only for a completion a client receives. The host completes
+// only a plant that has run its time while no bomb lies planted. Returns 0.
 int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemid, int timer);
 // The portal gun: kind 1 the orange portal, 2 the blue one, aimed at map
 // pixel (x, y). Returns 0.

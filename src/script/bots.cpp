@@ -1,6 +1,14 @@
 #include "script/bots.h"
 
+#include "base/color.h"
 #include "base/standins.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "script/lua.h"
+
+#include <lua.hpp>
+
+#include <string>
 
 namespace fw {
 
@@ -19,6 +27,60 @@ void loadbotscript() {}
 // goal to an item in sight (src/script/bots.cpp). This one notes the call.
 void botitemscan(int id) {
     notestandin("botitemscan", id);
+}
+
+namespace {
+
+// One call of a bot script function, handed to the protected body.
+struct botcall {
+    const char* name;
+    const int* args;
+    size_t count;
+    bool failed; // the function ran into an error
+    std::string error;
+};
+
+// Runs inside the entry call: the script's own error is caught here, so that
+// it is reported with the function's name rather than as a hook's.
+int botcallbody(lua_State* L) {
+    auto* c = static_cast<botcall*>(lua_touserdata(L, 1));
+    luaL_checkstack(L, int(c->count) + 1, "too many arguments");
+    lua_getglobal(L, c->name);
+    // A server without the bot script has no bots to tell.
+    if (lua_isnil(L, -1)) return 0;
+    for (size_t i = 0; i < c->count; ++i) lua_pushinteger(L, c->args[i]);
+    if (lua_pcall(L, int(c->count), 0, 0) == 0) return 0;
+    c->failed = true;
+    size_t len = 0;
+    const char* text = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER
+                           ? lua_tolstring(L, -1, &len)
+                           : nullptr;
+    if (text != nullptr) c->error.assign(text, len);
+    return 0;
+}
+
+} // namespace
+
+bool callbotscript(const char* name, std::initializer_list<int> args) {
+    if (luastate == nullptr || bot_freeze != 0) return false;
+    botcall c{name, args.begin(), args.size(), false, {}};
+    if (!luaentry(botcallbody, &c)) return false;
+    if (!c.failed) return true;
+    conmsg(color_red + "LUA ERROR (" + name + "): " + c.error);
+    conmsg(color_red + "Freezing bots to stop Lua error msg flood! Use 'bot_freeze 0' to unfreeze bots!");
+    bot_freeze = 1;
+    return false;
+}
+
+void botheardradio(int id, int radio) {
+    callbotscript("ai_hear_radio", {id, radio});
+}
+
+// Stand-in: sets the bot's mission goal (ai_mgoal_x, ai_mgoal_y) to the tile
+// of a random map entity of that type, or to (-100, -100) when there is none
+// (src/script/bots.cpp). This one notes the call.
+void botsetgoal(int id, int enttype, int state, int aistate) {
+    notestandin("botsetgoal", id, enttype, state, aistate);
 }
 
 } // namespace fw

@@ -46,8 +46,6 @@ const std::set<std::string> notraisedyet = {
     "drop",
     "select",
     "reload",
-    "attack",
-    "attack2",
     "walkover",
     "kill",
     "die",
@@ -60,7 +58,6 @@ const std::set<std::string> notraisedyet = {
     "vote",
     "menu",
     "flashlight",
-    "bombplant",
     "bombdefuse",
     "bombexplode",
 };

@@ -10,12 +10,14 @@
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "base/timer.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
+#include "game/itemtable.h"
 #include "game/items.h"
 #include "game/localcontrol.h"
 #include "game/player.h"
@@ -23,6 +25,7 @@
 #include "hooksites.h"
 #include "platform/files.h"
 #include "rules/build.h"
+#include "rules/projattack.h"
 #include "rules/round.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -187,6 +190,34 @@ std::vector<sitecase> hooksites() {
              viewx = 400;
              viewy = 600;
              return luastring("reqcld(1, 2)", 0, 0) == 0;
+         }},
+        {"attack", "projectiles", "1", 0,
+         [](LuaHooks&) {
+             defineitems();
+             Titem::give(1, 51, -1, -1);
+             playerat(1, 1, 176, 176).setweapon(51, 0);
+             fireprojectile(1, 51, 176, 176, 0, 100, 1);
+             return projlist.size() == 1;
+         }},
+        {"attack2", "projectiles", "1 0", 0,
+         [](LuaHooks&) {
+             defineitems();
+             Titem::give(1, 88, -1, -1);
+             playerat(1, 1, 176, 176);
+             portalfire(1, 2, 300, 200, 1);
+             return Tdo::getatpos(9, 6, -1) != nullptr;
+         }},
+        {"bombplant", "projectiles", "1 5 5", 1,
+         [](LuaHooks& t) {
+             defineitems();
+             t.ent(ent_info_bombspot, 5, 5);
+             Titem::give(1, 55, -1, -1);
+             Tpl& p = playerat(1, 1, 176, 176);
+             p.setweapon(55, 0);
+             p.proc = 1;
+             p.proctimer = Ttimer::set(-planttime);
+             bombplant(p, 3, 1, 0, 0, 0, 0);
+             return Titem::gettype(63) != nullptr;
          }},
     };
 }
