@@ -54,7 +54,12 @@ constexpr int he = 51, smoketype = 53, snowball = 75, rpg = 47, satchel = 89, bo
 
 class CombatProjectiles : public ::testing::Test {
   protected:
-    CombatProjectiles() {
+    CombatProjectiles() { fresh(); }
+    ~CombatProjectiles() override { resetprocess(); }
+
+    // A fresh host on a 20 x 20 floor map at clock 50000, with the item,
+    // entity and object tables, the messages to joined players noted.
+    static void fresh() {
         objectmap(19, 19, 50000, 3);
         plainshots();
         defineitems();
@@ -62,7 +67,6 @@ class CombatProjectiles : public ::testing::Test {
         namedobjecttypes();
         mp_c4timer[1] = 35;
     }
-    ~CombatProjectiles() override { resetprocess(); }
 
     // A living player at the centre of tile (tx, ty) who holds a `typ` (0
     // nothing) taken from the item table.
@@ -160,8 +164,7 @@ TEST_F(CombatProjectiles, ThrowDistances) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        objectmap(19, 19, 50000, 3);
-        defineitems();
+        fresh();
         grenademode = 0;
         Tpl& p = holding(1, 1, 5, 5, r.typ);
         localplayer = &p;
@@ -192,8 +195,7 @@ TEST_F(CombatProjectiles, AClientsThrowIsHeldToItsRangeOnTheHost) {
     EXPECT_EQ(noted("sendtoserver"), lines{"sendtoserver 1B 33 B0 00 A6 00 00 00 00 00 81 01 1"});
     EXPECT_EQ(Titem::counttypeatplayer(1, he), 0); // the only one was thrown
 
-    objectmap(19, 19, 50000, 3);
-    defineitems();
+    fresh();
     Tpl& q = holding(1, 1, 5, 5, he);
     fireprojectile(1, he, 176, 166, 0, 385, 1);
     const auto made = flying();
@@ -212,8 +214,7 @@ TEST_F(CombatProjectiles, ARocketAFewMillisecondsEarlyIsTakenAndOneTooEarlyDropp
     };
     for (const row r : {row{150, false}, row{101, false}, row{100, true}, row{0, true}, row{-5000, true}}) {
         SCOPED_TRACE(r.early);
-        objectmap(19, 19, 50000, 3);
-        defineitems();
+        fresh();
         Tpl& p = holding(1, 1, 5, 5, rpg);
         p.firetimer->reset(r.early);
         fireprojectile(1, rpg, 176, 176, 45, 500, 1);
@@ -236,8 +237,7 @@ TEST_F(CombatProjectiles, AStartPointMoreThan32PixelsAwayStartsAtTheThrower) {
     for (const row r : {row{32, 32, false}, row{-31, 0, false}, row{-32, 0, true}, row{33, 0, true},
                         row{0, -33, true}, row{imax / 2, 0, true}, row{0, imin / 2, true}}) {
         SCOPED_TRACE(std::to_string(r.dx) + " " + std::to_string(r.dy));
-        objectmap(19, 19, 50000, 3);
-        defineitems();
+        fresh();
         Tpl& p = holding(1, 1, 5, 5, he);
         p.x += 0.75f; // measured from where he stands, moved onto his whole pixel
         fireprojectile(1, he, 176 + r.dx, 176 + r.dy, 0, 100, 1);
@@ -270,8 +270,7 @@ TEST_F(CombatProjectiles, TheHostRefusesProjectilesThePlayerCannotThrow) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        objectmap(19, 19, 50000, 3);
-        defineitems();
+        fresh();
         Tpl& p = holding(1, 1, 5, 5, r.held);
         joined(playerat(2, 2, 50, 50));
         r.setup(p);
@@ -428,9 +427,7 @@ TEST_F(CombatProjectiles, OnlyARunningPlantThatHasRunItsTimeCompletes) {
           row{"a millisecond early", 1, planttime - 1, 0}, row{"a bomb planted already", 1, planttime, 40000},
           row{"the bomb went off this round", 1, planttime, -1}}) {
         SCOPED_TRACE(r.name);
-        objectmap(19, 19, 50000, 3);
-        defineitems();
-        initentitytypes();
+        fresh();
         bombspot(5, 5);
         Tpl& p = planter(r.ms);
         p.proc = r.proc;
@@ -489,10 +486,8 @@ TEST_F(CombatProjectiles, AClientRefusesAPlantOffTheMapOrWithoutAnItemId) {
     for (const row r : {row{-1, 0, 3, 35}, row{20, 0, 3, 35}, row{0, 20, 3, 35}, row{0, 0, 0, 35},
                         row{0, 0, 65536, 35}, row{imax, imin, -1, 35}}) {
         SCOPED_TRACE(std::to_string(r.tx) + " " + std::to_string(r.ty) + " " + std::to_string(r.item));
-        objectmap(19, 19, 50000, 3);
-        defineitems();
+        fresh();
         hosting = 0;
-        mp_c4timer[1] = 35;
         Tpl& p = planter(0);
         bombplant(p, 3, 0, r.tx, r.ty, r.item, r.timer);
         EXPECT_EQ(takecalls(), lines{});
@@ -588,10 +583,7 @@ TEST_F(CombatProjectiles, WhereAPortalMayStand) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        objectmap(19, 19, 50000, 3);
-        defineitems();
-        initentitytypes();
-        namedobjecttypes();
+        fresh();
         gunner();
         r.setup();
         portalfire(1, 2, r.x, r.y, 1);
@@ -654,10 +646,7 @@ TEST_F(CombatProjectiles, TheHooksGetTheirArgumentsOnTheHostOnly) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.hook) + " " + r.args);
-        objectmap(19, 19, 50000, 3);
-        defineitems();
-        initentitytypes();
-        namedobjecttypes();
+        fresh();
         startscripts();
         watchhook(r.hook);
         standincalls.clear();
@@ -698,9 +687,7 @@ TEST_F(CombatProjectiles, AnErrorInTheBotsRadioFreezesTheBotsAndThePlantGoesOn) 
     EXPECT_NE(Titem::gettype(63), nullptr);
 
     // Frozen bots hear nothing more, so the error is not printed again.
-    objectmap(19, 19, 50000, 3);
-    defineitems();
-    initentitytypes();
+    fresh();
     startscripts();
     ASSERT_EQ(luastring("function ai_hear_radio(id, radio) error('deaf') end", 0, 0), 0);
     bot_freeze = 1;
@@ -770,10 +757,7 @@ TEST_F(CombatProjectiles, HostileValuesAtEveryEntryChangeNothing) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        objectmap(19, 19, 50000, 3);
-        defineitems();
-        initentitytypes();
-        namedobjecttypes();
+        fresh();
         bombspot(5, 5);
         Tpl& p = holding(1, 1, 5, 5, he);
         joined(p);
