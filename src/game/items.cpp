@@ -122,10 +122,11 @@ void flagrule(Tpl& p, int typ) {
     if (side < 1) return;
     if (side != flagside) {
         p.flag = 1;
+        // The language file's "has the flag" lines; 704 and 705 say it was dropped.
         if (typ == 70)
-            Thud_msg::add_center(langline(704, {p.name}), 255, 25, 0, -1, 0);
+            Thud_msg::add_center(langline(707, {p.name}), 255, 25, 0, -1, 0);
         else
-            Thud_msg::add_center(langline(705, {p.name}), 50, 150, 255, -1, 0);
+            Thud_msg::add_center(langline(708, {p.name}), 50, 150, 255, -1, 0);
         if (&p == localplayer && ah == 1) Thud_msg::add_center(langline(709), 0, 255, 0, -1, 0);
         return;
     }
@@ -140,7 +141,8 @@ void flagrule(Tpl& p, int typ) {
         found = true;
         return false;
     });
-    if (found) Tee::run(bx, by, 1, 0, 1, 0, 0);
+    // A client learns of the return from the host's entity message.
+    if (found && hosting == 1) Tee::run(bx, by, 1, 0, 1, 0, 0);
 }
 
 float sindeg(float deg) {

@@ -174,28 +174,35 @@ TEST_F(DoDamage, DestructionPaysAndTellsOnce) {
     for (int i = 0; i < 6; ++i) object(3, i, 0, 1, 2);
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
+        Tpl::get(1)->money = 1000;
         Tdo::get(i)->damage(1000, 1);
-        lines want{"hook objectdamage " + itos(i) + " 1000 1", "hook objectkill " + itos(i) + " 1", remove35(i),
-                   "setplayer 1 2 800"};
+        lines want{"hook objectdamage " + itos(i) + " 1000 1", "hook objectkill " + itos(i) + " 1",
+                   remove35(i)};
         if (i == 5) want.push_back("chatmsg 0 30 10 1 1");
         EXPECT_EQ(calls(), want);
+        EXPECT_EQ(Tpl::get(1)->money, 800);
         EXPECT_EQ(Tdo::get(i), nullptr);
     }
     // Now his shots no longer hurt them, but a blast of his still can.
     Tdo::get(6)->damage(1000, 1);
     EXPECT_EQ(Tdo::get(6)->health, 500);
     standincalls.clear();
+    Tpl::get(1)->money = 1000;
     Tdo::kill(6, 1);
-    EXPECT_EQ(calls(), (lines{"hook objectkill 6 1", remove35(6), "setplayer 1 2 800"}));
+    EXPECT_EQ(calls(), (lines{"hook objectkill 6 1", remove35(6)}));
+    EXPECT_EQ(Tpl::get(1)->money, 800);
     EXPECT_EQ(Tpl::get(1)->teambuildingkills, 6);
     // Own building: nothing paid or charged; an enemy's pays the reward.
     const auto killed = [](int id, int killer) { return "hook objectkill " + itos(id) + " " + itos(killer); };
     int id = object(3, 0, 1, 1, 1).id;
     Tdo::kill(id, 1);
     EXPECT_EQ(calls(), (lines{killed(id, 1), remove35(id)}));
+    EXPECT_EQ(Tpl::get(1)->money, 800);
+    Tpl::get(1)->money = 1000;
     id = object(3, 0, 2, 2, 2).id;
     Tdo::kill(id, 1);
-    EXPECT_EQ(calls(), (lines{killed(id, 1), remove35(id), "setplayer 1 2 1100"}));
+    EXPECT_EQ(calls(), (lines{killed(id, 1), remove35(id)}));
+    EXPECT_EQ(Tpl::get(1)->money, 1100);
     mp_killbuildingmoney = 0;
     id = object(3, 0, 3, 2, 2).id;
     Tdo::kill(id, 1);
@@ -386,11 +393,14 @@ TEST_F(DoDamage, WrenchRepairsAndUpgradesForMoney) {
     standincalls.clear();
     p.shoot(1, 0, -1, wrench, 0);
     EXPECT_EQ(w.health, 415);
-    EXPECT_EQ(calls(), (lines{"hook objectdamage 1 -15 1", health37(1, 83), "setplayer 1 2 950"}));
+    EXPECT_EQ(calls(), (lines{"hook objectdamage 1 -15 1", health37(1, 83)}));
+    EXPECT_EQ(p.money, 950);
     w.health = 500;
+    p.money = 1000;
     p.shoot(1, 0, -1, wrench, 0);
     EXPECT_EQ(w.upgrade, 1);
-    EXPECT_EQ(calls(), (lines{"hook objectupgrade 1 1 1 10", health37(1, 110), "setplayer 1 2 900"}));
+    EXPECT_EQ(calls(), (lines{"hook objectupgrade 1 1 1 10", health37(1, 110)}));
+    EXPECT_EQ(p.money, 900);
     // Too poor to repair: nothing.
     p.money = 40;
     w.health = 300;

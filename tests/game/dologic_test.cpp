@@ -85,8 +85,11 @@ TEST_F(ObjectLogic, DispensersHealAndPayTheirSide) {
         object(4, 7, 4, 4, c.dispenser);
         player(1, c.player, 144 + 47, 144 - 47);
         second();
-        const lines served{"setplayer 1 0 60", "setplayer 1 2 1100"};
+        // Health goes to everybody, money to the player alone (not joined here).
+        const lines served{"sendtojoined 2A 01 00 3C 00 1"};
         EXPECT_EQ(calls(), c.serves ? served : lines{});
+        EXPECT_EQ(Tpl::get(1)->health, c.serves ? 60 : 50);
+        EXPECT_EQ(Tpl::get(1)->money, c.serves ? 1100 : 800);
     }
 }
 
@@ -103,7 +106,11 @@ TEST_F(ObjectLogic, DispensersReachLessThan48PixelsAndStopAtFullValues) {
     Tpl& dead = player(4, 1, 144, 144);
     dead.health = 0;
     second();
-    EXPECT_EQ(calls(), (lines{"setplayer 3 0 80", "setplayer 3 2 16000"}));
+    EXPECT_EQ(calls(), (lines{"sendtojoined 2A 03 00 50 00 1"}));
+    EXPECT_EQ(rich.health, 80);
+    EXPECT_EQ(rich.money, 16000);
+    EXPECT_EQ(full.money, 16000);
+    EXPECT_EQ(Tpl::get(1)->health, 50);
     // No tick, no service.
     Tdo::draw_wall();
     EXPECT_EQ(calls(), lines{});
@@ -113,13 +120,19 @@ TEST_F(ObjectLogic, DispensersDropSecondaryThenPrimaryAmmunitionFiveSecondsApart
     object(4, 7, 4, 4);
     // Only the tile to the right is free, so the drop's place is known.
     walls({{3, 3}, {4, 3}, {5, 3}, {3, 4}, {3, 5}, {4, 5}, {5, 5}});
+    // Each drop is taken away at once, so the next one is not held back.
     lines drops;
     for (int s = 1; s <= 20; ++s) {
         second();
-        for (const std::string& l : calls()) drops.push_back(std::to_string(s) + ": " + l);
+        itemlist.each([&](Titem& it) {
+            if (it.id >= 1)
+                drops.push_back(std::to_string(s) + ": " + std::to_string(it.typ) + " at " +
+                                std::to_string(int(it.x)) + " " + std::to_string(int(it.y)));
+        });
+        Titem::freedropped(-1);
+        calls();
     }
-    EXPECT_EQ(drops, (lines{"5: spawnitem 62 5 4 -1 0", "10: spawnitem 61 5 4 -1 0",
-                            "15: spawnitem 62 5 4 -1 0", "20: spawnitem 61 5 4 -1 0"}));
+    EXPECT_EQ(drops, (lines{"5: 62 at 5 4", "10: 61 at 5 4", "15: 62 at 5 4", "20: 61 at 5 4"}));
 }
 
 TEST_F(ObjectLogic, AmmunitionLyingNearTheDispenserIsNotDroppedAgain) {
@@ -129,7 +142,7 @@ TEST_F(ObjectLogic, AmmunitionLyingNearTheDispenserIsNotDroppedAgain) {
     for (int s = 1; s <= 10; ++s) second();
     const lines got = calls();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].rfind("spawnitem 61 ", 0), 0u) << got[0];
+    EXPECT_EQ(got[0].rfind("sendtojoined 21 3D ", 0), 0u) << got[0];
 }
 
 TEST_F(ObjectLogic, ADispenserWalledInOnAllEightSidesDropsNothing) {
@@ -151,7 +164,8 @@ TEST_F(ObjectLogic, SuppliesDeliverTheirEntryEverySevenSecondsUpToThreeItemsArou
         second();
         for (const std::string& l : calls()) got.push_back(std::to_string(s) + ": " + l);
     }
-    EXPECT_EQ(got, (lines{"7: spawnitem 65 5 4 -1 0", "14: spawnitem 65 5 4 -1 0"}));
+    EXPECT_EQ(got, (lines{"7: sendtojoined 21 41 01 00 05 00 04 00 1",
+                          "14: sendtojoined 21 41 02 00 05 00 04 00 1"}));
 
     for (int i = 0; i < 3; ++i) Titem::add(-1, 50 + i, 5, 4);
     for (int s = 1; s <= 7; ++s) second();

@@ -57,8 +57,8 @@ class Items : public ::testing::Test {
         hosting = 1;
         sv_gamemode = {1, 1};
         mp_weaponfadeout = 10;
-        langtexts[704] = "$1 has the Red Flag";
-        langtexts[705] = "$1 has the Blue Flag";
+        langtexts[707] = "$1 has the Red Flag";
+        langtexts[708] = "$1 has the Blue Flag";
         langtexts[709] = "Bring it home";
     }
     ~Items() override { resetprocess(); }
@@ -158,10 +158,19 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
          [](const Tpl& p) { EXPECT_EQ(p.armor, 201); },
          {}},
         {"a new special armour drops the old one on the tile",
-         [](Tpl& p) { p.armor = 203; },
+         [](Tpl& p) {
+             p.armor = 203;
+             hosting = 1;
+             mapwidth = mapheight = 9;
+             makemapgrids();
+         },
          84,
-         [](const Tpl& p) { EXPECT_EQ(p.armor, 206); },
-         {"spawnitem 81 3 4 -1 1"}},
+         [](const Tpl& p) {
+             EXPECT_EQ(p.armor, 206);
+             EXPECT_EQ(Titem::getattile(3, 4, 81), 1);
+             EXPECT_EQ(Titem::droppedcount(), 1);
+         },
+         {"sendtojoined 21 51 01 00 03 00 04 00 1"}},
         {"ordinary armour is not dropped",
          [](Tpl& p) { p.armor = 100; },
          80,
@@ -209,8 +218,8 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
         resetprocess();
         testing::watchsendtojoined();
         defineitems();
-        langtexts[704] = "$1 has the Red Flag";
-        langtexts[705] = "$1 has the Blue Flag";
+        langtexts[707] = "$1 has the Red Flag";
+        langtexts[708] = "$1 has the Blue Flag";
         langtexts[709] = "Bring it home";
         Tpl& p = player(1, 2);
         c.before(p);
@@ -218,7 +227,7 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
         EXPECT_EQ(Titem::give(1, c.typ, -1, -1), nullptr);
         c.check(p);
         EXPECT_EQ(calls(), c.notes);
-        EXPECT_TRUE(itemlist.empty());
+        EXPECT_EQ(Titem::countatplayer(1, -1), 0);
     }
 }
 

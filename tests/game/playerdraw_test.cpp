@@ -278,10 +278,11 @@ TEST_F(PlayerFrame, CountersRunForEveryPlayerAndRegenerationComesFromTheHost) {
         EXPECT_EQ(p->lastspawnmoney, 500);
         EXPECT_EQ(p->rsarmor, 1);
     }
-    EXPECT_EQ(calls("setplayer"), std::vector<std::string>{"setplayer 1 0 60"});
+    EXPECT_EQ(medic.health, 60);
+    EXPECT_EQ(dead.health, 0);
     hosting = 0;
     frame(1);
-    EXPECT_TRUE(calls("setplayer").empty());
+    EXPECT_EQ(medic.health, 60);
 }
 
 TEST_F(PlayerFrame, APendingNameIsAppliedOnceOnTheHost) {

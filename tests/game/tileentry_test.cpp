@@ -14,6 +14,7 @@
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "platform/sys.h"
 #include "rules/round.h"
@@ -166,14 +167,17 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          [] {
              ent(ent_func_teleport, 3, 3, {7, 6});
          },
-         {entered, "setpos 1 240 208 0"},
-         [] {}},
+         {entered, "sendtojoined 0F 01 F0 00 D0 00 1", "hook movetile 1 7 6"},
+         [] {
+             EXPECT_EQ(Tpl::get(1)->x, 240);
+             EXPECT_EQ(Tpl::get(1)->y, 208);
+         }},
         {"deadly ground is a destination too",
          [] {
              maptile.set(7, 6, mode_deadly_normal);
              ent(ent_func_teleport, 3, 3, {7, 6});
          },
-         {entered, "setpos 1 240 208 0"},
+         {entered, "sendtojoined 0F 01 F0 00 D0 00 1", "hook movetile 1 7 6", "killplayer 1 0 240 0 0"},
          [] {}},
         {"a teleport into a wall says so and leaves the player",
          [] {
@@ -272,7 +276,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(5, 14, 8, 2, 2, 7);
              object(6, 14, 5, 6, 1, 9);
          },
-         {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 176 208 0", "sendtojoined 24 04 00 06 1"},
+         {entered, "fx 3 1 4 6 0 0 0 0 ", "sendtojoined 0F 01 B0 00 D0 00 1", "hook movetile 1 5 6",
+          "sendtojoined 24 04 00 06 1"},
          [] {}},
         {"an exit of the entrance's owner is taken before the others; no reload without a reload time",
          [] {
@@ -282,7 +287,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(6, 14, 5, 6, 1, 7);
              object(7, 14, 1, 1, 1, 9);
          },
-         {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 176 208 0"},
+         {entered, "fx 3 1 4 6 0 0 0 0 ", "sendtojoined 0F 01 B0 00 D0 00 1", "hook movetile 1 5 6"},
          [] {}},
         {"an enemy teleporter does nothing", [] { object(4, 13, 3, 3, 2, 7, 1); }, {entered}, [] {}},
         {"a teleporter without exit or reloading tells the player",
@@ -298,18 +303,27 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(5, 23, 8, 8, 0, 9);
              object(6, 23, 1, 8, 0, 7);
          },
-         {entered, "fx 3 1 4 6 0 0 0 0 ", "setpos 1 48 272 0"},
+         {entered, "fx 3 1 4 6 0 0 0 0 ", "sendtojoined 0F 01 30 00 10 01 1", "hook movetile 1 1 8"},
          [] {}},
         {"items lying on the tile are collected in list order, then entities run",
          [] {
+             defineitems();
+             Tpl::get(1)->health = 50;
+             Tpl::get(1)->maxhealth = 100;
              Titem::add(5, 30, 3, 3);
              Titem::add(6, 30, 4, 3);           // another tile
-             Titem::give(1, 35, -1, -1);        // carried, never collected
+             Titem::give(1, 50, -1, -1);        // carried, never collected
              Titem::add(7, 64, 3, 3)->ammo = 9; // the values of the item travel along
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
-         {entered, "collect 1 5 30 0 0 0", "collect 1 7 64 0 9 0", "hit 1 0 10 0 -1 0"},
-         [] { EXPECT_NE(Titem::get(6), nullptr); }},
+         {entered, "sendtojoined 19 01 05 00 1E 00 00 00 00 00 1",
+          "sendtojoined 19 01 07 00 40 00 00 09 00 00 1", "hit 1 0 10 0 -1 0"},
+         [] {
+             EXPECT_NE(Titem::get(6), nullptr);
+             EXPECT_EQ(Titem::droppedcount(), 1);
+             EXPECT_EQ(Titem::counttypeatplayer(1, 30), 1);
+             EXPECT_EQ(Tpl::get(1)->health, 100);
+         }},
         {"a dead player collects nothing but still meets the entities",
          [] {
              Titem::add(5, 30, 3, 3);
@@ -371,7 +385,8 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          0,
          0,
          0,
-         {entered, "hook flagtake 1 2 3 3", "collect 1 1 70 0 0 0", "sendtojoined 1F 03 00 03 00 01 1"},
+         {entered, "hook flagtake 1 2 3 3", "add_center  255 25 0 -1 0",
+          "sendtojoined 19 01 01 00 46 00 00 00 00 00 1", "sendtojoined 1F 03 00 03 00 01 1"},
          1,
          0},
         {"a player who carries a flag takes no other", 2, 1, 0, 0, 0, {entered}, 0, 0},
@@ -382,8 +397,7 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          0,
          0,
          0,
-         {entered, "hook flagcapture 1 1 3 3", "chatmsg 0 20 40 1 0", "setplayer 1 1 8",
-          "setplayer 1 2 1500"},
+         {entered, "hook flagcapture 1 1 3 3", "chatmsg 0 20 40 1 0", "sendtojoined 2A 01 01 08 00 1"},
          0,
          1},
         {"the blue base wins for the counter-terrorists",
@@ -392,8 +406,7 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          1,
          0,
          0,
-         {entered, "hook flagcapture 1 2 3 3", "chatmsg 0 20 41 1 0", "setplayer 1 1 8",
-          "setplayer 1 2 1500"},
+         {entered, "hook flagcapture 1 2 3 3", "chatmsg 0 20 41 1 0", "sendtojoined 2A 01 01 08 00 1"},
          0,
          2},
         {"no capture while the other side holds a flag", 1, 1, 0, 1, 0, {entered}, 0, 0},
@@ -418,6 +431,11 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
         EXPECT_EQ(calls(), c.notes);
         EXPECT_EQ(Te::get(3, 3)->state, c.basestate);
         EXPECT_EQ(roundendmode, c.endmode);
+        EXPECT_EQ(p.money, c.endmode != 0 ? 1500 : 500);
+        EXPECT_EQ(p.score, c.endmode != 0 ? 8 : 5);
+        if (c.basestate == 1) {
+            EXPECT_EQ(p.flag, 1); // the flag taken from its base
+        }
     }
 }
 
@@ -434,15 +452,14 @@ TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
          0,
          {},
          0,
-         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "setplayer 1 2 800"},
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1"},
          1,
          0},
         {"taking the last point ends the round",
          0,
          {},
          1,
-         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "setplayer 1 2 800",
-          "chatmsg 0 20 50 1 0"},
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "chatmsg 0 20 50 1 0"},
          1,
          1},
         {"an enemy near the point blocks it", 0, {{2, 2, 5}}, -1, {entered, "chatmsg 0 30 1 1 1"}, 0, 0},
@@ -457,14 +474,14 @@ TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
          1,
          {{2, 1, 7}},
          0,
-         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "setplayer 1 2 800"},
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1"},
          1,
          0},
         {"the side's only player needs nobody",
          1,
          {},
          2,
-         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "setplayer 1 2 800"},
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1"},
          1,
          0},
         {"a point needing two more says so in its own words",
@@ -488,6 +505,7 @@ TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
         EXPECT_EQ(calls(), c.notes);
         EXPECT_EQ(Te::get(3, 3)->ints[0], c.owner);
         EXPECT_EQ(roundendmode, c.endmode);
+        EXPECT_EQ(p.money, c.owner == 1 ? 800 : 500);
     }
 }
 

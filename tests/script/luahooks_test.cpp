@@ -25,6 +25,7 @@
 #include "hooksites.h"
 #include "platform/files.h"
 #include "rules/build.h"
+#include "rules/grounditems.h"
 #include "rules/projattack.h"
 #include "rules/round.h"
 #include "script/lua.h"
@@ -62,6 +63,14 @@ bool buildbarricade() {
 
 std::vector<sitecase> hooksites() {
     constexpr int gun = 30;
+    // A player walks over an AK-47 and takes it.
+    const auto pickup = [](LuaHooks&) {
+        defineitems();
+        playerat(1, 1, 3 * 32 + 16, 4 * 32 + 16);
+        spawnitem(gun, 3, 4, -1, 0);
+        collect(1, 1, 0, 0, 0, 0);
+        return Titem::counttypeatplayer(1, gun) == 1;
+    };
     return {
         {"parse", "console", "echo went on", 2,
          [](LuaHooks&) {
@@ -117,7 +126,7 @@ std::vector<sitecase> hooksites() {
          [](LuaHooks& t) {
              t.ent(ent_info_ctf_flag, 3, 3, {0});
              t.entering(1, 2, 3, 3).tilepos(1);
-             return t.noted("collect 1 ");
+             return Tpl::get(1)->flag == 1;
          }},
         {"flagcapture", "players", "1 1 3 3", 1,
          [](LuaHooks& t) {
@@ -131,8 +140,18 @@ std::vector<sitecase> hooksites() {
              t.ent(ent_info_dom_point, 3, 3, {0, 0});
              t.entering(1, 1, 3, 3).money = 500;
              Tpl::get(1)->tilepos(1);
-             return t.noted("setplayer 1 2 800");
+             return Tpl::get(1)->money == 800;
          }},
+        {"drop", "items", "1 1 30 20 60 0 3 4", 1,
+         [](LuaHooks&) {
+             defineitems();
+             playerat(1, 1, 3 * 32 + 16, 4 * 32 + 16);
+             Titem::give(1, 30, 60, 20);
+             drop(1, 30, 0, 0, 0, 0, 0, 0, 0, 1);
+             return Titem::gettype(30) != nullptr;
+         }},
+        {"walkover", "items", "1 1 30 30 90 0", 1, pickup},
+        {"collect", "items", "1 1 30 30 90 0", 0, pickup},
         {"hit", "players", "2 1 30 0 0", 0,
          [](LuaHooks& t) {
              sv_friendlyfire = {0, 0};

@@ -125,8 +125,10 @@ TEST_F(EntityLogic, AnItemSpawnerSpawnsEveryFewSecondsOnlyOnTheHost) {
     frame(false);
     EXPECT_TRUE(calls().empty());
     frame(true);
-    EXPECT_EQ(calls(), lines{"spawnitem 5 4 6 -1 0"});
+    EXPECT_EQ(calls(), lines{"sendtojoined 21 05 01 00 04 00 06 00 1"});
+    EXPECT_EQ(Titem::getattile(4, 6, 5), 1);
     EXPECT_EQ(e.ints[9], 0);
+    Titem::freedropped(-1); // taken at once
     // An item lying on the tile holds the count at 0; the count starts once
     // the tile is empty again.
     frame(true);
@@ -140,7 +142,8 @@ TEST_F(EntityLogic, AnItemSpawnerSpawnsEveryFewSecondsOnlyOnTheHost) {
     for (int s = 0; s < 2; ++s) frame(true);
     EXPECT_TRUE(calls().empty());
     frame(true);
-    EXPECT_EQ(calls(), lines{"spawnitem 5 4 6 -1 0"});
+    EXPECT_EQ(calls(), lines{"sendtojoined 21 05 01 00 04 00 06 00 1"});
+    EXPECT_EQ(Titem::getattile(4, 6, 5), 1);
     hosting = 0;
     for (int s = 0; s < 4; ++s) frame(true);
     EXPECT_TRUE(calls().empty());

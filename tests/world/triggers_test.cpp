@@ -301,8 +301,11 @@ TEST_F(Triggers, Runs) {
              i.ints = {32, 3};
              Tee::run(5, 6, 1, 0, 0, 0, 0);
          },
-         {"spawnitem 32 5 6 -1 0"},
-         [] { EXPECT_EQ(Te::get(5, 6)->state, 1); },
+         {"sendtojoined 21 20 01 00 05 00 06 00 1"},
+         [] {
+             EXPECT_EQ(Te::get(5, 6)->state, 1);
+             EXPECT_EQ(Titem::getattile(5, 6, 32), 1);
+         },
          {{5, 6, 1}}},
         {"messages show for their seconds, held to the int range",
          [] {
