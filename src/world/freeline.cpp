@@ -37,16 +37,32 @@ int freeline(float x1, float y1, float x2, float y2, float step, int objects) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) ||
         !std::isfinite(step))
         return 0;
+    // A step of 0 never comes within 0 of the end, and a negative one walks
+    // away from it: neither line is ever free.
+    if (!(step > 0)) return 0;
     constexpr float degtorad = std::numbers::pi_v<float> / 180.0f;
     const float a = std::atan2(x2 - x1, y1 - y2) / degtorad;
     const float dx = std::sin(a * degtorad) * step;
     const float dy = std::cos(a * degtorad) * step;
+    const float near = step * 2;
     float x = x1, y = y1;
     int lastx = -5, lasty = -5;
     for (int i = 0; i < 100000; ++i) {
-        x += dx;
-        y -= dy;
-        if (std::fabs(x - x2) < step * 2 && std::fabs(y - y2) < step * 2) return 1;
+        const float nx = x + dx, ny = y - dy;
+        // The same point twice: every later step stays there too.
+        if (i > 0 && nx == x && ny == y) return 0;
+        x = nx;
+        y = ny;
+        const float ox = x - x2, oy = y - y2;
+        if (std::fabs(ox) < near && std::fabs(oy) < near) return 1;
+        // Each coordinate only ever moves one way (rounding keeps a sum of
+        // a fixed sign monotonic), so once one of them is `near` or more
+        // beyond the end in its direction of travel, no later step can come
+        // near the end again: the line is not free, as the whole walk would
+        // have found.
+        if ((ox >= near && dx >= 0) || (-ox >= near && dx <= 0) || (oy >= near && dy <= 0) ||
+            (-oy >= near && dy >= 0))
+            return 0;
         const int tx = pixeltile(x), ty = pixeltile(y);
         if (tx == lastx && ty == lasty) continue;
         if (inmap(tx, ty) && tileclassof(maptile.get(tx, ty)) == 0) {
