@@ -60,6 +60,7 @@
 #include "platform/input.h"
 #include "platform/sys.h"
 #include "rules/attack.h"
+#include "rules/damage.h"
 #include "rules/round.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -95,6 +96,7 @@ void resetprocess() {
     resetpath();
     resetround();
     resetattack();
+    resetexplosions();
     resetsendto();
     resetlua();
     resetluahooks();

@@ -1,29 +1,174 @@
+// One hit on a player, on both sides.
+//
+// The host works the damage out through the armour rules, lets the hook
+// "hit" veto it, applies it and tells everybody (message 17: victim, source,
+// health, armour, one byte each), or ends the life at 0. A client applies
+// the host's values. Damage comes from shots, scripts, commands and peers,
+// so every sum is worked out in 64 bits and clamped before it becomes a
+// health or armour value; the hook can free any player, so the victim is
+// held by its record and looked up again after it.
 #include "rules/damage.h"
 
-#include "base/standins.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/items.h"
+#include "game/itemtable.h"
+#include "game/player.h"
+#include "game/sound.h"
+#include "hud/hud.h"
+#include "net/packet.h"
+#include "net/udpcon.h"
+#include "platform/sys.h"
+#include "script/lua.h"
+#include "world/freeline.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
 
 namespace fw {
 
-// Stand-in: applies the damage through the armour rules and the hook
-// "hit", sends the new health and armour and kills at 0
-// (src/rules/damage.cpp). This one notes the call.
-int hit(int victim, int source, int damage, int armour, int weapon, int ignorearmour) {
-    notestandin("hit", victim, source, damage, armour, weapon, ignorearmour);
+int clampmoney(int64_t money) {
+    return static_cast<int>(std::clamp<int64_t>(money, 0, 16000));
+}
+
+int enemyteams(int a, int b) {
+    const int sa = sideof(a), sb = sideof(b);
+    return sa != 0 && sb != 0 && sa != sb ? 1 : 0;
+}
+
+namespace {
+
+int clampint(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+// What the special armours (201 Light Armor to 206 Stealth Suit) let
+// through of a hit.
+double specialarmourshare(int armour) {
+    switch (armour) {
+    case 201:
+        return 0.75;
+    case 202:
+        return 0.5;
+    case 203:
+        return 0.25;
+    case 204:
+        return 0.5;
+    case 205:
+        return 0.05;
+    default:
+        return 1.0;
+    }
+}
+
+// The item type a player holds, 0 for none or no player.
+int heldtype(int id) {
+    const Tpl* p = Tpl::get(id);
+    return p != nullptr && p->weapon != nullptr ? p->weapon->typ : 0;
+}
+
+bool grenadetype(int weapon) {
+    return weapon >= 0 && weapon < itemtypecount && itemslot[itemindex(weapon)] == 4;
+}
+
+void hitsound(const Tpl& v) {
+    playsoundat(snd_hit[sys::rand(0, 2)], pixelint(v.x), pixelint(v.y), 1.0f, 0);
+}
+
+// The local player's damage indicator: the sector the hit came from, or
+// four sectors round about when it cannot be told.
+void showdamagedirection(int source, int weapon) {
+    const Tpl* lp = localplayer;
+    if (dmgindicator == 0 || lp == nullptr) return;
+    const Tpl* src = source >= 1 && source <= 32 && source != lp->id ? Tpl::get(source) : nullptr;
+    if (src != nullptr && !grenadetype(weapon) && src->team > 0 && src->health > 0) {
+        // A silenced shot gives its shooter away to nobody.
+        if (weapon == -1) {
+            const Titem* w = src->weapon;
+            if (w != nullptr && (((w->typ == 1 || w->typ == 32) && w->mode == 1) || w->typ == 21)) return;
+        } else if (weapon == 21) {
+            return;
+        }
+        const double deg =
+            std::atan2(double(src->x) - lp->x, double(lp->y) - src->y) * 180.0 / std::numbers::pi;
+        int s = truncint(deg / 22.5);
+        if (s < 0) s += 16;
+        if (s > 15) s -= 16;
+        damagedirections[std::clamp(s, 0, 15)] = 1.0f;
+        return;
+    }
+    for (int s : {2, 6, 10, 14}) damagedirections[s] = 1.0f;
+}
+
+// The client's side: the host's new values, and the effects when they hurt.
+int clienthit(int victim, int source, int newhealth, int newarmour) {
+    Tpl* v = Tpl::get(victim);
+    if (v == nullptr) return 0;
+    const bool hurt = v->health > newhealth || v->armor > newarmour;
+    v->health = newhealth;
+    v->armor = newarmour;
+    if (hurt) hitsound(*v);
+    if (localplayer == v) showdamagedirection(source, -1);
     return 0;
 }
 
-// Stand-in: runs the hooks "kill" and "die", pays score and money, adds the
-// kill-feed entry, checks the win condition, drops the victim's weapon and
-// sends the kill messages (src/rules/damage.cpp). This one notes the call.
-void killplayer(int victim, int killer, int weapon, int x, int y) {
-    notestandin("killplayer", victim, killer, weapon, x, y);
-}
+} // namespace
 
-// Stand-in: damages every player, hostage, breakable and object within the
-// radius, less with distance and behind walls (src/rules/damage.cpp). This
-// one notes the call.
-void explosion(int x, int y, float radius, float damage, int source, int weapon, int fixed, int nocurtail) {
-    notestandin("explosion", x, y, radius, damage, source, weapon, fixed, nocurtail);
+int hit(int victim, int source, int damage, int armour, int weapon, int ignorearmour) {
+    if (hosting != 1) return clienthit(victim, source, damage, armour);
+    Tpl* found = Tpl::get(victim);
+    // The dead take no more hits, and their hits run no scripts.
+    if (found == nullptr || found->health <= 0) return 0;
+    const auto v = playerlist.share(found);
+    const int64_t h = v->health, a = v->armor;
+    int64_t d = damage;
+    if (sv_gamemode[1] == 4 && v->team == 1) {
+        d = truncint(double(damage) * double(mp_zombiedmg));
+        if (damage > 0 && d < 1) d = 1;
+    }
+    int64_t nh = h, na = a;
+    if (a <= 0 || ignorearmour == 1 || d < 0) {
+        nh = h - d;
+    } else if (a > 200) {
+        int64_t scaled = truncint(double(d) * specialarmourshare(int(a)));
+        if (damage > 0 && scaled < 1) scaled = 1;
+        nh = h - scaled;
+    } else {
+        const int64_t absorbed = std::min(d, a);
+        na = std::max<int64_t>(0, a - absorbed);
+        nh = truncint(double(h) - double(absorbed) * (1.0 - double(mp_kevlar)));
+        if (d > absorbed) nh -= d - absorbed;
+    }
+    nh = std::clamp<int64_t>(nh, 0, std::max(0, v->maxhealth));
+
+    const int w = weapon == -1 ? heldtype(source) : weapon;
+    const int lost = clampint(h - nh), armourlost = clampint(a - na);
+    const int veto = nh > 0 ? callhook("hit", {victim, source, w, lost, armourlost, damage})
+                            : callhook("hit", {victim, source, w, lost, armourlost});
+    if (veto == 1 || !playerlist.live(v.get()) || v->health <= 0) return 0;
+
+    v->health = int(nh);
+    v->armor = int(na);
+    if (nh == 0) {
+        endlife(victim, source, w);
+    } else {
+        const int s = grenadetype(weapon) || source < 0 || source > 255 ? 0 : source;
+        Tudp_p m;
+        m.wbyte(17);
+        m.wbyte(victim);
+        m.wbyte(s);
+        m.wbyte(v->health);
+        m.wbyte(v->armor);
+        sendtojoined(m.d, 0);
+    }
+    if (d > 0 && playerlist.live(v.get())) hitsound(*v);
+    if (localplayer == v.get()) showdamagedirection(source, weapon);
+    return 0;
 }
 
 } // namespace fw

@@ -2,6 +2,9 @@
 // host's values through the same functions.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace fw {
 
 // One hit on a player: armour, the hook "hit", the new health and armour
@@ -18,5 +21,30 @@ void killplayer(int victim, int killer, int weapon, int x, int y);
 // objects. `fixed` 1 gives every target the full damage; `nocurtail` 1 lets
 // no wall shield.
 void explosion(int x, int y, float radius, float damage, int source, int weapon, int fixed, int nocurtail);
+
+// Test seam, not a feature: sees every explosion asked for, with its
+// arguments as given, before anything is checked or hurt; so that the tests
+// of what sets blasts off read them in order with their other effects.
+void test_watchexplosion(std::function<void(int x, int y, float radius, float damage, int source, int weapon,
+                                            int fixed, int nocurtail)>
+                             watch);
+// No watch, as at program start.
+void resetexplosions();
+
+// How deep explosions may set off further explosions (a mine blowing up a
+// mine) and how many one explosion may set off in all, before the rest are
+// skipped with a console line.
+constexpr int maxexplosiondepth = 32;
+constexpr int maxchainedexplosions = 1000;
+
+// Money as every path keeps it: within 0..16000.
+int clampmoney(int64_t money);
+// 1 when the two teams are on opposite sides (team 1 against the teams
+// above 1), else 0.
+int enemyteams(int a, int b);
+
+// The end of a life on the host once hit has set the victim's health to 0
+// (killplayer refuses a victim who is already dead).
+void endlife(int victim, int killer, int weapon);
 
 } // namespace fw

@@ -18,6 +18,7 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "support/hookscript.h"
+#include "support/explosionwatch.h"
 #include "support/objectfixture.h"
 #include "support/runfolderscene.h"
 #include "support/screencompare.h"
@@ -42,7 +43,10 @@ class ObjectLogic : public ::testing::Test {
     void SetUp() override { fresh(); }
     void TearDown() override { resetprocess(); }
 
-    static void fresh() { testing::objectmap(9, 9, 100000, 5); }
+    static void fresh() {
+        testing::objectmap(9, 9, 100000, 5);
+        testing::watchexplosions();
+    }
     static Tdo& object(int id, int typ, int tx, int ty, int team = 0, int mode = 0) {
         return testing::objectat(id, typ, tx, ty, team, mode);
     }

@@ -67,7 +67,7 @@ class Hostages : public ::testing::Test {
         auto p = std::make_shared<Tpl>();
         p->id = id;
         p->team = team;
-        p->health = 100;
+        p->health = p->maxhealth = 100;
         p->money = money;
         p->x = float(tx * 32 + 16);
         p->y = float(ty * 32 + 16);
@@ -422,11 +422,12 @@ TEST_F(Hostages, ShotsPassThroughHostagesAndHurtThemOnlyWhenVulnerable) {
         EXPECT_EQ(h.temp, 1);
         EXPECT_EQ(h.health, vulnerable ? 75 : 100);
         EXPECT_EQ(s.money, vulnerable ? 2850 : 3000);
-        EXPECT_EQ(calls("hit"), lines{"hit 2 1 25 0 -1 0"}); // the player behind is hit too
+        EXPECT_EQ(v.health, 75); // the player behind is hit too
         hosting = 0; // a client only marks
         h.temp = 0;
         s.shoot(0, 0, -1, -1, 0);
         EXPECT_EQ(h.health, vulnerable ? 75 : 100);
+        EXPECT_EQ(v.health, 75);
         hosting = 1;
     }
 }

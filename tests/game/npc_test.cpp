@@ -11,6 +11,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/explosionwatch.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "world/map.h"
@@ -32,7 +33,10 @@ class Npcs : public ::testing::Test {
     void SetUp() override { fresh(); }
     void TearDown() override { resetprocess(); }
 
-    static void fresh() { testing::objectmap(19, 19, 70000, 4); }
+    static void fresh() {
+        testing::objectmap(19, 19, 70000, 4);
+        testing::watchexplosions();
+    }
     // An NPC of the kind at the centre of tile (tx, ty), standing, facing rot.
     static Tdo& npc(int id, int kind, int tx, int ty, float rot = 0) {
         auto o = std::make_shared<Tdo>();
@@ -49,6 +53,12 @@ class Npcs : public ::testing::Test {
         return testing::objectat(id, typ, tx, ty, 0, mode);
     }
     static Tpl& player(int id, int team, float x, float y) { return testing::playerat(id, team, x, y); }
+    // The NPCs' hits show through the hook "hit": victim, no source, the
+    // death code, health and armour lost, damage.
+    static void watchhits() {
+        testing::startscripts();
+        testing::watchhook("hit");
+    }
     // Runs the NPC's frames; the notes of each, prefixed with its number.
     static lines run(Tdo& n, int frames) {
         lines out;
@@ -163,8 +173,10 @@ TEST_F(Npcs, MeleeCoolDownsByKind) {
         Tdo& n = npc(12, c.kind, 5, 5);
         n.countdown = 10; // it thinks in the first frame
         player(3, 2, n.x, n.y - 20);
-        const lines hits = matching(run(n, 2 * c.gap + 1), " hit ");
-        const std::string hit = " hit 3 0 " + std::to_string(c.damage) + " 0 249 0";
+        watchhits();
+        const lines hits = matching(run(n, 2 * c.gap + 1), " hook hit ");
+        const std::string d = std::to_string(c.damage);
+        const std::string hit = " hook hit 3 0 249 " + d + " 0 " + d;
         EXPECT_EQ(hits, (lines{"1:" + hit, std::to_string(1 + c.gap) + ":" + hit,
                                std::to_string(1 + 2 * c.gap) + ":" + hit}));
     }
@@ -174,10 +186,12 @@ TEST_F(Npcs, AVortigauntChargesFortyFramesBeforeItsBeam) {
     Tdo& n = npc(12, 4, 5, 8);
     n.countdown = 10;
     player(3, 1, n.x, n.y - 100);
+    watchhits();
     const lines got = run(n, 45);
     EXPECT_EQ(matching(got, "sendtojoined"),
-              (lines{"1: sendtojoined 24 0C 00 09 03 01 1", "40: sendtojoined 24 0C 00 09 03 02 1"}));
-    EXPECT_EQ(matching(got, " hit "), lines{"40: hit 3 0 40 0 249 0"});
+              (lines{"1: sendtojoined 24 0C 00 09 03 01 1", "40: sendtojoined 11 03 00 3C 00 0",
+                     "40: sendtojoined 24 0C 00 09 03 02 1"}));
+    EXPECT_EQ(matching(got, " hook hit "), lines{"40: hook hit 3 0 249 40 0 40"});
     EXPECT_EQ(n.upgrade, 0);
     EXPECT_EQ(n.target, 3);
     EXPECT_EQ(n.m_lk_y, int(n.y) - 100);
@@ -198,13 +212,14 @@ TEST_F(Npcs, ASoldierShootsThenWalksToWhereItLastSawItsTarget) {
     Tdo& n = npc(12, 5, 5, 9);
     n.countdown = 7;
     Tpl& p = player(3, 1, n.x, n.y - 96);
+    watchhits();
     lines got = run(n, 1);
-    EXPECT_EQ(matching(got, " hit "), lines{"1: hit 3 0 5 0 248 0"});
+    EXPECT_EQ(matching(got, " hook hit "), lines{"1: hook hit 3 0 248 5 0 5"});
     EXPECT_EQ(n.m_lk_x, 176);
     EXPECT_EQ(n.m_lk_y, 208);
     p.x = 5000; // gone from sight
     got = run(n, 200);
-    EXPECT_EQ(matching(got, " hit "), lines{});
+    EXPECT_EQ(matching(got, " hook hit "), lines{});
     EXPECT_EQ(matching(got, "sendtojoined 24 0C 00 07").size(), 3u);
     EXPECT_EQ(n.x, 176);
     EXPECT_EQ(n.y, 208); // tile 6's centre, within 16 pixels of where he stood

@@ -133,14 +133,15 @@ TEST_F(PlayerFrame, ABufferedShotWaitsForItsTimerOrIsDropped) {
 TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
     struct Case {
         int action;
-        const char* call; // what the action asks of the rules; empty: nothing
+        std::vector<std::string> calls; // what the action asks of the rules after the notice
+        int health;                     // what is left of the player's health
     };
     const Case cases[] = {
-        {0, "playerleave 2 18 1 "},
-        {1, "changeteam 2 0 5 1 1 0"},
-        {2, "hit 2 0 10 0 -1 0"},
-        {3, "killplayer 2 0 0 0 0"},
-        {4, ""},
+        {0, {"playerleave 2 18 1 "}, 100},
+        {1, {"changeteam 2 0 5 1 1 0"}, 100},
+        {2, {}, 90},
+        {3, {"add_kill 0 0 2 -1 ", "checkwin 0"}, 0},
+        {4, {}, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -163,11 +164,14 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         const std::vector<std::string> all(standincalls.begin(), standincalls.end());
         ASSERT_FALSE(all.empty());
         EXPECT_EQ(all[0].rfind("chatmsg 0 1 ", 0), 0u) << all[0]; // from the server, to everybody
-        if (*c.call != 0) {
-            ASSERT_EQ(all.size(), 2u);
-            EXPECT_EQ(all[1], c.call);
-        } else {
-            EXPECT_EQ(all.size(), 1u);
+        EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()), c.calls);
+        EXPECT_EQ(p.health, c.health);
+        // The slap and the kill reach the player as the damage and kill messages.
+        const std::string got = p.con && p.con->lp ? p.con->lp->d : "";
+        if (c.action == 2) {
+            EXPECT_EQ(got, std::string("\x11\x02\x00\x5A\x00", 5));
+        } else if (c.action == 3) {
+            EXPECT_EQ(got, std::string("\x13\x02\x00\x00\x64\x00\x64\x00", 8));
         }
         standincalls.clear();
     }
@@ -212,7 +216,8 @@ TEST_F(PlayerFrame, AKickFromTheIdleActionLeavesTheWalkSafe) {
     // The kill frees both players while the first is being handled.
     playerlist.free(&b);
     frame(1, 1);
-    EXPECT_EQ(calls("killplayer"), std::vector<std::string>{"killplayer 1 0 0 0 0"});
+    EXPECT_EQ(calls("add_kill"), std::vector<std::string>{"add_kill 0 0 1 -1 "});
+    EXPECT_EQ(a.health, 0);
 }
 
 TEST_F(PlayerFrame, ADeadCounterTerroristRespawnsAfterFiveSecondsInZombies) {

@@ -4,9 +4,11 @@
 // lifetimes on the host, the messages 41, 52 and 55 byte for byte, and a
 // kick of the owner in the middle of every walk that can free.
 //
-// Damage, explosions and hostages' damage are still stand-ins that note
-// their calls in `standincalls`; the cases compare those notes.
+// The blasts are watched with their arguments and the hits show through the
+// hook "hit" and message 17, noted in order in `standincalls` with the
+// hostages' damage messages; the cases compare those notes.
 #include "game/projectiles.h"
+#include "support/explosionwatch.h"
 #include "support/hookscript.h"
 #include "support/runfolderscene.h"
 #include "support/screencompare.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -61,6 +64,7 @@ class Projectiles : public ::testing::Test {
     Projectiles() {
         resetprocess();
         testing::watchsendtojoined();
+        testing::watchexplosions();
         inittileclass();
         defineitems();
         mapwidth = mapheight = 39;
@@ -93,6 +97,7 @@ class Projectiles : public ::testing::Test {
         p->id = id;
         p->team = team;
         p->health = health;
+        p->maxhealth = 100;
         p->x = x;
         p->y = y;
         return playerlist.add(p);
@@ -452,11 +457,14 @@ TEST_F(Projectiles, GasAndFireHurtEvery300Ms) {
         lie(c.typ, 600, 600);
         calls();
         groundframes(2, 1, 0);
-        EXPECT_TRUE(calls("hit").empty());
+        EXPECT_EQ(v.health, 100);
         groundframes(1, 1, 0);
-        const std::string expect =
-            "hit 5 3 " + itos(itemdmg[c.typ]) + " 0 " + itos(c.typ) + (c.typ == 72 ? " 1" : " 0");
-        EXPECT_EQ(calls("hit"), c.hurt ? lines{expect} : lines{});
+        // A grenade's hit does not name its thrower.
+        const int health = c.hurt ? 100 - itemdmg[c.typ] : 100;
+        EXPECT_EQ(v.health, health);
+        char damage[64];
+        std::snprintf(damage, sizeof damage, "sendtojoined 11 05 00 %02X 00 0", health);
+        EXPECT_EQ(calls("sendtojoined 11"), c.hurt ? lines{damage} : lines{});
         Tpl::free(5);
         Tpro::freeall();
     }
@@ -680,12 +688,13 @@ TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
              lie(73, 320, 300);
          },
          [] { groundframes(7, 0, 1); }},
-        {"a fire's damage tick", "hit",
+        {"a fire's damage tick", "sendtojoined 11",
          [] {
-             player(5, 2, 300, 300);
-             player(6, 2, 300, 310);
+             // The Molotov's landing blast comes before the players.
              lie(73, 300, 300);
              lie(72, 300, 300);
+             player(5, 2, 300, 300);
+             player(6, 2, 300, 310);
          },
          [] { groundframes(3, 1, 1); }},
         {"a hostage's kill that kicks its attacker", "playerleave",

@@ -85,8 +85,10 @@ class Shot : public ::testing::Test {
     std::vector<std::shared_ptr<Titem>> weapons; // the held items, kept outside the item list
 };
 
+// A damaging hit as the hook "hit" sees it: the shooter's gun, the health
+// lost by a victim without armour, and the damage.
 std::string hitline(int victim, int dmg = 25) {
-    return "hit " + itos(victim) + " 1 " + itos(dmg) + " 0 -1 0";
+    return "hook hit " + itos(victim) + " 1 " + itos(gun) + " " + itos(dmg) + " 0 " + itos(dmg);
 }
 std::string hookline(int victim) {
     return "hook hit " + itos(victim) + " 1 " + itos(gun) + " 0 0";
@@ -320,7 +322,7 @@ TEST_F(Shot, AShooterRemovedByAHitEndsTheShot) {
 
 // The shot's rules written as plainly as possible: every player tested at
 // every pixel, walls looked at every pixel. It gives the victims in order as
-// the stand-ins note them, and the end point.
+// the hook notes them, and the end point.
 struct refresult {
     lines notes;
     float x = 0, y = 0;

@@ -2,6 +2,7 @@
 // through what it asked of the hooks, hits, kills, chat, positions and
 // objects, and what it changed in the round and the entities.
 #include "app/reset.h"
+#include "support/explosionwatch.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -42,9 +43,10 @@ class TileEntry : public ::testing::Test {
 
     static void fresh() {
         testing::objectmap(9, 9, 0, 3);
+        testing::watchexplosions();
         // A tile entry's events, each noted where it happens.
         testing::startscripts();
-        for (const char* hook : {"movetile", "vipescape", "flagtake", "flagcapture", "dominate",
+        for (const char* hook : {"movetile", "vipescape", "flagtake", "flagcapture", "dominate", "hit",
                                  "objectdamage", "objectkill", "objectupgrade"})
             testing::watchhook(hook);
         initentitytypes();
@@ -57,7 +59,7 @@ class TileEntry : public ::testing::Test {
         auto p = std::make_shared<Tpl>();
         p->id = id;
         p->team = team;
-        p->health = 100;
+        p->health = p->maxhealth = 100;
         p->x = float(tx * 32 + 16);
         p->y = float(ty * 32 + 16);
         return playerlist.add(p);
@@ -119,11 +121,11 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              Tpl::get(1)->bot = 1;
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
-         {entered, "killplayer 1 0 241 0 0"},
+         {entered, "add_kill 0 241 1 -1 ", "sendtojoined 13 01 00 F1 70 00 70 00 1", "checkwin 0"},
          [] {}},
         {"the abyss has its own weapon code",
          [] { maptile.set(3, 3, mode_deadly_abyss); },
-         {entered, "killplayer 1 0 243 0 0"},
+         {entered, "add_kill 0 243 1 -1 ", "sendtojoined 13 01 00 F3 70 00 70 00 1", "checkwin 0"},
          [] {}},
         {"a living VIP in an escape zone ends the round",
          [] {
@@ -148,7 +150,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              ent(ent_env_hurt, 2, 2, {15, 1, 2, 2});
              mapentity.set(3, 3, 1); // the zone's tiles are marked with it
          },
-         {entered, "hit 1 0 15 0 -1 0"},
+         {entered, "hook hit 1 0 0 15 0 15", "sendtojoined 11 01 00 55 00 0"},
          [] {}},
         {"a hurt zone ends at its rectangle",
          [] {
@@ -177,7 +179,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              maptile.set(7, 6, mode_deadly_normal);
              ent(ent_func_teleport, 3, 3, {7, 6});
          },
-         {entered, "sendtojoined 0F 01 F0 00 D0 00 1", "hook movetile 1 7 6", "killplayer 1 0 240 0 0"},
+         {entered, "sendtojoined 0F 01 F0 00 D0 00 1", "hook movetile 1 7 6", "add_kill 0 240 1 -1 ",
+          "sendtojoined 13 01 00 F0 F0 00 D0 00 1", "checkwin 0"},
          [] {}},
         {"a teleport into a wall says so and leaves the player",
          [] {
@@ -218,7 +221,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              ent(ent_info_teamgate, 2, 3, {3, 1, 2}).trigger = "a";
              mapentity.set(3, 3, 1);
          },
-         {entered, "killplayer 1 0 0 0 0", "sendtojoined 1F 00 00 00 00 01 1"},
+         {entered, "add_kill 0 0 1 -1 ", "sendtojoined 13 01 00 00 70 00 70 00 1", "checkwin 0",
+          "sendtojoined 1F 00 00 00 00 01 1"},
          [] {}},
         {"a gate for the other side lets the player pass",
          [] {
@@ -235,7 +239,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          [] {}},
         {"barbed wire hurts from its owner and takes damage",
          [] { object(4, 2, 3, 3, 2, 7); },
-         {entered, "hit 1 7 20 0 255 0", "hook objectdamage 4 60 0", "sendtojoined 25 04 00 0D 0",
+         {entered, "hook hit 1 7 255 20 0 20", "sendtojoined 11 01 07 50 00 0", "hook objectdamage 4 60 0", "sendtojoined 25 04 00 0D 0",
           "sendtojoined 24 04 00 05 0"},
          [] {}},
         {"an enemy gate field hurts; an own one does nothing",
@@ -244,8 +248,10 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(5, 6, 3, 3, 1, 8);
              object(6, 6, 3, 3, 0, 0);
          },
-         {entered, "hit 1 7 20 0 254 0", "hook objectdamage 4 100 0", "hook objectkill 4 0", "sendtojoined 23 04 00 1",
-          "hit 1 0 20 0 254 0", "hook objectdamage 6 100 0", "hook objectkill 6 0", "sendtojoined 23 06 00 1"},
+         {entered, "hook hit 1 7 254 20 0 20", "sendtojoined 11 01 07 50 00 0", "hook objectdamage 4 100 0",
+          "hook objectkill 4 0", "sendtojoined 23 04 00 1", "hook hit 1 0 254 20 0 20",
+          "sendtojoined 11 01 00 3C 00 0", "hook objectdamage 6 100 0", "hook objectkill 6 0",
+          "sendtojoined 23 06 00 1"},
          [] {}},
         {"an own-side mine does nothing in a team mode, an enemy one goes off",
          [] {
@@ -317,12 +323,13 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
          {entered, "sendtojoined 19 01 05 00 1E 00 00 00 00 00 1",
-          "sendtojoined 19 01 07 00 40 00 00 09 00 00 1", "hit 1 0 10 0 -1 0"},
+          "sendtojoined 19 01 07 00 40 00 00 09 00 00 1", "hook hit 1 0 0 10 0 10",
+          "sendtojoined 11 01 00 5A 00 0"},
          [] {
              EXPECT_NE(Titem::get(6), nullptr);
              EXPECT_EQ(Titem::droppedcount(), 1);
              EXPECT_EQ(Titem::counttypeatplayer(1, 30), 1);
-             EXPECT_EQ(Tpl::get(1)->health, 100);
+             EXPECT_EQ(Tpl::get(1)->health, 90);
          }},
         {"a dead player collects nothing but still meets the entities",
          [] {
@@ -330,7 +337,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              Tpl::get(1)->health = 0;
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
-         {entered, "hit 1 0 10 0 -1 0"},
+         {entered},
          [] {}},
         {"a spectator collects nothing",
          [] {
@@ -344,7 +351,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              Tpl::get(1)->bot = 1;
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
-         {entered, "hit 1 0 10 0 -1 0", "botitemscan 1"},
+         {entered, "hook hit 1 0 0 10 0 10", "sendtojoined 11 01 00 5A 00 0", "botitemscan 1"},
          [] {}},
         {"a dead bot does not", [] { Tpl::get(1)->bot = 1, Tpl::get(1)->health = 0; }, {entered}, [] {}},
     };

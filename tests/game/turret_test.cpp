@@ -11,6 +11,7 @@
 #include "game/dynobj.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -42,6 +43,10 @@ class Turrets : public ::testing::Test {
         maptile.set(10, 10, mode_wall); // a turret's tile is a wall
         mp_turretdamage = 7;
         sv_gamemode = {0, 0};
+        // The hits show through the hook "hit": victim, turret owner, the
+        // turret's death code, health and armour lost, damage.
+        testing::startscripts();
+        testing::watchhook("hit");
     }
     static Tdo& turret(int typ, int team, int owner, float rot = 90) {
         auto o = std::make_shared<Tdo>();
@@ -124,19 +129,20 @@ TEST_F(Turrets, WithoutTeamsEverybodyButTheOwnerIsAnEnemy) {
 
 TEST_F(Turrets, ABurstIsFiveShotsATenthApartThenTenSilentTicks) {
     Tdo& t = turret(8, 1, 7);
-    player(3, 2, cx + 100, cy);
+    Tpl& v = player(3, 2, cx + 100, cy);
+    v.health = v.maxhealth = 1000; // lives through every burst
     const lines got = run(200);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0], "1: sendtojoined 24 0C 00 00 03 1");
     lines hits;
     for (const std::string& l : got)
-        if (l.find(" hit ") != std::string::npos) hits.push_back(l);
+        if (l.find(" hook hit ") != std::string::npos) hits.push_back(l);
     // The target is named in frame 1; ticks come every 5th frame (100 ms,
     // more than 99), the first five of each burst firing. The burst ends on
     // the 15th tick (frame 76), and the next frame scans again and names him.
     lines want;
     for (int f : {6, 11, 16, 21, 26, 82, 87, 92, 97, 102, 158, 163, 168, 173, 178})
-        want.push_back(std::to_string(f) + ": hit 3 7 7 0 253 0");
+        want.push_back(std::to_string(f) + ": hook hit 3 7 253 7 0 7");
     EXPECT_EQ(hits, want);
     EXPECT_EQ(count(got, "sendtojoined 24 0C 00 00 03 1"), 3);
     EXPECT_NEAR(t.rot, 90, 0.01);
@@ -152,7 +158,7 @@ TEST_F(Turrets, EachTypeFiresItsNumberOfShotsAVolley) {
         turret(c.typ, 1, 7);
         player(3, 2, cx + 100, cy);
         const lines got = run(6);
-        EXPECT_EQ(count(got, "6: hit 3 7 7 0 253 0"), c.shots);
+        EXPECT_EQ(count(got, "6: hook hit 3 7 253 7 0 7"), c.shots);
     }
 }
 
@@ -163,9 +169,9 @@ TEST_F(Turrets, ShotsGoThroughEveryoneOnTheLineButHurtOnlyTheOwnersEnemies) {
     player(4, 1, cx + 60, cy);  // the owner's teammate, in front
     player(5, 3, cx + 100, cy); // the VIP, between
     const lines got = run(6);
-    EXPECT_EQ(count(got, "6: hit 5 7 7 0 253 0"), 1);
-    EXPECT_EQ(count(got, "6: hit 3 7 7 0 253 0"), 1);
-    EXPECT_EQ(count(got, "hit 4 "), 0);
+    EXPECT_EQ(count(got, "6: hook hit 5 7 253 7 0 7"), 1);
+    EXPECT_EQ(count(got, "6: hook hit 3 7 253 7 0 7"), 1);
+    EXPECT_EQ(count(got, "hook hit 4 "), 0);
 }
 
 TEST_F(Turrets, TheTargetIsAnIdLookedUpEveryFrame) {

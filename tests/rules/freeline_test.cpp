@@ -48,7 +48,8 @@ int fullwalk(float x1, float y1, float x2, float y2, float step, int objects) {
         if (inmap(tx, ty) && tileclassof(maptile.get(tx, ty)) == 0) {
             if (objects != 1) return 0;
             const Te* e = Te::get(tx, ty);
-            if (Tdo::getatpos(tx, ty, 1) == nullptr && (e == nullptr || e->typ != ent_env_breakable)) return 0;
+            if (Tdo::getatpos(tx, ty, 1) == nullptr && (e == nullptr || e->typ != ent_env_breakable))
+                return 0;
         }
         lastx = tx;
         lasty = ty;
@@ -115,7 +116,8 @@ TEST_F(CombatFreeline, StoppingPastTheEndGivesTheSameAnswers) {
                     y2 = float(sys::rand(-40, 680));
         const float step = steps[i % 7];
         const int objects = i % 2;
-        SCOPED_TRACE(::testing::Message() << x1 << "," << y1 << " -> " << x2 << "," << y2 << " step " << step);
+        SCOPED_TRACE(::testing::Message()
+                     << x1 << "," << y1 << " -> " << x2 << "," << y2 << " step " << step);
         const int want = fullwalk(x1, y1, x2, y2, step, objects);
         ASSERT_EQ(freeline(x1, y1, x2, y2, step, objects), want);
         (want == 1 ? free : blocked) += 1;

@@ -44,8 +44,6 @@ const std::set<std::string> notraisedyet = {
     "buy",
     "select",
     "reload",
-    "kill",
-    "die",
     "usebutton",
     "use",
     "say",

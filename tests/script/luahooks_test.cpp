@@ -19,12 +19,14 @@
 #include "game/hostages.h"
 #include "game/itemtable.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/localcontrol.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "hooksites.h"
 #include "platform/files.h"
 #include "rules/build.h"
+#include "rules/damage.h"
 #include "rules/grounditems.h"
 #include "rules/projattack.h"
 #include "rules/round.h"
@@ -164,6 +166,31 @@ std::vector<sitecase> hooksites() {
              armedplayer(2, 1, 100, 300, 0, 0, t.held);
              s.shoot(2, 0, -1, -1, 0);
              return true;
+         }},
+        {"hit", "damage", "2 1 30 100 0", 1,
+         [](LuaHooks&) {
+             playerat(1, 1, 300, 300);
+             playerat(2, 2, 100, 100);
+             hit(2, 1, 150, 0, 30, 0);
+             return Tpl::get(2)->health == 0;
+         }},
+        {"kill", "damage", "1 2 30 100 100", 0,
+         [](LuaHooks&) {
+             playerat(1, 1, 300, 300);
+             playerat(2, 2, 100, 100);
+             killplayer(2, 1, 30, 0, 0);
+             return Tpl::get(2)->health == 0;
+         }},
+        {"die", "damage", "2 1 30 100 100", 1,
+         [](LuaHooks&) {
+             defineitems();
+             mp_deathdrop = 0;
+             playerat(1, 1, 300, 300);
+             Tpl& v = playerat(2, 2, 100, 100);
+             Titem::give(2, 30, -1, -1);
+             v.weapon = v.getweapon(30);
+             killplayer(2, 1, 30, 0, 0);
+             return Titem::gettype(30) != nullptr; // dropped on the ground
          }},
         {"hostagerescue", "players", "1 6 2", 0,
          [](LuaHooks&) {

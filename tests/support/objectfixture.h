@@ -82,7 +82,7 @@ inline Tpl& playerat(int id, int team, float x, float y) {
     auto p = std::make_shared<Tpl>();
     p->id = id;
     p->team = team;
-    p->health = 100;
+    p->health = p->maxhealth = 100;
     p->x = x;
     p->y = y;
     p->tilex = int(x) / 32;
@@ -98,7 +98,7 @@ inline Tpl& armedplayer(int id, int team, float x, float y, float rot, int typ,
     auto p = std::make_shared<Tpl>();
     p->id = id;
     p->team = team;
-    p->health = 100;
+    p->health = p->maxhealth = 100;
     p->x = x;
     p->y = y;
     p->rot = rot;

@@ -199,6 +199,7 @@ TEST_F(EntityLogic, AHurtingAreaHitsThePlayersInItOnceASecond) {
         p->id = w.id;
         p->team = w.team;
         p->health = w.health;
+        p->maxhealth = 100;
         p->tilex = w.tx;
         p->tiley = w.ty;
         playerlist.add(p);
@@ -206,7 +207,8 @@ TEST_F(EntityLogic, AHurtingAreaHitsThePlayersInItOnceASecond) {
     frame();
     EXPECT_TRUE(calls().empty());
     frame(true);
-    EXPECT_EQ(calls(), (lines{"hit 1 0 15 0 -1 0", "hit 2 0 15 0 -1 0"}));
+    // Message 17 of each hit: health 100 and 50 less 15.
+    EXPECT_EQ(calls(), (lines{"sendtojoined 11 01 00 55 00 0", "sendtojoined 11 02 00 23 00 0"}));
     e.ints[1] = 1; // on movement only: not by the second
     frame(true);
     EXPECT_TRUE(calls().empty());

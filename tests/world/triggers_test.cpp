@@ -15,6 +15,7 @@
 #include "mapfixture.h"
 #include "net/udpcon.h"
 #include "rules/round.h"
+#include "support/explosionwatch.h"
 #include "support/hookscript.h"
 #include "support/sendwatch.h"
 #include "script/lua.h"
@@ -40,8 +41,11 @@ class Triggers : public MapFixture {
         watchsends();
     }
     // Message 31 goes to the joined players; the cases read it among the
-    // other effects, in order.
-    static void watchsends() { watchsendtojoined(); }
+    // other effects, in order, with the blasts the entities set off.
+    static void watchsends() {
+        watchsendtojoined();
+        watchexplosions();
+    }
     static Te& ent(int typ, int x, int y, const std::string& name = "", const std::string& trigger = "") {
         Te& e = addentity(typ, x, y);
         e.name = name;
@@ -74,6 +78,20 @@ class Triggers : public MapFixture {
         char line[64];
         std::snprintf(line, sizeof line, "sendtojoined 1F %02X 00 %02X 00 %02X 1", x, y, state);
         return line;
+    }
+    // What the deaths of players at (0, 0) by the map show, in order: the
+    // kill feed, message 19 to everybody, for the VIP (player 3) the end of
+    // the round, and the round's check.
+    static lines died(std::initializer_list<int> ids) {
+        lines out;
+        for (int id : ids) {
+            char line[64];
+            std::snprintf(line, sizeof line, "sendtojoined 13 %02X 00 00 00 00 00 00 1", id);
+            out.insert(out.end(), {"add_kill 0 0 " + std::to_string(id) + " -1 ", line});
+            if (id == 3) out.push_back("chatmsg 0 20 10 1 0");
+            out.push_back("checkwin 0");
+        }
+        return out;
     }
     static int oftype(int typ) {
         int n = 0;
@@ -166,7 +184,8 @@ TEST_F(Triggers, Runs) {
              Tee::run(4, 4, 1, 0, 1, 0, 0);
              Tee::run(4, 4, 1, 0, 1, 0, 0);
          },
-         {sent(4, 4, 1), "killplayer 3 0 0 0 0", sent(4, 4, 0)},
+         {sent(4, 4, 1), "add_kill 0 0 3 -1 ", "sendtojoined 13 03 00 00 00 00 00 00 1", "checkwin 0",
+          sent(4, 4, 0)},
          [] { EXPECT_EQ(Te::get(4, 4)->state, 0); },
          {}},
         {"a wall takes the decals on its tile with it",
@@ -393,9 +412,9 @@ TEST_F(Triggers, GameActions) {
         {3, "-3000000", 0, {"chatmsg 0 2 Round Restart in -3000000 sec 1 0"}, 5, INT_MIN},
         {0, "", 1, {}, 1, 0},
         {3, "7", 2, {}, 2, 0},
-        {4, "", 1, {"killplayer 1 0 0 0 0"}, 1, 0},
-        {5, "", 0, {"killplayer 2 0 0 0 0", "killplayer 3 0 0 0 0"}, 0, 0},
-        {6, "", 0, {"killplayer 1 0 0 0 0", "killplayer 2 0 0 0 0", "killplayer 3 0 0 0 0"}, 0, 0},
+        {4, "", 1, died({1}), 1, 0},
+        {5, "", 0, died({2, 3}), 10, 5000},
+        {6, "", 0, died({1, 2, 3}), 10, 5000},
         {99, "", 0, {}, 0, 0},
     };
     for (const Action& a : actions) {

@@ -1,0 +1,4 @@
+-- Damage and deaths: the hits on players, the kills and the deaths.
+watch("hit")
+watch("kill")
+watch("die")
