@@ -64,15 +64,16 @@
 #include "rules/round.h"
 #include "script/lua.h"
 #include "world/entities.h"
-#include "world/particles.h"
+#include "world/fog.h"
+#include "world/freeline.h"
 #include "world/lighting/slengine.h"
 #include "world/lighting/smartlighting.h"
-#include "world/fog.h"
 #include "world/map.h"
 #include "world/mapdraw.h"
 #include "world/mapfile.h"
 #include "world/mapimages.h"
 #include "world/maprefresh.h"
+#include "world/particles.h"
 #include "world/path.h"
 #include "world/resources.h"
 #include "world/rspawn.h"
@@ -94,6 +95,7 @@ void resetprocess() {
     resetresources();
     resetrspawn();
     resetpath();
+    resetfreeline();
     resetround();
     resetattack();
     resetexplosions();

@@ -106,10 +106,8 @@ void hostages(const blast& b, int source) {
 
 void breakables(const blast& b, int source) {
     std::vector<std::shared_ptr<Te>> near;
-    entlist.each([&](Te& e) {
-        if (e.typ == ent_env_breakable && b.reach(float(e.x) * 32 + 16, float(e.y) * 32 + 16) >= 0)
-            near.push_back(entlist.share(&e));
-    });
+    for (Te* e : entitiesoftype(ent_env_breakable))
+        if (b.reach(float(e->x) * 32 + 16, float(e->y) * 32 + 16) >= 0) near.push_back(entlist.share(e));
     for (const auto& e : near) {
         if (!entlist.live(e.get())) continue;
         const float cx = float(e->x) * 32 + 16, cy = float(e->y) * 32 + 16;

@@ -9,8 +9,10 @@
 #include "world/tiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace fw {
 
@@ -31,6 +33,63 @@ int pixelint(float v) {
 int truncint(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<int>(std::clamp(v, -2147483520.0, 2147483520.0));
+}
+
+namespace {
+
+// The wall tiles that a line with objects passes: those on which a building
+// stands (an object of kind 1 exactly on the tile's corner) or whose first
+// entity is a breakable. Explosions ask for hundreds of lines at a time, and
+// looking both up in the lists at every wall would walk them each time; the
+// grid is made again whenever objects or entities come or go or the map's
+// size changes.
+struct wallpassgrid {
+    uint64_t objects = UINT64_MAX, entities = UINT64_MAX;
+    int w = -1, h = -1;
+    std::vector<uint8_t> open;
+};
+wallpassgrid pass;
+
+size_t passindex(int tx, int ty) {
+    return size_t(ty) * size_t(pass.w + 1) + size_t(tx);
+}
+
+void buildpass() {
+    pass.w = mapwidth;
+    pass.h = mapheight;
+    pass.objects = dolist.changes();
+    pass.entities = entlist.changes();
+    pass.open.assign(size_t(std::max(0, mapwidth + 1)) * size_t(std::max(0, mapheight + 1)), 0);
+    if (pass.open.empty()) return;
+    std::vector<uint8_t> seen(pass.open.size(), 0);
+    entlist.each([&seen](Te& e) {
+        if (inmap(e.x, e.y) != 1) return;
+        const size_t i = passindex(e.x, e.y);
+        if (seen[i] != 0) return; // the first entity of the tile decides
+        seen[i] = 1;
+        if (e.typ == ent_env_breakable) pass.open[i] = 1;
+    });
+    dolist.each([](Tdo& o) {
+        const float fx = o.x / tilesize, fy = o.y / tilesize;
+        if (!(std::fabs(fx) <= maxpixelcoord) || !(std::fabs(fy) <= maxpixelcoord)) return;
+        if (fx != std::trunc(fx) || fy != std::trunc(fy)) return;
+        const int tx = int(fx), ty = int(fy);
+        if (inmap(tx, ty) == 1 && dotype(o.typ).kind == 1) pass.open[passindex(tx, ty)] = 1;
+    });
+}
+
+// 1 when a line with objects passes the wall tile (tx, ty) of the map.
+bool wallopen(int tx, int ty) {
+    if (pass.objects != dolist.changes() || pass.entities != entlist.changes() || pass.w != mapwidth ||
+        pass.h != mapheight)
+        buildpass();
+    return !pass.open.empty() && pass.open[passindex(tx, ty)] != 0;
+}
+
+} // namespace
+
+void resetfreeline() {
+    pass = wallpassgrid{};
 }
 
 int freeline(float x1, float y1, float x2, float y2, float step, int objects) {
@@ -66,10 +125,7 @@ int freeline(float x1, float y1, float x2, float y2, float step, int objects) {
         const int tx = pixeltile(x), ty = pixeltile(y);
         if (tx == lastx && ty == lasty) continue;
         if (inmap(tx, ty) && tileclassof(maptile.get(tx, ty)) == 0) {
-            if (objects != 1) return 0;
-            const Te* e = Te::get(tx, ty);
-            if (Tdo::getatpos(tx, ty, 1) == nullptr && (e == nullptr || e->typ != ent_env_breakable))
-                return 0;
+            if (objects != 1 || !wallopen(tx, ty)) return 0;
         }
         lastx = tx;
         lasty = ty;

@@ -39,5 +39,8 @@ int truncint(double v);
 // steps; lines that need more, and lines with an unusable coordinate or
 // step, are not free.
 int freeline(float x1, float y1, float x2, float y2, float step, int objects);
+// Forgets what the walk knows of the buildings and breakables on walls, as
+// at program start.
+void resetfreeline();
 
 } // namespace fw

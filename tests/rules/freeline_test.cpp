@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace fw {
@@ -83,6 +84,45 @@ TEST_F(CombatFreeline, EdgeCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(freeline(c.x1, c.y1, c.x2, c.y2, c.step, 0), c.free);
     }
+}
+
+// With objects a wall lets the line through while a building stands on it
+// or its first entity is a breakable: the walk sees them come and go.
+TEST_F(CombatFreeline, WallsOpenAndCloseWithWhatStandsOnThem) {
+    maptile.set(5, 3, mode_wall);
+    dotkind[3] = 1;
+    const auto through = [] { return freeline(100, 112, 200, 112, 5, 1); };
+    EXPECT_EQ(through(), 0);
+    // Listed as they are, without the tile refresh of a real building.
+    const auto building = [](float x) {
+        auto o = std::make_shared<Tdo>();
+        o->id = 9;
+        o->typ = 3;
+        o->x = x;
+        o->y = 3 * 32;
+        return &dolist.add(o);
+    };
+    Tdo* o = building(5 * 32);
+    EXPECT_EQ(through(), 1);
+    EXPECT_EQ(freeline(100, 112, 200, 112, 5, 0), 0); // never without objects
+    dolist.free(o);
+    EXPECT_EQ(through(), 0);
+    o = building(5 * 32 + 0.5f); // not on the tile's corner
+    EXPECT_EQ(through(), 0);
+    dolist.free(o);
+    Te& other = Te::add();
+    other.typ = ent_info_t; // the tile's first entity
+    other.x = 5;
+    other.y = 3;
+    Te& crate = Te::add();
+    crate.typ = ent_env_breakable;
+    crate.x = 5;
+    crate.y = 3;
+    EXPECT_EQ(through(), 0);
+    entlist.free(&other);
+    EXPECT_EQ(through(), 1);
+    entlist.free(&crate);
+    EXPECT_EQ(through(), 0);
 }
 
 // Stopping once the walker is past the end never changes an answer: random
