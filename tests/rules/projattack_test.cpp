@@ -799,5 +799,32 @@ TEST_F(CombatProjectiles, HugeNumbersAreHeldToTheThrowerAndTheRange) {
     EXPECT_EQ(p.health, 100);
 }
 
+// The hooks that a detonation and a portal shot raise may remove the player:
+// what follows goes on without him and announces nothing for him.
+TEST_F(CombatProjectiles, APlayerRemovedByHisOwnBlastOrPortalGoesUnannounced) {
+    startscripts();
+    watchhook("projectile", "act('leave')", "leave", [] { Tpl::free(1); });
+    joined(holding(1, 1, 5, 5, satchel));
+    joined(playerat(2, 2, 50, 50));
+    for (int id : {1, 2, 3}) Tpro::addground(id, satchel, 1, float(100 * id), 100);
+    standincalls.clear();
+    removeplaced(1, satchel, 1);
+    EXPECT_EQ(Tpl::get(1), nullptr);
+    EXPECT_EQ(groundprojlist.size(), 0u); // every charge went off
+    EXPECT_TRUE(noted("sendtojoined 38").empty());
+
+    fresh();
+    startscripts();
+    watchhook("objectkill", "act('leave')", "leave", [] { Tpl::free(1); });
+    gunner();
+    joined(playerat(2, 2, 50, 50));
+    objectat(7, 22, 6, 6).player = 1;
+    standincalls.clear();
+    portalfire(1, 1, 300, 200, 1);
+    EXPECT_EQ(Tpl::get(1), nullptr);
+    EXPECT_EQ(portal(22, 1), 0);
+    EXPECT_TRUE(noted("sendtojoined 32").empty());
+}
+
 } // namespace
 } // namespace fw::testing
