@@ -3,6 +3,8 @@
 #include "base/reset.h"
 #include "core/binds.h"
 #include "game/dynobj.h"
+#include "game/items.h"
+#include "game/player.h"
 
 namespace fw {
 
@@ -43,9 +45,21 @@ int specnext(int) {
 }
 
 // Stand-in: the item of the open slot selection's entry among the local
-// player's items of that slot (src/hud). This one has none.
+// player's items of that slot in the panel's order (src/hud). This one
+// counts them in the order of the item list.
 Titem* getslotitem() {
-    return nullptr;
+    if (localplayer == nullptr || slotsel[0] == 0) return nullptr;
+    Titem* found = nullptr;
+    int entry = 0;
+    itemlist.each([&](Titem& it) {
+        const bool inslot =
+            it.id == 0 && it.player == localplayer->id && itemslot[itemindex(it.typ)] == slotsel[0];
+        if (!inslot) return true;
+        if (entry++ != slotsel[1]) return true;
+        found = &it;
+        return false;
+    });
+    return found;
 }
 
 void resethudstate() {

@@ -1,53 +1,289 @@
+// The primary attack: the attack key's dispatch by the held weapon, the
+// instant-hit shot of firearms, the laser and the flamethrower, and melee.
+//
+// The host decides: it paces each player's attacks with his fire timer,
+// keeps at most five shots that a client sent too early (the player's frame
+// fires them once the timer allows), fires through the shot trace, which
+// applies the damage, tells every other joined player (message 7: byte
+// attacker id, unreliable) and runs the hook "attack". A client plays its
+// own attack at once, without damage, and asks the server (message 7 with no
+// fields); it replays another player's attack from the server's message with
+// the effects only, trusting neither the remote player's timer nor his clip.
+//
+// A shot, a hook or a kill can free the attacker: every function holds the
+// record while it runs and asks whether it is still listed after each call
+// that can free it; a burst stops once the weapon is no longer the one it
+// began with.
 #include "rules/attack.h"
 
+#include "base/framestate.h"
 #include "base/reset.h"
-#include "base/standins.h"
+#include "base/state.h"
+#include "core/media.h"
+#include "core/svsettings.h"
+#include "game/items.h"
 #include "game/player.h"
+#include "game/sound.h"
+#include "hud/hud.h"
+#include "net/sendto.h"
+#include "platform/sys.h"
+#include "rules/actions.h"
+#include "rules/build.h"
+#include "rules/projattack.h"
+#include "rules/round.h"
+#include "rules/weaponcommon.h"
+#include "script/lua.h"
+#include "world/freeline.h"
+#include "world/map.h"
+#include "world/particles.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace fw {
 
 Ttimer attack2timer;
 
-// Stand-in: dispatches the attack by the held weapon's type to firing,
-// melee, mines, projectiles, the bomb plant or the portal gun, with its
-// checks of round, health, team and weapon (src/rules/attack.cpp). This one
-// notes the call.
+using namespace weapons;
+
+namespace {
+
+constexpr int bombtype = 55, minetype = 77, lasermine = 87, portalgun = 88, wrench = 74, chainsaw = 85;
+
+const std::string firerequest(1, char(7));
+
+std::string firemessage(int id) {
+    return std::string{char(7), char(id & 255)};
+}
+
+void soundat(const audio::SoundPtr& s, const Tpl& p, int extra) {
+    playsoundat(s, pixelint(p.x), pixelint(p.y), 1.0f, extra);
+}
+
+// The dry fire of an empty clip: the click, and a second's wait.
+void dryfire(Tpl& p) {
+    if (p.reload != 0) return;
+    soundat(snd_wempty, p, 0);
+    arm(p.firetimer, 1000);
+}
+
+// Reloads the local player's emptied clip at once when there is anything to
+// load.
+void autoreload(int id) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || p != localplayer || p->weapon == nullptr || p->weapon->ammoin != 0) return;
+    if (p->weapon->ammo > 0 || mp_infammo[1] == 1) reload(id, 1, 1);
+}
+
+// One burst, shotgun blast or single shot of the held weapon `w`, taking its
+// rounds. The host's burst is tighter and harder than the picture a client
+// draws of it. False when the shooter left or the weapon changed on the way.
+bool firerounds(Tpl& p, Titem* w, int kind) {
+    const int t = w->typ;
+    const bool host = hosting == 1;
+    const bool remote = !host && &p != localplayer;
+    const auto still = [&] { return playerlist.live(&p) && p.weapon == w; };
+    const auto fire = [&](int offset, int damage) {
+        p.shoot(kind, offset, damage, -1, 0);
+        return still();
+    };
+    const auto round = [&] {
+        p.decammo();
+        return true;
+    };
+    switch (t) {
+    case 2:  // Glock
+    case 39: // Famas
+        if (w->mode == 1) {
+            const double share = host ? 0.65 : 0.7;
+            const int damage = truncint(double(column(itemdmg, t)) * share);
+            const int spread = host ? 4 : 5;
+            if (!fire(host ? 0 : sys::rand(-10, 10), damage) || !round()) return false;
+            for (int side : {10, -10}) {
+                if (p.getammo() <= 0 && !remote) break;
+                if (!fire(side + sys::rand(-spread, spread), damage) || !round()) return false;
+            }
+            return true;
+        }
+        break;
+    case 10: // M3
+    case 11: // XM1014
+        for (int offset : {0, -5, 5, -9, 9})
+            if (!fire(offset, -1)) return false;
+        return round();
+    case 31: // SG552
+    case 33: // Aug
+        return fire(0, w->mode == 1 ? itemdmg_z1[size_t(t)] : -1) && round();
+    case 34: // Scout
+    case 35: // AWP
+    case 36: // G3SG1
+    case 37: // SG550
+        return fire(0, w->mode == 1   ? itemdmg_z1[size_t(t)]
+                       : w->mode == 2 ? itemdmg_z2[size_t(t)]
+                                      : -1) &&
+               round();
+    default:
+        break;
+    }
+    return fire(0, -1) && round();
+}
+
+// What a shot sounds like: silenced weapons carry less far on the host.
+void shotsound(const Tpl& p, int t, int weaponmode) {
+    const bool host = hosting == 1;
+    if (t == 1 && weaponmode != 0)
+        soundat(snd_uspsilenced, p, host ? 700 : 0);
+    else if (t == 32 && weaponmode != 0)
+        soundat(snd_m4a1silenced, p, host ? 600 : 0);
+    else
+        soundat(itemsound[itemindex(t)], p, 0);
+}
+
+} // namespace
+
 int attackkey(int id, int origin) {
-    notestandin("attackkey", id, origin);
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr) return 0;
+
+    // With the slot selection open the key picks the weapon instead.
+    if (origin == 1 && p == localplayer && slotsel[0] != 0) {
+        p->reload = 0;
+        if (const Titem* chosen = getslotitem()) {
+            const int type = chosen->typ;
+            playsound(snd_wpnselect, 1.0f);
+            selectweapon(id, type, 255, 1);
+            if ((p = Tpl::get(id)) != nullptr) {
+                arm(p->firetimer, 400);
+                p->firebuffer = 0;
+            }
+        }
+        slotsel[0] = slotsel[1] = 0;
+        return 0;
+    }
+
+    if (roundlive <= 0 || p->weapon == nullptr || p->health <= 0 || p->team < 1 || p->team > 3) return 0;
+    p->net_idletimer = 0;
+    if (p->weapon->typ != bombtype && p->proc != 0) {
+        stopproc(*p);
+        if ((p = Tpl::get(id)) == nullptr || p->weapon == nullptr) return 0;
+    }
+    const int t = p->weapon->typ;
+    if (t == 0) return 0;
+    const int slot = itemslot[itemindex(t)];
+
+    if (t < 41 || (t >= 90 && t <= 100)) {
+        shoot(*p, origin, 0);
+    } else if (slot == 3) {
+        melee(*p, origin, 1);
+        p = Tpl::get(id);
+        if (p != nullptr && p == localplayer && heldtype(*p) == wrench) buildplacing = 0;
+    } else if (t == minetype || t == lasermine) {
+        // Only the side that pressed the key builds: a replayed attack is
+        // none of this machine's business.
+        if (origin == 1 && p->reload == 0 && runout(p->firetimer)) {
+            build(id, p->team, t == minetype ? 20 : 21, p->tilex, p->tiley, 0, 0, 0, 0, 1);
+            if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 400);
+        }
+    } else if (t == 45) {
+        shoot(*p, origin, 2);
+    } else if (t == 46) {
+        shoot(*p, origin, 3);
+    } else if (t >= 47 && t <= 49) {
+        projattack(*p, origin);
+    } else if (t == bombtype) {
+        bombplant(*p, 1, origin, 0, 0, 0, 0);
+    } else if (t == portalgun) {
+        if (p == localplayer && runout(p->firetimer)) {
+            portalfire(id, 1, mousex + viewx, mousey + viewy, 1);
+            if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 500);
+        }
+    } else if (slot == 4 || (slot == 6 && p->weapon->ammoin > 0)) {
+        projattack(*p, origin);
+    }
     return 0;
 }
-// Stand-in: fires the held weapon through the shot trace, paces it, sends
-// message 7 and runs the hook "attack" (src/rules/attack.cpp). This one
-// notes the call.
+
 int shoot(Tpl& player, int origin, int mode) {
-    notestandin("shoot", player.id, origin, mode);
+    const auto keep = playerlist.share(&player);
+    Tpl& p = player;
+    if (!playerlist.live(&p) || p.weapon == nullptr) return 0;
+    const bool host = hosting == 1;
+    const bool local = &p == localplayer;
+    const int id = p.id;
+
+    if (host) {
+        if (!runout(p.firetimer)) {
+            p.firebuffer = std::min(5, p.firebuffer + 1);
+            return 0;
+        }
+        if (p.getammo() <= 0) {
+            dryfire(p);
+            return 0;
+        }
+    } else {
+        if (local && !runout(p.firetimer)) return 0;
+        if (local && p.getammo() <= 0) {
+            dryfire(p);
+            return 0;
+        }
+    }
+
+    p.reload = 0;
+    Titem* w = p.weapon;
+    const int t = w->typ;
+    shotsound(p, t, w->mode);
+    const int recoil = itemrecoil[itemindex(t)];
+    if (recoil > 0) p.recoil = float(recoil) + float(sys::rnd(0, 1));
+    if (!firerounds(p, w, mode) && !playerlist.live(&p)) return 0;
+    if (p.weapon == w) arm(p.firetimer, column(itemrate, t) * 40);
+
+    if (host) {
+        sendtoothers(id, firemessage(id), 0);
+        callhook("attack", {id});
+    } else if (origin == 1) {
+        sendtoserver(firerequest, 0);
+    }
+    autoreload(id);
     return 0;
 }
-// Stand-in: the melee swing through the shot trace, its sound and slash,
-// message 7 and the hook "attack" (src/rules/attack.cpp). This one notes the
-// call.
+
 int melee(Tpl& player, int origin, int mode) {
-    notestandin("melee", player.id, origin, mode);
-    return 0;
-}
-// Stand-in: switches the weapon's mode (silencer, burst, zoom, laser colour),
-// the heavy stab, the wrench's placement, the blue portal and the satchel
-// detonation (src/rules/attack.cpp). This one notes the call.
-int attack2(int id, int modevalue, int toggle) {
-    notestandin("attack2", id, modevalue, toggle);
-    return 0;
-}
-// Stand-in: starts, finishes or cancels a reload with its timer, sounds and
-// ammunition, and resets the portal gun's portals (src/rules/attack.cpp).
-// This one notes the call.
-int reload(int id, int kind, int origin) {
-    notestandin("reload", id, kind, origin);
-    return 0;
-}
-// Stand-in: makes the carried weapon the held one, sends message 9 and runs
-// the hook "select" (src/rules/attack.cpp). This one notes the call.
-int selectweapon(int id, int type, int mode, int origin) {
-    notestandin("selectweapon", id, type, mode, origin);
+    const auto keep = playerlist.share(&player);
+    Tpl& p = player;
+    if (!playerlist.live(&p)) return 0;
+    p.reload = 0;
+    const bool host = hosting == 1;
+    if (p.weapon == nullptr) return 0;
+    if (!runout(p.firetimer) && (host || &p == localplayer)) return 0;
+    const int id = p.id;
+    const int t = p.weapon->typ;
+    arm(p.firetimer, column(itemrate, t) * 40);
+
+    soundat(itemsound[itemindex(t)], p, 0);
+    if (t != chainsaw) {
+        p.knifeslash = 8;
+        p.shoot(mode, 0, -1, t, 0);
+        if (!playerlist.live(&p)) return 0;
+        Tp::Create(13, p.x, p.y, -1)->rot = p.rot;
+    } else {
+        p.shoot(mode, 0, -1, chainsaw, 0);
+        if (!playerlist.live(&p)) return 0;
+        const double r = std::isfinite(p.rot) ? double(p.rot) * std::numbers::pi / 180.0 : 0.0;
+        Tp* spark = Tp::Create(3, p.x + float(std::sin(r) * 10) + float(sys::rand(-2, 2)),
+                               p.y - float(std::cos(r) * 10) + float(sys::rand(-2, 2)), -1);
+        spark->a = float(sys::rnd(0.3, 0.6));
+        spark->sx = float(sys::rnd(0.4, 0.9));
+        spark->fx = float(sys::rnd(-0.2, 0.2));
+        spark->fy = float(sys::rnd(-0.2, 0.2));
+        spark->rots = float(sys::rnd(-0.5, 0.5));
+    }
+
+    if (host) {
+        sendtoothers(id, firemessage(id), 0);
+        callhook("attack", {id});
+    } else if (origin == 1) {
+        sendtoserver(firerequest, 0);
+    }
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
+#include "rules/round.h"
 #include "world/fog.h"
 
 #include <gtest/gtest.h>
@@ -77,22 +78,24 @@ class PlayerFrame : public ::testing::Test {
     Titem gun{.id = 1, .typ = 30, .player = 1, .ammo = 90, .ammoin = 30};
 };
 
+// A buffered shot is a real attack: it takes a round from the clip.
 TEST_F(PlayerFrame, BufferedShotsFireOneASecondWhileTheWeaponCanFire) {
+    roundlive = 1;
     Tpl& p = player(1, 1, 100);
     p.net_mode = 1;
     p.weapon = &gun;
     p.firetimer = Ttimer::set(0);
     p.firebuffer = 2;
     frame(0);
-    EXPECT_TRUE(calls("attackkey").empty()); // only in a frame with a second tick
+    EXPECT_EQ(gun.ammoin, 30); // only in a frame with a second tick
     frame(1);
-    EXPECT_EQ(calls("attackkey"), std::vector<std::string>{"attackkey 1 1"});
+    EXPECT_EQ(gun.ammoin, 29);
     EXPECT_EQ(p.firebuffer, 1);
     frame(1);
-    EXPECT_EQ(calls("attackkey").size(), 1u);
+    EXPECT_EQ(gun.ammoin, 28);
     EXPECT_EQ(p.firebuffer, 0);
     frame(1);
-    EXPECT_TRUE(calls("attackkey").empty());
+    EXPECT_EQ(gun.ammoin, 28);
 }
 
 TEST_F(PlayerFrame, ABufferedShotWaitsForItsTimerOrIsDropped) {
@@ -115,6 +118,7 @@ TEST_F(PlayerFrame, ABufferedShotWaitsForItsTimerOrIsDropped) {
         resetprocess();
         clockms = 100000;
         hosting = 1;
+        roundlive = 1;
         Tpl& p = player(1, 1, 100);
         gun.ammoin = c.ammoin;
         p.weapon = c.held ? &gun : nullptr;
@@ -125,7 +129,7 @@ TEST_F(PlayerFrame, ABufferedShotWaitsForItsTimerOrIsDropped) {
         p.firetimer = Ttimer::set(c.timerms);
         p.firebuffer = 3;
         frame(1);
-        EXPECT_EQ(int(calls("attackkey").size()), c.fired);
+        EXPECT_EQ(c.ammoin - gun.ammoin, c.fired); // each shot fired took a round
         EXPECT_EQ(p.firebuffer, c.left);
     }
 }

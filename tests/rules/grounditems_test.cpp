@@ -298,8 +298,10 @@ TEST_F(CombatItems, TheLocalPlayerTakesAPickedUpWeaponInHandWhenHeWantsTo) {
     collect(1, kevlar, 0, 0, 0, 0); // armour is never taken in hand
     lines selected;
     for (const std::string& c : takecalls())
-        if (c.rfind("selectweapon", 0) == 0) selected.push_back(c);
-    EXPECT_EQ(selected, lines{"selectweapon 1 30 255 1"});
+        if (c.rfind("sendtojoined 09 ", 0) == 0) selected.push_back(c);
+    EXPECT_EQ(selected, lines{"sendtojoined 09 01 1E 00 1"});
+    ASSERT_NE(Tpl::get(1)->weapon, nullptr);
+    EXPECT_EQ(Tpl::get(1)->weapon->typ, 30);
 }
 
 TEST_F(CombatItems, NoPickUpOfAnItemThatIsGoneOrByAPlayerWhoIsGone) {

@@ -322,7 +322,7 @@ TEST_F(CombatProjectiles, AnEmptyLauncherClicksAndTheLastRoundStartsAReload) {
     projattack(p, 1);
     EXPECT_EQ(flying().size(), 1u);
     EXPECT_EQ(p.weapon->ammoin, 0);
-    EXPECT_EQ(noted("reload"), lines{"reload 1 1 1"});
+    EXPECT_EQ(p.reload, 1); // the last round started a reload
 
     p.firetimer->reset(0);
     p.reload = 0;
@@ -398,7 +398,9 @@ TEST_F(CombatProjectiles, ACompletedPlantLaysTheBombAndTellsEveryone) {
     // id 1, kind 3, tile (5, 5), item 1, 35 seconds
     EXPECT_EQ(takecalls(),
               (lines{"add_center Bomb has been planted! 255 220 0 -1 0",
-                     "sendtojoined 1E 01 03 05 00 05 00 01 00 23 1", "selectweapon 1 50 255 0"}));
+                     "sendtojoined 1E 01 03 05 00 05 00 01 00 23 1", "sendtojoined 09 01 32 00 1"}));
+    ASSERT_NE(p.weapon, nullptr);
+    EXPECT_EQ(p.weapon->typ, 50); // the knife is taken up
     const Titem* planted = Titem::get(1);
     ASSERT_NE(planted, nullptr);
     EXPECT_EQ(planted->typ, 63);
@@ -467,8 +469,9 @@ TEST_F(CombatProjectiles, AClientReplaysThePlantTheServerSent) {
     Tpl& p = planter(0);
     p.proc = 0;
     bombplant(p, 3, 0, 7, 8, 12, 45);
-    EXPECT_EQ(takecalls(),
-              (lines{"add_center Bomb has been planted! 255 220 0 -1 0", "selectweapon 1 50 255 0"}));
+    EXPECT_EQ(takecalls(), (lines{"add_center Bomb has been planted! 255 220 0 -1 0"}));
+    ASSERT_NE(p.weapon, nullptr);
+    EXPECT_EQ(p.weapon->typ, 50); // the knife is taken up
     const Titem* planted = Titem::get(12);
     ASSERT_NE(planted, nullptr);
     EXPECT_EQ(planted->typ, 63);

@@ -42,8 +42,6 @@ const std::set<std::string> notraisedyet = {
     "serveraction",
     "rcon",
     "buy",
-    "select",
-    "reload",
     "usebutton",
     "use",
     "say",

@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
+#include "game/itemtable.h"
 #include "game/hostages.h"
 #include "game/itemtable.h"
 #include "game/items.h"
@@ -25,6 +26,7 @@
 #include "game/projectiles.h"
 #include "hooksites.h"
 #include "platform/files.h"
+#include "rules/attack.h"
 #include "rules/build.h"
 #include "rules/damage.h"
 #include "rules/grounditems.h"
@@ -228,6 +230,40 @@ std::vector<sitecase> hooksites() {
          }},
         {"buildattempt", "build", "1 1 6 5 9", 1, [](LuaHooks&) { return buildbarricade(); }},
         {"build", "build", "1 1 6 5 0 1", 1, [](LuaHooks&) { return buildbarricade(); }},
+        {"attack", "weapons", "1", 0,
+         [](LuaHooks&) {
+             defineitems();
+             roundlive = 1;
+             Titem::give(1, 30, 90, 30);
+             playerat(1, 1, 100, 100).setweapon(30, 0);
+             attackkey(1, 1);
+             return Tpl::get(1)->weapon->ammoin == 29;
+         }},
+        {"attack2", "weapons", "1 1", 0,
+         [](LuaHooks&) {
+             defineitems();
+             Titem::give(1, 1, 90, 12);
+             playerat(1, 2, 100, 100).setweapon(1, 0);
+             attack2(1, 1, 0);
+             return Tpl::get(1)->weapon->mode == 1;
+         }},
+        {"reload", "weapons", "1 1", 0,
+         [](LuaHooks&) {
+             defineitems();
+             Titem::give(1, 30, 90, 10);
+             playerat(1, 1, 100, 100).setweapon(30, 0);
+             reload(1, 1, 2);
+             return Tpl::get(1)->reload == 1;
+         }},
+        {"select", "weapons", "1 1 0", 0,
+         [](LuaHooks&) {
+             defineitems();
+             Titem::give(1, 30, 90, 10);
+             Titem::give(1, 1, 90, 10);
+             playerat(1, 1, 100, 100).setweapon(30, 0);
+             selectweapon(1, 1, 255, 1);
+             return Tpl::get(1)->weapon->typ == 1;
+         }},
         {"clientdata", "clientdata", "1 2 410 620", 0,
          [](LuaHooks&) {
              localplayer = &playerat(1, 1, 100, 100);
