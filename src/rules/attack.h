@@ -26,11 +26,14 @@ int shoot(Tpl& player, int origin, int mode);
 // The melee attack of the held weapon. Returns 0.
 int melee(Tpl& player, int origin, int mode);
 // The secondary attack: `toggle` 1 for the local key or a bot, 0 for a mode
-// received from the network (`modevalue`). Returns 1 when the key fired the
-// portal gun or set off satchel charges, else 0.
+// received from the network (`modevalue`), which a weapon takes only when it
+// is one of its own modes. Returns 1 when the key fired the portal gun or set
+// off satchel charges, else 0.
 int attack2(int id, int modevalue, int toggle);
 // A reload: kind 1 start, 2 finish, 3 cancel, 100 the portal gun's reset.
-// Returns 0.
+// `origin` 1 this machine's own (the key, a bot, the host's timer), 0 the
+// server's message on a client, 2 the host handling the player's own client,
+// which may only ask to start (1) or to reset its portals (100). Returns 0.
 int reload(int id, int kind, int origin);
 // Makes the carried weapon of that type the held one; mode 255 keeps the
 // weapon's mode (unzoomed). `origin` 1 local or host-made, 0 received from

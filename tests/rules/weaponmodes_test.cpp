@@ -264,73 +264,75 @@ TEST_F(CombatWeaponModes, AReloadMovesTheRoundsItCan) {
 TEST_F(CombatWeaponModes, RefusedReloads) {
     struct Case {
         const char* what;
-        std::function<void()> act;
-        int reload;
+        int team, typ, ammoin, ammo, reloading, health;
+        bool local;
+        int kind, origin;
+        int reload; // afterwards
         lines sent;
     };
     const Case cases[] = {
-        {"the host's own player with a full clip",
-         [] {
-             localplayer = &armed(1, 1, 30, 30, 90);
-             reload(1, 1, 1);
-         },
-         0,
-         {}},
+        {"the host's own player with a full clip", 1, 30, 30, 90, 0, 100, true, 1, 1, 0, {}},
         {"a remote full clip with spare rounds is trusted",
-         [] {
-             armed(1, 1, 30, 30, 90);
-             reload(1, 1, 2);
-         },
+         1,
+         30,
+         30,
+         90,
+         0,
+         100,
+         false,
+         1,
+         2,
          1,
          {"sendtojoined 10 01 01 1"}},
         {"a remote player without spare rounds is told to cancel",
-         [] {
-             armed(1, 1, 30, 10, 0);
-             reload(1, 1, 2);
-         },
+         1,
+         30,
+         10,
+         0,
+         0,
+         100,
+         false,
+         1,
+         2,
          0,
          {"sendtojoined 10 01 03 1"}},
         {"a remote player already reloading is told to cancel",
-         [] {
-             armed(1, 1, 30, 10, 10).reload = 1;
-             reload(1, 1, 2);
-         },
+         1,
+         30,
+         10,
+         10,
+         1,
+         100,
+         false,
+         1,
+         2,
          1,
          {"sendtojoined 10 01 03 1"}},
-        {"a weapon without a clip",
-         [] {
-             armed(1, 1, 50, 0, 0);
-             reload(1, 1, 2);
-         },
-         0,
-         {"sendtojoined 10 01 03 1"}},
+        {"a weapon without a clip", 1, 50, 0, 0, 0, 100, false, 1, 2, 0, {"sendtojoined 10 01 03 1"}},
         {"a finish while not reloading becomes a cancel",
-         [] {
-             armed(1, 1, 30, 10, 10);
-             reload(1, 2, 1);
-         },
+         1,
+         30,
+         10,
+         10,
+         0,
+         100,
+         false,
+         2,
+         1,
          0,
          {"sendtojoined 10 01 03 1"}},
-        {"a dead player",
-         [] {
-             armed(1, 1, 30, 10, 10).health = 0;
-             reload(1, 1, 2);
-         },
-         0,
-         {}},
-        {"a spectator",
-         [] {
-             armed(1, 0, 30, 10, 10);
-             reload(1, 1, 2);
-         },
-         0,
-         {}},
+        {"a dead player", 1, 30, 10, 10, 0, 0, false, 1, 2, 0, {}},
+        {"a spectator", 0, 30, 10, 10, 0, 100, false, 1, 2, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        c.act();
-        EXPECT_EQ(Tpl::get(1)->reload, c.reload);
+        Tpl& p = armed(1, c.team, c.typ, c.ammoin, c.ammo);
+        p.reload = c.reloading;
+        p.health = c.health;
+        if (c.local) localplayer = &p;
+        reload(1, c.kind, c.origin);
+        EXPECT_EQ(p.reload, c.reload);
         EXPECT_EQ(notes("sendto"), c.sent);
     }
 }
