@@ -3,24 +3,42 @@
 // under 0.5 ms), with the same blast through walls as the baseline of the
 // same run; and the free-line walk across the whole map, open and among
 // walls.
+//
+// MoveReports40: one hosting frame's movement reports from 32 players, each
+// 40 pixels from where the player stands, through the host's checks as the
+// receive handlers call them (movecheck, then antispeeder) with both speed
+// checks on (mp_antispeeder 1, mp_trace 3). Each report crosses two tile
+// borders, so the short path search runs and the tile between is entered;
+// the reports alternate down and up, and the clock steps far enough between
+// frames that none is clamped or counted as a cheat. Goal: under 0.2 ms a
+// frame. MoveReports8 is the baseline: the same frame with 8-pixel reports,
+// which are never walked, so the ratio shows what walking the long ones
+// costs.
+#include "app/reset.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "rules/damage.h"
+#include "rules/movecheck.h"
+#include "rules/round.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/path.h"
 #include "world/tiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -122,5 +140,79 @@ void BM_FreelineAmongWalls(benchmark::State& state) {
     clearscene();
 }
 BENCHMARK(BM_FreelineAmongWalls)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+using namespace fw;
+
+constexpr int players = 32;
+// A frame's clock step: 13 frames' allowance covers a 40-pixel report,
+// and a second holds no more than 4 reports (160 pixels, within a second's 181).
+constexpr int frameclock = 260;
+
+// An open 100 x 100 map on the host, in a live round, with both checks on
+// and 32 players in a row, each at y 63 (the last pixel row of tile 1).
+void movescene() {
+    resetprocess();
+    inittileclass();
+    defineitems();
+    mapwidth = mapheight = 99;
+    makemapgrids();
+    maptile.fill(mode_floor_dirt);
+    pathgridwritten();
+    hosting = 1;
+    roundlive = 1;
+    mp_antispeeder = 1;
+    mp_trace = 3;
+    clockms = 1000;
+    for (int id = 1; id <= players; ++id) {
+        Tpl* p = Tpl::add(0, id);
+        p->team = 1 + id % 2;
+        p->health = 100;
+        p->ping = 50;
+        p->x = float(48 + 96 * (id - 1));
+        p->y = 63;
+        p->tilex = int(p->x) / 32;
+        p->tiley = 1;
+    }
+}
+
+void moveframes(benchmark::State& state, float step) {
+    movescene();
+    std::vector<int> ids;
+    for (int id = 1; id <= players; ++id) ids.push_back(id);
+    int frame = 0;
+    int64_t accepted = 0;
+    for (auto _ : state) {
+        clockms += frameclock;
+        const float dy = frame++ % 2 == 0 ? step : -step;
+        for (int id : ids) {
+            Tpl* p = Tpl::get(id);
+            if (p == nullptr) continue;
+            const float x = p->x, y = p->y + dy;
+            if (movecheck(*p, x, y) == 1) {
+                ++accepted;
+                antispeeder(*p, x, y, 1);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * players);
+    // Every report of a frame accepted, and nobody taken for a cheat.
+    state.counters["accepted"] = benchmark::Counter(double(accepted), benchmark::Counter::kAvgIterations);
+    state.counters["listed"] = double(playerlist.size());
+    resetprocess();
+}
+
+void BM_MoveReports40(benchmark::State& state) {
+    moveframes(state, 40);
+}
+BENCHMARK(BM_MoveReports40)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveReports8(benchmark::State& state) {
+    moveframes(state, 8);
+}
+BENCHMARK(BM_MoveReports8)->Unit(benchmark::kMicrosecond);
 
 } // namespace
