@@ -66,13 +66,7 @@ class TileEntry : public ::testing::Test {
     }
     // An entity on its tile, marked in the grid of entity tiles.
     static Te& ent(int typ, int x, int y, std::vector<int> ints = {}) {
-        Te& e = Te::add();
-        e.typ = typ;
-        e.x = x;
-        e.y = y;
-        for (size_t i = 0; i < ints.size() && i < e.ints.size(); ++i) e.ints[i] = ints[i];
-        mapentity.set(x, y, 1);
-        return e;
+        return testing::entityat(typ, x, y, ints);
     }
     // An object standing on tile (tx, ty).
     static Tdo& object(int id, int typ, int tx, int ty, int team, int owner, int mode = 0) {

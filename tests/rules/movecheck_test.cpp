@@ -85,13 +85,7 @@ class CombatMove : public ::testing::Test {
     }
     // An entity on its tile, marked in the grid of entity tiles.
     static Te& ent(int typ, int x, int y, std::vector<int> ints = {}) {
-        Te& e = Te::add();
-        e.typ = typ;
-        e.x = x;
-        e.y = y;
-        for (size_t i = 0; i < ints.size() && i < e.ints.size(); ++i) e.ints[i] = ints[i];
-        mapentity.set(x, y, 1);
-        return e;
+        return testing::entityat(typ, x, y, ints);
     }
     // Walls everywhere but the row `y` from tile x1 to x2.
     static void corridor(int y, int x1, int x2) {

@@ -95,14 +95,9 @@ class LuaHooks : public TempFolder {
     }
     static Te& ent(int typ, int x, int y, std::vector<int> ints = {}, const std::string& name = "",
                    const std::string& trigger = "") {
-        Te& e = Te::add();
-        e.typ = typ;
-        e.x = x;
-        e.y = y;
+        Te& e = testing::entityat(typ, x, y, ints);
         e.name = name;
         e.trigger = trigger;
-        for (size_t i = 0; i < ints.size() && i < e.ints.size(); ++i) e.ints[i] = ints[i];
-        mapentity.set(x, y, 1);
         return e;
     }
     // A living player of the team at the centre of tile (tx, ty), coming

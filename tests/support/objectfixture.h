@@ -14,6 +14,7 @@
 #include "game/player.h"
 #include "platform/sys.h"
 #include "support/sendwatch.h"
+#include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -75,6 +76,18 @@ inline Tdo& objectat(int id, int typ, int tx, int ty, int team = 0, int mode = 0
     o->mode = mode;
     o->health = 100;
     return dolist.add(o);
+}
+
+// An entity on tile (x, y) with its first integer parameters, marked in the
+// grid of entity tiles.
+inline Te& entityat(int typ, int x, int y, const std::vector<int>& ints = {}) {
+    Te& e = Te::add();
+    e.typ = typ;
+    e.x = x;
+    e.y = y;
+    for (size_t i = 0; i < ints.size() && i < e.ints.size(); ++i) e.ints[i] = ints[i];
+    mapentity.set(x, y, 1);
+    return e;
 }
 
 // A living player of the team at map pixel (x, y), on that tile.
