@@ -356,7 +356,10 @@ TEST_F(CombatMove, TeleporterOnTheWayEndsAtItsExit) {
     EXPECT_EQ(p.y, 208);
     EXPECT_EQ(p.tilex, 7);
     EXPECT_EQ(p.tiley, 6);
-    for (const std::string& call : takecalls()) EXPECT_NE(call.rfind("sendtoplayer", 0), 0u) << call;
+    for (const std::string& call : takecalls()) {
+        EXPECT_NE(call.rfind("sendtoplayer 1 0A", 0), 0u) << call; // no correction
+        EXPECT_NE(call.rfind("sendtoplayer 1 0B", 0), 0u) << call;
+    }
 }
 
 // A tile on the way that removes the player, kills him or hands his id to
