@@ -44,8 +44,8 @@ constexpr int wrench = 74, mine = 77, lasermine = 87;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
-// Message 34 as the host announces it.
-std::string announced(int id, int team, int type, int tx, int ty, int mode, float rot, int money, int oid) {
+// Message 34 as the host announces it, and as the watch notes it.
+std::string message34(int id, int team, int type, int tx, int ty, int mode, float rot, int money, int oid) {
     Tudp_p m;
     m.wbyte(34);
     m.wbyte(id);
@@ -57,7 +57,10 @@ std::string announced(int id, int team, int type, int tx, int ty, int mode, floa
     m.wfloat(rot);
     m.wshort(money);
     m.wshort(oid);
-    return "sendtojoined " + hexbytes(m.d) + " 1";
+    return m.d;
+}
+std::string announced(int id, int team, int type, int tx, int ty, int mode, float rot, int money, int oid) {
+    return "sendtojoined " + hexbytes(message34(id, team, type, tx, ty, mode, rot, money, oid)) + " 1";
 }
 
 class CombatBuild : public ::testing::Test {
@@ -251,18 +254,7 @@ TEST_F(CombatBuild, ABuildIsAnnouncedToEveryJoinedPlayer) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), announced(3, 2, 10, 4, 4, 1, -12.25f, 700, 1));
     ASSERT_NE(q.con->lp, nullptr);
-    Tudp_p m;
-    m.wbyte(34);
-    m.wbyte(3);
-    m.wbyte(2);
-    m.wbyte(10);
-    m.wshort(4);
-    m.wshort(4);
-    m.wbyte(1);
-    m.wfloat(-12.25f);
-    m.wshort(700);
-    m.wshort(1);
-    EXPECT_EQ(q.con->lp->d, m.d);
+    EXPECT_EQ(hexbytes(q.con->lp->d), "22 03 02 0A 04 00 04 00 01 00 00 44 C1 BC 02 01 00");
     EXPECT_EQ(q.con->lp->id % 2, 0); // reliable
 }
 
@@ -403,6 +395,30 @@ TEST_F(CombatBuild, ALaserMineHangsOnTheWallThePlayerFaces) {
     Titem::give(1, lasermine, -1, -1);
     ask(21, 0, 5);
     EXPECT_EQ(outcome(), 255);
+}
+
+// The laser mine a player set down arms by itself once its 2.5 s are up.
+TEST_F(CombatBuild, ABuiltLaserMineArmsAfterTwoAndAHalfSeconds) {
+    Tpl& p = builder();
+    p.rot = 0;
+    Titem::give(1, lasermine, -1, -1);
+    wallat(5, 4);
+    ask(21, 5, 5);
+    ASSERT_NE(Tdo::get(1), nullptr);
+    // He steps out of the beam before it arms.
+    p.x = p.y = 9 * 32 + 16;
+    p.tilex = p.tiley = 9;
+    testing::takecalls();
+    clockms += 2499;
+    Tdo::draw_wall();
+    ASSERT_NE(Tdo::get(1), nullptr);
+    EXPECT_EQ(Tdo::get(1)->mode, 0);
+    EXPECT_EQ(testing::takecalls(), lines{});
+    clockms += 1;
+    Tdo::draw_wall();
+    ASSERT_NE(Tdo::get(1), nullptr);
+    EXPECT_EQ(Tdo::get(1)->mode, 1);
+    EXPECT_EQ(testing::takecalls(), lines{"sendtojoined 24 01 00 05 1"});
 }
 
 // A mine is set down on the player's own tile, one from his stack, and he
@@ -555,14 +571,7 @@ TEST_F(CombatBuild, AClientSendsItsRequest) {
     Tpl& p = builder();
     localplayer = &p;
     build(1, 1, 2, 6, 65535, 200, -45.5f, 0, 0, 1);
-    Tudp_p m;
-    m.wbyte(34);
-    m.wbyte(2);
-    m.wshort(6);
-    m.wshort(65535);
-    m.wbyte(200);
-    m.wfloat(-45.5f);
-    EXPECT_EQ(testing::takecalls(), (lines{"sendtoserver " + hexbytes(m.d) + " 1"}));
+    EXPECT_EQ(testing::takecalls(), (lines{"sendtoserver 22 02 06 00 FF FF C8 00 00 36 C2 1"}));
     EXPECT_TRUE(dolist.empty());
     EXPECT_EQ(p.money, 10000);
 }
@@ -694,6 +703,28 @@ TEST_F(CombatBuild, HostileRequestsChangeNothing) {
     EXPECT_EQ(Tdo::get(1000), nullptr);
 }
 
+// An entity of the type standing on tile (x, y).
+void entityon(int typ, int x, int y) {
+    Te& e = Te::add();
+    e.typ = typ;
+    e.x = x;
+    e.y = y;
+    mapentity.set(x, y, 1);
+}
+
+// A building-free area of w x h tiles from tile (x, y); `mines` 1 lets mines
+// and portals in.
+void area(int x, int y, int w, int h, int mines, int state) {
+    Te& e = Te::add();
+    e.typ = ent_info_nobuildings;
+    e.x = x;
+    e.y = y;
+    e.ints[0] = w;
+    e.ints[1] = h;
+    e.ints[2] = mines;
+    e.state = state;
+}
+
 // The place rule, one condition at a time.
 TEST_F(CombatBuild, CanbuildFollowsThePlaceRule) {
     Tpl& p = builder(1, 1, 5, 5);
@@ -712,68 +743,14 @@ TEST_F(CombatBuild, CanbuildFollowsThePlaceRule) {
         {"a wall", 6, 5, 0, [] { maptile.set(6, 5, mode_wall); }, 0},
         {"an obstacle", 6, 5, 0, [] { maptile.set(6, 5, mode_obstacle); }, 0},
         {"deadly ground", 6, 5, 0, [] { maptile.set(6, 5, mode_deadly_normal); }, 0},
-        {"a spawn point", 6, 5, 0,
-         [] {
-             Te& e = Te::add();
-             e.typ = ent_info_t;
-             e.x = 6;
-             e.y = 5;
-             mapentity.set(6, 5, 1);
-         },
-         0},
-        {"a bomb spot's own tile", 6, 5, 0,
-         [] {
-             Te& e = Te::add();
-             e.typ = 5;
-             e.x = 6;
-             e.y = 5;
-             mapentity.set(6, 5, 1);
-         },
-         1},
+        {"a spawn point", 6, 5, 0, [] { entityon(ent_info_t, 6, 5); }, 0},
+        {"a bomb spot's own tile", 6, 5, 0, [] { entityon(ent_info_bombspot, 6, 5); }, 1},
         {"inside a zone", 6, 5, 0, [] { mapentity.set(6, 5, 2); }, 0},
-        {"a building-free area", 6, 5, 0,
-         [] {
-             Te& e = Te::add();
-             e.typ = ent_info_nobuildings;
-             e.x = 6;
-             e.y = 4;
-             e.ints[0] = 1;
-             e.ints[1] = 2;
-             e.ints[2] = 1;
-         },
-         0},
-        {"an area that allows mines, for a mine", 6, 5, 1,
-         [] {
-             Te& e = Te::add();
-             e.typ = ent_info_nobuildings;
-             e.x = 6;
-             e.y = 4;
-             e.ints[0] = 1;
-             e.ints[1] = 2;
-             e.ints[2] = 1;
-         },
-         1},
-        {"an area that forbids mines", 6, 5, 1,
-         [] {
-             Te& e = Te::add();
-             e.typ = ent_info_nobuildings;
-             e.x = 6;
-             e.y = 5;
-             e.ints[0] = 1;
-             e.ints[1] = 1;
-         },
-         0},
-        {"a switched off area", 6, 5, 0,
-         [] {
-             Te& e = Te::add();
-             e.typ = ent_info_nobuildings;
-             e.x = 6;
-             e.y = 5;
-             e.ints[0] = 1;
-             e.ints[1] = 1;
-             e.state = 1;
-         },
-         1},
+        {"a building-free area", 6, 5, 0, [] { area(6, 4, 1, 2, 1, 0); }, 0},
+        {"an area that allows mines, for a mine", 6, 5, 1, [] { area(6, 4, 1, 2, 1, 0); }, 1},
+        {"an area that forbids mines", 6, 5, 1, [] { area(6, 5, 1, 1, 0, 0); }, 0},
+        {"an area beside it", 6, 5, 0, [] { area(7, 5, 3, 3, 0, 0); }, 1},
+        {"a switched off area", 6, 5, 0, [] { area(6, 5, 1, 1, 0, 1); }, 1},
         {"an object on it", 6, 5, 0, [] { testing::objectat(3, 20, 6, 5); }, 0},
         {"an image on it", 6, 5, 0, [] { testing::objectat(3, 40, 6, 5); }, 0},
         {"a teammate on it", 6, 5, 0, [] { testing::playerat(2, 1, 6 * 32 + 16, 5 * 32 + 16); }, -1},
