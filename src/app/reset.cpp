@@ -62,6 +62,7 @@
 #include "rules/attack.h"
 #include "rules/damage.h"
 #include "rules/round.h"
+#include "rules/servermenu.h"
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/fog.h"
@@ -99,6 +100,7 @@ void resetprocess() {
     resetround();
     resetattack();
     resetexplosions();
+    resetservermenu();
     resetsendto();
     resetlua();
     resetluahooks();

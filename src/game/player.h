@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,9 @@ struct Tpl {
     int votekick = 0;
     std::string votemap;
     int lastvote = 0;
+    // Host: the title of the script menu last sent to this player, whose
+    // buttons alone he may report; none before the first.
+    std::optional<std::string> menutitle;
     int temp = 0;
     int sortval = 0;
     std::vector<int> givestuff;

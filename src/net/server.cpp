@@ -7,6 +7,7 @@
 #include "net/server.h"
 
 #include "base/color.h"
+#include "base/standins.h"
 #include "base/state.h"
 #include "core/conlog.h"
 #include "core/lang.h"
@@ -119,8 +120,10 @@ void startserver() {
 }
 
 // Stand-in: frees the map, loads the named one and tells every client to
-// follow (src/net/server.cpp).
-void changemap(int, int, const std::string&) {}
+// follow (src/net/server.cpp). This one notes the call.
+void changemap(int mode, int announce, const std::string& name) {
+    notestandin("changemap", mode, announce, name);
+}
 
 // Stand-in: draws the map change's fade and, once every client confirmed or
 // 7.5 seconds passed, restarts the server on the new map or reconnects the

@@ -1,4 +1,13 @@
 // Kick and map votes.
+//
+// A vote lives in the voter's record (`votekick`, `votemap`) until he
+// withdraws or changes it, its target leaves, or he leaves; `lastvote`
+// allows one vote each 15 seconds. Message 43 carries a client's vote to the
+// host (byte kind 1 kick or 2 map; short string: the target, or the map) and
+// the host's answer back (byte 101 kick or 102 map state to everybody, text
+// "voter,target" or "voter,map"; or byte 0 and a refusal code to the voter).
+// Every count reads the live player list again, so a voter who left or was
+// kicked earlier in the same count no longer counts.
 #pragma once
 
 #include <string>

@@ -44,15 +44,14 @@ void cycleerror() {
     conmsg(color_red + "ERROR: failed to load mapcycle from '" + mapcyclepath() + "'");
 }
 
-// The name without its extension (a dot in a folder part is no extension).
+} // namespace
+
 std::string noextension(const std::string& name) {
     const size_t dot = name.find_last_of('.');
     const size_t sep = name.find_last_of("/\\");
     if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name;
     return left(name, static_cast<int>(dot));
 }
-
-} // namespace
 
 std::string mapcyclepath() {
     return sysfolder + "\\mapcycle.cfg";

@@ -19,6 +19,8 @@ std::vector<std::string> readmapcycle();
 // The map after the current one (sv_map as configured); the first map when
 // the current one is not in the cycle; the current one when the cycle is empty.
 std::string nextmap();
+// The name without its extension (a dot in a folder part is no extension).
+std::string noextension(const std::string& name);
 // 1 when the name (its extension removed) is a map of the cycle.
 int inmapcycle(const std::string& name);
 // The commands text of a map's cycle line, "" when there is none.

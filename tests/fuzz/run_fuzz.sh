@@ -74,6 +74,23 @@ seed_textbox_fuzz() {
 # Script API calls: an input makes at most 64 calls of at most 6 bytes.
 options_lua_fuzz=(-max_len=384)
 
+# Script menus: a button byte, a menu text of any length and a reported
+# title; a few of the texts scripts write to start from.
+options_servermenu_fuzz=(-max_len=4096)
+seed_servermenu_fuzz() {
+  printf '\x03Shop@b,Rifle|2500,Pistol|800,(Knife|0),Grenade\\|s|300' >"$corpus/shop"
+  printf '\x00Info@i,A,\\|,B|\\(x\\),(|),||' >"$corpus/escapes"
+  printf '\x02Admin,Kick all\x01Admin' >"$corpus/report"
+}
+
+# Votes: records of flags, kind, length and text; a round of kick votes and
+# one of announcements to start from.
+options_vote_fuzz=(-max_len=1024)
+seed_vote_fuzz() {
+  printf '\x12\x01\x015\x0a\x01\x014\x0e\x01\x014' >"$corpus/kicks"
+  printf '\x01\x65\x032,3\x01\x66\x062,yard\x01\x00\x03nvp' >"$corpus/shown"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

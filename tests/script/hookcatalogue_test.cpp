@@ -48,8 +48,6 @@ const std::set<std::string> notraisedyet = {
     "sayteam",
     "radio",
     "spray",
-    "vote",
-    "menu",
     "flashlight",
     "bombdefuse",
     "bombexplode",

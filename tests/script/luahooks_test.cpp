@@ -32,6 +32,8 @@
 #include "rules/grounditems.h"
 #include "rules/projattack.h"
 #include "rules/round.h"
+#include "rules/servermenu.h"
+#include "rules/vote.h"
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -263,6 +265,19 @@ std::vector<sitecase> hooksites() {
              playerat(1, 1, 100, 100).setweapon(30, 0);
              selectweapon(1, 1, 255, 1);
              return Tpl::get(1)->weapon->typ == 1;
+         }},
+        {"vote", "votes", "1 1 2", 0,
+         [](LuaHooks&) {
+             playerat(1, 1, 100, 100);
+             playerat(2, 1, 200, 100);
+             vote(1, 1, "2", 0);
+             return Tpl::get(1)->votekick == 2;
+         }},
+        {"menu", "votes", "1 Shop 3", 0,
+         [](LuaHooks&) {
+             localplayer = &playerat(1, 1, 100, 100);
+             servermenu(0, "Shop,A,B,C", 255, 1);
+             return servermenu(1, "Shop", 3, 1) == 0;
          }},
         {"clientdata", "clientdata", "1 2 410 620", 0,
          [](LuaHooks&) {

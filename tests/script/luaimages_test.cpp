@@ -430,8 +430,18 @@ TEST_F(LuaImages, ATurnLastsTheTimeItWasGiven) {
 // ---- menu -------------------------------------------------------------------------
 
 TEST_F(LuaImages, MenuOpensTheServerMenuOfThePlayer) {
+    auto p = std::make_shared<Tpl>();
+    p->id = 3;
+    p->con = Tudp_con::Create(0x7F000001, 40003);
+    p->net_mode = 1;
+    playerlist.add(p);
     ASSERT_TRUE(run("menu(3, 'Shop@b,Rifle|$300,(Knife)')"));
-    EXPECT_EQ(takecalls(), lines{"servermenu 3 Shop@b,Rifle|$300,(Knife) 255 1"});
+    Tudp_p m;
+    m.wbyte(235);
+    m.wbyte(3);
+    m.wstr("Shop@b,Rifle|$300,(Knife)");
+    m.wbyte(255);
+    EXPECT_EQ(takecalls(), lines{"sendtoplayer 3 " + hexbytes(m.d) + " 1"});
     for (const char* call : {"menu('x', 'Title')", "menu(3)", "menu()"}) {
         SCOPED_TRACE(call);
         EXPECT_FALSE(run(call));
