@@ -60,4 +60,15 @@ void resettimers() {
     clearvalues(timerlastclock);
 }
 
+bool timerdue(const std::shared_ptr<Ttimer>& t, int32_t slack) {
+    return !t || clocksub(clockms, t->time) >= -slack;
+}
+
+void resettimer(std::shared_ptr<Ttimer>& t, int32_t ms) {
+    if (t)
+        t->reset(ms);
+    else
+        t = Ttimer::set(ms);
+}
+
 } // namespace fw

@@ -73,6 +73,12 @@ extern int32_t timerlastclock;
 // Frees every timer and forgets the last clock, as at program start.
 void resettimers();
 
+// Whether a record's timer has run out, or will within `slack` ms; a record
+// without the timer counts as run out.
+bool timerdue(const std::shared_ptr<Ttimer>& t, int32_t slack);
+// The record's timer set to run out in `ms`, made when the record has none.
+void resettimer(std::shared_ptr<Ttimer>& t, int32_t ms);
+
 // The clock `ms` milliseconds after `time`, and the milliseconds from
 // `earlier` to `time`, both wrapping as the 32-bit clock does.
 inline int32_t clockadd(int32_t time, int32_t ms) {

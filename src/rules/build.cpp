@@ -182,10 +182,7 @@ bool walltile(int64_t tx, int64_t ty) {
 // firing for the item's rate, on the host and on the builder's own client.
 void setdownmine(Tpl& p, int item) {
     const int32_t ms = int32_t(std::clamp<int64_t>(int64_t(itemrate[itemindex(item)]) * 40, 0, INT32_MAX));
-    if (p.firetimer)
-        p.firetimer->reset(ms);
-    else
-        p.firetimer = Ttimer::set(ms);
+    resettimer(p.firetimer, ms);
     Titem::removeone(p.id, item);
     p.knifeslash = 8;
 }

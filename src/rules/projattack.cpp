@@ -84,17 +84,6 @@ float dcos(float deg) {
     return float(std::cos(double(deg) * std::numbers::pi / 180.0));
 }
 
-bool timerdue(const std::shared_ptr<Ttimer>& t, int32_t slack) {
-    return !t || clocksub(clockms, t->time) >= -slack;
-}
-
-void resettimer(std::shared_ptr<Ttimer>& t, int32_t ms) {
-    if (t)
-        t->reset(ms);
-    else
-        t = Ttimer::set(ms);
-}
-
 bool remote(const Tpl& p) {
     return &p != localplayer && p.bot == 0;
 }

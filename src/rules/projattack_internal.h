@@ -31,11 +31,6 @@ bool launcher(int type);
 float dsin(float deg);
 float dcos(float deg);
 
-// Whether the timer has run out, or will within `slack` ms; no timer counts
-// as run out.
-bool timerdue(const std::shared_ptr<Ttimer>& t, int32_t slack);
-// The timer set to run out in `ms`, made when the record has none.
-void resettimer(std::shared_ptr<Ttimer>& t, int32_t ms);
 // On the host: a player on another machine (neither ours nor a bot).
 bool remote(const Tpl& p);
 // The message to every joined player but one.

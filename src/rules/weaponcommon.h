@@ -18,7 +18,7 @@ namespace fw::weapons {
 
 // A record made outside Tpl::add has no timer yet: that counts as run out.
 inline bool runout(const std::shared_ptr<Ttimer>& t) {
-    return projectile::timerdue(t, 0);
+    return timerdue(t, 0);
 }
 inline bool runout(const Ttimer& t) {
     return clocksub(clockms, t.time) >= 0;
@@ -26,7 +26,7 @@ inline bool runout(const Ttimer& t) {
 // Sets the timer `ms` from now; a script may give a weapon a rate or a
 // reload time whose milliseconds no timer can hold.
 inline void arm(std::shared_ptr<Ttimer>& t, int64_t ms) {
-    projectile::resettimer(t, static_cast<int32_t>(std::clamp<int64_t>(ms, 0, INT32_MAX)));
+    resettimer(t, static_cast<int32_t>(std::clamp<int64_t>(ms, 0, INT32_MAX)));
 }
 
 // The held weapon's type, 0 with none.
