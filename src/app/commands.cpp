@@ -19,6 +19,7 @@
 #include "hud/hud.h"
 #include "net/server.h"
 #include "online/vorx.h"
+#include "rules/buy.h"
 #include "rules/round.h"
 #include "script/lua.h"
 

@@ -29,6 +29,8 @@
 #include "online/vorx.h"
 #include "platform/input.h"
 #include "rules/actions.h"
+#include "rules/bomb.h"
+#include "rules/buy.h"
 #include "rules/attack.h"
 #include "rules/projattack.h"
 #include "rules/round.h"
@@ -135,10 +137,10 @@ bool localplayerframe() {
     if (lp->proc == 1 && heldattack == 0) {
         framestep("bombplant");
         bombplant(*lp, 2, 1, 0, 0, 0, 0);
-    } else if ((lp->proc == 2 || lp->proc == 3) && (helduse == 0 || roundclock.time == 0)) {
+    } else if ((lp->proc == 2 || lp->proc == 3) && (helduse == 0 || !bombplanted())) {
         lp->proc = 0;
         framestep("bombevent");
-        bombevent(*lp, 4, 1, 0, 0, 0, 0);
+        bombevent(lp, 4, 1);
     }
     if (localplayer == nullptr) return !gamegone();
 

@@ -59,9 +59,12 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/sys.h"
+#include "rules/actions.h"
 #include "rules/attack.h"
+#include "rules/buy.h"
 #include "rules/damage.h"
 #include "rules/round.h"
+#include "rules/roundstart.h"
 #include "rules/servermenu.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -98,6 +101,9 @@ void resetprocess() {
     resetpath();
     resetfreeline();
     resetround();
+    resetroundstart();
+    resetbuy();
+    resetactions();
     resetattack();
     resetexplosions();
     resetservermenu();

@@ -24,11 +24,13 @@
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/actions.h"
+#include "rules/bomb.h"
 #include "rules/attack.h"
 #include "rules/projattack.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
-#include "rules/playerstate.h"
+#include "rules/spawn.h"
+#include "rules/team.h"
 #include "rules/playervalues.h"
 #include "world/fog.h"
 #include "world/lighting/smartlighting.h"
@@ -159,7 +161,7 @@ bool tick(Tpl& p) {
         if (sv_gamemode[1] == 4 && p.team == 2 && p.health <= 0) {
             const int64_t wait = std::max<int64_t>(5000, int64_t(mp_respawndelay[1]) * 1000);
             if (!p.respawn || clocksub(clockms, p.respawn->time) >= wait) {
-                spawnplayer(p.id, -1, 0, 0, 0);
+                spawnplayer(p.id, nullptr, 1, -1, -1);
                 if (!listed(p)) return false;
             }
         }
@@ -187,7 +189,7 @@ bool tick(Tpl& p) {
         if (p.proc == 1 && passed(p.proctimer, planttime))
             bombplant(p, 3, 1, 0, 0, 0, 0);
         else if ((p.proc == 2 && passed(p.proctimer, 10000)) || (p.proc == 3 && passed(p.proctimer, 5000)))
-            bombevent(p, 5, 1, 0, 0, 0, 0);
+            bombevent(&p, 5, 1);
         if (!listed(p)) return false;
     }
     return true;

@@ -15,7 +15,7 @@
 
 #include "base/state.h"
 #include "platform/sys.h"
-#include "rules/actions.h"
+#include "rules/bomb.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"

@@ -22,7 +22,7 @@
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "platform/sys.h"
-#include "rules/actions.h"
+#include "rules/bomb.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/grounditems.h"

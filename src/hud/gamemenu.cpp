@@ -47,6 +47,11 @@ void Thud_msg::freeall() {}
 void Thud_msg::add_center(const std::string& text, int r, int g, int b, int time, int reuse) {
     notestandin("add_center", text, r, g, b, time, reuse);
 }
+// Stand-in: queues the line in the action queue, dropping the oldest past
+// five, and prints it to the console (src/hud). This one notes the call.
+void Thud_msg::add_action(const std::string& text, int r, int g, int b, int time) {
+    notestandin("add_action", text, r, g, b, time);
+}
 // Stand-in: adds the line to the chat queue (src/hud). This one notes the call.
 void Thud_msg::add_chat(int id, const std::string& text, int r, int g, int b, int time) {
     notestandin("add_chat", id, text, r, g, b, time);
@@ -61,6 +66,27 @@ void Thud_msg::add_money(int amount, int time) {
 // (src/hud). This one notes the call.
 void Thud_msg::add_kill(int killer, int weapon, int victim, int icon, const std::string& text) {
     notestandin("add_kill", killer, weapon, victim, icon, text);
+}
+
+// Stand-in: hides the server information window and empties its box
+// (src/gui). This one notes the call.
+void serverinfoclose() {
+    notestandin("serverinfoclose");
+}
+// Stand-in: scrolls the box to its top and shows the window on top with the
+// title (src/gui). This one notes the call.
+void serverinfoopen(const std::string& title) {
+    notestandin("serverinfoopen", title);
+}
+// Stand-in: adds a line to the server information box (src/gui). This one
+// notes the call.
+void serverinfoline(const std::string& line) {
+    notestandin("serverinfoline", line);
+}
+// Stand-in: appends the line to the open remote-control window's box and
+// scrolls to its end (src/gui). This one notes the call.
+void rconwindowline(const std::string& line) {
+    notestandin("rconwindowline", line);
 }
 
 void resetgamemenu() {

@@ -47,12 +47,23 @@ extern Tbriefingtext briefingtext;
 // Empties the map information box.
 void resetgamemenu();
 
+// The server information window: hidden with its box emptied, shown on top
+// with a title, or given one more line.
+void serverinfoclose();
+void serverinfoopen(const std::string& title);
+void serverinfoline(const std::string& line);
+// Appends a line of remote-control output to the remote-control window's box
+// while that window is open.
+void rconwindowline(const std::string& line);
+
 struct Thud_msg {
     // Empties the HUD's message queues.
     static void freeall();
     // Queues a centre-screen text in colour (r, g, b) for `time` ms (-1 the
     // default time); `reuse` 1 lets it take the place of the text shown.
     static void add_center(const std::string& text, int r, int g, int b, int time, int reuse);
+    // Queues an action line in colour (r, g, b) and prints it to the console.
+    static void add_action(const std::string& text, int r, int g, int b, int time);
     // Adds a chat line of player `id` (0 the server) in colour (r, g, b) for `time` ms.
     static void add_chat(int id, const std::string& text, int r, int g, int b, int time);
     // Shows a change of the local player's money for `time` (callers pass

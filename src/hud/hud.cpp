@@ -1,5 +1,6 @@
 #include "hud/hud.h"
 
+#include "base/standins.h"
 #include "base/reset.h"
 #include "core/binds.h"
 #include "game/dynobj.h"
@@ -60,6 +61,19 @@ Titem* getslotitem() {
         return false;
     });
     return found;
+}
+
+// Stand-in: clears every sector of the damage indicator (src/hud). This
+// one notes the call and clears them.
+void cleardmgindicator() {
+    notestandin("cleardmgindicator");
+    for (float& d : damagedirections) d = 0;
+}
+// Stand-in: draws the scoreboard box with a section per team (src/hud). This
+// one notes the call.
+int drawscores() {
+    notestandin("drawscores");
+    return 0;
 }
 
 void resethudstate() {

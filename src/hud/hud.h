@@ -40,6 +40,10 @@ extern float buildrot;
 // The damage indicator: one strength per 22.5-degree sector around the local
 // player, 1.0 when hurt from there, fading to 0.
 extern float damagedirections[16];
+// Clears the damage indicator.
+void cleardmgindicator();
+// Draws the scoreboard (before the automatic screenshot of a round start).
+int drawscores();
 
 // No view, nobody followed, as at program start.
 void resethudstate();

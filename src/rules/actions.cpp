@@ -1,9 +1,33 @@
 #include "rules/actions.h"
 
+#include "base/reset.h"
 #include "base/standins.h"
-#include "game/player.h"
 
 namespace fw {
+
+int usetilex, usetiley;
+
+// Stand-in: uses the hostage, bomb, button or supply building ahead of the
+// player, or applies a received use (src/rules/actions.cpp). This one notes
+// the call.
+int use(int id, int mode, int a, int b, int c, int send) {
+    notestandin("use", id, mode, a, b, c, send);
+    return 0;
+}
+
+// Stand-in: sprays the player's logo (src/rules/actions.cpp). This one notes
+// the call.
+int spray(int id, int x, int y, int colour, int send) {
+    notestandin("spray", id, x, y, colour, send);
+    return 0;
+}
+
+// Stand-in: switches the flashlight (src/rules/actions.cpp). This one notes
+// the call.
+int flashlight(int id, int state, int send) {
+    notestandin("flashlight", id, state, send);
+    return 0;
+}
 
 // Stand-in: renames a player: the hook "name", the rename message and its
 // network message (src/rules/actions.cpp). This one notes the call.
@@ -11,34 +35,8 @@ void setname(int id, const std::string& name, int send, int forced) {
     notestandin("setname", id, name, send, forced);
 }
 
-// Stand-in: uses the button, hostage, bomb or door ahead of the player
-// (src/rules/actions.cpp).
-int use(int, int, int, int, int, int) {
-    return 0;
-}
-// Stand-in: the bomb's events: explosion, defuse start and end, and with
-// kind 4 the aborted defuse (src/rules/actions.cpp).
-int bombevent(Tpl&, int, int, int, int, int, int) {
-    return 0;
-}
-// Stand-in: for the local player aborts a running plant through the bomb
-// plant and a running defuse through the bomb event; then proc becomes 0
-// (src/rules/actions.cpp). This one notes the call and clears proc.
-void stopproc(Tpl& player) {
-    notestandin("stopproc", player.id);
-    player.proc = 0;
-}
-// Stand-in: shows the effect here and, on the host, sends it to the
-// players (src/rules/actions.cpp). This one notes the call.
-int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const std::string& text) {
-    notestandin("fx", kind, a, b, c, d, red, green, blue, text);
-    return 0;
-}
-// Stand-in: checks the buy zone, time, money and slot, then gives the item
-// and takes the price; refusals are shown as centre texts
-// (src/rules/actions.cpp).
-int buy(int, int, int, int, int) {
-    return 0;
+void resetactions() {
+    clearvalues(usetilex, usetiley);
 }
 
 } // namespace fw

@@ -1,32 +1,30 @@
-// Player actions decided by the game rules.
+// Small player actions: the use key (message 26), the spray (28), the
+// flashlight (57) and the name change (238). The host validates, applies,
+// runs the hook and tells everybody; a client sends its request (`send` 1)
+// and applies the server's (`send` 0).
 #pragma once
 
 #include <string>
 
 namespace fw {
 
-struct Tpl;
+// The tile of the supply building whose menu is open.
+extern int usetilex, usetiley;
 
-// Renames a player (the hook "name", the rename message). `send` is 1 when
-// the local player asks, so that a client sends the request to the server;
-// `forced` is 1 for renames that neither the rename limit nor a dead player
-// may hold back (scripts, a deferred name applied once the player lives).
+// The use key (mode 0 looks ahead), or a received use of `mode` with its
+// values a, b, c. Returns 0.
+int use(int id, int mode, int a, int b, int c, int send);
+// Sprays the player's logo at (x, y) in palette colour `colour` (a zombie
+// heals nearby zombies instead). Returns 0.
+int spray(int id, int x, int y, int colour, int send);
+// Switches the player's flashlight to `state`. Returns 0.
+int flashlight(int id, int state, int send);
+// Renames a player. `forced` 1 for renames that neither the rename limit
+// nor a dead player may hold back (scripts, a deferred name applied once the
+// player lives). Id 255 and 254 show the server's refusal and deferral.
 void setname(int id, const std::string& name, int send, int forced);
 
-// The local player's actions that the game frame runs from the held keys.
-// Each is shared by both sides: the host decides and applies, a client sends
-// the request (`send` 1).
-// Uses what lies ahead: buttons, hostages, the bomb, doors.
-int use(int id, int x, int y, int mode, int flag, int send);
-// A bomb event; kind 4 aborts a defuse.
-int bombevent(Tpl& player, int kind, int send, int a, int b, int c, int d);
-// Aborts the plant or defuse the player is running.
-void stopproc(Tpl& player);
-// A visual or sound effect for everybody (kind 3: a teleport of player a
-// from object b to object c). Returns 0.
-int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const std::string& text);
-// Buys an item for a player; `queue` 1 for the rebuy and autobuy path.
-// Refusals are reported by buy itself.
-int buy(int id, int type, int a, int send, int queue);
+// No supply menu open, as at program start.
+void resetactions();
 
 } // namespace fw

@@ -27,7 +27,7 @@
 #include "hud/hud.h"
 #include "net/sendto.h"
 #include "platform/sys.h"
-#include "rules/actions.h"
+#include "rules/bomb.h"
 #include "rules/build.h"
 #include "rules/projattack.h"
 #include "rules/round.h"

@@ -24,6 +24,7 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/attack.h"
+#include "rules/messages.h"
 #include "rules/round.h"
 #include "script/bots.h"
 #include "script/lua.h"
@@ -78,20 +79,6 @@ bool hostplant(int id, int& itemid, int& countdown) {
     return planted && Tpl::get(id) != nullptr;
 }
 
-std::string message30(int id, int kind, int tilex, int tiley, int itemid, int countdown) {
-    Tudp_p m;
-    m.wbyte(30);
-    if (id != 0) m.wbyte(id);
-    m.wbyte(kind);
-    if (id != 0 && kind == 3) {
-        m.wshort(tilex);
-        m.wshort(tiley);
-        m.wshort(itemid);
-        m.wbyte(countdown);
-    }
-    return m.d;
-}
-
 } // namespace
 
 int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemid, int timer) {
@@ -112,7 +99,7 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
     } else if (kind == 3) {
         if (hosting == 1) {
             if (p->proc != 1 || !p->proctimer || clocksub(clockms, p->proctimer->time) < planttime ||
-                bombtimer.time != 0)
+                bombstate != bomb_none)
                 return 0;
             p->proc = 0;
             changed = hostplant(id, itemid, countdown);
@@ -134,6 +121,7 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
             p->bomb = 0;
             playsound(snd_radio[radiobombplanted], 1.0f);
             Thud_msg::add_center("Bomb has been planted!", 255, 220, 0, -1, 0);
+            bombstate = bomb_planted;
             bombtimer.reset(0);
             bombbeeptimer.reset(0);
         }

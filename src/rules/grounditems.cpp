@@ -30,7 +30,7 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
-#include "rules/actions.h"
+#include "rules/bomb.h"
 #include "rules/attack.h"
 #include "script/lua.h"
 #include "world/entities.h"

@@ -38,8 +38,10 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/chat.h"
+#include "rules/buy.h"
 #include "rules/grounditems.h"
-#include "rules/playerstate.h"
+#include "rules/messages.h"
+#include "rules/team.h"
 #include "rules/playervalues.h"
 #include "rules/round.h"
 #include "script/lua.h"
@@ -220,12 +222,7 @@ void killinformation(const Tpl& v, const Tpl& k) {
     if (&v == localplayer) {
         Thud_msg::add_chat(0, text, 255, 220, 0, -1);
     } else if (v.con != nullptr && v.net_mode == 1) {
-        Tudp_p m;
-        m.wbyte(240);
-        m.wbyte(0);
-        m.wbyte(1);
-        m.wstr(text);
-        sendtoplayer(v.id, m.d, 1);
+        sendtoplayer(v.id, message240(0, 1, text), 1);
     }
 }
 

@@ -15,9 +15,11 @@ int localalive;
 int roundsplayed;
 int tscore, ctscore;
 int tstreak, ctstreak;
-Ttimer roundclock;
+Ttimer phasetimer;
+Ttimer maptimer;
+int clockmin, clocksec;
+int bombstate;
 Ttimer bombbeeptimer;
-int localteam3flag;
 int roundendmode;
 int roundenddelay;
 Ttimer roundendtimer;
@@ -29,12 +31,6 @@ float flashalpha;
 float screenshake;
 int nightvision;
 
-std::vector<std::string> autobuyqueue;
-int autobuyactive;
-int autobuyrunning;
-std::vector<int> rebuylist;
-int rebuy;
-
 // Stand-in: runs the round's phases: the freeze time, the buy time, the
 // round's end by time, by the win conditions or by a pending round end, and
 // the next round's start (src/rules/round.cpp). This one sets localalive,
@@ -44,14 +40,20 @@ void roundtimer() {
     localalive = lp != nullptr && lp->health > 0 && lp->team > 0 ? 1 : 0;
 }
 
-void roundend(int code, int delay) {
+void roundend(int code, int delay, int mode) {
     if (roundendmode != 0) return;
     // The announcement runs before the code is pending, so that its hook
     // sees the round still running.
     chatmsg(0, 20, std::to_string(code), 1, 0);
     roundendtimer.reset(0);
     roundenddelay = delay;
-    roundendmode = code;
+    roundendmode = mode != 0 ? mode : code;
+}
+
+// Stand-in: restarts the round at once (code 5) or after `seconds` with a
+// centre message (src/rules/round.cpp). This one notes the call.
+void restartround(int seconds) {
+    notestandin("restartround", seconds);
 }
 
 // Stand-in: counts the living players of each side and ends the round when
@@ -69,10 +71,9 @@ void checkhostages() {
 }
 
 void resetround() {
-    clearvalues(roundlive, localalive, roundsplayed, tscore, ctscore, tstreak, ctstreak, roundclock, bombbeeptimer);
-    clearvalues(roundenddelay, roundendtimer, roundkills, bombtimer, bombplanter);
-    clearvalues(localteam3flag, roundendmode, flashalpha, screenshake, nightvision, autobuyactive, rebuy);
-    clearvalues(autobuyqueue, autobuyrunning, rebuylist);
+    clearvalues(roundlive, localalive, roundsplayed, tscore, ctscore, tstreak, ctstreak, phasetimer, maptimer);
+    clearvalues(clockmin, clocksec, bombstate, bombtimer, bombbeeptimer, bombplanter);
+    clearvalues(roundendmode, roundenddelay, roundendtimer, roundkills, flashalpha, screenshake, nightvision);
 }
 
 } // namespace fw

@@ -1,4 +1,5 @@
-// The round state and the local screen effects of the game rules.
+// The round: its clock, its end and the scores it leaves, and the local
+// screen effects of the game rules.
 #pragma once
 
 #include "base/timer.h"
@@ -13,44 +14,59 @@ extern int localalive; // 1 while the local player lives in a team
 extern int roundsplayed;
 extern int tscore, ctscore;
 extern int tstreak, ctstreak;
-extern Ttimer roundclock; // time 0 while the round clock does not run
+// Reset at the round start and again when the freeze time ends: it measures
+// the freeze time, then the round (and buy) time.
+extern Ttimer phasetimer;
+// Reset when the map starts and at a game restart; the time limit runs on it.
+extern Ttimer maptimer;
+// The HUD clock, never negative: the freeze time, the round time left or the
+// planted bomb's countdown.
+extern int clockmin, clocksec;
+
+// The planted bomb. Its state is kept apart from the time it was planted, so
+// that a plant at any clock value counts down. Once a round: planted counts
+// down; exploded is an explosion that happened (the planter's score counts
+// it); silenced is an explosion a script cancelled: no countdown, no end.
+enum bombstates { bomb_none = 0, bomb_planted = 1, bomb_exploded = 2, bomb_silenced = 3 };
+extern int bombstate;
+extern Ttimer bombtimer; // the moment of the plant, while bombstate is bomb_planted
 extern Ttimer bombbeeptimer;
-extern int localteam3flag;
-extern int roundendmode; // 0 no round end pending; 1 T win, 2 CT win, 3 draw, 5 restart
-// The pending round end: the round clock carries it out roundenddelay ms
-// after roundendtimer was reset.
+extern int bombplanter; // who planted it
+
+extern int roundendmode; // the pending round-end code; 0 none
+// The pending round end: the round clock starts the next round
+// roundenddelay ms after roundendtimer was reset.
 extern int roundenddelay;
 extern Ttimer roundendtimer;
-extern int roundkills;   // deaths since the round start
-extern Ttimer bombtimer; // the planted bomb: time 0 none, -1 exploded this round
-extern int bombplanter;  // who planted it
+extern int roundkills; // deaths since the round start
 
 extern float flashalpha;
 extern float screenshake;
 extern int nightvision;
 
-// Buying: the queued purchases of the local player, carried out one per
-// game frame. The autobuy queue holds command lines ("" for an entry done)
-// and runs while autobuyactive is 1, autobuyrunning being 1 while one of its
-// lines runs; the rebuy queue holds item types (0 for an entry done) and
-// runs while rebuy is 1, once the autobuy queue is done.
-extern std::vector<std::string> autobuyqueue;
-extern int autobuyactive;
-extern int autobuyrunning;
-extern std::vector<int> rebuylist;
-extern int rebuy;
+// True while the planted bomb counts down.
+inline bool bombplanted() {
+    return bombstate == bomb_planted;
+}
 
 // The round clock, called first in every game frame: the round's phases,
 // its end and the next round; and localalive, for the frame that follows.
 void roundtimer();
 // Ends the round with `code` after `delay` ms, unless a round end is
-// already pending: the announcement first, then the pending code.
-void roundend(int code, int delay);
+// already pending: the announcement of `code` first, then the pending
+// mode, which is `mode` when given (a flag capture announces 40 and leaves 1
+// pending) and else the code itself.
+void roundend(int code, int delay, int mode = 0);
+// The round restart of the restart commands and the map's game action:
+// with 0 seconds at once (code 5), else after that many seconds with a
+// centre message in place of the announcement. Nothing while a round end is
+// pending.
+void restartround(int seconds);
 // The elimination check after a death or leave (`join` 0) or a player's
 // joining a team (1): ends the round when a side is out (host).
 void checkwin(int join);
-// After a rescue: ends the round as the Counter-Terrorists' win once no
-// hostage is left to rescue (host).
+// After a rescue: ends the round as team 2's win once no hostage is left to
+// rescue and more than half were rescued (host).
 void checkhostages();
 
 // No round, no scores, no effects, as at program start.

@@ -34,7 +34,7 @@
 #include "hud/hud.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
-#include "rules/actions.h"
+#include "rules/bomb.h"
 #include "rules/build.h"
 #include "rules/projattack.h"
 #include "rules/weaponcommon.h"

@@ -34,7 +34,7 @@ namespace {
 // One call of a bot script function, handed to the protected body.
 struct botcall {
     const char* name;
-    const int* args;
+    const hookarg* args;
     size_t count;
     bool failed; // the function ran into an error
     std::string error;
@@ -48,7 +48,15 @@ int botcallbody(lua_State* L) {
     lua_getglobal(L, c->name);
     // A server without the bot script has no bots to tell.
     if (lua_isnil(L, -1)) return 0;
-    for (size_t i = 0; i < c->count; ++i) lua_pushinteger(L, c->args[i]);
+    for (size_t i = 0; i < c->count; ++i) {
+        const hookarg& a = c->args[i];
+        if (a.k == hookarg::text)
+            lua_pushlstring(L, a.s.data(), a.s.size());
+        else if (a.k == hookarg::boolean)
+            lua_pushboolean(L, a.i);
+        else
+            lua_pushinteger(L, a.i);
+    }
     if (lua_pcall(L, int(c->count), 0, 0) == 0) return 0;
     c->failed = true;
     size_t len = 0;
@@ -61,7 +69,7 @@ int botcallbody(lua_State* L) {
 
 } // namespace
 
-bool callbotscript(const char* name, std::initializer_list<int> args) {
+bool callbotscript(const char* name, std::initializer_list<hookarg> args) {
     if (luastate == nullptr || bot_freeze != 0) return false;
     botcall c{name, args.begin(), args.size(), false, {}};
     if (!luaentry(botcallbody, &c)) return false;
@@ -70,6 +78,20 @@ bool callbotscript(const char* name, std::initializer_list<int> args) {
     conmsg(color_red + "Freezing bots to stop Lua error msg flood! Use 'bot_freeze 0' to unfreeze bots!");
     bot_freeze = 1;
     return false;
+}
+
+// The bots react to radio lines through the script's ai_hear_radio alone.
+void botradio(int, int) {}
+
+// Stand-in: resets the AI state of every living bot (src/script/bots.cpp).
+// This one notes the call.
+void resetbots() {
+    notestandin("resetbots");
+}
+// Stand-in: resets one bot's AI state (src/script/bots.cpp). This one notes
+// the call.
+void resetbot(int id) {
+    notestandin("resetbot", id);
 }
 
 void botheardradio(int id, int radio) {

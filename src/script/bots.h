@@ -1,6 +1,8 @@
 // Bots: names, adding and removing, and the per-frame driver.
 #pragma once
 
+#include "script/lua.h"
+
 #include <initializer_list>
 
 namespace fw {
@@ -20,12 +22,20 @@ void botitemscan(int id);
 // The bots hear player `id`'s radio message `radio`: the bot script's
 // ai_hear_radio, while the bots are not frozen.
 void botheardradio(int id, int radio);
-// Calls the bot script's global function `name` with integer arguments in a
+// The bots' own reaction to player `id`'s radio line `radio`, besides the
+// script's.
+void botradio(int id, int radio);
+// Resets the AI state of every living bot (round start), or of one bot
+// (spawn).
+void resetbots();
+void resetbot(int id);
+
+// Calls the bot script's global function `name` with its arguments in a
 // protected call, while a script state exists, the bots are not frozen and
 // the script defines the function. A failing call prints the function's error and freezes the bots, so that
 // one broken script does not flood the console every frame. True when the
 // call ran without an error.
-bool callbotscript(const char* name, std::initializer_list<int> args);
+bool callbotscript(const char* name, std::initializer_list<hookarg> args);
 // Sets the bot's mission goal to the tile of a random map entity of type
 // `enttype` (filtered by `state` and `aistate`, -1 any), or (-100, -100)
 // when there is none.

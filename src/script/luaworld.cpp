@@ -75,11 +75,7 @@ const field<gameview> gamefields[] = {
     {"winrow_ct", [](lua_State* L, const gameview&) { return pushnumber(L, ctstreak); }},
     {"nextmap", [](lua_State* L, const gameview&) { return pushmadetext(L, nextmaptext, nullptr); }},
     {"port", [](lua_State* L, const gameview&) { return pushmadetext(L, porttext, nullptr); }},
-    // The bomb's clock holds the moment of planting: 0 before, -1 after the explosion.
-    {"bombplanted",
-     [](lua_State* L, const gameview&) {
-         return pushbool(L, roundclock.time != 0 && roundclock.time != -1);
-     }},
+    {"bombplanted", [](lua_State* L, const gameview&) { return pushbool(L, bombplanted()); }},
 };
 
 // ---- map ------------------------------------------------------------------------------

@@ -13,7 +13,9 @@
 #include "game/player.h"
 #include "hud/gamemenu.h"
 #include "net/transfer.h"
+#include "rules/buy.h"
 #include "rules/round.h"
+#include "rules/roundstart.h"
 #include "script/bots.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -89,9 +91,10 @@ int freemap() {
     roundsplayed = 0;
     tscore = ctscore = 0;
     tstreak = ctstreak = 0;
-    roundclock.time = 0;
+    bombstate = bomb_none;
+    bombtimer.time = 0;
     bombbeeptimer.time = 0;
-    localteam3flag = 0;
+    playerescaped = 0;
     roundendmode = 0;
     return 0;
 }

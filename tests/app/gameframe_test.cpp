@@ -10,6 +10,8 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "rules/buy.h"
+#include "rules/round.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "world/freemap.h"
@@ -188,19 +190,19 @@ TEST_F(GameFrame, FlagsChooseTheSteps) {
          [](GameFrame& t) { t.living().proc = 2; },
          {"bombevent"},
          {"bombplant"}},
-        {"a stopped round clock aborts the defuse too",
+        {"no planted bomb aborts the defuse too",
          [](GameFrame& t) {
              t.living().proc = 3;
              helduse = 1;
-             roundclock.time = 0;
+             bombstate = bomb_none;
          },
          {"bombevent"},
          {}},
-        {"holding use with the clock running goes on defusing",
+        {"holding use with the bomb planted goes on defusing",
          [](GameFrame& t) {
              t.living().proc = 2;
              helduse = 1;
-             roundclock.time = 5000;
+             bombstate = bomb_planted;
          },
          {},
          {"bombevent"}},

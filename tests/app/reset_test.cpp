@@ -22,6 +22,7 @@
 #include "platform/audio.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
+#include "rules/buy.h"
 #include "rules/round.h"
 #include "world/lighting/slengine.h"
 #include "world/lighting/smartlighting.h"

@@ -8,6 +8,7 @@
 #include "game/player.h"
 #include "game/remotelist.h"
 #include "platform/sock.h"
+#include "rules/buy.h"
 
 #include <unistd.h>
 

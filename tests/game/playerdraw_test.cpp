@@ -245,7 +245,7 @@ TEST_F(PlayerFrame, ADeadCounterTerroristRespawnsAfterFiveSecondsInZombies) {
         EXPECT_TRUE(calls("spawnplayer").empty());
         clockms = 100000 + c.waitms;
         frame(1);
-        EXPECT_EQ(calls("spawnplayer"), std::vector<std::string>{"spawnplayer 1 -1 0 0 0"});
+        EXPECT_EQ(calls("spawnplayer"), std::vector<std::string>{"spawnplayer 1 0 1 -1 -1"});
     }
 }
 

@@ -407,6 +407,7 @@ TEST_F(CombatProjectiles, ACompletedPlantLaysTheBombAndTellsEveryone) {
     EXPECT_FLOAT_EQ(planted->x, 5);
     EXPECT_FLOAT_EQ(planted->y, 5);
     EXPECT_EQ(bombplanter, 1);
+    EXPECT_EQ(bombstate, bomb_planted);
     EXPECT_EQ(bombtimer.time, 50000);
     EXPECT_EQ(bombbeeptimer.time, 50000);
     EXPECT_EQ(p.proc, 0);
@@ -422,17 +423,21 @@ TEST_F(CombatProjectiles, ACompletedPlantLaysTheBombAndTellsEveryone) {
 TEST_F(CombatProjectiles, OnlyARunningPlantThatHasRunItsTimeCompletes) {
     struct row {
         const char* name;
-        int proc, ms, bombtime;
+        int proc, ms, bombstate, bombtime;
     };
-    for (const row r :
-         {row{"no plant running", 0, planttime, 0}, row{"a defuse running", 2, planttime, 0},
-          row{"a millisecond early", 1, planttime - 1, 0}, row{"a bomb planted already", 1, planttime, 40000},
-          row{"the bomb went off this round", 1, planttime, -1}}) {
+    for (const row r : {row{"no plant running", 0, planttime, bomb_none, 0},
+                        row{"a defuse running", 2, planttime, bomb_none, 0},
+                        row{"a millisecond early", 1, planttime - 1, bomb_none, 0},
+                        row{"a bomb planted already", 1, planttime, bomb_planted, 40000},
+                        row{"a bomb planted at clock 0", 1, planttime, bomb_planted, 0},
+                        row{"the bomb went off this round", 1, planttime, bomb_exploded, 40000},
+                        row{"a script silenced this round's bomb", 1, planttime, bomb_silenced, 40000}}) {
         SCOPED_TRACE(r.name);
         fresh();
         bombspot(5, 5);
         Tpl& p = planter(r.ms);
         p.proc = r.proc;
+        bombstate = r.bombstate;
         bombtimer.time = r.bombtime;
         bombplant(p, 3, 1, 0, 0, 0, 0);
         EXPECT_EQ(takecalls(), lines{});

@@ -54,10 +54,11 @@ TEST_F(LuaQueryWorld, GameValues) {
         {"game('bombplanted')", "false"},
     };
     EXPECT_THAT(luamismatches(cases), ::testing::IsEmpty());
-    // The bomb's clock holds the moment of planting, -1 after the explosion.
-    roundclock.time = 5000;
+    // Planted means a live countdown, whatever the clock read at the plant.
+    bombstate = bomb_planted;
+    bombtimer.time = 0;
     EXPECT_EQ(luaeval("game('bombplanted')"), "true");
-    roundclock.time = -1;
+    bombstate = bomb_exploded;
     EXPECT_EQ(luaeval("game('bombplanted')"), "false");
     ASSERT_EQ(udpopen(), 1);
     EXPECT_EQ(luaeval("game('port')"), "\"" + std::to_string(udpsocket()->GetLocalPort()) + "\"");

@@ -1,0 +1,20 @@
+// The bomb's events after a plant (message 30) and the effects the host
+// shows everybody (message 48).
+#pragma once
+
+#include <string>
+
+namespace fw {
+
+struct Tpl;
+
+// A bomb event: kind 4 the defuse aborted, 5 the bomb defused, 6 the bomb
+// exploded (no player). `send` 1 when this machine started the event.
+// Returns 0.
+int bombevent(Tpl* player, int kind, int send);
+// Aborts the plant or defuse the player is running.
+void stopproc(Tpl& player);
+// Shows an effect here and, on the host, sends it to the players. Returns 0.
+int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const std::string& text);
+
+} // namespace fw

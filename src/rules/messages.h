@@ -1,0 +1,19 @@
+// The writers of the game messages that several rules send, so that each
+// has one layout.
+#pragma once
+
+#include <string>
+
+namespace fw {
+
+// Message 30 `process`: from the host the player (id > 0) and the kind, and
+// for kind 3 the bomb's tile, its item id and the countdown seconds; from a
+// client (id 0) the kind alone.
+std::string message30(int id, int kind, int tilex, int tiley, int itemid, int countdown);
+// Message 240 `msg` from the host: the sender (0 the server), the kind and
+// the text.
+std::string message240(int sender, int kind, const std::string& text);
+// Message 240 `msg` from a client: the kind and the text.
+std::string message240toserver(int kind, const std::string& text);
+
+} // namespace fw

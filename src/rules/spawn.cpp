@@ -1,0 +1,27 @@
+#include "rules/spawn.h"
+
+#include "base/standins.h"
+#include "game/player.h"
+
+namespace fw {
+
+// Stand-in: places the player and, for a respawn, equips and pays him and
+// sends message 21 (src/rules/spawn.cpp). This one notes the call.
+void spawnplayer(int id, Tudp_p* packet, int respawn, int x, int y) {
+    notestandin("spawnplayer", id, packet != nullptr ? 1 : 0, respawn, x, y);
+}
+
+// Stand-in: runs the spawn hook with deferred console commands
+// (src/rules/spawn.cpp). This one answers "" (the mode's items).
+std::string spawnhook(int id) {
+    notestandin("spawnhook", id);
+    return {};
+}
+
+// Stand-in: gives the spawn items and the melee item
+// (src/rules/spawn.cpp). This one notes the call.
+void equipplayer(Tpl& p, const std::string& hookresult) {
+    notestandin("equipplayer", p.id, hookresult);
+}
+
+} // namespace fw
