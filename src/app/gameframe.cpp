@@ -79,7 +79,10 @@ int takerebuy() {
 }
 
 // One queued purchase: an autobuy line while that queue runs, else a rebuy.
+// A purchase waiting for the server's answer (state 2) holds both queues:
+// the next one may depend on it (a slot filled, the money left).
 void queuedpurchase() {
+    if (autobuyactive == 2 || rebuy == 2) return;
     if (autobuyactive == 1) {
         const std::string line = takeautobuy();
         if (line.empty()) {

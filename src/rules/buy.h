@@ -13,7 +13,10 @@ namespace fw {
 // while autobuyactive is 1, autobuyrunning being 1 while one of its lines
 // runs; the rebuy queue holds item types (0 for an entry done) and runs
 // while rebuy is 1, once the autobuy queue is done. Either state is 2 while
-// its purchase waits for the server's answer.
+// its purchase waits for the server's answer, and then neither queue gives
+// its next entry; the answer sets it back to 1, and a refusal that no later
+// purchase could pass (outside the zone, after the buy time, no buying on
+// the map, the VIP or a zombie) sets both to 0.
 extern std::vector<std::string> autobuyqueue;
 extern int autobuyactive;
 extern int autobuyrunning;

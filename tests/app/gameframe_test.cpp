@@ -5,7 +5,9 @@
 #include "support/scenesetup.h"
 
 #include "app/gameframe.h"
+#include "base/standins.h"
 #include "core/keys.h"
+#include "game/itemtable.h"
 #include "game/tween.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
@@ -338,6 +340,56 @@ TEST_F(GameFrame, AutobuyRunsBeforeRebuyOneEntryAFrame) {
     EXPECT_EQ(autobuyrunning, 0);
     EXPECT_EQ(autobuyqueue, (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(rebuylist, (std::vector<int>{0, 0, 0}));
+}
+
+// A purchase waiting for the server's answer (state 2) holds both queues;
+// the answer lets the replay go on with the next entry.
+TEST_F(GameFrame, AWaitingPurchaseHoldsBothQueuesUntilItsAnswer) {
+    struct Case {
+        int autobuy, rebuying;
+    };
+    const Case cases[] = {{2, 0}, {2, 1}, {0, 2}, {1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.autobuy) + " " + std::to_string(c.rebuying));
+        playerlist.freeall();
+        living();
+        autobuyactive = c.autobuy;
+        rebuy = c.rebuying;
+        autobuyqueue = {"testcount"};
+        rebuylist = {5};
+        const std::vector<std::string> steps = frame();
+        EXPECT_FALSE(has(steps, "autobuy"));
+        EXPECT_FALSE(has(steps, "buy"));
+        EXPECT_EQ(counted, 0);
+        EXPECT_EQ(autobuyactive, c.autobuy);
+        EXPECT_EQ(rebuy, c.rebuying);
+        EXPECT_EQ(autobuyqueue, std::vector<std::string>{"testcount"});
+        EXPECT_EQ(rebuylist, std::vector<int>{5});
+    }
+
+    // A client's rebuy through the real purchase: one request, then nothing
+    // until the server answers.
+    defineitems();
+    playerlist.freeall();
+    Tpl& p = living();
+    p.money = 16000;
+    autobuyactive = 0;
+    rebuy = 1;
+    rebuylist = {30, 57};
+    standincalls.clear();
+    frame();
+    EXPECT_EQ(rebuy, 2);
+    frame();
+    EXPECT_EQ(rebuylist, (std::vector<int>{0, 57}));
+    buy(1, 30, 13500, 0, 1);
+    EXPECT_EQ(rebuy, 1);
+    frame();
+    EXPECT_EQ(rebuy, 2);
+    EXPECT_EQ(rebuylist, (std::vector<int>{0, 0}));
+    std::vector<std::string> asked;
+    for (const std::string& l : standincalls)
+        if (l.rfind("sendtoserver 17 ", 0) == 0) asked.push_back(l);
+    EXPECT_EQ(asked, (std::vector<std::string>{"sendtoserver 17 1E 01 1", "sendtoserver 17 39 01 1"}));
 }
 
 TEST_F(GameFrame, AQueuedCommandMayEmptyOrRefillTheQueue) {

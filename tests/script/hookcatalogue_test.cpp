@@ -41,7 +41,6 @@ const std::set<std::string> notraisedyet = {
     "mapchange",
     "serveraction",
     "rcon",
-    "buy",
     "usebutton",
     "use",
     "say",

@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "rules/attack.h"
 #include "rules/build.h"
+#include "rules/buy.h"
 #include "rules/damage.h"
 #include "rules/grounditems.h"
 #include "rules/projattack.h"
@@ -155,6 +156,15 @@ std::vector<sitecase> hooksites() {
              Titem::give(1, 30, 60, 20);
              drop(1, 30, 0, 0, 0, 0, 0, 0, 0, 1);
              return Titem::gettype(30) != nullptr;
+         }},
+        {"buy", "items", "1 30", 1,
+         [](LuaHooks& t) {
+             defineitems();
+             t.ent(ent_info_t, 3, 4);
+             phasetimer.time = clockms;
+             mp_buytime = {1.0f, 1.0f};
+             playerat(1, 1, 3 * 32 + 16, 4 * 32 + 16).money = 3000;
+             return buy(1, 30, 0, 0, 0) == 1 && Titem::counttypeatplayer(1, 30) == 1;
          }},
         {"walkover", "items", "1 1 30 30 90 0", 1, pickup},
         {"collect", "items", "1 1 30 30 90 0", 0, pickup},

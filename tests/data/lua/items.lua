@@ -1,5 +1,6 @@
--- What players do with items on the ground: drop them, walk over them and
--- take them.
+-- What players do with items: buy them, drop them, walk over them and take
+-- them from the ground.
+watch("buy")
 watch("drop")
 watch("walkover")
 watch("collect")
