@@ -266,6 +266,18 @@ TEST_F(RoundsBuy, TheOldWeaponOfTheSlotIsDroppedBeforeTheNewOneComes) {
     EXPECT_EQ(carried(1, 30), 1);
 }
 
+TEST_F(RoundsBuy, ABuyerRemovedByHisOldWeaponsDropGetsNothing) {
+    testing::startscripts();
+    testing::watchhook("drop", "act('leave')", "leave", [] { Tpl::free(1); });
+    buyer(1, 1, 3000);
+    Titem::give(1, 38, 20, 35);
+    standincalls.clear();
+    EXPECT_EQ(buy(1, 30, 0, 0, 0), 0);
+    EXPECT_EQ(Tpl::get(1), nullptr);
+    EXPECT_EQ(carried(1, 30), 0);
+    EXPECT_EQ(sends(), lines{});
+}
+
 TEST_F(RoundsBuy, TheHostsOwnPurchaseShowsTheMoneyAndClosesTheMenu) {
     Tpl& p = buyer(1, 1, 3000);
     localplayer = &p;
