@@ -1,38 +1,296 @@
+// The spray, the flashlight and the name change. Each runs on the host
+// (validate, hook, apply, tell everybody) and on a client (ask the server,
+// apply what it says).
+//
+// Hooks may free the player they are about, so every step after a hook
+// looks him up again by id. Values from peers are held to what the record
+// can take: a spray colour to the palette's 0..7, a flashlight state to 0
+// or 1, a name to 100 characters.
+//
+// Messages (after the id byte):
+//   28 spray, client: byte kind 0, short x, short y, byte colour;
+//             host: byte player, then the same.
+//   57 flashlight, client: byte state; host: byte player, byte state.
+//   238 change name, client: sstr name; host: byte player, sstr name, where
+//             player 255 (refused) and 254 (held until the respawn) go to
+//             the asker alone with an empty name.
 #include "rules/actions.h"
 
 #include "base/reset.h"
-#include "base/standins.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/player.h"
+#include "game/sound.h"
+#include "hud/gamemenu.h"
+#include "net/packet.h"
+#include "net/sendto.h"
+#include "net/udpcon.h"
+#include "platform/sys.h"
+#include "rules/playervalues.h"
+#include "script/lua.h"
+#include "world/freeline.h"
+#include "world/map.h"
+#include "world/particles.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace fw {
 
 int usetilex, usetiley;
 
-// Stand-in: uses the hostage, bomb, button or supply building ahead of the
-// player, or applies a received use (src/rules/actions.cpp). This one notes
-// the call.
-int use(int id, int mode, int a, int b, int c, int send) {
-    notestandin("use", id, mode, a, b, c, send);
-    return 0;
+namespace {
+
+constexpr int zombiemode = 4;
+constexpr int spraywait = 20, zombiespraywait = 10; // seconds
+constexpr float sprayreach = 64;                    // a client's spray position, on each axis
+constexpr float healreach = 75;
+constexpr int healothers = 10, healself = 20;
+constexpr int sprayparticle = 15, bloodparticle = 24;
+constexpr int maxname = 100;
+constexpr int namerefused = 255, namedeferred = 254;
+constexpr int lang_namerefused = 639, lang_namedeferred = 640, lang_renamed = 641;
+const char* const defaultlogo = "tallowmere.bmp";
+constexpr int defaultlogocolour = 3;
+
+constexpr std::array<std::array<int, 3>, 8> spraypalette = {{
+    {255, 182, 24},
+    {0, 60, 255},
+    {0, 166, 255},
+    {0, 166, 0},
+    {255, 73, 0},
+    {123, 73, 0},
+    {99, 101, 99},
+    {33, 36, 33},
+}};
+
+bool alive(const Tpl& p) {
+    return p.health > 0 && p.team > 0;
 }
 
-// Stand-in: sprays the player's logo (src/rules/actions.cpp). This one notes
-// the call.
+bool zombie(const Tpl& p) {
+    return sv_gamemode[1] == zombiemode && p.team == 1;
+}
+
+std::string message28(int id, int x, int y, int colour) {
+    Tudp_p m;
+    m.wbyte(28);
+    if (id != 0) m.wbyte(id);
+    m.wbyte(0);
+    m.wshort(x);
+    m.wshort(y);
+    m.wbyte(colour);
+    return m.d;
+}
+
+std::string message57(int id, int state) {
+    Tudp_p m;
+    m.wbyte(57);
+    if (id != 0) m.wbyte(id);
+    m.wbyte(state);
+    return m.d;
+}
+
+std::string message238(int id, const std::string& name) {
+    Tudp_p m;
+    m.wbyte(238);
+    m.wbyte(id);
+    m.wsstr(name);
+    return m.d;
+}
+
+std::string message238toserver(const std::string& name) {
+    Tudp_p m;
+    m.wbyte(238);
+    m.wsstr(name);
+    return m.d;
+}
+
+// The corner of the tile the player stands on, where his logo goes.
+int tilecorner(float v) {
+    return pixeltile(v) * tilesize;
+}
+
+// What everybody sees of a spray at (x, y): a zombie's spit of blood, or the
+// player's logo in the palette's colour.
+void showspray(Tpl& p, int x, int y, int colour) {
+    if (zombie(p)) {
+        p.spraytimer = zombiespraywait;
+        playsoundat(snd_zmspray, x, y, 1.0f, 0);
+        if (gore > 0) {
+            Tp::groundblood(x, y, -1, -1, -1);
+            Tp::Create(bloodparticle, float(x), float(y), -1);
+            for (int i = 0; i < 10; ++i) {
+                Tp::sprayblood(x, y, sys::rand(1, 360), -1, -1, -1);
+                Tp::matp(3, x, y, sys::rand(1, 360), 2.0f);
+            }
+        }
+        return;
+    }
+    p.spraytimer = spraywait;
+    playsoundat(snd_sprayer, x, y, 1.0f, 0);
+    if (!p.spray) p.setspray(defaultlogo, defaultlogocolour);
+    Tp* s = Tp::Create(sprayparticle, float(x), float(y), -1);
+    s->img = p.spray;
+    const auto& rgb = spraypalette[size_t(std::clamp(colour, 0, 7))];
+    for (size_t i = 0; i < 3; ++i) s->col[i] = float(rgb[i]);
+}
+
+// A zombie's spray heals the wounded zombies around him, himself the most.
+void zombieheal(int id) {
+    const Tpl* sprayer = Tpl::get(id);
+    if (sprayer == nullptr) return;
+    const double sx = sprayer->x, sy = sprayer->y;
+    std::vector<int> wounded;
+    playerlist.each([&](Tpl& q) {
+        if (q.team == 1 && q.health > 0 && q.health < q.maxhealth &&
+            std::hypot(double(q.x) - sx, double(q.y) - sy) <= healreach)
+            wounded.push_back(q.id);
+    });
+    for (int who : wounded) {
+        const Tpl* q = Tpl::get(who);
+        if (q == nullptr || q->health <= 0 || q->health >= q->maxhealth) continue;
+        const int64_t healed = int64_t(q->health) + (who == id ? healself : healothers);
+        setplayer(who, 0, int(std::min<int64_t>(healed, q->maxhealth)));
+    }
+}
+
+bool farfrom(const Tpl& p, int x, int y) {
+    return !(std::fabs(double(x) - double(p.x)) <= sprayreach &&
+             std::fabs(double(y) - double(p.y)) <= sprayreach);
+}
+
+// The wanted name made unique among the other players: the player's own
+// name does not count as taken.
+std::string uniquename(Tpl& p, const std::string& wanted) {
+    std::string own;
+    own.swap(p.name);
+    std::string name = Tpl::getname(wanted);
+    own.swap(p.name);
+    return name;
+}
+
+// Tells the asker that his rename was refused or held back: on his screen
+// when he plays here, by message to his machine when he is joined.
+void answerrename(const Tpl& p, int code) {
+    if (&p == localplayer) {
+        if (code == namerefused)
+            Thud_msg::add_center(langline(lang_namerefused), 255, 0, 0, -1, 0);
+        else
+            Thud_msg::add_center(langline(lang_namedeferred), 255, 220, 0, -1, 0);
+    } else if (p.con != nullptr) {
+        sendtoplayer(p.id, message238(code, ""), 1);
+    }
+}
+
+void announcerename(const std::string& old, const std::string& now) {
+    const std::string line = old + " " + langline(lang_renamed) + " " + now;
+    Thud_msg::add_chat(0, line, 255, 220, 0, -1);
+    conmsg2(line);
+}
+
+} // namespace
+
 int spray(int id, int x, int y, int colour, int send) {
-    notestandin("spray", id, x, y, colour, send);
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || !alive(*p) || p->spraytimer > 0) return 0;
+    colour = std::clamp(colour, 0, 7);
+    if (hosting == 1) {
+        callhook("spray", {id});
+        if ((p = Tpl::get(id)) == nullptr || !alive(*p) || p->spraytimer > 0) return 0;
+    }
+    if (send == 1) {
+        x = tilecorner(p->x);
+        y = tilecorner(p->y);
+        colour = std::clamp(p->spraycol, 0, 7);
+    } else if (hosting == 1 && farfrom(*p, x, y)) {
+        x = tilecorner(p->x);
+        y = tilecorner(p->y);
+    }
+    if (zombie(*p)) {
+        x = pixelint(p->x);
+        y = pixelint(p->y);
+    }
+    showspray(*p, x, y, colour);
+    if (hosting == 1) {
+        if (zombie(*p)) zombieheal(id);
+        if (Tpl::get(id) != nullptr) sendtojoined(message28(id, x, y, colour), 1);
+    } else if (send == 1) {
+        sendtoserver(message28(0, x, y, colour), 1);
+    }
     return 0;
 }
 
-// Stand-in: switches the flashlight (src/rules/actions.cpp). This one notes
-// the call.
 int flashlight(int id, int state, int send) {
-    notestandin("flashlight", id, state, send);
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || !alive(*p) || mp_flashlight[1] != 1 || zombie(*p) || state < 0 || state > 1) return 0;
+    if (hosting != 1 && send == 1) {
+        // The light changes when the server's answer comes back.
+        sendtoserver(message57(0, state), 1);
+        return 0;
+    }
+    if (p->flashlight != state) {
+        p->flashlight = state;
+        playsoundat(snd_flashlight, pixelint(p->x), pixelint(p->y), 0.5f, 0);
+    }
+    if (hosting != 1) return 0;
+    callhook("flashlight", {id, state});
+    if (Tpl::get(id) != nullptr) sendtojoined(message57(id, state), 1);
     return 0;
 }
 
-// Stand-in: renames a player: the hook "name", the rename message and its
-// network message (src/rules/actions.cpp). This one notes the call.
-void setname(int id, const std::string& name, int send, int forced) {
-    notestandin("setname", id, name, send, forced);
+void setname(int id, const std::string& wanted, int send, int forced) {
+    std::string name = left(wanted, maxname);
+    if (id == namerefused) {
+        Thud_msg::add_center(langline(lang_namerefused), 255, 0, 0, -1, 0);
+        return;
+    }
+    if (id == namedeferred) {
+        Thud_msg::add_center(langline(lang_namedeferred), 255, 220, 0, -1, 0);
+        return;
+    }
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr) return;
+    if (hosting != 1) {
+        if (send == 1) {
+            sendtoserver(message238toserver(trim(name)), 1);
+        } else if (p->name != name) {
+            const std::string old = p->name;
+            p->name = name;
+            announcerename(old, name);
+        }
+        return;
+    }
+    name = trim(name);
+    if (name == p->name) return;
+    name = uniquename(*p, name);
+    if (name.empty() || name == p->name) return;
+    if (p->namechanges > 0 && forced != 1) {
+        answerrename(*p, namerefused);
+        return;
+    }
+    if (p->health <= 0 && forced != 1) {
+        p->namechangeto = name;
+        answerrename(*p, namedeferred);
+        return;
+    }
+    const std::string old = p->name;
+    const int veto = callhook("name", {id, old, name});
+    if ((p = Tpl::get(id)) == nullptr || veto == 1) return;
+    p->name = name;
+    p->namechanges += 1;
+    p->namechangeto.clear();
+    sendtojoined(message238(id, name), 1);
+    announcerename(old, name);
 }
 
 void resetactions() {

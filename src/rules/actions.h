@@ -11,6 +11,16 @@ namespace fw {
 // The tile of the supply building whose menu is open.
 extern int usetilex, usetiley;
 
+// What a use does, carried in message 26.
+enum usemodes : int {
+    use_nothing = 0,
+    use_hostagefollow = 1,
+    use_hostagestop = 2,
+    use_defuse = 3,
+    use_button = 100,
+    use_supply = 150,
+};
+
 // The use key (mode 0 looks ahead), or a received use of `mode` with its
 // values a, b, c. Returns 0.
 int use(int id, int mode, int a, int b, int c, int send);

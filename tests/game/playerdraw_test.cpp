@@ -299,9 +299,12 @@ TEST_F(PlayerFrame, APendingNameIsAppliedOnceOnTheHost) {
     p.namechangeto = "Newname";
     p.namechanges = 2;
     frame(1);
-    EXPECT_EQ(calls("setname"), std::vector<std::string>{"setname 1 Newname 1 1"});
+    EXPECT_EQ(p.name, "Newname");
     EXPECT_TRUE(p.namechangeto.empty());
-    EXPECT_EQ(p.namechanges, 0);
+    // The round's count starts afresh with the name it now takes.
+    EXPECT_EQ(p.namechanges, 1);
+    frame(1);
+    EXPECT_EQ(p.namechanges, 1);
 }
 
 TEST_F(PlayerFrame, ALookOutOfRangeDrawsAsTheFirstAndStaysSo) {

@@ -26,6 +26,7 @@
 #include "game/projectiles.h"
 #include "hooksites.h"
 #include "platform/files.h"
+#include "rules/actions.h"
 #include "rules/attack.h"
 #include "rules/build.h"
 #include "rules/buy.h"
@@ -313,6 +314,36 @@ std::vector<sitecase> hooksites() {
              playerat(1, 1, 176, 176);
              portalfire(1, 2, 300, 200, 1);
              return Tdo::getatpos(9, 6, -1) != nullptr;
+         }},
+        {"use", "actions", "1 0 0 0 0", 0,
+         [](LuaHooks&) {
+             roundlive = 1;
+             use(playerat(1, 2, 100, 100).id, 0, 0, 0, 0, 1);
+             return true;
+         }},
+        {"usebutton", "actions", "1 3 3", 0,
+         [](LuaHooks& t) {
+             t.ent(ent_trigger_use, 3, 3, {}, "", "a");
+             t.ent(ent_info_botnode, 1, 0, {}, "a");
+             use(playerat(1, 2, 3 * 32 + 16, 3 * 32 + 16).id, 0, 0, 0, 0, 1);
+             return Te::get(1, 0)->state == 1;
+         }},
+        {"spray", "actions", "1", 0,
+         [](LuaHooks&) {
+             spray(playerat(1, 1, 100, 100).id, 0, 0, 0, 1);
+             return Tpl::get(1)->spraytimer == 20;
+         }},
+        {"flashlight", "actions", "1 1", 0,
+         [](LuaHooks&) {
+             mp_flashlight = {1, 1};
+             flashlight(playerat(1, 2, 100, 100).id, 1, 1);
+             return Tpl::get(1)->flashlight == 1;
+         }},
+        {"name", "actions", "1 Alpha Neo", 1,
+         [](LuaHooks&) {
+             playerat(1, 1, 100, 100).name = "Alpha";
+             setname(1, "Neo", 1, 0);
+             return Tpl::get(1)->name == "Neo";
          }},
         {"bombplant", "projectiles", "1 5 5", 1,
          [](LuaHooks& t) {
