@@ -3,7 +3,12 @@
 #include "base/standins.h"
 
 #include "base/reset.h"
+#include "core/conlog.h"
+#include "core/settingsfiles.h"
+#include "core/svsettings.h"
 #include "game/player.h"
+#include "net/server.h"
+#include "world/mapcycle.h"
 #include "rules/chat.h"
 
 #include <string>
@@ -68,6 +73,14 @@ void checkwin(int join) {
 // This one notes the call.
 void checkhostages() {
     notestandin("checkhostages");
+}
+
+void changemapbylimit(const std::string& line) {
+    conmsg(line);
+    sv_map[0] = nextmap();
+    savesvmap();
+    changemap(0, 1, sv_map[0]);
+    sv_map[1] = sv_map[0];
 }
 
 void resetround() {

@@ -69,6 +69,11 @@ void checkwin(int join);
 // rescue and more than half were rescued (host).
 void checkhostages();
 
+// The map change of the time, win and round limits: prints `line`, makes
+// the next map of the cycle the configured and the running one and changes
+// to it.
+void changemapbylimit(const std::string& line);
+
 // No round, no scores, no effects, as at program start.
 void resetround();
 

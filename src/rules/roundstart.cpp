@@ -1,7 +1,66 @@
+// The round start on both sides.
+//
+// The host books the pending round end, resets the map's round objects,
+// picks the bomb carrier and the VIP, places, equips and pays every player
+// and tells each joined player in message 22, built for that receiver:
+//
+//   byte code, byte n, n records of 12 bytes (byte id, short x, short y,
+//   float rotation, byte weapon type, byte armour, byte special flags),
+//   short the receiver's money, byte m, m bytes of item types given to him.
+//
+// A client books the same code and applies the records it finds, reading
+// only what the packet holds: a record needs all its 12 bytes, the money
+// its 2, and every id and type comes from the server as any byte, so
+// records are looked up by id and types checked against the item table.
+//
+// The spawn hook, the placement, the team-kill punishment and the startround
+// hook can each remove any player, and a removed id can be taken again at
+// once. So every walk keeps the player's record and asks the list whether
+// that record is still live after each call that runs scripts: a player who
+// left is never placed, equipped, paid or sent to.
 #include "rules/roundstart.h"
 
+#include "base/color.h"
+#include "base/framestate.h"
 #include "base/reset.h"
-#include "base/standins.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/items.h"
+#include "game/itemtable.h"
+#include "game/player.h"
+#include "hud/gamemenu.h"
+#include "hud/hud.h"
+#include "net/packet.h"
+#include "net/sendto.h"
+#include "net/udpcon.h"
+#include "platform/sys.h"
+#include "rules/attack.h"
+#include "rules/buy.h"
+#include "rules/chat.h"
+#include "rules/damage.h"
+#include "rules/playervalues.h"
+#include "rules/round.h"
+#include "rules/spawn.h"
+#include "script/bots.h"
+#include "script/lua.h"
+#include "world/entities.h"
+#include "world/freeline.h"
+#include "world/map.h"
+#include "world/mapcycle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace fw {
 
@@ -9,17 +68,424 @@ int bombcarrier;
 int vipid;
 int playerescaped;
 
-// Stand-in: books the result, resets the round, places, equips and pays
-// everybody and sends message 22 (src/rules/roundstart.cpp). This one notes
-// the call.
-void startround(Tudp_p* packet) {
-    notestandin("startround", packet != nullptr ? 1 : 0);
+namespace {
+
+constexpr int bombitem = 55;
+constexpr int plantedbomb = 63;
+
+bool teamplayer(const Tpl& p) {
+    return p.team >= 1 && p.team <= 3;
 }
 
-// Stand-in: evens out the teams (src/rules/roundstart.cpp). This one notes
-// the call.
-void teambalance() {
-    notestandin("teambalance");
+// The item types a peer may name: those with a row in the table.
+bool knownitem(int type) {
+    return type >= 1 && type < itemtypecount && !itemname[itemindex(type)].empty();
+}
+
+// The melee item of a team in the mode in force.
+int meleeof(int team) {
+    const size_t gm = gamemodeindex();
+    return team == 1 ? gmmelee1[gm] : gmmelee2[gm];
+}
+
+void addone(int& v) {
+    if (v < INT32_MAX) ++v;
+}
+
+// Both sides: scores and streaks by the code, or the whole game cleared for
+// a restart. False for a code no round end gives.
+bool book(int m) {
+    switch (m) {
+    case 1:
+    case 10:
+    case 12:
+    case 20:
+    case 30:
+    case 40:
+    case 50:
+    case 60:
+        addone(tscore);
+        addone(tstreak);
+        ctstreak = 0;
+        return true;
+    case 2:
+    case 11:
+    case 21:
+    case 22:
+    case 31:
+    case 41:
+    case 51:
+    case 61:
+        addone(ctscore);
+        addone(ctstreak);
+        tstreak = 0;
+        return true;
+    case 3:
+        tstreak = 0;
+        ctstreak = 0;
+        return true;
+    case 4:
+    case 5:
+        maptimer.reset(0);
+        roundsplayed = 0;
+        tscore = ctscore = tstreak = ctstreak = 0;
+        playerlist.each([](Tpl& p) {
+            p.score = p.deaths = p.armor = p.nv = p.defuse = p.bomb = p.gasmask = 0;
+            p.freeweapons();
+            p.teammatekilled = p.teamkills = p.hostagekills = p.teambuildingkills = 0;
+            resettimer(p.respawn, 0);
+            p.speedmod = 0;
+        });
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The hostages of the round that ended, counted before they go.
+struct hostagecount {
+    int alive = 0;
+    int rescued = 0;
+};
+
+hostagecount counthostages() {
+    hostagecount h;
+    hostagelist.each([&](Thostage& g) {
+        if (g.health > 0)
+            ++h.alive;
+        else if (g.health == 0)
+            ++h.rescued;
+    });
+    return h;
+}
+
+// Both sides: the round objects of the map as at its start, and no bomb.
+void resetroundobjects() {
+    roundendtimer.reset(0);
+    roundendmode = 0;
+    phasetimer.reset(0);
+    roundlive = 0;
+    addone(roundsplayed);
+    Tdo::freeall();
+    resetentities();
+    bombtimer.time = 0;
+    bombbeeptimer.time = 0;
+    bombstate = bomb_none;
+    // A bomb planted in the round that ended must not tick into the next,
+    // nor be defused there.
+    Titem::freealltype(plantedbomb);
+    Thostage::freeall();
+}
+
+void placehostages() {
+    if (gamemodeindex() != 0) return;
+    entlist.each([](Te& e) {
+        if (e.typ != ent_info_hostage) return;
+        Thostage* h = Thostage::add(1);
+        if (h == nullptr) return;
+        h->x = float(e.x * 32 + 16);
+        h->y = float(e.y * 32 + 16);
+        h->tilex = e.x;
+        h->tiley = e.y;
+        h->rot = float(sys::rnd(0, 360));
+        // The map's number picks a frame of the hostage image, which has 8.
+        h->look = std::clamp(e.ints[1], 0, 7);
+    });
+}
+
+// The player after `previous` among those `in` takes, in list order; the
+// first when `previous` is not among them or is the last; 0 for nobody.
+template <class F> int rotate(int previous, F in) {
+    int first = 0, next = 0;
+    bool seen = false;
+    playerlist.each([&](Tpl& p) {
+        if (!in(p)) return true;
+        if (first == 0) first = p.id;
+        if (seen) {
+            next = p.id;
+            return false;
+        }
+        if (p.id == previous) seen = true;
+        return true;
+    });
+    return next != 0 ? next : first;
+}
+
+// The per-round resets of a player, on both sides.
+void clearround(Tpl& p) {
+    p.reload = p.proc = p.spraytimer = p.bomb = p.teamchanges = p.namechanges = 0;
+    p.grenrebuy.clear();
+    if (p.team == 3) p.team = 2;
+    p.fx_snow = p.fx_water = p.net_moved = p.net_moved_x = p.net_moved_y = p.net_rotated = 0;
+}
+
+int lossbonus(int streak) {
+    if (streak <= 0) return 0;
+    return 1400 + 500 * (std::min(streak, 5) - std::min(streak, 2));
+}
+
+int64_t winmoney(int m, int side, const hostagecount& h) {
+    const bool hostagemap = mission_hostages > 0;
+    const int64_t t1 = hostagemap ? 2000 + 150 * int64_t(h.alive) : 2500;
+    const int64_t t2 = hostagemap ? 2000 + 150 * int64_t(h.alive) + 250 * int64_t(h.rescued) : 2500;
+    if (side == 1) {
+        switch (m) {
+        case 1:
+            return t1;
+        case 10:
+        case 20:
+            return 2750;
+        case 12:
+            return 2000;
+        case 30:
+            return 2000 + 150 * int64_t(h.alive);
+        default:
+            return 0;
+        }
+    }
+    switch (m) {
+    case 2:
+        return t2;
+    case 11:
+    case 21:
+        return 2750;
+    case 22:
+        return 2000;
+    case 31:
+        return 2000 + 150 * int64_t(h.alive) + 250 * int64_t(h.rescued);
+    default:
+        return 0;
+    }
+}
+
+void pay(Tpl& p, int m, const hostagecount& h) {
+    if (roundsplayed == 1) {
+        p.money = clampmoney(mp_startmoney[1]);
+        p.money_add = 0;
+        return;
+    }
+    const int side = sideof(p.team);
+    int64_t money = int64_t(p.money) + p.money_add;
+    p.money_add = 0;
+    money += lossbonus(side == 1 ? ctstreak : tstreak);
+    money += winmoney(m, side, h);
+    p.money = clampmoney(money);
+}
+
+// One player's record of message 22.
+void writerecord(Tudp_p& m, const Tpl& p) {
+    m.wbyte(p.id);
+    m.wshort(pixelint(p.x));
+    m.wshort(pixelint(p.y));
+    m.wfloat(std::isfinite(p.rot) ? p.rot : 0.0f);
+    m.wbyte(p.weapon != nullptr ? p.weapon->typ : meleeof(p.team));
+    m.wbyte(std::clamp(p.armor, 0, 255));
+    m.wbyte(p.getspecialbyte());
+}
+
+// Every joined player gets the shared records with his own money and items.
+void sendroundstart(int m) {
+    Tudp_p shared;
+    shared.wbyte(22);
+    shared.wbyte(m);
+    int n = 0;
+    playerlist.each([&](Tpl& p) { n += teamplayer(p) && n < 255 ? 1 : 0; });
+    shared.wbyte(n);
+    int written = 0;
+    playerlist.each([&](Tpl& p) {
+        if (!teamplayer(p) || written >= n) return;
+        writerecord(shared, p);
+        ++written;
+    });
+    playerlist.each([&](Tpl& q) {
+        if (!q.con || q.net_mode != 1) return;
+        Tudp_p msg;
+        msg.d.reserve(shared.d.size() + 3 + q.givestuff.size());
+        msg.append(shared.d);
+        msg.wshort(clampmoney(q.money));
+        const size_t count = std::min<size_t>(q.givestuff.size(), 255);
+        msg.wbyte(int(count));
+        for (size_t i = 0; i < count; ++i) msg.wbyte(q.givestuff[i]);
+        sendtoplayer(q.id, msg.d, 1);
+    });
+}
+
+// Team killers of the round that ended die at its start when the server
+// punishes them.
+void punishteamkillers() {
+    playerlist.each([](Tpl& p) {
+        if (p.teammatekilled <= 0) return;
+        p.teammatekilled = 0;
+        if (mp_tkpunish[1] == 0 || p.team <= 0 || p.health <= 0) return;
+        const int id = p.id;
+        const std::string name = p.name;
+        killplayer(id, 0, 0, 0, 0);
+        chatmsg(0, 1, langline(642, {name}), 1, 0);
+    });
+}
+
+// The limits end the map once the round that reached them is over.
+void checklimits() {
+    if (mapchanging != 0) return;
+    if (mp_timelimit[1] > 0 && int64_t(clocksub(clockms, maptimer.time)) >= int64_t(mp_timelimit[1]) * 60000)
+        changemapbylimit("sv_timelimit reached - changing map");
+    else if (mp_winlimit[1] > 0 && (tscore >= mp_winlimit[1] || ctscore >= mp_winlimit[1]))
+        changemapbylimit("sv_winlimit reached - changing map");
+    else if (mp_roundlimit[1] > 0 && roundsplayed > mp_roundlimit[1])
+        changemapbylimit("sv_roundlimit reached - changing map");
+}
+
+// Steps of the host's round start after the shared reset.
+void hostround(int m, const hostagecount& hostages) {
+    const int previouscarrier = bombcarrier;
+    bombcarrier = 0;
+    if (gamemodeindex() == 0 && mission_bombspots > 0) {
+        Titem::freealltype(bombitem);
+        bombcarrier = rotate(previouscarrier, [](const Tpl& p) { return p.team == 1; });
+    }
+    const int previousvip = vipid;
+    vipid = 0;
+    if (gamemodeindex() == 0 && mission_vips > 0)
+        vipid = rotate(previousvip, [](const Tpl& p) { return p.team > 1; });
+
+    playerlist.each([](Tpl& p) {
+        p.health = p.bomb = p.flag = 0;
+        if (p.team == 3) {
+            p.team = 2;
+            p.armor = 0;
+        }
+        if (p.id == vipid) p.team = 3;
+    });
+
+    playerlist.each([](Tpl& p) {
+        if (teamplayer(p)) spawnplayer(p.id, nullptr, 0, -1, -1);
+    });
+
+    parsequeue.clear();
+    playerlist.each([&](Tpl& p) {
+        const int id = p.id;
+        std::string hookresult;
+        if (teamplayer(p)) {
+            hookresult = spawnhook(id);
+            if (!playerlist.live(&p)) return;
+        }
+        if (p.reload != 0) {
+            reload(id, 2, 1);
+            if (!playerlist.live(&p)) return;
+        }
+        clearround(p);
+        p.givestuff.clear();
+        if (p.team == 1 || p.team == 2) {
+            if (id == vipid) p.freeweapons();
+            equipplayer(p, hookresult);
+            if (!playerlist.live(&p)) return;
+        }
+        if (id == bombcarrier && bombcarrier != 0) {
+            p.bomb = 1;
+            Titem::give(id, bombitem, -1, -1);
+        }
+        if (id == vipid && vipid != 0) {
+            p.team = 3;
+            p.armor = 200;
+        }
+        if (teamplayer(p)) pay(p, m, hostages);
+    });
+
+    sendroundstart(m);
+
+    if (gamemodeindex() == 4 && mp_zombiespeedmod != 0) {
+        const int speed = int(std::clamp<int64_t>(int64_t(mp_zombiespeedmod) + 100, INT32_MIN, INT32_MAX));
+        playerlist.each([&](Tpl& p) {
+            if (p.team == 1) setplayer(p.id, 7, speed);
+        });
+    }
+    runparse();
+    punishteamkillers();
+    callhook("startround", {m});
+    resetbots();
+    checklimits();
+}
+
+// A client applies the server's records, money and items, reading only
+// what the packet holds.
+void clientround(Tudp_p& packet) {
+    Titem::freealltype(bombitem);
+    playerlist.each([](Tpl& p) {
+        if (p.team == 3) p.armor = 0;
+        clearround(p);
+    });
+    const int n = packet.rbyte();
+    Tpl* const me = localplayer;
+    int myweapon = 0;
+    for (int i = 0; i < n && packet.avail() >= 12; ++i) {
+        const int id = packet.rbyte();
+        const int x = packet.rshort();
+        const int y = packet.rshort();
+        const float rot = packet.rfloat();
+        const int weapon = packet.rbyte();
+        const int armor = packet.rbyte();
+        const int special = packet.rbyte();
+        Tpl* p = Tpl::get(id);
+        if (p == nullptr) continue;
+        p->x = float(x);
+        p->y = float(y);
+        p->tilepos(1);
+        if (!playerlist.live(p)) continue;
+        if (std::isfinite(rot)) p->rot = rot;
+        if (knownitem(weapon)) p->setweapon(weapon, 1);
+        p->armor = armor;
+        p->health = 100;
+        p->setspecialbyte(special);
+        if (p == me && knownitem(weapon)) myweapon = weapon;
+    }
+    Tpl* lp = localplayer;
+    if (packet.avail() >= 2) {
+        const int money = packet.rshort();
+        if (lp != nullptr) lp->money = clampmoney(money);
+    }
+    if (lp != nullptr && lp->team == 3) lp->freeweapons();
+    if (packet.avail() >= 1) {
+        const int m = packet.rbyte();
+        for (int i = 0; i < m && packet.avail() >= 1; ++i) {
+            const int type = packet.rbyte();
+            if (lp != nullptr && knownitem(type)) Titem::give(lp->id, type, -1, -1);
+        }
+    }
+    if (lp == nullptr) return;
+    if (myweapon == 0 || lp->setweapon(myweapon, 0) != 1) lp->bestweapon();
+}
+
+} // namespace
+
+void startround(Tudp_p* packet) {
+    const bool host = packet == nullptr;
+    const int m = host ? roundendmode : packet->rbyte();
+    if (host) teambalance();
+    if (!book(m)) conmsg(color_red + "unknown startround mode: " + itos(m));
+    const hostagecount hostages = counthostages();
+    resetroundobjects();
+    placehostages();
+    if (noweapons == 2) playerlist.each([](Tpl& p) { p.freeweapons(); });
+    roundkills = 0;
+    if (host)
+        hostround(m, hostages);
+    else
+        clientround(*packet);
+
+    if (autoscreen == 1) {
+        drawscores();
+        screenshotreq = 1;
+    }
+    // A client knows the carrier and the VIP only by their equipment.
+    if (ah == 1 && localplayer != nullptr) {
+        if (localplayer->bomb == 1)
+            Thud_msg::add_center(langline(643), 0, 255, 0, -1, 0);
+        else if (localplayer->team == 3)
+            Thud_msg::add_center(langline(644), 0, 255, 0, -1, 0);
+    }
+    savebuylist();
+    playerescaped = 0;
+    flashalpha = 0;
 }
 
 void resetroundstart() {

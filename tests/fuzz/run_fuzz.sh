@@ -91,6 +91,14 @@ seed_vote_fuzz() {
   printf '\x01\x65\x032,3\x01\x66\x062,yard\x01\x00\x03nvp' >"$corpus/shown"
 }
 
+# The round start: message 22 bodies of a round of three players, with and
+# without hostile values.
+options_roundstart_fuzz=(-max_len=512)
+seed_roundstart_fuzz() {
+  printf '\x02\x02\x01\x50\x00\x70\x00\x00\x00\xb4\x42\x1e\x64\x01\x02\x50\x01\x90\x01\x00\x00\x34\xc2\x01\x00\x02\x48\x0d\x02\x02\x32' >"$corpus/round"
+  printf '\x07\x03\x00\x01\x00\x01\x00\x00\x00\xc0\x7f\x00\xff\xff\x21\xff\xff\xff\xff\x00\x00\x80\x7f\x64\x00\x3f\xff\xff\xc8\x00\x1e' >"$corpus/hostile"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

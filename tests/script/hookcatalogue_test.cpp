@@ -35,7 +35,6 @@ const std::set<std::string> notraisedyet = {
     "leave",
     "team",
     "spawn",
-    "startround",
     "endround",
     "mapchange",
     "serveraction",

@@ -34,6 +34,7 @@
 #include "rules/grounditems.h"
 #include "rules/projattack.h"
 #include "rules/round.h"
+#include "rules/roundstart.h"
 #include "rules/servermenu.h"
 #include "rules/vote.h"
 #include "script/lua.h"
@@ -289,6 +290,13 @@ std::vector<sitecase> hooksites() {
              localplayer = &playerat(1, 1, 100, 100);
              servermenu(0, "Shop,A,B,C", 255, 1);
              return servermenu(1, "Shop", 3, 1) == 0;
+         }},
+        {"startround", "roundstart", "22", 0,
+         [](LuaHooks&) {
+             playerat(1, 2, 100, 100);
+             roundendmode = 22;
+             startround(nullptr);
+             return roundendmode == 0 && ctscore == 1;
          }},
         {"clientdata", "clientdata", "1 2 410 620", 0,
          [](LuaHooks&) {

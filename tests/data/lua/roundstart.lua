@@ -1,0 +1,2 @@
+-- The round start.
+watch("startround")
