@@ -649,6 +649,48 @@ TEST_F(RoundsActions, TheMessagesBytesBothWays) {
                      "sendtoserver 39 01 1", "sendtoserver EE 03 4E 65 6F 1"}));
 }
 
+// ---- Freed players ------------------------------------------------------------
+
+// A hook that removes the player it is told about: the action stops there,
+// sends nothing about him and touches nothing of his.
+TEST_F(RoundsActions, AHookThatRemovesThePlayerEndsTheAction) {
+    struct Case {
+        const char* hook;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"usebutton",
+         [] {
+             button(4, 3);
+             use(1, 0, 0, 0, 0, 1);
+         }},
+        {"usebutton",
+         [] {
+             button(4, 3);
+             use(1, 100, 0, 4, 3, 0);
+         }},
+        {"spray", [] { spray(1, 0, 0, 0, 1); }},
+        {"flashlight", [] { flashlight(1, 1, 0); }},
+        {"name", [] { setname(1, "Neo", 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        SetUp();
+        watchhook("name");
+        const std::string hook = c.hook;
+        ASSERT_EQ(luastring("freehook('" + hook + "', 'watch_" + hook + "')", 0, 0), 0);
+        watchhook(c.hook, "act('leave')", "leave", [] { Tpl::free(1); });
+        Tpl& p = joined(1, 2, 106, 112);
+        p.rot = 90;
+        standincalls.clear();
+        c.act();
+        EXPECT_EQ(Tpl::get(1), nullptr);
+        EXPECT_EQ(hooks(c.hook).size(), 1u);
+        EXPECT_EQ(sent(), lines{});
+        EXPECT_EQ(hooks("use"), lines{});
+    }
+}
+
 // ---- Hostile values ----------------------------------------------------------------
 
 // Ids, modes, tiles, colours and positions from peers and scripts: nothing
