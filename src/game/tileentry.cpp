@@ -83,13 +83,6 @@ void collectitemsat(Tpl& p, int tx, int ty) {
     }
 }
 
-void startroundend(int mode, const std::string& code) {
-    chatmsg(0, 20, code, 1, 0);
-    roundendtimer.reset(0);
-    roundenddelay = 3000;
-    roundendmode = mode;
-}
-
 // A red centre line for one player.
 void tellcentre(int id, int text) {
     chatmsg(0, 1, color_red + langline(text) + "@C", 1, id);
@@ -135,7 +128,7 @@ void enterentity(Tpl& p, Te& e, int tx, int ty, int teleports) {
             playerlist.each([&](Tpl& q) { rival = rival || (q.flag > 0 && sideof(q.team) == 3 - side); });
             if (rival) break;
             if (callhook("flagcapture", {p.id, p.team, tx, ty}) != 0 || !playerlist.live(&p)) break;
-            startroundend(side, e.ints[0] == 0 ? "40" : "41");
+            roundend(e.ints[0] == 0 ? 40 : 41, 3000, side);
             if (mp_mapgoalscore != 0) setplayer(p.id, 1, p.score + 3);
             if (playerlist.live(&p)) setplayer(p.id, 2, p.money + 1000);
         }
@@ -163,7 +156,7 @@ void enterentity(Tpl& p, Te& e, int tx, int ty, int teleports) {
             setplayer(p.id, 2, p.money + 300);
             bool open = false;
             entlist.each([&](Te& d) { open = open || (d.typ == ent_info_dom_point && d.ints[0] != side); });
-            if (!open && roundendmode == 0) startroundend(side, side == 1 ? "50" : "51");
+            if (!open && roundendmode == 0) roundend(side == 1 ? 50 : 51, 3000, side);
         } else {
             chatmsg(0, 30, result == -1 ? "1" : e.ints[1] == 1 ? "2" : "3", 1, p.id);
         }
@@ -296,7 +289,7 @@ int Tpl::tilepos(int teleports) {
         if (team == 3 && health > 0 && Te::inzone(tx, ty, ent_info_escapepoint) == 1) {
             callhook("vipescape", {id, tx, ty});
             if (gone()) return 0;
-            if (roundendmode == 0) startroundend(11, "11");
+            roundend(11, 3000);
         }
         bool stop = false;
         entlist.each([&](Te& e) {

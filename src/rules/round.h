@@ -69,9 +69,13 @@ void checkwin(int join);
 // rescue and more than half were rescued (host).
 void checkhostages();
 
-// The map change of the time, win and round limits: prints `line`, makes
-// the next map of the cycle the configured and the running one and changes
-// to it.
+// Whether the map's time limit (mp_timelimit minutes on maptimer) is reached.
+bool timelimitreached();
+// Changes the map to `name`: configured and saved first, then asked of the
+// server, then in force (host).
+void changemapto(const std::string& name);
+// The map change of the time, win and round limits: prints `line` and
+// changes to the next map of the cycle.
 void changemapbylimit(const std::string& line);
 
 // No round, no scores, no effects, as at program start.

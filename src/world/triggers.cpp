@@ -7,14 +7,12 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/media.h"
-#include "core/settingsfiles.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
 #include "hud/gamemenu.h"
-#include "net/server.h"
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -158,19 +156,7 @@ void loadmapaction(const std::string& name) {
         return;
     }
     if (mapchanging != 0) return;
-    savesvmap();
-    changemap(0, 1, name);
-    if (hosting == 1) sv_map[1] = name;
-}
-
-void endround(const std::string& code, const std::string& centretext, int delay, int mode) {
-    if (centretext.empty())
-        chatmsg(0, 20, code, 1, 0);
-    else
-        chatmsg(0, 2, centretext, 1, 0);
-    roundendtimer.reset(0);
-    roundenddelay = delay;
-    roundendmode = mode;
+    changemapto(name);
 }
 
 void killteam(int lowest, int highest) {
@@ -188,20 +174,17 @@ void gameaction(Te& e) {
     if (action >= 0 && action <= 3 && roundendmode != 0) return;
     switch (action) {
     case 0:
-        endround("3", "", 3000, 3);
+        roundend(3, 3000);
         break;
     case 1:
-        endround("1", "", 5000, 1);
+        roundend(1, 5000);
         break;
     case 2:
-        endround("2", "", 5000, 2);
+        roundend(2, 5000);
         break;
-    case 3: {
-        const int seconds = toint(e.strs[0]);
-        endround("5", seconds == 0 ? "" : "Round Restart in " + itos(seconds) + " sec", secondsms(seconds),
-                 5);
+    case 3:
+        restartround(toint(e.strs[0]));
         break;
-    }
     case 4:
         killteam(1, 1);
         break;

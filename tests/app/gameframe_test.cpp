@@ -160,6 +160,8 @@ TEST_F(GameFrame, FlagsChooseTheSteps) {
          [](GameFrame& t) {
              t.living();
              roundlive = 0;
+             mp_freezetime[1] = 5; // just begun
+             phasetimer.reset(0);
              heldattack2 = 1;
              pressuse = 1;
          },
@@ -205,6 +207,7 @@ TEST_F(GameFrame, FlagsChooseTheSteps) {
              t.living().proc = 2;
              helduse = 1;
              bombstate = bomb_planted;
+             bombtimer.reset(0); // just planted: far from its explosion
          },
          {},
          {"bombevent"}},

@@ -14,6 +14,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "rules/round.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -323,6 +324,7 @@ TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
     Tpl& enemy = player(3, 1, 9, 9);
     Thostage& h = hostage(2, 2);
     Thostage::use(1, h.id, 1);
+    mission_hostages = 1;
     testing::startscripts();
     testing::watchhook("hostagerescue");
     standincalls.clear();
@@ -331,7 +333,9 @@ TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
     EXPECT_EQ(h.tilex, 6);
     EXPECT_EQ(calls("hook hostagerescue"), lines{"hook hostagerescue 1 6 2"});
     EXPECT_EQ(calls("sendtoplayer").back(), "sendtoplayer 1 1D 01 02 00 00 01 00 1");
-    EXPECT_EQ(calls("checkhostages"), lines{"checkhostages"});
+    // The map's one hostage rescued: the round is won.
+    EXPECT_EQ(calls("chatmsg 0 20"), lines{"chatmsg 0 20 31 1 0"});
+    EXPECT_EQ(roundendmode, 31);
     EXPECT_EQ(leader.money, 16000);
     EXPECT_EQ(mate.money_add, 100 + 150);
     EXPECT_EQ(enemy.money_add, 0);

@@ -6,6 +6,7 @@
 #include "base/framestate.h"
 #include "base/standins.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "base/timer.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -144,12 +145,13 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         {0, {"playerleave 2 18 1 "}, 100},
         {1, {"changeteam 2 0 5 1 1 0"}, 100},
         {2, {}, 90},
-        {3, {"add_kill 0 0 2 -1 ", "checkwin 0"}, 0},
+        {3, {"add_kill 0 0 2 -1 ", "chatmsg 0 20 3 1 0"}, 0}, // the only side's death: a draw
         {4, {}, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         resetprocess();
+        initgamemodes();
         hosting = 1;
         mp_idlekick[1] = 1;
         mp_idletime = 10;

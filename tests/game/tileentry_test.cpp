@@ -89,6 +89,8 @@ class TileEntry : public ::testing::Test {
 };
 
 const std::string entered = "hook movetile 1 3 3";
+// The only player's death leaves his side empty: the round ends as a draw.
+const std::string drawn = "chatmsg 0 20 3 1 0";
 
 struct entrycase {
     const char* name;
@@ -115,11 +117,11 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              Tpl::get(1)->bot = 1;
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
-         {entered, "add_kill 0 241 1 -1 ", "sendtojoined 13 01 00 F1 70 00 70 00 1", "checkwin 0"},
+         {entered, "add_kill 0 241 1 -1 ", "sendtojoined 13 01 00 F1 70 00 70 00 1", drawn},
          [] {}},
         {"the abyss has its own weapon code",
          [] { maptile.set(3, 3, mode_deadly_abyss); },
-         {entered, "add_kill 0 243 1 -1 ", "sendtojoined 13 01 00 F3 70 00 70 00 1", "checkwin 0"},
+         {entered, "add_kill 0 243 1 -1 ", "sendtojoined 13 01 00 F3 70 00 70 00 1", drawn},
          [] {}},
         {"a living VIP in an escape zone ends the round",
          [] {
@@ -174,7 +176,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              ent(ent_func_teleport, 3, 3, {7, 6});
          },
          {entered, "sendtojoined 0F 01 F0 00 D0 00 1", "hook movetile 1 7 6", "add_kill 0 240 1 -1 ",
-          "sendtojoined 13 01 00 F0 F0 00 D0 00 1", "checkwin 0"},
+          "sendtojoined 13 01 00 F0 F0 00 D0 00 1", drawn},
          [] {}},
         {"a teleport into a wall says so and leaves the player",
          [] {
@@ -215,7 +217,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              ent(ent_info_teamgate, 2, 3, {3, 1, 2}).trigger = "a";
              mapentity.set(3, 3, 1);
          },
-         {entered, "add_kill 0 0 1 -1 ", "sendtojoined 13 01 00 00 70 00 70 00 1", "checkwin 0",
+         {entered, "add_kill 0 0 1 -1 ", "sendtojoined 13 01 00 00 70 00 70 00 1", drawn,
           "sendtojoined 1F 00 00 00 00 01 1"},
          [] {}},
         {"a gate for the other side lets the player pass",

@@ -217,14 +217,17 @@ TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
     mp_zombiekillequip = 51;
     player(1, 1, 300, 300);
     player(2, 2);
+    // The team change as it would be made; the round's check after it finds
+    // no survivor left, so the zombies win, once.
+    test_standinwatch = [](const std::string& l) {
+        if (l.rfind("changeteam 2 1 ", 0) == 0) Tpl::get(2)->team = 1;
+    };
     killplayer(2, 1, 78, 0, 0);
-    const lines got = calls();
-    const lines infection = {"checkwin 0", "changeteam 2 1 4 1 1 0", "checkwin 0"};
-    lines seen;
-    for (const std::string& l : got)
-        if (l.rfind("checkwin", 0) == 0 || l.rfind("changeteam", 0) == 0 || l.rfind("setplayer", 0) == 0)
-            seen.push_back(l);
-    EXPECT_EQ(seen, infection);
+    test_standinwatch = nullptr;
+    EXPECT_EQ(Tpl::get(2)->team, 1);
+    EXPECT_EQ(calls("chatmsg 0 20 "), lines{"chatmsg 0 20 60 1 0"});
+    EXPECT_EQ(roundendmode, 60);
+    calls();
     EXPECT_EQ(Titem::counttypeatplayer(1, 51), 1); // the zombie's reward
     // An item type without a row gives nothing.
     fresh();

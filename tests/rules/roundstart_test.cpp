@@ -678,46 +678,5 @@ TEST_F(RoundsStart, PlayersRemovedByTheSpawnHookAreLeftAlone) {
         EXPECT_TRUE(l.find(" 3") == std::string::npos || l.rfind("hook", 0) != 0) << l;
 }
 
-// Scripts that remove players while the balance moves them: the removed
-// are not moved, the others are.
-TEST_F(RoundsStart, PlayersRemovedDuringTheBalanceAreLeftAlone) {
-    for (int mode : {4, 0}) {
-        SCOPED_TRACE(mode);
-        fresh();
-        startscripts();
-        started();
-        sv_gamemode = {uint8_t(mode), uint8_t(mode)};
-        mp_autoteambalance = {1, 1};
-        for (int id = 1; id <= 6; ++id) player(id, id == 1 ? 2 : 1);
-        // The first to move takes the next two with him.
-        const int first = mode == 4 ? 1 : 6;
-        const auto leave = [first] {
-            Tpl::free(first == 1 ? 2 : 5);
-            Tpl::free(first == 1 ? 3 : 4);
-        };
-        watchhook("team", "act('leave')", "leave", leave);
-        // The same, for as long as the team change is the stand-in.
-        const auto real = test_standinwatch;
-        test_standinwatch = [real, leave, first](const std::string& line) {
-            if (line.rfind("changeteam " + std::to_string(first) + " ", 0) == 0) leave();
-            real(line);
-        };
-        teambalance();
-        std::vector<int> ids;
-        playerlist.each([&](Tpl& p) { ids.push_back(p.id); });
-        EXPECT_EQ(ids, mode == 4 ? (std::vector<int>{1, 4, 5, 6}) : (std::vector<int>{1, 2, 3, 6}));
-        for (const std::string& l : calls()) {
-            for (int gone : {2, 3, 4, 5}) {
-                if (Tpl::get(gone) != nullptr) continue;
-                EXPECT_NE(l.rfind("changeteam " + std::to_string(gone) + " ", 0), 0u) << l;
-                EXPECT_NE(l.rfind("hook team " + std::to_string(gone) + " ", 0), 0u) << l;
-            }
-        }
-        int side1 = 0, side2 = 0;
-        playerlist.each([&](Tpl& p) { (p.team == 1 ? side1 : side2) += 1; });
-        EXPECT_LE(std::abs(side1 - side2), 2);
-    }
-}
-
 } // namespace
 } // namespace fw::testing

@@ -7,6 +7,7 @@
 // the cases compare those notes, and the particles that the effects leave.
 #include "base/color.h"
 #include "base/standins.h"
+#include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
@@ -35,6 +36,7 @@ class Triggers : public MapFixture {
   protected:
     void SetUp() override {
         MapFixture::SetUp();
+        initgamemodes(); // deaths end rounds by the mode's rules
         newmap(9, 9);
         startscripts();
         standincalls.clear();
@@ -80,17 +82,20 @@ class Triggers : public MapFixture {
         return line;
     }
     // What the deaths of players at (0, 0) by the map show, in order: the
-    // kill feed, message 19 to everybody, for the VIP (player 3) the end of
-    // the round, and the round's check.
+    // kill feed and message 19 to everybody. The round's end they bring is
+    // each case's own.
     static lines died(std::initializer_list<int> ids) {
         lines out;
         for (int id : ids) {
             char line[64];
             std::snprintf(line, sizeof line, "sendtojoined 13 %02X 00 00 00 00 00 00 1", id);
             out.insert(out.end(), {"add_kill 0 0 " + std::to_string(id) + " -1 ", line});
-            if (id == 3) out.push_back("chatmsg 0 20 10 1 0");
-            out.push_back("checkwin 0");
         }
+        return out;
+    }
+    static lines joined(std::initializer_list<lines> parts) {
+        lines out;
+        for (const lines& l : parts) out.insert(out.end(), l.begin(), l.end());
         return out;
     }
     static int oftype(int typ) {
@@ -184,7 +189,8 @@ TEST_F(Triggers, Runs) {
              Tee::run(4, 4, 1, 0, 1, 0, 0);
              Tee::run(4, 4, 1, 0, 1, 0, 0);
          },
-         {sent(4, 4, 1), "add_kill 0 0 3 -1 ", "sendtojoined 13 03 00 00 00 00 00 00 1", "checkwin 0",
+         // The only player's death leaves his side empty: a draw.
+         {sent(4, 4, 1), "add_kill 0 0 3 -1 ", "sendtojoined 13 03 00 00 00 00 00 00 1", "chatmsg 0 20 3 1 0",
           sent(4, 4, 0)},
          [] { EXPECT_EQ(Te::get(4, 4)->state, 0); },
          {}},
@@ -384,6 +390,7 @@ TEST_F(Triggers, Runs) {
         inittileclass();
         initentitytypes();
         initdotypes();
+        initgamemodes();
         newmap(9, 9);
         startscripts();
         standincalls.clear();
@@ -409,12 +416,14 @@ TEST_F(Triggers, GameActions) {
         {2, "", 0, {"chatmsg 0 20 2 1 0"}, 2, 5000},
         {3, "0", 0, {"chatmsg 0 20 5 1 0"}, 5, 0},
         {3, "7", 0, {"chatmsg 0 2 Round Restart in 7 sec 1 0"}, 5, 7000},
-        {3, "-3000000", 0, {"chatmsg 0 2 Round Restart in -3000000 sec 1 0"}, 5, INT_MIN},
+        {3, "-3000000", 0, {"chatmsg 0 20 5 1 0"}, 5, 0}, // no time to wait: at once
         {0, "", 1, {}, 1, 0},
         {3, "7", 2, {}, 2, 0},
         {4, "", 1, died({1}), 1, 0},
-        {5, "", 0, died({2, 3}), 10, 5000},
-        {6, "", 0, died({1, 2, 3}), 10, 5000},
+        // The VIP's death ends the round.
+        {5, "", 0, joined({died({2, 3}), {"chatmsg 0 20 10 1 0"}}), 10, 5000},
+        // The Terrorists out first: the other side has won before the VIP dies.
+        {6, "", 0, joined({died({1}), {"chatmsg 0 20 2 1 0"}, died({2, 3})}), 2, 5000},
         {99, "", 0, {}, 0, 0},
     };
     for (const Action& a : actions) {
