@@ -131,7 +131,7 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
     if (hosting == 1)
         sendtojoined(message30(id, kind, tilex, tiley, itemid, countdown), 1);
     else if (origin == 1)
-        sendtoserver(message30(0, kind, 0, 0, 0, 0), 1);
+        sendtoserver(message30toserver(kind), 1);
 
     if (kind == 3) {
         p->bestweapon();

@@ -7,14 +7,21 @@ namespace fw {
 std::string message30(int id, int kind, int tilex, int tiley, int itemid, int countdown) {
     Tudp_p m;
     m.wbyte(30);
-    if (id != 0) m.wbyte(id);
+    m.wbyte(id);
     m.wbyte(kind);
-    if (id != 0 && kind == 3) {
+    if (kind == 3) {
         m.wshort(tilex);
         m.wshort(tiley);
         m.wshort(itemid);
         m.wbyte(countdown);
     }
+    return m.d;
+}
+
+std::string message30toserver(int kind) {
+    Tudp_p m;
+    m.wbyte(30);
+    m.wbyte(kind);
     return m.d;
 }
 

@@ -6,10 +6,12 @@
 
 namespace fw {
 
-// Message 30 `process`: from the host the player (id > 0) and the kind, and
-// for kind 3 the bomb's tile, its item id and the countdown seconds; from a
-// client (id 0) the kind alone.
+// Message 30 `process` from the host: the player (0 for the explosion,
+// which has none) and the kind, and for kind 3 the bomb's tile, its item id
+// and the countdown seconds.
 std::string message30(int id, int kind, int tilex, int tiley, int itemid, int countdown);
+// Message 30 `process` from a client: the kind alone.
+std::string message30toserver(int kind);
 // Message 240 `msg` from the host: the sender (0 the server), the kind and
 // the text.
 std::string message240(int sender, int kind, const std::string& text);

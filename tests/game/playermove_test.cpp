@@ -160,8 +160,7 @@ TEST_F(PlayerMove, AMoveToWhereThePlayerStandsOnlyAbortsThePlant) {
     standincalls.clear();
     p.move(40, 40, 1, 1);
     EXPECT_EQ(p.proc, 0);
-    EXPECT_EQ(std::vector<std::string>(standincalls.begin(), standincalls.end()),
-              std::vector<std::string>{"stopproc 1"});
+    EXPECT_EQ(std::vector<std::string>(standincalls.begin(), standincalls.end()), std::vector<std::string>{});
     EXPECT_EQ(p.tilex, -1); // no tile entry
     EXPECT_EQ(p.lastmove, 0);
     EXPECT_EQ(p.movedframe, 0);

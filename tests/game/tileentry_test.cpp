@@ -278,8 +278,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(5, 14, 8, 2, 2, 7);
              object(6, 14, 5, 6, 1, 9);
          },
-         {entered, "fx 3 1 4 6 0 0 0 0 ", "sendtojoined 0F 01 B0 00 D0 00 1", "hook movetile 1 5 6",
-          "sendtojoined 24 04 00 06 1"},
+         {entered, "sendtojoined 30 03 01 00 00 00 04 00 00 00 06 00 00 00 00 00 00 00 1",
+          "sendtojoined 0F 01 B0 00 D0 00 1", "hook movetile 1 5 6", "sendtojoined 24 04 00 06 1"},
          [] {}},
         {"an exit of the entrance's owner is taken before the others; no reload without a reload time",
          [] {
@@ -289,7 +289,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(6, 14, 5, 6, 1, 7);
              object(7, 14, 1, 1, 1, 9);
          },
-         {entered, "fx 3 1 4 6 0 0 0 0 ", "sendtojoined 0F 01 B0 00 D0 00 1", "hook movetile 1 5 6"},
+         {entered, "sendtojoined 30 03 01 00 00 00 04 00 00 00 06 00 00 00 00 00 00 00 1",
+          "sendtojoined 0F 01 B0 00 D0 00 1", "hook movetile 1 5 6"},
          [] {}},
         {"an enemy teleporter does nothing", [] { object(4, 13, 3, 3, 2, 7, 1); }, {entered}, [] {}},
         {"a teleporter without exit or reloading tells the player",
@@ -305,7 +306,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(5, 23, 8, 8, 0, 9);
              object(6, 23, 1, 8, 0, 7);
          },
-         {entered, "fx 3 1 4 6 0 0 0 0 ", "sendtojoined 0F 01 30 00 10 01 1", "hook movetile 1 1 8"},
+         {entered, "sendtojoined 30 03 01 00 00 00 04 00 00 00 06 00 00 00 00 00 00 00 1",
+          "sendtojoined 0F 01 30 00 10 01 1", "hook movetile 1 1 8"},
          [] {}},
         {"items lying on the tile are collected in list order, then entities run",
          [] {

@@ -491,7 +491,8 @@ TEST_F(CombatItems, ADropIsAnnouncedWithTheWeaponNowInHand) {
     ak->mode = 3;
     p.weapon = ak;
     p.reload = 1;
-    lying(64); // the dropped AK-47 takes the next id
+    p.proc = 2; // a defuse
+    lying(64);  // the dropped AK-47 takes the next id
     Tpl& peer = player(2, 2);
     peer.con = Tudp_con::Create(0x7F000001, 40002);
     peer.net_mode = 1;
@@ -502,8 +503,7 @@ TEST_F(CombatItems, ADropIsAnnouncedWithTheWeaponNowInHand) {
                                            19));
     EXPECT_EQ(p.weapon->typ, 1);
     EXPECT_EQ(p.reload, 0);
-    const lines calls = takecalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "stopproc 1"), calls.end());
+    EXPECT_EQ(p.proc, 0);
 }
 
 TEST_F(CombatItems, DroppingAFlagIsShownToEverybody) {

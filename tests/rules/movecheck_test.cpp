@@ -39,14 +39,8 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-// What the code asked of the stand-ins and sent, without the plant aborts
-// that every move asks for.
-lines takecalls() {
-    lines out;
-    for (std::string& call : testing::takecalls())
-        if (call.rfind("stopproc ", 0) != 0) out.push_back(std::move(call));
-    return out;
-}
+// What the code asked of the stand-ins and sent.
+using testing::takecalls;
 
 constexpr int32_t start = 1000;
 

@@ -42,8 +42,6 @@ const std::set<std::string> notraisedyet = {
     "say",
     "sayteam",
     "radio",
-    "bombdefuse",
-    "bombexplode",
 };
 // clang-format on
 

@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
+#include "rules/bomb.h"
 #include "rules/build.h"
 #include "rules/buy.h"
 #include "rules/damage.h"
@@ -364,6 +365,23 @@ std::vector<sitecase> hooksites() {
              p.proctimer = Ttimer::set(-planttime);
              bombplant(p, 3, 1, 0, 0, 0, 0);
              return Titem::gettype(63) != nullptr;
+         }},
+        {"bombdefuse", "bomb", "2", 1,
+         [](LuaHooks&) {
+             Titem::add(-1, 63, 5, 5);
+             bombstate = bomb_planted;
+             Tpl& p = playerat(2, 2, 176, 176);
+             p.proc = 2;
+             bombevent(&p, 5, 1);
+             return bombstate == bomb_none;
+         }},
+        {"bombexplode", "bomb", "3 4 6", 1,
+         [](LuaHooks&) {
+             Titem::add(-1, 63, 4, 6);
+             bombstate = bomb_planted;
+             bombplanter = 3;
+             bombevent(nullptr, 6, 1);
+             return bombstate == bomb_exploded;
          }},
     };
 }

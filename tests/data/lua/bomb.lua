@@ -1,0 +1,3 @@
+-- The planted bomb's defuse and explosion.
+watch("bombdefuse")
+watch("bombexplode")
