@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "rules/round.h"
+#include "support/hookscript.h"
 #include "support/tempfolder.h"
 #include "world/map.h"
 
@@ -67,9 +68,10 @@ class RoundsClock : public CombatFixture {
     static std::string announced(int code) { return "chatmsg 0 20 " + std::to_string(code) + " 1 0"; }
     // Only the announcements among the notes.
     static lines announcements() { return calls("chatmsg"); }
-    // The bomb events noted since the last look.
+    // The explosions the host's bomb event asked the script about since the
+    // last look.
     static lines bombevents() {
-        lines out = calls("bombevent");
+        lines out = calls("hook bombexplode");
         calls();
         return out;
     }
@@ -485,28 +487,25 @@ TEST_F(RoundsClock, TheBombBeepsFasterAsItsEndNears) {
 
 TEST_F(RoundsClock, TheBombCountsDownFromAnyClockValue) {
     // The explosion as the host's bomb event leaves it: happened, or
-    // cancelled by its hook.
-    int outcome = bomb_exploded;
-    test_standinwatch = [&](const std::string& line) {
-        if (line == "bombevent 0 6 1") bombstate = outcome;
-    };
+    // cancelled by the script's bombexplode hook.
     struct Case {
         int32_t plantedat;
-        int outcome, goalscore, score;
+        bool cancelled;
+        int goalscore, score;
     };
     const Case cases[] = {
-        {0, bomb_exploded, 1, 13},
-        {-1, bomb_exploded, 1, 13},
-        {INT32_MAX - 4000, bomb_exploded, 1, 13},
-        {INT32_MIN, bomb_exploded, 0, 10},
-        {123456, bomb_silenced, 1, 10},
-        {-1, bomb_planted, 1, 10},
+        {0, false, 1, 13},
+        {-1, false, 1, 13},
+        {INT32_MAX - 4000, false, 1, 13},
+        {INT32_MIN, false, 0, 10},
+        {123456, true, 1, 10},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.plantedat << " " << c.outcome);
+        SCOPED_TRACE(::testing::Message() << c.plantedat << (c.cancelled ? " cancelled" : ""));
+        startscripts();
+        watchhook("bombexplode", c.cancelled ? "return 1" : "");
         playerlist.freeall();
         player(5, 1).score = 10;
-        outcome = c.outcome;
         mp_mapgoalscore = uint8_t(c.goalscore);
         mp_c4timer[1] = 10;
         mp_roundtime[1] = 60;
@@ -523,7 +522,8 @@ TEST_F(RoundsClock, TheBombCountsDownFromAnyClockValue) {
         EXPECT_EQ(clocksec, 1);
         EXPECT_EQ(bombevents(), lines{});
         frame(100);
-        EXPECT_EQ(bombevents(), lines{"bombevent 0 6 1"});
+        EXPECT_EQ(bombevents(), lines{"hook bombexplode 5 0 0"});
+        EXPECT_EQ(bombstate, c.cancelled ? bomb_silenced : bomb_exploded);
         EXPECT_EQ(clockmin * 60 + clocksec, 0);
         EXPECT_EQ(Tpl::get(5)->score, c.score);
         // Once: the clock stays at 0:00 until the next round start.
