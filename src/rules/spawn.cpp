@@ -11,17 +11,4 @@ void spawnplayer(int id, Tudp_p* packet, int respawn, int x, int y) {
     notestandin("spawnplayer", id, packet != nullptr ? 1 : 0, respawn, x, y);
 }
 
-// Stand-in: runs the spawn hook with deferred console commands
-// (src/rules/spawn.cpp). This one answers "" (the mode's items).
-std::string spawnhook(int id) {
-    notestandin("spawnhook", id);
-    return {};
-}
-
-// Stand-in: gives the spawn items and the melee item
-// (src/rules/spawn.cpp). This one notes the call.
-void equipplayer(Tpl& p, const std::string& hookresult) {
-    notestandin("equipplayer", p.id, hookresult);
-}
-
 } // namespace fw

@@ -34,7 +34,6 @@ namespace {
 const std::set<std::string> notraisedyet = {
     "leave",
     "team",
-    "spawn",
     "endround",
     "mapchange",
     "serveraction",

@@ -37,6 +37,7 @@
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "rules/servermenu.h"
+#include "rules/spawn.h"
 #include "rules/vote.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -353,6 +354,13 @@ std::vector<sitecase> hooksites() {
              playerat(1, 1, 100, 100).name = "Alpha";
              setname(1, "Neo", 1, 0);
              return Tpl::get(1)->name == "Neo";
+         }},
+        {"spawn", "teams", "1", 0,
+         [](LuaHooks&) {
+             defineitems();
+             Tpl& p = playerat(1, 1, 176, 176);
+             equipplayer(p, spawnhook(1));
+             return Titem::countatplayer(1, -1) > 0;
          }},
         {"bombplant", "projectiles", "1 5 5", 1,
          [](LuaHooks& t) {

@@ -1,0 +1,3 @@
+-- Choosing a team and spawning into it.
+watch("team")
+watch("spawn")
