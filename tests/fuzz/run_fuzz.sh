@@ -99,6 +99,14 @@ seed_roundstart_fuzz() {
   printf '\x07\x03\x00\x01\x00\x01\x00\x00\x00\xc0\x7f\x00\xff\xff\x21\xff\xff\xff\xff\x00\x00\x80\x7f\x64\x00\x3f\xff\xff\xc8\x00\x1e' >"$corpus/hostile"
 }
 
+# Spawn messages: records of player id, length and the body after the id;
+# a whole spawn of the local player and one cut short to start from.
+options_spawn_fuzz=(-max_len=1024)
+seed_spawn_fuzz() {
+  printf '\x01\x0b\x90\x00\xd0\x00\x01\x00\x20\x03\x02\x01\x32' >"$corpus/whole"
+  printf '\x02\x04\x10\x00\x20\x00\x01\x09\x10\x00\x20\x00\xff\xff\x64\x00\xff' >"$corpus/short"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

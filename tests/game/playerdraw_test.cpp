@@ -143,7 +143,7 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
     };
     const Case cases[] = {
         {0, {"playerleave 2 18 1 "}, 100},
-        {1, {"changeteam 2 0 5 1 1 0"}, 100},
+        {1, {"add_kill 0 0 2 -1 ", "chatmsg 0 20 3 1 0", "add_action  255 220 0 -1"}, 0}, // dead among the spectators
         {2, {}, 90},
         {3, {"add_kill 0 0 2 -1 ", "chatmsg 0 20 3 1 0"}, 0}, // the only side's death: a draw
         {4, {}, 100},
@@ -172,6 +172,7 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         EXPECT_EQ(all[0].rfind("chatmsg 0 1 ", 0), 0u) << all[0]; // from the server, to everybody
         EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()), c.calls);
         EXPECT_EQ(p.health, c.health);
+        EXPECT_EQ(p.team, c.action == 1 ? 0 : 1);
         // The slap and the kill reach the player as the damage and kill messages.
         const std::string got = p.con && p.con->lp ? p.con->lp->d : "";
         if (c.action == 2) {
@@ -244,10 +245,11 @@ TEST_F(PlayerFrame, ADeadCounterTerroristRespawnsAfterFiveSecondsInZombies) {
         t.respawn = Ttimer::set(0);
         clockms = 100000 + c.waitms - 1;
         frame(1);
-        EXPECT_TRUE(calls("spawnplayer").empty());
+        EXPECT_EQ(p.health, 0);
         clockms = 100000 + c.waitms;
         frame(1);
-        EXPECT_EQ(calls("spawnplayer"), std::vector<std::string>{"spawnplayer 1 0 1 -1 -1"});
+        EXPECT_EQ(p.health, 100);
+        EXPECT_EQ(t.health, 0);
     }
 }
 

@@ -217,13 +217,9 @@ TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
     mp_zombiekillequip = 51;
     player(1, 1, 300, 300);
     player(2, 2);
-    // The team change as it would be made; the round's check after it finds
-    // no survivor left, so the zombies win, once.
-    test_standinwatch = [](const std::string& l) {
-        if (l.rfind("changeteam 2 1 ", 0) == 0) Tpl::get(2)->team = 1;
-    };
+    // The victim joins the zombies; the round's check after it finds no
+    // survivor left, so the zombies win, once.
     killplayer(2, 1, 78, 0, 0);
-    test_standinwatch = nullptr;
     EXPECT_EQ(Tpl::get(2)->team, 1);
     EXPECT_EQ(calls("chatmsg 0 20 "), lines{"chatmsg 0 20 60 1 0"});
     EXPECT_EQ(roundendmode, 60);

@@ -33,7 +33,6 @@ namespace {
 // clang-format off
 const std::set<std::string> notraisedyet = {
     "leave",
-    "team",
     "endround",
     "mapchange",
     "serveraction",

@@ -38,6 +38,7 @@
 #include "rules/roundstart.h"
 #include "rules/servermenu.h"
 #include "rules/spawn.h"
+#include "rules/team.h"
 #include "rules/vote.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -356,11 +357,19 @@ std::vector<sitecase> hooksites() {
              return Tpl::get(1)->name == "Neo";
          }},
         {"spawn", "teams", "1", 0,
-         [](LuaHooks&) {
+         [](LuaHooks& t) {
              defineitems();
-             Tpl& p = playerat(1, 1, 176, 176);
-             equipplayer(p, spawnhook(1));
-             return Titem::countatplayer(1, -1) > 0;
+             t.ent(ent_info_t, 2, 2);
+             Te::updatelevels();
+             playerat(1, 1, 176, 176).health = 0;
+             spawnplayer(1, nullptr, 1, -1, -1);
+             return Tpl::get(1)->health == 100 && Titem::countatplayer(1, -1) > 0;
+         }},
+        {"team", "teams", "1 2 3", 1,
+         [](LuaHooks&) {
+             playerat(1, 0, 176, 176).firstteamselection = 1;
+             changeteam(1, 2, 3, 0, 0, 0);
+             return Tpl::get(1)->team == 2;
          }},
         {"bombplant", "projectiles", "1 5 5", 1,
          [](LuaHooks& t) {
