@@ -438,6 +438,34 @@ TEST_F(RoundsStart, TheLimitsChangeTheMap) {
     }
 }
 
+// Message 22 as each joined player gets it: the code, the records of the
+// players with a team (the bomb carrier's flag, the night vision), then the
+// receiver's own money and the items given to him at this start.
+TEST_F(RoundsStart, EachReceiverGetsTheRecordsWithHisOwnMoneyAndItems) {
+    defineitems();
+    startentity(ent_info_t, 2, 3);
+    startentity(ent_info_ct, 10, 12);
+    mission_bombspots = 1;
+    Tpl& a = joined(1, 1, 80, 112);
+    give(a, 30);
+    a.rot = 90;
+    a.money = 1000;
+    Tpl& b = joined(2, 2, 336, 400);
+    give(b, 40);
+    b.rot = -45.5f;
+    b.nv = 1;
+    b.money = 3000;
+    joined(3, 0).money = 500;
+    watchsendtoplayer();
+    hoststart(21);
+    const std::string records = "16 15 02 "
+                                "01 50 00 70 00 00 00 B4 42 1E 00 01 "
+                                "02 50 01 90 01 00 00 36 C2 28 00 02 ";
+    EXPECT_EQ(calls("sendtoplayer"), (lines{"sendtoplayer 1 " + records + "60 09 02 02 32 1",
+                                            "sendtoplayer 2 " + records + "76 16 02 01 32 1",
+                                            "sendtoplayer 3 " + records + "F4 01 00 1"}));
+}
+
 // A client takes the server's records, money and items as the host had
 // them for that receiver.
 TEST_F(RoundsStart, AClientReachesTheHostsState) {
