@@ -62,6 +62,7 @@
 #include "rules/actions.h"
 #include "rules/attack.h"
 #include "rules/buy.h"
+#include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/round.h"
 #include "rules/roundstart.h"
@@ -103,6 +104,7 @@ void resetprocess() {
     resetround();
     resetroundstart();
     resetbuy();
+    resetchat();
     resetactions();
     resetattack();
     resetexplosions();

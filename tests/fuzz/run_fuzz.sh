@@ -107,6 +107,14 @@ seed_spawn_fuzz() {
   printf '\x02\x04\x10\x00\x20\x00\x01\x09\x10\x00\x20\x00\xff\xff\x64\x00\xff' >"$corpus/short"
 }
 
+# Chat lines: records of sender, kind, length and text; the server's lines
+# and players' radio to start from.
+options_chat_fuzz=(-max_len=1024)
+seed_chat_fuzz() {
+  printf '\x00\x01\x05hello\x00\x04\x080102took\x00\x0a\x06ok.wav\x00\x14\x0211' >"$corpus/server"
+  printf '\x02\x03\x0227\x02\x03\x0235\x03\x02\x04team' >"$corpus/players"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

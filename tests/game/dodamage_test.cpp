@@ -12,7 +12,9 @@
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
+#include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -167,7 +169,9 @@ TEST_F(DoDamage, RepairsEndAtFullHealth) {
 
 TEST_F(DoDamage, DestructionPaysAndTellsOnce) {
     mp_killteambuildings = 2;
-    player(1, 1);
+    Tpl& owner = player(1, 1);
+    owner.con = Tudp_con::Create(0x7F000001, 41001); // gets the notice
+    owner.net_mode = 1;
     player(2, 2);
     // Five own-side buildings of another owner: each costs twice the
     // reward; the fifth brings the notice, the sixth does not.
@@ -178,11 +182,16 @@ TEST_F(DoDamage, DestructionPaysAndTellsOnce) {
         Tdo::get(i)->damage(1000, 1);
         lines want{"hook objectdamage " + itos(i) + " 1000 1", "hook objectkill " + itos(i) + " 1",
                    remove35(i)};
-        if (i == 5) want.push_back("chatmsg 0 30 10 1 1");
-        EXPECT_EQ(calls(), want);
+        if (i == 5) want.push_back(testing::serverlinenote(30, "10", 1));
+        lines seen;
+        for (const std::string& l : calls())
+            if (l.rfind("sendtoplayer 1 2A ", 0) != 0) seen.push_back(l); // his money
+        EXPECT_EQ(seen, want);
         EXPECT_EQ(Tpl::get(1)->money, 800);
         EXPECT_EQ(Tdo::get(i), nullptr);
     }
+    owner.con = nullptr;
+    owner.net_mode = 0;
     // Now his shots no longer hurt them, but a blast of his still can.
     Tdo::get(6)->damage(1000, 1);
     EXPECT_EQ(Tdo::get(6)->health, 500);

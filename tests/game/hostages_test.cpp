@@ -8,6 +8,7 @@
 #include "base/state.h"
 #include "base/tables.h"
 #include "core/conlog.h"
+#include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/hostages.h"
@@ -15,6 +16,7 @@
 #include "game/player.h"
 #include "platform/sys.h"
 #include "rules/round.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -274,6 +276,7 @@ TEST_F(Hostages, DamageCostsTheAttackerAndZeroHealthIsAKill) {
         Tpl& client = player(5, 2, 9, 9);
         client.con = someconnection();
         player(6, 2, 9, 9); // a bot: no connection, no message
+        localplayer = &player(7, 1, 12, 12, 0); // hears his side's radio
         Thostage& h = hostage(4, 4);
         const auto keep = hostagelist.share(&h);
         h.health = c.health;
@@ -283,7 +286,7 @@ TEST_F(Hostages, DamageCostsTheAttackerAndZeroHealthIsAKill) {
         EXPECT_EQ(calls("sendtoplayer"), c.sent);
         EXPECT_EQ(Thostage::get(1) == nullptr, c.killed);
         EXPECT_EQ(attacker.hostagekills, c.killed ? 1 : 0);
-        EXPECT_EQ(calls("chatmsg"), c.killed ? lines{"chatmsg 1 3 16 0 0"} : lines{});
+        EXPECT_EQ(calls("add_chat"), c.killed ? lines{"add_chat 1 " + langline(616) + " 255 220 0 -1"} : lines{});
         EXPECT_EQ(Thostage::livingcount(), c.killed ? 0 : 1);
         standincalls.clear();
     }
@@ -309,7 +312,7 @@ TEST_F(Hostages, TheThirdKillKicksARemotePlayerButNeverTheHostsOwn) {
     EXPECT_NE(Tpl::get(1), nullptr);
     EXPECT_EQ(Tpl::get(2), nullptr);
     EXPECT_EQ(calls("playerleave"), lines{"playerleave 2 12 1 "});
-    EXPECT_EQ(calls("chatmsg 0 1"), lines{"chatmsg 0 1 Remote has been kicked for killing 3 hostages 1 0"});
+    EXPECT_EQ(calls("add_chat 0"), lines{testing::chatnote("Remote has been kicked for killing 3 hostages")});
 }
 
 TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
@@ -334,7 +337,7 @@ TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
     EXPECT_EQ(calls("hook hostagerescue"), lines{"hook hostagerescue 1 6 2"});
     EXPECT_EQ(calls("sendtoplayer").back(), "sendtoplayer 1 1D 01 02 00 00 01 00 1");
     // The map's one hostage rescued: the round is won.
-    EXPECT_EQ(calls("chatmsg 0 20"), lines{"chatmsg 0 20 31 1 0"});
+    EXPECT_EQ(calls("add_center"), lines{testing::centrenote(langline(588))});
     EXPECT_EQ(roundendmode, 31);
     EXPECT_EQ(leader.money, 16000);
     EXPECT_EQ(mate.money_add, 100 + 150);

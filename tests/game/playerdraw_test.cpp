@@ -8,6 +8,7 @@
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/timer.h"
+#include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/items.h"
@@ -15,8 +16,10 @@
 #include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
+#include "rules/messages.h"
 #include "rules/round.h"
 #include "world/fog.h"
+#include "support/chatnotes.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +146,9 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
     };
     const Case cases[] = {
         {0, {"playerleave 2 18 1 "}, 100},
-        {1, {"add_kill 0 0 2 -1 ", "chatmsg 0 20 3 1 0", "add_action  255 220 0 -1"}, 0}, // dead among the spectators
+        {1, {"add_kill 0 0 2 -1 ", testing::centrenote(langline(578)), "add_action  255 220 0 -1"}, 0}, // dead among the spectators
         {2, {}, 90},
-        {3, {"add_kill 0 0 2 -1 ", "chatmsg 0 20 3 1 0"}, 0}, // the only side's death: a draw
+        {3, {"add_kill 0 0 2 -1 ", testing::centrenote(langline(578))}, 0}, // the only side's death: a draw
         {4, {}, 100},
     };
     for (const Case& c : cases) {
@@ -164,21 +167,23 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         p.net_idletimer = 9;
         frame(1);
         EXPECT_EQ(p.net_idletimer, 10);
-        EXPECT_TRUE(calls("chatmsg").empty()); // not yet beyond the idle time
+        EXPECT_TRUE(calls("add_chat").empty()); // not yet beyond the idle time
         frame(1);
         EXPECT_EQ(p.net_idletimer, 0);
         const std::vector<std::string> all(standincalls.begin(), standincalls.end());
         ASSERT_FALSE(all.empty());
-        EXPECT_EQ(all[0].rfind("chatmsg 0 1 ", 0), 0u) << all[0]; // from the server, to everybody
+        EXPECT_EQ(all[0].rfind("add_chat 0 ", 0), 0u) << all[0]; // from the server, to everybody
         EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()), c.calls);
         EXPECT_EQ(p.health, c.health);
-        EXPECT_EQ(p.team, c.action == 1 ? 0 : 1);
-        // The slap and the kill reach the player as the damage and kill messages.
+        // The slap and the kill reach the player as the damage and kill
+        // messages, after the announcement; the only side's death then ends
+        // the round as a draw.
         const std::string got = p.con && p.con->lp ? p.con->lp->d : "";
+        const std::string told = message240(0, 1, langline(801 + c.action, {"Idler"}));
         if (c.action == 2) {
-            EXPECT_EQ(got, std::string("\x11\x02\x00\x5A\x00", 5));
+            EXPECT_EQ(got, told + std::string("\x11\x02\x00\x5A\x00", 5));
         } else if (c.action == 3) {
-            EXPECT_EQ(got, std::string("\x13\x02\x00\x00\x64\x00\x64\x00", 8));
+            EXPECT_EQ(got, told + std::string("\x13\x02\x00\x00\x64\x00\x64\x00", 8) + message240(0, 20, "3"));
         }
         standincalls.clear();
     }
@@ -201,12 +206,12 @@ TEST_F(PlayerFrame, IdleTimeCountsButBringsNoActionForTheLocalPlayerBotsOrWithTh
     frame(1);
     EXPECT_EQ(local.net_idletimer, 0);
     EXPECT_EQ(bot.net_idletimer, 0);
-    EXPECT_EQ(calls("chatmsg").size(), 1u); // player 3 only
+    EXPECT_EQ(calls("add_chat 0").size(), 1u); // player 3 only
     mp_idlekick[1] = 0;
     off.net_idletimer = 20;
     frame(1);
     EXPECT_EQ(off.net_idletimer, 21);
-    EXPECT_TRUE(calls("chatmsg").empty());
+    EXPECT_TRUE(calls("add_chat").empty());
 }
 
 TEST_F(PlayerFrame, AKickFromTheIdleActionLeavesTheWalkSafe) {

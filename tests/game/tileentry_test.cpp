@@ -2,6 +2,7 @@
 // through what it asked of the hooks, hits, kills, chat, positions and
 // objects, and what it changed in the round and the entities.
 #include "app/reset.h"
+#include "support/chatnotes.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
@@ -11,12 +12,14 @@
 #include "base/state.h"
 #include "base/tables.h"
 #include "core/conlog.h"
+#include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
+#include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/round.h"
 #include "script/lua.h"
@@ -90,7 +93,8 @@ class TileEntry : public ::testing::Test {
 
 const std::string entered = "hook movetile 1 3 3";
 // The only player's death leaves his side empty: the round ends as a draw.
-const std::string drawn = "chatmsg 0 20 3 1 0";
+const std::string drawn = testing::centrenote(langline(578));
+const std::string drawnsent = testing::serverlinenote(20, "3");
 
 struct entrycase {
     const char* name;
@@ -117,18 +121,18 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              Tpl::get(1)->bot = 1;
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
-         {entered, "add_kill 0 241 1 -1 ", "sendtojoined 13 01 00 F1 70 00 70 00 1", drawn},
+         {entered, "add_kill 0 241 1 -1 ", "sendtojoined 13 01 00 F1 70 00 70 00 1", drawn, drawnsent},
          [] {}},
         {"the abyss has its own weapon code",
          [] { maptile.set(3, 3, mode_deadly_abyss); },
-         {entered, "add_kill 0 243 1 -1 ", "sendtojoined 13 01 00 F3 70 00 70 00 1", drawn},
+         {entered, "add_kill 0 243 1 -1 ", "sendtojoined 13 01 00 F3 70 00 70 00 1", drawn, drawnsent},
          [] {}},
         {"a living VIP in an escape zone ends the round",
          [] {
              Tpl::get(1)->team = 3;
              ent(ent_info_escapepoint, 3, 3);
          },
-         {entered, "hook vipescape 1 3 3", "chatmsg 0 20 11 1 0"},
+         {entered, "hook vipescape 1 3 3", testing::centrenote(langline(582)), testing::serverlinenote(20, "11")},
          [] {
              EXPECT_EQ(roundendmode, 11);
              EXPECT_EQ(roundenddelay, 3000);
@@ -176,7 +180,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              ent(ent_func_teleport, 3, 3, {7, 6});
          },
          {entered, "sendtojoined 0F 01 F0 00 D0 00 1", "hook movetile 1 7 6", "add_kill 0 240 1 -1 ",
-          "sendtojoined 13 01 00 F0 F0 00 D0 00 1", drawn},
+          "sendtojoined 13 01 00 F0 F0 00 D0 00 1", drawn, drawnsent},
          [] {}},
         {"a teleport into a wall says so and leaves the player",
          [] {
@@ -217,7 +221,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              ent(ent_info_teamgate, 2, 3, {3, 1, 2}).trigger = "a";
              mapentity.set(3, 3, 1);
          },
-         {entered, "add_kill 0 0 1 -1 ", "sendtojoined 13 01 00 00 70 00 70 00 1", drawn,
+         {entered, "add_kill 0 0 1 -1 ", "sendtojoined 13 01 00 00 70 00 70 00 1", drawn, drawnsent,
           "sendtojoined 1F 00 00 00 00 01 1"},
          [] {}},
         {"a gate for the other side lets the player pass",
@@ -297,8 +301,11 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          [] {
              object(4, 13, 3, 3, 1, 7, 1);
              object(5, 13, 3, 3, 1, 7, 0);
+             Tpl::get(1)->con = Tudp_con::Create(0x7F000001, 41001);
+             Tpl::get(1)->net_mode = 1;
          },
-         {entered, "chatmsg 0 1 " + red + "@C 1 1", "chatmsg 0 1 " + red + "@C 1 1"},
+         // to the player alone, as a centre message
+         {entered, testing::serverlinenote(2, red, 1), testing::serverlinenote(2, red, 1)},
          [] {}},
         {"an orange portal leads to its owner's blue one",
          [] {
@@ -402,7 +409,8 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          0,
          0,
          0,
-         {entered, "hook flagcapture 1 1 3 3", "chatmsg 0 20 40 1 0", "sendtojoined 2A 01 01 08 00 1"},
+         {entered, "hook flagcapture 1 1 3 3", testing::centrenote(langline(589)), testing::serverlinenote(20, "40"),
+          "sendtojoined 2A 01 01 08 00 1"},
          0,
          1},
         {"the blue base wins for the counter-terrorists",
@@ -411,7 +419,8 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          1,
          0,
          0,
-         {entered, "hook flagcapture 1 2 3 3", "chatmsg 0 20 41 1 0", "sendtojoined 2A 01 01 08 00 1"},
+         {entered, "hook flagcapture 1 2 3 3", testing::centrenote(langline(590)), testing::serverlinenote(20, "41"),
+          "sendtojoined 2A 01 01 08 00 1"},
          0,
          2},
         {"no capture while the other side holds a flag", 1, 1, 0, 1, 0, {entered}, 0, 0},
@@ -464,15 +473,16 @@ TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
          0,
          {},
          1,
-         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", "chatmsg 0 20 50 1 0"},
+         {entered, "hook dominate 1 1 3 3", "sendtojoined 1F 03 00 03 00 01 1", testing::centrenote(langline(591)),
+          testing::serverlinenote(20, "50")},
          1,
          1},
-        {"an enemy near the point blocks it", 0, {{2, 2, 5}}, -1, {entered, "chatmsg 0 30 1 1 1"}, 0, 0},
+        {"an enemy near the point blocks it", 0, {{2, 2, 5}}, -1, {entered, testing::serverlinenote(30, "1", 1)}, 0, 0},
         {"a point that needs a mate waits for one",
          1,
          {{2, 1, 9}},
          -1,
-         {entered, "chatmsg 0 30 2 1 1"},
+         {entered, testing::serverlinenote(30, "2", 1)},
          0,
          0},
         {"a mate within 150 pixels is enough",
@@ -493,7 +503,7 @@ TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
          2,
          {{2, 1, 9}},
          -1,
-         {entered, "chatmsg 0 30 3 1 1"},
+         {entered, testing::serverlinenote(30, "3", 1)},
          0,
          0},
     };
@@ -502,12 +512,17 @@ TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
         fresh();
         Tpl& p = player(1, 1, 3, 3);
         p.money = 500;
+        p.con = Tudp_con::Create(0x7F000001, 41001); // told what the point needs
+        p.net_mode = 1;
         for (auto& o : c.others) player(o[0], o[1], o[2], 3).tilex = o[2];
         ent(ent_info_dom_point, 3, 3, {0, c.needed});
         if (c.otherpoint >= 0) ent(ent_info_dom_point, 8, 8, {c.otherpoint});
         standincalls.clear();
         p.tilepos(1);
-        EXPECT_EQ(calls(), c.notes);
+        lines seen;
+        for (const std::string& l : calls())
+            if (l.rfind("sendtoplayer 1 2A ", 0) != 0) seen.push_back(l); // his money
+        EXPECT_EQ(seen, c.notes);
         EXPECT_EQ(Te::get(3, 3)->ints[0], c.owner);
         EXPECT_EQ(roundendmode, c.endmode);
         EXPECT_EQ(p.money, c.owner == 1 ? 800 : 500);

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "game/dynobj.h"
 #include "rules/round.h"
+#include "support/chatnotes.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
 #include "world/freeline.h"
@@ -73,9 +74,9 @@ TEST_F(RoundsBomb, ADefuseRemovesTheBombAndEndsTheRoundOnlyOnce) {
         int mode;
     };
     const std::string sent = joinednote(std::string("\x1E\x02\x05", 3), 1);
-    for (const row& r : {row{"the round runs", 0, 0, {"chatmsg 0 20 21 1 0", sent}, 0, 21},
+    for (const row& r : {row{"the round runs", 0, 0, {centrenote(langline(585)), serverlinenote(20, "21"), sent}, 0, 21},
                          row{"a round end is pending", 1, 0, {sent}, 0, 1},
-                         row{"map goals score", 0, 1, {"chatmsg 0 20 21 1 0"}, 3, 21},
+                         row{"map goals score", 0, 1, {centrenote(langline(585)), serverlinenote(20, "21")}, 3, 21},
                          row{"no score after the round", 2, 1, {sent}, 0, 2}}) {
         SCOPED_TRACE(r.what);
         fresh();
@@ -170,7 +171,7 @@ TEST_F(RoundsBomb, TheExplosionTakesItsRadiusFromTheBombSpot) {
         lines got;
         for (std::string& l : calls())
             if (l.rfind("sendtojoined 1F ", 0) != 0) got.push_back(std::move(l));
-        EXPECT_EQ(got, (lines{"chatmsg 0 20 20 1 0", blast(176, 176, r.blast),
+        EXPECT_EQ(got, (lines{centrenote(langline(584)), serverlinenote(20, "20"), blast(176, 176, r.blast),
                               joinednote(std::string("\x1E\x00\x06", 3), 1)}));
         if (target != nullptr) {
             EXPECT_EQ(target->state, r.triggered ? 1 : 0);

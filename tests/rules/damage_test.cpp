@@ -89,7 +89,7 @@ TEST_F(CombatDamage, TheMessageNamesTheSourceButNotAGrenadesThrower) {
         player(1, 1, 300, 300);
         player(2, 2);
         hit(2, 1, c.damage, 0, c.weapon, 0);
-        EXPECT_EQ(calls("sendtojoined"), lines{c.sent});
+        EXPECT_EQ(calls("sendtojoined 1"), lines{c.sent}); // damage or kill, whatever round end it brings
     }
 }
 

@@ -9,6 +9,7 @@
 #include "net/leave.h"
 #include "rules/damage.h"
 #include "rules/round.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -61,11 +62,12 @@ TEST_F(CombatKill, RewardsFollowTheModeAndTheSides) {
             Tpl& k = player(1, c.killerteam, 300, 300);
             k.money = c.money;
             player(2, c.victimteam);
+            joined(3, c.killerteam, 500, 500); // hears the killer's side's radio
             killplayer(2, 1, c.weapon, 100, 100);
             EXPECT_EQ(k.money, c.newmoney);
             EXPECT_EQ(k.score, c.newscore);
             EXPECT_EQ(k.teamkills, side == 1 && c.teamkill ? 1 : 0);
-            const lines radio = calls("chatmsg 1 3 20");
+            const lines radio = calls("sendtoplayer 3 " + hexbytes(message240(1, 3, "20")) + " 1");
             EXPECT_EQ(radio.size(), side == 1 && c.teamkill ? 1u : 0u);
             // The host tells clients about a bonus they would not add themselves.
             EXPECT_EQ(calls("sendtojoined 2A 01 01 ").size(), side == 1 && c.newscore == 3 ? 1u : 0u);
@@ -127,7 +129,7 @@ TEST_F(CombatKill, TheKillInformationGoesToTheVictim) {
         k.name = "Bo";
         localplayer = &player(2, 2);
         killplayer(2, c.killer, 30, 0, 0);
-        EXPECT_EQ(calls("add_chat"), c.shown ? lines{"add_chat 0 k\xA6"
+        EXPECT_EQ(calls("add_chat 0"), c.shown ? lines{"add_chat 0 k\xA6"
                                                      "Bo\xA6"
                                                      "100\xA6"
                                                      "0 255 220 0 -1"}
@@ -206,7 +208,7 @@ TEST_F(CombatKill, ADeadVipEndsTheRoundOnce) {
         killplayer(2, 1, 30, 0, 0);
         killplayer(3, 1, 30, 0, 0);
         EXPECT_EQ(roundendmode, pending == 0 ? 10 : pending);
-        EXPECT_EQ(calls("chatmsg 0 20 "), pending == 0 ? lines{"chatmsg 0 20 10 1 0"} : lines{});
+        EXPECT_EQ(calls("sendtojoined F0"), pending == 0 ? lines{serverlinenote(20, "10")} : lines{});
         EXPECT_EQ(roundenddelay, pending == 0 ? 5000 : 0);
     }
 }
@@ -221,7 +223,7 @@ TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
     // survivor left, so the zombies win, once.
     killplayer(2, 1, 78, 0, 0);
     EXPECT_EQ(Tpl::get(2)->team, 1);
-    EXPECT_EQ(calls("chatmsg 0 20 "), lines{"chatmsg 0 20 60 1 0"});
+    EXPECT_EQ(calls("add_center"), lines{centrenote(langline(593))});
     EXPECT_EQ(roundendmode, 60);
     calls();
     EXPECT_EQ(Titem::counttypeatplayer(1, 51), 1); // the zombie's reward
@@ -245,7 +247,7 @@ TEST_F(CombatKill, TheTeamKillPenaltyKicks) {
     player(2, 2);
     killplayer(2, 1, 30, 0, 0);
     EXPECT_EQ(Tpl::get(1), nullptr);
-    EXPECT_EQ(calls("chatmsg 0 1 "), lines{"chatmsg 0 1 Cy kicked after 1 team kills 1 0"});
+    EXPECT_EQ(calls("sendtojoined F0 00 01"), lines{serverlinenote(1, "Cy kicked after 1 team kills")});
     EXPECT_EQ(calls("playerleave"), lines{"playerleave 1 11 1 "});
 
     fresh();
@@ -301,11 +303,11 @@ TEST_F(CombatKill, PlayersRemovedByTheHooksAreLeftAlone) {
         const lines leaves =
             removed == 1 ? lines{"playerleave 1 2 1 "} : lines{"playerleave 2 2 1 ", "playerleave 1 11 1 "};
         EXPECT_EQ(calls("playerleave"), leaves);
-        EXPECT_EQ(calls("add_chat"), lines{});
+        EXPECT_EQ(calls("add_chat 0 k"), lines{});
         if (removed == 2) {
             EXPECT_EQ(calls("drop"), lines{});
         } else {
-            EXPECT_EQ(calls("chatmsg 0 1 "), lines{});
+            EXPECT_EQ(calls("sendtojoined F0 00 01"), lines{}); // no kick notice
         }
     }
 }
@@ -371,7 +373,7 @@ TEST_F(CombatKill, HostileValuesKillSafely) {
         EXPECT_EQ(k.money, 16000);
         EXPECT_GE(k.score, INT_MAX - 1);
         if (c.dies) {
-            EXPECT_EQ(calls("sendtojoined"),
+            EXPECT_EQ(calls("sendtojoined 13"),
                       lines{joinednote(killmsg(2, c.killer, c.weapon, -5000, int(maxpixelcoord)), 1)});
         }
     }

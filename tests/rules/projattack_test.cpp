@@ -291,10 +291,11 @@ TEST_F(CombatProjectiles, TheHostTellsEveryoneButTheThrowerAndThrowsWithARadioCa
     joined(playerat(2, 2, 50, 50));
     Tpl& unjoined = playerat(3, 2, 60, 60);
     unjoined.con = Tudp_con::Create(0x7F000001, 41003);
+    localplayer = &p; // hears his own radio call
     fireprojectile(1, he, 170, 180, 90, 300, 1);
     // thrower 1, type 51, x 170, y 180, dir 90.0, flydist 300
-    EXPECT_EQ(takecalls(),
-              (lines{"chatmsg 1 3 12 0 0", "sendtoplayer 2 1B 01 33 AA 00 B4 00 00 00 B4 42 2C 01 1"}));
+    EXPECT_EQ(takecalls(), (lines{"add_chat 1 " + langline(612) + " 255 220 0 -1",
+                                  "sendtoplayer 2 1B 01 33 AA 00 B4 00 00 00 B4 42 2C 01 1"}));
     EXPECT_EQ(p.knifeslash, 8);
     EXPECT_EQ(p.firetimer->time, 51000);
     EXPECT_EQ(Titem::counttypeatplayer(1, he), 0);

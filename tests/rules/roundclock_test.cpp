@@ -3,7 +3,7 @@
 // the pending end that starts the next round, the map's time limit and the
 // planted bomb's countdown and beeps on any clock value.
 //
-// The announcement (chatmsg), the next round (startround), the explosion
+// The announcement (message 240), the next round (startround), the explosion
 // (bombevent) and the map change (changemap) are noted calls of their
 // neighbours; the cases read those notes and the round's own state.
 #include "combatfixture.h"
@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "rules/round.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/tempfolder.h"
 #include "world/map.h"
@@ -65,9 +66,15 @@ class RoundsClock : public CombatFixture {
         p.health = 0;
         return p;
     }
-    static std::string announced(int code) { return "chatmsg 0 20 " + std::to_string(code) + " 1 0"; }
-    // Only the announcements among the notes.
-    static lines announcements() { return calls("chatmsg"); }
+    static std::string announced(int code) { return serverlinenote(20, std::to_string(code)); }
+    // Only the server's lines to everybody among the notes: the
+    // announcements and the restart's countdown.
+    // They and every other note are forgotten afterwards.
+    static lines announcements() {
+        lines out = calls("sendtojoined F0 00 ");
+        calls();
+        return out;
+    }
     // The explosions the host's bomb event asked the script about since the
     // last look.
     static lines bombevents() {
@@ -302,7 +309,7 @@ TEST_F(RoundsClock, APendingEndStartsTheNextRoundAfterItsDelay) {
     player(2, 2);
     liveround(10000);
     roundend(40, 3000, 1);
-    EXPECT_EQ(calls(), lines{announced(40)});
+    EXPECT_EQ(announcements(), lines{announced(40)});
     EXPECT_EQ(roundendmode, 1);
     roundend(2, 5000); // a second end changes nothing
     EXPECT_EQ(calls(), lines{});
@@ -332,10 +339,10 @@ TEST_F(RoundsClock, RestartroundAnnouncesOrCountsDown) {
         int mode, delay;
     };
     const Case cases[] = {
-        {0, 0, {"chatmsg 0 20 5 1 0"}, 5, 0},
-        {7, 0, {"chatmsg 0 2 Round Restart in 7 sec 1 0"}, 5, 7000},
-        {-3000000, 0, {"chatmsg 0 20 5 1 0"}, 5, 0},
-        {INT_MAX, 0, {"chatmsg 0 2 Round Restart in 2147483647 sec 1 0"}, 5, INT_MAX},
+        {0, 0, {announced(5)}, 5, 0},
+        {7, 0, {serverlinenote(2, "Round Restart in 7 sec")}, 5, 7000},
+        {-3000000, 0, {announced(5)}, 5, 0},
+        {INT_MAX, 0, {serverlinenote(2, "Round Restart in 2147483647 sec")}, 5, INT_MAX},
         {7, 2, {}, 2, 1234},
     };
     for (const Case& c : cases) {
@@ -343,7 +350,7 @@ TEST_F(RoundsClock, RestartroundAnnouncesOrCountsDown) {
         roundendmode = c.pending;
         roundenddelay = 1234;
         restartround(c.seconds);
-        EXPECT_EQ(calls(), c.said);
+        EXPECT_EQ(announcements(), c.said);
         EXPECT_EQ(roundendmode, c.mode);
         EXPECT_EQ(roundenddelay, c.delay);
     }

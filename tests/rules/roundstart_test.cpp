@@ -13,6 +13,7 @@
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "script/lua.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -325,7 +326,7 @@ TEST_F(RoundsStart, TeamKillersArePunishedAtTheNextRound) {
         EXPECT_EQ(killer.teammatekilled, 0);
         EXPECT_EQ(spectator.teammatekilled, 0);
         EXPECT_EQ(killer.health, punish == 1 ? 0 : 100);
-        EXPECT_EQ(calls("chatmsg 0 1"), punish == 1 ? lines{"chatmsg 0 1 Ann punished 1 0"} : lines{});
+        EXPECT_EQ(calls("sendtojoined F0 00 01"), punish == 1 ? lines{serverlinenote(1, "Ann punished")} : lines{});
     }
 }
 
@@ -661,7 +662,7 @@ TEST_F(RoundsStart, TheBalanceMovesTheLatestJoined) {
         std::vector<int> after;
         playerlist.each([&](Tpl& p) { after.push_back(p.team); });
         EXPECT_EQ(after, c.after);
-        EXPECT_EQ(calls("chatmsg"), c.told ? lines{"chatmsg 0 2 balanced 1 0"} : lines{});
+        EXPECT_EQ(calls("sendtojoined F0"), c.told ? lines{serverlinenote(2, "balanced")} : lines{});
     }
 }
 

@@ -12,6 +12,7 @@
 #include "rules/roundstart.h"
 #include "rules/spawn.h"
 #include "script/lua.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "world/map.h"
 
@@ -268,10 +269,11 @@ TEST_F(RoundsSpawn, ARespawnIntoTheLargerTeamMovesThePlayerAcross) {
         Tpl& p = waiting(1, c.team);
         for (int i = 0; i < c.t - (c.team == 1 ? 1 : 0); ++i) player(10 + i, 1, 600, 600).health = 0;
         for (int i = 0; i < c.c - (c.team > 1 ? 1 : 0); ++i) player(20 + i, 2, 600, 600).health = 0;
+        localplayer = &p; // the notice is his alone: shown here, sent nowhere
         spawnplayer(1, nullptr, 1, -1, -1);
         EXPECT_EQ(p.team, c.after);
         const bool moved = c.after != (c.team == 3 ? 2 : c.team);
-        EXPECT_EQ(calls("chatmsg"), moved ? lines{"chatmsg 0 2 teams evened 1 1"} : lines{});
+        EXPECT_EQ(calls("add_center"), moved ? lines{centrenote("teams evened")} : lines{});
         EXPECT_EQ(p.health, 100);
     }
 }

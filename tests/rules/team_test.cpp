@@ -11,6 +11,7 @@
 #include "rules/round.h"
 #include "rules/team.h"
 #include "script/lua.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 
 #include <gtest/gtest.h>
@@ -176,10 +177,10 @@ TEST_F(RoundsTeam, ZombiesKeepTheirSidesOnceTheRoundRuns) {
          2,
          2,
          1,
-         {"chatmsg 0 1 \xA9"
-          "255000000too late@C 1 1",
-          "chatmsg 0 1 \xA9"
-          "255000000you are one of them@C 1 1"}},
+         {"\xA9"
+          "255000000too late",
+          "\xA9"
+          "255000000you are one of them"}},
         {"within 30 s he survives", 0, 2, 1, 30, 2, 2, 2, {}},
         {"with nobody to fight he survives", 0, 2, 1, 100, 0, 2, 2, {}},
         {"a zombie cannot change side in a running round", 1, 2, 1, 5, 2, 2, 1, {}},
@@ -199,8 +200,14 @@ TEST_F(RoundsTeam, ZombiesKeepTheirSidesOnceTheRoundRuns) {
         calls();
         changeteam(1, c.team, 0, 0, 0, 0);
         EXPECT_EQ(p.team, c.after);
-        EXPECT_EQ(calls("chatmsg"), c.chat);
+        // The two red lines reach him alone, as centre messages.
         const std::string got = received(p);
+        std::string told;
+        for (const std::string& text : c.chat) told += message240(0, 2, text);
+        EXPECT_EQ(got.find(std::string("\xF0\x00\x02", 3)) == std::string::npos, c.chat.empty());
+        if (!told.empty()) {
+            EXPECT_NE(got.find(told), std::string::npos);
+        }
         if (c.from == 1 && c.live == 1) {
             EXPECT_EQ(got, msg20(1, 13, 5));
         }

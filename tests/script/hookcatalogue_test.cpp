@@ -33,13 +33,8 @@ namespace {
 // clang-format off
 const std::set<std::string> notraisedyet = {
     "leave",
-    "endround",
     "mapchange",
-    "serveraction",
     "rcon",
-    "say",
-    "sayteam",
-    "radio",
 };
 // clang-format on
 

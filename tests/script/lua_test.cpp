@@ -15,9 +15,12 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "net/server.h"
+#include "net/udpcon.h"
 #include "script/lua.h"
 #include "script/luafns.h"
 #include "script/luastate.h"
+#include "support/chatnotes.h"
+#include "support/sendwatch.h"
 #include "support/tempfolder.h"
 #include "world/freemap.h"
 #include "world/mapfixture.h"
@@ -603,11 +606,18 @@ TEST_F(LuaServerStart, AMapChangeFromATimerRunsTheScriptsInTheNewStateAfterTheTi
 using LuaCore = LuaFixture;
 
 TEST_F(LuaCore, PrintMsgAndParseReachTheConsoleAndTheChat) {
+    testing::watchsendtojoined();
+    auto three = std::make_shared<Tpl>();
+    three->id = 3;
+    three->con = Tudp_con::Create(0x7F000001, 41003);
+    three->net_mode = 1;
+    playerlist.add(three);
     standincalls.clear();
     lua("print('hello') msg('to all') msg2(3, 'to three') parse('echo parsed')");
-    EXPECT_EQ(printed(), (lines{"hello", "parsed"}));
+    EXPECT_EQ(printed(), (lines{"hello", "to all", "parsed"}));
     EXPECT_EQ(lines(standincalls.begin(), standincalls.end()),
-              (lines{"chatmsg 0 1 to all 1 0", "chatmsg 0 1 to three 1 3"}));
+              (lines{testing::chatnote("to all"), testing::serverlinenote(1, "to all"),
+                     testing::serverlinenote(1, "to three", 3)}));
     standincalls.clear();
     gamestate = gs_menu;
     lua("msg('none') msg2(3, 'none')");

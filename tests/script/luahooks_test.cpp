@@ -31,6 +31,7 @@
 #include "rules/bomb.h"
 #include "rules/build.h"
 #include "rules/buy.h"
+#include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/grounditems.h"
 #include "rules/projattack.h"
@@ -370,6 +371,35 @@ std::vector<sitecase> hooksites() {
              playerat(1, 0, 176, 176).firstteamselection = 1;
              changeteam(1, 2, 3, 0, 0, 0);
              return Tpl::get(1)->team == 2;
+         }},
+        {"say", "chat", "1 hello", 1,
+         [](LuaHooks& t) {
+             localplayer = &playerat(1, 1, 100, 100);
+             chatmsg(1, 1, "hello", 1, 0);
+             return t.noted("add_chat 1 hello");
+         }},
+        {"sayteam", "chat", "1 hold", 1,
+         [](LuaHooks& t) {
+             localplayer = &playerat(1, 1, 100, 100);
+             chatmsg(1, 2, "hold", 1, 0);
+             return t.noted("add_chat 1 hold");
+         }},
+        {"radio", "chat", "1 5", 1,
+         [](LuaHooks& t) {
+             localplayer = &playerat(1, 1, 100, 100);
+             chatmsg(1, 3, "5", 1, 0);
+             return t.noted("add_chat 1 ");
+         }},
+        {"serveraction", "chat", "1 2", 0,
+         [](LuaHooks&) {
+             playerat(1, 1, 100, 100);
+             chatmsg(1, 4, "2", 1, 0);
+             return true;
+         }},
+        {"endround", "chat", "21", 1,
+         [](LuaHooks& t) {
+             chatmsg(0, 20, "21", 1, 0);
+             return t.noted("add_center ");
          }},
         {"bombplant", "projectiles", "1 5 5", 1,
          [](LuaHooks& t) {

@@ -16,6 +16,7 @@
 #include "mapfixture.h"
 #include "net/udpcon.h"
 #include "rules/round.h"
+#include "support/chatnotes.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
 #include "support/sendwatch.h"
@@ -190,7 +191,7 @@ TEST_F(Triggers, Runs) {
              Tee::run(4, 4, 1, 0, 1, 0, 0);
          },
          // The only player's death leaves his side empty: a draw.
-         {sent(4, 4, 1), "add_kill 0 0 3 -1 ", "sendtojoined 13 03 00 00 00 00 00 00 1", "chatmsg 0 20 3 1 0",
+         {sent(4, 4, 1), "add_kill 0 0 3 -1 ", "sendtojoined 13 03 00 00 00 00 00 00 1", centrenote(langline(578)), serverlinenote(20, "3"),
           sent(4, 4, 0)},
          [] { EXPECT_EQ(Te::get(4, 4)->state, 0); },
          {}},
@@ -411,19 +412,19 @@ TEST_F(Triggers, GameActions) {
         int mode, delay;
     };
     const Action actions[] = {
-        {0, "", 0, {"chatmsg 0 20 3 1 0"}, 3, 3000},
-        {1, "", 0, {"chatmsg 0 20 1 1 0"}, 1, 5000},
-        {2, "", 0, {"chatmsg 0 20 2 1 0"}, 2, 5000},
-        {3, "0", 0, {"chatmsg 0 20 5 1 0"}, 5, 0},
-        {3, "7", 0, {"chatmsg 0 2 Round Restart in 7 sec 1 0"}, 5, 7000},
-        {3, "-3000000", 0, {"chatmsg 0 20 5 1 0"}, 5, 0}, // no time to wait: at once
+        {0, "", 0, {centrenote(langline(578)), serverlinenote(20, "3")}, 3, 3000},
+        {1, "", 0, {centrenote(langline(576)), serverlinenote(20, "1")}, 1, 5000},
+        {2, "", 0, {centrenote(langline(577)), serverlinenote(20, "2")}, 2, 5000},
+        {3, "0", 0, {centrenote(langline(580)), serverlinenote(20, "5")}, 5, 0},
+        {3, "7", 0, {centrenote("Round Restart in 7 sec"), serverlinenote(2, "Round Restart in 7 sec")}, 5, 7000},
+        {3, "-3000000", 0, {centrenote(langline(580)), serverlinenote(20, "5")}, 5, 0}, // no time to wait: at once
         {0, "", 1, {}, 1, 0},
         {3, "7", 2, {}, 2, 0},
         {4, "", 1, died({1}), 1, 0},
         // The VIP's death ends the round.
-        {5, "", 0, joined({died({2, 3}), {"chatmsg 0 20 10 1 0"}}), 10, 5000},
+        {5, "", 0, joined({died({2, 3}), {centrenote(langline(581)), serverlinenote(20, "10")}}), 10, 5000},
         // The Terrorists out first: the other side has won before the VIP dies.
-        {6, "", 0, joined({died({1}), {"chatmsg 0 20 2 1 0"}, died({2, 3})}), 2, 5000},
+        {6, "", 0, joined({died({1}), {centrenote(langline(577)), serverlinenote(20, "2")}, died({2, 3})}), 2, 5000},
         {99, "", 0, {}, 0, 0},
     };
     for (const Action& a : actions) {
