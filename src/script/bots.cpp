@@ -48,15 +48,7 @@ int botcallbody(lua_State* L) {
     lua_getglobal(L, c->name);
     // A server without the bot script has no bots to tell.
     if (lua_isnil(L, -1)) return 0;
-    for (size_t i = 0; i < c->count; ++i) {
-        const hookarg& a = c->args[i];
-        if (a.k == hookarg::text)
-            lua_pushlstring(L, a.s.data(), a.s.size());
-        else if (a.k == hookarg::boolean)
-            lua_pushboolean(L, a.i);
-        else
-            lua_pushinteger(L, a.i);
-    }
+    for (size_t i = 0; i < c->count; ++i) pushhookarg(L, c->args[i]);
     if (lua_pcall(L, int(c->count), 0, 0) == 0) return 0;
     c->failed = true;
     size_t len = 0;

@@ -85,6 +85,8 @@ struct hookarg {
 // comes back while the hook is off.
 // The hook's id is found without allocating, so an event whose hook is off
 // costs a pointer test, a short name search and a flag test.
+// Pushes one argument on the Lua stack as its kind says.
+void pushhookarg(lua_State* L, const hookarg& a);
 int callhook(std::string_view name, std::initializer_list<hookarg> args);
 int callhook(std::string_view name, const std::vector<hookarg>& args);
 // As callhook with the hook's one text argument.

@@ -45,18 +45,23 @@ int numbertoint(lua_Number n) {
     return static_cast<int>(n);
 }
 
+} // namespace
+
+void pushhookarg(lua_State* L, const hookarg& a) {
+    if (a.k == hookarg::text)
+        lua_pushlstring(L, a.s.data(), a.s.size());
+    else if (a.k == hookarg::boolean)
+        lua_pushboolean(L, a.i);
+    else
+        lua_pushinteger(L, a.i);
+}
+
+namespace {
+
 int callbody(lua_State* L) {
     auto* c = static_cast<hookcall*>(lua_touserdata(L, 1));
     luapushbyname(L, *c->parts);
-    for (size_t i = 0; i < c->count; ++i) {
-        const hookarg& a = c->args[i];
-        if (a.k == hookarg::text)
-            lua_pushlstring(L, a.s.data(), a.s.size());
-        else if (a.k == hookarg::boolean)
-            lua_pushboolean(L, a.i);
-        else
-            lua_pushinteger(L, a.i);
-    }
+    for (size_t i = 0; i < c->count; ++i) pushhookarg(L, c->args[i]);
     lua_call(L, static_cast<int>(c->count), 1);
     if (c->textresult) {
         size_t len = 0;
