@@ -192,4 +192,8 @@ void resetitemtable() {
                 itemlength, itemrecoil);
 }
 
+bool itemknown(int type) {
+    return type >= 1 && type < itemtypecount && !itemname[itemindex(type)].empty();
+}
+
 } // namespace fw

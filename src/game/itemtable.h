@@ -54,6 +54,8 @@ extern const std::array<Titemtype, itemrowcount> itemrows;
 constexpr size_t itemindex(int type) {
     return type >= 0 && type < itemtypecount ? static_cast<size_t>(type) : 0;
 }
+// True for a type the table in force defines: 1..99 with a name.
+bool itemknown(int type);
 // The constant row of a type; the empty row for a type without one.
 const Titemtype& itemrow(int type);
 

@@ -14,6 +14,7 @@
 #include "base/tables.h"
 #include "core/svsettings.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 
 #include <cstdint>
@@ -80,7 +81,7 @@ int Tpl::setweapon(int type, int create) {
         return 1;
     }
     if (create != 1) return 0;
-    if (type < 1 || type >= itemtypecount || itemname[itemindex(type)].empty()) return 0;
+    if (!itemknown(type)) return 0;
     setprevweapon(type);
     weapon = &newcarried(id, type);
     return 1;

@@ -86,11 +86,6 @@ constexpr int hookrefused = 242;
 // What the host answers nothing to: a type the table does not know.
 constexpr int invalid = -1;
 
-// A type with a row of its own in the item table.
-bool validtype(int type) {
-    return type >= 1 && type < itemtypecount && !itemname[itemindex(type)].empty();
-}
-
 int slotof(int type) {
     return itemslot[itemindex(type)];
 }
@@ -119,7 +114,7 @@ bool replaying() {
 // The local filter of a replayed purchase: false when it is skipped without
 // asking; otherwise the replay that made it waits for the answer.
 bool replaywanted(const Tpl& p, int type) {
-    if (!replaying() || !validtype(type)) return true;
+    if (!replaying() || !itemknown(type)) return true;
     const int slot = slotof(type);
     if ((slot == 1 || slot == 2) && Titem::counttypeatplayer(p.id, type) > 0) {
         (slot == 1 ? autobuyslot1 : autobuyslot2) = 1;
@@ -171,7 +166,7 @@ int refusaltext(int code) {
 // The local player's record of an answer: this round's purchases, the
 // refusal shown, and the replay going on, waiting no longer, or stopped.
 void bookkeeping(int code, int replay) {
-    const bool bought = code < 100 && validtype(code);
+    const bool bought = code < 100 && itemknown(code);
     if (bought) {
         const auto have = std::count(buylist.begin(), buylist.end(), code);
         if (have == 0 || (code == 52 && have < 2)) {
@@ -242,7 +237,7 @@ int rulerefusal(const Tpl& p, int type) {
     if (gmrounds[gamemodeindex()] == 1 && phaseseconds() > truncint(double(mp_buytime[1]) * 60.0))
         return buytimeover;
     if (!inmenu(p.team, type)) return notinmenu;
-    if (!validtype(type)) return invalid;
+    if (!itemknown(type)) return invalid;
     const auto t = itemindex(type);
     if (p.money < itemprice[t] &&
         !((type == kevlar || type == kevlarhelm) && int64_t(p.money) >= priceof(p, type)))
@@ -394,7 +389,7 @@ int buyhost(int id, int type, int replay) {
 void buyanswer(const Tpl& buyer, int code, int money, int replay) {
     const int id = buyer.id;
     if (code >= 100 && code < 200) return;
-    if (code < 200 && !validtype(code)) return;
+    if (code < 200 && !itemknown(code)) return;
     if (code < 200) {
         const int before = buyer.money;
         applypurchase(id, code, false);
@@ -417,7 +412,7 @@ int buy(int id, int type, int money, int send, int replay) {
     if (mine && replay == 1 && (hosting == 1 || send == 1) && !replaywanted(*p, type)) return 0;
     if (hosting == 1) return buyhost(id, type, replay);
     if (send == 1) {
-        if (!validtype(type)) return 0;
+        if (!itemknown(type)) return 0;
         Tudp_p m;
         m.wbyte(23);
         m.wbyte(type);

@@ -264,8 +264,10 @@ void showplayerline(int sender, int kind, const std::string& text) {
         if (left(text, 1) == "/") return;
         Thud_msg::add_chat(sender, text, yellow[0], yellow[1], yellow[2], -1);
         std::string line = p->name;
-        if (kind == 2) line += " " + langline(574);
-        if (p->health <= 0 || p->team == 0) line += " " + langline(573);
+        // Appended piece by piece: GCC 12's optimiser warns falsely about
+        // " " + text.
+        if (kind == 2) line.append(" ").append(langline(574));
+        if (p->health <= 0 || p->team == 0) line.append(" ").append(langline(573));
         conmsg(line + ": " + text);
         bubble(*p, 10.0f);
         return;

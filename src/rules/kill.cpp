@@ -345,7 +345,7 @@ void endlife(int victim, int killer, int weapon) {
     if (sv_gamemode[1] == 4 && v && k && v->team > 1 && k->team == 1) {
         changeteam(victim, 1, 4, 1, 1, 0);
         const int equip = mp_zombiekillequip;
-        if (k && equip >= 1 && equip < itemtypecount && !itemname[itemindex(equip)].empty())
+        if (k && itemknown(equip))
             setplayer(killer, 5, equip);
         checkwin(0);
     }

@@ -77,11 +77,6 @@ bool teamplayer(const Tpl& p) {
     return p.team >= 1 && p.team <= 3;
 }
 
-// The item types a peer may name: those with a row in the table.
-bool knownitem(int type) {
-    return type >= 1 && type < itemtypecount && !itemname[itemindex(type)].empty();
-}
-
 // The melee item of a team in the mode in force.
 int meleeof(int team) {
     const size_t gm = gamemodeindex();
@@ -432,11 +427,11 @@ void clientround(Tudp_p& packet) {
         p->tilepos(1);
         if (!playerlist.live(p)) continue;
         if (std::isfinite(rot)) p->rot = rot;
-        if (knownitem(weapon)) p->setweapon(weapon, 1);
+        if (itemknown(weapon)) p->setweapon(weapon, 1);
         p->armor = armor;
         p->health = 100;
         p->setspecialbyte(special);
-        if (p == me && knownitem(weapon)) myweapon = weapon;
+        if (p == me && itemknown(weapon)) myweapon = weapon;
     }
     Tpl* lp = localplayer;
     if (packet.avail() >= 2) {
@@ -448,7 +443,7 @@ void clientround(Tudp_p& packet) {
         const int m = packet.rbyte();
         for (int i = 0; i < m && packet.avail() >= 1; ++i) {
             const int type = packet.rbyte();
-            if (lp != nullptr && knownitem(type)) Titem::give(lp->id, type, -1, -1);
+            if (lp != nullptr && itemknown(type)) Titem::give(lp->id, type, -1, -1);
         }
     }
     if (lp == nullptr) return;

@@ -177,11 +177,6 @@ int heldtype(const Tpl& p) {
     return p.team == 1 ? gmmelee1[gm] : gmmelee2[gm];
 }
 
-// A type a peer names that the item table knows.
-bool knowntype(int type) {
-    return type > 0 && type < itemtypecount && itemrow(type).id == type;
-}
-
 // A client applies the host's message 21 to the player. False when the body
 // is too short to hold the fields.
 bool applyspawn(Tpl& p, Tudp_p& packet) {
@@ -196,7 +191,7 @@ bool applyspawn(Tpl& p, Tudp_p& packet) {
     const bool local = &p == localplayer;
     for (; count > 0 && packet.avail() > 0; --count) {
         const int type = packet.rbyte();
-        if (local && knowntype(type)) Titem::give(id, type, -1, -1);
+        if (local && itemknown(type)) Titem::give(id, type, -1, -1);
     }
     Tpl* q = Tpl::get(id);
     if (q == nullptr) return false;
@@ -206,7 +201,7 @@ bool applyspawn(Tpl& p, Tudp_p& packet) {
     q = Tpl::get(id);
     if (q == nullptr) return false;
     q->money = clampmoney(money);
-    if (knowntype(weapon)) q->setweapon(weapon, 1);
+    if (itemknown(weapon)) q->setweapon(weapon, 1);
     q->setspecialbyte(special);
     return true;
 }

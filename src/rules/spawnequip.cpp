@@ -19,12 +19,6 @@ namespace fw {
 
 namespace {
 
-// A script's list may name anything; only types with a row in the item
-// table are given.
-bool spawnitemtype(int type) {
-    return type > 0 && type < itemtypecount && itemrow(type).id == type;
-}
-
 } // namespace
 
 std::string spawnhook(int id) {
@@ -48,7 +42,7 @@ void equipplayer(Tpl& p, const std::string& hookresult) {
         const std::string& list = hooklist ? hookresult : (team == 1 ? gmspawnitems1[gm] : gmspawnitems2[gm]);
         for (const std::string& entry : split(list, ",")) {
             const int type = toint(entry);
-            if (!spawnitemtype(type)) continue;
+            if (!itemknown(type)) continue;
             // The mode's own items never replace what the player kept in
             // the primary and secondary slots; a script's list does.
             const int slot = itemslot[itemindex(type)];
@@ -60,7 +54,7 @@ void equipplayer(Tpl& p, const std::string& hookresult) {
         }
     }
     const int melee = team == 1 ? gmmelee1[gm] : gmmelee2[gm];
-    if (spawnitemtype(melee) && Titem::counttypeatplayer(id, melee) == 0) {
+    if (itemknown(melee) && Titem::counttypeatplayer(id, melee) == 0) {
         Titem::give(id, melee, -1, -1);
         Tpl* still = Tpl::get(id);
         if (still == nullptr) return;
