@@ -50,6 +50,7 @@
 #include "hud/hudtext.h"
 #include "net/ban.h"
 #include "net/floodguard.h"
+#include "net/netstate.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
@@ -165,6 +166,7 @@ void resetprocess() {
     reseteditor();
     resetstats();
     resetudpcon();
+    resetnetstate();
     resetvorx();
     resetserverlist();
     resetframe();

@@ -1,13 +1,14 @@
 #include "net/sendto.h"
 
-#include "base/standins.h"
 #include "game/player.h"
+#include "net/netstate.h"
 #include "net/udpcon.h"
 
 namespace fw {
 
 namespace {
 std::function<void(int, const std::string&, int)> watchsendtoplayer; // test seam
+std::function<void(const std::string&, int)> watchsendtoserver;      // test seam
 }
 
 std::string hexbytes(const std::string& message) {
@@ -28,19 +29,24 @@ void sendtoplayer(int id, const std::string& message, int reliable) {
     p->con->Createpacket(reliable == 1 ? 1 : 0, 0)->append(message);
 }
 
-// Stand-in: gets the connection to serverip:serverport and appends the
-// message to its current packet, reliably when asked (src/net/udpcon.cpp).
-// This one notes the call with the message's bytes in hexadecimal.
 void sendtoserver(const std::string& message, int reliable) {
-    notestandin("sendtoserver", hexbytes(message), reliable);
+    if (watchsendtoserver) watchsendtoserver(message, reliable);
+    if (serverip == 0) return;
+    auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
+    if (con) con->Createpacket(reliable == 1 ? 1 : 0, 0)->append(message);
 }
 
 void test_watchsendtoplayer(std::function<void(int id, const std::string& message, int reliable)> watch) {
     watchsendtoplayer = std::move(watch);
 }
 
+void test_watchsendtoserver(std::function<void(const std::string& message, int reliable)> watch) {
+    watchsendtoserver = std::move(watch);
+}
+
 void resetsendto() {
     watchsendtoplayer = nullptr;
+    watchsendtoserver = nullptr;
 }
 
 } // namespace fw

@@ -13,11 +13,14 @@ namespace fw {
 // with that id; nothing when the player has none.
 void sendtoplayer(int id, const std::string& message, int reliable);
 // On a client, appends the message to the current packet of the connection
-// to the server (serverip, serverport).
+// to the server (serverip, serverport), made when missing; nothing while no
+// server is set.
 void sendtoserver(const std::string& message, int reliable);
 // Test seam: sees each message sendtoplayer is given, in the order of the
 // caller's other effects. Not a feature.
 void test_watchsendtoplayer(std::function<void(int id, const std::string& message, int reliable)> watch);
+// Test seam: sees each message sendtoserver is given. Not a feature.
+void test_watchsendtoserver(std::function<void(const std::string& message, int reliable)> watch);
 // No watch, as at program start.
 void resetsendto();
 // The bytes of a message in upper-case hexadecimal, separated by blanks:

@@ -3,6 +3,7 @@
 // own steps are left out here (scene_test.cpp looks at them).
 #include "core/console_fixture.h"
 #include "support/scenesetup.h"
+#include "support/sendwatch.h"
 
 #include "app/gameframe.h"
 #include "base/standins.h"
@@ -379,6 +380,7 @@ TEST_F(GameFrame, AWaitingPurchaseHoldsBothQueuesUntilItsAnswer) {
     autobuyactive = 0;
     rebuy = 1;
     rebuylist = {30, 57};
+    testing::watchsendtoserver();
     standincalls.clear();
     frame();
     EXPECT_EQ(rebuy, 2);

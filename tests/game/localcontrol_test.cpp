@@ -37,6 +37,7 @@ class LocalControl : public ::testing::Test {
     void SetUp() override {
         resetprocess();
         testing::watchsendtoplayer();
+        testing::watchsendtoserver();
         inittileclass();
         mapwidth = mapheight = 30; // an open floor
         makemapgrids();
@@ -150,6 +151,7 @@ TEST_F(LocalControl, TheHeldKeysMoveThePlayer) {
         SCOPED_TRACE(c.what);
         resetprocess();
         testing::watchsendtoplayer();
+        testing::watchsendtoserver();
         mapwidth = mapheight = 30;
         makemapgrids();
         frametime = 1;
@@ -231,6 +233,7 @@ TEST_F(LocalControl, AClientSendsItsMovesAtTheConnectionRate) {
         SCOPED_TRACE(c.connection);
         resetprocess();
         testing::watchsendtoplayer();
+        testing::watchsendtoserver();
         connection = uint8_t(c.connection);
         Tpl& p = local(400, 300);
         std::vector<int> frames;

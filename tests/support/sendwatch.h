@@ -10,17 +10,23 @@
 namespace fw::testing {
 
 // Notes each message sendtojoined is given as "sendtojoined HEX reliable",
-// and each one sendtoplayer is given as "sendtoplayer ID HEX reliable".
+// each one sendtoplayer is given as "sendtoplayer ID HEX reliable", and each
+// one sendtoserver is given as "sendtoserver HEX reliable".
 // resetprocess() takes the watches away: call it again after each reset.
 inline void watchsendtoplayer() {
     test_watchsendtoplayer([](int id, const std::string& message, int reliable) {
         notestandin("sendtoplayer", id, hexbytes(message), reliable);
     });
 }
+inline void watchsendtoserver() {
+    test_watchsendtoserver(
+        [](const std::string& message, int reliable) { notestandin("sendtoserver", hexbytes(message), reliable); });
+}
 inline void watchsendtojoined() {
     test_watchsendtojoined(
         [](const std::string& message, int reliable) { notestandin("sendtojoined", hexbytes(message), reliable); });
     watchsendtoplayer();
+    watchsendtoserver();
 }
 
 } // namespace fw::testing

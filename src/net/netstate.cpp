@@ -1,0 +1,30 @@
+#include "net/netstate.h"
+
+#include "base/reset.h"
+
+namespace fw {
+
+uint32_t serverip;
+int serverport = defaultserverport;
+std::string joinpassword;
+uint32_t lastserverip;
+int lastserverport;
+std::string lastjoinpassword;
+std::string servername;
+std::string maphash;
+int pingcounter;
+int pinglistcounter;
+Ttimer mapchangetimer;
+std::string mapchangeto;
+Ttimer leavetimer;
+uint32_t publicrcontargetip;
+int publicrcontargetport;
+
+void resetnetstate() {
+    clearvalues(serverip, joinpassword, lastserverip, lastserverport, lastjoinpassword, servername, maphash,
+                pingcounter, pinglistcounter, mapchangetimer, mapchangeto, leavetimer, publicrcontargetip,
+                publicrcontargetport);
+    serverport = defaultserverport;
+}
+
+} // namespace fw

@@ -1,0 +1,49 @@
+// Where this program plays and the state of its sessions: the server's
+// address on a client, the host's announced name and map checksum, the
+// timers of a map change and of leaving, the ping counters.
+#pragma once
+
+#include "base/timer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fw {
+
+// The port a server listens on and a client joins when none is named.
+constexpr int defaultserverport = 36963;
+
+// On a client the server played on or being joined (0 none); on a host 0
+// and the host's own port. A reconnect goes back to the last values connect
+// took, with the join password it used.
+extern uint32_t serverip;
+extern int serverport;
+extern std::string joinpassword;
+extern uint32_t lastserverip;
+extern int lastserverport;
+extern std::string lastjoinpassword;
+
+// The host's display name (sv_name in force) and the checksum text of the
+// served map file, empty when the file is missing.
+extern std::string servername;
+extern std::string maphash;
+
+// Seconds since the host last sent the in-game ping and the ping list.
+extern int pingcounter;
+extern int pinglistcounter;
+
+// The map change under way: when it started and, on the host, the map.
+extern Ttimer mapchangetimer;
+extern std::string mapchangeto;
+// When the local player began to leave the game.
+extern Ttimer leavetimer;
+
+// The server that the last public remote command went to: its answers (240,
+// 242) are taken from that address as from the server.
+extern uint32_t publicrcontargetip;
+extern int publicrcontargetport;
+
+// Every value as at program start.
+void resetnetstate();
+
+} // namespace fw

@@ -1,0 +1,101 @@
+// The receive handlers of the game protocol: one per message id, each
+// reading its fields from the packet being read (`udppacket`) and telling
+// its sender by the connection it came from (`udppacketcon`).
+//
+// Every handler checks, in this order, the side, the sender, the length of
+// its fields and then its flood guard, and applies nothing before those
+// passed; then it checks what it read (player ids, types, tiles, finite
+// numbers) and refuses a value it cannot use with recv_content. A result
+// above 0 ends the reading of its packet only.
+#pragma once
+
+namespace fw {
+
+enum recvresult {
+    recv_ok = 0,         // go on with the packet
+    recv_incomplete = 1, // fewer bytes than the message needs
+    recv_unknown = 2,    // an id that is not assigned, or a damaged message
+    recv_side = 3,       // a message only the other side receives
+    recv_sender = 4,     // not from the server, or from no joined player
+    recv_content = 5,    // a value the message may not carry
+};
+
+// Runs the handler of the message id (its byte already read); ids without
+// one give recv_unknown.
+int recvmessage(int id);
+
+// Game messages 7 to 32.
+int recvfire();
+int recvattack2();
+int recvselectweapon();
+int recvposrun();
+int recvposwalk();
+int recvrot();
+int recvposrotrun();
+int recvposrotwalk();
+int recvsetpos();
+int recvreload();
+int recvdamage();
+int recvignore();
+int recvkill();
+int recvteam();
+int recvspawn();
+int recvroundstart();
+int recvbuy();
+int recvdrop();
+int recvcollect();
+int recvuse();
+int recvprojectile();
+int recvspray();
+int recvhostage();
+int recvprocess();
+int recventityevent();
+int recvspecpos();
+
+// Game messages 33 to 57.
+int recvspawnitem();
+int recvbuild();
+int recvdynobjremove();
+int recvdynobjmode();
+int recvdynobjhealth();
+int recvdynobjdata();
+int recvrespawnrequest();
+int recvkilldropped();
+int recvkillprojectile();
+int recvplayerdata();
+int recvvote();
+int recvmoverun();
+int recvmovewalk();
+int recvmoverundir();
+int recvmovewalkdir();
+int recvfx();
+int recvdospawn();
+int recvportalfire();
+int recvdynamicimage();
+int recvgroundprojectile();
+int recvclientdata();
+int recvtween();
+int recvkillprojectile2();
+int recvweaponimpulse();
+int recvflashlight();
+
+// Server messages 234 to 253 (252, the join, is recvjoin's).
+int recvhudtxt();
+int recvluamenu();
+int recvrconcheck();
+int recvchangesettings();
+int recvchangename();
+int recvchangemap();
+int recvmsg();
+int recvrcon();
+int recvpublicrcon();
+int recvnetcon();
+int recvpinglist();
+int recvplayerjoins();
+int recvping();
+int recvserverlistping();
+int recvinfo();
+int recvjoin();
+int recvleave();
+
+} // namespace fw

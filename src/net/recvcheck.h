@@ -1,0 +1,33 @@
+// The checks every receive handler makes, written once.
+#pragma once
+
+#include <cstdint>
+
+namespace fw {
+
+struct Tpl;
+
+// The id of the player whose address and port are these; 0 when there is
+// none or this program does not host.
+int playerbyaddress(uint32_t ip, uint16_t port);
+// On the host, the joined player who sent the packet being read; null for
+// anybody else (and on a client).
+Tpl* joinedsender();
+// On a client, whether the packet being read came from the server played on.
+bool fromserver();
+// Whether at least n bytes of the packet being read remain.
+bool needs(int n);
+// The per-player flood guard for the message from that player: true to
+// handle it, false to drop it.
+bool playerguard(const Tpl& sender, int msg, int max, int window);
+// The flood guard by the sender's address.
+bool addressguard(int msg, int max, int window);
+// A player id from the wire: the listed player, or null for 0, an id
+// outside 1..32 or one not in use.
+Tpl* wireplayer(int id);
+// A float from the wire that is a number (not NaN or infinite).
+bool finitefloat(float f);
+// A finite float turned into an int, clamped to [lo, hi] first.
+int clampedint(float f, int lo, int hi);
+
+} // namespace fw

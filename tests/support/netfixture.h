@@ -1,0 +1,96 @@
+// The receive handlers' world: one message handed to the dispatch as if the
+// game loop had read its id from a packet of a given connection, on the
+// host or on a client, with remote players that have connections of their
+// own. Nothing is sent anywhere: without a socket the connections only
+// queue what they are given, and the tests read those queues.
+#pragma once
+
+#include "app/reset.h"
+#include "base/state.h"
+#include "game/player.h"
+#include "net/netstate.h"
+#include "net/packet.h"
+#include "net/recv.h"
+#include "net/udpcon.h"
+#include "platform/sock.h"
+#include "support/objectfixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw::testing {
+
+// The port of remote player `id`'s connection; every peer is on 127.0.0.1.
+inline uint16_t peerport(int id) {
+    return static_cast<uint16_t>(40000 + id);
+}
+
+// A remote player on the host, joined (net_mode 1) with a connection from
+// 127.0.0.1:peerport(id), alive in `team` at map pixel (x, y).
+inline Tpl& joinedplayer(int id, int team = 1, float x = 48, float y = 48) {
+    Tpl& p = playerat(id, team, x, y);
+    p.name = "Player " + std::to_string(id);
+    p.ip = sock::loopback;
+    p.port = peerport(id);
+    p.con = Tudp_con::Get(p.ip, p.port, 1);
+    p.net_mode = 1;
+    return p;
+}
+
+// A connection from an address that is no player's.
+inline std::shared_ptr<Tudp_con> strangercon(uint16_t port = 45000) {
+    return Tudp_con::Get(sock::loopback, port, 1);
+}
+
+// On a client: the server played on at 127.0.0.1:36963 and its connection.
+inline std::shared_ptr<Tudp_con> asclient() {
+    hosting = 0;
+    serverip = sock::loopback;
+    serverport = defaultserverport;
+    return Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
+}
+
+// Hands the message (its id byte and its fields) to the dispatch as the
+// first message of a packet from `from`; the handler's result. The packet
+// stays in `udppacket` for the test to see how far it was read.
+inline int deliver(const std::string& message, const std::shared_ptr<Tudp_con>& from) {
+    auto p = Tudp_p::Create();
+    p->append(message);
+    udppacket = p;
+    udppacketcon = from;
+    const int id = p->rbyte();
+    return recvmessage(id);
+}
+
+// The same from remote player `id`'s connection.
+inline int deliverfrom(int id, const std::string& message) {
+    return deliver(message, Tudp_con::Get(sock::loopback, peerport(id), 1));
+}
+
+// The bytes queued on a connection so far, packet after packet, and then
+// forgotten. Without a socket nothing was sent, so no packet carries system
+// messages yet.
+inline std::string takequeued(const std::shared_ptr<Tudp_con>& con) {
+    std::string all;
+    for (const auto& p : con->out) all += p->d;
+    con->out.clear();
+    con->lp = nullptr;
+    con->sent.clear();
+    return all;
+}
+
+// A message built field by field, as the senders write them.
+struct wire {
+    std::shared_ptr<Tudp_p> p = Tudp_p::Create();
+    explicit wire(int id) { p->wbyte(id); }
+    wire& b(int v) { p->wbyte(v); return *this; }
+    wire& s(int v) { p->wshort(v); return *this; }
+    wire& i(int32_t v) { p->wint(v); return *this; }
+    wire& f(float v) { p->wfloat(v); return *this; }
+    wire& ss(const std::string& v) { p->wsstr(v); return *this; }
+    wire& str(const std::string& v) { p->wstr(v); return *this; }
+    operator std::string() const { return p->d; }
+};
+
+} // namespace fw::testing
