@@ -31,6 +31,8 @@
 #include "game/items.h"
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
+#include "net/connect.h"
+#include "net/netloop.h"
 #include "net/server.h"
 #include "online/updater.h"
 #include "online/vorx.h"

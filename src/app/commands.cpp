@@ -17,6 +17,8 @@
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "net/connect.h"
+#include "net/netloop.h"
 #include "net/server.h"
 #include "online/vorx.h"
 #include "rules/buy.h"

@@ -24,6 +24,8 @@
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
 #include "net/ban.h"
+#include "net/connect.h"
+#include "net/netloop.h"
 #include "net/server.h"
 #include "net/transfer.h"
 #include "online/vorx.h"

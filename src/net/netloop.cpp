@@ -8,5 +8,13 @@ void netmenu(int) {}
 // Stand-in: receives the game's datagrams through the connection layer and
 // runs the handler of each message (src/net/netloop.cpp).
 void netgame(int) {}
+// Stand-in: opens the game socket on the port or moves it there
+// (src/net/netloop.cpp).
+int initudp(int) {
+    return 0;
+}
+// Stand-in: reads host[:port] into serverip and serverport
+// (src/net/netloop.cpp).
+void setserveraddress(const std::string&) {}
 
 } // namespace fw

@@ -11,9 +11,6 @@ int recvhudtxt() {
 int recvluamenu() {
     return recv_ok;
 }
-int recvrconcheck() {
-    return recv_ok;
-}
 int recvchangesettings() {
     return recv_ok;
 }
@@ -24,12 +21,6 @@ int recvchangemap() {
     return recv_ok;
 }
 int recvmsg() {
-    return recv_ok;
-}
-int recvrcon() {
-    return recv_ok;
-}
-int recvpublicrcon() {
     return recv_ok;
 }
 int recvnetcon() {

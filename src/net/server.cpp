@@ -26,18 +26,6 @@
 
 namespace fw {
 
-// Stand-in: takes host or host:port as the server that the next connect
-// joins (src/net/server.cpp).
-void setserveraddress(const std::string&) {}
-// Stand-in: joins that server through the join handshake
-// (src/net/server.cpp).
-void connect(int) {}
-// Stand-in: sends the leave message to the server (or, when hosting, the
-// game's end to every client), closes the connections, frees the game and
-// returns to the menu (src/net/server.cpp). With no connections nobody is
-// told.
-void disconnect() {}
-
 namespace {
 
 // The host's own player, id 1: a name no other player has, made from the
@@ -121,8 +109,8 @@ void startserver() {
 
 // Stand-in: frees the map, loads the named one and tells every client to
 // follow (src/net/server.cpp). This one notes the call.
-void changemap(int mode, int announce, const std::string& name) {
-    notestandin("changemap", mode, announce, name);
+void changemap(int player, int kind, const std::string& mapname) {
+    notestandin("changemap", player, kind, mapname);
 }
 
 // Stand-in: draws the map change's fade and, once every client confirmed or

@@ -1,21 +1,16 @@
-// Starting a server and joining one.
+// Starting a server and changing its map.
 #pragma once
 
 #include <string>
 
 namespace fw {
 
-// Sets the address (host or host:port) that the next connect joins.
-void setserveraddress(const std::string& address);
-// Joins the server set by setserveraddress.
-void connect(int mode);
-// Leaves the game as a player: the server (or, when hosting, every client)
-// is told before the connection closes, and the program returns to the menu.
-void disconnect();
-// Starts hosting on the configured map.
+// Starts or restarts the server on the configured map.
 void startserver();
-// While hosting: changes to the named map (mode 0, announce 1).
-void changemap(int mode, int announce, const std::string& name);
+// Kind 1 starts a map change (on the host to `mapname`; on a client the
+// server's announcement, which the client confirms); kind 2 is a client's
+// confirmation on the host.
+void changemap(int player, int kind, const std::string& mapname);
 // Every frame of a map change: its fade, and once it is due the host's
 // restart on the new map or the client's reconnect.
 void clientmapchange();
