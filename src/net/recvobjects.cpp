@@ -199,7 +199,13 @@ bool modefieldsok(Tudp_p& p, int kind) {
     const int at = p.readpos;
     bool ok = true;
     switch (kind) {
-    case 0: ok = p.rbyte() <= 32; break;             // target player, 0 none
+    case 0: ok = p.rbyte() <= 32; break; // target player, 0 none
+    case 2:                              // position
+    case 7: {                            // an NPC's next step
+        const int x = p.rshort(), y = p.rshort();
+        ok = onmap(x, y);
+        break;
+    }
     case 3: ok = finitefloat(p.rfloat()); break;     // rotation
     case 4: ok = dotype(p.rbyte()).kind != 0; break; // the upgraded type
     case 8: ok = teambyte(p.rbyte()); break;

@@ -354,6 +354,8 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
         {"36 rotation NaN", client, wire(36).s(objectid).b(3).f(nan)},
         {"36 upgrade to no type", client, wire(36).s(objectid).b(4).b(49)},
         {"36 team 4", client, wire(36).s(objectid).b(8).b(4)},
+        {"36 moved off the map", client, wire(36).s(objectid).b(2).s(64).s(700)},
+        {"36 an NPC stepping off the map", client, wire(36).s(objectid).b(7).s(700).s(64).s(0)},
         {"40 item 0", client, wire(40).s(0)},
         {"41 projectile 0", client, wire(41).b(0).b(1)},
         {"41 owner 0", client, wire(41).b(flyingid).b(0)},
