@@ -50,6 +50,7 @@
 #include "hud/hudtext.h"
 #include "net/ban.h"
 #include "net/floodguard.h"
+#include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/sendto.h"
 #include "net/stats.h"
@@ -167,6 +168,7 @@ void resetprocess() {
     resetstats();
     resetudpcon();
     resetnetstate();
+    resetnetloop();
     resetvorx();
     resetserverlist();
     resetframe();

@@ -1,6 +1,7 @@
 // The receive loops of the game protocol, one for the menu and one for a game.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace fw {
@@ -14,5 +15,11 @@ int initudp(int port);
 // Sets serverip and serverport from a host name or dotted address,
 // optionally followed by ":" and a port.
 void setserveraddress(const std::string& address);
+
+// Test seam, not a feature: the game loop hands each message id to
+// `dispatch` instead of the handlers (null: the handlers).
+void test_netdispatch(std::function<int(int id)> dispatch);
+// No test seam set, as at program start.
+void resetnetloop();
 
 } // namespace fw

@@ -61,6 +61,11 @@ uint64_t nextorder; // never reused within a process, so list order stays creati
 std::unordered_map<uint32_t, int> ignoredips;
 std::function<void(const std::string&, int)> watchsendtojoined; // test seam
 
+// The packet loop's pass and what was asked during it.
+int passdepth;
+bool closeasked;
+std::vector<std::function<void()>> afterpass;
+
 uint64_t conkey(uint32_t ip, uint16_t port) {
     return (static_cast<uint64_t>(ip) << 16) | port;
 }
@@ -133,6 +138,12 @@ std::shared_ptr<Tudp_con> Tudp_con::Get(uint32_t ip, uint16_t port, int create) 
 
 void Tudp_con::Free(Tudp_con* con) {
     if (!con || con->freed || !udpconlist.live(con)) return;
+    if (passdepth > 0) {
+        if (con->freeasked) return;
+        con->freeasked = true;
+        udpafterpass([c = udpconlist.share(con)] { Free(c.get()); }, false);
+        return;
+    }
     con->clearqueues();
     con->freed = true;
     if (auto found = conindex.find(conkey(con->ip, con->port));
@@ -460,6 +471,10 @@ int udpport(int port) {
 }
 
 void udpclose(int keep) {
+    if (passdepth > 0) {
+        udpafterpass([keep] { udpclose(keep); }, true);
+        return;
+    }
     if (keep == 0) udpstream.reset();
     udpconlist.each([](Tudp_con& c) { c.clearqueues(); });
 }
@@ -565,8 +580,13 @@ void udpupdate() {
 udppacketptr udpreceive() {
     udppacket.reset();
     udppacketcon.reset();
+    if (closeasked) return nullptr;
     for (auto it = inready.begin(); it != inready.end();) {
         Tudp_con* c = it->second;
+        if (c->freeasked) {
+            ++it;
+            continue;
+        }
         udppacketptr p = c->takenext();
         if (c->in.empty()) {
             it = inready.erase(it);
@@ -580,6 +600,32 @@ udppacketptr udpreceive() {
         }
     }
     return nullptr;
+}
+
+void udppassbegin() {
+    ++passdepth;
+}
+
+void udppassend() {
+    if (passdepth <= 0 || --passdepth > 0) return;
+    closeasked = false;
+    // Taken first: an action that asks for more runs it at once, outside the pass.
+    std::vector<std::function<void()>> due;
+    due.swap(afterpass);
+    for (auto& action : due) action();
+}
+
+bool udpinpass() {
+    return passdepth > 0;
+}
+
+void udpafterpass(std::function<void()> action, bool closes) {
+    if (passdepth <= 0) {
+        action();
+        return;
+    }
+    if (closes) closeasked = true;
+    afterpass.push_back(std::move(action));
 }
 
 int seqinwindow(int a, int b, int w) {
@@ -651,7 +697,7 @@ void udpexchange(udpside& other) {
 void resetudpcon() {
     udpconlist.each([](Tudp_con& c) { c.clearqueues(); });
     clearvalues(udpstream, udpconlist, udpignorelist, udppacket, udppacketcon, udpbytessent, udpbytesrecv,
-                conindex, conperip, inready, ignoredips, watchsendtojoined);
+                conindex, conperip, inready, ignoredips, watchsendtojoined, passdepth, closeasked, afterpass);
     udp_resenddelay = udp_resenddelay_start;
     udp_resendmax = udp_resendmax_start;
     udp_attempts = udp_attempts_start;

@@ -20,6 +20,14 @@
 // sends it again later. Connections and packets are shared records: `Free`,
 // `reset` and `udpclose` may run at any time, and what a caller still holds
 // (`udppacket`, `udppacketcon`, a player's connection) stays valid.
+//
+// The packet loops read inside a pass (`udppassbegin` .. `udppassend`). The
+// handlers they run can kick, ban, disconnect, change the map or re-open the
+// socket; what of that would pull a connection or the socket out from under
+// the loop (`Free`, `udpclose`, the socket's move) is only noted during the
+// pass and carried out, in the order asked, when it ends. A connection whose
+// free is noted delivers no further packets in that pass, and once a close is
+// noted no packet is delivered at all.
 #pragma once
 
 #include "base/reclist.h"
@@ -70,6 +78,7 @@ struct Tudp_con {
     int errorsince = 0;  // the clock when `error` was set
     size_t inbytes = 0;  // bytes held in `in`
     uint64_t order = 0;  // place in the list, for delivery in list order
+    bool freeasked = false; // freed when the packet loop's pass ends
     udppacketptr sink;   // what a freed or failed connection hands out to write into
     std::unordered_map<int, std::list<udppacketptr>::iterator> sent; // sent reliable packets of `out` by id
 
@@ -148,6 +157,15 @@ TUDPStream* udpsocket();
 void udpclose(int keep);
 void udpupdate();
 udppacketptr udpreceive();
+
+// The packet loop's pass: from begin to end, frees, closes and socket moves
+// wait (passes may nest; the outermost end carries them out).
+void udppassbegin();
+void udppassend();
+bool udpinpass();
+// Runs `action` when the pass ends (at once outside a pass); `closes` tells
+// that it will empty the queues, so nothing more is delivered in this pass.
+void udpafterpass(std::function<void()> action, bool closes);
 int seqinwindow(int a, int b, int w);
 
 // Sends one message (its id byte and its fields, already encoded) to a peer

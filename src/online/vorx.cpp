@@ -1,6 +1,7 @@
 #include "online/vorx.h"
 
 #include "base/reset.h"
+#include "base/standins.h"
 
 namespace fw {
 
@@ -37,8 +38,46 @@ void vorxserver(int) {}
 // (src/online/vorx.cpp).
 void vorxlogin() {}
 
+uint32_t vorxip;
+int vorxport;
+int masterseen;
+int serverlisted;
+int serverlistcountdown;
+
+// Stand-in: reads the master server's verdict on a joining user and admits
+// or refuses the join waiting for it (src/online/vorx.cpp).
+void vorxrecvuser() {
+    notestandin("vorxrecvuser");
+}
+// Stand-in: reads the users logged in behind an address and checks the
+// joined players against them (src/online/vorx.cpp).
+void vorxrecvipusers() {
+    notestandin("vorxrecvipusers");
+}
+// Stand-in: reads the states of the account's friends for the friends list
+// (src/online/vorx.cpp).
+void vorxrecvstate() {
+    notestandin("vorxrecvstate");
+}
+// Stand-in: reads the address of a peer behind a router and sends it the
+// datagram that opens the way (src/online/vorx.cpp).
+void vorxholepunch() {
+    notestandin("vorxholepunch");
+}
+// Stand-in: reads a page of the online server list into the browser
+// (src/online/vorx.cpp).
+void vorxrecvlist() {
+    notestandin("vorxrecvlist");
+}
+// Stand-in: keeps the name of a user id for the lists that show it
+// (src/online/vorx.cpp).
+void Tvorx_clientname::add(int id, const std::string& name) {
+    notestandin("Tvorx_clientname.add", id, name);
+}
+
 void resetvorx() {
-    clearvalues(vorxstate, vorxcountdown, vorxuserid, vorxloginname, vorxloginpw, vorxloggedinname);
+    clearvalues(vorxstate, vorxcountdown, vorxuserid, vorxloginname, vorxloginpw, vorxloggedinname, vorxip,
+                vorxport, masterseen, serverlisted, serverlistcountdown);
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
 // The client of the online network.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace fw {
@@ -24,6 +25,28 @@ extern std::string vorxloggedinname;
 void vorxcredentials(const std::string& user, const std::string& password);
 // Not logged in and no login made, as at program start.
 void resetvorx();
+
+// The online network's master server (0 before it is known); 1 once a reply
+// of it was read; whether the hosted server is on its list and the seconds
+// until the entry is renewed.
+extern uint32_t vorxip;
+extern int vorxport;
+extern int masterseen;
+extern int serverlisted;
+extern int serverlistcountdown;
+
+// The readers of the master server's replies that carry lists: each reads
+// the rest of the reply from the packet being read.
+void vorxrecvuser();    // a joining user's validation
+void vorxrecvipusers(); // the users behind an address
+void vorxrecvstate();   // friends' states
+void vorxholepunch();   // a peer asking to be let through
+void vorxrecvlist();    // the server list
+
+// The names of users by id, as the master server tells them.
+struct Tvorx_clientname {
+    static void add(int id, const std::string& name);
+};
 
 // Keeps the hosting server's entry on the online network; the game frame
 // calls it every frame on a host with 0, the console with 1 to send the
