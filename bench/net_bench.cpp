@@ -5,10 +5,13 @@
 // and over a loopback socket (with the system's receive calls). Items per
 // second are datagrams.
 #include "base/state.h"
+#include "core/settings.h"
 #include "net/floodguard.h"
+#include "net/netloop.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "support/memlink.h"
+#include "support/netfixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,5 +101,53 @@ void BM_ReceiveLoop_Socket(benchmark::State& state) {
     resetfloodguards();
 }
 BENCHMARK(BM_ReceiveLoop_Socket)->Name("BM_ReceiveLoop/socket")->Unit(benchmark::kMicrosecond);
+
+// The game's receive loop on a host: netgame reading datagrams from 16
+// joined players and handing each message to its handler, 80% position and
+// rotation (13), 10% shots (7) and 10% damage reports (17, which only the
+// server sends: refused by the side check). Items per second are datagrams.
+void BM_GameReceive(benchmark::State& state) {
+    fw::testing::objectmap(40, 40, 1000, 1);
+    debug = 0;
+    fw::testing::memnet net(2);
+    udpstream = net.link(hostip, hostport);
+    constexpr int players = 16;
+    for (int id = 2; id < 2 + players; ++id)
+        fw::testing::joinedplayer(id, id % 2 + 1, float(64 + 40 * id), float(64 + 20 * id));
+    auto message = [](int n, int id) {
+        Tudp_p m;
+        if (n % 10 == 8) {
+            m.wbyte(7);
+        } else if (n % 10 == 9) {
+            m.wbyte(17);
+            m.wbyte(id);
+            m.wbyte(1);
+            m.wbyte(90);
+            m.wbyte(0);
+        } else {
+            m.wbyte(13);
+            m.wshort(64 + 40 * id + n % 3);
+            m.wshort(64 + 20 * id);
+            m.wfloat(float(n % 360));
+        }
+        return std::string("\x01\x00", 2) + m.d;
+    };
+    int64_t items = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clockms += 20;
+        for (int i = 0; i < 1000; ++i, ++n) {
+            const int id = 2 + n % players;
+            net.inject(sock::loopback, fw::testing::peerport(id), hostip, hostport, message(n, id));
+        }
+        state.ResumeTiming();
+        netgame(0);
+        items += 1000;
+    }
+    state.SetItemsProcessed(items);
+    fw::resetprocess();
+}
+BENCHMARK(BM_GameReceive)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -115,6 +115,16 @@ seed_chat_fuzz() {
   printf '\x02\x03\x0227\x02\x03\x0235\x03\x02\x04team' >"$corpus/players"
 }
 
+# The game's receive loop: a role byte (0 the host, 1 a client), then
+# records of sender, length and datagram body; a few requests to the host
+# and broadcasts to a client to start from.
+options_netgame_fuzz=(-max_len=2048)
+seed_netgame_fuzz() {
+  printf '\x00\x00\x01\x07\x00\x05\x0d\x7a\x00\x8e\x00\x00\x02\x10\x01\x00\x07\xf0\x01\x05hello' >"$corpus/host"
+  printf '\x01\x00\x02\x07\x02\x00\x06\x0c\x02\x00\x00\xb4\x42\x00\x04\xfd\x03\x02\x00\x00\x03\xef\x01\x00' >"$corpus/client"
+  printf '\x00\x04\x05\xfb\x01\x78\x00\x05\x05\x0b\x05\x00\x00\x00' >"$corpus/stranger"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

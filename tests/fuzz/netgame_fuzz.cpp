@@ -1,0 +1,263 @@
+// A fuzz target for the game's receive loop: any datagrams, as the host and
+// as a client, through the connection layer into every handler.
+//
+// Input: a role byte (even: the host, odd: a client), then records of
+// [sender byte][length byte][body], until the bytes end; each body goes as
+// one unreliable datagram from its sender, and every record runs a pumping
+// pass of netgame, every fourth a main pass with its second tick (pings,
+// ping lists, time-outs) one second later on the clock. Senders: four remote
+// players (on a client: the server), a stranger and the online network's
+// master server.
+//
+// The game: the shipped map dm_yard with the local player, four joined
+// remote players of both teams, a bot, items on the ground and carried,
+// buildings, a mine and an NPC. After every pass: no packet is held, every
+// player's id is in 1..32, his money in 0..16000 and his position and
+// rotation numbers.
+//
+// The same entry point serves two drivers: libFuzzer (the netgame_fuzz
+// program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
+// mutation test in netgame_fuzz_test.cpp that every build runs.
+#include "base/framestate.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/items.h"
+#include "game/itemtable.h"
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "net/floodguard.h"
+#include "net/netloop.h"
+#include "net/netstate.h"
+#include "net/udpcon.h"
+#include "online/vorx.h"
+#include "platform/sock.h"
+#include "platform/sys.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/mapfile.h"
+#include "world/particles.h"
+#include "world/tiles.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    // stdout: the libFuzzer run closes the target's stderr.
+    std::printf("netgame_fuzz: %s\n", what.c_str());
+    std::fflush(stdout);
+    std::abort();
+}
+
+constexpr uint32_t loop = fw::sock::loopback;
+constexpr uint16_t ourport = 36963;
+constexpr uint16_t masterport = 47000;
+constexpr uint16_t strangerport = 45000;
+
+uint16_t peerport(int id) {
+    return static_cast<uint16_t>(40000 + id);
+}
+
+// The datagrams of one input, read by netgame; what it sends goes nowhere.
+class feedlink final : public fw::udplink {
+  public:
+    struct datagram {
+        uint16_t port;
+        std::string data;
+    };
+    std::deque<datagram>* queue;
+    explicit feedlink(std::deque<datagram>* q) : queue(q) {}
+    int recv(std::string& data, uint32_t& ip, uint16_t& port) override {
+        if (queue->empty()) return 0;
+        data = std::move(queue->front().data);
+        port = queue->front().port;
+        ip = loop;
+        queue->pop_front();
+        return static_cast<int>(data.size());
+    }
+    int send(uint32_t, uint16_t, std::string_view data) override { return static_cast<int>(data.size()); }
+};
+
+// dm_yard from the run folder, loaded again whenever something else took its place.
+void loadyard() {
+    using namespace fw;
+    if (mapname == "dm_yard" && mapwidth > 0) return;
+    inittileclass();
+    initentitytypes();
+    initgamemodes();
+    defineitems();
+    initnpchealth();
+    initparticlelists();
+    for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "object " + std::to_string(i);
+    initdotypes();
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) fail("no working folder");
+    if (::chdir(FW_RUN_DIR) != 0) fail("no run folder " FW_RUN_DIR);
+    const int loaded = loadmap("dm_yard");
+    if (::chdir(cwd) != 0) fail("cannot return to the working folder");
+    if (loaded != 1) fail("dm_yard does not load: " + maperror);
+}
+
+// A floor tile of the map, the n-th one found from the top-left corner.
+void floortile(int n, int& tx, int& ty) {
+    using namespace fw;
+    int seen = 0;
+    for (int y = 1; y < mapheight; ++y)
+        for (int x = 1; x < mapwidth; ++x) {
+            if (tileclassof(maptile.get(x, y)) != 1 || seen++ < n) continue;
+            tx = x;
+            ty = y;
+            return;
+        }
+    tx = ty = 1;
+}
+
+fw::Tpl& player(int id, int team, int n) {
+    using namespace fw;
+    auto p = std::make_shared<Tpl>();
+    p->id = id;
+    p->team = team;
+    p->name = "player " + std::to_string(id);
+    p->health = p->maxhealth = 100;
+    p->money = 800 * id;
+    int tx, ty;
+    floortile(n, tx, ty);
+    p->x = float(tx * 32 + 16);
+    p->y = float(ty * 32 + 16);
+    p->tilex = tx;
+    p->tiley = ty;
+    Tpl& added = playerlist.add(p);
+    Titem::give(id, 30, -1, -1);
+    Titem::give(id, 2, -1, -1);
+    added.setweapon(30, 0);
+    return added;
+}
+
+void game(bool host) {
+    using namespace fw;
+    resetudpcon();
+    resetfloodguards();
+    Tpl::freeall();
+    itemlist.freeall();
+    dolist.freeall();
+    Thostage::freeall();
+    Tpro::freeall();
+    hosting = host ? 1 : 0;
+    gamestate = 2;
+    debug = 1;
+    serverip = host ? 0 : loop;
+    serverport = ourport;
+    vorxip = loop;
+    vorxport = masterport;
+    sv_gamemode = {0, 0};
+    localplayer = &player(1, 1, 0);
+    for (int id = 2; id <= 5; ++id) {
+        Tpl& p = player(id, id % 2 == 0 ? 2 : 1, id * 7);
+        if (!host) continue;
+        p.ip = loop;
+        p.port = peerport(id);
+        p.con = Tudp_con::Get(p.ip, p.port, 1);
+        p.net_mode = 1;
+    }
+    player(6, 2, 60).bot = 1;
+    int tx, ty;
+    for (int i = 0; i < 4; ++i) {
+        floortile(20 + i * 9, tx, ty);
+        Titem::add(-1, i == 0 ? 55 : 30 + i, tx, ty);
+    }
+    floortile(90, tx, ty);
+    // A building of team 2, a mine of team 1 and an NPC.
+    const int objects[][3] = {{7, 2, 90}, {20, 1, 100}, {30, 0, 110}};
+    for (const auto& [typ, team, n] : objects) {
+        floortile(n, tx, ty);
+        if (Tdo* o = Tdo::add(-1, typ, float(tx * 32 + (typ == 30 ? 16 : 0)),
+                              float(ty * 32 + (typ == 30 ? 16 : 0)))) {
+            o->team = team;
+            o->health = 100;
+        }
+    }
+}
+
+void check() {
+    using namespace fw;
+    if (udppacket || udppacketcon) fail("a packet is held after the pass");
+    playerlist.each([](Tpl& p) {
+        if (p.id < 1 || p.id > 32) fail("player id " + std::to_string(p.id));
+        if (p.money < 0 || p.money > 16000) fail("money " + std::to_string(p.money));
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.rot))
+            fail("position of " + std::to_string(p.id));
+    });
+}
+
+} // namespace
+
+int netgamefuzzinput(const uint8_t* data, size_t size) {
+    using namespace fw;
+    loadyard();
+    int32_t clock = 1000000;
+    sys::test_setclock(clock);
+    clockms = clock;
+    const bool host = size == 0 || data[0] % 2 == 0;
+    game(host);
+    std::deque<feedlink::datagram> queue;
+    udpstream = std::make_unique<feedlink>(&queue);
+    size_t at = 1;
+    for (int n = 0; at + 2 <= size; ++n) {
+        const int from = data[at] % 6;
+        const size_t len = std::min<size_t>(data[at + 1], size - at - 2);
+        at += 2;
+        const uint16_t port = from == 5   ? masterport
+                              : from == 4 ? strangerport
+                              : host      ? peerport(2 + from)
+                                          : ourport;
+        // An unreliable packet: each is delivered on arrival.
+        queue.push_back(
+            {port, std::string("\x01\x00", 2) + std::string(reinterpret_cast<const char*>(data) + at, len)});
+        at += len;
+        if (!udpstream) udpstream = std::make_unique<feedlink>(&queue); // a handler closed it
+        if (n % 4 == 3) {
+            clock += 1000;
+            sys::test_setclock(clock);
+            clockms = clock;
+            secondtick = 1;
+            netgame(1);
+            secondtick = 0;
+        } else {
+            netgame(0);
+        }
+        check();
+        conlines.clear();
+        standincalls.clear();
+    }
+    udpstream.reset();
+    resetudpcon();
+    Tpl::freeall();
+    itemlist.freeall();
+    dolist.freeall();
+    Thostage::freeall();
+    Tpro::freeall();
+    localplayer = nullptr;
+    sys::test_releaseclock();
+    return 0;
+}
+
+#ifdef FW_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return netgamefuzzinput(data, size);
+}
+#endif
