@@ -6,6 +6,7 @@
 #include "app/reset.h"
 #include "net/packet.h"
 #include "support/mutations.h"
+#include "support/netfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,44 +24,14 @@ void run(const std::string& bytes) {
     netgamefuzzinput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-// A message field by field.
-struct msg {
-    Tudp_p p;
-    explicit msg(int id) { p.wbyte(id); }
-    msg& b(int v) {
-        p.wbyte(v);
-        return *this;
-    }
-    msg& s(int v) {
-        p.wshort(v);
-        return *this;
-    }
-    msg& i(int32_t v) {
-        p.wint(v);
-        return *this;
-    }
-    msg& f(float v) {
-        p.wfloat(v);
-        return *this;
-    }
-    msg& ss(const std::string& v) {
-        p.wsstr(v);
-        return *this;
-    }
-    msg& str(const std::string& v) {
-        p.wstr(v);
-        return *this;
-    }
-};
-
 // An input: the role (0 the host, 1 a client), then each message as one
 // record from sender 0 (a remote player to the host, the server to a client).
-std::string input(int role, const std::vector<msg>& messages, int from = 0) {
+std::string input(int role, const std::vector<std::string>& messages, int from = 0) {
     std::string s(1, static_cast<char>(role));
-    for (const msg& m : messages) {
+    for (const std::string& m : messages) {
         s += static_cast<char>(from);
-        s += static_cast<char>(m.p.d.size());
-        s += m.p.d;
+        s += static_cast<char>(m.size());
+        s += m;
     }
     return s;
 }
@@ -69,134 +40,136 @@ const float nan = std::numeric_limits<float>::quiet_NaN();
 const float inf = std::numeric_limits<float>::infinity();
 
 // What a client sends the host.
-std::vector<msg> requests() {
+std::vector<std::string> requests() {
     return {
-        msg(7),
-        msg(8).b(1),
-        msg(9).b(30).b(0),
-        msg(10).s(120).s(140),
-        msg(11).s(121).s(141),
-        msg(12).f(90),
-        msg(13).s(122).s(142).f(45),
-        msg(14).s(123).s(143).f(nan),
-        msg(16).b(1),
-        msg(19),
-        msg(20).b(2).b(3),
-        msg(23).b(32).b(0),
-        msg(24).b(30).s(12).s(60).b(0),
-        msg(26).b(1).i(0).s(100).s(100),
-        msg(27).b(51).s(120).s(140).f(inf).s(200),
-        msg(28).b(0).s(100).s(100).b(3),
-        msg(30).b(1),
-        msg(32).i(320).i(240),
-        msg(34).b(7).s(3).s(3).b(0).f(90),
-        msg(39),
-        msg(43).b(1).ss("2"),
-        msg(44).b(130).b(126),
-        msg(45).b(129).b(127),
-        msg(46).b(130).b(126).s(32768),
-        msg(47).b(128).b(128).s(90),
-        msg(50).b(1).i(200).i(200),
-        msg(53).b(0).s(320).s(240),
-        msg(56).b(89),
-        msg(57).b(1),
-        msg(235).b(2).str("Menu").b(1),
-        msg(236).ss("pw"),
-        msg(238).ss("new name"),
-        msg(239).b(2),
-        msg(240).b(1).str("hello"),
-        msg(241).ss("pw").str("map dm_yard"),
-        msg(242).ss("pw").str("status"),
-        msg(243).str("a line"),
-        msg(249).i(999000),
-        msg(250).i(12345),
-        msg(251).b(1).s(120),
-        msg(251).b(4),
-        msg(251).b(5),
-        msg(253).b(0),
-        msg(253).b(16).ss("why"),
+        wire(7),
+        wire(8).b(1),
+        wire(9).b(30).b(0),
+        wire(10).s(120).s(140),
+        wire(11).s(121).s(141),
+        wire(12).f(90),
+        wire(13).s(122).s(142).f(45),
+        wire(14).s(123).s(143).f(nan),
+        wire(16).b(1),
+        wire(19),
+        wire(20).b(2).b(3),
+        wire(23).b(32).b(0),
+        wire(24).b(30).s(12).s(60).b(0),
+        wire(26).b(1).i(0).s(100).s(100),
+        wire(27).b(51).s(120).s(140).f(inf).s(200),
+        wire(28).b(0).s(100).s(100).b(3),
+        wire(30).b(1),
+        wire(32).i(320).i(240),
+        wire(34).b(7).s(3).s(3).b(0).f(90),
+        wire(39),
+        wire(43).b(1).ss("2"),
+        wire(44).b(130).b(126),
+        wire(45).b(129).b(127),
+        wire(46).b(130).b(126).s(32768),
+        wire(47).b(128).b(128).s(90),
+        wire(50).b(1).i(200).i(200),
+        wire(53).b(0).s(320).s(240),
+        wire(56).b(89),
+        wire(57).b(1),
+        wire(235).b(2).str("Menu").b(1),
+        wire(236).ss("pw"),
+        wire(238).ss("new name"),
+        wire(239).b(2),
+        wire(240).b(1).str("hello"),
+        wire(241).ss("pw").str("map dm_yard"),
+        wire(242).ss("pw").str("status"),
+        wire(243).str("a line"),
+        wire(249).i(999000),
+        wire(250).i(12345),
+        wire(251).b(1).s(120),
+        wire(251).b(4),
+        wire(251).b(5),
+        wire(253).b(0),
+        wire(253).b(16).ss("why"),
     };
 }
 
 // What the server sends a client.
-std::vector<msg> broadcasts() {
+std::vector<std::string> broadcasts() {
     return {
-        msg(7).b(2),
-        msg(8).b(2).b(1),
-        msg(9).b(2).b(30).b(0),
-        msg(10).b(2).s(120).s(140),
-        msg(11).b(3).s(121).s(141),
-        msg(12).b(2).f(-45),
-        msg(13).b(2).s(122).s(142).f(45),
-        msg(14).b(33).s(123).s(143).f(nan),
-        msg(15).b(2).s(200).s(200),
-        msg(16).b(2).b(1),
-        msg(17).b(2).b(3).b(50).b(20),
-        msg(19).b(2).b(3).b(30).s(100).s(100),
-        msg(20).b(2).b(1).b(2),
-        msg(21).b(2).s(150).s(150).b(30).b(0).s(800).b(2).b(2).b(30),
-        msg(22).b(2).b(1).b(1).s(80).s(80).f(0).b(30).b(0).b(0).s(800).b(1).b(51),
-        msg(23).b(2).b(32).s(700).b(0),
-        msg(24).b(2).b(30).s(12).s(60).b(0).s(7).i(3).i(3).b(2),
-        msg(25).b(2).s(1).b(31).s(10).s(20).b(0),
-        msg(26).b(2).b(1).i(0).s(100).s(100),
-        msg(27).b(2).b(51).s(120).s(140).f(90).s(200),
-        msg(28).b(2).b(0).s(100).s(100).b(3),
-        msg(29).b(1).b(1).s(5).s(5),
-        msg(30).b(2).b(3).s(4).s(4).s(9).b(35),
-        msg(31).s(3).s(3).b(1),
-        msg(33).b(31).s(20).s(4).s(4),
-        msg(34).b(2).b(1).b(7).s(4).s(4).b(0).f(90).s(300).s(9),
-        msg(35).s(1),
-        msg(36).s(1).b(0).b(1),
-        msg(37).s(1).b(150),
-        msg(38).b(1).b(2).b(3),
-        msg(40).s(1),
-        msg(41).b(1).b(2),
-        msg(42).b(2).b(1).s(500),
-        msg(43).b(1).ss("2"),
-        msg(44).b(2).b(130).b(126),
-        msg(46).b(2).b(130).b(126).s(90),
-        msg(48).b(1).i(100).i(100).i(2).i(0),
-        msg(48).b(200).i(1).i(2).i(3).i(4).b(255).b(0).b(0).ss("text"),
-        msg(49).s(40).b(7).s(96).s(96).f(0).b(0).b(1).b(2),
-        msg(50).b(2).b(1).i(200).i(200),
-        msg(51).b(0).s(1).b(1).str("gfx/sprites/flare1.bmp"),
-        msg(52).b(2).b(52).s(3).s(100).s(100).i(5000),
-        msg(53).b(1),
-        msg(54).b(0).s(1),
-        msg(55).b(1).b(2),
-        msg(56).b(2).b(89),
-        msg(57).b(2).b(1),
-        msg(234).b(3).str("hud").i(10).i(20).b(1),
-        msg(235).b(0).str("Title,One,Two").b(255),
-        msg(236).ss("pw").b(1),
-        msg(237).b(7).i(200),
-        msg(237).b(1).ss("a server"),
-        msg(238).b(2).ss("renamed"),
-        msg(239).b(1),
-        msg(240).b(0).b(1).str("server says"),
-        msg(241).ss("\x01").str("output"),
-        msg(242).ss("\x01").str("output"),
-        msg(247).b(3).b(1).s(65535).b(2).s(70).b(6).s(65534),
-        msg(248).b(7).ss("newcomer").ss("logo"),
-        msg(249).i(123456),
-        msg(253).b(3).b(2),
-        msg(253).b(1).b(4),
+        wire(7).b(2),
+        wire(8).b(2).b(1),
+        wire(9).b(2).b(30).b(0),
+        wire(10).b(2).s(120).s(140),
+        wire(11).b(3).s(121).s(141),
+        wire(12).b(2).f(-45),
+        wire(13).b(2).s(122).s(142).f(45),
+        wire(14).b(33).s(123).s(143).f(nan),
+        wire(15).b(2).s(200).s(200),
+        wire(16).b(2).b(1),
+        wire(17).b(2).b(3).b(50).b(20),
+        wire(19).b(2).b(3).b(30).s(100).s(100),
+        wire(20).b(2).b(1).b(2),
+        wire(21).b(2).s(150).s(150).b(30).b(0).s(800).b(2).b(2).b(30),
+        wire(22).b(2).b(1).b(1).s(80).s(80).f(0).b(30).b(0).b(0).s(800).b(1).b(51),
+        wire(23).b(2).b(32).s(700).b(0),
+        wire(24).b(2).b(30).s(12).s(60).b(0).s(7).i(3).i(3).b(2),
+        wire(25).b(2).s(1).b(31).s(10).s(20).b(0),
+        wire(26).b(2).b(1).i(0).s(100).s(100),
+        wire(27).b(2).b(51).s(120).s(140).f(90).s(200),
+        wire(28).b(2).b(0).s(100).s(100).b(3),
+        wire(29).b(1).b(1).s(5).s(5),
+        wire(30).b(2).b(3).s(4).s(4).s(9).b(35),
+        wire(31).s(3).s(3).b(1),
+        wire(33).b(31).s(20).s(4).s(4),
+        wire(34).b(2).b(1).b(7).s(4).s(4).b(0).f(90).s(300).s(9),
+        wire(35).s(1),
+        wire(36).s(1).b(0).b(1),
+        wire(37).s(1).b(150),
+        wire(38).b(1).b(2).b(3),
+        wire(40).s(1),
+        wire(41).b(1).b(2),
+        wire(42).b(2).b(1).s(500),
+        wire(43).b(1).ss("2"),
+        wire(44).b(2).b(130).b(126),
+        wire(46).b(2).b(130).b(126).s(90),
+        wire(48).b(1).i(100).i(100).i(2).i(0),
+        wire(48).b(200).i(1).i(2).i(3).i(4).b(255).b(0).b(0).ss("text"),
+        wire(49).s(40).b(7).s(96).s(96).f(0).b(0).b(1).b(2),
+        wire(50).b(2).b(1).i(200).i(200),
+        wire(51).b(0).s(1).b(1).str("gfx/sprites/flare1.bmp"),
+        wire(52).b(2).b(52).s(3).s(100).s(100).i(5000),
+        wire(53).b(1),
+        wire(54).b(0).s(1),
+        wire(55).b(1).b(2),
+        wire(56).b(2).b(89),
+        wire(57).b(2).b(1),
+        wire(234).b(3).str("hud").i(10).i(20).b(1),
+        wire(235).b(0).str("Title,One,Two").b(255),
+        wire(236).ss("pw").b(1),
+        wire(237).b(7).i(200),
+        wire(237).b(1).ss("a server"),
+        wire(238).b(2).ss("renamed"),
+        wire(239).b(1),
+        wire(240).b(0).b(1).str("server says"),
+        wire(241).ss("\x01").str("output"),
+        wire(242).ss("\x01").str("output"),
+        wire(247).b(3).b(1).s(65535).b(2).s(70).b(6).s(65534),
+        wire(248).b(7).ss("newcomer").ss("logo"),
+        wire(249).i(123456),
+        wire(253).b(3).b(2),
+        wire(253).b(1).b(4),
     };
 }
 
 std::vector<std::string> seeds() {
     std::vector<std::string> out;
-    for (const msg& m : requests()) out.push_back(input(0, {m}));
-    for (const msg& m : broadcasts()) out.push_back(input(1, {m}));
+    for (const std::string& m : requests()) out.push_back(input(0, {m}));
+    for (const std::string& m : broadcasts()) out.push_back(input(1, {m}));
     // Whole sessions: every request in one run, every broadcast in one run,
     // the same from a stranger, and the master server's replies.
     out.push_back(input(0, requests()));
     out.push_back(input(1, broadcasts()));
     out.push_back(input(0, requests(), 4));
     out.push_back(input(
-        1, {msg(10).i(1), msg(11).i(5), msg(15).i(3).ss("bob"), msg(27).b(1), msg(29).b(1), msg(7).b(2)}, 5));
+        1,
+        {wire(10).i(1), wire(11).i(5), wire(15).i(3).ss("bob"), wire(27).b(1), wire(29).b(1), wire(7).b(2)},
+        5));
     return out;
 }
 
@@ -211,7 +184,7 @@ class ServerLoopFuzz : public ::testing::Test {
 };
 
 TEST_F(ServerLoopFuzz, EveryMessageAndItsMutationsLeaveTheGameSound) {
-    runmutations(seeds(), 20261215, 13, 20, mutate, [](const std::string& s) { run(s); });
+    runmutations(seeds(), 20261215, 40, 12, mutate, [](const std::string& s) { run(s); });
     SUCCEED();
 }
 
