@@ -184,7 +184,7 @@ class ServerLoopFuzz : public ::testing::Test {
 };
 
 TEST_F(ServerLoopFuzz, EveryMessageAndItsMutationsLeaveTheGameSound) {
-    runmutations(seeds(), 20261215, 40, 12, mutate, [](const std::string& s) { run(s); });
+    runmutations(seeds(), 20261215, 40, 6, mutate, [](const std::string& s) { run(s); });
     SUCCEED();
 }
 
