@@ -1,86 +1,652 @@
 // Game messages 7 to 32: their receive handlers.
+//
+// Each message runs one event function of the rules, on the host as a
+// client's request (the joined sender is the actor) and on a client as the
+// replay of the server's decision (the actor is named by a player id byte).
+// A handler makes its checks in a fixed order (side, sender, length, flood
+// guard, then the values it read) and calls nothing before they passed.
+//
+// A handler reads all of its fields before its flood guard, so that a
+// dropped message leaves the read position at the next message of the
+// packet. Event functions can free anybody (hooks run scripts): across
+// them only ids are kept, and records are looked up again afterwards.
+//
+// Player ids on the wire are 1..32. Any other byte where a player is named
+// is a damaged message (recv_content); an id in range that is not listed
+// names a player who has just left, and the work is skipped.
 #include "net/recv.h"
+
+#include "base/state.h"
+#include "game/hostages.h"
+#include "game/itemtable.h"
+#include "game/player.h"
+#include "net/recvcheck.h"
+#include "net/transfer.h"
+#include "net/udpcon.h"
+#include "rules/actions.h"
+#include "rules/attack.h"
+#include "rules/bomb.h"
+#include "rules/buy.h"
+#include "rules/damage.h"
+#include "rules/grounditems.h"
+#include "rules/movecheck.h"
+#include "rules/playervalues.h"
+#include "rules/projattack.h"
+#include "rules/roundstart.h"
+#include "rules/spawn.h"
+#include "rules/team.h"
+#include "world/freeline.h"
+#include "world/map.h"
+#include "world/triggers.h"
+
+#include <cmath>
 
 namespace fw {
 
-// Stand-in: each handler checks side, sender, length and flood guard and
-// calls its event function (src/net/recvgame.cpp). These read nothing and go on.
+namespace {
+
+constexpr int guardwindow = 3000; // ms, the window of most guards here
+constexpr int spraywindow = 5000;
+
+bool host() {
+    return hosting == 1;
+}
+
+Tudp_p& in() {
+    return *udppacket;
+}
+
+// A byte that may name a player.
+bool playerid(int id) {
+    return id >= 1 && id <= 32;
+}
+
+// A byte that names a player or nobody (0).
+bool playeroronone(int id) {
+    return id == 0 || playerid(id);
+}
+
+// A rotation or direction from the wire, known to be finite, brought into
+// (-360, 360): the same angle, and a size every later sum and conversion
+// can take.
+float wireangle(float degrees) {
+    return std::fmod(degrees, 360.0f);
+}
+
+// The host's first two checks of a client's request: the joined sender
+// (recv_sender) and the length (recv_incomplete). `id` gets the sender's id.
+int hostsender(int n, int& id) {
+    const Tpl* p = joinedsender();
+    if (p == nullptr) return recv_sender;
+    if (!needs(n)) return recv_incomplete;
+    id = p->id;
+    return recv_ok;
+}
+
+// The flood guard of the sender's request; false drops the message. The
+// guard may count a violation against the sender, so he is looked up again.
+bool guarded(int id, int msg, int max, int window) {
+    const Tpl* p = Tpl::get(id);
+    return p != nullptr && playerguard(*p, msg, max, window) && Tpl::get(id) != nullptr;
+}
+
+// A client's checks of the server's message: from the server (recv_sender),
+// then the length (recv_incomplete).
+int fromserverneeds(int n) {
+    if (!fromserver()) return recv_sender;
+    if (!needs(n)) return recv_incomplete;
+    return recv_ok;
+}
+
+// The team and look pairs a client may ask for: spectators and the
+// automatic team only as a menu step (look 5), teams 1 and 2 with a look or
+// the menu step.
+bool teamwish(int team, int look) {
+    if (team == 0 || team == 4) return look == 5;
+    if (team == 1 || team == 2) return look >= 0 && look <= 5;
+    return false;
+}
+
+// What the server tells about a team: a team 0..2 with a look, or with the
+// menu step (look 5) a team whose look page opens or a refusal code.
+bool teamanswer(int team, int look) {
+    if (look < 0 || look > 5) return false;
+    if (team >= 0 && team <= 2) return true;
+    const bool refusal = (team >= 10 && team <= 13) || team == 15;
+    return look == 5 && refusal;
+}
+
+// A position report (10, 11, 13, 14) on the host: the move check first and,
+// when it accepts, the speed check that applies it. `rot` is set between
+// the two when the report carries one.
+void hostmove(int id, int x, int y, int running, const float* rot) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || movecheck(*p, float(x), float(y)) != 1) return;
+    // The walk over the tiles in between may have ended the player.
+    if ((p = Tpl::get(id)) == nullptr) return;
+    if (rot != nullptr) {
+        p->rot = *rot;
+        p->net_rotated = 1;
+    }
+    p->net_idletimer = 0;
+    antispeeder(*p, float(x), float(y), running);
+}
+
+int recvpos(int running) {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(4, id); r != recv_ok) return r;
+        const int x = in().rshort();
+        const int y = in().rshort();
+        hostmove(id, x, y, running, nullptr);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(5); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    if (!playerid(id)) return recv_content;
+    if (Tpl* p = wireplayer(id)) p->move(float(x), float(y), running, 0);
+    return recv_ok;
+}
+
+int recvposrot(int running) {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(8, id); r != recv_ok) return r;
+        const int x = in().rshort();
+        const int y = in().rshort();
+        const float rot = in().rfloat();
+        if (!finitefloat(rot)) return recv_content;
+        const float angle = wireangle(rot);
+        hostmove(id, x, y, running, &angle);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(9); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    const float rot = in().rfloat();
+    if (!playerid(id) || !finitefloat(rot)) return recv_content;
+    Tpl* p = wireplayer(id);
+    if (p == nullptr) return recv_ok;
+    p->move(float(x), float(y), running, 0);
+    if ((p = Tpl::get(id)) != nullptr) p->rot = wireangle(rot);
+    return recv_ok;
+}
+
+} // namespace
+
 int recvfire() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(0, id); r != recv_ok) return r;
+        if (!guarded(id, 7, 200, guardwindow)) return recv_ok;
+        attackkey(id, 1);
+        return recv_ok;
+    }
+    // A single 0 from the server is also its hole punch: nobody fires.
+    if (const int r = fromserverneeds(1); r != recv_ok) return r;
+    const int id = in().rbyte();
+    if (id == 0) return recv_ok;
+    if (!playerid(id)) return recv_content;
+    attackkey(id, 0);
     return recv_ok;
 }
+
 int recvattack2() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(1, id); r != recv_ok) return r;
+        const int mode = in().rbyte();
+        if (!guarded(id, 8, 50, guardwindow)) return recv_ok;
+        attack2(id, mode, 0);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(2); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int mode = in().rbyte();
+    if (id == 0) return recv_ok;
+    if (!playerid(id)) return recv_content;
+    attack2(id, mode, 0);
     return recv_ok;
 }
+
 int recvselectweapon() {
+    if (host()) {
+        // The length comes before the sender here.
+        if (!needs(2)) return recv_incomplete;
+        int id = 0;
+        if (const int r = hostsender(2, id); r != recv_ok) return r;
+        const int type = in().rbyte();
+        const int mode = in().rbyte();
+        if (!guarded(id, 9, 60, guardwindow)) return recv_ok;
+        if (!itemknown(type)) return recv_content;
+        selectweapon(id, type, mode, 2);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(3); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int type = in().rbyte();
+    const int mode = in().rbyte();
+    if (!playerid(id) || !itemknown(type)) return recv_content;
+    selectweapon(id, type, mode, 0);
     return recv_ok;
 }
+
 int recvposrun() {
-    return recv_ok;
+    return recvpos(1);
 }
+
 int recvposwalk() {
-    return recv_ok;
+    return recvpos(0);
 }
+
 int recvrot() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(4, id); r != recv_ok) return r;
+        const float rot = in().rfloat();
+        if (!finitefloat(rot)) return recv_content;
+        Tpl* p = Tpl::get(id);
+        if (p == nullptr || p->team <= 0 || p->health <= 0) return recv_ok;
+        p->rot = wireangle(rot);
+        p->net_rotated = 1;
+        p->net_idletimer = 0;
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(5); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const float rot = in().rfloat();
+    if (!playerid(id) || !finitefloat(rot)) return recv_content;
+    if (Tpl* p = wireplayer(id)) p->rot = wireangle(rot);
     return recv_ok;
 }
+
 int recvposrotrun() {
-    return recv_ok;
+    return recvposrot(1);
 }
+
 int recvposrotwalk() {
-    return recv_ok;
+    return recvposrot(0);
 }
+
 int recvsetpos() {
+    if (host()) return recv_side;
+    if (const int r = fromserverneeds(5); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    if (!playerid(id)) return recv_content;
+    // A client keeps only the tile; the teleports are the host's to run.
+    setpos(id, x, y, 0);
     return recv_ok;
 }
+
 int recvreload() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(1, id); r != recv_ok) return r;
+        const int kind = in().rbyte();
+        if (!guarded(id, 16, 30, guardwindow)) return recv_ok;
+        reload(id, kind, 2);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(2); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int kind = in().rbyte();
+    if (!playerid(id)) return recv_content;
+    reload(id, kind, 0);
     return recv_ok;
 }
+
 int recvdamage() {
+    if (host()) return recv_side;
+    if (const int r = fromserverneeds(4); r != recv_ok) return r;
+    const int victim = in().rbyte();
+    const int attacker = in().rbyte();
+    const int health = in().rbyte();
+    const int armour = in().rbyte();
+    if (!playerid(victim) || !playeroronone(attacker)) return recv_content;
+    hit(victim, attacker, health, armour, 0, 0);
     return recv_ok;
 }
+
 int recvignore() {
     return recv_ok;
 }
+
 int recvkill() {
+    if (host()) {
+        // Asking to die carries nothing; anything behind the id is refused
+        // before the sender is even looked at.
+        if (!udppacket || in().avail() > 0) return recv_side;
+        int id = 0;
+        if (const int r = hostsender(0, id); r != recv_ok) return r;
+        if (!guarded(id, 19, 30, guardwindow)) return recv_ok;
+        const Tpl* p = Tpl::get(id);
+        if (p != nullptr && p->team > 0 && p->health > 0) killplayer(id, 0, 0, 0, 0);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(7); r != recv_ok) return r;
+    const int victim = in().rbyte();
+    const int killer = in().rbyte();
+    const int weapon = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    // A victim of 255 would be this client asking to die itself.
+    if (!playerid(victim) || !playeroronone(killer)) return recv_content;
+    killplayer(victim, killer, weapon, x, y);
     return recv_ok;
 }
+
 int recvteam() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(2, id); r != recv_ok) return r;
+        const int team = in().rbyte();
+        const int look = in().rbyte();
+        if (!guarded(id, 20, 30, guardwindow)) return recv_ok;
+        // An impossible wish changes nothing; the team change itself says
+        // so on the console.
+        changeteam(id, team, look, 0, 0, 0);
+        return teamwish(team, look) ? recv_ok : recv_content;
+    }
+    if (const int r = fromserverneeds(3); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int team = in().rbyte();
+    const int look = in().rbyte();
+    if (!playerid(id) || !teamanswer(team, look)) return recv_content;
+    changeteam(id, team, look, 0, 0, 0);
     return recv_ok;
 }
+
 int recvspawn() {
+    if (host()) return recv_side;
+    if (const int r = fromserverneeds(1); r != recv_ok) return r;
+    const int id = in().rbyte();
+    if (!playerid(id)) return recv_content;
+    if (wireplayer(id) == nullptr) {
+        // Nobody to spawn: step over the fields (position, weapon, flags,
+        // money, then the counted item types) to the next message.
+        in().rbytes(8);
+        in().rbytes(in().rbyte());
+        return recv_ok;
+    }
+    spawnplayer(id, udppacket.get(), 1, -1, -1);
     return recv_ok;
 }
+
 int recvroundstart() {
+    if (host()) return recv_side;
+    if (!fromserver()) return recv_sender;
+    if (!udppacket) return recv_incomplete;
+    // The round start reads its records itself, each only while the bytes
+    // for a whole one remain.
+    const auto keep = udppacket;
+    startround(keep.get());
     return recv_ok;
 }
+
 int recvbuy() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(2, id); r != recv_ok) return r;
+        const int type = in().rbyte();
+        const int replay = in().rbyte();
+        if (!guarded(id, 23, 50, guardwindow)) return recv_ok;
+        if (!itemknown(type)) return recv_content;
+        buy(id, type, 0, 0, replay == 1 ? 1 : 0);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(5); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int code = in().rbyte(); // the type bought or a refusal code
+    const int money = in().rshort();
+    const int replay = in().rbyte();
+    if (!playerid(id)) return recv_content;
+    buy(id, code, money, 0, replay == 1 ? 1 : 0);
     return recv_ok;
 }
+
 int recvdrop() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(6, id); r != recv_ok) return r;
+        const int type = in().rbyte();
+        const int ammoin = in().rshort();
+        const int ammo = in().rshort();
+        const int mode = in().rbyte();
+        const Tpl* p = Tpl::get(id);
+        if (p == nullptr || p->health <= 0) return recv_ok;
+        if (!guarded(id, 24, 60, guardwindow)) return recv_ok;
+        if (!itemknown(type)) return recv_content;
+        drop(id, type, ammoin, ammo, mode, 0, 0, 0, 0, 0);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(18); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int type = in().rbyte();
+    const int ammoin = in().rshort();
+    const int ammo = in().rshort();
+    const int mode = in().rbyte();
+    const int itemid = in().rshort();
+    const int tilex = in().rint();
+    const int tiley = in().rint();
+    const int newweapon = in().rbyte();
+    if (!playerid(id) || !itemknown(type) || (newweapon != 0 && !itemknown(newweapon))) return recv_content;
+    if (inmap(tilex, tiley) != 1) return recv_content;
+    drop(id, type, ammoin, ammo, mode, itemid, tilex, tiley, newweapon, 0);
     return recv_ok;
 }
+
 int recvcollect() {
+    if (host()) return recv_side;
+    if (const int r = fromserverneeds(9); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int itemid = in().rshort();
+    const int type = in().rbyte();
+    const int ammoin = in().rshort();
+    const int ammo = in().rshort();
+    const int mode = in().rbyte();
+    if (!playerid(id) || !itemknown(type)) return recv_content;
+    collect(id, itemid, type, ammoin, ammo, mode);
     return recv_ok;
 }
+
 int recvuse() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(9, id); r != recv_ok) return r;
+        const int event = in().rbyte();
+        const int data = in().rint();
+        const int x = in().rshort();
+        const int y = in().rshort();
+        if (!guarded(id, 26, 200, guardwindow)) return recv_ok;
+        use(id, event, data, x, y, 0);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(10); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int event = in().rbyte();
+    const int data = in().rint();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    if (!playerid(id)) return recv_content;
+    use(id, event, data, x, y, 0);
     return recv_ok;
 }
+
 int recvprojectile() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(11, id); r != recv_ok) return r;
+        const int type = in().rbyte();
+        const int x = in().rshort();
+        const int y = in().rshort();
+        const float dir = in().rfloat();
+        const int dist = in().rshort();
+        const Tpl* p = Tpl::get(id);
+        if (p == nullptr || p->health <= 0 || p->team <= 0) return recv_ok;
+        if (!guarded(id, 27, 50, guardwindow)) return recv_ok;
+        if (!itemknown(type) || !finitefloat(dir)) return recv_content;
+        fireprojectile(id, type, x, y, wireangle(dir), dist, 1);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(12); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int type = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    const float dir = in().rfloat();
+    const int dist = in().rshort();
+    if (!playerid(id) || !itemknown(type) || !finitefloat(dir)) return recv_content;
+    fireprojectile(id, type, x, y, wireangle(dir), dist, 0);
     return recv_ok;
 }
+
 int recvspray() {
-    return recv_ok;
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(1, id); r != recv_ok) return r;
+        const int kind = in().rbyte();
+        if (kind == 0) {
+            // Too short to be a spray: the rest of the packet is no
+            // message either.
+            if (!needs(5)) {
+                in().rbytes(in().avail());
+                return recv_ok;
+            }
+            const int x = in().rshort();
+            const int y = in().rshort();
+            const int colour = in().rbyte();
+            if (!guarded(id, 28, 10, spraywindow)) return recv_ok;
+            spray(id, x, y, colour, 0);
+            return recv_ok;
+        }
+        if (kind == 2) {
+            if (!guarded(id, 28, 2, spraywindow)) {
+                // Dropped whole: its length and bytes are no messages.
+                if (needs(2)) in().rbytes(in().rshort());
+                return recv_ok;
+            }
+            Ttrans_spray::receive(id);
+            return recv_ok;
+        }
+        return recv_content;
+    }
+    if (const int r = fromserverneeds(2); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int kind = in().rbyte();
+    if (kind == 0) {
+        if (!needs(5)) {
+            in().rbytes(in().avail());
+            return recv_ok;
+        }
+        const int x = in().rshort();
+        const int y = in().rshort();
+        const int colour = in().rbyte();
+        if (!playerid(id)) return recv_content;
+        spray(id, x, y, colour, 0);
+        return recv_ok;
+    }
+    if (kind == 1) {
+        // The server asks for this client's own logo; the id names nobody.
+        Ttrans_spray::clientsend();
+        return recv_ok;
+    }
+    if (kind == 2) {
+        if (!playerid(id)) return recv_content;
+        Ttrans_spray::receive(id);
+        return recv_ok;
+    }
+    return recv_content;
 }
+
 int recvhostage() {
+    if (host()) return recv_side;
+    if (const int r = fromserverneeds(6); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int kind = in().rbyte();
+    const int a = in().rshort();
+    const int b = in().rshort();
+    // A walk target is a tile of the map; the other kinds name a player
+    // (or nobody) in b.
+    if (kind == 0 && inmap(a, b) != 1) return recv_content;
+    if (kind >= 2 && kind <= 4 && !playeroronone(b)) return recv_content;
+    Thostage::received(id, kind, a, b);
     return recv_ok;
 }
+
 int recvprocess() {
+    if (host()) {
+        int id = 0;
+        if (const int r = hostsender(1, id); r != recv_ok) return r;
+        const int kind = in().rbyte();
+        if (!guarded(id, 30, 50, guardwindow)) return recv_ok;
+        // A plant completes on the host's clock, never on a client's word.
+        if (kind == 3) return recv_side;
+        Tpl* p = Tpl::get(id);
+        if (p == nullptr) return recv_ok;
+        if (kind == 1 || kind == 2)
+            bombplant(*p, kind, 0, 0, 0, 0, 0);
+        else if (kind == 4)
+            bombevent(p, 4, 0);
+        return recv_ok;
+    }
+    if (const int r = fromserverneeds(2); r != recv_ok) return r;
+    const int id = in().rbyte();
+    const int kind = in().rbyte();
+    if (kind == 3) {
+        if (!needs(7)) return recv_ok;
+        const int tilex = in().rshort();
+        const int tiley = in().rshort();
+        const int itemid = in().rshort();
+        const int countdown = in().rbyte();
+        if (!playerid(id) || inmap(tilex, tiley) != 1) return recv_content;
+        if (Tpl* p = wireplayer(id)) bombplant(*p, 3, 0, tilex, tiley, itemid, countdown);
+        return recv_ok;
+    }
+    if (kind == 6) {
+        // The explosion belongs to nobody.
+        if (!playeroronone(id)) return recv_content;
+        bombevent(nullptr, 6, 0);
+        return recv_ok;
+    }
+    if (kind < 1 || kind > 5) return recv_ok;
+    if (!playerid(id)) return recv_content;
+    Tpl* p = wireplayer(id);
+    if (p == nullptr) return recv_ok;
+    if (kind <= 2)
+        bombplant(*p, kind, 0, 0, 0, 0, 0);
+    else
+        bombevent(p, kind, 0);
     return recv_ok;
 }
+
 int recventityevent() {
+    if (host()) return recv_side;
+    if (const int r = fromserverneeds(5); r != recv_ok) return r;
+    const int x = in().rshort();
+    const int y = in().rshort();
+    const int state = in().rbyte();
+    if (inmap(x, y) != 1) return recv_content;
+    Tee::run(x, y, state, 0, 0, 0, 0);
     return recv_ok;
 }
+
 int recvspecpos() {
+    if (!host()) return recv_side;
+    // A spectator's camera is worth no complaint: anything odd is ignored.
+    Tpl* p = joinedsender();
+    if (p == nullptr || !needs(8)) return recv_ok;
+    const int x = in().rint();
+    const int y = in().rint();
+    if (p->health > 0 && p->team != 0) return recv_ok;
+    p->x = saneposition(float(x), p->x);
+    p->y = saneposition(float(y), p->y);
+    p->tilex = -1000;
+    p->tiley = -1000;
     return recv_ok;
 }
 

@@ -1,5 +1,8 @@
 #include "net/transfer.h"
 
+#include "base/standins.h"
+#include "net/udpcon.h"
+
 namespace fw {
 
 // Stand-in: ends every transfer of map files and resources to joining
@@ -12,5 +15,19 @@ void transferpump() {}
 void Ttrans_recv::freeall() {}
 // Stand-in: ends every spray-logo transfer (src/net/transfer.cpp).
 void Ttrans_spray::freeall() {}
+// Stand-in: reads the logo bank of player `id` from the packet being read,
+// keeps it as the player's logo and, on the host, queues it for the other
+// players (src/net/transfer.cpp). This one steps over the logo's bytes so
+// that the packet's next message is read where it starts.
+void Ttrans_spray::receive(int id) {
+    notestandin("Ttrans_spray.receive", id);
+    if (!udppacket || udppacket->avail() < 2) return;
+    udppacket->rbytes(udppacket->rshort());
+}
+// Stand-in: appends message 28 kind 2 with the local player's logo bank to
+// the server's connection (src/net/transfer.cpp).
+void Ttrans_spray::clientsend() {
+    notestandin("Ttrans_spray.clientsend");
+}
 
 } // namespace fw

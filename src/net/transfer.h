@@ -17,6 +17,12 @@ struct Ttrans_recv {
 struct Ttrans_spray {
     // Ends every spray-logo transfer.
     static void freeall();
+    // Reads a spray logo for player `id` from the packet being read (a
+    // short length, then the logo's bytes) and keeps it; the host passes a
+    // usable logo on to the other players.
+    static void receive(int id);
+    // A client sends the local player's logo to the server.
+    static void clientsend();
 };
 
 } // namespace fw

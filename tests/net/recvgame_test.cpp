@@ -1,0 +1,833 @@
+// The receive handlers of the game messages 7 to 32, on the host (a
+// client's request from a joined player's connection) and on a client (the
+// server's message from the server's connection): their checks in order,
+// their flood guards, the event each one runs, and what they make of
+// hostile values.
+#include "rules/combatfixture.h"
+#include "support/netfixture.h"
+
+#include "game/hostages.h"
+#include "game/projectiles.h"
+#include "net/recvcheck.h"
+#include "rules/round.h"
+#include "rules/roundstart.h"
+#include "world/freeline.h"
+#include "world/triggers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace fw::testing {
+namespace {
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+enum role { onhost, onclient };
+// Who sends: player 1's connection (on the host) or the server's (on a
+// client); a connection that is neither.
+enum from { peer, stranger };
+
+// What a player's record shows of everything these messages change.
+struct playerview {
+    float x = 0, y = 0, rot = 0;
+    int tilex = 0, tiley = 0, health = 0, armor = 0, money = 0, team = 0, look = 0, reload = 0, proc = 0;
+    int firebuffer = 0, idle = 0, rotated = 0, weapon = 0, mode = 0;
+    bool operator==(const playerview&) const = default;
+};
+
+playerview view(int id) {
+    const Tpl* p = Tpl::get(id);
+    if (p == nullptr) return {};
+    playerview v{p->x,
+                 p->y,
+                 p->rot,
+                 p->tilex,
+                 p->tiley,
+                 p->health,
+                 p->armor,
+                 p->money,
+                 p->team,
+                 p->look,
+                 p->reload,
+                 p->proc,
+                 p->firebuffer,
+                 p->net_idletimer,
+                 p->net_rotated,
+                 p->weapon ? p->weapon->typ : 0,
+                 p->weapon ? p->weapon->mode : 0};
+    return v;
+}
+
+// Everything a handler could have changed: both players, the lists of
+// items, projectiles and hostages, and every call and message noted.
+struct worldview {
+    playerview one, two;
+    size_t items = 0, projectiles = 0, hostages = 0;
+    std::vector<std::string> calls;
+    bool operator==(const worldview&) const = default;
+};
+
+worldview world() {
+    return {view(1),
+            view(2),
+            itemlist.size(),
+            projlist.size(),
+            hostagelist.size(),
+            std::vector<std::string>(standincalls.begin(), standincalls.end())};
+}
+
+class ServerGame7 : public CombatFixture {
+  public:
+    // The host with player 1 (team 1, holding a USP with 5 rounds in its
+    // clip) and player 2 (team 2), both joined from loopback connections.
+    void host() {
+        roundlive = 1;
+        Tpl& one = joinedplayer(1, 1, 48, 48);
+        one.money = 800;
+        give(one, 1, 5).ammo = 100;
+        Tpl& two = joinedplayer(2, 2, 400, 400);
+        two.money = 800;
+        watchsendtojoined();
+        standincalls.clear();
+    }
+
+    // A client (playing player 2) of the server at 127.0.0.1:36963 with the
+    // same two players.
+    void client() {
+        server = asclient();
+        roundlive = 1;
+        Tpl& one = playerat(1, 1, 48, 48);
+        one.money = 800;
+        give(one, 1, 5).ammo = 100;
+        Tpl& two = playerat(2, 2, 400, 400);
+        two.money = 800;
+        localplayer = &two;
+        watchsendtojoined();
+        standincalls.clear();
+    }
+
+    void as(role r) { r == onhost ? host() : client(); }
+
+    // The message from player 1 (host) or the server (client), or from a
+    // stranger's connection.
+    int send(role r, from f, const std::string& message) {
+        if (f == stranger) return deliver(message, strangercon());
+        return r == onhost ? deliverfrom(1, message) : deliver(message, server);
+    }
+
+    // Every message of one packet, one after another, as the loop reads
+    // them: the result of each, up to the first above 0.
+    std::vector<int> sendpacket(role r, const std::string& bytes) {
+        auto p = Tudp_p::Create();
+        p->append(bytes);
+        udppacket = p;
+        udppacketcon = r == onhost ? Tudp_con::Get(sock::loopback, peerport(1), 1) : server;
+        std::vector<int> results;
+        while (p->avail() > 0) {
+            results.push_back(recvmessage(p->rbyte()));
+            if (results.back() > 0) break;
+        }
+        return results;
+    }
+
+    std::shared_ptr<Tudp_con> server;
+};
+
+// ---- The checks before anything is done --------------------------------
+
+struct gatecase {
+    const char* name;
+    role r;
+    from f;
+    std::string message;
+    int result;
+};
+
+// Each refused message leaves everything as it was.
+TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
+    const std::vector<gatecase> cases = {
+        // A stranger's requests on the host.
+        {"7 stranger", onhost, stranger, wire(7), recv_sender},
+        {"8 stranger", onhost, stranger, wire(8).b(1), recv_sender},
+        {"9 stranger", onhost, stranger, wire(9).b(2).b(0), recv_sender},
+        {"10 stranger", onhost, stranger, wire(10).s(50).s(48), recv_sender},
+        {"11 stranger", onhost, stranger, wire(11).s(50).s(48), recv_sender},
+        {"12 stranger", onhost, stranger, wire(12).f(90), recv_sender},
+        {"13 stranger", onhost, stranger, wire(13).s(50).s(48).f(90), recv_sender},
+        {"14 stranger", onhost, stranger, wire(14).s(50).s(48).f(90), recv_sender},
+        {"16 stranger", onhost, stranger, wire(16).b(1), recv_sender},
+        {"19 stranger", onhost, stranger, wire(19), recv_sender},
+        {"20 stranger", onhost, stranger, wire(20).b(2).b(1), recv_sender},
+        {"23 stranger", onhost, stranger, wire(23).b(51).b(0), recv_sender},
+        {"24 stranger", onhost, stranger, wire(24).b(1).s(5).s(100).b(0), recv_sender},
+        {"26 stranger", onhost, stranger, wire(26).b(0).i(0).s(1).s(1), recv_sender},
+        {"27 stranger", onhost, stranger, wire(27).b(51).s(48).s(48).f(0).s(100), recv_sender},
+        {"28 stranger", onhost, stranger, wire(28).b(0).s(32).s(32).b(1), recv_sender},
+        {"30 stranger", onhost, stranger, wire(30).b(4), recv_sender},
+        // A client's requests cut short on the host.
+        {"8 short", onhost, peer, wire(8), recv_incomplete},
+        {"9 short", onhost, peer, wire(9).b(2), recv_incomplete},
+        {"10 short", onhost, peer, wire(10).s(50).b(0), recv_incomplete},
+        {"11 short", onhost, peer, wire(11).s(50), recv_incomplete},
+        {"12 short", onhost, peer, wire(12).s(0).b(0), recv_incomplete},
+        {"13 short", onhost, peer, wire(13).s(50).s(48).s(0).b(0), recv_incomplete},
+        {"14 short", onhost, peer, wire(14).s(50).s(48), recv_incomplete},
+        {"16 short", onhost, peer, wire(16), recv_incomplete},
+        {"20 short", onhost, peer, wire(20).b(2), recv_incomplete},
+        {"23 short", onhost, peer, wire(23).b(51), recv_incomplete},
+        {"24 short", onhost, peer, wire(24).b(1).s(5).s(100), recv_incomplete},
+        {"26 short", onhost, peer, wire(26).b(0).i(0).s(1), recv_incomplete},
+        {"27 short", onhost, peer, wire(27).b(51).s(48).s(48).f(0).b(1), recv_incomplete},
+        {"28 short", onhost, peer, wire(28), recv_incomplete},
+        {"30 short", onhost, peer, wire(30), recv_incomplete},
+        // The length of 9 is checked before its sender.
+        {"9 short stranger", onhost, stranger, wire(9).b(2), recv_incomplete},
+        // The server's messages on the host.
+        {"15 on the host", onhost, peer, wire(15).b(1).s(64).s(64), recv_side},
+        {"17 on the host", onhost, peer, wire(17).b(1).b(2).b(50).b(0), recv_side},
+        {"21 on the host", onhost, peer, wire(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0), recv_side},
+        {"22 on the host", onhost, peer, wire(22).b(0).b(0), recv_side},
+        {"25 on the host", onhost, peer, wire(25).b(1).s(5).b(51).s(1).s(0).b(0), recv_side},
+        {"29 on the host", onhost, peer, wire(29).b(1).b(3).s(50).s(1), recv_side},
+        {"31 on the host", onhost, peer, wire(31).s(2).s(2).b(1), recv_side},
+        // A client's own message on a client.
+        {"32 on a client", onclient, peer, wire(32).i(320).i(240), recv_side},
+        // Anybody but the server on a client.
+        {"7 not the server", onclient, stranger, wire(7).b(1), recv_sender},
+        {"8 not the server", onclient, stranger, wire(8).b(1).b(1), recv_sender},
+        {"9 not the server", onclient, stranger, wire(9).b(1).b(2).b(0), recv_sender},
+        {"10 not the server", onclient, stranger, wire(10).b(1).s(50).s(48), recv_sender},
+        {"12 not the server", onclient, stranger, wire(12).b(1).f(90), recv_sender},
+        {"13 not the server", onclient, stranger, wire(13).b(1).s(50).s(48).f(90), recv_sender},
+        {"15 not the server", onclient, stranger, wire(15).b(1).s(64).s(64), recv_sender},
+        {"16 not the server", onclient, stranger, wire(16).b(1).b(1), recv_sender},
+        {"17 not the server", onclient, stranger, wire(17).b(1).b(2).b(50).b(0), recv_sender},
+        {"19 not the server", onclient, stranger, wire(19).b(1).b(2).b(1).s(48).s(48), recv_sender},
+        {"20 not the server", onclient, stranger, wire(20).b(1).b(2).b(1), recv_sender},
+        {"21 not the server", onclient, stranger, wire(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0),
+         recv_sender},
+        {"22 not the server", onclient, stranger, wire(22).b(0).b(0), recv_sender},
+        {"23 not the server", onclient, stranger, wire(23).b(1).b(51).s(500).b(0), recv_sender},
+        {"24 not the server", onclient, stranger, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0),
+         recv_sender},
+        {"25 not the server", onclient, stranger, wire(25).b(1).s(5).b(51).s(1).s(0).b(0), recv_sender},
+        {"26 not the server", onclient, stranger, wire(26).b(1).b(0).i(0).s(1).s(1), recv_sender},
+        {"27 not the server", onclient, stranger, wire(27).b(1).b(51).s(48).s(48).f(0).s(100), recv_sender},
+        {"28 not the server", onclient, stranger, wire(28).b(1).b(0).s(32).s(32).b(1), recv_sender},
+        {"29 not the server", onclient, stranger, wire(29).b(1).b(3).s(50).s(1), recv_sender},
+        {"30 not the server", onclient, stranger, wire(30).b(1).b(4), recv_sender},
+        {"31 not the server", onclient, stranger, wire(31).s(2).s(2).b(1), recv_sender},
+        // The server's messages cut short.
+        {"7 short", onclient, peer, wire(7), recv_incomplete},
+        {"8 short", onclient, peer, wire(8).b(1), recv_incomplete},
+        {"9 short", onclient, peer, wire(9).b(1).b(2), recv_incomplete},
+        {"10 short", onclient, peer, wire(10).b(1).s(50), recv_incomplete},
+        {"11 short", onclient, peer, wire(11).b(1).s(50).b(0), recv_incomplete},
+        {"12 short", onclient, peer, wire(12).b(1).s(0), recv_incomplete},
+        {"13 short", onclient, peer, wire(13).b(1).s(50).s(48).s(0), recv_incomplete},
+        {"14 short", onclient, peer, wire(14).b(1).s(50).s(48), recv_incomplete},
+        {"15 short", onclient, peer, wire(15).b(1).s(64), recv_incomplete},
+        {"16 short", onclient, peer, wire(16).b(1), recv_incomplete},
+        {"17 short", onclient, peer, wire(17).b(1).b(2).b(50), recv_incomplete},
+        {"19 short", onclient, peer, wire(19).b(1).b(2).b(1).s(48).b(0), recv_incomplete},
+        {"20 short", onclient, peer, wire(20).b(1).b(2), recv_incomplete},
+        {"21 short", onclient, peer, wire(21), recv_incomplete},
+        {"23 short", onclient, peer, wire(23).b(1).b(51).s(500), recv_incomplete},
+        {"24 short", onclient, peer, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1), recv_incomplete},
+        {"25 short", onclient, peer, wire(25).b(1).s(5).b(51).s(1).s(0), recv_incomplete},
+        {"26 short", onclient, peer, wire(26).b(1).b(0).i(0).s(1).b(1), recv_incomplete},
+        {"27 short", onclient, peer, wire(27).b(1).b(51).s(48).s(48).f(0).b(100), recv_incomplete},
+        {"28 short", onclient, peer, wire(28).b(1), recv_incomplete},
+        {"29 short", onclient, peer, wire(29).b(1).b(3).s(50).b(1), recv_incomplete},
+        {"30 short", onclient, peer, wire(30).b(1), recv_incomplete},
+        {"31 short", onclient, peer, wire(31).s(2).s(2), recv_incomplete},
+    };
+    for (const gatecase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetprocess();
+        fresh();
+        as(c.r);
+        const worldview before = world();
+        EXPECT_EQ(send(c.r, c.f, c.message), c.result);
+        EXPECT_EQ(world(), before);
+    }
+}
+
+// The message 18 is nobody's: it reads nothing on either side.
+TEST_F(ServerGame7, NoopReadsNothingAnywhere) {
+    for (role r : {onhost, onclient}) {
+        resetprocess();
+        fresh();
+        as(r);
+        const std::string turn = r == onhost ? wire(12).f(90) : wire(12).b(1).f(90);
+        EXPECT_EQ(sendpacket(r, std::string(wire(18)) + turn), (std::vector<int>{0, 0}));
+        EXPECT_EQ(world().one.rot, 90.0f);
+    }
+}
+
+// ---- Flood guards -------------------------------------------------------
+
+struct guardcase {
+    const char* name;
+    std::string message;
+    int msg, max, window;
+};
+
+// One request over a guard's limit within its window is dropped: result 0,
+// nothing done, and its fields stepped over so that the packet reads on.
+TEST_F(ServerGame7, RequestsOverTheGuardAreDroppedAndThePacketReadsOn) {
+    const std::vector<guardcase> cases = {
+        {"7", wire(7), 7, 200, 3000},
+        {"8", wire(8).b(1), 8, 50, 3000},
+        {"9", wire(9).b(2).b(0), 9, 60, 3000},
+        {"16", wire(16).b(1), 16, 30, 3000},
+        {"19", wire(19), 19, 30, 3000},
+        {"20", wire(20).b(2).b(1), 20, 30, 3000},
+        {"23", wire(23).b(57).b(0), 23, 50, 3000},
+        {"24", wire(24).b(1).s(5).s(100).b(0), 24, 60, 3000},
+        {"26", wire(26).b(0).i(0).s(1).s(1), 26, 200, 3000},
+        {"27", wire(27).b(51).s(48).s(48).f(0).s(100), 27, 50, 3000},
+        {"28 spray", wire(28).b(0).s(32).s(32).b(1), 28, 10, 5000},
+        {"28 logo", wire(28).b(2).s(3).b(1).b(2).b(3), 28, 2, 5000},
+        {"30", wire(30).b(4), 30, 50, 3000},
+    };
+    for (const guardcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetprocess();
+        fresh();
+        host();
+        Tpl::get(1)->proc = 2; // a defuse for 30 to abort
+        for (int i = 0; i < c.max; ++i) ASSERT_TRUE(playerguard(*Tpl::get(1), c.msg, c.max, c.window));
+        standincalls.clear();
+        const worldview before = world();
+        // The kill request carries nothing behind it: it must end its packet.
+        if (c.msg == 19) {
+            EXPECT_EQ(send(onhost, peer, c.message), recv_ok);
+            EXPECT_EQ(world(), before);
+            continue;
+        }
+        EXPECT_EQ(sendpacket(onhost, c.message + std::string(wire(12).f(45))), (std::vector<int>{0, 0}));
+        worldview after = world();
+        EXPECT_EQ(after.one.rot, 45.0f);
+        after.one.rot = before.one.rot;
+        after.one.rotated = before.one.rotated;
+        after.one.idle = before.one.idle;
+        EXPECT_EQ(after, before);
+    }
+}
+
+// The 201st shot of one player within 3 s is dropped and the rest of its
+// packet is read.
+TEST_F(ServerGame7, TheTwoHundredAndFirstShotIsDropped) {
+    host();
+    Tpl& one = *Tpl::get(1);
+    one.firetimer = Ttimer::set(1000000); // every shot waits: each one is buffered
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(deliverfrom(1, wire(7)), recv_ok);
+    EXPECT_EQ(one.firebuffer, 5);
+    one.firebuffer = 0;
+    EXPECT_EQ(sendpacket(onhost, std::string(wire(7)) + std::string(wire(12).f(90))),
+              (std::vector<int>{0, 0}));
+    EXPECT_EQ(one.firebuffer, 0);
+    EXPECT_EQ(one.rot, 90.0f);
+    // A new window takes shots again.
+    clockms += 3001;
+    EXPECT_EQ(deliverfrom(1, wire(7)), recv_ok);
+    EXPECT_EQ(one.firebuffer, 1);
+}
+
+// ---- The events: the host's handling of requests ----------------------
+
+TEST_F(ServerGame7, HostFiresForTheSender) {
+    host();
+    EXPECT_EQ(deliverfrom(1, wire(7)), recv_ok);
+    EXPECT_EQ(Tpl::get(1)->weapon->ammoin, 4);
+    const auto sent = calls("sendtoplayer");
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "sendtoplayer 2 07 01 0"), sent.end());
+}
+
+TEST_F(ServerGame7, HostTakesModeSelectionReloadAndRotation) {
+    host();
+    Tpl& one = *Tpl::get(1);
+    give(one, 30, 30).ammo = 90;
+    // 8: the USP's silencer is one of its modes.
+    EXPECT_EQ(deliverfrom(1, wire(8).b(1)), recv_ok);
+    EXPECT_EQ(one.weapon->mode, 1);
+    EXPECT_EQ(calls("sendtojoined"), lines{"sendtojoined 08 01 01 1"});
+    standincalls.clear();
+    // 9: the request is the sender's own, so he is left out of the news.
+    EXPECT_EQ(deliverfrom(1, wire(9).b(30).b(0)), recv_ok);
+    EXPECT_EQ(one.weapon->typ, 30);
+    EXPECT_EQ(calls("sendtoplayer 2 09"), lines{"sendtoplayer 2 09 01 1E 00 1"});
+    EXPECT_TRUE(calls("sendtoplayer 1 09").empty());
+    standincalls.clear();
+    // 16: a client may ask to start a reload, never to finish one.
+    one.weapon->ammoin = 10;
+    EXPECT_EQ(deliverfrom(1, wire(16).b(2)), recv_ok);
+    EXPECT_EQ(one.weapon->ammoin, 10);
+    EXPECT_EQ(one.reload, 0);
+    EXPECT_EQ(deliverfrom(1, wire(16).b(1)), recv_ok);
+    EXPECT_NE(one.reload, 0);
+    // 12: the rotation of a living player in a team.
+    EXPECT_EQ(deliverfrom(1, wire(12).f(-135.5f)), recv_ok);
+    EXPECT_EQ(one.rot, -135.5f);
+    EXPECT_EQ(one.net_rotated, 1);
+    EXPECT_EQ(one.net_idletimer, 0);
+}
+
+struct movecase {
+    const char* name;
+    std::string message;
+    float x, y, rot;
+};
+
+// Reported positions pass the move check, then the speed check applies them.
+TEST_F(ServerGame7, HostAppliesReportedPositions) {
+    const std::vector<movecase> cases = {
+        {"10 run", wire(10).s(52).s(50), 52, 50, 0},
+        {"11 walk", wire(11).s(46).s(47), 46, 47, 0},
+        {"13 run and turn", wire(13).s(52).s(50).f(30), 52, 50, 30},
+        {"14 walk and turn", wire(14).s(46).s(47).f(-30), 46, 47, -30},
+        {"13 wall refused", wire(13).s(100).s(48).f(30), 48, 48, 0},
+    };
+    for (const movecase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetprocess();
+        fresh();
+        maptile.set(3, 1, mode_wall);
+        host();
+        Tpl& one = *Tpl::get(1);
+        one.net_idletimer = 7;
+        EXPECT_EQ(deliverfrom(1, c.message), recv_ok);
+        EXPECT_EQ(one.x, c.x);
+        EXPECT_EQ(one.y, c.y);
+        EXPECT_EQ(one.rot, c.rot);
+        EXPECT_EQ(one.net_idletimer, c.x == 48 ? 7 : 0);
+    }
+}
+
+TEST_F(ServerGame7, HostKillsAndMovesTheSenderOnRequest) {
+    host();
+    // 19 with nothing behind it kills the living sender.
+    EXPECT_EQ(deliverfrom(1, wire(19)), recv_ok);
+    EXPECT_EQ(Tpl::get(1)->health, 0);
+    EXPECT_EQ(calls("sendtojoined 13"), lines{"sendtojoined 13 01 00 00 30 00 30 00 1"});
+    // The dead ask in vain.
+    EXPECT_EQ(deliverfrom(1, wire(19)), recv_ok);
+    EXPECT_EQ(calls("sendtojoined 13").size(), 1u);
+    // 20 moves him to the other team with a look.
+    standincalls.clear();
+    EXPECT_EQ(deliverfrom(1, wire(20).b(2).b(1)), recv_ok);
+    EXPECT_EQ(Tpl::get(1)->team, 2);
+    EXPECT_EQ(Tpl::get(1)->look, 1);
+    EXPECT_EQ(calls("sendtojoined 14"), lines{"sendtojoined 14 01 02 01 1"});
+}
+
+// A message 19 from a client with a byte behind it is refused before its
+// sender is looked at, and ends its packet.
+TEST_F(ServerGame7, KillRequestWithAByteBehindItIsTheWrongSide) {
+    host();
+    EXPECT_EQ(sendpacket(onhost, wire(19).b(12).f(90)), std::vector<int>{recv_side});
+    EXPECT_EQ(Tpl::get(1)->health, 100);
+    EXPECT_EQ(Tpl::get(1)->rot, 0.0f);
+    EXPECT_EQ(deliver(wire(19).b(0), strangercon()), recv_side);
+}
+
+TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
+    host();
+    Tpl& one = *Tpl::get(1);
+    give(one, 51, 1);
+    // 24: the claimed ammunition counts only up to what he holds.
+    EXPECT_EQ(deliverfrom(1, wire(24).b(1).s(60000).s(60000).b(0)), recv_ok);
+    ASSERT_EQ(Titem::counttypeatplayer(1, 1), 0);
+    const auto drops = calls("sendtojoined 18");
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].substr(0, 35), "sendtojoined 18 01 01 05 00 64 00 0");
+    // 27: the grenade he carries flies.
+    EXPECT_EQ(deliverfrom(1, wire(27).b(51).s(48).s(48).f(90).s(100)), recv_ok);
+    EXPECT_EQ(projlist.size(), 1u);
+    EXPECT_EQ(calls("sendtoplayer 2 1B").size(), 1u);
+    // 28 kind 0: the spray at his place.
+    EXPECT_EQ(deliverfrom(1, wire(28).b(0).s(32).s(32).b(3)), recv_ok);
+    EXPECT_EQ(calls("sendtojoined 1C"), lines{"sendtojoined 1C 01 00 20 00 20 00 03 1"});
+    // 28 kind 2: the logo goes to the transfers, which read its bytes.
+    standincalls.clear();
+    EXPECT_EQ(
+        sendpacket(onhost, std::string(wire(28).b(2).s(3).b(1).b(2).b(3)) + std::string(wire(12).f(10))),
+        (std::vector<int>{0, 0}));
+    EXPECT_EQ(calls("Ttrans_spray"), lines{"Ttrans_spray.receive 1"});
+    EXPECT_EQ(one.rot, 10.0f);
+    // Another kind is no spray message.
+    EXPECT_EQ(deliverfrom(1, wire(28).b(1).s(32).s(32).b(3)), recv_content);
+}
+
+// Message 28 kind 0 from a client with only 4 bytes after the kind does
+// nothing.
+TEST_F(ServerGame7, ShortSprayDoesNothing) {
+    host();
+    const worldview before = world();
+    EXPECT_EQ(sendpacket(onhost, wire(28).b(0).s(32).s(32)), std::vector<int>{recv_ok});
+    EXPECT_EQ(world(), before);
+}
+
+TEST_F(ServerGame7, HostBuysUsesAndAbortsDefuses) {
+    host();
+    Tpl& one = *Tpl::get(1);
+    // 23: the answer goes out whether the purchase is made or refused.
+    EXPECT_EQ(deliverfrom(1, wire(23).b(57).b(0)), recv_ok);
+    EXPECT_EQ(calls("sendtojoined 17").size() + calls("sendtoplayer 1 17").size(), 1u);
+    // 30 kind 4 aborts his defuse; kind 3 is never a client's to send.
+    standincalls.clear();
+    one.proc = 2;
+    EXPECT_EQ(deliverfrom(1, wire(30).b(4)), recv_ok);
+    EXPECT_EQ(one.proc, 0);
+    EXPECT_EQ(calls("sendtojoined 1E"), lines{"sendtojoined 1E 01 04 1"});
+    EXPECT_EQ(deliverfrom(1, wire(30).b(3)), recv_side);
+    EXPECT_EQ(deliverfrom(1, wire(30).b(9)), recv_ok);
+    // 26: player 2, a Counter-Terrorist beside a hostage, makes it follow.
+    Thostage* h = Thostage::add(0, 3);
+    ASSERT_NE(h, nullptr);
+    h->x = 410;
+    h->y = 400;
+    EXPECT_EQ(deliverfrom(2, wire(26).b(1).i(3).s(0).s(0)), recv_ok);
+    EXPECT_EQ(Thostage::get(3)->follow, 2);
+    EXPECT_EQ(calls("sendtojoined 1A").size(), 1u);
+}
+
+// Message 32 moves only a dead or teamless player's camera.
+TEST_F(ServerGame7, SpectatorPositionOnlyForTheDeadOrTeamless) {
+    host();
+    Tpl& one = *Tpl::get(1);
+    const worldview before = world();
+    EXPECT_EQ(deliverfrom(1, wire(32).i(640).i(480)), recv_ok);
+    EXPECT_EQ(world(), before);
+    one.health = 0;
+    EXPECT_EQ(deliverfrom(1, wire(32).i(640).i(480)), recv_ok);
+    EXPECT_EQ(one.x, 640.0f);
+    EXPECT_EQ(one.y, 480.0f);
+    EXPECT_EQ(one.tilex, -1000);
+    EXPECT_EQ(one.tiley, -1000);
+    // Far beyond any map it is kept within the usable range.
+    EXPECT_EQ(deliverfrom(1, wire(32).i(2000000000).i(-2000000000)), recv_ok);
+    EXPECT_EQ(one.x, maxpixelcoord);
+    EXPECT_EQ(one.y, -maxpixelcoord);
+    // Strangers and short ones are ignored without complaint.
+    EXPECT_EQ(deliver(wire(32).i(1).i(1), strangercon()), recv_ok);
+    EXPECT_EQ(deliverfrom(1, wire(32).i(1)), recv_ok);
+    EXPECT_EQ(one.x, maxpixelcoord);
+}
+
+// ---- The events: a client's replay of the server's messages ------------
+
+TEST_F(ServerGame7, ClientReplaysFiringModesAndSelection) {
+    client();
+    Tpl& one = *Tpl::get(1);
+    give(one, 30, 30);
+    one.net_idletimer = 7;
+    // 7 with id 0 is the hole punch: nobody fires.
+    EXPECT_EQ(deliver(wire(7).b(0), server), recv_ok);
+    EXPECT_EQ(one.net_idletimer, 7);
+    EXPECT_EQ(deliver(wire(7).b(1), server), recv_ok);
+    EXPECT_EQ(one.net_idletimer, 0);
+    EXPECT_TRUE(calls("sendtoserver").empty());
+    EXPECT_EQ(deliver(wire(8).b(1).b(1), server), recv_ok);
+    EXPECT_EQ(one.weapon->mode, 1);
+    EXPECT_EQ(deliver(wire(9).b(1).b(30).b(0), server), recv_ok);
+    EXPECT_EQ(one.weapon->typ, 30);
+    EXPECT_EQ(deliver(wire(16).b(1).b(1), server), recv_ok);
+    EXPECT_NE(one.reload, 0);
+    EXPECT_TRUE(calls("sendtoserver").empty());
+}
+
+TEST_F(ServerGame7, ClientReplaysMovesAndTeleports) {
+    client();
+    Tpl& one = *Tpl::get(1);
+    EXPECT_EQ(deliver(wire(10).b(1).s(52).s(50), server), recv_ok);
+    EXPECT_EQ(one.x, 52.0f);
+    EXPECT_EQ(one.y, 50.0f);
+    EXPECT_EQ(deliver(wire(11).b(1).s(50).s(50), server), recv_ok);
+    EXPECT_EQ(one.x, 50.0f);
+    EXPECT_EQ(deliver(wire(12).b(1).f(45), server), recv_ok);
+    EXPECT_EQ(one.rot, 45.0f);
+    EXPECT_EQ(deliver(wire(13).b(1).s(54).s(50).f(50), server), recv_ok);
+    EXPECT_EQ(one.x, 54.0f);
+    EXPECT_EQ(one.rot, 50.0f);
+    EXPECT_EQ(deliver(wire(14).b(1).s(56).s(52).f(-50), server), recv_ok);
+    EXPECT_EQ(one.y, 52.0f);
+    EXPECT_EQ(one.rot, -50.0f);
+    // A turn past a whole circle is the same angle.
+    EXPECT_EQ(deliver(wire(12).b(1).f(720 + 45), server), recv_ok);
+    EXPECT_EQ(one.rot, 45.0f);
+    EXPECT_EQ(deliver(wire(15).b(1).s(320).s(160), server), recv_ok);
+    EXPECT_EQ(one.x, 320.0f);
+    EXPECT_EQ(one.tilex, 10);
+    EXPECT_EQ(one.tiley, 5);
+}
+
+TEST_F(ServerGame7, ClientReplaysDamageKillsAndTeams) {
+    client();
+    EXPECT_EQ(deliver(wire(17).b(1).b(2).b(60).b(20), server), recv_ok);
+    EXPECT_EQ(Tpl::get(1)->health, 60);
+    EXPECT_EQ(Tpl::get(1)->armor, 20);
+    // Damage from a grenade names nobody.
+    EXPECT_EQ(deliver(wire(17).b(1).b(0).b(50).b(20), server), recv_ok);
+    EXPECT_EQ(Tpl::get(1)->health, 50);
+    EXPECT_EQ(deliver(wire(19).b(1).b(2).b(30).s(48).s(48), server), recv_ok);
+    EXPECT_LE(Tpl::get(1)->health, 0);
+    EXPECT_EQ(deliver(wire(20).b(1).b(2).b(3), server), recv_ok);
+    EXPECT_EQ(Tpl::get(1)->team, 2);
+    EXPECT_EQ(Tpl::get(1)->look, 3);
+    // A refusal code comes only with the menu step.
+    EXPECT_EQ(deliver(wire(20).b(2).b(12).b(5), server), recv_ok);
+    EXPECT_EQ(deliver(wire(20).b(2).b(12).b(1), server), recv_content);
+    EXPECT_EQ(Tpl::get(2)->team, 2);
+}
+
+TEST_F(ServerGame7, ClientReplaysSpawnsAndRoundStarts) {
+    client();
+    // 21: the local player spawns with his money and two items.
+    EXPECT_EQ(deliver(wire(21).b(2).s(96).s(128).b(50).b(0).s(1234).b(2).b(51).b(52), server), recv_ok);
+    Tpl& two = *Tpl::get(2);
+    EXPECT_EQ(two.x, 96.0f);
+    EXPECT_EQ(two.y, 128.0f);
+    EXPECT_EQ(two.money, 1234);
+    EXPECT_EQ(Titem::counttypeatplayer(2, 51), 1);
+    EXPECT_EQ(Titem::counttypeatplayer(2, 52), 1);
+    // 22: one record for player 1, then the receiver's money and items.
+    EXPECT_EQ(
+        deliver(wire(22).b(0).b(1).b(1).s(160).s(192).f(90).b(30).b(50).b(0).s(2000).b(1).b(53), server),
+        recv_ok);
+    EXPECT_EQ(Tpl::get(1)->x, 160.0f);
+    EXPECT_EQ(Tpl::get(1)->rot, 90.0f);
+    EXPECT_EQ(Tpl::get(1)->armor, 50);
+    EXPECT_EQ(Tpl::get(2)->money, 2000);
+    EXPECT_EQ(Titem::counttypeatplayer(2, 53), 1);
+}
+
+// Short bodies of 21 and 22 are read as far as they go and no further.
+TEST_F(ServerGame7, ShortSpawnAndRoundStartBodiesStayInBounds) {
+    client();
+    // 21 with a count of 200 and one type behind it.
+    EXPECT_EQ(deliver(wire(21).b(2).s(96).s(128).b(50).b(0).s(1234).b(200).b(51), server), recv_ok);
+    EXPECT_EQ(udppacket->avail(), 0);
+    EXPECT_EQ(Titem::counttypeatplayer(2, 51), 1);
+    // 21 with fewer bytes than its fields.
+    EXPECT_EQ(deliver(wire(21).b(2).s(500).s(500), server), recv_ok);
+    EXPECT_GE(udppacket->avail(), 0);
+    EXPECT_EQ(Tpl::get(2)->x, 96.0f);
+    // 22 counting 30 records but holding one and a half.
+    EXPECT_EQ(deliver(wire(22).b(0).b(30).b(1).s(160).s(192).f(90).b(30).b(50).b(0).b(2).s(1).s(1), server),
+              recv_ok);
+    EXPECT_GE(udppacket->avail(), 0);
+    EXPECT_EQ(Tpl::get(1)->x, 160.0f);
+    // 22 with a record whose rotation is not a number keeps the rotation.
+    Tpl::get(1)->rot = 10;
+    EXPECT_EQ(deliver(wire(22).b(0).b(1).b(1).s(64).s(64).f(nan).b(30).b(0).b(0), server), recv_ok);
+    EXPECT_EQ(Tpl::get(1)->x, 64.0f);
+    EXPECT_EQ(Tpl::get(1)->rot, 10.0f);
+    // A spawn of a player who is not listed steps over its fields.
+    EXPECT_EQ(sendpacket(onclient, std::string(wire(21).b(9).s(1).s(1).b(1).b(0).s(0).b(2).b(51).b(51)) +
+                                       std::string(wire(12).b(1).f(33))),
+              (std::vector<int>{0, 0}));
+    EXPECT_EQ(Tpl::get(1)->rot, 33.0f);
+}
+
+TEST_F(ServerGame7, ClientReplaysBuysDropsAndPickUps) {
+    client();
+    // 23: the purchase and the buyer's money after it.
+    EXPECT_EQ(deliver(wire(23).b(1).b(51).s(500).b(0), server), recv_ok);
+    EXPECT_EQ(Tpl::get(1)->money, 500);
+    EXPECT_EQ(Titem::counttypeatplayer(1, 51), 1);
+    // 24: the USP lands on tile (1, 1) as ground item 7.
+    EXPECT_EQ(deliver(wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0), server), recv_ok);
+    EXPECT_EQ(Titem::counttypeatplayer(1, 1), 0);
+    ASSERT_NE(Titem::get(7), nullptr);
+    EXPECT_EQ(Titem::get(7)->typ, 1);
+    // 25: player 2 picks it up.
+    EXPECT_EQ(deliver(wire(25).b(2).s(7).b(1).s(5).s(100).b(0), server), recv_ok);
+    EXPECT_EQ(Titem::get(7), nullptr);
+    EXPECT_EQ(Titem::counttypeatplayer(2, 1), 1);
+}
+
+TEST_F(ServerGame7, ClientReplaysProjectilesSpraysAndLogos) {
+    client();
+    EXPECT_EQ(deliver(wire(27).b(1).b(51).s(48).s(48).f(90).s(100), server), recv_ok);
+    EXPECT_EQ(projlist.size(), 1u);
+    // 26: player 2 led a hostage away.
+    ASSERT_NE(Thostage::add(0, 3), nullptr);
+    EXPECT_EQ(deliver(wire(26).b(2).b(1).i(3).s(1).s(0), server), recv_ok);
+    EXPECT_EQ(Thostage::get(3)->follow, 2);
+    EXPECT_EQ(Thostage::get(3)->used, 1);
+    EXPECT_TRUE(calls("sendtoserver").empty());
+    // 28 kind 1: the server asks for this client's logo (no player named).
+    EXPECT_EQ(deliver(wire(28).b(0).b(1), server), recv_ok);
+    EXPECT_EQ(calls("Ttrans_spray"), lines{"Ttrans_spray.clientsend"});
+    standincalls.clear();
+    // 28 kind 2: player 1's logo.
+    EXPECT_EQ(deliver(wire(28).b(1).b(2).s(2).b(9).b(9), server), recv_ok);
+    EXPECT_EQ(calls("Ttrans_spray"), lines{"Ttrans_spray.receive 1"});
+    EXPECT_EQ(udppacket->avail(), 0);
+    // Kind 0 with 4 bytes does nothing; other kinds are damaged.
+    EXPECT_EQ(deliver(wire(28).b(1).b(0).s(32).s(32), server), recv_ok);
+    EXPECT_EQ(deliver(wire(28).b(1).b(3), server), recv_content);
+}
+
+// Message 29 kind 3 with an attacker whose money is 100 leaves him at 0.
+TEST_F(ServerGame7, ClientReplaysHostageEvents) {
+    client();
+    Thostage* h = Thostage::add(0, 4);
+    ASSERT_NE(h, nullptr);
+    Tpl::get(1)->money = 100;
+    EXPECT_EQ(deliver(wire(29).b(4).b(3).s(40).s(1), server), recv_ok);
+    EXPECT_EQ(Thostage::get(4)->health, 40);
+    EXPECT_EQ(Tpl::get(1)->money, 0);
+    // A walk target on the map.
+    EXPECT_EQ(deliver(wire(29).b(4).b(0).s(3).s(4), server), recv_ok);
+    EXPECT_EQ(Thostage::get(4)->tx, 3);
+    EXPECT_EQ(Thostage::get(4)->ty, 4);
+    // Rescued by player 2.
+    EXPECT_EQ(deliver(wire(29).b(4).b(2).s(0).s(2), server), recv_ok);
+    EXPECT_EQ(Thostage::get(4)->health, 0);
+    EXPECT_EQ(Tpl::get(2)->money, 1800);
+    // An unknown hostage or kind changes nothing.
+    EXPECT_EQ(deliver(wire(29).b(9).b(3).s(40).s(1), server), recv_ok);
+    EXPECT_EQ(deliver(wire(29).b(4).b(7).s(40).s(1), server), recv_ok);
+}
+
+TEST_F(ServerGame7, ClientReplaysBombProcessesAndEntities) {
+    client();
+    Tpl& one = *Tpl::get(1);
+    one.proc = 2;
+    EXPECT_EQ(deliver(wire(30).b(1).b(4), server), recv_ok);
+    EXPECT_EQ(one.proc, 0);
+    // 30 kind 3: the bomb lies planted on tile (2, 3) as item 9.
+    EXPECT_EQ(deliver(wire(30).b(1).b(3).s(2).s(3).s(9).b(35), server), recv_ok);
+    ASSERT_NE(Titem::get(9), nullptr);
+    EXPECT_EQ(bombstate, bomb_planted);
+    // Kind 3 without its four values does nothing.
+    EXPECT_EQ(deliver(wire(30).b(1).b(3).s(2).s(3), server), recv_ok);
+    // 31: the domination point on tile (2, 2) takes the state.
+    entityat(ent_info_dom_point, 2, 2);
+    EXPECT_EQ(deliver(wire(31).s(2).s(2).b(2), server), recv_ok);
+    EXPECT_EQ(Te::get(2, 2)->ints[0], 2);
+}
+
+// ---- Hostile values ----------------------------------------------------
+
+struct hostilecase {
+    const char* name;
+    role r;
+    std::string message;
+};
+
+// Player ids outside 1..32, unknown item types, impossible teams, floats that
+// are no numbers and tiles off the map are damaged messages: result 5 and
+// nothing done.
+TEST_F(ServerGame7, HostileValuesAreRefused) {
+    const std::vector<hostilecase> cases = {
+        {"7 id 33", onclient, wire(7).b(33)},
+        {"7 id 255", onclient, wire(7).b(255)},
+        {"8 id 255", onclient, wire(8).b(255).b(1)},
+        {"9 id 0", onclient, wire(9).b(0).b(30).b(0)},
+        {"9 type 200", onclient, wire(9).b(1).b(200).b(0)},
+        {"9 type without a row", onclient, wire(9).b(1).b(99).b(0)},
+        {"9 host type 0", onhost, wire(9).b(0).b(0)},
+        {"9 host type 255", onhost, wire(9).b(255).b(0)},
+        {"10 id 0", onclient, wire(10).b(0).s(50).s(50)},
+        {"11 id 33", onclient, wire(11).b(33).s(50).s(50)},
+        {"12 host NaN", onhost, wire(12).f(nan)},
+        {"12 host inf", onhost, wire(12).f(inf)},
+        {"12 host -inf", onhost, wire(12).f(-inf)},
+        {"12 NaN", onclient, wire(12).b(1).f(nan)},
+        {"12 id 255", onclient, wire(12).b(255).f(1)},
+        {"13 host NaN", onhost, wire(13).s(50).s(50).f(nan)},
+        {"14 host -inf", onhost, wire(14).s(50).s(50).f(-inf)},
+        {"13 inf", onclient, wire(13).b(1).s(50).s(50).f(inf)},
+        {"14 NaN", onclient, wire(14).b(1).s(50).s(50).f(nan)},
+        {"15 id 0", onclient, wire(15).b(0).s(64).s(64)},
+        {"16 id 33", onclient, wire(16).b(33).b(1)},
+        {"17 victim 0", onclient, wire(17).b(0).b(1).b(1).b(1)},
+        {"17 attacker 255", onclient, wire(17).b(1).b(255).b(1).b(1)},
+        {"19 victim 255", onclient, wire(19).b(255).b(1).b(1).s(1).s(1)},
+        {"19 killer 33", onclient, wire(19).b(1).b(33).b(1).s(1).s(1)},
+        {"20 host team 3", onhost, wire(20).b(3).b(1)},
+        {"20 host look 6", onhost, wire(20).b(1).b(6)},
+        {"20 host spectator with a look", onhost, wire(20).b(4).b(1)},
+        {"20 team 9", onclient, wire(20).b(1).b(9).b(1)},
+        {"20 look 200", onclient, wire(20).b(1).b(1).b(200)},
+        {"20 id 0", onclient, wire(20).b(0).b(1).b(1)},
+        {"21 id 0", onclient, wire(21).b(0).s(1).s(1).b(1).b(0).s(0).b(0)},
+        {"21 id 255", onclient, wire(21).b(255).s(1).s(1).b(1).b(0).s(0).b(0)},
+        {"23 host type 0", onhost, wire(23).b(0).b(0)},
+        {"23 host type 150", onhost, wire(23).b(150).b(0)},
+        {"23 id 33", onclient, wire(23).b(33).b(51).s(1).b(0)},
+        {"24 host type 0", onhost, wire(24).b(0).s(1).s(1).b(0)},
+        {"24 type 0", onclient, wire(24).b(1).b(0).s(5).s(100).b(0).s(7).i(1).i(1).b(0)},
+        {"24 tile off the map", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(-1).i(1).b(0)},
+        {"24 huge tile", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(2000000000).b(0)},
+        {"24 new weapon unknown", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(250)},
+        {"24 id 0", onclient, wire(24).b(0).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0)},
+        {"25 id 0", onclient, wire(25).b(0).s(5).b(51).s(1).s(0).b(0)},
+        {"25 type 255", onclient, wire(25).b(1).s(5).b(255).s(1).s(0).b(0)},
+        {"26 id 255", onclient, wire(26).b(255).b(0).i(0).s(1).s(1)},
+        {"27 host NaN", onhost, wire(27).b(51).s(48).s(48).f(nan).s(100)},
+        {"27 host inf", onhost, wire(27).b(51).s(48).s(48).f(inf).s(100)},
+        {"27 host type 0", onhost, wire(27).b(0).s(48).s(48).f(0).s(100)},
+        {"27 -inf", onclient, wire(27).b(1).b(51).s(48).s(48).f(-inf).s(100)},
+        {"27 id 33", onclient, wire(27).b(33).b(51).s(48).s(48).f(0).s(100)},
+        {"27 type 100", onclient, wire(27).b(1).b(100).s(48).s(48).f(0).s(100)},
+        {"28 id 0 spray", onclient, wire(28).b(0).b(0).s(32).s(32).b(1)},
+        {"28 id 255 logo", onclient, wire(28).b(255).b(2).s(1).b(1)},
+        {"28 host kind 9", onhost, wire(28).b(9)},
+        {"29 walk target off the map", onclient, wire(29).b(4).b(0).s(500).s(1)},
+        {"29 attacker 33", onclient, wire(29).b(4).b(3).s(40).s(33)},
+        {"30 id 0 abort", onclient, wire(30).b(0).b(4)},
+        {"30 id 255 explosion", onclient, wire(30).b(255).b(6)},
+        {"30 bomb off the map", onclient, wire(30).b(1).b(3).s(5000).s(3).s(9).b(35)},
+        {"31 tile off the map", onclient, wire(31).s(19).s(20).b(1)},
+        {"31 far tile", onclient, wire(31).s(65535).s(65535).b(1)},
+    };
+    for (const hostilecase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetprocess();
+        fresh();
+        as(c.r);
+        Thostage::add(0, 4);
+        Tpl::get(1)->proc = 2;
+        entityat(ent_info_dom_point, 2, 2);
+        const worldview before = world();
+        EXPECT_EQ(send(c.r, peer, c.message), recv_content);
+        EXPECT_EQ(world(), before);
+        EXPECT_EQ(Te::get(2, 2)->ints[0], 0);
+    }
+}
+
+// Ids in range whose player has just left skip the work and read on.
+TEST_F(ServerGame7, MessagesAboutAPlayerWhoLeftAreSkipped) {
+    client();
+    const std::vector<std::string> messages = {
+        wire(7).b(9),
+        wire(8).b(9).b(1),
+        wire(10).b(9).s(1).s(1),
+        wire(12).b(9).f(1),
+        wire(15).b(9).s(1).s(1),
+        wire(16).b(9).b(1),
+        wire(17).b(9).b(1).b(1).b(1),
+        wire(19).b(9).b(1).b(1).s(1).s(1),
+        wire(20).b(9).b(1).b(1),
+        wire(23).b(9).b(51).s(1).b(0),
+        wire(27).b(9).b(51).s(48).s(48).f(0).s(100),
+        wire(30).b(9).b(4),
+    };
+    std::string packet;
+    for (const std::string& m : messages) packet += m;
+    const worldview before = world();
+    EXPECT_EQ(sendpacket(onclient, packet), std::vector<int>(messages.size(), recv_ok));
+    EXPECT_EQ(world(), before);
+}
+
+} // namespace
+} // namespace fw::testing
