@@ -116,6 +116,46 @@ bool teamanswer(int team, int look) {
     return look == 5 && refusal;
 }
 
+// The fields that a request and the server's message share after the
+// server's player id: a dropped weapon (24), a use (26) and a projectile (27).
+struct dropfields {
+    int type = 0, ammoin = 0, ammo = 0, mode = 0;
+};
+dropfields readdrop() {
+    dropfields f;
+    f.type = in().rbyte();
+    f.ammoin = in().rshort();
+    f.ammo = in().rshort();
+    f.mode = in().rbyte();
+    return f;
+}
+struct usefields {
+    int event = 0, data = 0, x = 0, y = 0;
+};
+usefields readuse() {
+    usefields f;
+    f.event = in().rbyte();
+    f.data = in().rint();
+    f.x = in().rshort();
+    f.y = in().rshort();
+    return f;
+}
+struct throwfields {
+    int type = 0, x = 0, y = 0;
+    float dir = 0;
+    int dist = 0;
+    bool usable() const { return itemknown(type) && finitefloat(dir); }
+};
+throwfields readthrow() {
+    throwfields f;
+    f.type = in().rbyte();
+    f.x = in().rshort();
+    f.y = in().rshort();
+    f.dir = in().rfloat();
+    f.dist = in().rshort();
+    return f;
+}
+
 // A position report (10, 11, 13, 14) on the host: the move check first and,
 // when it accepts, the speed check that applies it. `rot` is set between
 // the two when the report carries one.
@@ -413,30 +453,24 @@ int recvdrop() {
     if (host()) {
         int id = 0;
         if (const int r = hostsender(6, id); r != recv_ok) return r;
-        const int type = in().rbyte();
-        const int ammoin = in().rshort();
-        const int ammo = in().rshort();
-        const int mode = in().rbyte();
+        const dropfields f = readdrop();
         const Tpl* p = Tpl::get(id);
         if (p == nullptr || p->health <= 0) return recv_ok;
         if (!guarded(id, 24, 60, guardwindow)) return recv_ok;
-        if (!itemknown(type)) return recv_content;
-        drop(id, type, ammoin, ammo, mode, 0, 0, 0, 0, 0);
+        if (!itemknown(f.type)) return recv_content;
+        drop(id, f.type, f.ammoin, f.ammo, f.mode, 0, 0, 0, 0, 0);
         return recv_ok;
     }
     if (const int r = fromserverneeds(18); r != recv_ok) return r;
     const int id = in().rbyte();
-    const int type = in().rbyte();
-    const int ammoin = in().rshort();
-    const int ammo = in().rshort();
-    const int mode = in().rbyte();
+    const dropfields f = readdrop();
     const int itemid = in().rshort();
     const int tilex = in().rint();
     const int tiley = in().rint();
     const int newweapon = in().rbyte();
-    if (!playerid(id) || !itemknown(type) || (newweapon != 0 && !itemknown(newweapon))) return recv_content;
+    if (!playerid(id) || !itemknown(f.type) || (newweapon != 0 && !itemknown(newweapon))) return recv_content;
     if (inmap(tilex, tiley) != 1) return recv_content;
-    drop(id, type, ammoin, ammo, mode, itemid, tilex, tiley, newweapon, 0);
+    drop(id, f.type, f.ammoin, f.ammo, f.mode, itemid, tilex, tiley, newweapon, 0);
     return recv_ok;
 }
 
@@ -458,22 +492,16 @@ int recvuse() {
     if (host()) {
         int id = 0;
         if (const int r = hostsender(9, id); r != recv_ok) return r;
-        const int event = in().rbyte();
-        const int data = in().rint();
-        const int x = in().rshort();
-        const int y = in().rshort();
+        const usefields f = readuse();
         if (!guarded(id, 26, 200, guardwindow)) return recv_ok;
-        use(id, event, data, x, y, 0);
+        use(id, f.event, f.data, f.x, f.y, 0);
         return recv_ok;
     }
     if (const int r = fromserverneeds(10); r != recv_ok) return r;
     const int id = in().rbyte();
-    const int event = in().rbyte();
-    const int data = in().rint();
-    const int x = in().rshort();
-    const int y = in().rshort();
+    const usefields f = readuse();
     if (!playerid(id)) return recv_content;
-    use(id, event, data, x, y, 0);
+    use(id, f.event, f.data, f.x, f.y, 0);
     return recv_ok;
 }
 
@@ -481,27 +509,19 @@ int recvprojectile() {
     if (host()) {
         int id = 0;
         if (const int r = hostsender(11, id); r != recv_ok) return r;
-        const int type = in().rbyte();
-        const int x = in().rshort();
-        const int y = in().rshort();
-        const float dir = in().rfloat();
-        const int dist = in().rshort();
+        const throwfields f = readthrow();
         const Tpl* p = Tpl::get(id);
         if (p == nullptr || p->health <= 0 || p->team <= 0) return recv_ok;
         if (!guarded(id, 27, 50, guardwindow)) return recv_ok;
-        if (!itemknown(type) || !finitefloat(dir)) return recv_content;
-        fireprojectile(id, type, x, y, wireangle(dir), dist, 1);
+        if (!f.usable()) return recv_content;
+        fireprojectile(id, f.type, f.x, f.y, wireangle(f.dir), f.dist, 1);
         return recv_ok;
     }
     if (const int r = fromserverneeds(12); r != recv_ok) return r;
     const int id = in().rbyte();
-    const int type = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
-    const float dir = in().rfloat();
-    const int dist = in().rshort();
-    if (!playerid(id) || !itemknown(type) || !finitefloat(dir)) return recv_content;
-    fireprojectile(id, type, x, y, wireangle(dir), dist, 0);
+    const throwfields f = readthrow();
+    if (!playerid(id) || !f.usable()) return recv_content;
+    fireprojectile(id, f.type, f.x, f.y, wireangle(f.dir), f.dist, 0);
     return recv_ok;
 }
 
