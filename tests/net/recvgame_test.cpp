@@ -533,6 +533,9 @@ TEST_F(ServerGame7, ClientReplaysFiringModesAndSelection) {
     EXPECT_EQ(deliver(wire(7).b(1), server), recv_ok);
     EXPECT_EQ(one.net_idletimer, 0);
     EXPECT_TRUE(calls("sendtoserver").empty());
+    // 8 naming nobody is ignored too.
+    EXPECT_EQ(deliver(wire(8).b(0).b(1), server), recv_ok);
+    EXPECT_EQ(one.weapon->mode, 0);
     EXPECT_EQ(deliver(wire(8).b(1).b(1), server), recv_ok);
     EXPECT_EQ(one.weapon->mode, 1);
     EXPECT_EQ(deliver(wire(9).b(1).b(30).b(0), server), recv_ok);
