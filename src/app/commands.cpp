@@ -5,6 +5,7 @@
 
 #include "base/color.h"
 #include "base/state.h"
+#include "base/text.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/commands.h"
@@ -18,8 +19,12 @@
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
 #include "net/connect.h"
+#include "net/leave.h"
 #include "net/netloop.h"
+#include "net/netstate.h"
+#include "net/network.h"
 #include "net/server.h"
+#include "net/udpcon.h"
 #include "online/vorx.h"
 #include "rules/buy.h"
 #include "rules/round.h"
@@ -41,6 +46,43 @@ bool playeralive() {
 // A restart waits while a round end is pending, and the seconds stay on the line.
 bool canrestart() {
     return hosting == 1 && ingame() && roundendmode == 0;
+}
+
+// The local player leaves the game he is in, unless he is leaving already:
+// on a host the server closes (reason 4), a client just goes (reason 0).
+void leavethisgame() {
+    if (leavegame != 0) return;
+    playerleave(localid(), hosting == 1 ? 4 : 0, 1, "");
+    leavegame = 1;
+    leavetimer.reset(0);
+}
+
+void cmd_retry() {
+    if (serverip == 0) {
+        conmsg(color_red + "ERROR: Can't reconnect. No server joined yet.");
+        return;
+    }
+    conmsg("Reconnecting...");
+    if (ingame()) {
+        leavethisgame();
+        backtomenu();
+    }
+    serverip = lastserverip;
+    serverport = lastserverport;
+    joinpassword = lastjoinpassword;
+    connect(5);
+}
+
+// The leaving completes in the game frame, after the fade.
+void cmd_exit() {
+    if (!ingame()) return;
+    leavethisgame();
+    if (hudmenuwin.visible == 0) {
+        hudmenuwin.w = 600;
+        hudmenuwin.open(0, 0);
+        ++menuopen;
+    }
+    hudmenu.menu = 3;
 }
 
 } // namespace
@@ -91,6 +133,11 @@ void registerappcommands() {
     });
 
     regcmd("quit", [](const std::string&) { cmd_quit(); });
+    regcmd("retry/reconnect", [](const std::string&) { cmd_retry(); });
+    regcmd("exit/disconnect", [](const std::string&) { cmd_exit(); });
+    regcmd("server/address", [](const std::string&) {
+        conmsg("Server: " + sv_name[1] + " " + TNetwork::StringIP(serverip) + ":" + itos(serverport));
+    });
 
     regcmd(
         "mp_building_price/mp_building_limit/mp_building_health",
@@ -103,9 +150,13 @@ void registerappcommands() {
 }
 
 void cmd_quit() {
-    // The peers learn that this player left before the process is gone;
-    // then the program ends as the main menu's quit ends it.
-    if (ingame()) disconnect();
+    // The peers learn that this player left before the process is gone:
+    // the leave goes out at once rather than with the next frame, which never
+    // comes; then the program ends as the main menu's quit ends it.
+    if (ingame()) {
+        playerleave(localid(), hosting == 1 ? 4 : 0, 1, "");
+        udpupdate();
+    }
     vorxlogout();
     saveserverlist();
     std::exit(0);

@@ -39,6 +39,7 @@
 #include "game/tween.h"
 #include "editor/editor.h"
 #include "gui/gui.h"
+#include "gui/menu.h"
 #include "gui/msgbox.h"
 #include "gui/popups.h"
 #include "gui/textbox.h"
@@ -55,6 +56,7 @@
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
+#include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/audio.h"
@@ -158,6 +160,7 @@ void resetprocess() {
     resetwindows();
     resetgui();
     resetmsgbox();
+    resetmenu();
     resetfloodguards();
     resetbans();
     resettooltip();
@@ -171,6 +174,7 @@ void resetprocess() {
     resetnetloop();
     resetvorx();
     resetserverlist();
+    resetjoinmenu();
     resetframe();
     resetgameframe();
     resetapp();

@@ -97,7 +97,7 @@ void registerplayer() {
     // Stand-in: the inventory slots and weapon switching (src/game); the team,
     // vote and bot menus (src/hud); the console and server-info windows
     // (src/gui); chat and the server's messages and sounds, buying,
-    // spectating and votes (src/rules); reconnecting and leaving (src/net).
+    // spectating and votes (src/rules).
     for (int n = 1; n <= 9; ++n) standin("slot" + itos(n), when::game);
     standin("slot0/slot10", when::game);
     standin("invprev", when::game);
@@ -136,8 +136,6 @@ void registerplayer() {
     standin("vote", when::game, "r");
     standin("votemap", when::game, "r");
     regcmd("snapshot/screenshot", [](const std::string&) { screenshotreq = 1; });
-    standin("retry/reconnect", when::always);
-    standin("exit/disconnect", when::game);
 }
 
 // ---- Interpreter, console, information -----------------------------------
@@ -166,10 +164,9 @@ void registerconsole() {
         conmsg("Current FPS: " + itos(fps) + ", Buffer (unused cpu time per frame): " + itos(framespare) +
                " ms");
     });
-    // Stand-in: the server's address and the listings of the map, its
+    // Stand-in: copying the server's address and the listings of the map, its
     // entities, resources and items, the players and the connections
     // (src/net, src/world, src/game).
-    standin("server/address", when::always);
     standin("copyaddress/cpa", when::always);
     regcmd("logaddress_add", [](const std::string&) { Tconlog::add(nextparam()); });
     regcmd("logaddress_remove", [](const std::string&) { Tconlog::remove(nextparam()); });
@@ -381,6 +378,9 @@ void registerreachingcommands() {
     standin("lua", when::always, "w");
     standin("luareset", when::always);
     standin("quit", when::always);
+    standin("retry/reconnect", when::always);
+    standin("exit/disconnect", when::game);
+    standin("server/address", when::always);
 }
 
 void registerbuiltincommands() {

@@ -1,6 +1,27 @@
 #include "gui/menu.h"
 
+#include "base/reset.h"
+#include "base/standins.h"
+
 namespace fw {
+
+float menufade;
+int menufadephase;
+
+void restartmenufade() {
+    menufade = 0;
+    menufadephase = 0;
+}
+
+// Stand-in: opens the join dialog's window, which shows the join's progress,
+// its prompts and errors (src/gui). This one notes the call.
+void openjoinwindow() {
+    notestandin("openjoinwindow");
+}
+
+void resetmenu() {
+    clearvalues(menufade, menufadephase);
+}
 
 // Stand-in: creates the main menu's windows and dialogs in the current
 // language (src/gui).

@@ -69,6 +69,12 @@ void cleardmgindicator() {
     notestandin("cleardmgindicator");
     for (float& d : damagedirections) d = 0;
 }
+// Stand-in: empties the HUD's message queues and text slots, closes its
+// menus and resets its views for a game that begins (src/hud). This one
+// notes the call.
+void resethud() {
+    notestandin("resethud");
+}
 // Stand-in: draws the scoreboard box with a section per team (src/hud). This
 // one notes the call.
 int drawscores() {

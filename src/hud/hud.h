@@ -44,6 +44,9 @@ extern float damagedirections[16];
 void cleardmgindicator();
 // Draws the scoreboard (before the automatic screenshot of a round start).
 int drawscores();
+// Resets the HUD for a game that begins: its message queues, texts, menus
+// and views.
+void resethud();
 
 // No view, nobody followed, as at program start.
 void resethudstate();

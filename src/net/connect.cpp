@@ -1,18 +1,188 @@
+// Joining a server, the join notices of message 248 and the way back to the
+// menu after a game.
+//
+// The join request starts a new session with the server: the connection is
+// reset to a session number taken from the clock, and the request's packet
+// carries the session reset in front of message 252 step 0, so that the
+// server numbers its packets anew too.
+//
+// Message 248 (host to client): byte player id, sstr name, sstr spray logo
+// name.
 #include "net/connect.h"
+
+#include "base/color.h"
+#include "base/framestate.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/rcon.h"
+#include "core/settings.h"
+#include "game/player.h"
+#include "gui/menu.h"
+#include "gui/window.h"
+#include "hud/gamemenu.h"
+#include "hud/hud.h"
+#include "net/netloop.h"
+#include "net/netstate.h"
+#include "net/network.h"
+#include "net/packet.h"
+#include "net/sendto.h"
+#include "net/stats.h"
+#include "net/udpcon.h"
+#include "online/http.h"
+#include "online/joinmenu.h"
+#include "online/serverlist.h"
+#include "online/vorx.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "world/freemap.h"
+
+#include <algorithm>
 
 namespace fw {
 
-// Stand-in: remembers the server for a reconnect, opens the socket and sends
-// the join request (src/net/connect.cpp).
-void connect(int) {}
-// Stand-in: the join completed; the game begins as a client
-// (src/net/connect.cpp).
-void serverjoined() {}
-// Stand-in: announces a joined player (host) or makes his record (client)
-// (src/net/connect.cpp).
-void playernotice(int, const std::string&, const std::string&) {}
-// Stand-in: fades the game out and returns to the menu once leaving is due
-// (src/net/connect.cpp).
-void disconnect() {}
+namespace {
+
+// How long the fade back to the menu takes.
+constexpr int leavefadems = 5000;
+constexpr int joinmessage = 252;
+constexpr int sessionreset = 3;
+
+// The online client's state message goes out now rather than at its next
+// second, so the server can check the login the join names.
+void vorxloginnow() {
+    const int tick = secondtick;
+    const int countdown = vorxcountdown;
+    secondtick = 1;
+    vorxcountdown = 0;
+    vorxlogin();
+    secondtick = tick;
+    vorxcountdown = countdown;
+}
+
+void sendjoinrequest() {
+    auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
+    if (!con) return;
+    const int session = sys::millisecs() / 100;
+    con->reset(session, 1);
+    const udppacketptr p = con->Createpacket(1, 1);
+    p->wsys(sessionreset, session & 0xFFFF);
+    p->wbyte(joinmessage);
+    p->wbyte(0);
+}
+
+// Every player is gone or on his way out: nobody is left to tell.
+bool everyonegone() {
+    bool gone = true;
+    playerlist.each([&](Tpl& p) {
+        if (p.con && p.net_leave != 1) gone = false;
+    });
+    return gone;
+}
+
+} // namespace
+
+void connect(int delay) {
+    lastserverip = serverip;
+    lastserverport = serverport;
+    lastjoinpassword = joinpassword;
+    serverlist.addrecent(serverip, serverport);
+    Tgui_win::closeall();
+    openjoinwindow();
+    joinmenu.reset();
+
+    initudp(localport);
+
+    rcon_password.clear();
+    rconpwsent.clear();
+    rconpwok = 0;
+    Thttp::reset();
+
+    if (delay != 0) {
+        joinmenu.menu = 5;
+        joinmenu.retrytimer.reset(delay);
+        return;
+    }
+
+    if (udpstream) {
+        if (TUDPStream* s = udpsocket()) s->Flush();
+        vorxloginnow();
+        sendjoinrequest();
+    }
+
+    const std::string address = TNetwork::StringIP(serverip) + ":" + itos(serverport);
+    if (vorxuserid != 0)
+        conmsg("Connecting to " + address + " (using V.O.R.X. ID #" + itos(vorxuserid) + ") ...");
+    else
+        conmsg("Connecting to " + address + "...");
+}
+
+void serverjoined() {
+    hosting = 0;
+    resethud();
+    gamestate = gs_game;
+    conmsg(colorprefix(255, 255, 255) + "----- Server joined -----");
+}
+
+int playernotice(int id, const std::string& name, const std::string& logo) {
+    if (hosting == 1) {
+        Tudp_p m;
+        m.wbyte(248);
+        m.wbyte(id);
+        m.wsstr(name);
+        m.wsstr(logo);
+        std::vector<int> others;
+        playerlist.each([&](Tpl& p) {
+            if (p.con && p.net_mode == 1 && p.id != id) others.push_back(p.id);
+        });
+        for (int other : others) sendtoplayer(other, m.d, 1);
+        if (Tpl* p = Tpl::get(id); p != nullptr && p->vorxid != 0)
+            p->userstats = Tstats_user::getstats(p->vorxid, p->name);
+        return 1;
+    }
+    const std::string shown = Tpl::getname(name);
+    if (shown.empty()) return 0;
+    Tpl* p = Tpl::add(0, id);
+    if (p == nullptr) return 0;
+    p->name = shown;
+    Thud_msg::add_action(langline(400, {shown}), 255, 220, 0, -1);
+    p->setspray(logo, 0, sprayfrom::peer);
+    return 1;
+}
+
+int backtomenu() {
+    localplayer = nullptr;
+    Tgui_win::closeall();
+    const int left = gamestate != gs_menu ? 1 : 0;
+    if (left == 1) {
+        restartmenufade();
+        gamestate = gs_menu;
+    }
+    freemap();
+    flushinput(1);
+    return left;
+}
+
+void disconnect() {
+    const int t = clocksub(clockms, leavetimer.time);
+    if (gfx::graphicsopen()) {
+        gfx::setrotation(0);
+        gfx::setscale(1, 1);
+        gfx::setblend(gfx::Blend::Alpha);
+        gfx::setcolor(0, 0, 0);
+        gfx::setalpha(std::min(static_cast<float>(t) / leavefadems, 1.0f));
+        gfx::drawrect(0, 0, 640, 480);
+        gfx::setalpha(1);
+    }
+    const bool due = t > leavefadems || (hosting == 1 && serverlisted == 0 && everyonegone());
+    if (!due) return;
+    // Freeing the map ends the hosting too.
+    const bool client = hosting == 0;
+    backtomenu();
+    conmsg(colorprefix(255, 255, 255) + "----- Disconnected -----");
+    if (client) msgbox(langline(647), langtext(648), langline(30), "");
+    vorxcountdown = 0;
+}
 
 } // namespace fw

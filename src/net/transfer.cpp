@@ -8,6 +8,9 @@ namespace fw {
 // Stand-in: ends every transfer of map files and resources to joining
 // clients (src/net/transfer.cpp).
 void Ttrans::freeall() {}
+// Stand-in: ends the outgoing transfers of one player who leaves
+// (src/net/transfer.cpp).
+void Ttrans::free(int) {}
 // Stand-in: sends the next pieces of every pending outgoing transfer at
 // transfer_speed (src/net/transfer.cpp).
 void transferpump() {}

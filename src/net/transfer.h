@@ -6,6 +6,8 @@ namespace fw {
 struct Ttrans {
     // Ends every outgoing transfer.
     static void freeall();
+    // Ends the outgoing transfers of the player with that id.
+    static void free(int player);
 };
 // Sends the next pieces of the pending outgoing transfers (the host, every
 // game frame).

@@ -13,6 +13,16 @@ Tsvref Tgui_sl::getserver(uint32_t ip, int port) const {
     return nullptr;
 }
 
+void Tgui_sl::addrecent(uint32_t ip, int port) {
+    auto& recent = lists[3];
+    for (const Tsvref& sv : recent)
+        if (sv && sv->ip == ip && sv->port == port) return;
+    auto sv = std::make_shared<Tsv>();
+    sv->ip = ip;
+    sv->port = port;
+    recent.push_back(sv);
+}
+
 void resetserverlist() {
     clearvalues(serverlist);
 }

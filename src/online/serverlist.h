@@ -58,6 +58,8 @@ struct Tgui_sl {
     // favourites lists, in that order (the recently joined list is not
     // searched); null when there is none.
     Tsvref getserver(uint32_t ip, int port) const;
+    // Puts the server in the recently joined list unless it is there.
+    void addrecent(uint32_t ip, int port);
 };
 
 // The main menu's server browser.

@@ -77,13 +77,14 @@ std::string snapshot() {
 
 void check(const std::string& before) {
     using namespace fw;
+    // The snapshot lists every player, so a removal shows there too.
     if (snapshot() != before) fail("a shown line changed a player");
     playerlist.each([](Tpl& p) {
         if (p.health != (p.team > 0 ? 100 : 0) && !(p.team == 3 && p.health == 0)) fail("health changed");
         if (p.flag != 0 && p.flag != 1) fail("flag changed");
     });
     for (const std::string& line : standincalls)
-        if (line.rfind("sendtoserver", 0) == 0 || line.rfind("playerleave", 0) == 0) fail(line);
+        if (line.rfind("sendtoserver", 0) == 0) fail(line);
     if (svsound && (svsound->pcm.empty() || svsound->pcm[0] != inside))
         fail("a sound beside the sound folder");
 }

@@ -311,7 +311,8 @@ TEST_F(Hostages, TheThirdKillKicksARemotePlayerButNeverTheHostsOwn) {
     EXPECT_EQ(host.hostagekills, 3);
     EXPECT_NE(Tpl::get(1), nullptr);
     EXPECT_EQ(Tpl::get(2), nullptr);
-    EXPECT_EQ(calls("playerleave"), lines{"playerleave 2 12 1 "});
+    // Everybody sees why he went.
+    EXPECT_EQ(calls("add_action"), lines{"add_action " + langline(658, {"Remote"}) + " 255 220 0 -1"});
     EXPECT_EQ(calls("add_chat 0"), lines{testing::chatnote("Remote has been kicked for killing 3 hostages")});
 }
 
@@ -465,7 +466,7 @@ TEST_F(Hostages, AKickForAHostageKillInTheMiddleOfAShotEndsIt) {
     EXPECT_NE(Thostage::get(second.id), nullptr);
     EXPECT_EQ(second.health, 100);
     EXPECT_TRUE(calls("hit").empty());
-    EXPECT_EQ(calls("playerleave"), lines{"playerleave 1 12 1 "});
+    EXPECT_EQ(calls("add_action"), lines{"add_action " + langline(658, {""}) + " 255 220 0 -1"});
 }
 
 } // namespace

@@ -145,7 +145,8 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         int health;                     // what is left of the player's health
     };
     const Case cases[] = {
-        {0, {"playerleave 2 18 1 "}, 100},
+        // kicked: everybody is told, and the round ends without players
+        {0, {"add_action " + langline(666, {"Idler"}) + " 255 220 0 -1", testing::announcementnote(3)}, 100},
         {1, {"add_kill 0 0 2 -1 ", testing::centrenote(langline(578)), "add_action  255 220 0 -1"}, 0}, // dead among the spectators
         {2, {}, 90},
         {3, {"add_kill 0 0 2 -1 ", testing::centrenote(langline(578))}, 0}, // the only side's death: a draw
@@ -175,6 +176,7 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         EXPECT_EQ(all[0].rfind("add_chat 0 ", 0), 0u) << all[0]; // from the server, to everybody
         EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()), c.calls);
         EXPECT_EQ(p.health, c.health);
+        EXPECT_EQ(Tpl::get(2) == nullptr, c.action == 0);
         // The slap and the kill reach the player as the damage and kill
         // messages, after the announcement; the only side's death then ends
         // the round as a draw.

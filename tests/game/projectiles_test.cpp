@@ -697,7 +697,7 @@ TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
              player(6, 2, 300, 310);
          },
          [] { groundframes(3, 1, 1); }},
-        {"a hostage's kill that kicks its attacker", "playerleave",
+        {"a hostage's kill that kicks its attacker", "add_action",
          [] {
              mp_hostagepenalty = {1, 1};
              hostage(1, 300, 300).health = 1;

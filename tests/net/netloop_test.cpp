@@ -83,11 +83,12 @@ class ServerLoop : public ::testing::Test {
             secondtick = 0;
         }
     }
-    // The leaves among the stand-ins' calls so far, which are then forgotten.
+    // The leaves told to the joined players so far (message 253); the
+    // stand-ins' calls are then forgotten.
     static std::vector<std::string> leaves() {
         std::vector<std::string> out;
         for (const auto& l : takecalls())
-            if (l.rfind("playerleave", 0) == 0) out.push_back(l);
+            if (l.rfind("sendtojoined FD", 0) == 0) out.push_back(l);
         return out;
     }
     static std::vector<std::string> netlines() {
@@ -506,7 +507,7 @@ TEST_F(ServerLoop, ASilentPeerIsDroppedAfter31SecondsOnce) {
             EXPECT_EQ(leaves(), std::vector<std::string>{}) << s;
         }
     }
-    EXPECT_EQ(leaves(), std::vector<std::string>{"playerleave 3 1 1 "});
+    EXPECT_EQ(leaves(), std::vector<std::string>{"sendtojoined FD 03 01 1"});
     EXPECT_EQ(Tpl::get(3), nullptr);
     EXPECT_EQ(Tudp_con::Get(sock::loopback, peerport(3), 0), nullptr);
     EXPECT_EQ(Tudp_con::Get(sock::loopback, 45000, 0), nullptr); // nobody's: just freed
@@ -514,7 +515,7 @@ TEST_F(ServerLoop, ASilentPeerIsDroppedAfter31SecondsOnce) {
     seconds(15);
     EXPECT_TRUE(leaves().empty());
     seconds(5); // 31 s after its last datagram
-    EXPECT_EQ(leaves(), std::vector<std::string>{"playerleave 4 1 1 "});
+    EXPECT_EQ(leaves(), std::vector<std::string>{"sendtojoined FD 04 01 1"});
     seconds(40);
     EXPECT_TRUE(leaves().empty());
 }
@@ -525,7 +526,7 @@ TEST_F(ServerLoop, AConnectionThatStoppedAcknowledgingIsDroppedLikeASilentOne) {
     p.con->fail();
     arrive(peerport(3), "\x12"); // traffic does not save it
     seconds(1);
-    EXPECT_EQ(takecalls(), std::vector<std::string>{"playerleave 3 1 1 "});
+    EXPECT_EQ(leaves(), std::vector<std::string>{"sendtojoined FD 03 01 1"});
     EXPECT_EQ(Tudp_con::Get(sock::loopback, peerport(3), 0), nullptr);
 }
 

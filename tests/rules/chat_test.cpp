@@ -356,17 +356,21 @@ TEST_F(RoundsChat, TheFourthLineInASecondRemovesTheSpeakerButNeverTheHostsOwnPla
             chatmsg(id, i == 2 ? 2 : 1, "line" + std::to_string(i), 1, 0);
             clockms += 1001;
         }
-        EXPECT_EQ(noted({"playerleave"}), lines{});
+        EXPECT_EQ(noted({"add_action"}), lines{});
         std::string before = received(three);
         chatmsg(id, 1, "line4", 1, 0);
-        EXPECT_EQ(received(three), before); // the fourth line goes nowhere
-        EXPECT_EQ(noted({"playerleave"}), id == 1 ? lines{} : lines{"playerleave 2 19 1 "});
+        // The fourth line goes nowhere; the others learn that its speaker
+        // left for flooding.
+        const std::string left = id == 1 ? "" : std::string("\xFD\x02\x13\x00", 4) + message240(0, 20, "3");
+        EXPECT_EQ(hex(received(three)), hex(before + left));
+        EXPECT_EQ(noted({"add_action"}),
+                  id == 1 ? lines{} : lines{"add_action " + langline(667, {""}) + " 255 220 0 -1"});
         EXPECT_EQ(Tpl::get(id) != nullptr, id == 1);
         // A new second starts the count again.
         if (Tpl* p = Tpl::get(id)) p->chatpersecond = 0;
         standincalls.clear();
         chatmsg(id, 1, "again", 1, 0);
-        EXPECT_EQ(noted({"playerleave"}), lines{});
+        EXPECT_EQ(noted({"add_action"}), lines{});
     }
 }
 
@@ -423,7 +427,8 @@ TEST_F(RoundsChat, RankAnswersOnceInItsWaitLengthensItAndRemovesWhoKeepsAsking) 
             if (Tpl::get(id) == nullptr) break;
         }
         EXPECT_EQ(noted({"add_chat 0"}).size(), 1u);
-        EXPECT_EQ(noted({"playerleave"}), id == 1 ? lines{} : lines{"playerleave 2 2 1 "});
+        EXPECT_EQ(noted({"add_action"}),
+                  id == 1 ? lines{} : lines{"add_action " + langline(651, {""}) + " 255 220 0 -1"});
         if (id == 1) {
             EXPECT_EQ(Tpl::get(1)->net_msgactiontimer, 11);
         }

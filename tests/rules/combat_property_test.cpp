@@ -129,9 +129,10 @@ TEST_F(CombatProperty, NoLifeEndsTwiceAndMoneyStaysInRange) {
             if (Tdo* m = Tdo::add(-1, 20, float(int(x) / 32 * 32), float(int(y) / 32 * 32))) m->health = 50;
         }
     });
-    test_standinwatch = [this](const std::string& line) {
-        if (line.rfind("playerleave ", 0) == 0) alive.erase(std::atoi(line.c_str() + 12));
-    };
+    // Every removal, whoever asks for it, passes the leave hook.
+    watchhook("leave", "act('left', ...)", "left", [this](const std::vector<int>& a) {
+        if (!a.empty()) alive.erase(a[0]);
+    });
 
     const auto join = [this](int team) {
         Tpl* p = Tpl::add(1);

@@ -248,7 +248,7 @@ TEST_F(CombatKill, TheTeamKillPenaltyKicks) {
     killplayer(2, 1, 30, 0, 0);
     EXPECT_EQ(Tpl::get(1), nullptr);
     EXPECT_EQ(calls("sendtojoined F0 00 01"), lines{serverlinenote(1, "Cy kicked after 1 team kills")});
-    EXPECT_EQ(calls("playerleave"), lines{"playerleave 1 11 1 "});
+    EXPECT_EQ(calls("sendtojoined FD"), lines{"sendtojoined FD 01 0B 1"}); // left: team kills
 
     fresh();
     langtexts[693] = "$1 kicked after $2 team kills";
@@ -258,7 +258,7 @@ TEST_F(CombatKill, TheTeamKillPenaltyKicks) {
     killplayer(2, 1, 30, 0, 0);
     EXPECT_NE(Tpl::get(1), nullptr);
     EXPECT_EQ(localplayer->teamkills, 1);
-    EXPECT_EQ(calls("playerleave"), lines{});
+    EXPECT_EQ(calls("sendtojoined FD"), lines{});
 }
 
 // A player is killed once in a life: again while dead, or from his own hook,
@@ -300,9 +300,9 @@ TEST_F(CombatKill, PlayersRemovedByTheHooksAreLeftAlone) {
         EXPECT_EQ(Tpl::get(removed), nullptr);
         // The hook's own removal; a killer who left is not kicked again for
         // his team kill, one who stayed is.
-        const lines leaves =
-            removed == 1 ? lines{"playerleave 1 2 1 "} : lines{"playerleave 2 2 1 ", "playerleave 1 11 1 "};
-        EXPECT_EQ(calls("playerleave"), leaves);
+        const lines leaves = removed == 1 ? lines{"sendtojoined FD 01 02 1"}
+                                          : lines{"sendtojoined FD 02 02 1", "sendtojoined FD 01 0B 1"};
+        EXPECT_EQ(calls("sendtojoined FD"), leaves);
         EXPECT_EQ(calls("add_chat 0 k"), lines{});
         if (removed == 2) {
             EXPECT_EQ(calls("drop"), lines{});

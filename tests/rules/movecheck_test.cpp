@@ -18,6 +18,7 @@
 #include "net/udpcon.h"
 #include "rules/movecheck.h"
 #include "rules/round.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -41,6 +42,14 @@ using lines = std::vector<std::string>;
 
 // What the code asked of the stand-ins and sent.
 using testing::takecalls;
+
+// What a speeder's removal shows and sends: the notice and the red line, the
+// leave, and the round's end without him.
+lines speederleft(int id, const std::string& name) {
+    return {"add_action " + langline(662, {name}) + " 255 220 0 -1",
+            "add_chat 0 " + langline(663) + " 255 0 0 -1", "sendtojoined FD 0" + itos(id) + " 0F 1",
+            testing::announcementnote(3), testing::serverlinenote(20, "3")};
+}
 
 constexpr int32_t start = 1000;
 
@@ -457,7 +466,7 @@ TEST_F(CombatMove, SpeederIsBannedByTheFrame) {
         p.ping = 50;
         takecalls();
         EXPECT_EQ(shuttle(2, c.step, 20, 100), c.banned_at);
-        EXPECT_EQ(takecalls(), lines{"playerleave 2 15 1 "});
+        EXPECT_EQ(takecalls(), speederleft(2, "Cheater"));
         ASSERT_FALSE(conlines.empty());
         EXPECT_EQ(
             conlines.back(),
@@ -503,7 +512,7 @@ TEST_F(CombatMove, SpeederIsBannedByTheSecond) {
         const int reports = shuttle(2, 5, 20, 600);
         EXPECT_EQ(reports, c.banned_at == 0 ? 600 : c.banned_at);
         if (c.banned_at == 0) continue;
-        EXPECT_EQ(takecalls(), lines{"playerleave 2 15 1 "});
+        EXPECT_EQ(takecalls(), speederleft(2, "Runner"));
         ASSERT_FALSE(conlines.empty());
         EXPECT_EQ(conlines.back(),
                   color_red +
@@ -603,7 +612,7 @@ TEST_F(CombatMove, MoveHookSeesEveryReport) {
     mp_antispeeder = 1;
     clockms += 20;
     antispeeder(p, 180, 150, 1);
-    EXPECT_EQ(takecalls(), lines{"playerleave 1 15 1 "});
+    EXPECT_EQ(takecalls(), speederleft(1, ""));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "rules/vote.h"
+#include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -114,8 +115,12 @@ TEST_F(CombatVote, FourPlayersOfATeamKickAtSixtyPercent) {
     EXPECT_NE(Tpl::get(4), nullptr);
     EXPECT_EQ(Tpl::get(1)->lastvote, 15);
     vote(2, 1, "4", 0);
-    EXPECT_EQ(takecalls(), (lines{"sendtojoined " + msg(101, "2,4") + " 1",
-                                  "add_chat 0 P2 votes to kick P4 255 150 0 -1", "playerleave 4 13 1 "}));
+    EXPECT_EQ(takecalls(),
+              (lines{"sendtojoined " + msg(101, "2,4") + " 1", "add_chat 0 P2 votes to kick P4 255 150 0 -1",
+                     // voted out: everybody is told, in the player's name too
+                     "add_action " + langline(659, {"P4"}) + " 255 220 0 -1",
+                     "add_chat 4  " + langline(660) + " 0 255 150 -1", "sendtojoined FD 04 0D 1",
+                     announcementnote(3), serverlinenote(20, "3")}));
     EXPECT_EQ(Tpl::get(4), nullptr);
     EXPECT_TRUE(banned(0, "10.0.0.4"));
     EXPECT_TRUE(banned(2, "1004"));

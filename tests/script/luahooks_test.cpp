@@ -16,15 +16,14 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
-#include "game/itemtable.h"
 #include "game/hostages.h"
-#include "game/itemtable.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/localcontrol.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "hooksites.h"
+#include "net/leave.h"
 #include "platform/files.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
@@ -174,6 +173,12 @@ std::vector<sitecase> hooksites() {
          }},
         {"walkover", "items", "1 1 30 30 90 0", 1, pickup},
         {"collect", "items", "1 1 30 30 90 0", 0, pickup},
+        {"leave", "players", "2 13", 0,
+         [](LuaHooks&) {
+             playerat(2, 1, 100, 100);
+             playerleave(2, 13, 1, "");
+             return Tpl::get(2) == nullptr;
+         }},
         {"hit", "players", "2 1 30 0 0", 0,
          [](LuaHooks& t) {
              sv_friendlyfire = {0, 0};

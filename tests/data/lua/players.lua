@@ -1,5 +1,5 @@
 -- What players do on the map: moves, tile entries and what they set off,
--- shots that may not damage, rescues and the projectiles they threw.
+-- shots that may not damage, rescues, the projectiles they threw and leaving.
 watch("move")
 watch("movetile")
 watch("vipescape")
@@ -9,3 +9,4 @@ watch("dominate")
 watch("hit")
 watch("hostagerescue")
 watch("projectile")
+watch("leave")
