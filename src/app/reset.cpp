@@ -55,6 +55,7 @@
 #include "net/netstate.h"
 #include "net/sendto.h"
 #include "net/stats.h"
+#include "net/transfer.h"
 #include "net/udpcon.h"
 #include "online/joinmenu.h"
 #include "online/serverlist.h"
@@ -172,6 +173,7 @@ void resetprocess() {
     resetudpcon();
     resetnetstate();
     resetnetloop();
+    resettransferlist();
     resetvorx();
     resetserverlist();
     resetjoinmenu();

@@ -82,6 +82,13 @@ int drawscores() {
     return 0;
 }
 
+// Stand-in: draws the loaded map's tiles, one pixel a tile, into the
+// minimap image the radar and scoreboard show (src/hud). This one notes the
+// call.
+void buildminimap() {
+    notestandin("buildminimap");
+}
+
 void resethudstate() {
     clearvalues(specview, specid, specfow, slotsel, buildplacing, buildtilex, buildtiley, buildrot, damagedirections);
 }

@@ -47,6 +47,8 @@ int drawscores();
 // Resets the HUD for a game that begins: its message queues, texts, menus
 // and views.
 void resethud();
+// Draws the minimap image of the loaded map.
+void buildminimap();
 
 // No view, nobody followed, as at program start.
 void resethudstate();

@@ -20,5 +20,10 @@ void clientmapchange();
 // `text` for the text settings) is the received value to put in force. `real`
 // is 0 in every call.
 void serversettings(int channel, int value, int real, const std::string& text);
+// 1 when a client may put the received value of a channel (1 to 14) in
+// force: an integer within its setting's range (any text for the text
+// channels 1, 11 and 12, which are cut where they are stored); 0 for any
+// other channel or value.
+int serversettingvalid(int channel, int value, const std::string& text);
 
 } // namespace fw

@@ -1,9 +1,16 @@
 #include "net/transfer.h"
 
+#include "base/reset.h"
 #include "base/standins.h"
 #include "net/udpcon.h"
 
 namespace fw {
+
+std::vector<std::string> transferlist;
+
+void resettransferlist() {
+    clearvalues(transferlist);
+}
 
 // Stand-in: ends every transfer of map files and resources to joining
 // clients (src/net/transfer.cpp).

@@ -1,7 +1,17 @@
 // File transfers between server and clients: map files, resources and spray logos.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace fw {
+
+// The files the host offers to joining clients, read from servertransfer.lst
+// at the server start: files beside the program (lower case) and download
+// pairs "address>local path".
+extern std::vector<std::string> transferlist;
+// No files offered, as at program start.
+void resettransferlist();
 
 struct Ttrans {
     // Ends every outgoing transfer.

@@ -15,6 +15,12 @@ namespace fw {
 // Stand-in: reads the bot names file; a failure only prints a message
 // (src/script/bots.cpp).
 void loadbotnames() {}
+// Stand-in: queues bot_count bots to be added once the map has started, so
+// that they join after the local player (src/script/bots.cpp). This one
+// notes the call.
+void queuebots() {
+    notestandin("queuebots");
+}
 // Stand-in: removes every waypoint of the bots' routes (src/script/bots.cpp).
 void Twp::freeall() {}
 // Stand-in: runs the bot script's per-frame function for every bot and moves

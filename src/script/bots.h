@@ -7,6 +7,8 @@
 
 namespace fw {
 
+// Queues the configured number of bots (bot_count) to join as the map starts.
+void queuebots();
 // Reads the bot names file at start-up; a failure only prints a message.
 void loadbotnames();
 // Runs the bot script again (when bot_freeze is 0 and the script exists).

@@ -25,6 +25,7 @@
 #include "hooksites.h"
 #include "net/leave.h"
 #include "platform/files.h"
+#include "net/server.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
 #include "rules/bomb.h"
@@ -434,6 +435,11 @@ std::vector<sitecase> hooksites() {
              bombplanter = 3;
              bombevent(nullptr, 6, 1);
              return bombstate == bomb_exploded;
+         }},
+        {"mapchange", "maps", "court", 0,
+         [](LuaHooks&) {
+             changemap(0, 1, "court");
+             return mapchanging == 1;
          }},
     };
 }

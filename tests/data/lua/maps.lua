@@ -1,0 +1,2 @@
+-- The server's map changes.
+watch("mapchange")
