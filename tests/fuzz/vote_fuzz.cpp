@@ -23,6 +23,7 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "net/ban.h"
+#include "net/netstate.h"
 #include "platform/files.h"
 #include "rules/vote.h"
 #include "world/mapcycle.h"
@@ -80,11 +81,11 @@ void checkhost(const std::vector<std::string>& cycle) {
         if (p.lastvote < 0 || p.lastvote > 15) fail("wait " + std::to_string(p.lastvote));
         if (p.votekick != 0 && Tpl::get(p.votekick) == nullptr) fail("a kick vote names nobody");
     });
-    for (const std::string& line : standincalls) {
-        if (line.rfind("changemap ", 0) != 0) continue;
+    // A map change goes only to a map of the cycle.
+    if (!mapchangeto.empty()) {
         bool listed = false;
-        for (const std::string& m : cycle) listed = listed || line == "changemap 0 1 " + m;
-        if (!listed) fail(line);
+        for (const std::string& m : cycle) listed = listed || mapchangeto == m;
+        if (!listed) fail("a change to " + mapchangeto);
     }
 }
 

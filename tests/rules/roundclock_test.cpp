@@ -7,6 +7,7 @@
 // (bombevent) and the map change (changemap) are noted calls of their
 // neighbours; the cases read those notes and the round's own state.
 #include "combatfixture.h"
+#include "net/netstate.h"
 
 #include "base/framestate.h"
 #include "core/conlog.h"
@@ -437,9 +438,11 @@ TEST_F(RoundsClock, TheTimeLimitChangesTheMapButNotInTheMiddleOfARound) {
         secondtick = c.tick;
         mapchanging = c.changing;
         const size_t before = conlines.size();
+        mapchangeto = "-"; // a map change names the next map here
         roundtimer();
         if (c.changes) {
-            EXPECT_EQ(calls("changemap"), lines{"changemap 0 1 second"});
+            EXPECT_EQ(mapchangeto, "second");
+            EXPECT_EQ(mapchanging, 1);
             ASSERT_EQ(conlines.size(), before + 1);
             EXPECT_EQ(conlines.back(), "sv_timelimit reached - changing map");
             EXPECT_EQ(sv_map, (std::array<std::string, 2>{"second", "second"}));
@@ -447,7 +450,7 @@ TEST_F(RoundsClock, TheTimeLimitChangesTheMapButNotInTheMiddleOfARound) {
             ASSERT_TRUE(files::readfile("sys/server.cfg", saved, 1000));
             EXPECT_NE(saved.find("sv_map second"), std::string::npos);
         } else {
-            EXPECT_EQ(calls("changemap"), lines{});
+            EXPECT_EQ(mapchangeto, "-");
             EXPECT_EQ(sv_map, (std::array<std::string, 2>{"first", "first"}));
         }
         calls();
@@ -501,11 +504,8 @@ TEST_F(RoundsClock, TheBombCountsDownFromAnyClockValue) {
         int goalscore, score;
     };
     const Case cases[] = {
-        {0, false, 1, 13},
-        {-1, false, 1, 13},
-        {INT32_MAX - 4000, false, 1, 13},
-        {INT32_MIN, false, 0, 10},
-        {123456, true, 1, 10},
+        {0, false, 1, 13},         {-1, false, 1, 13},    {INT32_MAX - 4000, false, 1, 13},
+        {INT32_MIN, false, 0, 10}, {123456, true, 1, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.plantedat << (c.cancelled ? " cancelled" : ""));

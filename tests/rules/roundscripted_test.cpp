@@ -5,6 +5,8 @@
 // time-out comes at second 125.
 #include "roundscripted.h"
 
+#include "net/netstate.h"
+
 namespace fw::testing {
 namespace {
 
@@ -185,27 +187,26 @@ TEST_F(RoundsScripted, TheTimeLimitWaitsForTheRoundsEnd) {
         const char* what;
         const char* map;
         int mode;
-        lines changes;
+        const char* changeto; // "-" when the map stays
     };
     const Case cases[] = {
-        {"Deathmatch changes at once", "dm_yard", 1, {"changemap 0 1 cs_harbor"}},
-        {"a Standard round runs on", "de_foundry", 0, {}},
+        {"Deathmatch changes at once", "dm_yard", 1, "cs_harbor"},
+        {"a Standard round runs on", "de_foundry", 0, "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         begin(c.map, c.mode, {1, 2});
         mp_timelimit = {1, 1};
         maptimer.reset(-50000); // reached at second 10, after the freeze time
-        lines changes;
+        mapchangeto = "-";      // a map change names the next map here
         for (int32_t t = 0; t <= 30000; t += 20) {
             clockms = clockadd(startclock, t);
             secondtick = t % 1000 == 0 ? 1 : 0;
             roundtimer();
-            for (const std::string& l : CombatFixture::calls("changemap")) changes.push_back(l);
-            if (!changes.empty()) break;
+            if (mapchangeto != "-") break;
             standincalls.clear();
         }
-        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(mapchangeto, c.changeto);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/hostages.h"
+#include "net/netstate.h"
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "script/lua.h"
@@ -326,7 +327,8 @@ TEST_F(RoundsStart, TeamKillersArePunishedAtTheNextRound) {
         EXPECT_EQ(killer.teammatekilled, 0);
         EXPECT_EQ(spectator.teammatekilled, 0);
         EXPECT_EQ(killer.health, punish == 1 ? 0 : 100);
-        EXPECT_EQ(calls("sendtojoined F0 00 01"), punish == 1 ? lines{serverlinenote(1, "Ann punished")} : lines{});
+        EXPECT_EQ(calls("sendtojoined F0 00 01"),
+                  punish == 1 ? lines{serverlinenote(1, "Ann punished")} : lines{});
     }
 }
 
@@ -428,12 +430,13 @@ TEST_F(RoundsStart, TheLimitsChangeTheMap) {
         roundsplayed = c.rounds;
         mapchanging = c.changing;
         conlines.clear();
+        mapchangeto = "-"; // a map change names the next map here
         hoststart(1);
-        const lines changes = calls("changemap");
         if (c.line == nullptr) {
-            EXPECT_EQ(changes, lines{});
+            EXPECT_EQ(mapchangeto, "-");
         } else {
-            EXPECT_EQ(changes.size(), 1u);
+            EXPECT_NE(mapchangeto, "-");
+            EXPECT_EQ(mapchanging, 1);
             EXPECT_NE(std::find(conlines.begin(), conlines.end(), c.line), conlines.end());
         }
     }

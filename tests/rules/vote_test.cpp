@@ -11,6 +11,7 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "net/ban.h"
+#include "net/netstate.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/files.h"
@@ -304,12 +305,15 @@ TEST_F(CombatVote, MapVotesChangeToTheCyclesOwnEntry) {
     EXPECT_EQ(takecalls(), (lines{"sendtojoined " + msg(102, "1,harbour.map") + " 1",
                                   "add_chat 0 P1 votes for harbour.map 255 150 0 -1"}));
     mapchanging = 1;
+    mapchangeto = "-"; // a map change names its map here
     vote(2, 2, "harbour", 0);
-    EXPECT_FALSE(takecalls().back().starts_with("changemap"));
+    EXPECT_EQ(mapchangeto, "-");
+    takecalls();
     mapchanging = 0;
     Tpl::get(2)->lastvote = 0;
     vote(2, 2, "harbour", 0);
-    EXPECT_EQ(takecalls().back(), "changemap 0 1 harbour");
+    EXPECT_EQ(mapchangeto, "harbour");
+    EXPECT_EQ(mapchanging, 1);
 }
 
 TEST_F(CombatVote, MapVotesOfSpectatorsAloneActOnNothing) {
@@ -317,7 +321,8 @@ TEST_F(CombatVote, MapVotesOfSpectatorsAloneActOnNothing) {
     voter(2, 0);
     mp_mapvoteratio = 0.01f;
     vote(2, 2, "yard", 0);
-    for (const std::string& l : takecalls()) EXPECT_FALSE(l.starts_with("changemap")) << l;
+    EXPECT_EQ(mapchanging, 0);
+    EXPECT_EQ(mapchangeto, "");
 }
 
 // The host's own player cannot vote; a client sends texts of up to 100
