@@ -147,8 +147,12 @@ TEST_F(ServerStart, WithoutDebugItsStepsPrintOnlyTheAnnouncement) {
     conlines.clear();
     standincalls.clear();
     startserver();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"load map 'yard'", "\xA9"
-                                                                    "255255255----- Server started -----"}));
+    std::vector<std::string> said = lines();
+    // The socket's own line names the port the system chose.
+    std::erase_if(said,
+                  [](const std::string& l) { return l.starts_with("UDP socket initialized using port "); });
+    EXPECT_EQ(said, (std::vector<std::string>{"load map 'yard'", "\xA9"
+                                                                 "255255255----- Server started -----"}));
     // No information text, no window.
     EXPECT_TRUE(calls({"serverinfoopen"}).empty());
 }

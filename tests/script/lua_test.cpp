@@ -542,7 +542,8 @@ class LuaServerStart : public ScriptYard {
     static lines scriptlines() {
         lines out;
         for (const std::string& l : conlines)
-            if (l.find("Server started") == std::string::npos && l.find("load map") == std::string::npos)
+            if (l.find("Server started") == std::string::npos && l.find("load map") == std::string::npos &&
+                l.find("UDP socket initialized") == std::string::npos)
                 out.push_back(nocolor(l));
         conlines.clear();
         return out;
