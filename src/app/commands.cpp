@@ -23,6 +23,7 @@
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"
+#include "net/rcon.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/vorx.h"
@@ -113,6 +114,7 @@ void registerappcommands() {
         rconpwsent.clear();
         rconlogin();
     });
+    regcmd("rcon", [](const std::string&) { cmd_rcon(restline()); });
     regcmd("lua", [](const std::string&) {
         // A quoted text is one word, so that commands may follow it after
         // ";"; otherwise the script is the rest of the line, ";" included.

@@ -182,7 +182,6 @@ void registerconsole() {
 // ---- Remote control, Lua, the online network -----------------------------
 
 void registerremote() {
-    regcmd("rcon", [](const std::string&) { cmd_rcon(restline()); });
     // Stand-in: the online network's look-ups and the server's registration
     // there (src/online).
     standin("vorx_checkip", when::always, "w");
@@ -381,6 +380,7 @@ void registerreachingcommands() {
     standin("retry/reconnect", when::always);
     standin("exit/disconnect", when::game);
     standin("server/address", when::always);
+    standin("rcon", when::always, "l");
 }
 
 void registerbuiltincommands() {
@@ -417,21 +417,6 @@ void cmd_maps() {
         int dot = 0;
         for (int p = instr(entry, "."); p != 0; p = instr(entry, ".", p + 1)) dot = p;
         if (dot != 0 && lower(mid(entry, dot + 1)) == "map") conmsg(left(entry, dot - 1));
-    }
-}
-
-void cmd_rcon(const std::string& text) {
-    if (hosting == 1) {
-        conmsg(color_red + "ERROR: You are the server. You don't have to use rcon.");
-    } else if (rcon_password.empty()) {
-        conmsg(color_red + "ERROR: No rcon password set! Use 'rcon_password' to set it before you use 'rcon'!");
-    } else if (gamestate != gs_game) {
-        conmsg(color_red + "ERROR: You are not connected to a server. Can't use rcon.");
-    } else {
-        // Stand-in: sends the command to the server, which runs it when the
-        // password holds and echoes its output (src/net).
-        (void)text;
-        cmdnotbuilt("rcon");
     }
 }
 

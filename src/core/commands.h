@@ -28,6 +28,5 @@ void readparams(const std::string& pattern);
 void cmd_aliases();
 void cmd_maps();
 void cmd_memory();
-void cmd_rcon(const std::string& text);
 
 } // namespace fw

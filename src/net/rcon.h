@@ -11,5 +11,8 @@ namespace fw {
 void parsercon(const std::string& password, const std::string& command, int ispublic);
 // Sends one public remote command to a server's address.
 void sendpublicrcon(const std::string& address, const std::string& password, const std::string& command);
+// The console's `rcon`: sends the rest of the line to the server played on
+// as one remote command with the client's password.
+void cmd_rcon(const std::string& text);
 
 } // namespace fw

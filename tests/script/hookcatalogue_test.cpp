@@ -32,7 +32,6 @@ namespace {
 // stand-ins. Shorten it as the sites come; never lengthen it.
 // clang-format off
 const std::set<std::string> notraisedyet = {
-    "rcon",
 };
 // clang-format on
 

@@ -24,6 +24,7 @@
 #include "game/projectiles.h"
 #include "hooksites.h"
 #include "net/leave.h"
+#include "support/netfixture.h"
 #include "platform/files.h"
 #include "net/server.h"
 #include "rules/actions.h"
@@ -100,6 +101,12 @@ std::vector<sitecase> hooksites() {
              std::string data;
              files::readfile(sysfolder + "/logs/" + logname + ".txt", data);
              return data.find("into the log") != std::string::npos;
+         }},
+        {"rcon", "console", "echo went on 0 127.0.0.1 45000", 1,
+         [](LuaHooks&) {
+             sv_rcon = {"pw", "pw"};
+             deliver(wire(242).ss("pw").str("echo went on"), strangercon());
+             return !conlines.empty() && conlines.back() == "went on";
          }},
         {"trigger", "triggers", "a false", 1,
          [](LuaHooks& t) {

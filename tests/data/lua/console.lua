@@ -1,4 +1,5 @@
--- The console's hooks: every line a hosted game's console runs, and every
--- line written to the log.
+-- The console's hooks: every line a hosted game's console runs, every line
+-- written to the log, and every remote command.
 watch("parse")
 watch("log")
+watch("rcon")
