@@ -59,6 +59,9 @@ struct sentline {
 bool hasline(const std::string& line) {
     return std::find(conlines.begin(), conlines.end(), line) != conlines.end();
 }
+std::vector<std::string> notes() {
+    return {standincalls.begin(), standincalls.end()};
+}
 bool noted(const std::string& line) {
     return std::find(standincalls.begin(), standincalls.end(), line) != standincalls.end();
 }
@@ -514,6 +517,56 @@ TEST_F(ServerRcon, TheAddressGuards) {
 }
 
 // ---- Senders -----------------------------------------------------------------
+
+// The public sender's refusals go to the remote-control window only; a good
+// command leaves at once as message 242 and makes the server its answers'
+// source.
+TEST_F(ServerRcon, SendPublicRcon) {
+    hosting = 0;
+    memnet net{3};
+    udpstream = net.link(sock::loopback, 47000);
+    auto server = net.link(sock::loopback, 27015);
+    struct Case {
+        const char* address;
+        const char* pw;
+        const char* command;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "pw", "status", "ERROR: Invalid server address!"},
+        {"127.0.0.1:0", "pw", "status", "ERROR: Invalid server address!"},
+        {"127.0.0.1:70000", "pw", "status", "ERROR: Invalid server address!"},
+        {"127.0.0.1:27015", "", "status", "ERROR: You have to enter a password!"},
+        {"127.0.0.1:27015", "pw", "", "ERROR: You have to enter a command!"},
+    };
+    const size_t shown = conlines.size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        standincalls.clear();
+        sendpublicrcon(c.address, c.pw, c.command);
+        EXPECT_EQ(notes(), std::vector<std::string>{"rconwindowline " + color_red + c.error});
+    }
+    EXPECT_EQ(conlines.size(), shown);
+    EXPECT_EQ(publicrcontargetip, 0u);
+
+    serverip = 0x01020304;
+    standincalls.clear();
+    sendpublicrcon("127.0.0.1:27015", "pw", "kick 3");
+    std::string datagram;
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    ASSERT_GT(server->recv(datagram, ip, port), 0);
+    EXPECT_EQ(port, 47000);
+    // An unreliable packet of its own: an odd packet id, then the message.
+    EXPECT_EQ(datagram[0] % 2, 1);
+    EXPECT_EQ(datagram.substr(2), std::string({char(242), 2, 'p', 'w', 6, 0, 'k', 'i', 'c', 'k', ' ', '3'}));
+    EXPECT_EQ(publicrcontargetip, sock::loopback);
+    EXPECT_EQ(publicrcontargetport, 27015);
+    EXPECT_EQ(notes(), std::vector<std::string>{"rconwindowline " + colorprefix(75, 75, 75) + "> kick 3"});
+    // The server played on stays.
+    EXPECT_EQ(serverip, 0x01020304u);
+    EXPECT_EQ(serverport, defaultserverport);
+}
 
 // The console's rcon: its refusals, then message 241 on the server's connection.
 TEST_F(ServerRcon, TheRconCommand) {
