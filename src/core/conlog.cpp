@@ -89,6 +89,10 @@ std::string nocolor(std::string_view text) {
     return std::string(text);
 }
 
+void conshow(const std::string& text) {
+    addlines(text);
+}
+
 int conmsg(const std::string& text) {
     return print(text, false);
 }

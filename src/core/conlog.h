@@ -62,6 +62,10 @@ void conmsg2(const std::string& text);
 // control output): like conmsg, but never forwarded to the log addresses.
 int conmsgnet(const std::string& text);
 
+// Shows a line in the console's text box only: it is neither logged, nor
+// echoed, nor forwarded (lines that a log address sent us).
+void conshow(const std::string& text);
+
 // Runs the hook "log" and appends the text to the log file; a line is stamped
 // with the time when logstamp is on or `stamp` is not 0. Only conmsg calls it.
 void writelog(const std::string& text, int stamp);

@@ -1,47 +1,466 @@
-// Server messages 234 to 253: their receive handlers.
+// Server messages 234 to 253: script HUD texts and menus, settings and map
+// changes, names, chat and forwarded console lines, pings and ping lists,
+// join notices, the server browser's queries and leaving. (236, 241 and 242,
+// remote control, are rcon.cpp's; 252, the join, is join.cpp's.)
+//
+// Every handler reads its fields from `udppacket` and tells its sender by
+// `udppacketcon`: side, sender, length and flood guard first, in the order
+// each message keeps, then the values. A value the message may not carry
+// gives recv_content and applies nothing; a player id that is simply not
+// listed (any more) skips the work. Event functions may free the sender or
+// anyone else, so handlers hold ids across them, never records.
+//
+// Layouts (after the id byte; short = unsigned 16 bits, str = 16-bit count,
+// sstr = 8-bit count, all little-endian):
+//   234 S>C  byte slot, str text, int x, int y, byte alignment
+//   235 S>C  byte target (0 all), str menu, byte 255
+//       C>S  byte own id, str title, byte button 0..9
+//   237 S>C  byte channel, sstr (1, 11, 12) or int (2..10, 13, 14)
+//   238 S>C  byte id (254 deferred, 255 refused), sstr name;  C>S sstr name
+//   239 S>C  byte 1;  C>S byte 2
+//   240 S>C  byte sender (0 server), byte kind, str text;  C>S byte kind, str text
+//   243 any  str text
+//   247 S>C  byte n, n x (byte id, short ping)
+//   248 S>C  byte id, sstr name, sstr logo
+//   249 both int clock
+//   250 C>S  int clock, answered with the same
+//   251 C>S  byte kind 1..5 [short build for 1 and 2]
+//   253 S>C  byte id, byte reason [sstr text for 16+];  C>S byte reason [sstr text]
 #include "net/recv.h"
+
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "core/settingstable.h"
+#include "core/svsettings.h"
+#include "game/player.h"
+#include "game/tween.h"
+#include "hud/hudtext.h"
+#include "net/connect.h"
+#include "net/floodguard.h"
+#include "net/leave.h"
+#include "net/netstate.h"
+#include "net/recvcheck.h"
+#include "net/server.h"
+#include "net/udpcon.h"
+#include "platform/sys.h"
+#include "rules/actions.h"
+#include "rules/chat.h"
+#include "rules/servermenu.h"
+#include "script/bots.h"
+#include "script/lua.h"
+
+#include <cstdint>
+#include <string>
 
 namespace fw {
 
-// Stand-in: each handler checks side, sender, length and flood guard and
-// calls its event function (src/net/recvserver.cpp). These read nothing and go on.
+namespace {
+
+// The build number this program announces; browsers that send the same one
+// are told so by flag 16 of the info answer.
+constexpr int thisbuild = 120;
+// The highest leave reason there is.
+constexpr int lastleavereason = 19;
+// Leave reasons from 16 on carry a text.
+constexpr int leavetextreason = 16;
+// The rename answers to the asking player alone.
+constexpr int namedeferred = 254;
+constexpr int namerefused = 255;
+// A script menu's button byte that opens it; pressed buttons are 0..9.
+constexpr int openmenubutton = 255;
+constexpr int lastmenubutton = 9;
+// Pings at or above this are no measurement (a clock from the future).
+constexpr uint32_t pingceiling = 65500;
+// High pings in a row that get a player kicked.
+constexpr int highpingkick = 10;
+constexpr int leavehighping = 10;
+
+// The packet being read ran past its end.
+bool overrun() {
+    return !udppacket || udppacket->avail() < 0;
+}
+
+// Reads a text behind its count of `width` bytes (1 or 2): false, with
+// nothing read, when the count or its characters are not all there.
+bool readtext(int width, std::string& out) {
+    if (!needs(width)) return false;
+    const std::string& d = udppacket->d;
+    const size_t at = static_cast<size_t>(udppacket->readpos);
+    size_t n = static_cast<uint8_t>(d[at]);
+    if (width == 2) n |= static_cast<size_t>(static_cast<uint8_t>(d[at + 1])) << 8;
+    if (!needs(width + static_cast<int>(n))) return false;
+    out = width == 1 ? udppacket->rsstr() : udppacket->rstr();
+    return true;
+}
+
+// An answer to the sender of the packet being read, in an unreliable packet
+// of its own that leaves at once.
+void answernow(const std::string& message) {
+    if (!udppacketcon) return;
+    auto p = udppacketcon->Createpacket(0, 1);
+    p->append(message);
+    udppacketcon->sendnow(p);
+}
+
+// An answer appended to the sender's current packet, unreliable; frame end
+// sends it.
+void answerqueued(const std::string& message) {
+    if (!udppacketcon) return;
+    udppacketcon->Createpacket(0, 0)->append(message);
+}
+
+// The settings row that a notice channel stands for, or null.
+const Tsetting* channelsetting(int channel) {
+    if (channel < 1) return nullptr;
+    for (const Tsetting& s : settingtable())
+        if (s.pair && s.channel == channel) return &s;
+    return nullptr;
+}
+
+// Whether the channel's value travels as a text.
+bool textchannel(int channel) {
+    return channel == 1 || channel == 11 || channel == 12;
+}
+
+int playercount() {
+    int n = 0;
+    playerlist.each([&](Tpl&) { ++n; });
+    return n;
+}
+
+// The info answer of kinds 1 and 2: the flags, the name, the map, the
+// players and, only for a game mode other than 0, the mode.
+std::string infoanswer(int kind, int build) {
+    const int mode = sv_gamemode[1];
+    int flags = 0;
+    if (!sv_password[1].empty()) flags |= 1;
+    if (sv_vorxonly[1] == 1) flags |= 2;
+    if (sv_fow[1] == 1) flags |= 4;
+    if (sv_friendlyfire[1] == 1) flags |= 8;
+    if (build == thisbuild) flags |= 16;
+    if (mode != 0) flags |= 32;
+    if (luahookcount > 0) flags |= 64;
+    Tudp_p m;
+    m.wbyte(251);
+    m.wbyte(kind);
+    m.wbyte(flags);
+    m.wsstr(sv_name[1]);
+    m.wsstr(sv_map[1]);
+    m.wbyte(playercount());
+    m.wbyte(sv_maxplayers[1]);
+    if (mode != 0) m.wbyte(mode);
+    m.wbyte(countbots(0, 0));
+    return m.d;
+}
+
+std::string playerlistanswer(bool detailed) {
+    Tudp_p m;
+    m.wbyte(251);
+    m.wbyte(detailed ? 5 : 4);
+    m.wbyte(playercount());
+    playerlist.each([&](Tpl& p) {
+        if (detailed) m.wbyte(p.id);
+        m.wsstr(p.name);
+        if (!detailed) return;
+        m.wbyte(p.team);
+        m.wint(p.score);
+        m.wint(p.deaths);
+    });
+    return m.d;
+}
+
+// The host's measurement of a joined player's ping from his echo; a ping
+// above mp_pinglimit ten times over (bots excepted) gets him kicked.
+void measureping(int id, int32_t sent) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr) return;
+    const uint32_t since = static_cast<uint32_t>(sys::millisecs()) - static_cast<uint32_t>(sent);
+    // An echo from the future says nothing about the line.
+    if (since >= pingceiling) return;
+    p->ping = static_cast<int>(since);
+    if (mp_pinglimit <= 0) return;
+    if (p->ping <= mp_pinglimit) {
+        if (p->net_highping > 0) p->net_highping -= 1;
+        return;
+    }
+    p->net_highping += 1;
+    if (p->net_highping < highpingkick || p->bot == 1) return;
+    const std::string line = p->name + " has been kicked. Ping too high (" + itos(p->ping) + ").";
+    chatmsg(0, 1, line, 1, 0);
+    if (Tpl::get(id) != nullptr) playerleave(id, leavehighping, 1, "");
+}
+
+} // namespace
+
 int recvhudtxt() {
+    if (hosting == 1) return recv_side;
+    if (!fromserver()) return recv_sender;
+    if (!needs(12)) return recv_incomplete;
+    const int slot = udppacket->rbyte();
+    std::string text;
+    if (!readtext(2, text)) return recv_incomplete;
+    const int x = udppacket->rint();
+    const int y = udppacket->rint();
+    const int align = udppacket->rbyte();
+    if (overrun()) return recv_incomplete;
+    if (slot < hudtextslots)
+        hudtexts[static_cast<size_t>(slot)] = Thudtext{std::move(text), x, y, align, 1.0f};
+    Ttween::freehudtext(slot);
     return recv_ok;
 }
+
 int recvluamenu() {
+    if (hosting != 1) {
+        if (!fromserver()) return recv_sender;
+        if (!needs(4)) return recv_incomplete;
+        const int target = udppacket->rbyte();
+        std::string text;
+        if (!readtext(2, text) || !needs(1)) return recv_incomplete;
+        const int button = udppacket->rbyte();
+        if (button != openmenubutton) return recv_content;
+        servermenu(target, text, button, 0);
+        return recv_ok;
+    }
+    if (!needs(4)) return recv_incomplete;
+    Tpl* sender = joinedsender();
+    if (sender == nullptr) return recv_sender;
+    const int id = udppacket->rbyte();
+    std::string title;
+    if (!readtext(2, title) || !needs(1)) return recv_incomplete;
+    const int button = udppacket->rbyte();
+    // A menu is only ever answered by the player it went to.
+    if (id != sender->id) return recv_incomplete;
+    if (!playerguard(*sender, 235, 50, 3000)) return recv_ok;
+    if (button > lastmenubutton) return recv_content;
+    servermenu(sender->id, title, button, 1);
     return recv_ok;
 }
+
 int recvchangesettings() {
+    if (hosting == 1) return recv_side;
+    if (!fromserver()) return recv_sender;
+    if (!needs(2)) return recv_incomplete;
+    const int channel = udppacket->rbyte();
+    const Tsetting* s = channelsetting(channel);
+    if (s == nullptr) return recv_content;
+    if (textchannel(channel)) {
+        std::string text;
+        if (!readtext(1, text)) return recv_incomplete;
+        if (s->hi > 0) text = left(text, s->hi);
+        serversettings(channel, 0, 0, text);
+        return recv_ok;
+    }
+    if (!needs(4)) return recv_incomplete;
+    const int value = udppacket->rint();
+    // Out of the setting's range the value would index tables sized by it
+    // (the game modes): the server may not send it.
+    if (value < s->lo || value > s->hi) return recv_content;
+    serversettings(channel, value, 0, "");
     return recv_ok;
 }
+
 int recvchangename() {
+    if (hosting == 1) {
+        Tpl* sender = joinedsender();
+        if (sender == nullptr) return recv_sender;
+        std::string name;
+        if (!readtext(1, name)) return recv_incomplete;
+        if (!playerguard(*sender, 238, 30, 10000)) return recv_ok;
+        setname(sender->id, name, 1, 0);
+        return recv_ok;
+    }
+    if (!fromserver()) return recv_sender;
+    if (!needs(2)) return recv_incomplete;
+    const int id = udppacket->rbyte();
+    std::string name;
+    if (!readtext(1, name)) return recv_incomplete;
+    if (id == namedeferred || id == namerefused) {
+        setname(id, "", 0, 0);
+        return recv_ok;
+    }
+    if (id < 1 || id > 32) return recv_content;
+    if (wireplayer(id) != nullptr) setname(id, name, 0, 0);
     return recv_ok;
 }
+
 int recvchangemap() {
+    if (hosting == 1) {
+        Tpl* sender = joinedsender();
+        if (sender == nullptr) return recv_sender;
+        if (!needs(1)) return recv_incomplete;
+        // Only the server starts a map change; a client only confirms one.
+        if (udppacket->rbyte() != 2) return recv_content;
+        if (!playerguard(*sender, 239, 20, 10000)) return recv_ok;
+        changemap(sender->id, 2, "");
+        return recv_ok;
+    }
+    if (!fromserver()) return recv_sender;
+    if (!needs(1)) return recv_incomplete;
+    if (udppacket->rbyte() != 1) return recv_content;
+    changemap(0, 1, "");
     return recv_ok;
 }
+
 int recvmsg() {
+    if (hosting == 1) {
+        Tpl* sender = joinedsender();
+        if (sender == nullptr) return recv_sender;
+        if (!needs(3)) return recv_incomplete;
+        const int kind = udppacket->rbyte();
+        std::string text;
+        if (!readtext(2, text)) return recv_incomplete;
+        if (!playerguard(*sender, 240, 100, 5000)) return recv_ok;
+        chatmsg(sender->id, kind, text, 1, 0);
+        return recv_ok;
+    }
+    // The output of a public remote command comes from the server it went
+    // to, which need not be the one played on.
+    const bool fromtarget = udppacketcon && publicrcontargetip != 0 &&
+                            udppacketcon->ip == publicrcontargetip &&
+                            static_cast<int>(udppacketcon->port) == publicrcontargetport;
+    if (!fromserver() && !fromtarget) return recv_sender;
+    if (!needs(4)) return recv_incomplete;
+    const int id = udppacket->rbyte();
+    const int kind = udppacket->rbyte();
+    std::string text;
+    if (!readtext(2, text)) return recv_incomplete;
+    if (id > 32) return recv_content;
+    if (id != 0 && wireplayer(id) == nullptr) return recv_ok;
+    chatmsg(id, kind, text, 0, 0);
     return recv_ok;
 }
+
 int recvnetcon() {
+    std::string text;
+    if (!readtext(2, text)) return recv_incomplete;
+    if (debug == 1) conshow(colorprefix(255, 0, 255) + "NETCON: " + text);
     return recv_ok;
 }
+
 int recvpinglist() {
+    if (hosting == 1) return recv_side;
+    if (!fromserver()) return recv_sender;
+    if (!needs(1)) return recv_incomplete;
+    const int count = udppacket->rbyte();
+    for (int i = 0; i < count; ++i) {
+        // Entries read before a short one stay applied.
+        if (!needs(3)) return recv_incomplete;
+        const int id = udppacket->rbyte();
+        const int ping = udppacket->rshort();
+        if (Tpl* p = wireplayer(id)) p->ping = ping;
+    }
     return recv_ok;
 }
+
 int recvplayerjoins() {
+    if (hosting == 1) return recv_side;
+    if (!fromserver()) return recv_sender;
+    if (!needs(3)) return recv_incomplete;
+    const int id = udppacket->rbyte();
+    std::string name, logo;
+    if (!readtext(1, name) || !readtext(1, logo)) return recv_incomplete;
+    // A new record takes an id that is free and that a player can have.
+    if (id < 1 || id > 32 || Tpl::get(id) != nullptr) return recv_content;
+    playernotice(id, name, logo);
     return recv_ok;
 }
+
 int recvping() {
+    if (hosting == 1) {
+        Tpl* sender = joinedsender();
+        if (sender == nullptr) return recv_sender;
+        if (!needs(4)) return recv_incomplete;
+        const int32_t sent = udppacket->rint();
+        if (!playerguard(*sender, 249, 100, 5000)) return recv_ok;
+        measureping(sender->id, sent);
+        return recv_ok;
+    }
+    if (!needs(4)) return recv_incomplete;
+    const int32_t sent = udppacket->rint();
+    if (!fromserver()) return recv_sender;
+    Tudp_p echo;
+    echo.wbyte(249);
+    echo.wint(sent);
+    answernow(echo.d);
     return recv_ok;
 }
+
 int recvserverlistping() {
+    if (hosting != 1) return recv_side;
+    if (!needs(4)) return recv_incomplete;
+    const int32_t sent = udppacket->rint();
+    if (!addressguard(250, 30, 10000)) return recv_ok;
+    Tudp_p echo;
+    echo.wbyte(250);
+    echo.wint(sent);
+    answernow(echo.d);
     return recv_ok;
 }
+
 int recvinfo() {
-    return recv_ok;
+    if (hosting != 1) return recv_side;
+    if (!needs(1)) return recv_incomplete;
+    const int kind = udppacket->rbyte();
+    const uint32_t ip = udppacketcon ? udppacketcon->ip : 0;
+    switch (kind) {
+    case 1:
+    case 2: {
+        const int build = needs(2) ? udppacket->rshort() : 0;
+        if (!addressguard(251, 60, 60000)) return recv_ok;
+        if (Tnamedguard::guard("inforeq", ip, 500, 5) != 1) return recv_ok;
+        answerqueued(infoanswer(kind, build));
+        return recv_ok;
+    }
+    case 3: {
+        if (!addressguard(251, 60, 60000)) return recv_ok;
+        if (Tnamedguard::guard("info-additional", ip, 1500, 1) != 1) return recv_ok;
+        Tudp_p m;
+        m.wbyte(251);
+        m.wbyte(3);
+        answerqueued(m.d);
+        return recv_ok;
+    }
+    case 4:
+    case 5: {
+        if (!addressguard(251, 20, 60000)) return recv_ok;
+        if (Tnamedguard::guard(kind == 4 ? "playerlist" : "playerlist-detailed", ip, 1500, 1) != 1)
+            return recv_ok;
+        answerqueued(playerlistanswer(kind == 5));
+        return recv_ok;
+    }
+    default:
+        return recv_unknown;
+    }
 }
+
 int recvleave() {
+    if (hosting == 1) {
+        Tpl* sender = joinedsender();
+        if (sender == nullptr) return recv_ok;
+        if (!needs(1)) return recv_incomplete;
+        int reason = udppacket->rbyte();
+        // Only the host's own player closes the server.
+        if (reason == 4) return recv_content;
+        std::string text;
+        if (reason >= leavetextreason && needs(1) && !readtext(1, text)) return recv_incomplete;
+        if (!playerguard(*sender, 253, 10, 10000)) return recv_ok;
+        // A client leaves of its own accord or because the server closed:
+        // kicks, bans and reroutes are the host's to announce, never a
+        // client's, so any other reason is a plain leave without a text.
+        if (reason != 0 && reason != 5) reason = 0;
+        playerleave(sender->id, reason, 1, "");
+        return recv_ok;
+    }
+    if (!fromserver()) return recv_ok;
+    if (!needs(2)) return recv_incomplete;
+    const int id = udppacket->rbyte();
+    const int reason = udppacket->rbyte();
+    std::string text;
+    if (reason >= leavetextreason && needs(1) && !readtext(1, text)) return recv_incomplete;
+    if (id < 1 || id > 32 || reason > lastleavereason) return recv_content;
+    playerleave(id, reason, 0, text);
     return recv_ok;
 }
 

@@ -4,6 +4,7 @@
 #include "base/standins.h"
 #include "core/conlog.h"
 #include "core/settings.h"
+#include "game/player.h"
 #include "script/lua.h"
 
 #include <lua.hpp>
@@ -90,6 +91,15 @@ void resetbots() {
 // the call.
 void resetbot(int id) {
     notestandin("resetbot", id);
+}
+
+int countbots(int kind, int living) {
+    int n = 0;
+    playerlist.each([&](Tpl& p) {
+        if (p.bot != 1 || (living == 1 && p.health <= 0)) return;
+        if (kind == 0 || (kind == 1 && p.team == 1) || (kind >= 2 && p.team >= 2)) ++n;
+    });
+    return n;
 }
 
 void botheardradio(int id, int radio) {

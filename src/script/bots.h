@@ -31,6 +31,9 @@ void botradio(int id, int radio);
 // (spawn).
 void resetbots();
 void resetbot(int id);
+// The bots of a side (kind 0 all, 1 team 1, 2 teams 2 and 3), with `living`
+// 1 only those alive.
+int countbots(int kind, int living);
 
 // Calls the bot script's global function `name` with its arguments in a
 // protected call, while a script state exists, the bots are not frozen and

@@ -1,0 +1,478 @@
+// The server messages' handlers on both sides: what each accepts and from
+// whom, what it refuses with which result, and what it passes on or answers.
+#include "support/hookscript.h"
+#include "support/netfixture.h"
+
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "core/settingstable.h"
+#include "core/svsettings.h"
+#include "game/tween.h"
+#include "hud/hudtext.h"
+#include "net/floodguard.h"
+#include "net/sendto.h"
+#include "rules/servermenu.h"
+#include "script/lua.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace fw::testing {
+namespace {
+
+// Keeps every datagram the layer sends at once (the answers that do not
+// wait for frame end), for their bytes.
+struct capturelink : udplink {
+    std::vector<std::string>* sent;
+    explicit capturelink(std::vector<std::string>* s) : sent(s) {}
+    int recv(std::string&, uint32_t&, uint16_t&) override { return 0; }
+    int send(uint32_t, uint16_t, std::string_view data) override {
+        sent->emplace_back(data);
+        return static_cast<int>(data.size());
+    }
+};
+
+// Who a message comes from: on the host a joined player (2) or an address
+// that is nobody's; on a client the server or another address.
+enum class from { joined, stranger, server, other };
+
+struct ServerMessages : ::testing::Test {
+    std::vector<std::string> datagrams;
+
+    void SetUp() override {
+        datagrams.clear();
+        objectmap(8, 8, 100000, 1);
+        joinedplayer(2, 1);
+        joinedplayer(3, 2);
+        udpstream = std::make_unique<capturelink>(&datagrams);
+    }
+    void TearDown() override { resetprocess(); }
+
+    int send(from who, const std::string& message) {
+        standincalls.clear();
+        if (who == from::joined || who == from::stranger) {
+            hosting = 1;
+            return who == from::joined ? deliverfrom(2, message) : deliver(message, strangercon());
+        }
+        auto server = asclient();
+        return deliver(message, who == from::server ? server : strangercon());
+    }
+
+    static bool noted(const std::string& line) {
+        return std::find(standincalls.begin(), standincalls.end(), line) != standincalls.end();
+    }
+    static bool printed(const std::string& part) {
+        return std::any_of(conlines.begin(), conlines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+};
+
+// The sides, senders and lengths of every id, and the valid message with
+// what it passes on: result 1 (short), 3 (wrong side), 4 (wrong sender),
+// and 0 with the event's call noted.
+TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
+    const std::string p240 = hexbytes(wire(240).b(2).b(1).str("hello"));
+    struct row {
+        const char* what;
+        from who;
+        std::string message;
+        int result;
+        std::string note; // empty: nothing may be noted
+    };
+    const std::vector<row> rows = {
+        {"234 on the host", from::joined, wire(234).b(1).str("x").i(1).i(2).b(0), recv_side, ""},
+        {"234 from another", from::other, wire(234).b(1).str("x").i(1).i(2).b(0), recv_sender, ""},
+        {"234 short", from::server, wire(234).b(1).str("x").i(1).i(2), recv_incomplete, ""},
+        {"235 from a stranger", from::stranger, wire(235).b(2).str("Menu").b(1), recv_sender, ""},
+        {"235 short on the host", from::joined, wire(235).b(2).str("Menu"), recv_incomplete, ""},
+        {"235 another's id", from::joined, wire(235).b(3).str("Menu").b(1), recv_incomplete, ""},
+        {"235 the open button", from::joined, wire(235).b(2).str("Menu").b(255), recv_content, ""},
+        {"235 from another", from::other, wire(235).b(0).str("M,a").b(255), recv_sender, ""},
+        {"235 short on a client", from::server, wire(235).b(0).str("M,a"), recv_incomplete, ""},
+        {"235 a button to a client", from::server, wire(235).b(0).str("M,a").b(1), recv_content, ""},
+        {"237 on the host", from::joined, wire(237).b(7).i(2), recv_side, ""},
+        {"237 from another", from::other, wire(237).b(7).i(2), recv_sender, ""},
+        {"237 short", from::server, wire(237).b(7).b(2), recv_incomplete, ""},
+        {"237 short text", from::server, wire(237).b(1).b(9).b(65), recv_incomplete, ""},
+        {"237 mode", from::server, wire(237).b(7).i(2), recv_ok, "serversettings 7 2 0 "},
+        {"237 name", from::server, wire(237).b(1).ss("Yard"), recv_ok, "serversettings 1 0 0 Yard"},
+        {"238 from a stranger", from::stranger, wire(238).ss("Neo"), recv_sender, ""},
+        {"238 short on the host", from::joined, wire(238), recv_incomplete, ""},
+        {"238 from another", from::other, wire(238).b(3).ss("Neo"), recv_sender, ""},
+        {"238 short on a client", from::server, wire(238).b(3), recv_incomplete, ""},
+        {"239 from a stranger", from::stranger, wire(239).b(2), recv_sender, ""},
+        {"239 short on the host", from::joined, wire(239), recv_incomplete, ""},
+        {"239 ready", from::joined, wire(239).b(2), recv_ok, "changemap 2 2 "},
+        {"239 a client starting one", from::joined, wire(239).b(1), recv_content, ""},
+        {"239 from another", from::other, wire(239).b(1), recv_sender, ""},
+        {"239 short on a client", from::server, wire(239), recv_incomplete, ""},
+        {"239 the change", from::server, wire(239).b(1), recv_ok, "changemap 0 1 "},
+        {"239 a confirmation to a client", from::server, wire(239).b(2), recv_content, ""},
+        {"240 from a stranger", from::stranger, wire(240).b(1).str("hello"), recv_sender, ""},
+        {"240 short on the host", from::joined, wire(240).b(1).b(5), recv_incomplete, ""},
+        {"240 short text", from::joined, wire(240).b(1).b(9).b(0).b(65), recv_incomplete, ""},
+        {"240 chat", from::joined, wire(240).b(1).str("hello"), recv_ok, "sendtoplayer 3 " + p240 + " 1"},
+        {"240 from another", from::other, wire(240).b(0).b(1).str("hi"), recv_sender, ""},
+        {"240 short on a client", from::server, wire(240).b(0).b(1).b(2), recv_incomplete, ""},
+        {"240 id 33", from::server, wire(240).b(33).b(1).str("hi"), recv_content, ""},
+        {"240 id 255", from::server, wire(240).b(255).b(1).str("hi"), recv_content, ""},
+        {"243 short", from::stranger, wire(243).b(4), recv_incomplete, ""},
+        {"243 short text", from::other, wire(243).b(9).b(0).b(65), recv_incomplete, ""},
+        {"247 on the host", from::joined, wire(247).b(0), recv_side, ""},
+        {"247 from another", from::other, wire(247).b(0), recv_sender, ""},
+        {"247 short", from::server, wire(247), recv_incomplete, ""},
+        {"248 on the host", from::joined, wire(248).b(5).ss("New").ss(""), recv_side, ""},
+        {"248 from another", from::other, wire(248).b(5).ss("New").ss(""), recv_sender, ""},
+        {"248 short", from::server, wire(248).b(5).ss("Ne"), recv_incomplete, ""},
+        {"248 short logo", from::server, wire(248).b(5).ss("New").b(4).b(65), recv_incomplete, ""},
+        {"248 join", from::server, wire(248).b(5).ss("New").ss("tag.bmp"), recv_ok,
+         "playernotice 5 New tag.bmp"},
+        {"248 id 0", from::server, wire(248).b(0).ss("New").ss(""), recv_content, ""},
+        {"248 id 33", from::server, wire(248).b(33).ss("New").ss(""), recv_content, ""},
+        {"248 id 255", from::server, wire(248).b(255).ss("New").ss(""), recv_content, ""},
+        {"248 an id in use", from::server, wire(248).b(2).ss("New").ss(""), recv_content, ""},
+        {"249 from a stranger", from::stranger, wire(249).i(5), recv_sender, ""},
+        {"249 short on the host", from::joined, wire(249).b(1).b(2), recv_incomplete, ""},
+        {"249 short on a client", from::other, wire(249).b(1), recv_incomplete, ""},
+        {"249 from another", from::other, wire(249).i(5), recv_sender, ""},
+        {"250 on a client", from::server, wire(250).i(5), recv_side, ""},
+        {"250 short", from::stranger, wire(250).b(5), recv_incomplete, ""},
+        {"251 on a client", from::server, wire(251).b(1), recv_side, ""},
+        {"251 short", from::stranger, wire(251), recv_incomplete, ""},
+        {"251 kind 0", from::stranger, wire(251).b(0), recv_unknown, ""},
+        {"251 kind 6", from::stranger, wire(251).b(6), recv_unknown, ""},
+        {"251 kind 255", from::stranger, wire(251).b(255), recv_unknown, ""},
+        {"253 from a stranger", from::stranger, wire(253).b(0), recv_ok, ""},
+        {"253 short on the host", from::joined, wire(253), recv_incomplete, ""},
+        {"253 leave", from::joined, wire(253).b(0), recv_ok, "playerleave 2 0 1 "},
+        {"253 server closed", from::joined, wire(253).b(5), recv_ok, "playerleave 2 5 1 "},
+        {"253 the host's close", from::joined, wire(253).b(4), recv_content, ""},
+        {"253 from another", from::other, wire(253).b(3).b(2), recv_ok, ""},
+        {"253 short on a client", from::server, wire(253).b(3), recv_incomplete, ""},
+        {"253 short text", from::server, wire(253).b(3).b(16).b(5).b(65), recv_incomplete, ""},
+        {"253 kicked", from::server, wire(253).b(3).b(16).ss("spam"), recv_ok, "playerleave 3 16 0 spam"},
+        {"253 the host left", from::server, wire(253).b(1).b(4), recv_ok, "playerleave 1 4 0 "},
+        {"253 id 0", from::server, wire(253).b(0).b(2), recv_content, ""},
+        {"253 id 33", from::server, wire(253).b(33).b(2), recv_content, ""},
+        {"253 reason 20", from::server, wire(253).b(3).b(20), recv_content, ""},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        EXPECT_EQ(send(r.who, r.message), r.result) << r.what;
+        if (r.note.empty())
+            EXPECT_TRUE(standincalls.empty())
+                << r.what << ": " << (standincalls.empty() ? "" : standincalls[0]);
+        else
+            EXPECT_TRUE(noted(r.note)) << r.what;
+        TearDown();
+    }
+}
+
+// One over each per-player guard's limit is dropped with result 0 and
+// nothing done.
+TEST_F(ServerMessages, PerPlayerGuardsDropTheMessageOverTheirLimit) {
+    struct row {
+        int msg, max, window;
+        std::string message;
+    };
+    const std::vector<row> rows = {
+        {235, 50, 3000, wire(235).b(2).str("Menu").b(1)},
+        {238, 30, 10000, wire(238).ss("Neo")},
+        {239, 20, 10000, wire(239).b(2)},
+        {240, 100, 5000, wire(240).b(1).str("hello")},
+        {249, 100, 5000, wire(249).i(100000 - 50)},
+        {253, 10, 10000, wire(253).b(0)},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        sys::test_setclock(100000);
+        for (int i = 0; i < r.max; ++i)
+            ASSERT_EQ(
+                Tfloodguard::iguard(2, sock::loopback, uint8_t(r.msg), uint8_t(r.max), uint16_t(r.window)),
+                1);
+        EXPECT_EQ(send(from::joined, r.message), recv_ok) << r.msg;
+        EXPECT_TRUE(standincalls.empty()) << r.msg;
+        ASSERT_NE(Tpl::get(2), nullptr) << r.msg;
+        EXPECT_EQ(Tpl::get(2)->name, "Player 2") << r.msg;
+        EXPECT_EQ(Tpl::get(2)->ping, 0) << r.msg;
+        TearDown();
+    }
+}
+
+TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
+    struct row {
+        const char* what;
+        std::function<void()> fill;
+        std::string message;
+    };
+    const uint32_t ip = sock::loopback;
+    auto byaddress = [ip](int msg, int max, int window) {
+        return [=] {
+            for (int i = 0; i < max; ++i)
+                Tfloodguard::guard(ip, uint8_t(msg), uint8_t(max), uint16_t(window));
+        };
+    };
+    auto named = [ip](const char* name, int duration, int max, int times) {
+        return [=] {
+            for (int i = 0; i < times; ++i) Tnamedguard::guard(name, ip, duration, max);
+        };
+    };
+    const std::vector<row> rows = {
+        {"250 by address", byaddress(250, 30, 10000), wire(250).i(7)},
+        {"251 info by address", byaddress(251, 60, 60000), wire(251).b(1)},
+        {"251 info named", named("inforeq", 500, 5, 4), wire(251).b(2)},
+        {"251 additional by address", byaddress(251, 60, 60000), wire(251).b(3)},
+        {"251 additional named", named("info-additional", 1500, 1, 1), wire(251).b(3)},
+        {"251 players by address", byaddress(251, 20, 60000), wire(251).b(4)},
+        {"251 players named", named("playerlist", 1500, 1, 1), wire(251).b(4)},
+        {"251 details by address", byaddress(251, 20, 60000), wire(251).b(5)},
+        {"251 details named", named("playerlist-detailed", 1500, 1, 1), wire(251).b(5)},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        r.fill();
+        auto con = strangercon();
+        EXPECT_EQ(deliver(r.message, con), recv_ok) << r.what;
+        EXPECT_TRUE(datagrams.empty()) << r.what;
+        EXPECT_EQ(takequeued(con), "") << r.what;
+        TearDown();
+    }
+    // Below the limits the same questions are answered.
+    SetUp();
+    named("inforeq", 500, 5, 3)();
+    auto con = strangercon();
+    EXPECT_EQ(deliver(wire(251).b(2), con), recv_ok);
+    EXPECT_NE(takequeued(con), "");
+}
+
+TEST_F(ServerMessages, AHudTextFillsItsSlotAndEndsTheSlotsTween) {
+    ASSERT_NE(Ttween::addtween(nullptr, 0, -7), nullptr);
+    ASSERT_NE(Ttween::addtween(nullptr, 0, -8), nullptr);
+    EXPECT_EQ(send(from::server, wire(234)
+                                     .b(7)
+                                     .str("\xA9"
+                                          "255000000Go")
+                                     .i(-20)
+                                     .i(470)
+                                     .b(1)),
+              recv_ok);
+    const Thudtext& t = hudtexts[7];
+    EXPECT_EQ(t.text, "\xA9"
+                      "255000000Go");
+    EXPECT_EQ(t.x, -20);
+    EXPECT_EQ(t.y, 470);
+    EXPECT_EQ(t.align, 1);
+    EXPECT_EQ(t.alpha, 1.0f);
+    EXPECT_EQ(tweenlist.size(), 1u); // slot 8's runs on
+    // A slot beyond the fifty stores nothing; an empty text empties a slot.
+    EXPECT_EQ(send(from::server, wire(234).b(50).str("far").i(1).i(1).b(0)), recv_ok);
+    EXPECT_EQ(send(from::server, wire(234).b(255).str("far").i(1).i(1).b(0)), recv_ok);
+    for (const Thudtext& s : hudtexts) EXPECT_NE(s.text, "far");
+    EXPECT_EQ(send(from::server, wire(234).b(7).str("").i(0).i(0).b(0)), recv_ok);
+    EXPECT_EQ(hudtexts[7].text, "");
+}
+
+TEST_F(ServerMessages, MenusOpenOnTheClientAndPressesReachTheMenuHook) {
+    EXPECT_EQ(send(from::server, wire(235).b(0).str("Shop@b,Rifle|100,Pistol").b(255)), recv_ok);
+    EXPECT_EQ(servermenutitle, "Shop");
+    EXPECT_EQ(servermenulayout, 1);
+    EXPECT_EQ(servermenuitems[1], "Rifle");
+    EXPECT_EQ(servermenuright[1], "100");
+
+    SetUp();
+    startscripts();
+    watchhook("menu");
+    Tpl::get(2)->menutitle = "Shop";
+    EXPECT_EQ(send(from::joined, wire(235).b(2).str("Shop").b(3)), recv_ok);
+    EXPECT_TRUE(noted("hook menu 2 Shop 3"));
+    // A menu he never got is no press.
+    EXPECT_EQ(send(from::joined, wire(235).b(2).str("Other").b(3)), recv_ok);
+    EXPECT_FALSE(noted("hook menu 2 Other 3"));
+}
+
+// Every numeric channel refuses one below and one above its setting's range,
+// and unknown channels are refused: nothing reaches the settings.
+TEST_F(ServerMessages, SettingsOutOfTheirRangeAreRefused) {
+    for (int channel : {2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}) {
+        const Tsetting* s = nullptr;
+        for (const Tsetting& row : settingtable())
+            if (row.pair && row.channel == channel) s = &row;
+        ASSERT_NE(s, nullptr) << channel;
+        for (int64_t v : {int64_t(s->lo) - 1, int64_t(s->hi) + 1, int64_t(INT32_MIN), int64_t(INT32_MAX)}) {
+            if (v >= s->lo && v <= s->hi) continue;
+            EXPECT_EQ(send(from::server, wire(237).b(channel).i(int32_t(v))), recv_content)
+                << channel << " " << v;
+            EXPECT_TRUE(standincalls.empty()) << channel << " " << v;
+        }
+        EXPECT_EQ(send(from::server, wire(237).b(channel).i(s->hi)), recv_ok) << channel;
+        EXPECT_EQ(standincalls.size(), 1u) << channel;
+    }
+    EXPECT_EQ(send(from::server, wire(237).b(7).i(200)), recv_content); // the game mode of 200
+    for (int channel : {0, 15, 255}) {
+        EXPECT_EQ(send(from::server, wire(237).b(channel).i(1)), recv_content) << channel;
+        EXPECT_TRUE(standincalls.empty()) << channel;
+    }
+    // A text is cut to what its setting stores.
+    const std::string longname(200, 'n');
+    EXPECT_EQ(send(from::server, wire(237).b(1).ss(longname)), recv_ok);
+    EXPECT_TRUE(noted("serversettings 1 0 0 " + std::string(30, 'n')));
+}
+
+TEST_F(ServerMessages, NamesChangeOnRequestAndOnTheServersWord) {
+    EXPECT_EQ(send(from::joined, wire(238).ss("Neo")), recv_ok);
+    EXPECT_EQ(Tpl::get(2)->name, "Neo");
+    EXPECT_TRUE(noted("sendtojoined " + hexbytes(wire(238).b(2).ss("Neo")) + " 1"));
+
+    EXPECT_EQ(send(from::server, wire(238).b(3).ss("Trinity")), recv_ok);
+    EXPECT_EQ(Tpl::get(3)->name, "Trinity");
+    // The refusal and the deferral name nobody; an id that nobody has is
+    // skipped, one that no player can have refused.
+    EXPECT_EQ(send(from::server, wire(238).b(255).ss("")), recv_ok);
+    EXPECT_EQ(send(from::server, wire(238).b(254).ss("")), recv_ok);
+    EXPECT_EQ(send(from::server, wire(238).b(20).ss("Ghost")), recv_ok);
+    for (int id : {0, 33, 253})
+        EXPECT_EQ(send(from::server, wire(238).b(id).ss("Ghost")), recv_content) << id;
+    playerlist.each([](Tpl& p) { EXPECT_NE(p.name, "Ghost"); });
+}
+
+TEST_F(ServerMessages, ChatComesFromTheServerOrThePublicRemoteTarget) {
+    EXPECT_EQ(send(from::server, wire(240).b(0).b(1).str("Round over")), recv_ok);
+    EXPECT_TRUE(printed("Round over"));
+    // A stranger is refused until he is the server a public command went to.
+    EXPECT_EQ(send(from::other, wire(240).b(0).b(3).str("echoed")), recv_sender);
+    EXPECT_FALSE(printed("echoed"));
+    publicrcontargetip = sock::loopback;
+    publicrcontargetport = 45000;
+    EXPECT_EQ(send(from::other, wire(240).b(0).b(3).str("echoed")), recv_ok);
+    EXPECT_TRUE(printed("echoed"));
+    // A line of a player this client does not know is skipped.
+    EXPECT_EQ(send(from::server, wire(240).b(20).b(1).str("ghostline")), recv_ok);
+    EXPECT_FALSE(printed("ghostline"));
+}
+
+TEST_F(ServerMessages, ForwardedConsoleLinesShowOnlyWhileDebugging) {
+    for (from who : {from::stranger, from::other}) {
+        conlines.clear();
+        debug = 0;
+        EXPECT_EQ(send(who, wire(243).str("remote line")), recv_ok);
+        EXPECT_TRUE(conlines.empty());
+        debug = 1;
+        EXPECT_EQ(send(who, wire(243).str("remote line")), recv_ok);
+        ASSERT_EQ(conlines.size(), 1u);
+        EXPECT_EQ(conlines[0], "\xA9"
+                               "255000255NETCON: remote line");
+    }
+}
+
+TEST_F(ServerMessages, PingListsSetTheListedPlayersPingsUntilTheBytesRunOut) {
+    EXPECT_EQ(send(from::server, wire(247).b(2).b(2).s(80).b(3).s(65534)), recv_ok);
+    EXPECT_EQ(Tpl::get(2)->ping, 80);
+    EXPECT_EQ(Tpl::get(3)->ping, 65534);
+    // Ids nobody can have are stepped over.
+    EXPECT_EQ(send(from::server, wire(247).b(3).b(0).s(5).b(33).s(5).b(255).s(5)), recv_ok);
+    // A count beyond the bytes: what was read stays, the rest is short.
+    EXPECT_EQ(send(from::server, wire(247).b(200).b(2).s(90).b(3)), recv_incomplete);
+    EXPECT_EQ(Tpl::get(2)->ping, 90);
+    EXPECT_EQ(Tpl::get(3)->ping, 65534);
+}
+
+TEST_F(ServerMessages, TheHostMeasuresPingsAndKicksAPlayerWhosePingStaysTooHigh) {
+    sys::test_setclock(500000);
+    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 80)), recv_ok);
+    EXPECT_EQ(Tpl::get(2)->ping, 80);
+    // An echo from the future, or one older than any ping, says nothing.
+    EXPECT_EQ(send(from::joined, wire(249).i(500000 + 20)), recv_ok);
+    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 70000)), recv_ok);
+    EXPECT_EQ(Tpl::get(2)->ping, 80);
+
+    mp_pinglimit = 200;
+    Tpl::get(2)->net_highping = 3;
+    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 150)), recv_ok);
+    EXPECT_EQ(Tpl::get(2)->net_highping, 2);
+    Tpl::get(2)->net_highping = 8;
+    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 300)), recv_ok);
+    EXPECT_EQ(Tpl::get(2)->net_highping, 9);
+    EXPECT_TRUE(standincalls.empty());
+    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 300)), recv_ok);
+    const std::string kick =
+        hexbytes(wire(240).b(0).b(1).str("Player 2 has been kicked. Ping too high (300)."));
+    EXPECT_TRUE(noted("sendtojoined " + kick + " 1"));
+    EXPECT_TRUE(noted("playerleave 2 10 1 "));
+    EXPECT_EQ(Tpl::get(2), nullptr);
+}
+
+// The answers that leave at once, byte for byte: an unreliable packet (id
+// 1) holding the message.
+TEST_F(ServerMessages, PingsAreEchoedAtOnce) {
+    EXPECT_EQ(send(from::server, wire(249).i(0x01020304)), recv_ok);
+    ASSERT_EQ(datagrams.size(), 1u);
+    EXPECT_EQ(hexbytes(datagrams[0]), "01 00 F9 04 03 02 01");
+    datagrams.clear();
+    EXPECT_EQ(send(from::stranger, wire(250).i(-2)), recv_ok);
+    ASSERT_EQ(datagrams.size(), 1u);
+    EXPECT_EQ(hexbytes(datagrams[0]), "01 00 FA FE FF FF FF");
+}
+
+TEST_F(ServerMessages, InfoAnswersCarryTheSettingsInForce) {
+    sv_name[1] = "Yard";
+    sv_map[1] = "de_yard";
+    sv_maxplayers[1] = 12;
+    sv_password[1] = "pw";
+    sv_fow[1] = 1;
+    sv_gamemode[1] = 0;
+    Tpl::get(3)->bot = 1;
+    Tpl::get(3)->con = nullptr;
+    auto ask = [&](const std::string& message) {
+        auto con = strangercon();
+        EXPECT_EQ(deliver(message, con), recv_ok);
+        return hexbytes(takequeued(con));
+    };
+    // Two players, one a bot; mode
+    // 0 sends no mode byte and leaves flag 32 clear; build 119 leaves 16 clear.
+    const std::string head = "FB 01 ";
+    const std::string tail = " 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 01";
+    EXPECT_EQ(ask(wire(251).b(1).s(119)), head + "05" + tail);
+    EXPECT_EQ(ask(wire(251).b(1).s(120)), head + "15" + tail);
+    EXPECT_EQ(ask(wire(251).b(1)), head + "05" + tail);
+    sv_gamemode[1] = 3;
+    sv_password[1].clear();
+    sv_fow[1] = 0;
+    sv_vorxonly[1] = 1;
+    sv_friendlyfire[1] = 1;
+    startscripts();
+    watchhook("say");
+    EXPECT_EQ(ask(wire(251).b(2).s(120)), "FB 02 7A" + tail.substr(0, tail.size() - 3) + " 03 01");
+    EXPECT_EQ(ask(wire(251).b(3)), "FB 03");
+    Tpl::get(2)->score = 7;
+    Tpl::get(2)->deaths = -1;
+    Tpl::get(2)->name = "Ann";
+    Tpl::get(3)->name = "Bo";
+    EXPECT_EQ(ask(wire(251).b(4)), "FB 04 02 03 41 6E 6E 02 42 6F");
+    EXPECT_EQ(ask(wire(251).b(5)),
+              "FB 05 02 02 03 41 6E 6E 01 07 00 00 00 FF FF FF FF 03 02 42 6F 02 00 00 00 00 00 00 00 00");
+}
+
+// A client's leave is its own or the server's closing: any other reason
+// becomes a plain leave without its text; the host's own close is refused.
+TEST_F(ServerMessages, AClientsLeaveNeverAnnouncesAKickBanOrReroute) {
+    std::vector<int> reasons = {1, 2, 3};
+    for (int r = 6; r <= 255; ++r) reasons.push_back(r);
+    for (int reason : reasons) {
+        SetUp();
+        EXPECT_EQ(send(from::joined, wire(253).b(reason).ss("to 10.0.0.1")), recv_ok) << reason;
+        ASSERT_EQ(standincalls.size(), 1u) << reason;
+        EXPECT_EQ(standincalls[0], "playerleave 2 0 1 ") << reason;
+        TearDown();
+    }
+    SetUp();
+    EXPECT_EQ(send(from::joined, wire(253).b(4)), recv_content);
+    EXPECT_NE(Tpl::get(2), nullptr);
+}
+
+} // namespace
+} // namespace fw::testing
