@@ -10,13 +10,6 @@
 namespace fw::testing {
 namespace {
 
-// Counts the times `text` occurs in `in`.
-int occurrences(const std::string& in, const std::string& text) {
-    int n = 0;
-    for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size())) ++n;
-    return n;
-}
-
 TEST(LuaServer, TimersAHookEndedByTheBudgetAndAQuitFromTheScript) {
     Program p;
     p.put("sys/lua/test.lua", "ticks = 0\n"

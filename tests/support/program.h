@@ -43,6 +43,14 @@ namespace fw::testing {
 // tests that run at once do not collide.
 int freeport();
 
+// How many times `text` occurs in `in` without overlapping: how often a
+// program printed or logged a line.
+inline int occurrences(std::string_view in, std::string_view text) {
+    int n = 0;
+    for (size_t at = in.find(text); at != std::string_view::npos; at = in.find(text, at + text.size())) ++n;
+    return n;
+}
+
 // How a program ended.
 struct Exit {
     int code = -1;       // its exit status, -1 when it did not exit by itself

@@ -1,0 +1,94 @@
+// The real program as a listen server on 127.0.0.1, started headless from
+// the command line, and the server peer talking to it without joining: the
+// browser's ping and information queries, public remote control with the
+// right and a wrong password, a map change by remote control, and a burst of
+// random and cut-short datagrams after which the server still answers. The
+// test build is the sanitizer build, so the server's output must hold no
+// sanitizer report at the end.
+#include "support/program.h"
+
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace fw::testing {
+namespace {
+
+// Runs the peer against the server's port with `actions` and returns its
+// output once it ended by itself.
+std::string peer(Program& server, int port, const std::vector<std::string>& actions, int expectcode = 0) {
+    Process p;
+    std::vector<std::string> args = {"--to", itos(port), "--listen", "15000", "--seed", "7"};
+    args.insert(args.end(), actions.begin(), actions.end());
+    EXPECT_TRUE(p.start(FW_SERVERPEER, args, server.folder()));
+    const Exit e = p.wait(120000);
+    EXPECT_EQ(e.code, expectcode) << p.output();
+    return p.output();
+}
+
+// Waits until the server's log holds `text` `count` times.
+bool logholds(Program& server, const std::string& text, int count, int timeoutms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (occurrences(server.log(), text) >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool sanitizerreport(const std::string& out) {
+    return instr(out, "Sanitizer") != 0 || instr(out, "runtime error:") != 0;
+}
+
+TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl) {
+    Program server;
+    server.autoexec({"debuglog 1", "logstamp 0", "mp_luamap 0", "sv_name Peer Test", "name Host"});
+    const int port = freeport();
+    ASSERT_TRUE(server.start(
+        {"-nointro", "-offline", "-map", "de_foundry", "-port", itos(port), "-rcon", "letmein"}));
+    ASSERT_TRUE(server.waitfor("----- Server started -----", 60000)) << server.output();
+
+    const std::string queries =
+        peer(server, port, {"ping", "info", "1", "info", "2", "info", "3", "info", "4", "info", "5"});
+    EXPECT_NE(instr(queries, "ping echo "), 0) << queries;
+    EXPECT_NE(instr(queries, " ok\n"), 0) << queries;
+    // The asker's build is this program's (flag 16); the host alone plays.
+    EXPECT_NE(instr(queries, "info 1 flags "), 0) << queries;
+    EXPECT_NE(instr(queries, " name Peer Test map de_foundry players 1/"), 0) << queries;
+    EXPECT_NE(instr(queries, "info 2 flags "), 0) << queries;
+    EXPECT_NE(instr(queries, "info 3\n"), 0) << queries;
+    EXPECT_NE(instr(queries, "info 4 players 1: Host\n"), 0) << queries;
+    EXPECT_NE(instr(queries, "info 5 players 1: 1 Host "), 0) << queries;
+    EXPECT_EQ(instr(queries, "truncated"), 0) << queries;
+    EXPECT_EQ(instr(queries, "no answer"), 0) << queries;
+
+    const std::string wrong = peer(server, port, {"rcon", "guess", "echo never"});
+    EXPECT_NE(instr(wrong, "rcon status 4 text \n"), 0) << wrong;
+    EXPECT_EQ(instr(wrong, "rcon line never"), 0) << wrong;
+
+    const std::string right = peer(server, port, {"rcon", "letmein", "echo from the peer"});
+    EXPECT_NE(instr(right, "rcon line from the peer\n"), 0) << right;
+    EXPECT_EQ(instr(right, "rcon status"), 0) << right;
+
+    const std::string burst = peer(server, port, {"burst", "400", "ping", "info", "1"});
+    EXPECT_NE(instr(burst, "burst 400 sent"), 0) << burst;
+    EXPECT_NE(instr(burst, " ok\n"), 0) << burst;
+    EXPECT_NE(instr(burst, "map de_foundry"), 0) << burst;
+
+    peer(server, port, {"rcon", "letmein", "map dm_yard"});
+    EXPECT_TRUE(logholds(server, "----- Mapchange -----", 1, 60000)) << server.log();
+    EXPECT_TRUE(logholds(server, "----- Server started -----", 2, 60000)) << server.log();
+    const std::string log = server.log();
+    EXPECT_LT(log.find("----- Mapchange -----"), log.rfind("----- Server started -----")) << log;
+    const std::string after = peer(server, port, {"info", "1"});
+    EXPECT_NE(instr(after, "map dm_yard"), 0) << after;
+
+    server.stop();
+    EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
+}
+
+} // namespace
+} // namespace fw::testing

@@ -1,0 +1,258 @@
+// The server peer: a program on 127.0.0.1 that talks to a running server the
+// way the server browser and the remote-control window do, without joining,
+// on the connection layer in a process of its own.
+//
+//   serverpeer --to PORT [--listen MS] [--seed N] ACTION...
+//
+// Actions run in order:
+//   ping            sends message 250 with a clock value and prints
+//                   "ping echo V ok" when the same value comes back.
+//   info K          sends message 251 of kind K (kinds 1 and 2 with the build
+//                   number 120) and prints the answer decoded, one line:
+//                   "info 1 flags F name N map M players P/MAX mode G bots B",
+//                   "info 3", "info 4 players N: a, b" or
+//                   "info 5 players N: id name team score deaths; ...".
+//   rcon PW CMD     sends public remote control (242) and prints each answer
+//                   as it comes for the listening time: "rcon status S text T"
+//                   for 242 and "rcon line TEXT" for the echoed output (240
+//                   from player 0 of kind 3).
+//   burst N         sends N random datagrams and N packets of the layer whose
+//                   messages are cut short, then prints "burst N sent".
+// Every other message that arrives is printed as "got ID". After the last
+// action the tool prints "done" and ends. A ping or info action that gets no
+// answer within the listening time prints "no answer" and the tool ends with
+// status 1.
+#include "net/packet.h"
+#include "net/udpcon.h"
+#include "platform/sys.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace fw;
+
+namespace {
+
+volatile std::sig_atomic_t stopping = 0;
+
+void onsignal(int) {
+    stopping = 1;
+}
+
+std::shared_ptr<Tudp_con> server;
+int listenms = 3000;
+std::mt19937 rng;
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Texts from the wire printed on one line: control bytes as '?'.
+std::string plain(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32) c = '?';
+    return out;
+}
+
+std::string decodeinfo(Tudp_p& p) {
+    const int kind = p.rbyte();
+    std::string line = "info " + std::to_string(kind);
+    if (kind == 1 || kind == 2) {
+        const int flags = p.rbyte();
+        const std::string name = p.rsstr();
+        const std::string map = p.rsstr();
+        const int players = p.rbyte();
+        const int max = p.rbyte();
+        const int mode = (flags & 32) ? p.rbyte() : 0;
+        const int bots = p.rbyte();
+        line += " flags " + std::to_string(flags) + " name " + plain(name) + " map " + plain(map) +
+                " players " + std::to_string(players) + "/" + std::to_string(max) + " mode " +
+                std::to_string(mode) + " bots " + std::to_string(bots);
+    } else if (kind == 4 || kind == 5) {
+        const int n = p.rbyte();
+        line += " players " + std::to_string(n) + ":";
+        for (int i = 0; i < n && p.avail() > 0; ++i) {
+            line += i == 0 ? " " : (kind == 4 ? ", " : "; ");
+            if (kind == 4) {
+                line += plain(p.rsstr());
+            } else {
+                const int id = p.rbyte();
+                const std::string name = p.rsstr();
+                const int team = p.rbyte();
+                const int score = p.rint();
+                const int deaths = p.rint();
+                line += std::to_string(id) + " " + plain(name) + " " + std::to_string(team) + " " +
+                        std::to_string(score) + " " + std::to_string(deaths);
+            }
+        }
+    }
+    if (p.avail() < 0) line += " truncated";
+    return line;
+}
+
+// Reads what arrives for up to `ms`, printing each message; stops early once
+// `done` says so after a message. True when it did.
+bool listen(int ms, const std::function<bool(int id, Tudp_p& p)>& done) {
+    const int32_t start = sys::millisecs();
+    while (!stopping) {
+        udpupdate();
+        while (auto p = udpreceive()) {
+            while (p->avail() > 0) {
+                const int id = p->rbyte();
+                if (done && done(id, *p)) return true;
+                if (id == 242) {
+                    const std::string status = p->rsstr();
+                    const std::string text = p->rstr();
+                    say("rcon status " + plain(status) + " text " + plain(text));
+                } else if (id == 240) {
+                    const int player = p->rbyte();
+                    const int kind = p->rbyte();
+                    const std::string text = p->rstr();
+                    if (player == 0 && kind == 3)
+                        say("rcon line " + plain(text));
+                    else
+                        say("msg " + std::to_string(player) + " " + std::to_string(kind) + " " + plain(text));
+                } else {
+                    say("got " + std::to_string(id));
+                    break; // the rest of an unknown message cannot be read
+                }
+            }
+        }
+        if (int32_t(uint32_t(sys::millisecs()) - uint32_t(start)) > ms) return false;
+        sys::delay(1);
+    }
+    return false;
+}
+
+udppacketptr newpacket() {
+    return server->Createpacket(0, 1);
+}
+
+bool ping() {
+    const int32_t value = sys::millisecs();
+    auto p = newpacket();
+    p->wbyte(250);
+    p->wint(value);
+    const bool got = listen(listenms, [&](int id, Tudp_p& m) {
+        if (id != 250) return false;
+        const int32_t echo = m.rint();
+        say("ping echo " + std::to_string(echo) + (echo == value ? " ok" : " wrong"));
+        return true;
+    });
+    if (!got) say("no answer");
+    return got;
+}
+
+bool info(int kind) {
+    auto p = newpacket();
+    p->wbyte(251);
+    p->wbyte(kind);
+    if (kind == 1 || kind == 2) p->wshort(120);
+    const bool got = listen(listenms, [&](int id, Tudp_p& m) {
+        if (id != 251) return false;
+        say(decodeinfo(m));
+        return true;
+    });
+    if (!got) say("no answer");
+    return got;
+}
+
+void rcon(const std::string& password, const std::string& command) {
+    auto p = newpacket();
+    p->wbyte(242);
+    p->wsstr(password);
+    p->wstr(command);
+    listen(listenms, nullptr);
+}
+
+// Random bytes as whole datagrams, then packets of the layer holding each
+// message id with its fields cut short and random bytes behind some.
+void burst(int count) {
+    for (int i = 0; i < count; ++i) {
+        std::string junk(rng() % 64, '\0');
+        for (char& c : junk) c = static_cast<char>(rng());
+        udpstream->send(server->ip, server->port, junk);
+        udpupdate();
+        while (udpreceive()) {
+        }
+        if (i % 16 == 0) sys::delay(1);
+    }
+    for (int i = 0; i < count; ++i) {
+        auto p = server->Createpacket(static_cast<int>(rng() % 2), 1);
+        p->wbyte(static_cast<int>(rng() % 256));
+        const size_t cut = rng() % 6;
+        for (size_t k = 0; k < cut; ++k) p->wbyte(static_cast<int>(rng() % 256));
+        udpupdate();
+        while (udpreceive()) {
+        }
+        if (i % 16 == 0) sys::delay(1);
+    }
+    // Well-formed public queries cut short: each ends inside its fields.
+    for (const std::string& cut : {std::string("\xFA\x01\x02", 3), std::string("\xFB", 1),
+                                   std::string("\xF2\x05pa", 4), std::string("\xF2\x02pw\x09\x00", 6)}) {
+        auto p = newpacket();
+        p->append(cut);
+    }
+    listen(200, nullptr);
+    say("burst " + std::to_string(count) + " sent");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGTERM, onsignal);
+    std::signal(SIGINT, onsignal);
+    int to = 0;
+    std::vector<std::string> actions;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--to" && i + 1 < argc)
+            to = std::atoi(argv[++i]);
+        else if (a == "--listen" && i + 1 < argc)
+            listenms = std::atoi(argv[++i]);
+        else if (a == "--seed" && i + 1 < argc)
+            rng.seed(static_cast<uint32_t>(std::atoi(argv[++i])));
+        else
+            actions.push_back(a);
+    }
+    if (to <= 0 || to > 65535 || actions.empty()) {
+        std::fprintf(stderr, "usage: serverpeer --to PORT [--listen MS] [--seed N] ACTION...\n");
+        return 2;
+    }
+    if (udpopen() == 0) {
+        std::fprintf(stderr, "serverpeer: no socket\n");
+        return 1;
+    }
+    udp_partsize = 1400;
+    server = Tudp_con::Get(sock::loopback, static_cast<uint16_t>(to), 1);
+    int status = 0;
+    for (size_t i = 0; i < actions.size() && !stopping; ++i) {
+        const std::string& a = actions[i];
+        const bool hasarg = i + 1 < actions.size();
+        if (a == "ping") {
+            if (!ping()) status = 1;
+        } else if (a == "info" && hasarg) {
+            if (!info(std::atoi(actions[++i].c_str()))) status = 1;
+        } else if (a == "rcon" && i + 2 < actions.size()) {
+            rcon(actions[i + 1], actions[i + 2]);
+            i += 2;
+        } else if (a == "burst" && hasarg) {
+            burst(std::atoi(actions[++i].c_str()));
+        } else {
+            std::fprintf(stderr, "serverpeer: unknown action %s\n", a.c_str());
+            status = 2;
+            break;
+        }
+    }
+    say("done");
+    server.reset();
+    resetudpcon();
+    return status;
+}
