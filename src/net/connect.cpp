@@ -64,10 +64,14 @@ void vorxloginnow() {
 void sendjoinrequest() {
     auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
     if (!con) return;
-    const int session = sys::millisecs() / 100;
+    int session = (sys::millisecs() / 100) & 0xFFFF;
+    // A join within 100 ms of the last one (or of the program's start, when
+    // the connection's session is still 0) would read as the same session:
+    // the queues would stay and the server would not start afresh.
+    if (session == con->sessionid) session = (session + 1) & 0xFFFF;
     con->reset(session, 1);
     const udppacketptr p = con->Createpacket(1, 1);
-    p->wsys(sessionreset, session & 0xFFFF);
+    p->wsys(sessionreset, session);
     p->wbyte(joinmessage);
     p->wbyte(0);
 }

@@ -171,21 +171,21 @@ double Tudp_p::rdouble() {
 std::string Tudp_p::rsstr() {
     const int64_t at = take(1);
     if (at < 0) return {};
-    const size_t n = static_cast<uint8_t>(d[static_cast<size_t>(at)]);
-    if (static_cast<size_t>(readpos) + n > d.size()) return {};
-    std::string text(d.data() + readpos, n);
-    readpos += static_cast<int>(n);
-    return text;
+    const int n = static_cast<uint8_t>(d[static_cast<size_t>(at)]);
+    const int64_t from = take(n);
+    // A text cut short fails like any read past the end, so that its
+    // characters are never read as the messages that follow.
+    if (from < 0) return {};
+    return std::string(d.data() + from, static_cast<size_t>(n));
 }
 
 std::string Tudp_p::rstr() {
     const int64_t at = take(2);
     if (at < 0) return {};
-    const size_t n = static_cast<size_t>(getle(d, static_cast<size_t>(at), 2));
-    if (static_cast<size_t>(readpos) + n > d.size()) return {};
-    std::string text(d.data() + readpos, n);
-    readpos += static_cast<int>(n);
-    return text;
+    const int n = static_cast<int>(getle(d, static_cast<size_t>(at), 2));
+    const int64_t from = take(n);
+    if (from < 0) return {};
+    return std::string(d.data() + from, static_cast<size_t>(n));
 }
 
 std::string Tudp_p::rtstr(int terminator) {

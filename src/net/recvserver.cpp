@@ -111,19 +111,6 @@ void answerqueued(const std::string& message) {
     udppacketcon->Createpacket(0, 0)->append(message);
 }
 
-// The settings row that a notice channel stands for, or null.
-const Tsetting* channelsetting(int channel) {
-    if (channel < 1) return nullptr;
-    for (const Tsetting& s : settingtable())
-        if (s.pair && s.channel == channel) return &s;
-    return nullptr;
-}
-
-// Whether the channel's value travels as a text.
-bool textchannel(int channel) {
-    return channel == 1 || channel == 11 || channel == 12;
-}
-
 int playercount() {
     int n = 0;
     playerlist.each([&](Tpl&) { ++n; });
@@ -243,12 +230,11 @@ int recvchangesettings() {
     if (!fromserver()) return recv_sender;
     if (!needs(2)) return recv_incomplete;
     const int channel = udppacket->rbyte();
-    const Tsetting* s = channelsetting(channel);
-    if (s == nullptr) return recv_content;
+    if (channel < 1 || channel > 14) return recv_content;
     if (textchannel(channel)) {
         std::string text;
         if (!readtext(1, text)) return recv_incomplete;
-        if (s->hi > 0) text = left(text, s->hi);
+        if (serversettingvalid(channel, 0, text) != 1) return recv_content;
         serversettings(channel, 0, 0, text);
         return recv_ok;
     }
@@ -256,7 +242,7 @@ int recvchangesettings() {
     const int value = udppacket->rint();
     // Out of the setting's range the value would index tables sized by it
     // (the game modes): the server may not send it.
-    if (value < s->lo || value > s->hi) return recv_content;
+    if (serversettingvalid(channel, value, "") != 1) return recv_content;
     serversettings(channel, value, 0, "");
     return recv_ok;
 }

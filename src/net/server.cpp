@@ -204,10 +204,6 @@ const Tsetting* channelrow(int channel) {
     return nullptr;
 }
 
-bool textchannel(int channel) {
-    return channel == 1 || channel == 11 || channel == 12;
-}
-
 // The range the row's reader keeps an integer in.
 void introw(const Tsetting& s, int& lo, int& hi) {
     switch (s.read) {
@@ -429,6 +425,10 @@ void clientmapchange() {
 }
 
 // ---- Settings channels ----------------------------------------------------------
+
+bool textchannel(int channel) {
+    return channel == 1 || channel == 11 || channel == 12;
+}
 
 int serversettingvalid(int channel, int value, const std::string&) {
     const Tsetting* s = channelrow(channel);

@@ -25,5 +25,7 @@ void serversettings(int channel, int value, int real, const std::string& text);
 // channels 1, 11 and 12, which are cut where they are stored); 0 for any
 // other channel or value.
 int serversettingvalid(int channel, int value, const std::string& text);
+// Whether the channel's value travels as a text (1, 11 and 12).
+bool textchannel(int channel);
 
 } // namespace fw

@@ -126,13 +126,14 @@ TEST(Packet, ReadsPastTheEndGiveEmptyValuesAndLeaveThePositionBeyond) {
         {"long of seven bytes", std::string(7, '\x01'), [](Tudp_p& p) { return p.rlong() == 0; }, 8},
         {"float of two bytes", bytes({1, 2}), [](Tudp_p& p) { return p.rfloat() == 0.0f; }, 4},
         {"double of four bytes", bytes({1, 2, 3, 4}), [](Tudp_p& p) { return p.rdouble() == 0.0; }, 8},
-        // The count is read, the characters are missing: the position stays
-        // just behind the count.
+        // The count is read, the characters are missing: the position goes
+        // past them, beyond the end, so the cut text is never read as what
+        // follows.
         {"short string of count 5 and two characters", bytes({5, 'A', 'B'}),
-         [](Tudp_p& p) { return p.rsstr().empty(); }, 1},
+         [](Tudp_p& p) { return p.rsstr().empty(); }, 6},
         {"string with half its count", bytes({3}), [](Tudp_p& p) { return p.rstr().empty(); }, 2},
         {"string of count 4 and one character", bytes({4, 0, 'z'}),
-         [](Tudp_p& p) { return p.rstr().empty(); }, 2},
+         [](Tudp_p& p) { return p.rstr().empty(); }, 6},
         {"bank of count 3 and two bytes", bytes({3, 0, 1, 2}),
          [](Tudp_p& p) { return !p.rbank().has_value(); }, 5},
         {"bank with half its count", bytes({3}), [](Tudp_p& p) { return !p.rbank().has_value(); }, 2},

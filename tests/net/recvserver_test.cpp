@@ -83,7 +83,9 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         std::string message;
         int result;
         std::string note; // empty: nothing may be noted
+        std::function<bool()> effect = nullptr; // the real event's effect, checked instead
     };
+    const auto real = [](std::function<bool()> f) { return f; };
     const std::vector<row> rows = {
         {"234 on the host", from::joined, wire(234).b(1).str("x").i(1).i(2).b(0), recv_side, ""},
         {"234 from another", from::other, wire(234).b(1).str("x").i(1).i(2).b(0), recv_sender, ""},
@@ -99,19 +101,19 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"237 from another", from::other, wire(237).b(7).i(2), recv_sender, ""},
         {"237 short", from::server, wire(237).b(7).b(2), recv_incomplete, ""},
         {"237 short text", from::server, wire(237).b(1).b(9).b(65), recv_incomplete, ""},
-        {"237 mode", from::server, wire(237).b(7).i(2), recv_ok, "serversettings 7 2 0 "},
-        {"237 name", from::server, wire(237).b(1).ss("Yard"), recv_ok, "serversettings 1 0 0 Yard"},
+        {"237 mode", from::server, wire(237).b(7).i(2), recv_ok, "", real([] { return sv_gamemode[1] == 2; })},
+        {"237 name", from::server, wire(237).b(1).ss("Yard"), recv_ok, "", real([] { return sv_name[1] == "Yard"; })},
         {"238 from a stranger", from::stranger, wire(238).ss("Neo"), recv_sender, ""},
         {"238 short on the host", from::joined, wire(238), recv_incomplete, ""},
         {"238 from another", from::other, wire(238).b(3).ss("Neo"), recv_sender, ""},
         {"238 short on a client", from::server, wire(238).b(3), recv_incomplete, ""},
         {"239 from a stranger", from::stranger, wire(239).b(2), recv_sender, ""},
         {"239 short on the host", from::joined, wire(239), recv_incomplete, ""},
-        {"239 ready", from::joined, wire(239).b(2), recv_ok, "changemap 2 2 "},
+        {"239 ready", from::joined, wire(239).b(2), recv_ok, "", real([] { return Tpl::get(2)->net_changemap == 1; })},
         {"239 a client starting one", from::joined, wire(239).b(1), recv_content, ""},
         {"239 from another", from::other, wire(239).b(1), recv_sender, ""},
         {"239 short on a client", from::server, wire(239), recv_incomplete, ""},
-        {"239 the change", from::server, wire(239).b(1), recv_ok, "changemap 0 1 "},
+        {"239 the change", from::server, wire(239).b(1), recv_ok, "", real([] { return mapchanging == 1; })},
         {"239 a confirmation to a client", from::server, wire(239).b(2), recv_content, ""},
         {"240 from a stranger", from::stranger, wire(240).b(1).str("hello"), recv_sender, ""},
         {"240 short on the host", from::joined, wire(240).b(1).b(5), recv_incomplete, ""},
@@ -130,8 +132,8 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"248 from another", from::other, wire(248).b(5).ss("New").ss(""), recv_sender, ""},
         {"248 short", from::server, wire(248).b(5).ss("Ne"), recv_incomplete, ""},
         {"248 short logo", from::server, wire(248).b(5).ss("New").b(4).b(65), recv_incomplete, ""},
-        {"248 join", from::server, wire(248).b(5).ss("New").ss("tag.bmp"), recv_ok,
-         "playernotice 5 New tag.bmp"},
+        {"248 join", from::server, wire(248).b(5).ss("New").ss("tag.bmp"), recv_ok, "",
+         real([] { return Tpl::get(5) != nullptr && Tpl::get(5)->name == "New"; })},
         {"248 id 0", from::server, wire(248).b(0).ss("New").ss(""), recv_content, ""},
         {"248 id 33", from::server, wire(248).b(33).ss("New").ss(""), recv_content, ""},
         {"248 id 255", from::server, wire(248).b(255).ss("New").ss(""), recv_content, ""},
@@ -149,14 +151,15 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"251 kind 255", from::stranger, wire(251).b(255), recv_unknown, ""},
         {"253 from a stranger", from::stranger, wire(253).b(0), recv_ok, ""},
         {"253 short on the host", from::joined, wire(253), recv_incomplete, ""},
-        {"253 leave", from::joined, wire(253).b(0), recv_ok, "playerleave 2 0 1 "},
-        {"253 server closed", from::joined, wire(253).b(5), recv_ok, "playerleave 2 5 1 "},
+        {"253 leave", from::joined, wire(253).b(0), recv_ok, "", real([] { return Tpl::get(2) == nullptr; })},
+        {"253 server closed", from::joined, wire(253).b(5), recv_ok, "", real([] { return Tpl::get(2) == nullptr; })},
         {"253 the host's close", from::joined, wire(253).b(4), recv_content, ""},
         {"253 from another", from::other, wire(253).b(3).b(2), recv_ok, ""},
         {"253 short on a client", from::server, wire(253).b(3), recv_incomplete, ""},
         {"253 short text", from::server, wire(253).b(3).b(16).b(5).b(65), recv_incomplete, ""},
-        {"253 kicked", from::server, wire(253).b(3).b(16).ss("spam"), recv_ok, "playerleave 3 16 0 spam"},
-        {"253 the host left", from::server, wire(253).b(1).b(4), recv_ok, "playerleave 1 4 0 "},
+        {"253 kicked", from::server, wire(253).b(3).b(16).ss("spam"), recv_ok, "",
+         real([] { return Tpl::get(3) == nullptr; })},
+        {"253 the host left", from::server, wire(253).b(1).b(4), recv_ok, "", real([] { return leavegame == 1; })},
         {"253 id 0", from::server, wire(253).b(0).b(2), recv_content, ""},
         {"253 id 33", from::server, wire(253).b(33).b(2), recv_content, ""},
         {"253 reason 20", from::server, wire(253).b(3).b(20), recv_content, ""},
@@ -164,7 +167,9 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
     for (const row& r : rows) {
         SetUp();
         EXPECT_EQ(send(r.who, r.message), r.result) << r.what;
-        if (r.note.empty())
+        if (r.effect)
+            EXPECT_TRUE(r.effect()) << r.what;
+        else if (r.note.empty())
             EXPECT_TRUE(standincalls.empty())
                 << r.what << ": " << (standincalls.empty() ? "" : standincalls[0]);
         else
@@ -310,7 +315,7 @@ TEST_F(ServerMessages, SettingsOutOfTheirRangeAreRefused) {
             EXPECT_TRUE(standincalls.empty()) << channel << " " << v;
         }
         EXPECT_EQ(send(from::server, wire(237).b(channel).i(s->hi)), recv_ok) << channel;
-        EXPECT_EQ(standincalls.size(), 1u) << channel;
+        EXPECT_EQ(getsval(s->inforce).i, s->hi) << channel;
     }
     EXPECT_EQ(send(from::server, wire(237).b(7).i(200)), recv_content); // the game mode of 200
     for (int channel : {0, 15, 255}) {
@@ -320,7 +325,7 @@ TEST_F(ServerMessages, SettingsOutOfTheirRangeAreRefused) {
     // A text is cut to what its setting stores.
     const std::string longname(200, 'n');
     EXPECT_EQ(send(from::server, wire(237).b(1).ss(longname)), recv_ok);
-    EXPECT_TRUE(noted("serversettings 1 0 0 " + std::string(30, 'n')));
+    EXPECT_EQ(sv_name[1], std::string(30, 'n'));
 }
 
 TEST_F(ServerMessages, NamesChangeOnRequestAndOnTheServersWord) {
@@ -402,7 +407,7 @@ TEST_F(ServerMessages, TheHostMeasuresPingsAndKicksAPlayerWhosePingStaysTooHigh)
     const std::string kick =
         hexbytes(wire(240).b(0).b(1).str("Player 2 has been kicked. Ping too high (300)."));
     EXPECT_TRUE(noted("sendtojoined " + kick + " 1"));
-    EXPECT_TRUE(noted("playerleave 2 10 1 "));
+    EXPECT_TRUE(noted("sendtojoined " + hexbytes(wire(253).b(2).b(10)) + " 1"));
     EXPECT_EQ(Tpl::get(2), nullptr);
 }
 
@@ -465,8 +470,9 @@ TEST_F(ServerMessages, AClientsLeaveNeverAnnouncesAKickBanOrReroute) {
     for (int reason : reasons) {
         SetUp();
         EXPECT_EQ(send(from::joined, wire(253).b(reason).ss("to 10.0.0.1")), recv_ok) << reason;
-        ASSERT_EQ(standincalls.size(), 1u) << reason;
-        EXPECT_EQ(standincalls[0], "playerleave 2 0 1 ") << reason;
+        EXPECT_EQ(Tpl::get(2), nullptr) << reason;
+        // The others hear of a plain leave, without the text.
+        EXPECT_TRUE(noted("sendtojoined " + hexbytes(wire(253).b(2).b(0)) + " 1")) << reason;
         TearDown();
     }
     SetUp();

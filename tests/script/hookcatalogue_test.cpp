@@ -146,6 +146,7 @@ TEST_F(LuaHookCatalogueJoin, TheHostsOwnPlayerJoinsWhenTheServerStarts) {
     put("lua/server.lua", hooks + "\nwatch('join')\n");
     mp_luaserver = "server.lua";
     sv_map[0] = "yard";
+    sv_hostport[0] = 0; // no fixed port: tests run side by side
     startserver();
     ASSERT_NE(localplayer, nullptr);
     EXPECT_EQ(LuaHooks::calls("join"), (lines{"join first 1", "join last 1"}));

@@ -570,6 +570,7 @@ TEST_F(LuaServerStart, RunsTheServerMapAndBotScriptsInOrderThenTheJoinHook) {
     for (const row& r : rows) {
         mp_luaserver = r.server;
         mp_luamap = static_cast<uint8_t>(r.luamap);
+        sv_hostport[0] = 0; // no fixed port: tests run side by side
         startserver();
         ASSERT_NE(luastate, nullptr) << r.name;
         lines out = scriptlines();
@@ -582,6 +583,7 @@ TEST_F(LuaServerStart, RunsTheServerMapAndBotScriptsInOrderThenTheJoinHook) {
 
 TEST_F(LuaServerStart, AMapThatFailsLeavesNoState) {
     sv_map[0] = "missing";
+    sv_hostport[0] = 0; // no fixed port: tests run side by side
     startserver();
     EXPECT_EQ(hosting, 0);
     EXPECT_EQ(luastate, nullptr);
@@ -592,6 +594,7 @@ TEST_F(LuaServerStart, AMapChangeFromATimerRunsTheScriptsInTheNewStateAfterTheTi
                               "function again() print('again') parse('map yard') print('after map') end "
                               "function other() print('other') end timer(0, 'again') timer(0, 'other')");
     mp_luaserver = "server.lua";
+    sv_hostport[0] = 0; // no fixed port: tests run side by side
     startserver();
     EXPECT_EQ(scriptlines(), (lines{"server script nil"}));
     // Outside a game the map command starts the server again at once.
