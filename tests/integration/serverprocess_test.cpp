@@ -1,8 +1,9 @@
 // The real program as a listen server on 127.0.0.1, started headless from
 // the command line, and the server peer talking to it without joining: the
 // browser's ping and information queries, public remote control with the
-// right and a wrong password and a map change by remote control. The test
-// build is the sanitizer build, so the server's output must hold no
+// right and a wrong password, a burst of random and cut-short datagrams after
+// which the server still answers, and a map change by remote control. The
+// test build is the sanitizer build, so the server's output must hold no
 // sanitizer report at the end.
 #include "support/program.h"
 
@@ -42,7 +43,7 @@ bool sanitizerreport(const std::string& out) {
     return instr(out, "Sanitizer") != 0 || instr(out, "runtime error:") != 0;
 }
 
-TEST(ServerProcess, AnswersThePeerAndChangesItsMapByRemoteControl) {
+TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl) {
     Program server;
     server.autoexec({"debuglog 1", "logstamp 0", "mp_luamap 0", "sv_name Peer Test", "name Host"});
     const int port = freeport();
@@ -71,6 +72,16 @@ TEST(ServerProcess, AnswersThePeerAndChangesItsMapByRemoteControl) {
     const std::string right = peer(server, port, {"rcon", "letmein", "echo from the peer"});
     EXPECT_NE(instr(right, "rcon line from the peer\n"), 0) << right;
     EXPECT_EQ(instr(right, "rcon status"), 0) << right;
+
+    // Damaged traffic: random datagrams and cut-short messages of every id.
+    // They may well leave the sending connection's numbering in disorder
+    // (nothing proves a datagram's sender), so the server's health is asked
+    // by a new peer.
+    const std::string burst = peer(server, port, {"burst", "400"});
+    EXPECT_NE(instr(burst, "burst 400 sent"), 0) << burst;
+    const std::string still = peer(server, port, {"ping", "info", "1"});
+    EXPECT_NE(instr(still, " ok\n"), 0) << still;
+    EXPECT_NE(instr(still, "map de_foundry"), 0) << still;
 
     peer(server, port, {"rcon", "letmein", "map dm_yard"});
     EXPECT_TRUE(logholds(server, "----- Mapchange -----", 1, 60000)) << server.log();
