@@ -97,10 +97,15 @@ void shownotice(int id, const std::string& name, int reason, const std::string& 
         Thud_msg::add_action(langline(v.notice, params), 255, 220, 0, -1);
     }
     if (v.chattext != 0) {
-        if (v.chatfromplayer == 1)
-            Thud_msg::add_chat(id, " " + langline(v.chattext), v.chatr, v.chatg, v.chatb, -1);
-        else
+        if (v.chatfromplayer == 1) {
+            // Appended rather than " " + text, which GCC 12 warns about
+            // falsely once inlined.
+            std::string line(" ");
+            line.append(langline(v.chattext));
+            Thud_msg::add_chat(id, line, v.chatr, v.chatg, v.chatb, -1);
+        } else {
             Thud_msg::add_chat(0, langline(v.chattext), v.chatr, v.chatg, v.chatb, -1);
+        }
     }
 }
 

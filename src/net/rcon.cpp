@@ -143,25 +143,27 @@ void hostrcon(const std::string& password, const std::string& command, int ispub
     const uint16_t port = con->port;
     const bool admitted = trim(sv_rconusers).empty() || listeduser(ip, port);
 
-    std::string status;
+    // A digit, not a std::string assigned in each branch: GCC 12 warns
+    // falsely about those assignments when they are inlined.
+    char status = 0;
     if (trim(sv_rcon[1]).empty()) {
         failedattempt(ip, port, command);
-        status = "2";
+        status = '2';
     } else if (Trconfail::checkfail(ip) != 1) {
         Trconfail::addfail(ip);
-        status = "3";
+        status = '3';
     } else if (trim(password) != trim(sv_rcon[1])) {
         failedattempt(ip, port, command);
         Trconfail::addfail(ip);
-        status = ispublic == 1 ? "4" : "1";
+        status = ispublic == 1 ? '4' : '1';
     } else if (!admitted) {
         failedattempt(ip, port, command);
-        status = "5";
+        status = '5';
     } else {
         runrcon(ip, port, command, ispublic);
         return;
     }
-    answerstatus(con, status, ispublic);
+    answerstatus(con, std::string(1, status), ispublic);
 }
 
 // The text a client shows for a status digit; empty for anything else.
