@@ -45,20 +45,6 @@ namespace fw {
 
 namespace {
 
-// Reads a text of the packet being read behind its count of `countbytes`
-// bytes (1 a short string, 2 a string); false, reading nothing more, when
-// the count or the text runs past the end.
-bool readtext(int countbytes, std::string& out) {
-    Tudp_p& p = *udppacket;
-    if (p.avail() < countbytes) return false;
-    const auto at = static_cast<size_t>(p.readpos);
-    int n = static_cast<uint8_t>(p.d[at]);
-    if (countbytes == 2) n |= static_cast<uint8_t>(p.d[at + 1]) << 8;
-    if (p.avail() - countbytes < n) return false;
-    out = countbytes == 1 ? p.rsstr() : p.rstr();
-    return true;
-}
-
 // Message 241 either way: the password (or status digit) and the command (or
 // answer text), each scrambled with its own key.
 std::string rconmessage(const std::string& first, const std::string& second) {

@@ -112,6 +112,17 @@ bool needs(int n) {
     return udppacket && udppacket->avail() >= n;
 }
 
+bool readtext(int width, std::string& out) {
+    if (!needs(width)) return false;
+    const std::string& d = udppacket->d;
+    const size_t at = static_cast<size_t>(udppacket->readpos);
+    size_t n = static_cast<uint8_t>(d[at]);
+    if (width == 2) n |= static_cast<size_t>(static_cast<uint8_t>(d[at + 1])) << 8;
+    if (!needs(width + static_cast<int>(n))) return false;
+    out = width == 1 ? udppacket->rsstr() : udppacket->rstr();
+    return true;
+}
+
 bool playerguard(const Tpl& sender, int msg, int max, int window) {
     const uint32_t ip = udppacketcon ? udppacketcon->ip : sender.ip;
     return Tfloodguard::iguard(static_cast<uint8_t>(sender.id), ip, static_cast<uint8_t>(msg),

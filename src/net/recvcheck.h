@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace fw {
 
@@ -17,6 +18,10 @@ Tpl* joinedsender();
 bool fromserver();
 // Whether at least n bytes of the packet being read remain.
 bool needs(int n);
+// Reads a text behind its count of `width` bytes (1 a short string, 2 a
+// string): false, with nothing read, when the count or its characters are
+// not all there, so that a cut text is told from an empty one.
+bool readtext(int width, std::string& out);
 // The per-player flood guard for the message from that player: true to
 // handle it, false to drop it.
 bool playerguard(const Tpl& sender, int msg, int max, int window);

@@ -82,19 +82,6 @@ bool overrun() {
     return !udppacket || udppacket->avail() < 0;
 }
 
-// Reads a text behind its count of `width` bytes (1 or 2): false, with
-// nothing read, when the count or its characters are not all there.
-bool readtext(int width, std::string& out) {
-    if (!needs(width)) return false;
-    const std::string& d = udppacket->d;
-    const size_t at = static_cast<size_t>(udppacket->readpos);
-    size_t n = static_cast<uint8_t>(d[at]);
-    if (width == 2) n |= static_cast<size_t>(static_cast<uint8_t>(d[at + 1])) << 8;
-    if (!needs(width + static_cast<int>(n))) return false;
-    out = width == 1 ? udppacket->rsstr() : udppacket->rstr();
-    return true;
-}
-
 // An answer to the sender of the packet being read, in an unreliable packet
 // of its own that leaves at once.
 void answernow(const std::string& message) {
