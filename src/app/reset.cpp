@@ -52,11 +52,13 @@
 #include "net/ban.h"
 #include "net/floodguard.h"
 #include "net/netloop.h"
+#include "net/lan.h"
 #include "net/netstate.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
+#include "online/http.h"
 #include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
@@ -115,6 +117,7 @@ void resetprocess() {
     resetexplosions();
     resetservermenu();
     resetsendto();
+    resettransfers();
     resetlua();
     resetluahooks();
     resetluatimers();
@@ -174,6 +177,8 @@ void resetprocess() {
     resetnetstate();
     resetnetloop();
     resettransferlist();
+    resetlan();
+    Thttp::reset();
     resetvorx();
     resetserverlist();
     resetjoinmenu();

@@ -20,7 +20,6 @@ struct Ttimer;
 struct Titem;
 struct Tudp_con;
 struct Tstats_user;
-struct Ttrans;
 
 // Whose choice a spray logo's name is: the local player's settings, or a
 // peer's (the join, the join data).
@@ -163,7 +162,7 @@ struct Tpl {
     int fog = 0;
     int lastspawnmoney = 0;
     int favteam = 0;
-    std::vector<std::shared_ptr<Ttrans>> transfer;
+    std::vector<std::string> transfer; // host: the file names this joining client requested
     int transferdone = 0, transfersetting = 0, httptransfer = 0, httptransferdone = 0;
 
     // A new player at the end of playerlist: a spectator without health,

@@ -1,4 +1,6 @@
 // The join handshake, the server's side.
+#include "net/join.h"
+
 #include "net/recv.h"
 #include "net/udpcon.h"
 
@@ -11,5 +13,8 @@ int recvjoin() {
     if (udppacket) udppacket->readpos = udppacket->size();
     return recv_ok;
 }
+
+// Stand-in: drops players whose join stalls (src/net/join.cpp).
+void joinwatch() {}
 
 } // namespace fw

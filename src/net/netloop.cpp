@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
+#include "net/join.h"
 #include "net/leave.h"
 #include "net/netstate.h"
 #include "net/network.h"
@@ -36,10 +37,6 @@
 #include <climits>
 
 namespace fw {
-
-// Stand-in: receives the menu's datagrams (server list answers, join replies)
-// and hands them to their handlers (src/net/netloop.cpp).
-void netmenu(int) {}
 
 namespace {
 
@@ -312,6 +309,7 @@ void hosttimers() {
         pinglistcounter = 0;
         sendpinglist();
     }
+    joinwatch();
 }
 
 // Peers silent for more than idlelimit seconds, and connections the layer

@@ -1,40 +1,113 @@
-// File transfers between server and clients: map files, resources and spray logos.
+// File transfers between server and clients: the map's files and resources
+// offered to joining clients (join step 50), and the spray-logo relay.
 #pragma once
+
+#include "base/codec.h"
+#include "base/reclist.h"
+#include "base/timer.h"
 
 #include <string>
 #include <vector>
 
 namespace fw {
 
-// The files the host offers to joining clients, read from servertransfer.lst
-// at the server start: files beside the program (lower case) and download
-// pairs "address>local path".
+// On the host the entries of servertransfer.lst read at the server start:
+// files beside the program (lower case) and download pairs "address>local
+// path"; on a client the names it requests from the server's offer (emptied
+// when it connects).
 extern std::vector<std::string> transferlist;
 // No files offered, as at program start.
 void resettransferlist();
 
+// The number of entries that contain ">" (download pairs).
+int countpairs(const std::vector<std::string>& list);
+// The largest compressed file a client with this download setting (0..10)
+// accepts; 0 for settings that accept nothing or do not exist.
+int sizelimit(int setting);
+
+// Host: the offer for the sender of the packet being read; `mapflag` 1
+// includes the map file.
+void starttransfer(int mapflag);
+// Reads the rest of a join step 50 message on either side: the request on
+// the host; the offer and the file data on a client.
+void transfermsg();
+
+// One outgoing transfer: the files still to send to one joining player.
 struct Ttrans {
+    int id = 0;                     // the receiving player's id
+    std::string cfile;              // the file being sent, empty between files
+    const bytebank* cbank = nullptr; // the map loader's compressed buffer of cfile
+    int cpos = 0;                   // bytes of cbank sent so far
+    std::vector<std::string> filest; // every file ever added
+    std::vector<std::string> files;  // files still to send, in request order
+
+    // The transfer of the player whose connection sent the packet being
+    // read, made empty when it does not exist; null when no player has that
+    // connection.
+    static Ttrans* add();
+    // Queues a file unless it was queued before.
+    void addfile(const std::string& name);
+    // Sends the next chunks (the pump).
+    static void send();
+    // 1 while the receiving player's connection has fewer than
+    // 2 x transfer_speed packets queued; 0 otherwise or without one.
+    int outbufferok() const;
+    // 1 while a transfer for the player exists.
+    static int hastransfer(int id);
+    // Ends the first transfer of the player with that id.
+    static void free(int id);
     // Ends every outgoing transfer.
     static void freeall();
-    // Ends the outgoing transfers of the player with that id.
-    static void free(int player);
 };
-// Sends the next pieces of the pending outgoing transfers (the host, every
-// game frame).
+extern reclist<Ttrans> translist;
+
+// Host, every game frame: sends the next pieces of the pending transfers at
+// transfer_speed and the next queued spray logo.
 void transferpump();
+
+// One file a client receives.
 struct Ttrans_recv {
+    std::string file; // the name as offered
+    int tsize = 0;    // total compressed size announced
+    bytebank data;    // the bytes received so far
+
+    // A new record for a file start.
+    static void ini(const std::string& name, int total);
+    // Appends bytes to the first record of that name (made with total 0
+    // when there is none).
+    static void add(const std::string& name, const bytebank& bytes);
+    // Unpacks and saves the first record of that name: 1 when saved.
+    static int finish(const std::string& name);
     // Ends every incoming transfer.
     static void freeall();
 };
+extern reclist<Ttrans_recv> recvlist;
+
+// One queued spray-logo relay: the logo of `source` for `dest`.
 struct Ttrans_spray {
-    // Ends every spray-logo transfer.
-    static void freeall();
+    int dest = 0;
+    int source = 0;
+
+    // Queues a relay unless the same one is queued.
+    static void add(int dest, int source);
+    // Host: sends the first queued relay and drops it.
+    static void send();
+    // A client sends the local player's logo to the server.
+    static void clientsend();
     // Reads a spray logo for player `id` from the packet being read (a
     // short length, then the logo's bytes) and keeps it; the host passes a
     // usable logo on to the other players.
     static void receive(int id);
-    // A client sends the local player's logo to the server.
-    static void clientsend();
+    // Drops every queued relay.
+    static void freeall();
 };
+extern reclist<Ttrans_spray> spraylist;
+
+// The pump's clocks and the budget of messages left in this second.
+extern Ttimer transfertimer, spraytimer;
+extern int transfertick, transferbudget;
+
+// No transfers, as at program start.
+void resettransfers();
 
 } // namespace fw

@@ -1,19 +1,41 @@
 // The join dialog's state: the page it shows while this program joins a
-// server, and the timer of its short wait before a reconnect.
+// server, the answer codes, the download progress and the timer of its
+// short wait before a reconnect.
 #pragma once
 
 #include "base/timer.h"
 
+#include <string>
+
 namespace fw {
 
 struct Tgui_joinmen {
-    int menu = 0;      // the page: 0 connecting, 5 waiting to connect
-    int error = 0;     // the last join answer's code
-    int joinid = 0;    // the id the server gave this player, 0 none yet
+    // The page: 0 connecting, 1 password prompt, 2 error, 3 map check,
+    // 4 user validation, 5 waiting to connect, 6 automatic retry,
+    // 10 downloading.
+    int menu = 0;
+    int error = 0;       // the last join answer's code
+    int joinid = 0;      // the id the server gave this player, 0 none yet
+    std::string mapname; // the server's map
+    // The kind of join data expected next: 0 before the server settings
+    // and after an error, 1..8, then 200.
+    int joinstep = 0;
+    std::string banreason;
+    // The download: files started and requested, the file, its progress
+    // text and its share 0..1.
+    int dlfnum = 0, dlftotal = 0;
+    std::string dlfile, dlprog;
+    float dlperc = 0;
     Ttimer retrytimer; // the waiting page connects once the clock passes it
 
-    // Back to the connecting page with no error and no join id.
+    // Back to the connecting page with no error, no join id and no download.
     void reset();
+    // The pages a join answer leads to.
+    void pwprompt();
+    void errorprompt(int code);
+    void uservalidation();
+    void autoretry();
+    void mapdownload();
 };
 
 extern Tgui_joinmen joinmenu;
