@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "base/reset.h"
 #include "app/screenshot.h"
+#include "app/testscript.h"
 #include "base/framestate.h"
 #include "core/cmdline.h"
 #include "core/conlog.h"
@@ -189,6 +190,7 @@ void framebegin() {
     if (!input::active()) flushinput(1);
 
     updategui();
+    testscriptframe();
 
     if (hosting == 1 && ingame()) {
         if (ms100tick && hookused[16] == 1) runhook(16);

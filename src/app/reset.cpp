@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/gameframe.h"
+#include "app/testscript.h"
 #include "app/wiring.h"
 #include "base/framestate.h"
 #include "base/standins.h"
@@ -184,6 +185,7 @@ void resetprocess() {
     resetjoinmenu();
     resetframe();
     resetgameframe();
+    resettestscript();
     resetapp();
     resetstate();
     resetlinks();

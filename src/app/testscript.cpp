@@ -1,0 +1,283 @@
+#include "app/testscript.h"
+
+#include "app/commands.h"
+#include "base/framestate.h"
+#include "base/reset.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/binds.h"
+#include "core/command.h"
+#include "core/conlog.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "platform/files.h"
+#include "platform/sys.h"
+#include "rules/chat.h"
+#include "rules/round.h"
+#include "rules/team.h"
+#include "world/entities.h"
+#include "world/map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+struct Step {
+    int line = 0;
+    std::string text; // the whole line, for the console
+    std::string verb;
+    std::string rest; // the line after the verb, trimmed
+};
+
+// Bits of the movement keys a `move` step holds.
+constexpr int key_forward = 1, key_back = 2, key_left = 4, key_right = 8;
+
+struct Script {
+    bool loaded = false; // the environment was read
+    std::vector<Step> steps;
+    size_t next = 0;
+    int frame = 0;       // frames since the program started
+    int32_t started = 0; // clock when the script was loaded
+    int waituntil = 0;   // frame a `wait` step waits for (0: none)
+    int holdkeys = 0, holdframes = 0, holdattack = 0;
+    int aiming = 0; // 1 turn to `aimangle`, 2 aim at player `aimid`
+    float aimangle = 0;
+    int aimid = 0;
+};
+Script script;
+
+void say(const std::string& text) {
+    conmsg("testscript: " + text);
+}
+
+void load() {
+    script.loaded = true;
+    script.started = sys::millisecs();
+    const char* file = std::getenv("FW_TEST_SCRIPT");
+    if (file == nullptr || *file == 0) return;
+    std::string bytes;
+    if (!files::readfile(file, bytes, 1 << 20)) {
+        say(std::string("cannot read '").append(file).append("'"));
+        return;
+    }
+    int number = 0;
+    for (const std::string& raw : splitlines(bytes)) {
+        ++number;
+        const std::string line = stdtrim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        Step s;
+        s.line = number;
+        s.text = line;
+        const int blank = instr(line, " ");
+        s.verb = blank == 0 ? line : left(line, blank - 1);
+        s.rest = blank == 0 ? std::string() : stdtrim(mid(line, blank + 1));
+        script.steps.push_back(s);
+    }
+}
+
+int movekeys(const std::string& dirs) {
+    int keys = 0;
+    for (const std::string& d : split(dirs, "+")) {
+        if (d == "forward") keys |= key_forward;
+        else if (d == "back") keys |= key_back;
+        else if (d == "left") keys |= key_left;
+        else if (d == "right") keys |= key_right;
+    }
+    return keys;
+}
+
+// The held flags the binds would set for the keys of a running hold.
+void applyholds() {
+    if (script.holdframes <= 0) return;
+    --script.holdframes;
+    if (script.holdkeys & key_forward) heldforward = 1;
+    if (script.holdkeys & key_back) heldback = 1;
+    if (script.holdkeys & key_left) heldleft = 1;
+    if (script.holdkeys & key_right) heldright = 1;
+    if (script.holdattack) heldattack = 1;
+}
+
+// The local player turns to the mouse (localaim): the mouse is put where the
+// wanted direction points from the player.
+void applyaim() {
+    const Tpl* p = localplayer;
+    if (script.aiming == 0 || p == nullptr) return;
+    double angle = script.aimangle;
+    if (script.aiming == 2) {
+        const Tpl* target = Tpl::get(script.aimid);
+        if (target == nullptr || target == p) return;
+        angle = std::atan2(double(target->x - p->x), double(p->y - target->y)) * 180.0 / M_PI;
+    }
+    const double r = angle * M_PI / 180.0;
+    mousex = cursorx = int(std::lround(p->x - float(viewx) + std::sin(r) * 100.0));
+    mousey = cursory = int(std::lround(p->y - float(viewy) - std::cos(r) * 100.0));
+}
+
+// A wait step: true once it holds.
+bool waitdone(const Step& s) {
+    if (s.verb == "frame") return script.frame >= toint(s.rest);
+    if (s.verb == "clock") return clocksub(sys::millisecs(), script.started) >= toint(s.rest);
+    if (s.verb == "wait") {
+        if (script.waituntil == 0) script.waituntil = script.frame + std::max(0, toint(s.rest));
+        if (script.frame < script.waituntil) return false;
+        script.waituntil = 0;
+        return true;
+    }
+    if (s.verb == "ingame") return gameframestate() && localplayer != nullptr;
+    if (s.verb == "alive") return gameframestate() && localplayer != nullptr && localplayer->health > 0 && roundlive > 0;
+    if (s.verb == "menu") return gamestate == gs_menu;
+    if (s.verb == "file") return files::filetype(s.rest) != files::nofile;
+    return true;
+}
+
+bool iswait(const std::string& verb) {
+    return verb == "frame" || verb == "clock" || verb == "wait" || verb == "ingame" || verb == "alive" ||
+           verb == "menu" ||
+           verb == "file";
+}
+
+// Runs an action step; false when the script must stop for this frame (a
+// hold has started).
+bool act(const Step& s) {
+    const std::vector<std::string> args = split(s.rest, " ");
+    const auto arg = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
+    if (s.verb == "team") {
+        changeteam(localid(), toint(arg(0)), toint(arg(1)), 1, 0, 0);
+    } else if (s.verb == "move") {
+        script.holdkeys = movekeys(arg(0));
+        script.holdframes = std::max(0, toint(arg(1)));
+        script.holdattack = 0;
+        return false;
+    } else if (s.verb == "fire") {
+        script.holdkeys = 0;
+        script.holdframes = args.empty() || s.rest.empty() ? 1 : std::max(0, toint(arg(0)));
+        script.holdattack = 1;
+        return false;
+    } else if (s.verb == "turn") {
+        script.aiming = 1;
+        script.aimangle = tofloat(s.rest);
+    } else if (s.verb == "aim") {
+        script.aiming = 2;
+        script.aimid = toint(s.rest);
+    } else if (s.verb == "say") {
+        chatmsg(localid(), 1, s.rest, 1, 0);
+    } else if (s.verb == "console") {
+        parsecmd(s.rest);
+    } else if (s.verb == "dump") {
+        if (!files::writefile(s.rest, statedump())) say("cannot write '" + s.rest + "'");
+    } else if (s.verb == "quit") {
+        cmd_quit();
+    } else {
+        say("line " + itos(s.line) + ": unknown step '" + s.verb + "'");
+    }
+    return true;
+}
+
+std::string num(float v) {
+    if (!std::isfinite(v)) return "nan";
+    return itos(int64_t(std::trunc(double(v))));
+}
+
+} // namespace
+
+void testscriptframe() {
+    if (!script.loaded) load();
+    if (script.steps.empty()) return;
+    ++script.frame;
+    applyholds();
+    applyaim();
+    while (script.holdframes <= 0 && script.next < script.steps.size()) {
+        const Step& s = script.steps[script.next];
+        if (iswait(s.verb)) {
+            if (!waitdone(s)) return;
+            ++script.next;
+            say(s.text);
+            continue;
+        }
+        ++script.next;
+        say(s.text);
+        // The step may end the game or the program's state it reads; the
+        // copy outlives a reset of the script.
+        const Step taken = s;
+        if (!act(taken)) {
+            applyholds();
+            return;
+        }
+        if (!script.loaded) return; // a console line reset the process
+    }
+}
+
+std::string statedump() {
+    std::string out;
+    out.append("map ").append(mapname).append("\n");
+    out.append("state game ").append(itos(gamestate)).append(" hosting ").append(itos(hosting));
+    out.append(" local ").append(itos(localid())).append("\n");
+    out.append("round t ").append(itos(tscore)).append(" ct ").append(itos(ctscore));
+    out.append(" live ").append(itos(roundlive)).append("\n");
+
+    std::map<int, std::string> lines;
+    playerlist.each([&](Tpl& p) {
+        std::string l = "player " + itos(p.id);
+        l.append(" team ").append(itos(p.team)).append(" look ").append(itos(p.look));
+        l.append(" score ").append(itos(p.score)).append(" deaths ").append(itos(p.deaths));
+        l.append(" money ").append(itos(p.money)).append(" health ").append(itos(p.health));
+        l.append(" armor ").append(itos(p.armor)).append(" x ").append(num(p.x)).append(" y ").append(num(p.y));
+        l.append(" name ").append(p.name).append("\n");
+        lines[p.id] = l;
+    });
+    for (const auto& [id, l] : lines) out += l;
+
+    lines.clear();
+    itemlist.each([&](Titem& i) {
+        if (i.player != 0) return;
+        std::string l = "item " + itos(i.id);
+        l.append(" type ").append(itos(i.typ)).append(" x ").append(num(i.x)).append(" y ").append(num(i.y));
+        l.append(" ammoin ").append(itos(i.ammoin)).append(" ammo ").append(itos(i.ammo)).append("\n");
+        lines[i.id] = l;
+    });
+    for (const auto& [id, l] : lines) out += l;
+
+    lines.clear();
+    hostagelist.each([&](Thostage& h) {
+        std::string l = "hostage " + itos(h.id);
+        l.append(" health ").append(itos(h.health)).append(" look ").append(itos(h.look));
+        l.append(" follow ").append(itos(h.follow)).append(" x ").append(num(h.x)).append(" y ").append(num(h.y));
+        l.append("\n");
+        lines[h.id] = l;
+    });
+    for (const auto& [id, l] : lines) out += l;
+
+    lines.clear();
+    dolist.each([&](Tdo& o) {
+        std::string l = "object " + itos(o.id);
+        l.append(" type ").append(itos(o.typ));
+        l.append(" state ").append(itos(hosting == 1 ? o.hpupnetvalue() : o.health));
+        l.append(" mode ").append(itos(o.mode)).append(" team ").append(itos(o.team));
+        l.append(" player ").append(itos(o.player)).append(" x ").append(num(o.x)).append(" y ").append(num(o.y));
+        l.append("\n");
+        lines[o.id] = l;
+    });
+    for (const auto& [id, l] : lines) out += l;
+
+    entlist.each([&](Te& e) {
+        out.append("entity ").append(itos(e.x)).append(" ").append(itos(e.y));
+        out.append(" type ").append(itos(e.typ)).append(" state ").append(itos(e.state)).append("\n");
+    });
+    return out;
+}
+
+void resettestscript() {
+    clearvalue(script);
+}
+
+} // namespace fw

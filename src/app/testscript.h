@@ -1,0 +1,64 @@
+// Test seam, not a feature: scripted input for headless test runs.
+//
+// Headless runs have no keyboard, mouse or menus, so a test that plays a game
+// between real processes gives each program a script of timed actions in the
+// file named by the environment variable FW_TEST_SCRIPT (like the frame
+// limit FW_TEST_FRAMES). Without the variable nothing here runs. Every frame,
+// after frame begin has read the real input, the script takes its next steps
+// in order until one has to wait; each step taken prints
+// "testscript: " + the step's line (a test waits for those lines).
+//
+// One step a line; blank lines and lines starting with "#" are skipped.
+// Waits (the script stops here until they hold):
+//   frame N          the program's frame N (the first frame is 1)
+//   clock MS         MS milliseconds since the script was loaded
+//   wait N           N more frames
+//   ingame           this program plays a game and has its local player
+//   alive            ... and its local player lives and can move (the
+//                    round is under way)
+//   menu             this program is in the menu
+//   file PATH        the file PATH exists (the test's go-ahead; relative to
+//                    the program's folder)
+// Actions:
+//   team T L         the local player chooses team T and look L
+//   move DIRS N      holds the movement keys DIRS (forward, back, left,
+//                    right, joined with "+") for N frames; the script waits
+//   turn DEG         the local player aims at DEG degrees (0 up, 90 right)
+//                    from now on
+//   aim ID           the local player aims at player ID from now on
+//   fire N           holds the attack key for N frames (1 when left out)
+//   say TEXT         the local player says TEXT (chat to everybody)
+//   console LINE     runs LINE as a console line
+//   dump PATH        writes the state dump (statedump) to PATH, whole or
+//                    not at all
+//   quit             ends the program as the console's quit does
+#pragma once
+
+#include <string>
+
+namespace fw {
+
+// Takes this frame's steps of the script; frame begin calls it.
+void testscriptframe();
+
+// The game state as text for comparing host and client: the map, the
+// program state, the round scores, then one line per player (by id), item
+// on the ground (by id), hostage (by id), dynamic object (by id) and entity
+// (in map order):
+//   map NAME
+//   state game G hosting H local ID
+//   round t TSCORE ct CTSCORE live ROUNDLIVE
+//   player ID team T look L score S deaths D money M health H armor A x X y Y name NAME
+//   item ID type T x X y Y ammoin A ammo B
+//   hostage ID health H look L follow F x X y Y
+//   object ID type T state S mode M team T player P x X y Y
+//   entity X Y type T state S
+// Positions are whole map pixels (items: tiles), rounded toward zero. An
+// object's state is what a client knows of it: its health percent and
+// upgrade progress (the host computes it from its hit points).
+std::string statedump();
+
+// No script loaded, as at program start.
+void resettestscript();
+
+} // namespace fw

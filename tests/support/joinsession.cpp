@@ -1,0 +1,160 @@
+#include "support/joinsession.h"
+
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fw::testing {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// How many words of a record line make its key.
+size_t keywords(const std::string& kind) {
+    if (kind == "entity") return 3;
+    if (kind == "player" || kind == "item" || kind == "object" || kind == "hostage") return 2;
+    return 1;
+}
+
+} // namespace
+
+Dump Dump::parse(const std::string& text) {
+    Dump d;
+    d.text = text;
+    for (const std::string& line : splitlines(text)) {
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        const size_t n = std::min(keywords(w[0]), w.size());
+        std::string key = w[0];
+        for (size_t i = 1; i < n; ++i) key.append(" ").append(w[i]);
+        auto& fields = d.lines[key];
+        d.keys.push_back(key);
+        for (size_t i = n; i + 1 < w.size(); i += 2) {
+            if (w[i] == "name") {
+                // The name is the rest of the line, blanks and all.
+                const size_t at = line.find(" name ");
+                fields["name"] = at == std::string::npos ? w[i + 1] : mid(line, int(at) + 7);
+                break;
+            }
+            fields[w[i]] = w[i + 1];
+        }
+    }
+    return d;
+}
+
+std::string Dump::field(const std::string& key, const std::string& name) const {
+    const auto l = lines.find(key);
+    if (l == lines.end()) return {};
+    const auto f = l->second.find(name);
+    return f == l->second.end() ? std::string() : f->second;
+}
+
+std::vector<std::string> Dump::keyswith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& k : keys)
+        if (k.rfind(prefix, 0) == 0) out.push_back(k);
+    return out;
+}
+
+std::string differences(const Dump& a, const Dump& b, const std::string& prefix,
+                        const std::vector<std::string>& fields) {
+    std::string out;
+    const auto compare = [&](const std::string& key) {
+        if (!b.has(key)) {
+            out.append(key).append(": only in the first\n");
+            return;
+        }
+        const auto& fa = a.lines.at(key);
+        const auto& fb = b.lines.at(key);
+        std::vector<std::string> names = fields;
+        if (names.empty()) {
+            for (const auto& [name, value] : fa) names.push_back(name);
+            for (const auto& [name, value] : fb)
+                if (!fa.count(name)) names.push_back(name);
+        }
+        for (const std::string& name : names) {
+            const std::string va = a.field(key, name), vb = b.field(key, name);
+            if (va != vb) out.append(key).append(": ").append(name).append(" ").append(va).append(" / ").append(vb).append("\n");
+        }
+    };
+    for (const std::string& key : a.keyswith(prefix)) compare(key);
+    for (const std::string& key : b.keyswith(prefix))
+        if (!a.has(key)) out.append(key).append(": only in the second\n");
+    return out;
+}
+
+void scriptfor(Program& p, const std::string& script) {
+    p.setenv("FW_TEST_SCRIPT", p.put("testscript.txt", script));
+}
+
+std::string dumpsteps(const std::string& tag) {
+    return "file go_" + tag + "\ndump " + tag + ".txt\n";
+}
+
+void goahead(Program& p, const std::string& tag) {
+    p.put("go_" + tag, "go");
+}
+
+Dump dumpnow(Program& p, const std::string& tag, int timeoutms) {
+    goahead(p, tag);
+    if (!p.waitfor("testscript: dump " + tag + ".txt", timeoutms)) {
+        ADD_FAILURE() << "no dump " << tag << "\n" << p.output();
+        return {};
+    }
+    // The dump is written whole by a rename: once the line shows it is there.
+    std::ifstream in(p.at(tag + ".txt"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Dump::parse(text.str());
+}
+
+std::vector<std::string> sessionsettings(const std::string& name) {
+    return {"debuglog 1", "logstamp 0", "mp_luamap 0", "name " + name};
+}
+
+bool starthost(Program& host, const std::string& map, int port, const std::vector<std::string>& settings,
+               const std::vector<std::string>& extraargs) {
+    std::vector<std::string> lines = sessionsettings("Host");
+    lines.insert(lines.end(), settings.begin(), settings.end());
+    host.autoexec(lines);
+    std::vector<std::string> args = {"-nointro", "-offline", "-map", map, "-port", itos(port)};
+    args.insert(args.end(), extraargs.begin(), extraargs.end());
+    if (!host.start(args)) return false;
+    return host.waitfor("----- Server started -----", 60000);
+}
+
+bool startclient(Program& client, const std::string& name, const std::string& address,
+                 const std::vector<std::string>& settings, int timeoutms) {
+    std::vector<std::string> lines = sessionsettings(name);
+    lines.insert(lines.end(), settings.begin(), settings.end());
+    client.autoexec(lines);
+    if (!client.start({"-nointro", "-offline", "-join", address})) return false;
+    if (timeoutms == 0) return true;
+    return client.waitfor("----- Server joined -----", timeoutms);
+}
+
+bool waitcount(Process& p, const std::string& text, int count, int timeoutms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutms);
+    for (;;) {
+        if (occurrences(p.output(), text) >= count) return true;
+        if (std::chrono::steady_clock::now() >= deadline || !p.running()) return occurrences(p.output(), text) >= count;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool sanitizerreport(const std::string& out) {
+    return instr(out, "Sanitizer") != 0 || instr(out, "runtime error:") != 0;
+}
+
+} // namespace fw::testing

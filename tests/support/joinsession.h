@@ -1,0 +1,74 @@
+// Real programs that host a game and join it on 127.0.0.1, driven by the
+// scripted-input test seam (FW_TEST_SCRIPT, src/app/testscript.h), and the
+// state dumps they write, parsed for comparing host and clients.
+//
+//   Program host, client;
+//   scriptfor(host, "ingame\n" + dumpsteps("joined"));
+//   ASSERT_TRUE(starthost(host, "cs_harbor", port));
+//   scriptfor(client, "ingame\n" + dumpsteps("joined"));
+//   ASSERT_TRUE(startclient(client, "Visitor", "127.0.0.1:" + itos(port)));
+//   Dump h = dumpnow(host, "joined"), c = dumpnow(client, "joined");
+#pragma once
+
+#include "support/program.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fw::testing {
+
+// A state dump: its lines by key, the key being the first word and, for
+// records, their id ("map", "state", "round", "player 2", "item 17",
+// "object 3", "hostage 1", "entity 12 30"), each with its named fields.
+struct Dump {
+    std::string text;
+    std::vector<std::string> keys; // in the dump's order
+    std::map<std::string, std::map<std::string, std::string>> lines;
+
+    static Dump parse(const std::string& text);
+    bool has(const std::string& key) const { return lines.count(key) != 0; }
+    // A field of a line; "" when the line or the field is missing.
+    std::string field(const std::string& key, const std::string& name) const;
+    // The keys that start with `prefix` ("player ", "item ", ...).
+    std::vector<std::string> keyswith(const std::string& prefix) const;
+};
+
+// Differences between the lines of `a` and `b` that start with `prefix`,
+// comparing the fields named (all of them when `fields` is empty), one line
+// of text each: "" when they agree.
+std::string differences(const Dump& a, const Dump& b, const std::string& prefix,
+                        const std::vector<std::string>& fields = {});
+
+// Gives the program a script for the scripted-input test seam.
+void scriptfor(Program& p, const std::string& script);
+
+// Script lines that wait for the test's go-ahead `tag` and then write the
+// dump `tag`.txt: the test gives the go-ahead with dumpnow.
+std::string dumpsteps(const std::string& tag);
+// Gives the go-ahead `tag` and returns the dump once written (an empty dump,
+// with the test failed, when it is not written in time).
+Dump dumpnow(Program& p, const std::string& tag, int timeoutms = 60000);
+// Gives the go-ahead `tag` for a script's "file go_"-tag wait.
+void goahead(Program& p, const std::string& tag);
+
+// Settings every program of a session starts with: the daily log without
+// time stamps, no map script, and the name.
+std::vector<std::string> sessionsettings(const std::string& name);
+
+// Starts a listen server on `port` with `map` and waits until it has
+// started. `settings` are console lines run at start-up after the session's.
+bool starthost(Program& host, const std::string& map, int port, const std::vector<std::string>& settings = {},
+               const std::vector<std::string>& extraargs = {});
+// Starts a client that joins `address` and waits until it is in the game
+// (timeoutms; 0 starts it without waiting).
+bool startclient(Program& client, const std::string& name, const std::string& address,
+                 const std::vector<std::string>& settings = {}, int timeoutms = 60000);
+
+// Waits until `text` shows `count` times in the program's output.
+bool waitcount(Process& p, const std::string& text, int count, int timeoutms);
+
+// A sanitizer report or a crash in a program's output.
+bool sanitizerreport(const std::string& out);
+
+} // namespace fw::testing
