@@ -21,6 +21,7 @@
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
+#include "gui/msgbox.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
 #include "net/join.h"
@@ -114,7 +115,61 @@ void listentryanswer(int result) {
     }
 }
 
-void loginanswer(int result) {
+// The server's list entry is gone.
+void removedfromlist() {
+    if (serverlisted == 1) conmsg(vorxgreen + "V.O.R.X.: Server removed from serverlist");
+    serverlisted = 0;
+    serverlistcountdown = 30;
+}
+
+// The list-entry answers as the menu reads them: 27 and 28 are passed over,
+// 29 takes only a removal, and any other id ends the packet, since its
+// length is not known.
+int menuentryanswer(int id) {
+    Tudp_p& p = *udppacket;
+    if (id == 27 || id == 28) {
+        if (p.avail() >= 1) p.rbyte();
+        return 0;
+    }
+    if (id == 29) {
+        if (p.avail() < 1) return replyshort;
+        if (p.rbyte() == 1) removedfromlist();
+        return 0;
+    }
+    if (debug == 1) conmsg(vorxgreen + "V.O.R.X.: Received unexpected masterserver message (" + itos(id) + ")");
+    return replyshort;
+}
+
+// The addresses the login-failure box points to.
+const char* const accountpage = "www.vorx.invalid/account";
+const char* const recoverpage = "www.vorx.invalid/recover";
+
+// An address shown as a link in a message box.
+std::string linkline(const char* address) {
+    std::string line(1, '\xBB');
+    line.append(address);
+    line.push_back('\xAB');
+    return line;
+}
+
+// The menu tells a failed login in a message box as well.
+void loginfailedbox(int result) {
+    const std::string title = "V.O.R.X. Login failed";
+    if (result == 0) {
+        msgbox(title,
+               {color_red + "V.O.R.X. Login failed!", color_red + "Wrong username or wrong password!", "",
+                "Please check your account data at", linkline(accountpage), "", "Lost your data? Recover it at",
+                linkline(recoverpage)},
+               "", langline(30));
+    } else if (result == -1) {
+        msgbox(title,
+               {color_red + "V.O.R.X. Login failed!", color_red + "Account has been permanently banned!", "",
+                "Check the account state at", linkline(accountpage)},
+               "", langline(30));
+    }
+}
+
+void loginanswer(int result, int menu) {
     if (result > 0) {
         if (vorxstate == 0)
             conmsg(colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as '" + vorx_user + "' (ID " + itos(result) +
@@ -132,14 +187,20 @@ void loginanswer(int result) {
         else if (result == -1)
             conmsg(color_red + "V.O.R.X.: Failed to login as '" + vorx_user +
                    "' (account is banned or inactive)");
+        if (menu == 1) loginfailedbox(result);
     }
     vorxstate = 2;
     vorxcountdown = 60;
 }
 
-// One reply of the master server: 0, recv_unknown for an id it does not
-// send, replyshort or replytaken to end the packet.
-int masterreply(int id) {
+} // namespace
+
+// The game and the menu read the same replies; they differ in the words of
+// the ping and state lines, in the menu's message box for a failed login,
+// and in the list-entry answers, which only a hosting program asks for: the
+// menu passes over 27 and 28 and takes only the removal of 29.
+int masterreply(int id, int menu) {
+    masterseen = 1;
     Tudp_p& p = *udppacket;
     switch (id) {
     case 10: { // the answer to our ping, carrying the clock it was sent at
@@ -147,12 +208,18 @@ int masterreply(int id) {
         const int32_t sent = p.rint();
         vorxcountdown = 60;
         const int32_t took = clocksub(clockms, sent);
-        if (took >= 0) conmsg(vorxgreen + "V.O.R.X.: Ping/State 'playing' (" + itos(took) + " ms)");
+        if (took >= 0) {
+            std::string line = vorxgreen;
+            line.append(menu == 1 ? "V.O.R.X.: Ping/State 'idle' (" : "V.O.R.X.: Ping/State 'playing' (");
+            line.append(itos(took));
+            line.append(" ms)");
+            conmsg(line);
+        }
         return 0;
     }
     case 11:
         if (p.avail() < 4) return replyshort;
-        loginanswer(p.rint());
+        loginanswer(p.rint(), menu);
         return 0;
     case 12: // logged out by the master server
         if (p.avail() < 1) return replyshort;
@@ -172,10 +239,9 @@ int masterreply(int id) {
     case 15: {
         if (p.avail() < 5) return replyshort;
         const int32_t user = p.rint();
-        // A name whose count runs past the bytes leaves the read position
-        // behind the count: the count is checked first.
-        if (p.avail() < 1 + static_cast<uint8_t>(p.d[static_cast<size_t>(p.readpos)])) return replyshort;
-        Tvorx_clientname::add(user, p.rsstr());
+        std::string name;
+        if (!readtext(1, name)) return replyshort;
+        Tvorx_clientname::add(user, name);
         return 0;
     }
     case 16: {
@@ -183,8 +249,12 @@ int masterreply(int id) {
         const int playing = p.rbyte();
         if (playing != 0 && p.avail() >= 6) p.rbytes(6);
         vorxcountdown = 60;
-        conmsg(vorxgreen +
-               (playing != 0 ? "V.O.R.X.: Ping/State 'playing'" : "V.O.R.X.: Ping/State 'not playing'"));
+        std::string line = vorxgreen;
+        if (playing != 0)
+            line.append("V.O.R.X.: Ping/State 'playing'");
+        else
+            line.append(menu == 1 ? "V.O.R.X.: Ping/State 'idle'" : "V.O.R.X.: Ping/State 'not playing'");
+        conmsg(line);
         return 0;
     }
     case 17:
@@ -196,6 +266,11 @@ int masterreply(int id) {
     case 20:
         vorxrecvlist();
         return replytaken;
+    default:
+        break;
+    }
+    if (menu == 1) return menuentryanswer(id);
+    switch (id) {
     case 27:
     case 28:
     case 30:
@@ -209,19 +284,18 @@ int masterreply(int id) {
     case 32: {
         if (p.avail() < 1) return replyshort;
         const int result = p.rbyte();
-        if (result == 1) {
-            if (serverlisted == 1) conmsg(vorxgreen + "V.O.R.X.: Server removed from serverlist");
-            serverlisted = 0;
-            serverlistcountdown = 30;
-        } else if (serverlisted == 1) {
+        if (result == 1)
+            removedfromlist();
+        else if (serverlisted == 1)
             conmsg(vorxgreen + "V.O.R.X.: Can't remove server from serverlist (Code " + itos(result) + ")");
-        }
         return 0;
     }
     default:
         return recv_unknown;
     }
 }
+
+namespace {
 
 bool frommaster(const Tudp_con& c) {
     return c.ip == vorxip && static_cast<int>(c.port) == vorxport;
@@ -237,8 +311,7 @@ void readpacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con
         const int id = packet->rbyte();
         int result;
         if (master) {
-            masterseen = 1;
-            result = masterreply(id);
+            result = masterreply(id, 0);
             if (result < 0) return;
         } else {
             result = netdispatch ? netdispatch(id) : recvmessage(id);

@@ -16,6 +16,14 @@ int initudp(int port);
 // optionally followed by ":" and a port.
 void setserveraddress(const std::string& address);
 
+// Reads one reply of the online network's master server from the packet
+// being read (its id byte already read), as the game (menu 0) or the menu
+// (menu 1) takes it; both set `masterseen`. 0 to go on with the packet,
+// below 0 to drop the rest of it (a reply cut short, one handed to the
+// online client's reader, or one whose length is unknown); recv_unknown
+// (game only) for an id the master server does not send.
+int masterreply(int id, int menu);
+
 // Test seam, not a feature: the game loop hands each message id to
 // `dispatch` instead of the handlers (null: the handlers).
 void test_netdispatch(std::function<int(int id)> dispatch);

@@ -1,12 +1,948 @@
 // The menu's network pump: the master server's and browsed servers'
 // replies, the few game messages valid in the menu and the client's side of
 // the join handshake.
+//
+// Like the game's loop it reads inside one pass of the connection layer
+// (udpcon.h), so that a free or a socket move asked for by a handler waits
+// until the packets are read. A message that cannot be read to its end (cut
+// short, of an unknown id or kind, or from an unexpected sender) ends its
+// packet: nothing behind it can be told apart from its fields.
+//
+// Message 252 (join) after its id byte, from the server: byte step, then
+//   0   nothing: the server is ready for the join attempt;
+//   2   byte code; with 0 byte player id and sstr map name, with 4 sstr ban
+//       reason;
+//   4   byte map decision;
+//   6   byte code; with 0 the settings record;
+//   7   byte kind and byte count and that many records of the kind, or kind
+//       200 and sstr "ACK";
+//   50  a file transfer (transfer.cpp).
+// The client sends step 1 (the join attempt), 3 (its map's checksum and
+// download setting) and 5 (the map it loaded).
+//
+// The join data builds the game the client is about to enter, so each
+// record is checked before it is used: an id out of range or in use, a type
+// without a row, a team or look that does not exist, a float that is no
+// number or a path outside the program's folders abandons the join, as does
+// data that ends without the player the server gave us.
+#include "base/color.h"
+#include "base/framestate.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "core/settingstable.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/itemtable.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "game/tween.h"
+#include "gui/menu.h"
+#include "gui/window.h"
+#include "hud/hud.h"
+#include "net/connect.h"
+#include "net/lan.h"
 #include "net/netloop.h"
+#include "net/netstate.h"
+#include "net/network.h"
+#include "net/recv.h"
+#include "net/recvcheck.h"
+#include "net/server.h"
+#include "net/transfer.h"
+#include "net/udpcon.h"
+#include "online/joinmenu.h"
+#include "online/serverlist.h"
+#include "online/vorx.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/sys.h"
+#include "rules/round.h"
+#include "world/freemap.h"
+#include "world/map.h"
+#include "world/mapfile.h"
+#include "world/triggers.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace fw {
 
-// Stand-in: receives the menu's datagrams (server list answers, join
-// replies) and hands them to their handlers (src/net/netmenu.cpp).
-void netmenu(int) {}
+namespace {
+
+// Seconds a connection may stay silent in the menu.
+constexpr int idlelimit = 10;
+constexpr int joinmsg = 252;
+constexpr int thisbuild = 120;
+constexpr std::string_view thisversion = "b 0.1.2.0";
+// The longest name a join attempt carries.
+constexpr int maxjoinname = 25;
+// Kinds of the join data after the last record kind.
+constexpr int lastkind = 8;
+constexpr int finalkind = 200;
+
+// What a message handler tells the packet loop.
+constexpr int goon = 0;
+constexpr int droprest = 1;
+
+Tudp_p& in() {
+    return *udppacket;
+}
+
+std::string address(const Tudp_con& c) {
+    return TNetwork::StringIP(c.ip) + ":" + itos(c.port);
+}
+
+bool isserver(const Tudp_con& c) {
+    return c.ip == serverip && static_cast<int>(c.port) == serverport;
+}
+
+bool ismaster(const Tudp_con& c) {
+    return c.ip == vorxip && static_cast<int>(c.port) == vorxport;
+}
+
+// A message to the sender of the packet being read, appended reliably to
+// its connection's current packet.
+udppacketptr answer() {
+    return udppacketcon->Createpacket(1, 0);
+}
+
+// ---- Browser replies -------------------------------------------------------
+
+// Every other entry of the same address in the four lists takes the
+// entry's values, and the shown list is rebuilt.
+void spreadentry(const Tsv& sv) {
+    for (auto& list : serverlist.lists)
+        for (const Tsvref& other : list)
+            if (other && other.get() != &sv && other->ip == sv.ip && other->port == sv.port) Tsv::copy(sv, *other);
+    serverlist.update();
+}
+
+int selectedtabstate() {
+    const int tab = std::clamp(serverlist.tab, 0, 3);
+    return serverlist.state[static_cast<size_t>(tab)];
+}
+
+// 250: int the stamp of our request.
+int browserping(const Tudp_con& from) {
+    if (!needs(4)) return droprest;
+    const int32_t stamp = in().rint();
+    const Tsvref sv = serverlist.getserver(from.ip, from.port);
+    if (!sv || selectedtabstate() == 2) return goon;
+    sv->pings[1] = sv->pings[0];
+    sv->pings[0] = clocksub(clockms, stamp);
+    int64_t sum = 0;
+    int samples = 0;
+    for (int s : sv->pings)
+        if (s != 0) {
+            sum += s;
+            ++samples;
+        }
+    sv->ping = samples == 0 ? 0 : static_cast<int>(sum / samples);
+    sv->pingblend = 255;
+    if (sv->ping < 0) sv->ping = 0;
+    sv->gotping = 1;
+    spreadentry(*sv);
+    return goon;
+}
+
+// The fields of a server's information answer (kinds 1 and 2) after the
+// kind byte; false when they are cut short.
+bool readinfo(Tsv& sv, int tabstate) {
+    if (!needs(5)) return false;
+    const int flags = in().rbyte();
+    std::string text;
+    if (!readtext(1, text)) return false;
+    sv.pw = (flags & 1) != 0 ? 1 : 0;
+    sv.user = (flags & 2) != 0 ? 1 : 0;
+    sv.fog = (flags & 4) != 0 ? 1 : 0;
+    sv.ff = (flags & 8) != 0 ? 1 : 0;
+    sv.version = (flags & 16) != 0 ? 1 : 0;
+    sv.gmode = (flags & 32) != 0 ? 1 : 0;
+    sv.lua = (flags & 64) != 0 ? 1 : 0;
+    sv.name = text;
+    if (!needs(1)) return true;
+    if (!readtext(1, text)) return false;
+    sv.map = text;
+    if (needs(2)) {
+        sv.pl = in().rbyte();
+        sv.plmax = in().rbyte();
+    }
+    if (sv.gmode == 1 && needs(1)) sv.gmode = in().rbyte();
+    if (needs(1)) sv.bots = std::min(static_cast<int>(in().rbyte()), sv.plmax);
+    sv.inforeqstate = 1;
+    sv.active = tabstate == 2 ? 0 : 1;
+    if (sv.plmax > 32) {
+        sv.plmax = 32;
+        sv.active = 0;
+    }
+    sv.pl = std::min(sv.pl, sv.plmax);
+    sv.existingmap = !sv.map.empty() && islocalmap(sv.map) == 1 ? 1 : 0;
+    return true;
+}
+
+// 251 kinds 1 and 2: a browsed server, or a LAN server answering the search.
+int serverinfo(int kind, const Tudp_con& from) {
+    Tsvref sv;
+    if (kind == 1) {
+        sv = serverlist.getserver(from.ip, from.port);
+    } else if (lanpending() == 1) {
+        auto& lan = serverlist.lists[sl_lan];
+        const bool known = std::any_of(lan.begin(), lan.end(), [&](const Tsvref& e) {
+            return e && e->ip == from.ip && e->port == from.port;
+        });
+        if (known || static_cast<int>(lan.size()) < lanmaxservers) {
+            lanfound = 1;
+            sv = Tsv::add(from.ip, from.port, lan, 1);
+            sv->lan = 1;
+        }
+    }
+    // Read in any case, so that what follows the answer is read as it should.
+    Tsv scratch;
+    Tsv& target = sv ? *sv : scratch;
+    const int tabstate = serverlist.state[kind == 1 ? sl_online : sl_lan];
+    if (!readinfo(target, tabstate)) {
+        if (sv) spreadentry(*sv);
+        return droprest;
+    }
+    if (sv) spreadentry(*sv);
+    return goon;
+}
+
+// 251 kinds 4 and 5: the player list of the server in the information window.
+int infoplayers(int kind, const Tudp_con& from) {
+    if (!needs(1)) return droprest;
+    const int count = in().rbyte();
+    const bool shown = from.ip == infoip && static_cast<int>(from.port) == infoport;
+    if (shown) {
+        infolist.clear();
+        if (count == 0) infolist.emplace_back("Server is empty!");
+    }
+    for (int i = 0; i < count; ++i) {
+        std::string playername;
+        if (kind == 4) {
+            if (!readtext(1, playername)) return droprest;
+            if (shown) infolist.push_back(playername);
+            continue;
+        }
+        if (!needs(11)) return droprest;
+        const int id = in().rbyte();
+        if (!readtext(1, playername) || !needs(9)) return droprest;
+        const int team = in().rbyte();
+        const int32_t score = in().rint();
+        const int32_t deaths = in().rint();
+        if (!shown) continue;
+        std::string line;
+        if (team == 1)
+            line = colorprefix(255, 25, 0);
+        else if (team == 2 || team == 3)
+            line = colorprefix(50, 150, 255);
+        line.append("#");
+        line.append(itos(id));
+        line.append(" ");
+        line.append(playername);
+        line.append(" (S: ");
+        line.append(itos(score));
+        line.append(" | D: ");
+        line.append(itos(deaths));
+        line.append(")");
+        infolist.push_back(line);
+    }
+    return goon;
+}
+
+int browserinfo(const Tudp_con& from) {
+    if (!needs(1)) return droprest;
+    const int kind = in().rbyte();
+    switch (kind) {
+    case 1:
+    case 2:
+        return serverinfo(kind, from);
+    case 3:
+        return goon;
+    case 4:
+    case 5:
+        return infoplayers(kind, from);
+    default:
+        return droprest;
+    }
+}
+
+// ---- The join --------------------------------------------------------------
+
+// Back to the join window with the error page of broken join data.
+void abandonjoin() {
+    joinmenu.joinstep = 0;
+    freemap();
+    gamestate = gs_menu;
+    Tgui_win::closeall();
+    openjoinwindow();
+    joinmenu.errorprompt(201);
+}
+
+// A map name the server may give: a file name of the maps folder, without
+// a folder of its own.
+bool plainmapname(const std::string& map) {
+    if (map.empty() || map.find_first_of("/\\:") != std::string::npos) return false;
+    std::string path;
+    return paths::checkedjoin("maps", map + ".map", path);
+}
+
+// Step 0: the server is ready; the join attempt goes out.
+int joinready() {
+    if (joinmenu.menu != 0) {
+        conmsg(color_red + "ERROR: the server's join answer came while the join dialog was not connecting");
+        return goon;
+    }
+    if (static_cast<int>(name.size()) > maxjoinname) name = left(name, maxjoinname);
+    const udppacketptr p = answer();
+    p->wbyte(joinmsg);
+    p->wbyte(1);
+    p->wsstr(name);
+    p->wsstr(scramble(joinpassword, scramblekey_joinpassword, 0));
+    p->wsstr(scramble(thisversion, scramblekey_version, 0));
+    p->wshort(thisbuild);
+    p->wint(vorxuserid);
+    p->wsstr(spraylogo);
+    p->wbyte(joinmode);
+    return goon;
+}
+
+// The checksum text of the map the server named, as this program has it.
+std::string localmaphash(const std::string& map) {
+    const std::string path = joinmode == 1 ? std::string("maps/temp.map") : "maps/" + map + ".map";
+    if (files::filetype(path) != files::isfile) return "";
+    return filechecksum(path);
+}
+
+// Step 2: the answer to the join attempt.
+int joinanswer(const Tudp_con& from) {
+    if (!needs(1)) {
+        conmsg(color_orange + "NET: received incomplete join attempt (" + address(from) + ")");
+        return droprest;
+    }
+    const int code = in().rbyte();
+    int id = 0;
+    std::string map;
+    std::string reason;
+    if (code == 0) {
+        if (!needs(1)) {
+            conmsg(color_orange + "NET: received incomplete join attempt (" + address(from) + ")");
+            return droprest;
+        }
+        id = in().rbyte();
+        if (!readtext(1, map)) {
+            conmsg(color_orange + "NET: received incomplete join attempt (" + address(from) + ")");
+            return droprest;
+        }
+    } else if (code == 4 && needs(1) && !readtext(1, reason)) {
+        return droprest;
+    }
+    const int page = joinmenu.menu;
+    if (page != 0 && page != 4 && page != 10) return goon;
+    joinmenu.error = code;
+    switch (code) {
+    case 0: {
+        if (id < 1 || id > 32 || !plainmapname(map)) {
+            abandonjoin();
+            return goon;
+        }
+        freemap();
+        joinmenu.reset();
+        joinmenu.error = code;
+        joinmenu.joinid = id;
+        joinmenu.mapname = map;
+        joinmenu.menu = 3;
+        joinmenu.title = langline(170);
+        maphash = localmaphash(map);
+        const udppacketptr p = answer();
+        p->wbyte(joinmsg);
+        p->wbyte(3);
+        p->wsstr(maphash);
+        p->wbyte(download);
+        return goon;
+    }
+    case 1:
+        joinmenu.pwprompt();
+        return goon;
+    case 6:
+        joinmenu.uservalidation();
+        return goon;
+    case 8:
+        joinmenu.menu = 5;
+        joinmenu.retrytimer.reset(5000);
+        return goon;
+    default:
+        joinmenu.errorprompt(code);
+        if (code == 4) joinmenu.banreason = reason;
+        return goon;
+    }
+}
+
+// Step 4: the server's decision on our map.
+int mapdecision() {
+    if (!needs(1)) return goon;
+    const int code = in().rbyte();
+    if (joinmenu.menu != 3) return goon;
+    joinmenu.error = code;
+    if (code == 13) {
+        joinmenu.mapdownload();
+        return goon;
+    }
+    if (code != 0) {
+        joinmenu.errorprompt(code);
+        return goon;
+    }
+    freemap();
+    lastjoinedmap = joinmenu.mapname;
+    const int loaded = loadmap(joinmode == 1 ? std::string("temp") : joinmenu.mapname);
+    const udppacketptr p = answer();
+    p->wbyte(joinmsg);
+    p->wbyte(5);
+    if (loaded == 1) {
+        buildminimap();
+        p->wsstr(joinmenu.mapname);
+    } else {
+        p->wsstr("");
+        joinmenu.errorprompt(20);
+    }
+    return goon;
+}
+
+// A received server setting of a notice channel that its table row allows.
+bool channelvalue(int channel, int value) {
+    return serversettingvalid(channel, value, "") == 1;
+}
+
+bool playerlimit(int value) {
+    const Tsetting* s = findsetting("sv_maxplayers");
+    return s != nullptr && value >= s->lo && value <= s->hi;
+}
+
+// The settings record after the code 0 of step 6: true when every group
+// was there, in range, and closed by "ACK". Once a group is cut short the
+// bytes after it are no fields: the later groups count as missing too.
+bool readsettings() {
+    bool good = true;
+    bool intact = true;
+    const auto failed = [&good] {
+        conmsg(color_red + "ERROR: failed to load server settings");
+        good = false;
+    };
+    const auto group = [&](int bytes) {
+        if (intact && needs(bytes)) return true;
+        intact = false;
+        failed();
+        return false;
+    };
+    std::string map, server;
+    if (intact && readtext(1, map) && readtext(1, server) && needs(13)) {
+        const int t = in().rshort(), ct = in().rshort();
+        const int roundtime = in().rbyte(), freezetime = in().rbyte(), c4 = in().rbyte();
+        const int32_t phase = in().rint();
+        const int live = in().rbyte();
+        const int bombseconds = in().rbyte();
+        if (channelvalue(4, roundtime) && channelvalue(5, freezetime) && channelvalue(6, c4)) {
+            joinmenu.mapname = map;
+            servername = server;
+            tscore = t;
+            ctscore = ct;
+            mp_roundtime[1] = roundtime;
+            mp_freezetime[1] = freezetime;
+            mp_c4timer[1] = c4;
+            phasetimer.time = static_cast<int32_t>(static_cast<uint32_t>(clockms) - static_cast<uint32_t>(phase));
+            roundlive = live;
+            if (bombseconds == 0) {
+                bombtimer.time = 0;
+                bombstate = bomb_none;
+            } else {
+                bombtimer.time =
+                    static_cast<int32_t>(static_cast<uint32_t>(clockms) - static_cast<uint32_t>(bombseconds * 1000));
+                bombstate = bomb_planted;
+            }
+        } else {
+            failed();
+        }
+    } else {
+        intact = false;
+        failed();
+    }
+    if (group(6)) {
+        const int maxplayers = in().rbyte(), fow = in().rbyte(), specmode = in().rbyte();
+        const int gamemode = in().rbyte(), respawndelay = in().rbyte(), infammo = in().rbyte();
+        if (playerlimit(maxplayers) && channelvalue(2, fow) && channelvalue(3, specmode) &&
+            channelvalue(7, gamemode) && channelvalue(8, respawndelay) && channelvalue(9, infammo)) {
+            sv_maxplayers[1] = maxplayers;
+            sv_fow[1] = static_cast<uint8_t>(fow);
+            sv_specmode[1] = static_cast<uint8_t>(specmode);
+            sv_gamemode[1] = static_cast<uint8_t>(gamemode);
+            mp_respawndelay[1] = respawndelay;
+            mp_infammo[1] = static_cast<uint8_t>(infammo);
+        } else {
+            failed();
+        }
+    }
+    if (group(3)) {
+        const int radar = in().rbyte();
+        std::string supply, buymenu;
+        if (!readtext(1, supply) || !readtext(1, buymenu)) {
+            intact = false;
+            failed();
+        } else if (channelvalue(10, radar)) {
+            mp_radar[1] = static_cast<uint8_t>(radar);
+            // One character per item type, at most nine of them.
+            mp_supply_items[1] = left(supply, 9);
+            mp_buymenu[1] = buymenu;
+        } else {
+            failed();
+        }
+    }
+    if (group(2)) {
+        mp_hud[1] = in().rbyte();
+        mp_flashlight[1] = in().rbyte();
+    }
+    std::string mark;
+    if (!intact || !needs(4) || !readtext(1, mark) || mark != "ACK") {
+        conmsg(color_red + "ERROR: failed to load server settings (ACK failure)");
+        good = false;
+    }
+    return good;
+}
+
+// Step 6: the server settings, or the refusal of the map we loaded.
+int settingsanswer() {
+    if (!needs(1)) return goon;
+    if (joinmenu.joinstep != 0) {
+        conmsg(color_red + "ERROR: unexpected joindata (step 0 expected)");
+        joinmenu.errorprompt(201);
+        return droprest;
+    }
+    const int code = in().rbyte();
+    joinmenu.error = code;
+    if (code != 0) {
+        joinmenu.errorprompt(code);
+        return goon;
+    }
+    if (!maperror.empty() || mapname.empty()) {
+        joinmenu.errorprompt(20);
+        return droprest;
+    }
+    hosting = 0;
+    gamestate = gs_game;
+    if (debug != 0) conmsg("receiving server data (" + itos(in().avail()) + " b)");
+    const bool good = readsettings();
+    gamestate = gs_menu;
+    if (!good) {
+        abandonjoin();
+        return droprest;
+    }
+    joinmenu.joinstep = 1;
+    vorxcountdown = 0;
+    Tpl::freeall();
+    return goon;
+}
+
+// ---- Join data records -----------------------------------------------------
+
+bool teamvalue(int team) {
+    return team >= 0 && team <= 3;
+}
+
+// A player's look: 0 to 3 within a team, 5 the menu step of a spectator.
+bool lookvalue(int look) {
+    return look >= 0 && look <= 5;
+}
+
+// A whole-degree rotation that arrived as 16 bits.
+float wirerotation(int value) {
+    return static_cast<float>(value > 32767 ? value - 65536 : value);
+}
+
+bool playerrecord() {
+    if (!needs(25)) return false;
+    const int id = in().rbyte();
+    std::string wirename, wirelogo;
+    if (!readtext(1, wirename) || !readtext(1, wirelogo) || !needs(22)) return false;
+    const int team = in().rbyte();
+    const int specstate = in().rbyte();
+    const int look = in().rbyte();
+    const int score = in().rshort() - 1000;
+    const int deaths = in().rshort();
+    const int32_t x = in().rint();
+    const int32_t y = in().rint();
+    const int rot = in().rshort();
+    const int health = in().rbyte();
+    const int armor = in().rbyte();
+    const int special = in().rbyte();
+    const int weapon = in().rbyte();
+    const int mode = in().rbyte();
+    if (!teamvalue(team) || !lookvalue(look) || (weapon != 0 && !itemknown(weapon))) return false;
+    const std::string shown = Tpl::getname(scramble(wirename, scramblekey_playername, 1));
+    if (shown.empty()) return false;
+    Tpl* p = Tpl::add(0, id);
+    if (p == nullptr) return false;
+    p->name = shown;
+    p->team = team;
+    p->specstate = specstate;
+    p->look = look;
+    p->score = score;
+    p->deaths = deaths;
+    p->x = static_cast<float>(x);
+    p->y = static_cast<float>(y);
+    p->rot = wirerotation(rot);
+    p->health = health;
+    p->armor = armor;
+    p->setspecialbyte(special);
+    if (weapon > 0 && p->setweapon(weapon, 1) == 1 && p->weapon != nullptr) p->weapon->mode = mode;
+    p->setspray(scramble(wirelogo, scramblekey_sprayname, 1), 0, sprayfrom::peer);
+    return true;
+}
+
+bool hostagerecord() {
+    if (!needs(8)) return false;
+    const int id = in().rbyte();
+    const int health = in().rbyte();
+    const int look = in().rbyte();
+    const int follow = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    Thostage* h = Thostage::add(0, id);
+    if (h == nullptr) return false;
+    h->health = health;
+    h->look = look;
+    h->follow = follow;
+    h->x = static_cast<float>(x);
+    h->y = static_cast<float>(y);
+    h->tx = x / 32;
+    h->ty = y / 32;
+    h->rot = static_cast<float>(sys::rand(1, 360));
+    return true;
+}
+
+bool itemrecord() {
+    if (!needs(11)) return false;
+    const int id = in().rshort();
+    const int type = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    const int ammoin = in().rshort();
+    const int ammo = in().rshort();
+    if (!itemknown(type) || inmap(x, y) != 1) return false;
+    Titem* item = Titem::add(id, type, x, y);
+    if (item == nullptr) return false;
+    item->ammoin = ammoin;
+    item->ammo = ammo;
+    item->rot = static_cast<float>(sys::rand(1, 360));
+    return true;
+}
+
+bool entityrecord() {
+    if (!needs(5)) return false;
+    const int x = in().rshort();
+    const int y = in().rshort();
+    const int event = in().rbyte();
+    Tee::run(x, y, event, 1, 1, 0, 0);
+    return true;
+}
+
+bool objectrecord() {
+    if (!needs(15)) return false;
+    const int id = in().rshort();
+    const int type = in().rbyte();
+    const int health = in().rbyte();
+    const int mode = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    const int player = in().rbyte();
+    const int team = in().rbyte();
+    const float rot = in().rfloat();
+    if (id == 0 || Tdo::get(id) != nullptr || dotype(type).name_en.empty() || !teamvalue(team) || !finitefloat(rot))
+        return false;
+    Tdo* o = Tdo::add(id, type, static_cast<float>(x), static_cast<float>(y));
+    if (o == nullptr) return false;
+    o->health = health;
+    o->mode = mode;
+    o->player = player;
+    o->team = team;
+    o->rot = rot;
+    return true;
+}
+
+bool projectilerecord() {
+    if (!needs(7)) return false;
+    const int id = in().rbyte();
+    const int type = in().rbyte();
+    const int player = in().rbyte();
+    const int x = in().rshort();
+    const int y = in().rshort();
+    if (!itemknown(type)) return false;
+    if (type != 51 && type != 52)
+        Tpro::addground(id, type, player, static_cast<float>(x), static_cast<float>(y));
+    return true;
+}
+
+// An image path from the server: a file under the program's folder (a
+// closing load flag such as "<m>" is no part of the name) or one of the
+// names in angle brackets that stand for no file.
+bool imagepath(const std::string& path) {
+    if (!path.empty() && path[0] == '<') return true;
+    const std::string file = imageflagmode(path) >= 0 ? left(path, static_cast<int>(path.size()) - 3) : path;
+    std::string checked;
+    return paths::checkedjoin("", file, checked);
+}
+
+bool imagerecord() {
+    if (!needs(19)) return false;
+    const int id = in().rshort();
+    std::string path;
+    if (!readtext(1, path) || !needs(16)) return false;
+    const int r = in().rbyte(), g = in().rbyte(), b = in().rbyte();
+    const float alpha = in().rfloat();
+    const float sx = in().rfloat();
+    const float sy = in().rfloat();
+    const int blend = in().rbyte();
+    if (!finitefloat(alpha) || !finitefloat(sx) || !finitefloat(sy) || !imagepath(path)) return false;
+    Tdo* o = Tdo::get(id);
+    if (o == nullptr) return true;
+    o->path = path;
+    o->color = {r, g, b};
+    o->alpha = alpha;
+    o->scalex = sx;
+    o->scaley = sy;
+    o->blendmode = blend;
+    o->iniimage();
+    return true;
+}
+
+bool tweenrecord() {
+    return needs(9) && Ttween::receive(in()) == 0;
+}
+
+struct datakind {
+    const char* what;   // for the debug line
+    const char* error;  // the line of a record that cannot be used
+    bool (*record)();
+};
+
+const datakind& kindof(int kind) {
+    static const datakind kinds[lastkind] = {
+        {"player", "ERROR: failed to load player data", playerrecord},
+        {"hostage", "ERROR: failed to load hostage data", hostagerecord},
+        {"item", "ERROR: failed to load item data", itemrecord},
+        {"entity", "ERROR: failed to load entity states", entityrecord},
+        {"dynamic object", "ERROR: failed to load dynamic object data", objectrecord},
+        {"projectile", "ERROR: failed to load projectile data", projectilerecord},
+        {"dynamic object image", "ERROR: failed to load dynamic object image data", imagerecord},
+        {"tween", "ERROR: failed to load tween data", tweenrecord},
+    };
+    return kinds[kind - 1];
+}
+
+// Kind 200: the end of the join data, and the game begins.
+int finalmark() {
+    if (debug != 0) conmsg("receiving final ACK (" + itos(in().avail()) + " b)");
+    std::string mark;
+    if (!needs(4) || !readtext(1, mark) || mark != "ACK") {
+        conmsg(color_red + "ERROR: failed to load server settings (final ACK failure)");
+        abandonjoin();
+        return droprest;
+    }
+    // The game needs the player the server gave us.
+    if (Tpl::get(joinmenu.joinid) == nullptr) {
+        conmsg(color_red + "ERROR: failed to load player data");
+        abandonjoin();
+        return droprest;
+    }
+    if (debug != 0) conmsg("switching to ingame mode...");
+    serverjoined();
+    return goon;
+}
+
+// The records of one packet of join data.
+int datarecords(int kind, int count) {
+    const datakind& k = kindof(kind);
+    if (debug != 0) {
+        if (kind == 4)
+            conmsg("receiving entity states (" + itos(in().avail()) + " b, " + itos(count) + ")");
+        else
+            conmsg(std::string("receiving ") + k.what + " data (" + itos(in().avail()) + " b, " + itos(count) +
+                   ")");
+    }
+    gamestate = gs_game;
+    for (int i = 0; i < count; ++i) {
+        if (!k.record()) {
+            gamestate = gs_menu;
+            conmsg(color_red + k.error);
+            abandonjoin();
+            return droprest;
+        }
+    }
+    gamestate = gs_menu;
+    if (count != 0) return goon;
+    // The end marker of the kind.
+    if (kind == 1) {
+        localplayer = Tpl::get(joinmenu.joinid);
+        if (localplayer != nullptr) localplayer->setspray(spraylogo, spraycolor);
+    }
+    joinmenu.joinstep = kind == lastkind ? finalkind : kind + 1;
+    return goon;
+}
+
+// Step 7: the join data.
+int joindata() {
+    if (!needs(2)) return goon;
+    const int kind = in().rbyte();
+    if (kind != joinmenu.joinstep) {
+        if (joinmenu.joinstep == 0)
+            conmsg(color_red + "ERROR: ignoring joindata " + itos(kind) +
+                   " (an error occured in previous data / data unexpected)");
+        else
+            conmsg(color_red + "ERROR: unexpected joindata " + itos(kind) + " (step " + itos(joinmenu.joinstep) +
+                   " expected)");
+        return droprest;
+    }
+    if (kind == finalkind) return finalmark();
+    if (kind < 1 || kind > lastkind) {
+        gamestate = gs_menu;
+        conmsg(color_red + "ERROR: unexpected joindata (unknown step " + itos(kind) + ")");
+        abandonjoin();
+        return droprest;
+    }
+    return datarecords(kind, in().rbyte());
+}
+
+int joinmessage(const Tudp_con& from) {
+    if (!needs(1)) return goon;
+    const int step = in().rbyte();
+    switch (step) {
+    case 0:
+        return joinready();
+    case 2:
+        return joinanswer(from);
+    case 4:
+        return mapdecision();
+    case 6:
+        return settingsanswer();
+    case 7:
+        return joindata();
+    case 50:
+        transfermsg();
+        return goon;
+    default:
+        conmsg(color_orange + "R-URO: received unexpected join step (" + itos(step) + ", " + address(from) + ")");
+        return droprest;
+    }
+}
+
+// ---- The loop --------------------------------------------------------------
+
+// A handler of the game's receive loop: its failure ends the packet.
+int gamehandler(int result) {
+    return result > 0 ? droprest : goon;
+}
+
+int menumessage(int id, const Tudp_con& from) {
+    switch (id) {
+    case 7: // a NAT hole punch
+        if (needs(1) && in().rbyte() == 0 && debug != 0)
+            conmsg("received NAT hole punch from " + address(from));
+        return goon;
+    case 28:
+        return gamehandler(recvspray());
+    case 240:
+        return gamehandler(recvmsg());
+    case 242:
+        return gamehandler(recvpublicrcon());
+    case 243:
+        return gamehandler(recvnetcon());
+    case 249: { // the server's in-game ping, answered at once
+        if (!needs(4)) return droprest;
+        const int32_t stamp = in().rint();
+        if (isserver(from)) {
+            const udppacketptr p = udppacketcon->Createpacket(0, 1);
+            p->wbyte(249);
+            p->wint(stamp);
+            udppacketcon->sendnow(p);
+        }
+        return goon;
+    }
+    case 250:
+        return browserping(from);
+    case 251:
+        return browserinfo(from);
+    case joinmsg:
+        if (!isserver(from)) {
+            conmsg(color_orange + "R-URO: received join data from unexpected source (252, " + address(from) + ")");
+            return droprest;
+        }
+        return joinmessage(from);
+    default:
+        if (!isserver(from) && debug == 1)
+            conmsg(color_orange + "R-URO: received unexpected msg (" + itos(id) + ", " + address(from) + ")");
+        return droprest;
+    }
+}
+
+void readpacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con) {
+    const bool master = ismaster(*con);
+    const int size = packet->size();
+    while (packet->readpos < size && udppacket == packet) {
+        const int id = packet->rbyte();
+        if (master) {
+            if (masterreply(id, 1) < 0) return;
+            continue;
+        }
+        // The join completed in this packet: what follows is the game's.
+        if (gamestate != gs_menu) {
+            if (recvmessage(id) > 0) return;
+            continue;
+        }
+        if (menumessage(id, *con) != goon) return;
+    }
+}
+
+// Packets are taken while the program stays in the menu: once the join
+// completed, the game's loop reads the rest.
+void packetloop() {
+    while (gamestate == gs_menu) {
+        const udppacketptr packet = udpreceive();
+        if (!packet) break;
+        const std::shared_ptr<Tudp_con> con = udppacketcon;
+        if (con) readpacket(packet, con);
+        packet->release();
+    }
+    udppacket.reset();
+    udppacketcon.reset();
+}
+
+void idlefrees() {
+    std::vector<std::shared_ptr<Tudp_con>> due;
+    udpconlist.each([&](Tudp_con& c) {
+        if (c.timeout < INT_MAX) ++c.timeout;
+        if (c.timeout > idlelimit && !c.freeasked) due.push_back(udpconlist.share(&c));
+    });
+    for (const auto& c : due)
+        if (!c->freed) Tudp_con::Free(c.get());
+}
+
+} // namespace
+
+void netmenu(int mainpass) {
+    if (!udpstream) return;
+    udppassbegin();
+    udpupdate();
+    packetloop();
+    if (mainpass == 1 && secondtick) idlefrees();
+    if (mainpass == 1) vorxlogin();
+    udppassend();
+}
 
 } // namespace fw

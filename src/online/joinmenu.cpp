@@ -6,6 +6,8 @@
 namespace fw {
 
 Tgui_joinmen joinmenu;
+int joinmode;
+std::string lastjoinedmap;
 
 // Stand-in: also stops the dialog's prompts (src/online/joinmenu.cpp).
 void Tgui_joinmen::reset() {
@@ -48,6 +50,8 @@ void Tgui_joinmen::mapdownload() {
 void resetjoinmenu() {
     joinmenu.reset();
     joinmenu.retrytimer.time = 0;
+    joinmenu.title.clear();
+    clearvalues(joinmode, lastjoinedmap);
 }
 
 } // namespace fw

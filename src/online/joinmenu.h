@@ -27,6 +27,7 @@ struct Tgui_joinmen {
     std::string dlfile, dlprog;
     float dlperc = 0;
     Ttimer retrytimer; // the waiting page connects once the clock passes it
+    std::string title; // the caption of the join window
 
     // Back to the connecting page with no error, no join id and no download.
     void reset();
@@ -40,7 +41,14 @@ struct Tgui_joinmen {
 
 extern Tgui_joinmen joinmenu;
 
-// The dialog as at program start.
+// How the next join treats a map that differs from the server's, as the
+// dialog's choice after "map differs" set it: 0 refuse, 1 load a temporary
+// copy ("maps/temp.map"), 2 overwrite the map.
+extern int joinmode;
+// The map of the last join that loaded one.
+extern std::string lastjoinedmap;
+
+// The dialog, the join mode and the last map as at program start.
 void resetjoinmenu();
 
 } // namespace fw

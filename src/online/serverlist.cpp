@@ -1,10 +1,40 @@
 #include "online/serverlist.h"
 
 #include "base/reset.h"
+#include "base/standins.h"
+#include "base/text.h"
+#include "platform/files.h"
 
 namespace fw {
 
 Tgui_sl serverlist;
+uint32_t infoip;
+int infoport;
+std::vector<std::string> infolist;
+std::vector<std::string> localmaps;
+
+Tsvref Tsv::add(uint32_t ip, int port, std::vector<Tsvref>& list, int append) {
+    for (const Tsvref& sv : list)
+        if (sv && sv->ip == ip && sv->port == port) return sv;
+    auto sv = std::make_shared<Tsv>();
+    sv->ip = ip;
+    sv->port = port;
+    if (append == 1)
+        list.push_back(sv);
+    else
+        list.insert(list.begin(), sv);
+    return sv;
+}
+
+void Tsv::copy(const Tsv& from, Tsv& to) {
+    const uint32_t ip = to.ip;
+    const int port = to.port;
+    const int lan = to.lan;
+    to = from;
+    to.ip = ip;
+    to.port = port;
+    to.lan = lan;
+}
 
 Tsvref Tgui_sl::getserver(uint32_t ip, int port) const {
     for (size_t l = 0; l < 3; ++l)
@@ -23,8 +53,41 @@ void Tgui_sl::addrecent(uint32_t ip, int port) {
     recent.push_back(sv);
 }
 
+// Stand-in: sorts and filters the selected tab's entries into the shown
+// list (src/online/serverlist.cpp).
+void Tgui_sl::update() {
+    notestandin("serverlist.update");
+}
+
+namespace {
+
+// File names match without regard to ASCII case only, as the file lookups do.
+std::string asciilower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+void listlocalmaps() {
+    localmaps.clear();
+    for (const std::string& file : files::listfolder("maps")) {
+        const int n = static_cast<int>(file.size());
+        if (n > 4 && asciilower(right(file, 4)) == ".map" && files::filetype("maps/" + file) == files::isfile)
+            localmaps.push_back(left(file, n - 4));
+    }
+}
+
+int islocalmap(const std::string& name) {
+    const std::string wanted = asciilower(name);
+    for (const std::string& m : localmaps)
+        if (asciilower(m) == wanted) return 1;
+    return 0;
+}
+
 void resetserverlist() {
-    clearvalues(serverlist);
+    clearvalues(serverlist, infoip, infoport, infolist, localmaps);
 }
 
 } // namespace fw

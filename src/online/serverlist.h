@@ -41,9 +41,19 @@ struct Tsv {
     int gotping = 0;   // 1 once a ping answer arrived, and with it the details
     int pingblend = 0; // brightens the ping bar after an answer
     int lan = 0;       // 1 for an entry the LAN search found
+
+    // The entry of that address in `list`, or a new one put at its end
+    // (append 1) or at its front (append 0).
+    static std::shared_ptr<Tsv> add(uint32_t ip, int port, std::vector<std::shared_ptr<Tsv>>& list, int append);
+    // Copies what the server told about itself (everything but the address
+    // and the LAN mark) from one entry to another.
+    static void copy(const Tsv& from, Tsv& to);
 };
 
 using Tsvref = std::shared_ptr<Tsv>;
+
+// The browser's tabs, as `lists` and `state` index them.
+constexpr int sl_online = 0, sl_lan = 1, sl_favourites = 2, sl_recent = 3;
 
 // Stand-in: the server browser widget, which draws the shown list with its
 // sortable columns, asks every shown entry for its ping and details, and
@@ -53,6 +63,10 @@ using Tsvref = std::shared_ptr<Tsv>;
 struct Tgui_sl {
     // Online, LAN, favourites, recently joined.
     std::array<std::vector<Tsvref>, 4> lists;
+    // Per tab: 0 idle, 1 refreshing, 2 stopped by the user.
+    std::array<int, 4> state{};
+    // The tab shown.
+    int tab = 0;
 
     // The first entry with this address and port in the online, LAN and
     // favourites lists, in that order (the recently joined list is not
@@ -60,12 +74,29 @@ struct Tgui_sl {
     Tsvref getserver(uint32_t ip, int port) const;
     // Puts the server in the recently joined list unless it is there.
     void addrecent(uint32_t ip, int port);
+    // Stand-in: rebuilds the shown list from the selected tab's entries.
+    void update();
 };
+
+// The browser's information window: the server it shows and the lines of
+// its player list.
+extern uint32_t infoip;
+extern int infoport;
+extern std::vector<std::string> infolist;
+
+// The maps in the local maps folder, by name without ".map", as the browser
+// last listed them.
+extern std::vector<std::string> localmaps;
+// Lists the maps folder into `localmaps`.
+void listlocalmaps();
+// 1 when `name` is one of `localmaps` (file names match without regard to
+// ASCII case, as the map loader finds them), else 0.
+int islocalmap(const std::string& name);
 
 // The main menu's server browser.
 extern Tgui_sl serverlist;
 
-// Empty lists, as at program start.
+// Empty lists, no information window and no maps listed, as at program start.
 void resetserverlist();
 
 } // namespace fw
