@@ -8,11 +8,19 @@
 #include "core/binds.h"
 #include "core/command.h"
 #include "core/conlog.h"
+#include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/player.h"
+#include "net/lan.h"
+#include "net/netloop.h"
+#include "net/netstate.h"
+#include "net/network.h"
+#include "net/udpcon.h"
+#include "online/serverlist.h"
 #include "platform/files.h"
+#include "platform/sock.h"
 #include "platform/sys.h"
 #include "rules/chat.h"
 #include "rules/round.h"
@@ -53,6 +61,7 @@ struct Script {
     int aiming = 0; // 1 turn to `aimangle`, 2 aim at player `aimid`
     float aimangle = 0;
     int aimid = 0;
+    int lansearch = 0; // 1 while the LAN search runs as the browser's LAN tab runs it
 };
 Script script;
 
@@ -136,14 +145,28 @@ bool waitdone(const Step& s) {
     if (s.verb == "ingame") return gameframestate() && localplayer != nullptr;
     if (s.verb == "alive") return gameframestate() && localplayer != nullptr && localplayer->health > 0 && roundlive > 0;
     if (s.verb == "menu") return gamestate == gs_menu;
+    if (s.verb == "lanfound") return lanfound != 0;
     if (s.verb == "file") return files::filetype(s.rest) != files::nofile;
     return true;
 }
 
 bool iswait(const std::string& verb) {
     return verb == "frame" || verb == "clock" || verb == "wait" || verb == "ingame" || verb == "alive" ||
-           verb == "menu" ||
+           verb == "menu" || verb == "lanfound" ||
            verb == "file";
+}
+
+// Bot records as the host makes them, put on a side each, alternating; they
+// stand still.
+void addbots(int n) {
+    if (hosting != 1) return;
+    for (int i = 0; i < n; ++i) {
+        Tpl* p = Tpl::add(1);
+        if (p == nullptr) return;
+        p->bot = 1;
+        p->name = Tpl::getname("Bot");
+        changeteam(p->id, 1 + p->id % 2, 4, 0, 1, 0);
+    }
 }
 
 // Runs an action step; false when the script must stop for this frame (a
@@ -175,12 +198,36 @@ bool act(const Step& s) {
         parsecmd(s.rest);
     } else if (s.verb == "dump") {
         if (!files::writefile(s.rest, statedump())) say("cannot write '" + s.rest + "'");
+    } else if (s.verb == "lansearch") {
+        // The query goes to this address instead of the broadcast address;
+        // the socket opens as a join would open it.
+        const int colon = instr(s.rest, ":");
+        uint32_t ip = 0;
+        if (colon == 0 || !sock::parseip(left(s.rest, colon - 1), ip)) {
+            say("line " + itos(s.line) + ": no address");
+            return true;
+        }
+        test_lantarget(ip, toint(mid(s.rest, colon + 1)));
+        if (!udpstream) initudp(localport);
+        lanfound = 0;
+        lancountdown = 0;
+        script.lansearch = 1;
+    } else if (s.verb == "bots") {
+        addbots(toint(s.rest));
     } else if (s.verb == "quit") {
         cmd_quit();
     } else {
         say("line " + itos(s.line) + ": unknown step '" + s.verb + "'");
     }
     return true;
+}
+
+// The logo a player holds, as a number that differs between logos: 0 for none.
+uint32_t logohash(const std::string& bank) {
+    if (bank.empty()) return 0;
+    uint32_t h = 2166136261u;
+    for (const char c : bank) h = (h ^ uint8_t(c)) * 16777619u;
+    return h;
 }
 
 std::string num(float v) {
@@ -196,6 +243,7 @@ void testscriptframe() {
     ++script.frame;
     applyholds();
     applyaim();
+    if (script.lansearch == 1) lanbroadcast();
     while (script.holdframes <= 0 && script.next < script.steps.size()) {
         const Step& s = script.steps[script.next];
         if (iswait(s.verb)) {
@@ -232,7 +280,7 @@ std::string statedump() {
         l.append(" score ").append(itos(p.score)).append(" deaths ").append(itos(p.deaths));
         l.append(" money ").append(itos(p.money)).append(" health ").append(itos(p.health));
         l.append(" armor ").append(itos(p.armor)).append(" x ").append(num(p.x)).append(" y ").append(num(p.y));
-        l.append(" name ").append(p.name).append("\n");
+        l.append(" logo ").append(itos(logohash(p.spraybank))).append(" name ").append(p.name).append("\n");
         lines[p.id] = l;
     });
     for (const auto& [id, l] : lines) out += l;
@@ -268,6 +316,13 @@ std::string statedump() {
         lines[o.id] = l;
     });
     for (const auto& [id, l] : lines) out += l;
+
+    for (const Tsvref& sv : serverlist.lists[sl_lan]) {
+        if (!sv) continue;
+        out.append("lan ").append(TNetwork::StringIP(sv->ip)).append(":").append(itos(sv->port));
+        out.append(" map ").append(sv->map).append(" players ").append(itos(sv->pl));
+        out.append(" max ").append(itos(sv->plmax)).append(" name ").append(sv->name).append("\n");
+    }
 
     entlist.each([&](Te& e) {
         out.append("entity ").append(itos(e.x)).append(" ").append(itos(e.y));

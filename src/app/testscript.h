@@ -17,6 +17,7 @@
 //   alive            ... and its local player lives and can move (the
 //                    round is under way)
 //   menu             this program is in the menu
+//   lanfound         a server answered the LAN search
 //   file PATH        the file PATH exists (the test's go-ahead; relative to
 //                    the program's folder)
 // Actions:
@@ -31,6 +32,12 @@
 //   console LINE     runs LINE as a console line
 //   dump PATH        writes the state dump (statedump) to PATH, whole or
 //                    not at all
+//   lansearch IP:PORT
+//                    searches the local network as the server browser's
+//                    LAN tab does, every frame from now on, but asks only
+//                    IP:PORT (never the broadcast address: test_lantarget)
+//   bots N           a host adds N bot records, alternately on each side;
+//                    they stand still
 //   quit             ends the program as the console's quit does
 #pragma once
 
@@ -43,17 +50,19 @@ void testscriptframe();
 
 // The game state as text for comparing host and client: the map, the
 // program state, the round scores, then one line per player (by id), item
-// on the ground (by id), hostage (by id), dynamic object (by id) and entity
-// (in map order):
+// on the ground (by id), hostage (by id), dynamic object (by id), server of
+// the browser's LAN tab and entity (in map order):
 //   map NAME
 //   state game G hosting H local ID
 //   round t TSCORE ct CTSCORE live ROUNDLIVE
-//   player ID team T look L score S deaths D money M health H armor A x X y Y name NAME
+//   player ID team T look L score S deaths D money M health H armor A x X y Y logo G name NAME
 //   item ID type T x X y Y ammoin A ammo B
 //   hostage ID health H look L follow F x X y Y
 //   object ID type T state S mode M team T player P x X y Y
+//   lan IP:PORT map MAP players P max M name NAME
 //   entity X Y type T state S
-// Positions are whole map pixels (items: tiles), rounded toward zero. An
+// Positions are whole map pixels (items: tiles), rounded toward zero; a
+// logo is a hash of the player's spray logo bank (0: none). An
 // object's state is what a client knows of it: its health percent and
 // upgrade progress (the host computes it from its hit points).
 std::string statedump();

@@ -1,10 +1,14 @@
 #include "support/joinsession.h"
 
+#include "app/reset.h"
 #include "base/text.h"
+#include "gen/maps.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -23,7 +27,7 @@ std::vector<std::string> words(const std::string& line) {
 // How many words of a record line make its key.
 size_t keywords(const std::string& kind) {
     if (kind == "entity") return 3;
-    if (kind == "player" || kind == "item" || kind == "object" || kind == "hostage") return 2;
+    if (kind == "player" || kind == "item" || kind == "object" || kind == "hostage" || kind == "lan") return 2;
     return 1;
 }
 
@@ -142,6 +146,50 @@ bool startclient(Program& client, const std::string& name, const std::string& ad
     if (!client.start({"-nointro", "-offline", "-join", address})) return false;
     if (timeoutms == 0) return true;
     return client.waitfor("----- Server joined -----", timeoutms);
+}
+
+bool putmap(const std::string& name, const std::vector<Program*>& programs) {
+    TempDir dir;
+    std::string layout;
+    if (!files::readfile(std::string(FW_SOURCE_DIR) + "/tests/data/joinmaps/maps/" + name + ".txt", layout)) {
+        ADD_FAILURE() << "no layout " << name;
+        return false;
+    }
+    dir.put("content/maps/" + name + ".txt", layout);
+    std::string error;
+    const bool made = gen::genmaps(dir.at("content"), dir.at("run"), error);
+    resetprocess();
+    if (!made) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    for (const char* ext : {".map", ".txt"}) {
+        std::string bytes;
+        if (!files::readfile(dir.at("run/maps/" + name + ext), bytes)) {
+            ADD_FAILURE() << "no " << name << ext;
+            return false;
+        }
+        for (Program* p : programs) p->put("maps/" + name + ext, bytes);
+    }
+    return true;
+}
+
+int startproxy(Process& proxy, int target, const std::string& faults, const std::string& recording, int seed) {
+    std::filesystem::create_directories("recordings");
+    const std::string file = (std::filesystem::current_path() / "recordings" / (recording + ".bin")).string();
+    if (!proxy.start(FW_UDPPROXY, {"--target", itos(target), "--seed", itos(seed), "--up", faults, "--down", faults,
+                                   "--record", file},
+                     std::filesystem::current_path().string())) {
+        ADD_FAILURE() << "the proxy did not start";
+        return 0;
+    }
+    if (!proxy.waitfor("listening", 30000)) {
+        ADD_FAILURE() << "the proxy does not listen: " << proxy.output();
+        return 0;
+    }
+    const std::string out = proxy.output();
+    const int at = instr(out, "port ");
+    return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
 }
 
 bool waitcount(Process& p, const std::string& text, int count, int timeoutms) {

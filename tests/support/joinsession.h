@@ -20,7 +20,7 @@ namespace fw::testing {
 
 // A state dump: its lines by key, the key being the first word and, for
 // records, their id ("map", "state", "round", "player 2", "item 17",
-// "object 3", "hostage 1", "entity 12 30"), each with its named fields.
+// "object 3", "hostage 1", "lan 127.0.0.1:36963", "entity 12 30"), each with its named fields.
 struct Dump {
     std::string text;
     std::vector<std::string> keys; // in the dump's order
@@ -64,6 +64,21 @@ bool starthost(Program& host, const std::string& map, int port, const std::vecto
 // (timeoutms; 0 starts it without waiting).
 bool startclient(Program& client, const std::string& name, const std::string& address,
                  const std::vector<std::string>& settings = {}, int timeoutms = 60000);
+
+// Writes the map of a layout of tests/data/joinmaps/maps (the content
+// generator's layout language, written by the program's own map writer)
+// into maps/ of each program's folder; false with the test failed when it
+// cannot. Runs the generator in the test process and resets the process
+// after it.
+bool putmap(const std::string& name, const std::vector<Program*>& programs);
+
+// Starts the fault-injecting proxy (tests/support/tools/udpproxy) in front
+// of 127.0.0.1:`target` with the same faults both ways ("loss,duplicates,
+// reordered,delay,jitter"), recording what it forwards into recordings/ of
+// the build folder as `recording`.bin, where the fuzz targets' seeds are
+// taken from. Returns the proxy's port, 0 (the test failed) when it did
+// not start.
+int startproxy(Process& proxy, int target, const std::string& faults, const std::string& recording, int seed);
 
 // Waits until `text` shows `count` times in the program's output.
 bool waitcount(Process& p, const std::string& text, int count, int timeoutms);
