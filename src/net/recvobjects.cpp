@@ -77,13 +77,6 @@ std::shared_ptr<Tudp_p> packet() {
     return udppacket;
 }
 
-// The bytes a short string at the read position takes: its count byte and
-// the characters the count promises (1 when not even the count is there).
-int sstrbytes(const Tudp_p& p) {
-    if (p.avail() < 1) return 1;
-    return 1 + uint8_t(p.d[size_t(p.readpos)]);
-}
-
 // A player id as the server writes it: 1 to 32. The player need not be
 // listed here (he may have left while the message travelled).
 bool playerid(int id) {
@@ -358,8 +351,8 @@ int recvvote() {
         Tpl* s = nullptr;
         if (const int r = request(43, 2, 15, 5000, s); r != recv_ok || s == nullptr) return r;
         const int kind = p.rbyte();
-        if (!needs(sstrbytes(p))) return recv_incomplete;
-        const std::string text = p.rsstr();
+        std::string text;
+        if (!readtext(1, text)) return recv_incomplete;
         // A client votes to kick (1) or for a map (2).
         if (kind != 1 && kind != 2) return recv_content;
         vote(s->id, kind, text, 0);
@@ -367,8 +360,8 @@ int recvvote() {
     }
     if (const int r = fromserverwith(2); r != recv_ok) return r;
     const int kind = p.rbyte();
-    if (!needs(sstrbytes(p))) return recv_incomplete;
-    const std::string text = p.rsstr();
+    std::string text;
+    if (!readtext(1, text)) return recv_incomplete;
     // The server answers with a refusal (0) or a kick or map state.
     if (kind != 0 && kind != 101 && kind != 102) return recv_content;
     vote(0, kind, text, 0);
@@ -405,10 +398,7 @@ int recvfx() {
         green = p.rbyte();
         blue = p.rbyte();
     }
-    if (kind >= 200) {
-        if (!needs(sstrbytes(p))) return recv_incomplete;
-        text = p.rsstr();
-    }
+    if (kind >= 200 && !readtext(1, text)) return recv_incomplete;
     fx(kind, a, b, c, d, red, green, blue, text);
     return recv_ok;
 }
@@ -470,8 +460,14 @@ int recvdynamicimage() {
     if (kind > 6) return recv_ok;
     static constexpr int fields[7] = {0, 5, 6, 3, 10, 14, 2};
     // A new image: its path, then 12 bytes.
-    const int need = kind == 0 ? (needs(1) ? sstrbytes(p) + 12 : 1) : fields[kind];
-    if (!needs(need)) return recv_incomplete;
+    if (kind == 0) {
+        const int fieldsat = p.readpos;
+        std::string path;
+        if (!readtext(1, path) || !needs(12)) return recv_incomplete;
+        p.readpos = fieldsat; // the fields are checked from their start
+    } else if (!needs(fields[kind])) {
+        return recv_incomplete;
+    }
     if (!imagefieldsok(p, kind)) return recv_content;
     p.readpos = at;
     return applydynamicimage(p) == 0 ? recv_ok : recv_incomplete;
