@@ -15,7 +15,6 @@
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/player.h"
-#include "gui/menu.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
 #include "net/connect.h"
@@ -26,7 +25,6 @@
 #include "net/rcon.h"
 #include "net/server.h"
 #include "net/udpcon.h"
-#include "online/vorx.h"
 #include "rules/buy.h"
 #include "rules/round.h"
 #include "script/lua.h"
@@ -154,13 +152,13 @@ void registerappcommands() {
 void cmd_quit() {
     // The peers learn that this player left before the process is gone:
     // the leave goes out at once rather than with the next frame, which never
-    // comes; then the program ends as the main menu's quit ends it.
+    // comes. Then the program ends at once: nothing is saved and nobody else
+    // is told (the main menu's quit is the one that logs out and keeps the
+    // server list).
     if (ingame()) {
         playerleave(localid(), hosting == 1 ? 4 : 0, 1, "");
         udpupdate();
     }
-    vorxlogout();
-    saveserverlist();
     std::exit(0);
 }
 

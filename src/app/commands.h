@@ -7,10 +7,9 @@ namespace fw {
 // Registers them over the console's own registrations of the same names.
 void registerappcommands();
 
-// Ends the program with status 0: in a game it first leaves the game, so that
-// the peers are told, then logs out of the online network and keeps the
-// server list, as the main menu's quit does. Signals and the window's close
-// button end the program through it too.
+// Ends the program with status 0 at once, saving nothing: in a game it first
+// leaves the game, so that the peers are told. Signals and the window's
+// close button end the program through it too.
 [[noreturn]] void cmd_quit();
 
 } // namespace fw

@@ -29,6 +29,7 @@
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/stats.h"
+#include "net/transfer.h"
 #include "net/udpcon.h"
 #include "online/http.h"
 #include "online/joinmenu.h"
@@ -102,6 +103,7 @@ void connect(int delay) {
     rconpwsent.clear();
     rconpwok = 0;
     Thttp::reset();
+    transferlist.clear();
 
     if (delay != 0) {
         joinmenu.menu = 5;

@@ -19,6 +19,7 @@
 #include "net/netstate.h"
 #include "net/sessionfixture.h"
 #include "net/stats.h"
+#include "net/transfer.h"
 #include "net/udpcon.h"
 #include "online/joinmenu.h"
 #include "online/serverlist.h"
@@ -63,8 +64,8 @@ void logo(const std::string& name, int w, int h) {
 }
 
 // Connecting remembers the server for a reconnect, forgets the remote
-// control login, opens the join dialog and prints where it goes, with the
-// online account when logged in.
+// control login and the files asked of the last server, opens the join
+// dialog and prints where it goes, with the online account when logged in.
 TEST_F(ServerSession, ConnectPreparesTheJoinAndSaysWhere) {
     struct Case {
         int userid;
@@ -83,6 +84,7 @@ TEST_F(ServerSession, ConnectPreparesTheJoinAndSaysWhere) {
         rconpwok = 1;
         joinmenu.menu = 2;
         joinmenu.joinid = 3;
+        transferlist = {"maps/old.map", "gfx/old.bmp"}; // asked of the last server
         connect(0);
         EXPECT_EQ(saidhere(), lines{c.line});
         EXPECT_EQ(lastserverip, 0x0A000009u);
@@ -93,6 +95,7 @@ TEST_F(ServerSession, ConnectPreparesTheJoinAndSaysWhere) {
         EXPECT_EQ(rcon_password, "");
         EXPECT_EQ(rconpwsent, "");
         EXPECT_EQ(rconpwok, 0);
+        EXPECT_TRUE(transferlist.empty());
         EXPECT_EQ(joinmenu.menu, 0);
         EXPECT_EQ(joinmenu.joinid, 0);
         EXPECT_EQ(notes("openjoinwindow"), lines{"openjoinwindow"});
