@@ -6,7 +6,8 @@
 # the code it calls. That code is taken to be the generator's own objects and
 # the library objects of every header the generator includes (directly or
 # through other headers): src/world/map.h brings in src/world/map.cpp's
-# object. A hash of those files and of every file under content/ is kept in
+# object; and the objects of the code that fills the tables it writes out
+# (the command table behind the console's command list). A hash of those files and of every file under content/ is kept in
 # the stamp; when it matches, the run folder is up to date and the generator
 # does not run. The test that compares a fresh generation with the run folder
 # catches an input this misses.
@@ -39,6 +40,14 @@ while(todo)
     endforeach()
   endforeach()
 endwhile()
+
+# The console's command list (run/sys/core/cmd.lst) is the command table,
+# which core/command.cpp fills by calling the registrations of
+# core/commands.cpp and core/settingstable.cpp: the generator reaches them
+# through the table, never through a header of its own.
+foreach(module "core/commands" "core/settingstable")
+  list(APPEND seen "${SOURCE_DIR}/src/${module}.h")
+endforeach()
 
 # Each library header's own source file gives the object to hash.
 set(inputs "")
