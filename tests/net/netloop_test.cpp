@@ -2,14 +2,21 @@
 // runs, where a packet stops, the NET lines), the master server's replies,
 // the host's pings and ping lists under a set clock, the time-outs of silent
 // and failed peers, frees and socket moves that handlers ask for in the
-// middle of a pass, the socket's opening and the reading of server
-// addresses.
+// middle of a pass (also as real messages ask for them: a client's own
+// leave, remote commands that kick, change the map, reconnect, disconnect
+// and quit), the socket's opening and the reading of server addresses.
+#include "app/commands.h"
 #include "base/color.h"
 #include "base/framestate.h"
+#include "core/command.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
+#include "core/svsettings.h"
+#include "hud/gamemenu.h"
 #include "net/netloop.h"
+#include "net/sessionfixture.h"
+#include "online/joinmenu.h"
 #include "online/vorx.h"
 #include "support/memlink.h"
 #include "support/netfixture.h"
@@ -18,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -663,6 +672,207 @@ TEST_F(ServerLoop, ServerAddressesAndTheirPorts) {
         EXPECT_EQ(serverip, c.ip) << c.text;
         EXPECT_EQ(serverport, c.port) << c.text;
     }
+}
+
+// Real messages through the loop and the real handlers: a joined player's
+// own leave and remote commands (public, with the right password) that end
+// its session, change the map, reconnect, disconnect or quit. Each packet
+// ends with an id nobody handles, whose NET line shows that the loop read the
+// packet to its end, on the connection it came from. A command "probe" that
+// the tests add notes, while the pass is still going, what the loop holds.
+class ServerLoopMessages : public ServerSession {
+  protected:
+    memnet net{31};
+    std::vector<std::string> probed;
+
+    void SetUp() override {
+        ServerSession::SetUp();
+        host();
+    }
+    void host() {
+        localplayer = &playerat(1, 1, 48, 48);
+        localplayer->name = "Host";
+        joinedplayer(3, 1);
+        joinedplayer(4, 2);
+        sv_rcon = {"pw", "pw"};
+        debug = 1;
+        udpstream = net.link(sock::loopback, defaultserverport);
+        regcmd("probe", [this](const std::string&) { probed.push_back(probe()); });
+        standincalls.clear();
+        conlines.clear();
+    }
+    // The packet's connection (still listed, or freed), the socket and what
+    // is left of the packet.
+    static std::string probe() {
+        std::string seen = !udppacketcon         ? "no connection"
+                           : udppacketcon->freed ? "freed"
+                           : Tudp_con::Get(udppacketcon->ip, udppacketcon->port, 0) == udppacketcon
+                               ? "listed"
+                               : "unlisted";
+        if (!udpstream)
+            seen += " closed";
+        else if (TUDPStream* s = udpsocket())
+            seen += " port " + std::to_string(s->GetLocalPort());
+        else
+            seen += " socket";
+        return seen + " " + std::to_string(udppacket ? udppacket->avail() : -1);
+    }
+    // Public remote control with the right password.
+    static std::string command(const std::string& line) { return wire(242).ss("pw").str(line); }
+    // An unreliable packet from remote player `id` holding `body`.
+    void arrive(int id, const std::string& body) {
+        net.inject(sock::loopback, peerport(id), sock::loopback, defaultserverport,
+                   std::string("\x01\x00", 2) + body);
+    }
+    static std::string unknownfrom(int id) {
+        return color_orange +
+               "NET: Received unknown or damaged msg (100, 127.0.0.1:" + std::to_string(peerport(id)) + ")";
+    }
+    static bool said(const std::string& line) {
+        return std::find(conlines.begin(), conlines.end(), line) != conlines.end();
+    }
+};
+
+// A client's leave frees its player at once; the rest of its packet is still
+// read from the same connection, which the idle time-out drops a few
+// seconds later, and only the leave is told.
+TEST_F(ServerLoopMessages, AClientsOwnLeaveIsReadToTheEndOfItsPacket) {
+    const auto con3 = Tudp_con::Get(sock::loopback, peerport(3), 0);
+    arrive(3, wire(253).b(0).operator std::string() + command("probe") + "\x64");
+    netgame(0);
+    EXPECT_EQ(probed, std::vector<std::string>{"listed socket 1"});
+    EXPECT_TRUE(said(unknownfrom(3)));
+    EXPECT_EQ(Tpl::get(3), nullptr);
+    EXPECT_EQ(notes("sendtojoined"), lines{"sendtojoined FD 03 00 1"});
+    EXPECT_EQ(udppacket, nullptr);
+    EXPECT_EQ(udppacketcon, nullptr);
+    ASSERT_FALSE(con3->freed);
+    standincalls.clear();
+    for (int s = 0; s < 5 && !con3->freed; ++s) {
+        secondtick = 1;
+        netgame(1);
+        secondtick = 0;
+    }
+    EXPECT_TRUE(con3->freed);
+    for (const std::string& l : notes("sendtojoined"))
+        EXPECT_EQ(l.rfind("sendtojoined FD", 0), std::string::npos) << l;
+    EXPECT_NE(Tpl::get(4), nullptr);
+}
+
+// Remote commands that end the session of everybody or of their sender,
+// or change the map: the packet is read on behind them, from a connection
+// that stays listed until the pass is over. After a reconnect the program
+// no longer hosts, and the next remote command is refused as one from
+// somebody who is not its server.
+TEST_F(ServerLoopMessages, RemoteCommandsThatEndSessionsLetThePacketBeReadToItsEnd) {
+    std::filesystem::create_directories("maps");
+    std::filesystem::copy_file(std::string(FW_RUN_DIR) + "/maps/dm_yard.map", "maps/dm_yard.map");
+    struct Case {
+        const char* line;
+        lines told; // to the joined players
+        std::function<void()> after;
+    };
+    const Case cases[] = {
+        // Not built yet: the console says so, and the packet goes on.
+        {"kick 3",
+         {},
+         [] {
+             EXPECT_TRUE(said(color_orange + "kick: not built yet"));
+             EXPECT_NE(Tpl::get(3), nullptr);
+         }},
+        {"map dm_yard",
+         {"sendtojoined EF 01 1"},
+         [] {
+             EXPECT_EQ(mapchanging, 1);
+             EXPECT_EQ(mapchangeto, "dm_yard");
+             EXPECT_EQ(hosting, 1);
+         }},
+        {"disconnect",
+         {"sendtojoined FD 01 04 1"},
+         [] {
+             EXPECT_EQ(leavegame, 1);
+             EXPECT_EQ(hudmenu.menu, 3);
+             EXPECT_EQ(gamestate, gs_game); // the fade ends it
+         }},
+        // The host closes its server and reconnects to the one joined last.
+        {"retry",
+         {"sendtojoined FD 01 04 1"},
+         [] {
+             EXPECT_EQ(gamestate, gs_menu);
+             EXPECT_EQ(hosting, 0);
+             EXPECT_TRUE(playerlist.empty());
+             EXPECT_EQ(joinmenu.menu, 5);
+             EXPECT_EQ(serverip, 0x0A000009u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ServerSession::fresh();
+        host();
+        lastserverip = serverip = 0x0A000009;
+        lastserverport = serverport = 36000;
+        const auto con3 = Tudp_con::Get(sock::loopback, peerport(3), 0);
+        arrive(3, command(c.line) + command("probe") + "\x64");
+        netgame(0);
+        if (hosting == 1) {
+            EXPECT_EQ(probed, std::vector<std::string>{"listed socket 1"});
+            EXPECT_TRUE(said(unknownfrom(3)));
+        } else {
+            EXPECT_TRUE(probed.empty());
+            EXPECT_TRUE(
+                said(color_orange + "NET: Received msg from unexpected sender (242, 127.0.0.1:40003)"));
+        }
+        EXPECT_EQ(notes("sendtojoined"), c.told);
+        EXPECT_EQ(udppacket, nullptr);
+        EXPECT_FALSE(con3->freed);
+        c.after();
+        probed.clear();
+    }
+}
+
+// A reconnect asked for by a remote command moves the socket to the port
+// configured for joining, but only once the pass has read everything.
+TEST_F(ServerLoopMessages, ARemoteReconnectMovesTheSocketAfterThePass) {
+    udpstream.reset();
+    initudp(0);
+    ASSERT_NE(udpsocket(), nullptr);
+    const int first = udpsocket()->GetLocalPort();
+    localport = freeport();
+    lastserverip = serverip = 0x0A000009;
+    lastserverport = serverport = 36000;
+    sock::Udp sender;
+    ASSERT_TRUE(sender.open(0, false, sock::loopback));
+    const std::string body = command("retry;probe") + command("probe") + "\x64";
+    ASSERT_GT(sender.send(sock::loopback, static_cast<uint16_t>(first), std::string("\x01\x00", 2) + body),
+              0);
+    const std::string from = "127.0.0.1:" + std::to_string(sender.localport());
+    for (int i = 0; i < 500 && probed.empty(); ++i) {
+        netgame(0);
+        if (probed.empty()) sys::delay(2);
+    }
+    // The second command comes to a program that no longer hosts, from
+    // somebody who is not its server: refused, and the packet ends there.
+    ASSERT_EQ(probed.size(), 1u);
+    EXPECT_EQ(probed[0],
+              "listed port " + std::to_string(first) + " " + std::to_string(command("probe").size() + 1));
+    EXPECT_TRUE(said(color_orange + "NET: Received msg from unexpected sender (242, " + from + ")"));
+    ASSERT_NE(udpsocket(), nullptr);
+    EXPECT_EQ(udpsocket()->GetLocalPort(), localport);
+    EXPECT_EQ(hosting, 0);
+}
+
+// quit by remote command ends the program at once, after telling the
+// joined players that the server closes.
+TEST_F(ServerLoopMessages, ARemoteQuitEndsTheProgramAfterTheHostsLeave) {
+    EXPECT_EXIT(
+        {
+            test_watchsendtojoined([](const std::string& message, int reliable) {
+                std::fprintf(stderr, "to the joined: %s %d\n", hexbytes(message).c_str(), reliable);
+            });
+            arrive(3, command("quit") + "\x64");
+            netgame(0);
+        },
+        ::testing::ExitedWithCode(0), "to the joined: FD 01 04 1\n");
 }
 
 } // namespace
