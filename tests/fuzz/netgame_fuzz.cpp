@@ -1,13 +1,20 @@
 // A fuzz target for the game's receive loop: any datagrams, as the host and
 // as a client, through the connection layer into every handler.
 //
-// Input: a role byte (even: the host, odd: a client), then records of
-// [sender byte][length byte][body], until the bytes end; each body goes as
-// one unreliable datagram from its sender, and every record runs a pumping
+// Input: a role byte, then records until the bytes end. Senders (a number
+// modulo 6): 0-3 four remote players (on a client each is the server), 4 a
+// stranger, 5 the online network's master server. Every pass is a pumping
 // pass of netgame, every fourth a main pass with its second tick (pings,
-// ping lists, time-outs) one second later on the clock. Senders: four remote
-// players (on a client: the server), a stranger and the online network's
-// master server.
+// ping lists, time-outs) one second later on the clock.
+//   Role bits 0 and 1 clear (the host) or bit 0 set (a client): records of
+//   [sender byte][length byte][body]; each body goes as one unreliable
+//   datagram from its sender and is followed by a pass.
+//   Role bit 1 set (2 the host, 3 a client): a recording of the tests' UDP
+//   proxy as it is, datagrams whole with the connection layer's own header:
+//   records of [direction byte][length, 2 bytes little-endian][datagram],
+//   and a byte 8 for a pass. Direction 0 is what the proxy's client sent (on
+//   the host: remote player 2), 1 what came back (on a client: the server);
+//   what this side sent itself is left out; other directions are senders.
 //
 // The game: the shipped map dm_yard with the local player, four joined
 // remote players of both teams, a bot, items on the ground and carried,
@@ -206,43 +213,73 @@ void check() {
 
 } // namespace
 
+namespace {
+
+uint16_t senderport(int from, bool host) {
+    from %= 6;
+    return from == 5 ? masterport : from == 4 ? strangerport : host ? peerport(2 + from) : ourport;
+}
+
+// One pass of netgame over what is queued, the n-th of the input.
+void pass(std::deque<feedlink::datagram>& queue, int n, int32_t& clock) {
+    using namespace fw;
+    if (!udpstream) udpstream = std::make_unique<feedlink>(&queue); // a handler closed it
+    if (n % 4 == 3) {
+        clock += 1000;
+        sys::test_setclock(clock);
+        clockms = clock;
+        secondtick = 1;
+        netgame(1);
+        secondtick = 0;
+    } else {
+        netgame(0);
+    }
+    check();
+    conlines.clear();
+    standincalls.clear();
+}
+
+} // namespace
+
 int netgamefuzzinput(const uint8_t* data, size_t size) {
     using namespace fw;
     loadyard();
     int32_t clock = 1000000;
     sys::test_setclock(clock);
     clockms = clock;
-    const bool host = size == 0 || data[0] % 2 == 0;
+    const int role = size == 0 ? 0 : data[0];
+    const bool host = role % 2 == 0;
     game(host);
     std::deque<feedlink::datagram> queue;
     udpstream = std::make_unique<feedlink>(&queue);
+    const auto bytes = [&](size_t from, size_t len) {
+        return std::string(reinterpret_cast<const char*>(data) + from, len);
+    };
     size_t at = 1;
-    for (int n = 0; at + 2 <= size; ++n) {
-        const int from = data[at] % 6;
-        const size_t len = std::min<size_t>(data[at + 1], size - at - 2);
-        at += 2;
-        const uint16_t port = from == 5   ? masterport
-                              : from == 4 ? strangerport
-                              : host      ? peerport(2 + from)
-                                          : ourport;
-        // An unreliable packet: each is delivered on arrival.
-        queue.push_back(
-            {port, std::string("\x01\x00", 2) + std::string(reinterpret_cast<const char*>(data) + at, len)});
-        at += len;
-        if (!udpstream) udpstream = std::make_unique<feedlink>(&queue); // a handler closed it
-        if (n % 4 == 3) {
-            clock += 1000;
-            sys::test_setclock(clock);
-            clockms = clock;
-            secondtick = 1;
-            netgame(1);
-            secondtick = 0;
-        } else {
-            netgame(0);
+    int n = 0;
+    if ((role & 2) == 0) {
+        while (at + 2 <= size) {
+            const size_t len = std::min<size_t>(data[at + 1], size - at - 2);
+            // An unreliable packet: each is delivered on arrival.
+            queue.push_back({senderport(data[at], host), std::string("\x01\x00", 2) + bytes(at + 2, len)});
+            at += 2 + len;
+            pass(queue, n++, clock);
         }
-        check();
-        conlines.clear();
-        standincalls.clear();
+    } else {
+        const int own = host ? 1 : 0;
+        while (at < size) {
+            const int direction = data[at++];
+            if (direction == 8) {
+                pass(queue, n++, clock);
+                continue;
+            }
+            if (at + 2 > size) break;
+            const size_t len = std::min<size_t>(data[at] | size_t(data[at + 1]) << 8, size - at - 2);
+            at += 2;
+            if (direction != own) queue.push_back({senderport(direction, host), bytes(at, len)});
+            at += len;
+        }
+        if (!queue.empty()) pass(queue, n, clock);
     }
     udpstream.reset();
     resetudpcon();

@@ -1,6 +1,7 @@
 // The game receive loop's fuzz target driven without libFuzzer: every game
 // and server message as its own sender writes it, to the host from a joined
-// player and to a client from the server, and seeded mutations of them,
+// player and to a client from the server, the proxy's recording of a session
+// with the real server read by both sides, and seeded mutations of them,
 // bounded and deterministic, so every build runs it; the coverage-guided run
 // is the clang build's netgame_fuzz.
 #include "app/reset.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -170,6 +173,12 @@ std::vector<std::string> seeds() {
         1,
         {wire(10).i(1), wire(11).i(5), wire(15).i(3).ss("bob"), wire(27).b(1), wire(29).b(1), wire(7).b(2)},
         5));
+    // A recorded session (queries and remote control), datagrams whole.
+    std::ifstream recorded(FW_SOURCE_DIR "/tests/data/fuzz/netgame/serverprocess.bin", std::ios::binary);
+    const std::string session{std::istreambuf_iterator<char>(recorded), std::istreambuf_iterator<char>()};
+    EXPECT_FALSE(session.empty());
+    out.push_back('\x02' + session);
+    out.push_back('\x03' + session);
     return out;
 }
 

@@ -117,12 +117,22 @@ seed_chat_fuzz() {
 
 # The game's receive loop: a role byte (0 the host, 1 a client), then
 # records of sender, length and datagram body; a few requests to the host
-# and broadcasts to a client to start from.
+# and broadcasts to a client to start from. Role 2 (the host) and 3 (a
+# client) take the tests' proxy recordings of sessions with the real server
+# as they are: the committed ones and any that a test run left in a build
+# folder of the same tree, each read as the host and as a client.
 options_netgame_fuzz=(-max_len=2048)
 seed_netgame_fuzz() {
   printf '\x00\x00\x01\x07\x00\x05\x0d\x7a\x00\x8e\x00\x00\x02\x10\x01\x00\x07\xf0\x01\x05hello' >"$corpus/host"
   printf '\x01\x00\x02\x07\x02\x00\x06\x0c\x02\x00\x00\xb4\x42\x00\x04\xfd\x03\x02\x00\x00\x03\xef\x01\x00' >"$corpus/client"
   printf '\x00\x04\x05\xfb\x01\x78\x00\x05\x05\x0b\x05\x00\x00\x00' >"$corpus/stranger"
+  local i=0
+  for r in "$root"/tests/data/fuzz/netgame/*.bin "$root"/build/*/recordings/serverprocess*.bin; do
+    [ -f "$r" ] || continue
+    i=$((i + 1))
+    { printf '\x02'; cat "$r"; } >"$corpus/session$i.host"
+    { printf '\x03'; cat "$r"; } >"$corpus/session$i.client"
+  done
 }
 
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi

@@ -1,10 +1,11 @@
 // The real program as a listen server on 127.0.0.1, started headless from
 // the command line, and the server peer talking to it without joining: the
-// browser's ping and information queries, public remote control with the
-// right and a wrong password, a burst of random and cut-short datagrams after
-// which the server still answers, and a map change by remote control. The
-// test build is the sanitizer build, so the server's output must hold no
-// sanitizer report at the end.
+// browser's ping and information queries (through the tests' UDP proxy, which
+// records the session for the receive loop's fuzzer), public remote control
+// with the right and a wrong password, a burst of random and cut-short
+// datagrams after which the server still answers, and a map change by
+// remote control. The test build is the sanitizer build, so the server's
+// output must hold no sanitizer report at the end.
 #include "support/program.h"
 
 #include "base/text.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace fw::testing {
@@ -43,6 +45,14 @@ bool sanitizerreport(const std::string& out) {
     return instr(out, "Sanitizer") != 0 || instr(out, "runtime error:") != 0;
 }
 
+// The port a tool printed as "port N listening".
+int portof(Process& p) {
+    if (!p.waitfor("listening")) return 0;
+    const std::string out = p.output();
+    const int at = instr(out, "port ");
+    return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
+}
+
 TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl) {
     Program server;
     server.autoexec({"debuglog 1", "logstamp 0", "mp_luamap 0", "sv_name Peer Test", "name Host"});
@@ -51,8 +61,20 @@ TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl)
         {"-nointro", "-offline", "-map", "de_foundry", "-port", itos(port), "-rcon", "letmein"}));
     ASSERT_TRUE(server.waitfor("----- Server started -----", 60000)) << server.output();
 
-    const std::string queries =
-        peer(server, port, {"ping", "info", "1", "info", "2", "info", "3", "info", "4", "info", "5"});
+    // The queries go through the proxy, which keeps what it forwards in the
+    // build folder: the receive loop's fuzzer starts from such recordings.
+    std::filesystem::create_directories("recordings");
+    const std::string recording = (std::filesystem::current_path() / "recordings/serverprocess.bin").string();
+    Process proxy;
+    ASSERT_TRUE(proxy.start(FW_UDPPROXY, {"--target", itos(port), "--record", recording}, server.folder()));
+    const int proxyport = portof(proxy);
+    ASSERT_GT(proxyport, 0) << proxy.output();
+    const std::string queries = peer(server, proxyport,
+                                     {"ping", "info", "1", "info", "2", "info", "3", "info", "4", "info", "5",
+                                      "rcon", "letmein", "echo through the proxy"});
+    proxy.stop();
+    EXPECT_GT(std::filesystem::file_size(recording), 100u);
+    EXPECT_NE(instr(queries, "rcon line through the proxy\n"), 0) << queries;
     EXPECT_NE(instr(queries, "ping echo "), 0) << queries;
     EXPECT_NE(instr(queries, " ok\n"), 0) << queries;
     // The asker's build is this program's (flag 16); the host alone plays.
