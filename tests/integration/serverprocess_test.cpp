@@ -3,9 +3,9 @@
 // browser's ping and information queries (through the tests' UDP proxy, which
 // records the session for the receive loop's fuzzer), public remote control
 // with the right and a wrong password, a burst of random and cut-short
-// datagrams after which the server still answers, and a map change by
-// remote control. The test build is the sanitizer build, so the server's
-// output must hold no sanitizer report at the end.
+// datagrams after which the server still answers, a map change and the end
+// of the program by remote control. The test build is the sanitizer build,
+// so the server's output must hold no sanitizer report at the end.
 #include "support/program.h"
 
 #include "base/text.h"
@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace fw::testing {
@@ -21,9 +22,10 @@ namespace {
 
 // Runs the peer against the server's port with `actions` and returns its
 // output once it ended by itself.
-std::string peer(Program& server, int port, const std::vector<std::string>& actions, int expectcode = 0) {
+std::string peer(Program& server, int port, const std::vector<std::string>& actions, int expectcode = 0,
+                 int listenms = 15000) {
     Process p;
-    std::vector<std::string> args = {"--to", itos(port), "--listen", "15000", "--seed", "7"};
+    std::vector<std::string> args = {"--to", itos(port), "--listen", itos(listenms), "--seed", "7"};
     args.insert(args.end(), actions.begin(), actions.end());
     EXPECT_TRUE(p.start(FW_SERVERPEER, args, server.folder()));
     const Exit e = p.wait(120000);
@@ -51,6 +53,18 @@ int portof(Process& p) {
     const std::string out = p.output();
     const int at = instr(out, "port ");
     return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
+}
+
+// Every file of the settings folder but the logs, with its size and time.
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> settingsfiles(Program& p) {
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
+    const std::filesystem::path sys = p.at("sys");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(sys)) {
+        const std::string rel = std::filesystem::relative(e.path(), sys).generic_string();
+        if (!e.is_regular_file() || rel.rfind("logs/", 0) == 0) continue;
+        files[rel] = {e.file_size(), e.last_write_time()};
+    }
+    return files;
 }
 
 TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl) {
@@ -113,7 +127,13 @@ TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl)
     const std::string after = peer(server, port, {"info", "1"});
     EXPECT_NE(instr(after, "map dm_yard"), 0) << after;
 
-    server.stop();
+    // quit by remote control ends the program at once, and saves nothing.
+    const auto before = settingsfiles(server);
+    peer(server, port, {"rcon", "letmein", "quit"}, 0, 500);
+    const Exit quit = server.wait(60000);
+    EXPECT_EQ(quit.code, 0) << server.output();
+    EXPECT_FALSE(quit.killed);
+    EXPECT_EQ(settingsfiles(server), before);
     EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
 }
 
