@@ -163,6 +163,7 @@ struct Tpl {
     int lastspawnmoney = 0;
     int favteam = 0;
     std::vector<std::string> transfer; // host: the file names this joining client requested
+    std::vector<std::string> transferoffer; // host: the names last offered to it, the only ones it may request
     int transferdone = 0, transfersetting = 0, httptransfer = 0, httptransferdone = 0;
 
     // A new player at the end of playerlist: a spectator without health,

@@ -6,10 +6,13 @@
 #include "base/reclist.h"
 #include "base/timer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace fw {
+
+struct Tres;
 
 // On the host the entries of servertransfer.lst read at the server start:
 // files beside the program (lower case) and download pairs "address>local
@@ -21,9 +24,18 @@ void resettransferlist();
 
 // The number of entries that contain ">" (download pairs).
 int countpairs(const std::vector<std::string>& list);
-// The largest compressed file a client with this download setting (0..10)
-// accepts; 0 for settings that accept nothing or do not exist.
+// The largest compressed file a client with this download setting accepts:
+// 51200 for 4 up to 3145728 for 10, 104857600 for every other value.
 int sizelimit(int setting);
+// The most bytes a client accepts for one file, packed or unpacked, and
+// holds of unfinished files at once, whatever its setting allows.
+constexpr int maxtransfersize = 32 << 20;
+// A received file's name as this client saves it: lower case, "/"
+// separators, no absolute path, drive letter, empty, "." or ".." part or
+// control character, and a folder and extension that may be received there
+// (`address` 1 for the local path of an HTTP download pair). False, with
+// `out` empty, when the name is refused.
+bool receivedpath(const std::string& name, int address, std::string& out);
 
 // Host: the offer for the sender of the packet being read; `mapflag` 1
 // includes the map file.
@@ -37,6 +49,7 @@ struct Ttrans {
     int id = 0;                     // the receiving player's id
     std::string cfile;              // the file being sent, empty between files
     const bytebank* cbank = nullptr; // the map loader's compressed buffer of cfile
+    std::shared_ptr<Tres> cres;      // the resource that owns cbank, while it is one
     int cpos = 0;                   // bytes of cbank sent so far
     std::vector<std::string> filest; // every file ever added
     std::vector<std::string> files;  // files still to send, in request order
@@ -65,18 +78,25 @@ extern reclist<Ttrans> translist;
 // transfer_speed and the next queued spray logo.
 void transferpump();
 
-// One file a client receives.
+// One file a client receives. Only names the client requested get a
+// record, at most one each; what a record holds never passes its announced
+// total, and all records together never hold more than maxtransfersize.
 struct Ttrans_recv {
     std::string file; // the name as offered
     int tsize = 0;    // total compressed size announced
     bytebank data;    // the bytes received so far
 
-    // A new record for a file start.
-    static void ini(const std::string& name, int total);
-    // Appends bytes to the first record of that name (made with total 0
-    // when there is none).
-    static void add(const std::string& name, const bytebank& bytes);
-    // Unpacks and saves the first record of that name: 1 when saved.
+    // Starts the file anew, replacing a record of that name: 1, or 0 (and
+    // no record) when the total is more than this client accepts.
+    static int ini(const std::string& name, int total);
+    // Appends bytes to the record of that name: 1, or 0 when there is none
+    // (a chunk without its start) or the bytes would pass its total or the
+    // bound of all records (the file then fails and its record goes).
+    static int add(const std::string& name, const bytebank& bytes);
+    // Unpacks and saves the file of that record and drops the record: 1
+    // when saved. It is saved under its checked lower-case name (a map in
+    // join mode 1 as "maps/temp.map"), never through a symbolic link and
+    // never over an existing file but the map in join mode 2.
     static int finish(const std::string& name);
     // Ends every incoming transfer.
     static void freeall();
