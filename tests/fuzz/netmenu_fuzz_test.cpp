@@ -1,0 +1,220 @@
+// The menu receive loop's fuzz target driven without libFuzzer: what a
+// server writes at each join step (the answers, the settings, join data of
+// every kind, the final mark, transfer data and logos), the browser's and
+// master server's answers, and seeded mutations of them, bounded and
+// deterministic, so every build runs it; the coverage-guided run is the
+// clang build's netmenu_fuzz.
+#include "app/reset.h"
+#include "net/packet.h"
+#include "support/joinserver.h"
+#include "support/mutations.h"
+#include "support/netfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+int netmenufuzzinput(const uint8_t* data, size_t size);
+
+namespace fw::testing {
+namespace {
+
+using namespace joinwire;
+
+void run(const std::string& bytes) {
+    netmenufuzzinput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Senders of the input's records.
+constexpr int server = 0, browsed = 1, lan = 2, master = 3;
+
+struct record {
+    int from;
+    std::string body;
+};
+
+// An input: the stage byte, then each record.
+std::string input(int stage, const std::vector<record>& records) {
+    std::string s(1, static_cast<char>(stage));
+    for (const record& r : records) {
+        s += static_cast<char>(r.from);
+        s += static_cast<char>(r.body.size());
+        s += r.body;
+    }
+    return s;
+}
+
+std::vector<record> fromserver(const std::vector<std::string>& messages) {
+    std::vector<record> out;
+    for (const std::string& m : messages) out.push_back({server, m});
+    return out;
+}
+
+const float nan = std::numeric_limits<float>::quiet_NaN();
+
+// The join data of a small game, kinds 1 to 8 and the final mark, as the
+// server sends it to the joining player 3.
+std::vector<std::string> joindata() {
+    player me;
+    me.id = 3;
+    me.name = "me";
+    me.weapon = 30;
+    player other;
+    other.id = 5;
+    other.team = 2;
+    other.rot = 65000;
+    object wall;
+    wall.id = 2;
+    wall.type = 1;
+    object img;
+    img.id = 9;
+    img.type = 40;
+    image im;
+    im.id = 9;
+    std::string tween;
+    {
+        Tudp_p p;
+        p.wbyte(0);
+        p.wint(9);
+        p.wint(500);
+        p.wfloat(1);
+        p.wfloat(2);
+        tween = p.d;
+    }
+    return {
+        data(1, std::vector<player>{me, other}),
+        data(1, 0),
+        data(2, std::vector<hostage>{hostage{}}),
+        data(2, 0),
+        data(3, std::vector<item>{item{}, item{2, 31, 4, 4, 7, 0}}),
+        data(3, 0),
+        data(4, std::vector<entity>{entity{2, 2, 1}}),
+        data(4, 0),
+        data(5, std::vector<object>{wall, img}),
+        data(5, 0),
+        data(6, std::vector<projectile>{projectile{}}),
+        data(6, 0),
+        data(7, std::vector<image>{im}),
+        data(7, 0),
+        data(8, 1, tween),
+        data(8, 0),
+        final(),
+    };
+}
+
+// Transfer data as a server sends it: the offer, a file in chunks.
+std::vector<std::string> transfers() {
+    const auto step = [](int kind) {
+        Tudp_p p;
+        p.wbyte(252);
+        p.wbyte(50);
+        p.wbyte(kind);
+        return p;
+    };
+    Tudp_p offer = step(1);
+    offer.wshort(2);
+    offer.wsstr("maps/dm_fuzz.map");
+    offer.wsstr("gfx/tiles/fuzz.png");
+    Tudp_p end = step(1);
+    end.wshort(0);
+    const std::string packed = compressbytes(std::string(40, 'x'));
+    Tudp_p first = step(5);
+    first.wsstr("maps/dm_fuzz.map");
+    first.wint(static_cast<int32_t>(packed.size()));
+    first.wint(10);
+    first.append(packed.substr(0, 10));
+    Tudp_p last = step(7);
+    last.wsstr("maps/dm_fuzz.map");
+    last.wint(static_cast<int32_t>(packed.size() - 10));
+    last.append(packed.substr(10));
+    return {offer.d, end.d, first.d, last.d, accepted(3, "dm_fuzz")};
+}
+
+// Logos: the server asks for ours, and passes on another player's.
+std::vector<std::string> logos() {
+    Tudp_p ask;
+    ask.wbyte(28);
+    ask.wbyte(0);
+    ask.wbyte(1);
+    Tudp_p logo;
+    logo.wbyte(28);
+    logo.wbyte(5);
+    logo.wbyte(2);
+    const std::string bank = compressbytes(std::string(1024, '\x80'));
+    logo.wshort(static_cast<int>(bank.size()));
+    logo.append(bank);
+    return {ask.d, logo.d};
+}
+
+std::vector<std::string> seeds() {
+    std::vector<std::string> out;
+    settingsrecord s;
+    s.map = "dm_fuzz";
+    s.bombseconds = 44;
+    out.push_back(input(0, fromserver({ready(), accepted(3, "dm_fuzz"), refused(4, "why"), refused(8)})));
+    out.push_back(input(1, fromserver({decision(0), decision(13), decision(11)})));
+    out.push_back(input(2, fromserver({settings(s)})));
+    out.push_back(input(2, fromserver({settingsrefused(21), settings(s)})));
+    out.push_back(input(3, fromserver(joindata())));
+    out.push_back(input(4 + 21 * 2, fromserver(joindata())));
+    out.push_back(input(5, fromserver({final(), final("NAK")})));
+    out.push_back(input(6, fromserver(transfers())));
+    out.push_back(input(3, fromserver(logos())));
+    image bad;
+    bad.alpha = nan;
+    bad.path = "../up.png";
+    out.push_back(input(3 + 7, fromserver({data(1, std::vector<player>{player{3}}), data(1, 0), data(2, 0),
+                                           data(3, 0), data(4, 0), data(5, std::vector<object>{object{}}),
+                                           data(5, 0), data(6, 0), data(7, std::vector<image>{bad})})));
+    info i;
+    info l;
+    l.kind = 2;
+    Tudp_p scores;
+    scores.wbyte(251);
+    scores.wbyte(5);
+    scores.wbyte(2);
+    for (int id : {1, 7}) {
+        scores.wbyte(id);
+        scores.wsstr("p");
+        scores.wbyte(id % 3);
+        scores.wint(5);
+        scores.wint(2);
+    }
+    out.push_back(input(0, {{browsed, pinganswer(1999900)},
+                            {browsed, infoanswer(i)},
+                            {lan, infoanswer(l)},
+                            {browsed, scores.d},
+                            {browsed, std::string("\xFB\x04\x01\x03" "Ann", 7)}}));
+    out.push_back(input(0, {{master, wire(10).i(1999000)},
+                            {master, wire(11).i(0)},
+                            {master, wire(11).i(77)},
+                            {master, wire(15).i(3).ss("bob")},
+                            {master, wire(16).b(1).i(5).s(6)},
+                            {master, wire(29).b(1)},
+                            {master, wire(30).b(1)},
+                            {server, wire(249).i(5)},
+                            {server, wire(7).b(0)}}));
+    return out;
+}
+
+const char special[] = {'\0',   '\x01', '\x02', '\x03', '\x04', '\x05', '\x06', '\x07', '\x08', '\x0B',
+                        '\x0D', '\x13', '\x1C', '\x20', '\x32', '\x7F', '\x80', '\xC8', '\xF0', '\xF2',
+                        '\xF3', '\xF9', '\xFA', '\xFB', '\xFC', '\xFF'};
+const Mutator mutate{std::string_view(special, std::size(special)), 6, 24, 250};
+
+class MenuLoopFuzz : public ::testing::Test {
+  protected:
+    void SetUp() override { resetprocess(); }
+    void TearDown() override { resetprocess(); }
+};
+
+TEST_F(MenuLoopFuzz, WhatAServerWritesAndItsMutationsLeaveTheJoinSound) {
+    runmutations(seeds(), 20261215, 24, 12, mutate, [](const std::string& s) { run(s); });
+    SUCCEED();
+}
+
+} // namespace
+} // namespace fw::testing
