@@ -2,18 +2,29 @@
 // join, fed any datagrams from the server it joins, browsed servers, a LAN
 // server, the master server and a stranger.
 //
-// Input: a stage byte, then records of [sender byte][length byte][body]
-// until the bytes end; each body goes as one unreliable datagram from its
-// sender, and every record runs a pumping pass of netmenu, every fourth a
-// main pass with its second tick one second later on the clock. Once the
-// join completes the rest of the input is left to the game's loop.
+// Input: a stage byte, then records until the bytes end. Senders (a number
+// modulo 5): 0 the server joined, 1 a browsed server, 2 a LAN server, 3 the
+// master server, 4 a stranger. Every pass is a pumping pass of netmenu,
+// every fourth a main pass with its second tick one second later on the
+// clock. Once the join completes the rest of the input is left to the
+// game's loop.
+//   Stage bit 7 clear: records of [sender byte][length byte][body]; each
+//   body goes as one unreliable datagram from its sender and is followed by
+//   a pass.
+//   Stage bit 7 set: a recording of the tests' UDP proxy as it is,
+//   datagrams whole with the connection layer's own header: records of
+//   [direction byte][length, 2 bytes little-endian][datagram], and a byte 8
+//   for a pass. Direction 0 is what the proxy's client sent (left out: it
+//   is this side's own), 1 what came back from the server; other
+//   directions are senders.
 //
-// The stage byte picks where the join stands (stage % 7): 0 connecting,
-// 1 the map check, 2 the map loaded and the settings expected, 3 the
-// players expected, 4 a later kind of join data expected (with the local
-// player made; stage / 21 picks the kind), 5 the final mark expected,
-// 6 downloading; stage / 7 % 3 is the join mode. Every input starts with a LAN query pending and with the
-// browsed server listed and shown in the information window.
+// The stage's low 7 bits (s) pick where the join stands (s % 7): 0
+// connecting, 1 the map check, 2 the map loaded and the settings expected,
+// 3 the players expected, 4 a later kind of join data expected (with the
+// local player made; s / 21 picks the kind), 5 the final mark expected, 6
+// downloading; s / 7 % 3 is the join mode. Every input starts with a LAN
+// query pending and with the browsed server listed and shown in the
+// information window.
 //
 // The world: a small floor map with a tileset of its own, written to a
 // temporary folder that the target works in (the join loads and the
@@ -23,7 +34,8 @@
 // for its position, the local player is the one the server gave, and the
 // browser's lists stay within their bounds.
 //
-// The same entry point serves two drivers: libFuzzer (the netmenu_fuzz
+// The entry point gives 1 when the input completed the join, else 0. It
+// serves two drivers: libFuzzer (the netmenu_fuzz
 // program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
 // mutation test in netmenu_fuzz_test.cpp that every build runs.
 #include "base/framestate.h"
@@ -272,6 +284,31 @@ void check() {
 
 } // namespace
 
+namespace {
+
+const uint16_t senders[] = {hostport, browsedport, lanport, masterport, strangerport};
+
+// One pass of netmenu over what is queued, the n-th of the input.
+void pass(std::deque<feedlink::datagram>& queue, int n, int32_t& clock) {
+    using namespace fw;
+    if (!udpstream) udpstream = std::make_unique<feedlink>(&queue); // a handler closed it
+    if (n % 4 == 3) {
+        clock += 1000;
+        sys::test_setclock(clock);
+        clockms = clock;
+        secondtick = 1;
+        netmenu(1);
+        secondtick = 0;
+    } else {
+        netmenu(0);
+    }
+    check();
+    conlines.clear();
+    standincalls.clear();
+}
+
+} // namespace
+
 int netmenufuzzinput(const uint8_t* data, size_t size) {
     using namespace fw;
     makeworld();
@@ -292,44 +329,51 @@ int netmenufuzzinput(const uint8_t* data, size_t size) {
     download = 10;
     std::deque<feedlink::datagram> queue;
     udpstream = std::make_unique<feedlink>(&queue);
-    const int stage = size == 0 ? 0 : data[0] % 7;
-    setstage(stage, size == 0 ? 0 : data[0] / 7 % 3, size == 0 ? 0 : data[0] / 21);
+    const int first = size == 0 ? 0 : data[0];
+    const int stage = (first & 0x7F) % 7;
+    setstage(stage, (first & 0x7F) / 7 % 3, (first & 0x7F) / 21);
     setbrowser();
     check();
+    const auto bytes = [&](size_t from, size_t len) {
+        return std::string(reinterpret_cast<const char*>(data) + from, len);
+    };
     size_t at = 1;
-    for (int n = 0; at + 2 <= size && gamestate == gs_menu; ++n) {
-        const int from = data[at] % 5;
-        const size_t len = std::min<size_t>(data[at + 1], size - at - 2);
-        at += 2;
-        const uint16_t ports[] = {hostport, browsedport, lanport, masterport, strangerport};
-        // An unreliable packet: each is delivered on arrival.
-        queue.push_back({ports[from],
-                         std::string("\x01\x00", 2) + std::string(reinterpret_cast<const char*>(data) + at, len)});
-        at += len;
-        if (!udpstream) udpstream = std::make_unique<feedlink>(&queue); // a handler closed it
-        if (n % 4 == 3) {
-            clock += 1000;
-            sys::test_setclock(clock);
-            clockms = clock;
-            secondtick = 1;
-            netmenu(1);
-            secondtick = 0;
-        } else {
-            netmenu(0);
+    int n = 0;
+    if ((first & 0x80) == 0) {
+        while (at + 2 <= size && gamestate == gs_menu) {
+            const size_t len = std::min<size_t>(data[at + 1], size - at - 2);
+            // An unreliable packet: each is delivered on arrival.
+            queue.push_back({senders[data[at] % 5], std::string("\x01\x00", 2) + bytes(at + 2, len)});
+            at += 2 + len;
+            pass(queue, n++, clock);
         }
-        check();
-        conlines.clear();
-        standincalls.clear();
+    } else {
+        while (at < size && gamestate == gs_menu) {
+            const int direction = data[at++];
+            if (direction == 8) {
+                pass(queue, n++, clock);
+                continue;
+            }
+            if (at + 2 > size) break;
+            const size_t len = std::min<size_t>(data[at] | size_t(data[at + 1]) << 8, size - at - 2);
+            at += 2;
+            // Direction 0 is what the client sent: this side's own.
+            if (direction != 0) queue.push_back({direction == 1 ? hostport : senders[direction % 5], bytes(at, len)});
+            at += len;
+        }
+        if (!queue.empty() && gamestate == gs_menu) pass(queue, n, clock);
     }
+    const int joined = gamestate == gs_game ? 1 : 0;
     clearworld();
     test_lantarget(0, 0);
     sys::test_releaseclock();
     if (::chdir(cwd) != 0) fail("cannot return to the working folder");
-    return 0;
+    return joined;
 }
 
 #ifdef FW_FUZZ_ENTRY
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return netmenufuzzinput(data, size);
+    netmenufuzzinput(data, size);
+    return 0;
 }
 #endif

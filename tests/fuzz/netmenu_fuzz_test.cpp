@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -24,8 +26,15 @@ namespace {
 
 using namespace joinwire;
 
-void run(const std::string& bytes) {
-    netmenufuzzinput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+int run(const std::string& bytes) {
+    return netmenufuzzinput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// A recorded join with the stand-in server, datagrams whole as the tests'
+// proxy records them.
+std::string recordedjoin() {
+    std::ifstream in(FW_SOURCE_DIR "/tests/data/fuzz/netmenu/standin_join.bin", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Senders of the input's records.
@@ -197,6 +206,7 @@ std::vector<std::string> seeds() {
                             {master, wire(30).b(1)},
                             {server, wire(249).i(5)},
                             {server, wire(7).b(0)}}));
+    out.push_back('\x80' + recordedjoin());
     return out;
 }
 
@@ -210,6 +220,15 @@ class MenuLoopFuzz : public ::testing::Test {
     void SetUp() override { resetprocess(); }
     void TearDown() override { resetprocess(); }
 };
+
+TEST_F(MenuLoopFuzz, TheSeedsGoAllTheWay) {
+    // The whole join data and the recorded session end in the game.
+    EXPECT_EQ(run(input(3, fromserver(joindata()))), 1);
+    const std::string session = recordedjoin();
+    ASSERT_FALSE(session.empty());
+    EXPECT_EQ(run('\x80' + session), 1);
+    EXPECT_EQ(run(input(0, fromserver({ready(), accepted(3, "dm_fuzz"), decision(0)}))), 0);
+}
 
 TEST_F(MenuLoopFuzz, WhatAServerWritesAndItsMutationsLeaveTheJoinSound) {
     runmutations(seeds(), 20261215, 24, 12, mutate, [](const std::string& s) { run(s); });
