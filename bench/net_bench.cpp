@@ -6,12 +6,17 @@
 // second are datagrams.
 #include "base/state.h"
 #include "core/settings.h"
+#include "game/items.h"
+#include "game/itemtable.h"
+#include "game/player.h"
 #include "net/floodguard.h"
 #include "net/netloop.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "rules/round.h"
 #include "support/memlink.h"
 #include "support/netfixture.h"
+#include "support/objectfixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,16 +109,43 @@ BENCHMARK(BM_ReceiveLoop_Socket)->Name("BM_ReceiveLoop/socket")->Unit(benchmark:
 
 // The game's receive loop on a host: netgame reading datagrams from 16
 // joined players and handing each message to its handler, 80% position and
-// rotation (13), 10% shots (7) and 10% damage reports (17, which only the
-// server sends: refused by the side check). Items per second are datagrams.
+// rotation (13, each checked against the map and the speed limit), 10% shots
+// (7: the players hold rifles in a live round, so a shot the fire rate
+// allows is traced through the map and the players) and 10% damage reports
+// (17, which only the server sends: refused by the side check). The players
+// are connection layers of their own on the in-memory network, each message
+// in a datagram of its own, and they acknowledge what the host sends them
+// (between the measured passes), so no connection is ever given up. 1,000
+// datagrams are about three seconds of their traffic, and the clock moves on
+// by that much: no flood guard drops anything. Between the passes, too, the
+// rifles are loaded again as the game frame's reload would; the shots hit
+// for no damage, so that everybody stays in the game. Items per second are
+// the players' datagrams.
 void BM_GameReceive(benchmark::State& state) {
-    fw::testing::objectmap(40, 40, 1000, 1);
+    constexpr int players = 16;
+    constexpr int ak47 = 30;
+    constexpr int perpass = 1000;
+    int32_t clock = 1000;
+    fw::testing::objectmap(40, 40, clock, 1);
+    fw::testing::plainshots();
+    mp_damagefactor = 0;
+    sys::test_setclock(clock);
+    defineitems();
+    roundlive = 1;
     debug = 0;
     fw::testing::memnet net(2);
     udpstream = net.link(hostip, hostport);
-    constexpr int players = 16;
-    for (int id = 2; id < 2 + players; ++id)
-        fw::testing::joinedplayer(id, id % 2 + 1, float(64 + 40 * id), float(64 + 20 * id));
+    std::vector<udpside> sides(players);
+    for (int i = 0; i < players; ++i) {
+        const int id = 2 + i;
+        Tpl& p = fw::testing::joinedplayer(id, id % 2 + 1, float(64 + 40 * id), float(64 + 20 * id));
+        if (Titem* w = Titem::give(id, ak47, 1000000, 30)) p.weapon = w;
+        udpside& side = sides[size_t(i)];
+        side.stream = net.link(sock::loopback, fw::testing::peerport(id));
+        udpexchange(side);
+        Tudp_con::Get(hostip, hostport, 1);
+        udpexchange(side);
+    }
     auto message = [](int n, int id) {
         Tudp_p m;
         if (n % 10 == 8) {
@@ -130,23 +162,39 @@ void BM_GameReceive(benchmark::State& state) {
             m.wshort(64 + 20 * id);
             m.wfloat(float(n % 360));
         }
-        return std::string("\x01\x00", 2) + m.d;
+        return m.d;
     };
     int64_t items = 0;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        clockms += 20;
-        for (int i = 0; i < 1000; ++i, ++n) {
-            const int id = 2 + n % players;
-            net.inject(sock::loopback, fw::testing::peerport(id), hostip, hostport, message(n, id));
+        clock += 3000;
+        sys::test_setclock(clock);
+        clockms = clock;
+        playerlist.each([](Tpl& p) {
+            p.reload = 0;
+            if (p.weapon) p.weapon->ammoin = 30;
+        });
+        // Each player reads what the host sent (acknowledging it) and sends
+        // his share of the datagrams.
+        for (int i = 0; i < players; ++i) {
+            udpside& side = sides[size_t(i)];
+            udpexchange(side);
+            auto con = Tudp_con::Get(hostip, hostport, 1);
+            for (int k = i; k < perpass; k += players) con->Createpacket(0, 1)->append(message(n + k, 2 + i));
+            udpupdate();
+            while (auto p = udpreceive()) p->rbytes(p->avail());
+            udpexchange(side);
         }
+        n += perpass;
         state.ResumeTiming();
         netgame(0);
-        items += 1000;
+        items += perpass;
     }
     state.SetItemsProcessed(items);
+    sides.clear();
     fw::resetprocess();
+    sys::test_releaseclock();
 }
 BENCHMARK(BM_GameReceive)->Unit(benchmark::kMicrosecond);
 
