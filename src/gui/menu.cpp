@@ -38,6 +38,11 @@ void setfilterbuttoncaption(const std::string&) {}
 // file in the settings folder (the browser lives in src/online). With no
 // browser there is no list to keep.
 void saveserverlist() {}
+// Stand-in: appends the date and the path to core/dls.cache and shows the
+// line in the main menu's downloads list (src/gui). This one notes the call.
+void adddownload(const std::string& path) {
+    notestandin("adddownload", path);
+}
 // Stand-in: loads a help topic into the help window (src/gui).
 void showhelp(const std::string&) {}
 // Stand-in: opens the help window at (x, y) (src/gui).

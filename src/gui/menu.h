@@ -29,6 +29,9 @@ void restartmenufade();
 void openjoinwindow();
 // The fade-in as at program start.
 void resetmenu();
+// Records a file received from a server in the downloads list and its
+// cache file.
+void adddownload(const std::string& path);
 
 // Shows a help topic in the help window and opens that window at (x, y).
 void showhelp(const std::string& topic);

@@ -2,15 +2,18 @@
 
 #include "base/color.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/player.h"
+#include "gui/menu.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
+#include "online/http.h"
+#include "online/joinmenu.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sock.h"
 #include "world/map.h"
@@ -170,11 +173,124 @@ void hosttransfermsg(int kind) {
     if (udppacketcon) sendjoinanswer(*udppacketcon, player->id);
 }
 
-// Stand-in: reads the offer and the file data a joining client receives
-// (src/net/transfer.cpp). This one skips the rest of the packet.
+// The client's check of one offered entry: a file it lacks (or a map it
+// replaces) is added to the request list; a download pair it accepts is
+// queued for its own HTTP download.
+void checkoffer(const std::string& entry) {
+    if (instr(entry, ">") > 0) {
+        if (download <= 0) return;
+        const std::vector<std::string> parts = split(entry, ">");
+        if (parts.size() < 2) return;
+        const std::string url = trim(parts[0]);
+        std::string local;
+        if (!receivedpath(trim(parts[1]), 1, local) || files::filetype(local) != files::nofile) return;
+        const std::string ext = extension(local);
+        if ((download == 2 && !isimage(ext)) || (download == 3 && !issound(ext))) return;
+        for (const Thttpjob& j : httpjobs)
+            if (j.url == url && j.path == local) return;
+        Thttp::addjob(url, local);
+        return;
+    }
+    const std::string checking = "Checking '" + entry + "': ";
+    // A refused name is never looked up: it may point anywhere.
+    std::string local;
+    const bool fits = receivedpath(entry, 0, local);
+    const auto request = [&] {
+        if (!contains(transferlist, entry)) transferlist.push_back(entry);
+    };
+    if (fits && files::filetype(local) != files::nofile) {
+        if ((joinmode == 1 || joinmode == 2) && extension(local) == "map") {
+            conmsg(checking + (joinmode == 1 ? "Already exists. Request transfer (temporary)!"
+                                             : "Already exists. Request transfer (overwrite)!"));
+            request();
+        } else {
+            conmsg(checking + "Already exists.");
+        }
+        return;
+    }
+    if (download <= 0) return;
+    if (fits) {
+        conmsg2(checking + "Does not exist. Request transfer!");
+        request();
+    } else {
+        conmsg(checking + "Does not exist and does not fit conditions! Do not request!");
+    }
+}
+
+// The client asks for the names of the request list, closing with 1000
+// when it also downloads files itself.
+void requestfiles() {
+    const size_t n = transferlist.size();
+    conmsg(n == 1 ? std::string("Requesting 1 file from server...")
+                  : "Requesting " + itos(static_cast<int64_t>(n)) + " files from server...");
+    if (udppacketcon) sendnames(*udppacketcon, 2, transferlist, Thttp::pending() == 1 ? 1000 : 0);
+    joinmenu.dlfnum = 0;
+    joinmenu.dlftotal = static_cast<int>(n);
+}
+
+void showprogress(const Ttrans_recv& r) {
+    const int64_t got = static_cast<int64_t>(r.data.size());
+    joinmenu.dlfile = r.file;
+    joinmenu.dlperc = r.tsize > 0 ? std::clamp(static_cast<float>(got) / static_cast<float>(r.tsize), 0.0f, 1.0f) : 0;
+    joinmenu.dlprog = itos(got / 1024) + "/" + itos(r.tsize / 1024) + " kb - " +
+                      itos(static_cast<int64_t>(joinmenu.dlperc * 100)) + " %";
+}
+
+// The client's half of a step-50 message: the offer (1) and the file data
+// (5 start, 6 chunk, 7 last chunk).
 void clienttransfermsg(int kind) {
-    notestandin("transfermsg", kind);
-    udppacket->readpos = udppacket->size();
+    if (kind == 1) {
+        if (!needs(2)) return;
+        const int count = udppacket->rshort();
+        std::string entry;
+        for (int i = 0; i < count && readtext(1, entry); ++i) checkoffer(entry);
+        if (count == 0) requestfiles();
+        return;
+    }
+    std::string name;
+    if ((kind != 5 && kind != 6 && kind != 7) || !readtext(1, name) || !needs(kind == 5 ? 8 : 4)) {
+        if (kind != 5 && kind != 6 && kind != 7)
+            conmsg(color_orange + "NET: Received invalid transfer data (" + sendername() + ")");
+        udppacket->readpos = udppacket->size();
+        return;
+    }
+    const int total = kind == 5 ? udppacket->rint() : 0;
+    const int n = udppacket->rint();
+    if (n < 0 || !needs(n)) {
+        udppacket->readpos = udppacket->size();
+        return;
+    }
+    const auto* at = reinterpret_cast<const uint8_t*>(udppacket->d.data()) + udppacket->readpos;
+    const bytebank bytes(at, at + n);
+    udppacket->rbytes(n);
+    // Only what this client asked for is taken.
+    if (!contains(transferlist, name)) {
+        if (kind == 5) conmsg(color_red + "NET: Transmission of '" + name + "' failed (not requested)");
+        return;
+    }
+    if (kind == 5 && Ttrans_recv::ini(name, total) == 0) return;
+    const int kept = bytes.empty() ? 1 : Ttrans_recv::add(name, bytes);
+    if (kind == 7 && kept == 1) Ttrans_recv::finish(name);
+}
+
+Ttrans_recv* firstrecord(const std::string& name) {
+    Ttrans_recv* found = nullptr;
+    recvlist.each([&](Ttrans_recv& r) {
+        if (r.file != name) return true;
+        found = &r;
+        return false;
+    });
+    return found;
+}
+
+int failed(const std::string& name, const std::string& reason) {
+    conmsg(color_red + "NET: Transmission of '" + name + "' failed (" + reason + ")");
+    return 0;
+}
+
+// The most a client accepts for one file under its download setting.
+int64_t clientlimit() {
+    return std::min<int64_t>(sizelimit(download), maxtransfersize);
 }
 
 } // namespace
@@ -384,19 +500,98 @@ void transferpump() {
     }
 }
 
-// Stand-in: starts a received file (src/net/transfer.cpp).
-int Ttrans_recv::ini(const std::string&, int) {
-    return 0;
+int Ttrans_recv::ini(const std::string& name, int total) {
+    // A new start replaces what came before under that name.
+    while (Ttrans_recv* old = firstrecord(name)) recvlist.free(old);
+    if (total < 0 || total > clientlimit()) return failed(name, "file too large");
+    Ttrans_recv& r = recvlist.make();
+    r.file = name;
+    r.tsize = total;
+    conmsg("Downloading '" + name + "' from server...");
+    ++joinmenu.dlfnum;
+    joinmenu.dlftotal = std::max(joinmenu.dlftotal, joinmenu.dlfnum);
+    return 1;
 }
-// Stand-in: appends received bytes (src/net/transfer.cpp).
-int Ttrans_recv::add(const std::string&, const bytebank&) {
-    return 0;
+
+int Ttrans_recv::add(const std::string& name, const bytebank& bytes) {
+    // A chunk without its start has nowhere to go.
+    Ttrans_recv* r = firstrecord(name);
+    if (!r) return 0;
+    size_t held = 0;
+    recvlist.each([&](Ttrans_recv& other) { held += other.data.size(); });
+    const bool over = r->data.size() + bytes.size() > static_cast<size_t>(r->tsize) ||
+                      held + bytes.size() > static_cast<size_t>(maxtransfersize);
+    if (over) {
+        recvlist.free(r);
+        return failed(name, "more data than announced");
+    }
+    r->data.insert(r->data.end(), bytes.begin(), bytes.end());
+    showprogress(*r);
+    return 1;
 }
-// Stand-in: saves a received file (src/net/transfer.cpp).
-int Ttrans_recv::finish(const std::string&) {
-    return 0;
+
+int Ttrans_recv::finish(const std::string& name) {
+    Ttrans_recv* r = firstrecord(name);
+    if (!r || r->data.empty()) {
+        if (r) recvlist.free(r);
+        return failed(name, "no bank created");
+    }
+    // The record is done with whatever happens: its bytes go now.
+    const bytebank packed = std::move(r->data);
+    recvlist.free(r);
+    if (packed.size() < 4) return failed(name, "no data received");
+    uint32_t unpackedsize = 0;
+    for (int i = 0; i < 4; ++i) unpackedsize |= static_cast<uint32_t>(packed[size_t(i)]) << (8 * i);
+    if (unpackedsize > static_cast<uint32_t>(maxtransfersize)) return failed(name, "file too large");
+    const bytebank data = uncompressbank(packed, maxtransfersize);
+    if (data.empty() && unpackedsize != 0) return failed(name, "failed to uncompress data");
+
+    std::string path;
+    if (!receivedpath(name, 0, path)) {
+        for (const std::string& part : split(paths::native(name), "/"))
+            if (part == "." || part == "..") return failed(name, "path contains dots which is not allowed");
+        return failed(name, "path is not allowed");
+    }
+    const std::string ext = extension(path);
+    const bool map = ext == "map";
+    // Saving failed: a map is needed to play, so the join ends with it.
+    const auto notsaved = [&](const std::string& target, const std::string& reason) {
+        failed(target, reason);
+        if (map) {
+            conmsg(color_red + "ERROR: Map file is crucial for playing. Failed to join server!");
+            joinmenu.errorprompt(103);
+        }
+        return 0;
+    };
+    if (files::haslink(path)) return notsaved(path, "path leads through a link");
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (files::filetype(folder) == files::isfolder) continue;
+        if (!files::createfolder(folder)) {
+            conmsg(color_red + "ERROR: Failed to created directory '" + folder + "' for received files");
+            return 0;
+        }
+        conmsg("Created directory '" + folder + "' for received files");
+    }
+    std::string target = path;
+    if (map && joinmode == 1) {
+        conmsg("Saving map '" + name + "' as 'maps/temp.map' (temporary mode)");
+        target = "maps/temp.map";
+    }
+    const bool temporary = target == "maps/temp.map";
+    if (files::haslink(target)) return notsaved(target, "path leads through a link");
+    // What is there already stays, but for the map the player chose to
+    // replace and the temporary copy.
+    if (files::filetype(target) != files::nofile && !temporary && !(map && joinmode == 2))
+        return notsaved(target, "file exists");
+    if (!files::writefile(target, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
+        return notsaved(target, "failed to save file");
+    if (!temporary) adddownload(target);
+    return 1;
 }
-// Stand-in: ends every transfer this client receives (src/net/transfer.cpp).
-void Ttrans_recv::freeall() {}
+
+void Ttrans_recv::freeall() {
+    recvlist.freeall();
+}
 
 } // namespace fw

@@ -213,6 +213,21 @@ bool appendfile(const std::string& path, std::string_view data) {
     return ok;
 }
 
+bool haslink(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string target = paths::resolve(path);
+    for (size_t end = target.find('/', 1);; end = target.find('/', end + 1)) {
+        const std::string part = end == std::string::npos ? target : target.substr(0, end);
+        struct stat st;
+        if (!part.empty() && part.back() != '/') {
+            // Nothing further down exists once a part is missing.
+            if (::lstat(part.c_str(), &st) != 0) return false;
+            if (S_ISLNK(st.st_mode)) return true;
+        }
+        if (end == std::string::npos) return false;
+    }
+}
+
 bool createfolder(const std::string& path, bool parents) {
     if (path.empty()) return false;
     std::string target = paths::resolve(path);

@@ -50,6 +50,10 @@ void test_failnextwrite(Writefault where);
 // Appends to a file, creating it when missing (logs, download lists).
 bool appendfile(const std::string& path, std::string_view data);
 
+// True when the path, or a folder on the way to it, is a symbolic link (as
+// resolve() finds the path): a received file is never written through one.
+bool haslink(const std::string& path);
+
 // Creates a folder; with `parents` also every missing folder above it. True
 // when the folder exists afterwards.
 bool createfolder(const std::string& path, bool parents = false);

@@ -2,21 +2,33 @@
 // takes, the chunks its pump sends at the set rate; the client's check of an
 // offer, its requests, and what it saves of the data it receives, also when
 // the server is hostile.
+#include "support/allocwatch.h"
 #include "support/netfixture.h"
+#include "support/tempfolder.h"
 
+#include "base/codec.h"
 #include "base/color.h"
 #include "base/standins.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "net/transfer.h"
+#include "online/http.h"
+#include "online/joinmenu.h"
 #include "world/map.h"
 #include "world/resources.h"
 #include "world/tiles.h"
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -466,6 +478,457 @@ TEST_F(TransferHost, FreeAndFreeAllEndTransfers) {
     EXPECT_EQ(Ttrans::hastransfer(3), 1);
     Ttrans::freeall();
     EXPECT_TRUE(translist.empty());
+}
+
+// ---- The client -----------------------------------------------------------
+
+// A client joining the server at 127.0.0.1, run in a folder "run" of its
+// own beside a folder "outside" that nothing may reach.
+struct TransferClient : TempFolder {
+    std::shared_ptr<Tudp_con> server;
+    std::filesystem::path oldcwd;
+
+    void SetUp() override {
+        TempFolder::SetUp();
+        resetprocess();
+        oldcwd = std::filesystem::current_path();
+        std::filesystem::create_directories(temp.at("run"));
+        std::filesystem::create_directories(temp.at("outside"));
+        std::filesystem::current_path(temp.at("run"));
+        udp_partsize = 0;
+        server = asclient();
+        download = 1;
+        joinmode = 0;
+        conlines.clear();
+        standincalls.clear();
+    }
+    void TearDown() override {
+        resetprocess();
+        std::filesystem::current_path(oldcwd);
+        TempFolder::TearDown();
+    }
+
+    void offer(const names& entries) {
+        handtransfer(listfields(1, static_cast<int>(entries.size()), entries), server);
+        handtransfer(listfields(1, 0, {}), server);
+    }
+    // The names the client asked for, and the closing count of its request.
+    std::pair<names, int> request() {
+        names asked;
+        int last = -1;
+        for (const std::string& p : takepackets(server)) {
+            const transfermessage m = readtransfer(p);
+            if (m.kind != 2) continue;
+            if (m.count == 0 || m.count == 1000) last = m.count;
+            else asked.insert(asked.end(), m.list.begin(), m.list.end());
+        }
+        return {asked, last};
+    }
+
+    // Stands for the size of the bytes sent as a file's announced total.
+    static constexpr int truesize = INT32_MIN;
+
+    // One data message as the server writes it.
+    void data(int kind, const std::string& name, const std::string& bytes, int total = truesize) {
+        auto p = Tudp_p::Create();
+        p->wbyte(kind);
+        p->wsstr(name);
+        if (kind == 5) p->wint(total == truesize ? static_cast<int>(bytes.size()) : total);
+        p->wint(static_cast<int>(bytes.size()));
+        p->append(bytes);
+        handtransfer(p->d, server);
+    }
+    // A whole file as the server sends it: its packed bytes in chunks.
+    void sendfile(const std::string& name, const std::string& packed, int total = truesize) {
+        const size_t first = std::min<size_t>(packed.size(), 950);
+        data(5, name, packed.substr(0, first), total == truesize ? static_cast<int>(packed.size()) : total);
+        size_t at = first;
+        while (packed.size() - at > 950) {
+            data(6, name, packed.substr(at, 950));
+            at += 950;
+        }
+        data(7, name, packed.substr(at));
+    }
+    static std::string packed(const std::string& content) { return compressbytes(content); }
+
+    std::string contents(const std::string& rel) const {
+        std::ifstream in(temp.at("run/" + rel), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every file and link below a folder, relative to it, sorted; but for
+    // the console's own log.
+    names listing(const std::string& folder) const {
+        names out;
+        const std::filesystem::path root = temp.at(folder);
+        for (auto it = std::filesystem::recursive_directory_iterator(root);
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            const std::string rel = it->path().lexically_relative(root).string();
+            if ((!it->is_directory() || it->is_symlink()) && rel.rfind("sys/logs/", 0) != 0) out.push_back(rel);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// The folder rules take exact extensions and checked lower-case names.
+TEST_F(TransferClient, ReceivedPathRules) {
+    struct row {
+        std::string name;
+        int address;
+        int setting;
+        std::string saved; // empty: refused
+    };
+    const std::vector<row> rows = {
+        {"maps/Arena.MAP", 0, 1, "maps/arena.map"},
+        {"maps\\arena.txt", 0, 1, "maps/arena.txt"},
+        {"maps/arena.lua", 0, 1, "maps/arena.lua"},
+        {"maps/arena.cfg", 0, 1, ""},
+        {"maps/arena", 0, 1, ""},
+        {"gfx/tiles/stone.PNG", 0, 1, "gfx/tiles/stone.png"},
+        {"gfx/backgrounds/sky.jpeg", 0, 1, "gfx/backgrounds/sky.jpeg"},
+        {"gfx/tiles/stone.wav", 0, 1, ""},
+        {"gfx/tiles/stone.pn", 0, 1, ""},
+        {"gfx/tiles/stone.g,j", 0, 1, ""},
+        {"gfx/tiles/stone.", 0, 1, ""},
+        {"sfx/weapons/m4.wav", 0, 2, "sfx/weapons/m4.wav"},
+        {"sfx/weapons/m4.ogg", 1, 1, "sfx/weapons/m4.ogg"},
+        {"sfx/weapons/m4.ogg", 1, 2, ""},
+        {"sfx/weapons/m4_clip.wav", 0, 1, ""},
+        {"sfx/weapons/m4.png", 0, 1, ""},
+        {"gfx/sprites/a.bmp", 0, 1, "gfx/sprites/a.bmp"},
+        {"sfx/a.ogg", 0, 1, "sfx/a.ogg"},
+        {"sys/autoexec.cfg", 0, 1, ""},
+        {"bots/evil.lua", 0, 1, ""},
+        {"/etc/a.png", 0, 1, ""},
+        {"\\a.png", 0, 1, ""},
+        {"C:/a.png", 0, 1, ""},
+        {"../a.png", 0, 1, ""},
+        {"gfx/../../a.png", 0, 1, ""},
+        {"gfx\\..\\..\\a.png", 0, 1, ""},
+        {"./gfx/a.png", 0, 1, ""},
+        {"gfx/./a.png", 0, 1, ""},
+        {"gfx//a.png", 0, 1, ""},
+        {std::string("gfx/a\x01.png"), 0, 1, ""},
+        {"", 0, 1, ""},
+    };
+    for (const row& r : rows) {
+        download = r.setting;
+        std::string out = "unchanged";
+        EXPECT_EQ(receivedpath(r.name, r.address, out), !r.saved.empty()) << r.name;
+        EXPECT_EQ(out, r.saved) << r.name;
+    }
+}
+
+// What the client asks for under its setting and join mode, and what it
+// downloads itself.
+TEST_F(TransferClient, OfferCheck) {
+    put("run/maps/arena.map", "map");
+    const names offered = {"maps/arena.txt", "maps/arena.map", "sfx/weapons/m4_clip.wav", "gfx/a.png",
+                           "http://127.0.0.1/b.png>gfx/b.png", "http://127.0.0.1/c.wav > sfx/c.wav",
+                           "http://127.0.0.1/d.png>../d.png"};
+    const std::string check = "Checking '";
+    struct row {
+        int setting;
+        int mode;
+        names asked;
+        std::vector<std::pair<std::string, std::string>> jobs;
+        names lines;
+    };
+    const std::vector<row> rows = {
+        {1, 0, {"maps/arena.txt", "gfx/a.png"},
+         {{"http://127.0.0.1/b.png", "gfx/b.png"}, {"http://127.0.0.1/c.wav", "sfx/c.wav"}},
+         {check + "maps/arena.txt': Does not exist. Request transfer!", check + "maps/arena.map': Already exists.",
+          check + "sfx/weapons/m4_clip.wav': Does not exist and does not fit conditions! Do not request!",
+          "Requesting 2 files from server..."}},
+        {1, 1, {"maps/arena.txt", "maps/arena.map", "gfx/a.png"},
+         {{"http://127.0.0.1/b.png", "gfx/b.png"}, {"http://127.0.0.1/c.wav", "sfx/c.wav"}},
+         {check + "maps/arena.map': Already exists. Request transfer (temporary)!"}},
+        {3, 2, {"maps/arena.txt", "maps/arena.map", "gfx/a.png"},
+         {{"http://127.0.0.1/c.wav", "sfx/c.wav"}},
+         {check + "maps/arena.map': Already exists. Request transfer (overwrite)!"}},
+        {2, 0, {"maps/arena.txt", "gfx/a.png"}, {{"http://127.0.0.1/b.png", "gfx/b.png"}}, {}},
+        {0, 1, {"maps/arena.map"}, {}, {"Requesting 1 file from server..."}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.setting * 10 + r.mode);
+        transferlist.clear();
+        Thttp::reset();
+        conlines.clear();
+        download = r.setting;
+        joinmode = r.mode;
+        offer(offered);
+        EXPECT_EQ(transferlist, r.asked);
+        std::vector<std::pair<std::string, std::string>> jobs;
+        for (const Thttpjob& j : httpjobs) jobs.emplace_back(j.url, j.path);
+        EXPECT_EQ(jobs, r.jobs);
+        const auto [asked, last] = request();
+        EXPECT_EQ(asked, r.asked);
+        EXPECT_EQ(last, r.jobs.empty() ? 0 : 1000);
+        for (const std::string& line : r.lines) EXPECT_TRUE(printed(line)) << line;
+        EXPECT_EQ(joinmenu.dlftotal, int(r.asked.size()));
+    }
+}
+
+// 25 names go out in packets of 10, 10 and 5, then the closing packet.
+TEST_F(TransferClient, RequestTravelsInPacketsOfTen) {
+    names offered;
+    for (int i = 0; i < 25; ++i) offered.push_back("gfx/r" + itos(i) + ".png");
+    offer(offered);
+    std::vector<int> counts;
+    for (const std::string& p : takepackets(server)) counts.push_back(readtransfer(p).count);
+    EXPECT_EQ(counts, (std::vector<int>{10, 10, 5, 0}));
+    EXPECT_TRUE(printed("Requesting 25 files from server..."));
+}
+
+// A count larger than the names that follow reads only what is there.
+TEST_F(TransferClient, OfferCountBoundedByTheBytes) {
+    handtransfer(listfields(1, 65535, {"gfx/a.png", "gfx/b.png"}), server);
+    EXPECT_EQ(transferlist, (names{"gfx/a.png", "gfx/b.png"}));
+    EXPECT_TRUE(takepackets(server).empty());
+}
+
+// Files arrive in chunks and are saved under their lower-case names, in
+// folders made on the way; the dialog shows the progress.
+TEST_F(TransferClient, ReceivesAndSavesRequestedFiles) {
+    offer({"gfx/Sprites/Tree.PNG", "maps/arena.txt"});
+    std::string image(3000, 'i');
+    uint32_t x = 2463534242u;
+    for (char& c : image) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    const std::string packedimage = packed(image);
+    ASSERT_GT(packedimage.size(), 1900u);
+    const int total = static_cast<int>(packedimage.size());
+    data(5, "gfx/Sprites/Tree.PNG", packedimage.substr(0, 950), total);
+    EXPECT_EQ(recvlist.size(), 1u);
+    EXPECT_TRUE(printed("Downloading 'gfx/Sprites/Tree.PNG' from server..."));
+    EXPECT_EQ(joinmenu.dlfile, "gfx/Sprites/Tree.PNG");
+    EXPECT_FLOAT_EQ(joinmenu.dlperc, 950.0f / float(total));
+    EXPECT_EQ(joinmenu.dlprog, "0/" + itos(total / 1024) + " kb - " + itos(int(950.0f / float(total) * 100)) + " %");
+    EXPECT_EQ(joinmenu.dlfnum, 1);
+    size_t at = 950;
+    while (packedimage.size() - at > 950) {
+        data(6, "gfx/Sprites/Tree.PNG", packedimage.substr(at, 950));
+        at += 950;
+    }
+    data(7, "gfx/Sprites/Tree.PNG", packedimage.substr(at));
+    EXPECT_EQ(contents("gfx/sprites/tree.png"), image);
+    EXPECT_FLOAT_EQ(joinmenu.dlperc, 1.0f);
+    EXPECT_TRUE(printed("Created directory 'gfx' for received files"));
+    EXPECT_TRUE(printed("Created directory 'gfx/sprites' for received files"));
+    EXPECT_TRUE(recvlist.empty());
+
+    sendfile("maps/arena.txt", packed("briefing"));
+    EXPECT_EQ(contents("maps/arena.txt"), "briefing");
+    EXPECT_EQ(joinmenu.dlfnum, 2);
+    EXPECT_EQ(joinmenu.dlftotal, 2);
+    names recorded;
+    for (const std::string& l : standincalls)
+        if (l.rfind("adddownload ", 0) == 0) recorded.push_back(l);
+    EXPECT_EQ(recorded, (names{"adddownload gfx/sprites/tree.png", "adddownload maps/arena.txt"}));
+}
+
+// The map under each join mode: a temporary copy, a replaced map, or a map
+// that stays (and the join ends).
+TEST_F(TransferClient, MapUnderEachJoinMode) {
+    struct row {
+        int mode;
+        std::string arena; // maps/arena.map afterwards
+        std::string temp;  // maps/temp.map afterwards
+        bool recorded;
+        bool failed;
+    };
+    const std::vector<row> rows = {
+        {1, "old", "new", false, false},
+        {2, "new", "", true, false},
+        {0, "old", "", false, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.mode);
+        std::filesystem::remove_all("maps");
+        put("run/maps/arena.map", "old");
+        standincalls.clear();
+        conlines.clear();
+        joinmode = r.mode;
+        transferlist = {"maps/arena.map"}; // as if asked for
+        sendfile("maps/arena.map", packed("new"));
+        EXPECT_EQ(contents("maps/arena.map"), r.arena);
+        EXPECT_EQ(contents("maps/temp.map"), r.temp);
+        EXPECT_EQ(std::count(standincalls.begin(), standincalls.end(), "adddownload maps/arena.map"),
+                  r.recorded ? 1 : 0);
+        EXPECT_EQ(printed(color_red + "ERROR: Map file is crucial for playing. Failed to join server!"), r.failed);
+        EXPECT_EQ(joinmenu.menu == 2 && joinmenu.error == 103, r.failed);
+        EXPECT_EQ(printed("Saving map 'maps/arena.map' as 'maps/temp.map' (temporary mode)"), r.mode == 1);
+        joinmenu.reset();
+    }
+}
+
+// Announced totals, chunks without a start or past their total, short
+// chunks, a start that replaces its record, and bad packed data.
+TEST_F(TransferClient, ReceivedDataIsBounded) {
+    const std::string fail = color_red + "NET: Transmission of '";
+    transferlist = {"gfx/a.png"};
+    const std::string good = packed("picture");
+    struct row {
+        const char* what;
+        int setting;
+        std::function<void(TransferClient&)> send;
+        std::string line; // printed; empty: none expected
+        bool saved;
+    };
+    const std::vector<row> rows = {
+        {"total above the setting's limit", 4,
+         [&](TransferClient& t) { t.sendfile("gfx/a.png", good, 51201); }, fail + "gfx/a.png' failed (file too large)",
+         false},
+        {"total at the setting's limit", 4, [&](TransferClient& t) { t.sendfile("gfx/a.png", good, 51200); }, "", true},
+        {"total above the hard cap", 1,
+         [&](TransferClient& t) { t.sendfile("gfx/a.png", good, maxtransfersize + 1); },
+         fail + "gfx/a.png' failed (file too large)", false},
+        {"negative total", 1, [&](TransferClient& t) { t.sendfile("gfx/a.png", good, -5); },
+         fail + "gfx/a.png' failed (file too large)", false},
+        {"more bytes than announced", 1,
+         [&](TransferClient& t) { t.sendfile("gfx/a.png", good, int(good.size()) - 1); },
+         fail + "gfx/a.png' failed (more data than announced)", false},
+        {"chunks without a start", 1,
+         [&](TransferClient& t) {
+             t.data(6, "gfx/a.png", good);
+             t.data(7, "gfx/a.png", "");
+         },
+         fail + "gfx/a.png' failed (no bank created)", false},
+        {"a new start replaces the record", 1,
+         [&](TransferClient& t) {
+             t.data(5, "gfx/a.png", "garbage", 100);
+             t.sendfile("gfx/a.png", good);
+         },
+         "", true},
+        {"a chunk shorter than its length", 1,
+         [&](TransferClient& t) {
+             t.data(5, "gfx/a.png", good.substr(0, 4), int(good.size()));
+             auto p = Tudp_p::Create();
+             p->wbyte(7);
+             p->wsstr("gfx/a.png");
+             p->wint(int(good.size()));
+             p->append(good.substr(4, 2));
+             handtransfer(p->d, t.server);
+         },
+         "", false},
+        {"fewer than 4 bytes", 1, [&](TransferClient& t) { t.sendfile("gfx/a.png", "ab"); },
+         fail + "gfx/a.png' failed (no data received)", false},
+        {"data that does not unpack", 1, [&](TransferClient& t) { t.sendfile("gfx/a.png", good.substr(0, 4) + "junkjunk"); },
+         fail + "gfx/a.png' failed (failed to uncompress data)", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all("gfx");
+        conlines.clear();
+        download = r.setting;
+        r.send(*this);
+        if (!r.line.empty()) {
+            EXPECT_TRUE(printed(r.line));
+        }
+        EXPECT_EQ(contents("gfx/a.png"), r.saved ? "picture" : "");
+        Ttrans_recv::freeall();
+    }
+}
+
+// Sub-kinds a client does not know are reported and the packet dropped.
+TEST_F(TransferClient, OtherSubKindsAreInvalidAtAClient) {
+    for (int kind : {0, 2, 3, 8}) {
+        conlines.clear();
+        handtransfer(listfields(kind, 1, {"gfx/a.png"}), server);
+        EXPECT_TRUE(printed(color_orange + "NET: Received invalid transfer data (127.0.0.1:36963)")) << kind;
+        EXPECT_EQ(udppacket->avail(), 0);
+    }
+}
+
+// A zlib stream of `size` zero bytes behind the bank header, made piece by
+// piece so that the test itself never holds them.
+std::string zerobomb(uint64_t size, uint32_t declared) {
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    std::string out;
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((declared >> (8 * i)) & 0xFF));
+    std::vector<unsigned char> zeros(1 << 20, 0), buf(1 << 16);
+    uint64_t left = size;
+    int flush = Z_NO_FLUSH;
+    do {
+        const uInt n = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+        z.next_in = zeros.data();
+        z.avail_in = n;
+        left -= n;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = buf.data();
+            z.avail_out = static_cast<uInt>(buf.size());
+            deflate(&z, flush);
+            out.append(reinterpret_cast<const char*>(buf.data()), buf.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// A hostile server offers and sends names that lead out of the run folder
+// or into its system files, through links, never asked for, or announced
+// and packed to a gigabyte: afterwards the run folder holds the files asked
+// for and nothing else, nothing reached the folder beside it, and no large
+// allocation was made.
+TEST_F(TransferClient, HostileServerWritesNothingElse) {
+    std::filesystem::create_directories("gfx");
+    std::filesystem::create_directories("sfx");
+    std::filesystem::create_symlink("../../outside", "gfx/tiles");
+    std::filesystem::create_symlink("../../outside/boom.wav", "sfx/boom.wav");
+    const names before = listing("run");
+
+    const std::string bomb = zerobomb(uint64_t(1) << 30, 1u << 30);
+    const std::string liar = zerobomb(uint64_t(64) << 20, 1000);
+    ASSERT_LT(bomb.size(), size_t(4) << 20);
+    const bool watching = allocwatch::available();
+    allocwatch watch;
+
+    const names hostile = {"/tmp/abs.png", "C:/win.png", "../up.png", "gfx/../../up.png", "gfx\\..\\..\\up.png",
+                           "sys/autoexec.cfg", "bots/evil.lua", "gfx/tiles/evil.png", "sfx/boom.wav",
+                           "http://127.0.0.1/p.png>../pair.png", "http://127.0.0.1/q.png>/tmp/q.png"};
+    const names fine = {"maps/arena.map", "gfx/ok.png", "gfx/huge.png", "gfx/bomb.png", "gfx/liar.png"};
+    names all = hostile;
+    all.insert(all.end(), fine.begin(), fine.end());
+    offer(all);
+    EXPECT_TRUE(httpjobs.empty());
+
+    const std::string small = packed("data");
+    for (const std::string& name : hostile) sendfile(name, small);
+    sendfile("gfx/never.png", small);
+    sendfile("maps/arena.map", packed("the map"));
+    sendfile("gfx/ok.png", packed("ok"));
+    // A gigabyte announced: refused at the start, its chunks go nowhere.
+    data(5, "gfx/huge.png", small, 1 << 30);
+    for (int i = 0; i < 20; ++i) data(6, "gfx/huge.png", std::string(950, 'x'));
+    data(7, "gfx/huge.png", "");
+    sendfile("gfx/bomb.png", bomb);
+    sendfile("gfx/liar.png", liar);
+
+    if (watching) {
+        EXPECT_GT(watch.largest(), 0u); // the watch saw the chunks' buffers
+        EXPECT_LT(watch.largest(), size_t(8) << 20);
+    }
+    names expected = before;
+    expected.push_back("gfx/ok.png");
+    expected.push_back("maps/arena.map");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing("run"), expected);
+    EXPECT_TRUE(listing("outside").empty());
+    EXPECT_EQ(contents("maps/arena.map"), "the map");
+    EXPECT_EQ(contents("gfx/ok.png"), "ok");
+    EXPECT_TRUE(printed(color_red + "NET: Transmission of 'gfx/huge.png' failed (file too large)"));
+    EXPECT_TRUE(printed(color_red + "NET: Transmission of 'gfx/bomb.png' failed (file too large)"));
+    EXPECT_TRUE(printed(color_red + "NET: Transmission of 'gfx/liar.png' failed (failed to uncompress data)"));
+    EXPECT_TRUE(printed(color_red + "NET: Transmission of 'gfx/tiles/evil.png' failed (path leads through a link)"));
+    EXPECT_TRUE(printed(color_red + "NET: Transmission of 'sfx/boom.wav' failed (path leads through a link)"));
+    EXPECT_TRUE(printed(color_red + "NET: Transmission of 'gfx/never.png' failed (not requested)"));
+    EXPECT_TRUE(recvlist.empty());
 }
 
 } // namespace
