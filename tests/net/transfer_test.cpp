@@ -931,5 +931,61 @@ TEST_F(TransferClient, HostileServerWritesNothingElse) {
     EXPECT_TRUE(recvlist.empty());
 }
 
+// Both halves in one process: what the host's offer and pump write is what
+// the client reads, and a client without the map's files ends up with them
+// byte for byte, then gets the join answer.
+TEST_F(TransferClient, HostAndClientRoundTrip) {
+    std::string map(5000, 'm'), sound(1200, 's');
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<char>(i * i + 7);
+    for (size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<char>(i * 13);
+    const std::string packedmap = packed(map), packedsound = packed(sound);
+
+    // The host's side: a map with its file and one sound resource.
+    const auto host = [&] {
+        hosting = 1;
+        sv_maptransfer[1] = 1;
+    };
+    const auto client = [&] { hosting = 0; };
+    host();
+    sv_map[1] = "duel";
+    mapname = "duel";
+    mapbank.assign(packedmap.begin(), packedmap.end());
+    auto r = std::make_shared<Tres>();
+    r->file = "sfx/Duel/Bell.wav";
+    r->buffer.assign(packedsound.begin(), packedsound.end());
+    reslist.add(r);
+    transfer_speed = 50;
+    Tpl& p = joinedplayer(2);
+    p.net_mode = 0;
+    p.transfersetting = 1;
+    const std::shared_ptr<Tudp_con> player = p.con;
+
+    udppacketcon = player;
+    starttransfer(1);
+    client();
+    for (const std::string& packet : takepackets(player)) handtransfer(packet.substr(2), server);
+    EXPECT_EQ(transferlist, (names{"sfx/Duel/Bell.wav", "maps/duel.map"}));
+    host();
+    for (const std::string& packet : takepackets(server)) handtransfer(packet.substr(2), player);
+    ASSERT_EQ(Ttrans::hastransfer(2), 1);
+
+    names answers;
+    for (int i = 0; i < 50 && Ttrans::hastransfer(2) == 1; ++i) {
+        host();
+        clockms += 100;
+        transferpump();
+        client();
+        for (const std::string& packet : takepackets(player)) {
+            if (readtransfer(packet).kind == 0) answers.push_back(packet);
+            else handtransfer(packet.substr(2), server);
+        }
+    }
+    EXPECT_EQ(contents("maps/duel.map"), map);
+    EXPECT_EQ(contents("sfx/duel/bell.wav"), sound);
+    EXPECT_EQ(answers, names{std::string(wire(252).b(2).b(0).b(2).ss("duel"))});
+    EXPECT_EQ(joinmenu.dlfnum, 2);
+    EXPECT_TRUE(recvlist.empty());
+}
+
 } // namespace
 } // namespace fw::testing
