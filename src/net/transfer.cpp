@@ -58,6 +58,25 @@ bool issound(const std::string& ext) {
     return ext == "wav" || ext == "ogg";
 }
 
+// The rest of the packet being read is dropped: what follows a message cut
+// short cannot be told apart.
+void droprest() {
+    udppacket->readpos = udppacket->size();
+}
+
+// Reads up to `count` names of a list, handing each on; a list cut short
+// drops the rest of the packet.
+template <class F> void readnames(int count, F&& each) {
+    std::string name;
+    for (int i = 0; i < count; ++i) {
+        if (!readtext(1, name)) {
+            droprest();
+            return;
+        }
+        each(name);
+    }
+}
+
 std::string sendername() {
     return udppacketcon ? sock::iptext(udppacketcon->ip) + ":" + itos(udppacketcon->port) : std::string("?");
 }
@@ -138,19 +157,18 @@ const bytebank* findbuffer(const std::string& name, std::shared_ptr<Tres>& res) 
 void hosttransfermsg(int kind) {
     if (kind != 2) {
         conmsg(color_orange + "NET: Received invalid transfer data (" + sendername() + ")");
-        udppacket->readpos = udppacket->size();
-        return;
+        return droprest();
     }
     Tpl* player = Tpl::getbycon(udppacketcon.get());
-    if (!needs(2)) return;
+    if (!needs(2)) return droprest();
     const int count = udppacket->rshort();
     if (count >= 1 && count <= 999) {
         // Only names offered to this player, each once: what the client may
         // ask for is bounded by the offer, whatever the packet claims.
-        std::string name;
-        for (int i = 0; i < count && readtext(1, name); ++i)
+        readnames(count, [&](const std::string& name) {
             if (player && contains(player->transferoffer, name) && !contains(player->transfer, name))
                 player->transfer.push_back(name);
+        });
         return;
     }
     if ((count != 0 && count != 1000) || !player) return;
@@ -240,10 +258,9 @@ void showprogress(const Ttrans_recv& r) {
 // (5 start, 6 chunk, 7 last chunk).
 void clienttransfermsg(int kind) {
     if (kind == 1) {
-        if (!needs(2)) return;
+        if (!needs(2)) return droprest();
         const int count = udppacket->rshort();
-        std::string entry;
-        for (int i = 0; i < count && readtext(1, entry); ++i) checkoffer(entry);
+        readnames(count, checkoffer);
         if (count == 0) requestfiles();
         return;
     }
@@ -251,15 +268,11 @@ void clienttransfermsg(int kind) {
     if ((kind != 5 && kind != 6 && kind != 7) || !readtext(1, name) || !needs(kind == 5 ? 8 : 4)) {
         if (kind != 5 && kind != 6 && kind != 7)
             conmsg(color_orange + "NET: Received invalid transfer data (" + sendername() + ")");
-        udppacket->readpos = udppacket->size();
-        return;
+        return droprest();
     }
     const int total = kind == 5 ? udppacket->rint() : 0;
     const int n = udppacket->rint();
-    if (n < 0 || !needs(n)) {
-        udppacket->readpos = udppacket->size();
-        return;
-    }
+    if (n < 0 || !needs(n)) return droprest();
     const auto* at = reinterpret_cast<const uint8_t*>(udppacket->d.data()) + udppacket->readpos;
     const bytebank bytes(at, at + n);
     udppacket->rbytes(n);

@@ -460,6 +460,19 @@ TEST_F(TransferHost, TransferOfAPlayerWhoIsGoneIsDropped) {
     EXPECT_EQ(got[0].kind, 5);
 }
 
+// A count larger than the names that follow reads what is there and drops
+// the rest of the packet.
+TEST_F(TransferHost, RequestCountBoundedByTheBytes) {
+    udppacketcon = con(2);
+    Tpl::get(2)->transfersetting = 1;
+    starttransfer(1);
+    handtransfer(listfields(2, 999, {"maps/arena.map", "maps/arena.txt"}) + "\x05" + "ab", con(2));
+    EXPECT_EQ(Tpl::get(2)->transfer, (names{"maps/arena.map", "maps/arena.txt"}));
+    EXPECT_GE(udppacket->readpos, udppacket->size());
+    handtransfer(std::string("\x02\x01", 2), con(2));
+    EXPECT_GE(udppacket->readpos, udppacket->size());
+}
+
 TEST_F(TransferHost, OtherSubKindsAreInvalidAtTheHost) {
     for (int kind : {1, 5, 7, 9}) {
         conlines.clear();
@@ -682,8 +695,9 @@ TEST_F(TransferClient, RequestTravelsInPacketsOfTen) {
 
 // A count larger than the names that follow reads only what is there.
 TEST_F(TransferClient, OfferCountBoundedByTheBytes) {
-    handtransfer(listfields(1, 65535, {"gfx/a.png", "gfx/b.png"}), server);
+    handtransfer(listfields(1, 65535, {"gfx/a.png", "gfx/b.png"}) + "\x09" + "gfx", server);
     EXPECT_EQ(transferlist, (names{"gfx/a.png", "gfx/b.png"}));
+    EXPECT_GE(udppacket->readpos, udppacket->size());
     EXPECT_TRUE(takepackets(server).empty());
 }
 
