@@ -167,6 +167,9 @@ void game(bool host) {
     hosting = host ? 1 : 0;
     gamestate = 2;
     debug = 1;
+    // The NET lines stay on the console: a log file in the working folder
+    // would only grow with every input.
+    debuglog = 0;
     serverip = host ? 0 : loop;
     serverport = ourport;
     vorxip = loop;
