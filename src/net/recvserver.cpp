@@ -409,15 +409,18 @@ int recvinfo() {
 }
 
 int recvleave() {
+    // The fields are read before the sender is looked at: a leave that is
+    // ignored must still be stepped over, or its reason byte would be read
+    // as the next message.
     if (hosting == 1) {
-        Tpl* sender = joinedsender();
-        if (sender == nullptr) return recv_ok;
         if (!needs(1)) return recv_incomplete;
         int reason = udppacket->rbyte();
-        // Only the host's own player closes the server.
-        if (reason == 4) return recv_content;
         std::string text;
         if (reason >= leavetextreason && needs(1) && !readtext(1, text)) return recv_incomplete;
+        Tpl* sender = joinedsender();
+        if (sender == nullptr) return recv_ok;
+        // Only the host's own player closes the server.
+        if (reason == 4) return recv_content;
         if (!playerguard(*sender, 253, 10, 10000)) return recv_ok;
         // A client leaves of its own accord or because the server closed:
         // kicks, bans and reroutes are the host's to announce, never a
@@ -426,12 +429,12 @@ int recvleave() {
         playerleave(sender->id, reason, 1, "");
         return recv_ok;
     }
-    if (!fromserver()) return recv_ok;
     if (!needs(2)) return recv_incomplete;
     const int id = udppacket->rbyte();
     const int reason = udppacket->rbyte();
     std::string text;
     if (reason >= leavetextreason && needs(1) && !readtext(1, text)) return recv_incomplete;
+    if (!fromserver()) return recv_ok;
     if (id < 1 || id > 32 || reason > lastleavereason) return recv_content;
     playerleave(id, reason, 0, text);
     return recv_ok;

@@ -480,5 +480,29 @@ TEST_F(ServerMessages, AClientsLeaveNeverAnnouncesAKickBanOrReroute) {
     EXPECT_NE(Tpl::get(2), nullptr);
 }
 
+// A leave that is ignored (from a stranger on the host, from another than
+// the server on a client) is still read to its end, so that its reason and
+// text are never taken for the next message.
+TEST_F(ServerMessages, AnIgnoredLeaveIsSteppedOver) {
+    struct row {
+        const char* what;
+        from who;
+        std::string message;
+    };
+    const std::vector<row> rows = {
+        {"a stranger's leave", from::stranger, wire(253).b(0)},
+        {"a stranger's leave with a text", from::stranger, wire(253).b(16).ss("bye")},
+        {"another's leave", from::other, wire(253).b(3).b(2)},
+        {"another's kick with its text", from::other, wire(253).b(3).b(16).ss("spam")},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        EXPECT_EQ(send(r.who, r.message + std::string(wire(250).i(7))), recv_ok) << r.what;
+        EXPECT_EQ(udppacket->avail(), 5) << r.what;
+        EXPECT_EQ(udppacket->rbyte(), 250) << r.what;
+        TearDown();
+    }
+}
+
 } // namespace
 } // namespace fw::testing
