@@ -109,6 +109,12 @@ void BM_ShippedMap(benchmark::State& state, const char* map) {
 }
 
 // The kinds that draw or act every frame, in turn; i picks the kind and its values.
+// Not inlined: GCC 12 at -O2 warns falsely about the literal assignments
+// once they are inlined into the branches below.
+[[gnu::noinline]] void put(std::string& field, const char* value) {
+    field = value;
+}
+
 void makeentity(int i, int x, int y) {
     Te& e = Te::add();
     e.x = x;
@@ -117,13 +123,15 @@ void makeentity(int i, int x, int y) {
     case 0:
         e.typ = ent_env_object;
         e.ints[0] = i % 3; // palm, tree, alarm light
-        e.strs[0] = e.strs[1] = "1";
+        put(e.strs[0], "1");
+        put(e.strs[1], "1");
         e.ints[1] = e.ints[2] = e.ints[3] = 200;
         break;
     case 1:
         e.typ = ent_env_object;
         e.ints[0] = 5; // street light
-        e.strs[0] = e.strs[1] = "1";
+        put(e.strs[0], "1");
+        put(e.strs[1], "1");
         break;
     case 2:
         e.typ = ent_func_dynwall;
@@ -140,10 +148,10 @@ void makeentity(int i, int x, int y) {
         break;
     case 5:
         e.typ = ent_env_sprite;
-        e.strs[0] = "gfx/sprites/flare1.bmp";
+        put(e.strs[0], "gfx/sprites/flare1.bmp");
         e.ints[0] = e.ints[1] = 32;
-        e.strs[1] = "1";
-        e.strs[3] = "2";
+        put(e.strs[1], "1");
+        put(e.strs[3], "2");
         e.ints[9] = 3;
         break;
     case 6:
