@@ -320,6 +320,8 @@ int netmenufuzzinput(const uint8_t* data, size_t size) {
     clockms = clock;
     clearworld();
     debug = 1;
+    // The lines stay on the console: a log file would only grow with every input.
+    debuglog = 0;
     serverip = loop;
     serverport = hostport;
     vorxip = loop;
