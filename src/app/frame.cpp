@@ -16,6 +16,7 @@
 #include "base/timer.h"
 #include "game/player.h"
 #include "gui/menu.h"
+#include "net/connect.h"
 #include "net/netloop.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
@@ -191,6 +192,7 @@ void framebegin() {
 
     updategui();
     testscriptframe();
+    joinwaiting();
 
     if (hosting == 1 && ingame()) {
         if (ms100tick && hookused[16] == 1) runhook(16);

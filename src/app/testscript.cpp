@@ -127,9 +127,10 @@ void applyaim() {
         if (target == nullptr || target == p) return;
         angle = std::atan2(double(target->x - p->x), double(p->y - target->y)) * 180.0 / M_PI;
     }
+    // Far out, so that whole pixels give the angle to a tenth of a degree.
     const double r = angle * M_PI / 180.0;
-    mousex = cursorx = int(std::lround(p->x - float(viewx) + std::sin(r) * 100.0));
-    mousey = cursory = int(std::lround(p->y - float(viewy) - std::cos(r) * 100.0));
+    mousex = cursorx = int(std::lround(p->x - float(viewx) + std::sin(r) * 1000.0));
+    mousey = cursory = int(std::lround(p->y - float(viewy) - std::cos(r) * 1000.0));
 }
 
 // A wait step: true once it holds.
@@ -253,11 +254,14 @@ void testscriptframe() {
             continue;
         }
         ++script.next;
-        say(s.text);
         // The step may end the game or the program's state it reads; the
-        // copy outlives a reset of the script.
+        // copy outlives a reset of the script. A dump's line says that the
+        // file is there.
         const Step taken = s;
-        if (!act(taken)) {
+        if (taken.verb != "dump") say(taken.text);
+        const bool goon = act(taken);
+        if (taken.verb == "dump") say(taken.text);
+        if (!goon) {
             applyholds();
             return;
         }
@@ -271,7 +275,8 @@ std::string statedump() {
     out.append("state game ").append(itos(gamestate)).append(" hosting ").append(itos(hosting));
     out.append(" local ").append(itos(localid())).append("\n");
     out.append("round t ").append(itos(tscore)).append(" ct ").append(itos(ctscore));
-    out.append(" live ").append(itos(roundlive)).append("\n");
+    out.append(" live ").append(itos(roundlive)).append(" ending ").append(itos(roundendmode));
+    out.append(" rounds ").append(itos(roundsplayed)).append("\n");
 
     std::map<int, std::string> lines;
     playerlist.each([&](Tpl& p) {

@@ -6,7 +6,8 @@
 // limit FW_TEST_FRAMES). Without the variable nothing here runs. Every frame,
 // after frame begin has read the real input, the script takes its next steps
 // in order until one has to wait; each step taken prints
-// "testscript: " + the step's line (a test waits for those lines).
+// "testscript: " + the step's line (a test waits for those lines; a dump's
+// line comes once its file is written).
 //
 // One step a line; blank lines and lines starting with "#" are skipped.
 // Waits (the script stops here until they hold):
@@ -54,7 +55,7 @@ void testscriptframe();
 // the browser's LAN tab and entity (in map order):
 //   map NAME
 //   state game G hosting H local ID
-//   round t TSCORE ct CTSCORE live ROUNDLIVE
+//   round t TSCORE ct CTSCORE live ROUNDLIVE ending ROUNDENDMODE rounds ROUNDSPLAYED
 //   player ID team T look L score S deaths D money M health H armor A x X y Y logo G name NAME
 //   item ID type T x X y Y ammoin A ammo B
 //   hostage ID health H look L follow F x X y Y

@@ -124,6 +124,14 @@ void connect(int delay) {
         conmsg("Connecting to " + address + "...");
 }
 
+// Stand-in: the join dialog's waiting page, drawn every frame in the menu,
+// connects once its retry timer has passed (src/online, the join dialog).
+void joinwaiting() {
+    if (gamestate != gs_menu || joinmenu.menu != 5 || joinmenu.retrytimer.time == 0) return;
+    if (clocksub(clockms, joinmenu.retrytimer.time) < 0) return;
+    connect(0);
+}
+
 void serverjoined() {
     hosting = 0;
     resethud();

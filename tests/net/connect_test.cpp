@@ -131,7 +131,7 @@ TEST_F(ServerSession, ConnectSendsTheJoinRequestInANewSession) {
 }
 
 // With a delay the join dialog waits and connects later: nothing is sent
-// or printed now.
+// or printed now; the waiting page connects once its timer has passed.
 TEST_F(ServerSession, ADelayedConnectWaitsInTheDialog) {
     aserver();
     connect(5);
@@ -139,6 +139,16 @@ TEST_F(ServerSession, ADelayedConnectWaitsInTheDialog) {
     EXPECT_EQ(joinmenu.retrytimer.time, clockms + 5);
     EXPECT_TRUE(saidhere().empty());
     EXPECT_EQ(lastserverip, 0x0A000009u);
+    clockms += 4;
+    joinwaiting();
+    EXPECT_EQ(joinmenu.menu, 5);
+    EXPECT_TRUE(saidhere().empty());
+    clockms += 1;
+    joinwaiting();
+    EXPECT_EQ(joinmenu.menu, 0);
+    const lines said = saidhere();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("Connecting to 10.0.0.9:", 0), 0u) << said[0];
 }
 
 TEST_F(ServerSession, TheJoinedGameBeginsAsAClient) {

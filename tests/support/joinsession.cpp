@@ -192,11 +192,11 @@ int startproxy(Process& proxy, int target, const std::string& faults, const std:
     return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
 }
 
-bool waitcount(Process& p, const std::string& text, int count, int timeoutms) {
+bool waitcount(Program& p, const std::string& text, int count, int timeoutms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutms);
     for (;;) {
-        if (occurrences(p.output(), text) >= count) return true;
-        if (std::chrono::steady_clock::now() >= deadline || !p.running()) return occurrences(p.output(), text) >= count;
+        if (occurrences(p.log(), text) >= count) return true;
+        if (std::chrono::steady_clock::now() >= deadline || !p.running()) return occurrences(p.log(), text) >= count;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }

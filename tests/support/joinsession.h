@@ -80,8 +80,8 @@ bool putmap(const std::string& name, const std::vector<Program*>& programs);
 // not start.
 int startproxy(Process& proxy, int target, const std::string& faults, const std::string& recording, int seed);
 
-// Waits until `text` shows `count` times in the program's output.
-bool waitcount(Process& p, const std::string& text, int count, int timeoutms);
+// Waits until `text` shows `count` times in the program's log.
+bool waitcount(Program& p, const std::string& text, int count, int timeoutms);
 
 // A sanitizer report or a crash in a program's output.
 bool sanitizerreport(const std::string& out);
