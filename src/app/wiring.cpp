@@ -5,6 +5,7 @@
 #include "base/state.h"
 #include "core/links.h"
 #include "gui/menu.h"
+#include "net/join.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/vorx.h"
@@ -24,6 +25,7 @@ void wirelayers() {
     links.sendmessage = udpsendmessage;
     links.serversettings = serversettings;
     links.onlinecredentials = vorxcredentials;
+    vorxconfirm = admitjoin;
     installsettingeffects();
     registerappcommands();
 }

@@ -45,6 +45,7 @@ struct Tpl {
     uint32_t ip = 0;       // IPv4 address of the player's machine
     uint16_t port = 0;     // its UDP port
     int vorxid = 0;        // user id on the online network; 0 none
+    int vorxconfirmed = 0; // host: 1 once the online network confirmed the id the player claimed
     // The player's connection where the server holds one; null for the
     // host's own player and bots. The connection layer owns it.
     std::shared_ptr<Tudp_con> con;
@@ -55,6 +56,7 @@ struct Tpl {
     // Network state.
     int net_mode = 0;      // 1 once the join is complete and the player gets game traffic
     int net_joinmode = 0;  // the optional last byte of the join request
+    int net_joinidle = 0;  // host: seconds since the player's join last made progress
     int net_moved = 0;     // 0 none, 1 moved running, 2 moved walking
     int net_moved_x = 0, net_moved_y = 0; // position before the first move since the last sync
     int net_rotated = 0;   // 1 while a rotation change waits to be sent
@@ -285,6 +287,12 @@ extern Tpl* localplayer;
 extern std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 // The local player's id, 0 when there is none.
 int localid();
+// Whether the player's online user id counts (remote-control users,
+// statistics): the host's own player's comes from its own login, a joined
+// player's only once the online network confirmed the id it claimed.
+inline bool vorxconfirmedid(const Tpl& p) {
+    return p.vorxid > 0 && (&p == localplayer || p.vorxconfirmed == 1);
+}
 // The local player's share of a game frame: turning towards the mouse,
 // moving by the held direction flags, and sending (or, on a host, relaying)
 // this frame's movement.

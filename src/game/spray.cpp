@@ -46,7 +46,9 @@ gfx::ImageRef sprayimage(const std::string& grey) {
 
 int Tpl::setspray(const std::string& name, int colour, sprayfrom from) {
     std::string path;
-    if (!paths::checkedjoin("logos", name, path)) {
+    // A peer names a file in logos/ itself, never one in a folder below it.
+    const bool plain = from == sprayfrom::local || (name != "." && name.find_first_of("/\\") == std::string::npos);
+    if (!plain || !paths::checkedjoin("logos", name, path)) {
         // No logo at all is common; only a name that tries to leave the
         // folder is worth a line.
         if (!name.empty() && from == sprayfrom::peer) {

@@ -151,7 +151,7 @@ int playernotice(int id, const std::string& name, const std::string& logo) {
             if (p.con && p.net_mode == 1 && p.id != id) others.push_back(p.id);
         });
         for (int other : others) sendtoplayer(other, m.d, 1);
-        if (Tpl* p = Tpl::get(id); p != nullptr && p->vorxid != 0)
+        if (Tpl* p = Tpl::get(id); p != nullptr && vorxconfirmedid(*p))
             p->userstats = Tstats_user::getstats(p->vorxid, p->name);
         return 1;
     }

@@ -1,20 +1,818 @@
-// The join handshake, the server's side.
+// The join handshake, the server's side: message 252 from a joining client.
+//
+// A client asks to join (step 0), sends its attempt (step 1), proves that it
+// holds the map (step 3) and reports the map loaded (step 5); between them it
+// may ask for files (step 50) and report its own downloads done (step 51).
+// The server keeps no join state of its own: an accepted attempt makes the
+// player record at once, and every later step is answered from the message
+// and that record.
+//
+// Layouts (after the id byte 252 and the step byte; short = unsigned 16
+// bits, sstr = 8-bit count, all little-endian):
+//   0  C>S  -                      S>C  -
+//   1  C>S  sstr name, sstr password (scrambled), sstr version (scrambled),
+//           short build, int user id, sstr logo name [, byte join mode]
+//   2  S>C  byte code; code 0: byte player id, sstr map; code 4: sstr reason
+//   3  C>S  sstr map checksum, byte download setting
+//   4  S>C  byte decision (0 load, 11 differs, 12 missing, 13 files follow)
+//   5  C>S  sstr loaded map name
+//   6  S>C  byte code (20 load failed, 21 other map; 0 and the settings)
+//   7  S>C  byte kind, byte count, the records (200: sstr "ACK")
+//   50 both the file transfer
+//   51 C>S  byte player id
 #include "net/join.h"
 
+#include "base/codec.h"
+#include "base/color.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/items.h"
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "hud/gamemenu.h"
+#include "net/ban.h"
+#include "net/connect.h"
+#include "net/floodguard.h"
+#include "net/leave.h"
+#include "net/netstate.h"
 #include "net/recv.h"
+#include "net/recvcheck.h"
+#include "net/stats.h"
+#include "net/transfer.h"
 #include "net/udpcon.h"
+#include "platform/paths.h"
+#include "platform/sock.h"
+#include "rules/round.h"
+#include "script/lua.h"
+#include "world/map.h"
+#include "world/triggers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace fw {
 
-// Stand-in: answers each step of a joining client's handshake, admits or
-// refuses it and sends it the game (src/net/join.cpp). This one skips the
-// rest of the packet.
-int recvjoin() {
-    if (udppacket) udppacket->readpos = udppacket->size();
+namespace {
+
+// What a client must announce to be let in.
+const char* const joinversion = "b 0.1.2.0";
+constexpr int joinbuild = 120;
+constexpr int longestname = 25;
+
+// The answers of step 2.
+enum joincode {
+    join_ok = 0,
+    join_password = 1,
+    join_vorxonly = 2,
+    join_full = 3,
+    join_banned = 4,
+    join_version = 5,
+    join_verifying = 6,
+    join_busy = 8,
+    join_connected = 9,
+    join_namelength = 22,
+    join_clientsip = 23,
+};
+// The map decisions of step 4 and the load answers of step 6.
+enum mapcode { map_load = 0, map_differs = 11, map_missing = 12, map_files = 13 };
+enum loadcode { load_failed = 20, load_wrong = 21 };
+
+// The flood guard of the join steps: attempts per address and window.
+constexpr int joinfloodmax = 60;
+constexpr int loadedfloodmax = 30;
+constexpr int joinfloodwindow = 60000;
+
+// Leave reasons: a join refused at the map check or stalled, a map that
+// failed to load, room made for a reserved slot.
+constexpr int leave_join = 7;
+constexpr int leave_mapload = 8;
+constexpr int leave_reserved = 14;
+
+// Seconds a half-joined player may go without progress.
+constexpr int joinstall = 60;
+
+// Records per packet of each kind of join data.
+constexpr int perpacket_players = 8;
+constexpr int perpacket_hostages = 50;
+constexpr int perpacket_items = 80;
+constexpr int perpacket_triggers = 180;
+constexpr int perpacket_objects = 60;
+constexpr int perpacket_projectiles = 100;
+constexpr int perpacket_images = 8;
+constexpr int perpacket_tweens = 30;
+constexpr int joindata_final = 200;
+
+// Ground projectiles the clients keep to themselves, and the image object.
+constexpr int hegrenade = 51;
+constexpr int flashbang = 52;
+constexpr int imageobject = 40;
+
+// The information text: its opening and closing kinds of message 240, its
+// line kind, the longest line and the size a packet of lines stays under.
+constexpr int infomarker = 50;
+constexpr int infoline = 51;
+constexpr int infolinemax = 255;
+constexpr int infopacketsize = 1000;
+
+std::string address(uint32_t ip, int port) {
+    return sock::iptext(ip) + ":" + itos(port);
+}
+
+// A text from the wire as one console line, whatever control bytes it holds.
+std::string shown(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return out;
+}
+
+void joinfailure(const std::string& name, uint32_t ip, int port, const std::string& reason, bool orange) {
+    std::string line = orange ? color_orange : colorprefix(255, 255, 0);
+    line.append("JOIN FAILURE: ").append(shown(name)).append(" (").append(address(ip, port));
+    line.append(") can't join (").append(shown(reason)).append(")");
+    conmsg(line);
+}
+
+int playercount() {
+    int n = 0;
+    playerlist.each([&](Tpl&) { ++n; });
+    return n;
+}
+
+// Whether the user id is one that mp_reservations keeps a slot for.
+bool reservedid(int userid) {
+    if (userid < 1) return false;
+    for (const std::string& entry : split(mp_reservations, ","))
+        if (toint(trim(entry)) == userid) return true;
+    return false;
+}
+
+// The player who makes room for a reserved id: the first one, other than
+// the host's own, whose confirmed id is not reserved; failing that the
+// first one other than the host's own; 0 when there is nobody.
+int reservationvictim() {
+    int unreserved = 0, anyone = 0;
+    playerlist.each([&](Tpl& p) {
+        if (&p == localplayer) return true;
+        if (anyone == 0) anyone = p.id;
+        if (!(vorxconfirmedid(p) && reservedid(p.vorxid))) {
+            unreserved = p.id;
+            return false;
+        }
+        return true;
+    });
+    return unreserved != 0 ? unreserved : anyone;
+}
+
+// Players that are this connection, or at its address and port.
+bool connected(const Tudp_con& con) {
+    bool found = false;
+    playerlist.each([&](Tpl& p) {
+        if (p.con.get() == &con || (p.ip == con.ip && p.port == con.port)) found = true;
+        return !found;
+    });
+    return found;
+}
+
+// Players from that address: by their own address, or else their
+// connection's.
+int playersfrom(uint32_t ip) {
+    int n = 0;
+    playerlist.each([&](Tpl& p) {
+        if (p.ip == ip || (p.con && p.con->ip == ip)) ++n;
+    });
+    return n;
+}
+
+// A spray logo name from the wire is a plain file name in logos/: no
+// folders, nothing a path join refuses.
+bool plainlogoname(const std::string& name) {
+    if (name.empty() || name == "." || name.find_first_of("/\\") != std::string::npos) return false;
+    std::string path;
+    return paths::checkedjoin("logos", name, path);
+}
+
+// Closes the connection's current packet, so that the next message starts
+// a new one.
+void closepacket(Tudp_con& con) {
+    con.partition();
+    con.lp.reset();
+}
+
+void appendreliable(Tudp_con& con, const std::string& message) {
+    con.Createpacket(1, 0)->append(message);
+}
+
+void sendnewreliable(Tudp_con& con, const std::string& message) {
+    con.Createpacket(1, 1)->append(message);
+}
+
+std::string joinanswer(int code) {
+    Tudp_p m;
+    m.wbyte(252);
+    m.wbyte(2);
+    m.wbyte(code);
+    return m.d;
+}
+
+// The accepted answer: the player's id and the map to load.
+std::string acceptanswer(int id) {
+    Tudp_p m;
+    m.wbyte(252);
+    m.wbyte(2);
+    m.wbyte(join_ok);
+    m.wbyte(id);
+    m.wsstr(sv_map[1]);
+    return m.d;
+}
+
+// A whole number from a float of ours, rounded toward zero and held in the
+// int range (what is not a number gives 0).
+int towardzero(float f) {
+    if (!std::isfinite(f)) return 0;
+    const double d = std::trunc(static_cast<double>(f));
+    if (d <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (d >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int>(d);
+}
+
+// The player record of an admitted client, the accepted answer on its
+// connection and the announcement to everybody.
+void admit(const std::shared_ptr<Tudp_con>& con, const std::string& wanted, const std::string& logo, int userid,
+           int confirmed, int joinmode) {
+    const std::string name = Tpl::getname(wanted);
+    Tpl* p = name.empty() ? nullptr : Tpl::add(1);
+    if (p == nullptr) {
+        joinfailure(wanted, con->ip, con->port, "server is full", false);
+        appendreliable(*con, joinanswer(join_full));
+        return;
+    }
+    p->name = name;
+    p->con = con;
+    p->ip = con->ip;
+    p->port = con->port;
+    const std::string plainlogo = plainlogoname(logo) ? logo : "";
+    p->setspray(plainlogo, 0, sprayfrom::peer);
+    p->vorxid = userid;
+    p->vorxconfirmed = confirmed;
+    p->net_joinmode = joinmode;
+    p->net_joinidle = 0;
+    p->money = mp_startmoney[1];
+    const int id = p->id;
+    appendreliable(*con, acceptanswer(id));
+    Thud_msg::add_action(langline(400, {name}), 255, 220, 0, -1);
+    std::string line = name;
+    line.append(" is using IP ").append(address(con->ip, con->port));
+    if (userid == 0) {
+        line.append(" and no V.O.R.X. ID");
+    } else {
+        line.append(" and V.O.R.X. ID #").append(itos(userid));
+    }
+    conmsg2(line);
+    playernotice(id, name, plainlogo);
+}
+
+// ---- Step 1 ---------------------------------------------------------------------
+
+int joinattempt() {
+    std::string name, password, version, logo;
+    if (!readtext(1, name) || !readtext(1, password) || !readtext(1, version)) return recv_incomplete;
+    if (!needs(2)) return recv_incomplete;
+    const int build = udppacket->rshort();
+    if (!needs(4)) return recv_incomplete;
+    const int32_t claimed = udppacket->rint();
+    if (!readtext(1, logo)) return recv_incomplete;
+    int joinmode = needs(1) ? udppacket->rbyte() : 0;
+    const std::shared_ptr<Tudp_con> con = udppacketcon;
+    if (!con) return recv_ok;
+    const uint32_t ip = con->ip;
+    const int port = con->port;
+    if (Tfloodguard::guard(ip, 252, joinfloodmax, joinfloodwindow) != 1) return recv_ok;
+    // A join mode the client cannot mean is a normal join; an id below 1 is
+    // no id, so that it cannot slip past the checks of ids 0 and above 0.
+    if (joinmode != 1 && joinmode != 2) joinmode = 0;
+    const int userid = claimed > 0 ? claimed : 0;
+
+    // A full server takes a reserved id only once the online network
+    // confirmed it: the check then frees the slot (admitjoin), so until
+    // then nobody is removed.
+    const bool full = playercount() >= sv_maxplayers[1];
+    const bool reserved = full && reservedid(userid) && reservationvictim() != 0;
+
+    int code = join_ok;
+    std::string reason;
+    bool orange = false;
+    bool quiet = false;
+    if (name.empty() || name.size() > static_cast<size_t>(longestname)) {
+        code = join_namelength;
+        reason = "illegal name length";
+    } else if (!sv_password[1].empty() && scramble(sv_password[1], scramblekey_joinpassword, 0) != password) {
+        code = join_password;
+        reason = "wrong password";
+        quiet = password.empty();
+    } else if (full && !reserved) {
+        code = join_full;
+        reason = "server is full";
+    } else if (Tban::banned(sock::iptext(ip), name, userid) == 1) {
+        code = join_banned;
+        reason = "banned: " + lastban.reason;
+    } else if (version != scramble(joinversion, scramblekey_version, 0) || build != joinbuild) {
+        code = join_version;
+        reason = "wrong game version";
+    } else if (leavegame == 1 || mapchanging == 1) {
+        code = join_busy;
+        reason = "server is busy";
+    } else if (connected(*con)) {
+        code = join_connected;
+        reason = "already connected";
+        orange = true;
+    } else if (mp_maxclientsip > 0 && playersfrom(ip) >= mp_maxclientsip) {
+        code = join_clientsip;
+        reason = "too many clients with this ip";
+        orange = true;
+    } else if (userid == 0 && sv_vorxonly[1] == 1) {
+        code = join_vorxonly;
+        reason = "no registered V.O.R.X. user";
+    } else if (userid > 0) {
+        Tvorx_ureq::add(ip, static_cast<uint16_t>(port), userid, name, logo, joinmode, con);
+        if (sv_vorxonly[1] == 1 || sv_checkvorxlogin == 1 || reserved) {
+            std::string line = colorprefix(0, 125, 0);
+            line.append("V.O.R.X.: ").append(shown(name)).append(" (").append(address(ip, port));
+            line.append(") joining with V.O.R.X. ID #").append(itos(userid)).append(" - verifying...");
+            conmsg(line);
+            code = join_verifying;
+        }
+    }
+
+    if (code == join_ok) {
+        admit(con, name, logo, userid, 0, joinmode);
+        return recv_ok;
+    }
+    if (!reason.empty() && !quiet && code != join_verifying) joinfailure(name, ip, port, reason, orange);
+    std::string answer = joinanswer(code);
+    if (code == join_banned) {
+        Tudp_p m;
+        m.wsstr(lastban.reason.empty() ? "-" : lastban.reason);
+        answer += m.d;
+    }
+    appendreliable(*con, answer);
     return recv_ok;
 }
 
-// Stand-in: drops players whose join stalls (src/net/join.cpp).
-void joinwatch() {}
+// ---- Step 3 ---------------------------------------------------------------------
+
+int mapcheck() {
+    std::string checksum;
+    if (!readtext(1, checksum)) return recv_incomplete;
+    if (!needs(1)) return recv_incomplete;
+    const int setting = udppacket->rbyte();
+    const std::shared_ptr<Tudp_con> con = udppacketcon;
+    if (!con) return recv_ok;
+    const uint32_t ip = con->ip;
+    const int port = con->port;
+    if (Tfloodguard::guard(ip, 252, joinfloodmax, joinfloodwindow) != 1) return recv_ok;
+
+    Tpl* p = joinedsender();
+    const int id = p != nullptr ? p->id : 0;
+    const std::string name = p != nullptr ? p->name : langline(36);
+    int joinmode = 0;
+    if (p != nullptr) {
+        joinmode = p->net_joinmode;
+        p->transfersetting = setting;
+        p->net_joinidle = 0;
+    }
+
+    const bool differs = !checksum.empty() && checksum != maphash;
+    int code = map_load;
+    std::string reason;
+    if (differs) {
+        code = (joinmode == 1 || joinmode == 2) && sv_maptransfer[1] == 1 ? map_files : map_differs;
+    } else if (checksum.empty()) {
+        code = sv_maptransfer[1] == 1 ? map_files : map_missing;
+    }
+    const int links = countpairs(transferlist);
+    const int files = static_cast<int>(transferlist.size()) - links;
+
+    Tudp_p answer;
+    answer.wbyte(252);
+    answer.wbyte(4);
+    if (code == map_load) {
+        const bool owed = p != nullptr && sv_maptransfer[1] == 1 &&
+                          ((p->transferdone == 0 && files > 0) || (p->httptransferdone == 0 && links > 0));
+        answer.wbyte(owed ? map_files : map_load);
+        appendreliable(*con, answer.d);
+        if (owed) starttransfer(0);
+        return recv_ok;
+    }
+    if (code == map_files) {
+        const bool served = p != nullptr && p->transferdone == 1 && (p->httptransferdone == 1 || links == 0);
+        if (p != nullptr && !served) {
+            answer.wbyte(map_files);
+            appendreliable(*con, answer.d);
+            starttransfer(1);
+            return recv_ok;
+        }
+        if (!differs) {
+            answer.wbyte(map_load);
+            appendreliable(*con, answer.d);
+            std::string line = color_red;
+            line.append("ERROR: ").append(shown(name)).append(" (").append(address(ip, port));
+            line.append(") re-requested files but already downloaded them!");
+            conmsg(line);
+            return recv_ok;
+        }
+        // The files came and the map still differs: loading it would play
+        // another map than the server's.
+        code = map_differs;
+    }
+    answer.wbyte(code);
+    appendreliable(*con, answer.d);
+    joinfailure(name, ip, port, code == map_differs ? "map differs" : "map missing", false);
+    playerleave(id, leave_join, 1, "");
+    return recv_ok;
+}
+
+// ---- Step 5 ---------------------------------------------------------------------
+
+// The server settings a joining client plays by.
+std::string settingsrecord() {
+    Tudp_p m;
+    m.wbyte(252);
+    m.wbyte(6);
+    m.wbyte(0);
+    m.wsstr(mapname);
+    m.wsstr(servername);
+    m.wshort(tscore);
+    m.wshort(ctscore);
+    m.wbyte(mp_roundtime[1]);
+    m.wbyte(mp_freezetime[1]);
+    m.wbyte(mp_c4timer[1]);
+    m.wint(clocksub(clockms, phasetimer.time));
+    m.wbyte(roundlive);
+    int bombseconds = 0;
+    if (bombstate == bomb_planted) bombseconds = std::max(0, clocksub(clockms, bombtimer.time) / 1000);
+    m.wbyte(bombseconds);
+    m.wbyte(sv_maxplayers[1]);
+    m.wbyte(sv_fow[1]);
+    m.wbyte(sv_specmode[1]);
+    m.wbyte(sv_gamemode[1]);
+    m.wbyte(mp_respawndelay[1]);
+    m.wbyte(mp_infammo[1]);
+    m.wbyte(mp_radar[1]);
+    m.wsstr(mp_supply_items[1]);
+    m.wsstr(mp_buymenu[1]);
+    m.wbyte(mp_hud[1]);
+    m.wbyte(mp_flashlight[1]);
+    m.wsstr("ACK");
+    return m.d;
+}
+
+void playerrecord(Tudp_p& m, const Tpl& p) {
+    m.wbyte(p.id);
+    m.wsstr(scramble(p.name, scramblekey_playername, 0));
+    m.wsstr(scramble(p.sprayname, scramblekey_sprayname, 0));
+    m.wbyte(p.team);
+    m.wbyte(p.specstate);
+    m.wbyte(p.look);
+    m.wshort(p.score + 1000);
+    m.wshort(p.deaths);
+    m.wint(towardzero(p.x));
+    m.wint(towardzero(p.y));
+    m.wshort(towardzero(p.rot));
+    m.wbyte(p.health);
+    m.wbyte(p.armor);
+    m.wbyte(p.getspecialbyte());
+    m.wbyte(p.weapon != nullptr ? p.weapon->typ : 0);
+    m.wbyte(p.weapon != nullptr ? p.weapon->mode : 0);
+}
+
+// One kind of join data: its records in packets of `perpacket`, each a new
+// reliable packet, then the end marker.
+void sendblock(Tudp_con& con, int kind, int perpacket, const std::vector<std::string>& records) {
+    size_t at = 0;
+    while (at < records.size()) {
+        const size_t count = std::min(records.size() - at, static_cast<size_t>(perpacket));
+        Tudp_p m;
+        m.wbyte(252);
+        m.wbyte(7);
+        m.wbyte(kind);
+        m.wbyte(static_cast<int>(count));
+        for (size_t i = 0; i < count; ++i) m.append(records[at + i]);
+        sendnewreliable(con, m.d);
+        at += count;
+    }
+    Tudp_p end;
+    end.wbyte(252);
+    end.wbyte(7);
+    end.wbyte(kind);
+    end.wbyte(0);
+    sendnewreliable(con, end.d);
+}
+
+// Every record of a list that `wanted` picks, as `write` writes it.
+template <class L, class P, class W> std::vector<std::string> records(L& list, P wanted, W write) {
+    std::vector<std::string> out;
+    list.each([&](auto& rec) {
+        if (!wanted(rec)) return;
+        Tudp_p m;
+        write(m, rec);
+        out.push_back(std::move(m.d));
+    });
+    return out;
+}
+
+void sendjoindata(Tudp_con& con) {
+    const auto all = [](const auto&) { return true; };
+    sendblock(con, 1, perpacket_players, records(playerlist, all, playerrecord));
+
+    std::vector<std::string> hostages;
+    if (Thostage::livingcount() > 0)
+        hostages = records(hostagelist, [](const Thostage& h) { return h.health > 0; },
+                           [](Tudp_p& m, const Thostage& h) {
+                               m.wbyte(h.id);
+                               m.wbyte(h.health);
+                               m.wbyte(h.look);
+                               m.wbyte(h.follow);
+                               m.wshort(towardzero(h.x));
+                               m.wshort(towardzero(h.y));
+                           });
+    sendblock(con, 2, perpacket_hostages, hostages);
+
+    std::vector<std::string> items;
+    if (Titem::droppedcount() > 0)
+        items = records(itemlist, [](const Titem& i) { return i.player == 0; },
+                        [](Tudp_p& m, const Titem& i) {
+                            m.wshort(i.id);
+                            m.wbyte(i.typ);
+                            m.wshort(towardzero(i.x));
+                            m.wshort(towardzero(i.y));
+                            m.wshort(i.ammoin);
+                            m.wshort(i.ammo);
+                        });
+    sendblock(con, 3, perpacket_items, items);
+
+    sendblock(con, 4, perpacket_triggers, records(triggerlist, all, [](Tudp_p& m, const Tee& e) {
+                  m.wshort(e.x);
+                  m.wshort(e.y);
+                  m.wbyte(e.event);
+              }));
+
+    sendblock(con, 5, perpacket_objects, records(dolist, all, [](Tudp_p& m, const Tdo& d) {
+                  m.wshort(d.id);
+                  m.wbyte(d.typ);
+                  m.wbyte(d.hpupnetvalue());
+                  m.wbyte(d.mode);
+                  m.wshort(towardzero(d.x));
+                  m.wshort(towardzero(d.y));
+                  m.wbyte(d.player);
+                  m.wbyte(d.team);
+                  m.wfloat(d.rot);
+              }));
+
+    std::vector<std::string> projectiles;
+    if (Tpro::countgroundnet() > 0)
+        projectiles = records(groundprojlist, [](const Tpro& p) { return p.typ != hegrenade && p.typ != flashbang; },
+                              [](Tudp_p& m, const Tpro& p) {
+                                  m.wbyte(p.id);
+                                  m.wbyte(p.typ);
+                                  m.wbyte(p.player);
+                                  m.wshort(towardzero(p.x));
+                                  m.wshort(towardzero(p.y));
+                              });
+    sendblock(con, 6, perpacket_projectiles, projectiles);
+
+    sendblock(con, 7, perpacket_images,
+              records(dolist, [](const Tdo& d) { return d.typ == imageobject; },
+                      [](Tudp_p& m, const Tdo& d) {
+                          m.wshort(d.id);
+                          m.wsstr(d.path);
+                          m.wbyte(d.color[0]);
+                          m.wbyte(d.color[1]);
+                          m.wbyte(d.color[2]);
+                          m.wfloat(d.alpha);
+                          m.wfloat(d.scalex);
+                          m.wfloat(d.scaley);
+                          m.wbyte(d.blendmode);
+                      }));
+
+    // Tweens are the clients' own to replay: only the end marker.
+    sendblock(con, 8, perpacket_tweens, {});
+
+    Tudp_p final;
+    final.wbyte(252);
+    final.wbyte(7);
+    final.wbyte(joindata_final);
+    final.wsstr("ACK");
+    sendnewreliable(con, final.d);
+}
+
+std::string infomessage(int kind, const std::string& text) {
+    Tudp_p m;
+    m.wbyte(240);
+    m.wbyte(0);
+    m.wbyte(kind);
+    m.wstr(text);
+    return m.d;
+}
+
+// The server's information text for the window a joining client shows.
+void sendserverinfo(Tudp_con& con) {
+    if (serverinfotext.empty()) return;
+    sendnewreliable(con, infomessage(infomarker, "1"));
+    for (const std::string& line : serverinfotext) {
+        const std::string cut = left(line, infolinemax);
+        const int room = infopacketsize - std::min(infolinemax, static_cast<int>(line.size()));
+        const bool fits = con.lp && con.lp->size() < room;
+        if (fits) {
+            appendreliable(con, infomessage(infoline, cut));
+        } else {
+            sendnewreliable(con, infomessage(infoline, cut));
+        }
+    }
+    sendnewreliable(con, infomessage(infomarker, "2"));
+}
+
+int maploaded() {
+    std::string map;
+    if (!readtext(1, map)) return recv_incomplete;
+    const std::shared_ptr<Tudp_con> con = udppacketcon;
+    if (!con) return recv_ok;
+    const uint32_t ip = con->ip;
+    const int port = con->port;
+    if (Tfloodguard::guard(ip, 252, loadedfloodmax, joinfloodwindow) != 1) return recv_ok;
+    Tpl* p = joinedsender();
+    if (map != sv_map[1]) {
+        Tudp_p answer;
+        answer.wbyte(252);
+        answer.wbyte(6);
+        answer.wbyte(map.empty() ? load_failed : load_wrong);
+        appendreliable(*con, answer.d);
+        if (p != nullptr) {
+            joinfailure(p->name, ip, port, map.empty() ? "failed to load map" : "loaded wrong map: '" + map + "'",
+                        false);
+            playerleave(p->id, leave_mapload, 1, "");
+        }
+        // What follows in the packet belongs to a join that ended.
+        return recv_incomplete;
+    }
+    // The game goes only to a client the server admitted: the join data is
+    // large, and an address that never joined gets none of it.
+    if (p == nullptr) return recv_ok;
+    const int id = p->id;
+    p->net_mode = 1;
+    p->net_joinidle = 0;
+    sendnewreliable(*con, settingsrecord());
+    sendjoindata(*con);
+    if (sv_spraytransfer[1] == 1) {
+        Tudp_p request;
+        request.wbyte(28);
+        request.wbyte(0);
+        request.wbyte(1);
+        appendreliable(*con, request.d);
+        playerlist.each([&](Tpl& other) {
+            if (other.id != id && other.bot == 0) Ttrans_spray::add(id, other.id);
+        });
+    }
+    sendserverinfo(*con);
+    if (hookinuse("join") == 1) callhook("join", {id});
+    return recv_ok;
+}
+
+// ---- Step 51 --------------------------------------------------------------------
+
+int downloadsdone() {
+    if (!needs(1)) return recv_incomplete;
+    const int id = udppacket->rbyte();
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || !udppacketcon || p->httptransfer != 1 || p->con != udppacketcon) return recv_ok;
+    p->httptransfer = 0;
+    p->httptransferdone = 1;
+    p->net_joinidle = 0;
+    if (Ttrans::hastransfer(id) == 1) return recv_ok;
+    sendnewreliable(*udppacketcon, acceptanswer(id));
+    closepacket(*udppacketcon);
+    return recv_ok;
+}
+
+} // namespace
+
+int recvjoin() {
+    if (hosting != 1) return recv_side;
+    if (!needs(1)) return recv_incomplete;
+    const int step = udppacket->rbyte();
+    switch (step) {
+    case 0: {
+        if (!udppacketcon) return recv_ok;
+        const uint32_t ip = udppacketcon->ip;
+        const int port = udppacketcon->port;
+        if (Tfloodguard::guard(ip, 252, joinfloodmax, joinfloodwindow) != 1) return recv_ok;
+        Tudp_p answer;
+        answer.wbyte(252);
+        answer.wbyte(0);
+        appendreliable(*udppacketcon, answer.d);
+        if (debug != 0) conmsg("recv join attempt... (" + address(ip, port) + ")");
+        return recv_ok;
+    }
+    case 1:
+        return joinattempt();
+    case 3:
+        return mapcheck();
+    case 5:
+        return maploaded();
+    case 50:
+        transfermsg();
+        return recv_ok;
+    case 51:
+        return downloadsdone();
+    default:
+        return recv_unknown;
+    }
+}
+
+int admitjoin(const Tvorx_ureq& check) {
+    if (hosting != 1 || check.userid < 1) return -1;
+    // A player admitted at once: its claimed id counts from now on.
+    if (Tpl* p = Tpl::get(playerbyaddress(check.ip, check.port)); p != nullptr) {
+        if (p->vorxid != check.userid) return -1;
+        p->vorxconfirmed = 1;
+        if (!p->userstats) p->userstats = Tstats_user::getstats(p->vorxid, p->name);
+        conmsg2(colorprefix(0, 125, 0) + "V.O.R.X.: " + p->name + " is using V.O.R.X. ID #" + itos(p->vorxid));
+        return join_ok;
+    }
+    const std::shared_ptr<Tudp_con> con = check.con;
+    if (!con || con->freed) return -1;
+    const uint32_t ip = con->ip;
+    const int port = con->port;
+    const std::string name = Tpl::getname(check.name);
+    // Every check first; only a join that passes them all makes room.
+    int victim = 0;
+    int code = join_ok;
+    std::string reason;
+    bool orange = false;
+    if (playercount() >= sv_maxplayers[1]) {
+        if (reservedid(check.userid)) victim = reservationvictim();
+        if (victim == 0) {
+            code = join_full;
+            reason = "server is full";
+        }
+    }
+    if (code == join_ok && Tban::banned(sock::iptext(ip), check.name, check.userid) == 1) {
+        code = join_banned;
+        reason = "banned: " + lastban.reason;
+    } else if (code == join_ok && connected(*con)) {
+        code = join_connected;
+        reason = "already connected";
+        orange = true;
+    } else if (code == join_ok && mp_maxclientsip > 0 && playersfrom(ip) >= mp_maxclientsip) {
+        code = join_clientsip;
+        reason = "too many clients with this ip";
+        orange = true;
+    }
+    if (code != join_ok) {
+        joinfailure(name, ip, port, reason, orange);
+        std::string answer = joinanswer(code);
+        if (code == join_banned) {
+            Tudp_p m;
+            m.wsstr(lastban.reason.empty() ? "-" : lastban.reason);
+            answer += m.d;
+        }
+        appendreliable(*con, answer);
+        return code;
+    }
+    if (victim != 0) playerleave(victim, leave_reserved, 1, "");
+    admit(con, check.name, check.spray, check.userid, 1, check.joinmode);
+    return join_ok;
+}
+
+void joinwatch() {
+    if (hosting != 1) return;
+    std::vector<int> stalled;
+    playerlist.each([&](Tpl& p) {
+        if (!p.con || p.bot == 1 || p.net_mode == 1 || &p == localplayer) return;
+        // Files still flowing to the player are progress of their own.
+        if (Ttrans::hastransfer(p.id) == 1 && p.httptransfer == 0) {
+            p.net_joinidle = 0;
+            return;
+        }
+        p.net_joinidle += 1;
+        if (p.net_joinidle >= joinstall) stalled.push_back(p.id);
+    });
+    for (int id : stalled) {
+        const Tpl* p = Tpl::get(id);
+        if (p == nullptr) continue;
+        joinfailure(p->name, p->ip, p->port, "join stalled", false);
+        playerleave(id, leave_join, 1, "");
+    }
+}
 
 } // namespace fw

@@ -12,6 +12,7 @@ int lastserverport;
 std::string lastjoinpassword;
 std::string servername;
 std::string maphash;
+std::vector<std::string> serverinfotext;
 int pingcounter;
 int pinglistcounter;
 Ttimer mapchangetimer;
@@ -22,8 +23,8 @@ int publicrcontargetport;
 
 void resetnetstate() {
     clearvalues(serverip, joinpassword, lastserverip, lastserverport, lastjoinpassword, servername, maphash,
-                pingcounter, pinglistcounter, mapchangetimer, mapchangeto, leavetimer, publicrcontargetip,
-                publicrcontargetport);
+                serverinfotext, pingcounter, pinglistcounter, mapchangetimer, mapchangeto, leavetimer,
+                publicrcontargetip, publicrcontargetport);
     serverport = defaultserverport;
 }
 

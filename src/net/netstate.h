@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -27,6 +28,9 @@ extern std::string lastjoinpassword;
 // served map file, empty when the file is missing.
 extern std::string servername;
 extern std::string maphash;
+// The host's server information text (the lines of serverinfo.txt read at
+// the server start), sent to every client that joins.
+extern std::vector<std::string> serverinfotext;
 
 // Seconds since the host last sent the in-game ping and the ping list.
 extern int pingcounter;

@@ -69,11 +69,11 @@ std::string addresstext(uint32_t ip, int port) {
 }
 
 // Whether the player at that address is one of the online users that
-// sv_rconusers lists. A player without an online id is nobody's user, so an
-// empty or unreadable entry admits nobody.
+// sv_rconusers lists. A player without a confirmed online id is nobody's
+// user, so an empty or unreadable entry admits nobody.
 bool listeduser(uint32_t ip, uint16_t port) {
     const Tpl* p = Tpl::getbyipport(ip, port);
-    if (p == nullptr || p->vorxid <= 0) return false;
+    if (p == nullptr || !vorxconfirmedid(*p)) return false;
     for (const std::string& entry : split(sv_rconusers, ",")) {
         if (toint(trim(entry)) == p->vorxid) return true;
     }

@@ -74,19 +74,19 @@ constexpr int noticer = 255, noticeg = 220, noticeb = 0;
 
 // ---- The server start's steps ------------------------------------------------
 
-// The settings folder's serverinfo.txt into the server information box; the
-// number of lines it holds.
+// The settings folder's serverinfo.txt into the server information box and
+// the text joining clients get; the number of lines it holds.
 int loadserverinfo() {
     serverinfoclose();
+    serverinfotext.clear();
     std::string data;
     if (!files::readfile(sysfolder + "/serverinfo.txt", data)) return 0;
-    int lines = 0;
     size_t pos = 0;
     while (pos < data.size()) {
-        serverinfoline(files::nextline(data, pos));
-        ++lines;
+        serverinfotext.push_back(files::nextline(data, pos));
+        serverinfoline(serverinfotext.back());
     }
-    return lines;
+    return static_cast<int>(serverinfotext.size());
 }
 
 // The transfer list from servertransfer.lst: download pairs as they are,

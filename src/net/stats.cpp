@@ -430,7 +430,7 @@ Tpl* Tstats_user::getuser(int userid) {
     Tpl* found = nullptr;
     if (userid < 1) return nullptr;
     playerlist.each([&](Tpl& p) {
-        if (p.vorxid == userid) found = &p;
+        if (p.vorxid == userid && vorxconfirmedid(p)) found = &p;
         return found == nullptr;
     });
     return found;
@@ -569,7 +569,7 @@ void saveallstats() {
 int getrank(int playerid) {
     const Tpl* p = Tpl::get(playerid);
     if (!p) return 0;
-    if (p->vorxid < 1) return -1;
+    if (!vorxconfirmedid(*p)) return -1;
     rankall();
     for (size_t i = 0; i < statsuserlist.size(); ++i)
         if (statsuserlist[i]->vorx == p->vorxid) return static_cast<int>(i) + 1;
@@ -579,7 +579,7 @@ int getrank(int playerid) {
 std::string getrankinfo(int playerid) {
     const Tpl* p = Tpl::get(playerid);
     if (!p) return "0";
-    if (p->vorxid < 1) return "-1";
+    if (!vorxconfirmedid(*p)) return "-1";
     auto u = finduser(p->vorxid);
     if (!u) return "";
     rankvalues(*u);

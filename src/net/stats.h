@@ -29,7 +29,7 @@ struct Tstats_user {
     // when after, 0 when they tie.
     int Compare(const Tstats_user& other) const;
 
-    // The player in the game with that user id, or null.
+    // The player in the game with that confirmed user id, or null.
     static Tpl* getuser(int userid);
     // The record of a user id, appended (with `name` and all counts 0) when
     // there is none; null for an id below 1, which is never ranked.
@@ -66,10 +66,11 @@ void loadallstats();
 void saveallstats();
 
 // The rank of a player (1 = best); 0 when there is no such player or its
-// user id has no record, -1 when it has no user id.
+// user id has no record, -1 when it has no confirmed user id.
 int getrank(int playerid);
 // score,kills,deaths,ratio,time of a player's record; "0" when there is no
-// such player, "-1" when it has no user id, "" when its id has no record.
+// such player, "-1" when it has no confirmed user id, "" when its id has no
+// record.
 std::string getrankinfo(int playerid);
 
 // The files' contents and their readers, which take any bytes: what does not

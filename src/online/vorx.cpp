@@ -3,6 +3,8 @@
 #include "base/reset.h"
 #include "base/standins.h"
 
+#include <algorithm>
+
 namespace fw {
 
 // Stand-in: starts the online-network client: the login with the saved
@@ -75,9 +77,33 @@ void Tvorx_clientname::add(int id, const std::string& name) {
     notestandin("Tvorx_clientname.add", id, name);
 }
 
+std::vector<Tvorx_ureq> vorxureqlist;
+std::function<int(const Tvorx_ureq& check)> vorxconfirm;
+
+// Stand-in: queues the check of a joining client's claimed user id, which
+// the online network's master server answers later (src/online/vorx.cpp).
+// This one queues the record; nothing asks the master or times it out.
+void Tvorx_ureq::add(uint32_t ip, uint16_t port, int userid, const std::string& name, const std::string& spray,
+                     int joinmode, std::shared_ptr<Tudp_con> con) {
+    Tvorx_ureq* check = nullptr;
+    for (Tvorx_ureq& r : vorxureqlist)
+        if (r.ip == ip && r.port == port) check = &r;
+    if (check == nullptr) check = &vorxureqlist.emplace_back();
+    *check = Tvorx_ureq{ip, port, userid, name, spray, joinmode, std::move(con), 0};
+}
+
+void test_vorxanswer(uint32_t ip, int userid) {
+    const auto it = std::find_if(vorxureqlist.begin(), vorxureqlist.end(),
+                                 [&](const Tvorx_ureq& r) { return r.ip == ip; });
+    if (it == vorxureqlist.end()) return;
+    const Tvorx_ureq check = *it;
+    vorxureqlist.erase(it);
+    if (userid != 0 && userid == check.userid && vorxconfirm) vorxconfirm(check);
+}
+
 void resetvorx() {
     clearvalues(vorxstate, vorxcountdown, vorxuserid, vorxloginname, vorxloginpw, vorxloggedinname, vorxip,
-                vorxport, masterseen, serverlisted, serverlistcountdown);
+                vorxport, masterseen, serverlisted, serverlistcountdown, vorxureqlist, vorxconfirm);
 }
 
 } // namespace fw

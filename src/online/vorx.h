@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
+
+struct Tudp_con;
 
 // Starts the online-network client at start-up; with `offline` set it contacts nothing.
 void vorxstart();
@@ -47,6 +52,34 @@ void vorxrecvlist();    // the server list
 struct Tvorx_clientname {
     static void add(int id, const std::string& name);
 };
+
+// One joining client's claimed user id, waiting for the online network to
+// say who is logged in at the client's address.
+struct Tvorx_ureq {
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    int userid = 0;       // the id the client claims
+    std::string name;     // the name it asked for
+    std::string spray;    // its spray logo's name
+    int joinmode = 0;     // its join mode
+    std::shared_ptr<Tudp_con> con; // its connection
+    int attempts = 0;     // requests made so far
+
+    // Queues the check of a joining client's claimed id, or renews the one
+    // of the same address and port.
+    static void add(uint32_t ip, uint16_t port, int userid, const std::string& name, const std::string& spray,
+                    int joinmode, std::shared_ptr<Tudp_con> con);
+};
+// The checks waiting for an answer, in the order they were queued.
+extern std::vector<Tvorx_ureq> vorxureqlist;
+// What the host does once the online network confirmed a check: admit the
+// client waiting for it, or let the id of the player admitted at once count.
+// The wiring sets it (the join handshake's); empty: nothing happens.
+extern std::function<int(const Tvorx_ureq& check)> vorxconfirm;
+// Test seam: the online network's answer that `userid` is logged in at
+// `ip`, taken as the validation takes it: the first check of that address
+// is settled (a matching id through vorxconfirm) and dropped. Not a feature.
+void test_vorxanswer(uint32_t ip, int userid);
 
 // Keeps the hosting server's entry on the online network; the game frame
 // calls it every frame on a host with 0, the console with 1 to send the

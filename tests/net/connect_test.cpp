@@ -167,6 +167,7 @@ TEST_F(ServerSession, TheHostAnnouncesANewPlayerToTheOthers) {
     Tpl& neo = joinedplayer(3);
     neo.name = "Neo";
     neo.vorxid = 77;
+    neo.vorxconfirmed = 1;
     joinedplayer(4).net_mode = 0; // still joining
     joinedplayer(5);
     playerat(6, 1, 48, 48); // a bot: no connection

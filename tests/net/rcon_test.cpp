@@ -124,6 +124,7 @@ TEST_F(ServerRcon, RefusalsAnswerTheirStatusInBothForms) {
         fresh();
         Tpl& sender = joinedplayer(2);
         sender.vorxid = 4;
+        sender.vorxconfirmed = 1;
         std::string pw = password;
         const std::string what = c.what;
         if (what == "no server password") sv_rcon[1] = "  ";
@@ -192,26 +193,31 @@ TEST_F(ServerRcon, AnAdmittedCommandRunsWithItsOutputEchoed) {
     }
 }
 
-// sv_rconusers admits the players whose online id it lists, and nobody else;
-// a public sender that is no player is never one.
+// sv_rconusers admits the players whose confirmed online id it lists, and
+// nobody else; a public sender that is no player is never one, and an id
+// the online network has not confirmed is only claimed.
 TEST_F(ServerRcon, ListedUsersAlone) {
     struct Case {
         int vorxid;
         bool ispublic;
         bool joined;
         bool runs;
+        int confirmed = 1;
     };
     const Case cases[] = {
-        {9, false, true, true}, {4, false, true, false}, {0, false, true, false},
-        {9, true, true, true},  {0, true, false, false},
+        {9, false, true, true}, {4, false, true, false},       {0, false, true, false},
+        {9, true, true, true},  {0, true, false, false},       {9, false, true, false, 0},
+        {9, true, true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vorxid);
+        SCOPED_TRACE(c.confirmed);
         fresh();
         sv_rconusers = " 5, 9 ,";
         if (c.joined) {
             Tpl& p = joinedplayer(2);
             p.vorxid = c.vorxid;
+            p.vorxconfirmed = c.confirmed;
         }
         std::shared_ptr<Tudp_con> con =
             c.ispublic && c.joined ? Tudp_con::Get(sock::loopback, peerport(2), 1) : sendercon(c.ispublic);

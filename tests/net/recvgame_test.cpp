@@ -453,12 +453,12 @@ TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
     // 28 kind 0: the spray at his place.
     EXPECT_EQ(deliverfrom(1, wire(28).b(0).s(32).s(32).b(3)), recv_ok);
     EXPECT_EQ(calls("sendtojoined 1C"), lines{"sendtojoined 1C 01 00 20 00 20 00 03 1"});
-    // 28 kind 2: the logo goes to the transfers, which read its bytes.
+    // 28 kind 2: the logo bank is his, and its bytes are read.
     standincalls.clear();
     EXPECT_EQ(
         sendpacket(onhost, std::string(wire(28).b(2).s(3).b(1).b(2).b(3)) + std::string(wire(12).f(10))),
         (std::vector<int>{0, 0}));
-    EXPECT_EQ(calls("Ttrans_spray"), lines{"Ttrans_spray.receive 1"});
+    EXPECT_EQ(one.spraybank, std::string("\x01\x02\x03", 3));
     EXPECT_EQ(one.rot, 10.0f);
     // Another kind is no spray message.
     EXPECT_EQ(deliverfrom(1, wire(28).b(1).s(32).s(32).b(3)), recv_content);
@@ -666,12 +666,14 @@ TEST_F(ServerGame7, ClientReplaysProjectilesSpraysAndLogos) {
     EXPECT_EQ(Thostage::get(3)->used, 1);
     EXPECT_TRUE(calls("sendtoserver").empty());
     // 28 kind 1: the server asks for this client's logo (no player named).
+    localplayer->spraybank = "ab";
+    takequeued(server);
     EXPECT_EQ(deliver(wire(28).b(0).b(1), server), recv_ok);
-    EXPECT_EQ(calls("Ttrans_spray"), lines{"Ttrans_spray.clientsend"});
+    EXPECT_EQ(hexbytes(takequeued(server)), "1C 02 02 00 61 62");
     standincalls.clear();
     // 28 kind 2: player 1's logo.
     EXPECT_EQ(deliver(wire(28).b(1).b(2).s(2).b(9).b(9), server), recv_ok);
-    EXPECT_EQ(calls("Ttrans_spray"), lines{"Ttrans_spray.receive 1"});
+    EXPECT_EQ(Tpl::get(1)->spraybank, "\x09\x09");
     EXPECT_EQ(udppacket->avail(), 0);
     // Kind 0 with 4 bytes does nothing; other kinds are damaged.
     EXPECT_EQ(deliver(wire(28).b(1).b(0).s(32).s(32), server), recv_ok);

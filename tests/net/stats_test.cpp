@@ -66,6 +66,7 @@ class Stats : public TempFolder {
         p->id = id;
         p->name = name;
         p->vorxid = vorxid;
+        p->vorxconfirmed = 1; // the online network confirmed it
         return playerlist.add(p);
     }
     static Tstats_user& user(int vorx, int score, int frags, int deaths, int secs = 0,
@@ -195,6 +196,16 @@ TEST_F(Stats, AUserKeepsOneRecordUnderTheNameItWasMadeWith) {
     EXPECT_EQ(Tstats_user::getuser(42), &p);
     EXPECT_EQ(Tstats_user::getuser(43), nullptr);
     EXPECT_EQ(Tstats_user::getuser(0), nullptr);
+
+    // An id that a joined player claims counts only once confirmed.
+    Tpl& claimed = player(6, "Delta", 44);
+    claimed.vorxconfirmed = 0;
+    user(44, 1, 1, 1);
+    EXPECT_EQ(Tstats_user::getuser(44), nullptr);
+    EXPECT_EQ(getrank(6), -1);
+    EXPECT_EQ(getrankinfo(6), "-1");
+    claimed.vorxconfirmed = 1;
+    EXPECT_EQ(Tstats_user::getuser(44), &claimed);
 }
 
 TEST_F(Stats, EachHourOfEachDayGetsOneRecord) {

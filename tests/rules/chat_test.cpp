@@ -406,6 +406,7 @@ TEST_F(RoundsChat, RankAnswersOnceInItsWaitLengthensItAndRemovesWhoKeepsAsking) 
         Tpl& ann = joined(2, 1);
         ann.name = "Ann";
         ann.vorxid = r.vorx;
+        ann.vorxconfirmed = 1;
         chatmsg(2, 1, "RaNk", 1, 0);
         const lines answers = noted({"add_chat 0"});
         ASSERT_EQ(answers.size(), 1u);

@@ -1,0 +1,597 @@
+// The server's side of the join: the attempt's checks in their order, the
+// map check, the map loaded with the settings and the game state it sends,
+// the downloads' end, a stalled join, and the confirmation of a claimed
+// online id with the reserved slots it frees.
+#include "support/hookscript.h"
+#include "support/netfixture.h"
+
+#include "base/codec.h"
+#include "base/color.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/items.h"
+#include "net/ban.h"
+#include "net/join.h"
+#include "net/netstate.h"
+#include "net/recvcheck.h"
+#include "net/sendto.h"
+#include "net/stats.h"
+#include "net/transfer.h"
+#include "online/vorx.h"
+#include "rules/round.h"
+#include "world/map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fw::testing {
+namespace {
+
+using lines = std::vector<std::string>;
+
+constexpr uint16_t joinerport = 45000;
+
+// A join attempt (step 1) as the client writes it.
+struct attempt {
+    std::string name = "Neo";
+    std::string password;
+    std::string version = "b 0.1.2.0";
+    int build = 120;
+    int userid = 0;
+    std::string logo;
+    int joinmode = -1; // -1: the byte is left out
+    std::shared_ptr<Tudp_con> from;
+
+    std::string bytes() const {
+        wire w(252);
+        w.b(1).ss(name).ss(scramble(password, scramblekey_joinpassword, 0));
+        w.ss(scramble(version, scramblekey_version, 0)).s(build).i(userid).ss(logo);
+        if (joinmode >= 0) w.b(joinmode);
+        return w;
+    }
+};
+
+// The packets queued on a connection, each apart, then forgotten.
+lines takepackets(const std::shared_ptr<Tudp_con>& con) {
+    lines out;
+    for (const auto& p : con->out) out.push_back(hexbytes(p->d));
+    takequeued(con);
+    return out;
+}
+
+struct JoinServer : ::testing::Test {
+    void SetUp() override {
+        objectmap(8, 8, 100000, 1);
+        hosting = 1;
+        Tpl& host = playerat(1, 1, 48, 48);
+        host.name = "Host";
+        localplayer = &host;
+        joinedplayer(2);
+        sv_maxplayers[1] = 8;
+        sv_map[1] = "de_test";
+        mapname = "de_test";
+        maphash = "100|5";
+        mp_startmoney[1] = 800;
+        langtexts[36] = "Somebody";
+        langtexts[400] = "$1 joined";
+        sv_checkvorxlogin = 0;
+        sv_vorxonly[1] = 0;
+        conlines.clear();
+        standincalls.clear();
+    }
+    void TearDown() override { resetprocess(); }
+
+    static std::shared_ptr<Tudp_con> joiner() { return strangercon(joinerport); }
+
+    // The answer bytes the attempt got on its connection.
+    static std::string join(const attempt& a) {
+        auto con = a.from ? a.from : joiner();
+        takequeued(con);
+        EXPECT_EQ(deliver(a.bytes(), con), recv_ok);
+        return hexbytes(takequeued(con));
+    }
+
+    // A player admitted by step 1 from the joiner's connection, not yet in
+    // the game.
+    static Tpl& admitted(int joinmode = 0) {
+        attempt a;
+        a.joinmode = joinmode;
+        join(a);
+        Tpl* p = Tpl::get(playerbyaddress(sock::loopback, joinerport));
+        EXPECT_NE(p, nullptr);
+        standincalls.clear();
+        conlines.clear();
+        return *p;
+    }
+
+    static lines failures() {
+        lines out;
+        for (const std::string& l : conlines)
+            if (l.find("JOIN FAILURE") != std::string::npos || l.find("ERROR: ") != std::string::npos ||
+                l.find("V.O.R.X.") != std::string::npos)
+                out.push_back(l);
+        return out;
+    }
+
+    // Whether the host announced that player `id` left for `reason`.
+    static bool leftfor(int id, int reason) {
+        char want[32];
+        std::snprintf(want, sizeof want, "sendtojoined FD %02X %02X", id, reason);
+        return std::any_of(standincalls.begin(), standincalls.end(),
+                           [&](const std::string& c) { return c.rfind(want, 0) == 0; });
+    }
+
+    static int players() {
+        int n = 0;
+        playerlist.each([&](Tpl&) { ++n; });
+        return n;
+    }
+};
+
+const std::string yellow = colorprefix(255, 255, 0);
+const std::string orange = colorprefix(255, 150, 0);
+
+std::string failure(const std::string& colour, const std::string& name, const std::string& reason,
+                    uint16_t port = joinerport) {
+    return colour + "JOIN FAILURE: " + name + " (127.0.0.1:" + std::to_string(port) + ") can't join (" + reason +
+           ")";
+}
+
+// Every refusal of step 1 in its place: each row also breaks every rule
+// checked after its own, so the row's code shows that its rule comes first.
+// No refused attempt makes a player.
+TEST_F(JoinServer, AttemptsAreRefusedInTheOrderOfTheChecks) {
+    using setup = std::function<void(attempt&)>;
+    struct row {
+        const char* what;
+        int order;
+        setup apply;
+        std::string answer; // after FC 02
+        lines printed;
+    };
+    const std::string longname(26, 'N');
+    const std::vector<row> rows = {
+        {"a name of 26", 0, [&](attempt& a) { a.name = longname; }, "16",
+         {failure(yellow, longname, "illegal name length")}},
+        {"an empty password", 1, [](attempt& a) { sv_password[1] = "secret"; a.password = ""; }, "01", {}},
+        {"a wrong password", 1, [](attempt& a) { sv_password[1] = "secret"; a.password = "guess"; }, "01",
+         {failure(yellow, "Neo", "wrong password")}},
+        {"a full server", 2, [](attempt&) { sv_maxplayers[1] = 2; }, "03",
+         {failure(yellow, "Neo", "server is full")}},
+        {"a name ban with a reason", 3, [](attempt&) { Tban::add(1, "Neo", 0, "cheating"); },
+         "04 08 63 68 65 61 74 69 6E 67", {failure(yellow, "Neo", "banned: cheating")}},
+        {"a name ban without one", 3, [](attempt&) { Tban::add(1, "Neo", 0, ""); }, "04 01 2D",
+         {failure(yellow, "Neo", "banned: ")}},
+        {"an id ban of the claimed id", 3,
+         [](attempt& a) {
+             a.userid = 77;
+             Tban::add(2, "77", 0, "x");
+         },
+         "04 01 78", {failure(yellow, "Neo", "banned: x")}},
+        {"another version", 4, [](attempt& a) { a.version = "b 0.1.1.9"; }, "05",
+         {failure(yellow, "Neo", "wrong game version")}},
+        {"another build", 4, [](attempt& a) { a.build = 119; }, "05",
+         {failure(yellow, "Neo", "wrong game version")}},
+        {"a map change", 5, [](attempt&) { mapchanging = 1; }, "08", {failure(yellow, "Neo", "server is busy")}},
+        {"a player at the address and port", 6,
+         [](attempt&) {
+             Tpl& twin = joinedplayer(9);
+             twin.port = joinerport;
+         },
+         "09", {failure(orange, "Neo", "already connected")}},
+        {"a player's own connection", 6, [](attempt& a) { a.from = Tudp_con::Get(sock::loopback, peerport(2), 1); },
+         "09", {failure(orange, "Neo", "already connected", peerport(2))}},
+        {"too many from the address", 7, [](attempt&) { mp_maxclientsip = 1; }, "17",
+         {failure(orange, "Neo", "too many clients with this ip")}},
+        {"no id on a registered-only server", 8,
+         [](attempt& a) {
+             sv_vorxonly[1] = 1;
+             a.userid = 0;
+         },
+         "02", {failure(yellow, "Neo", "no registered V.O.R.X. user")}},
+        {"a negative id there", 8,
+         [](attempt& a) {
+             sv_vorxonly[1] = 1;
+             a.userid = -5;
+         },
+         "02", {failure(yellow, "Neo", "no registered V.O.R.X. user")}},
+        {"a claimed id checked first", 9,
+         [](attempt& a) {
+             sv_checkvorxlogin = 1;
+             a.userid = 5;
+         },
+         "06",
+         {colorprefix(0, 125, 0) + "V.O.R.X.: Neo (127.0.0.1:45000) joining with V.O.R.X. ID #5 - verifying..."}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        attempt a;
+        // The first row of every later place, last one first, then the row.
+        for (int order = 9; order > r.order; --order) {
+            const auto later = std::find_if(rows.begin(), rows.end(), [&](const row& x) { return x.order == order; });
+            if (later != rows.end()) later->apply(a);
+        }
+        r.apply(a);
+        conlines.clear();
+        const int before = players();
+        EXPECT_EQ(join(a), "FC 02 " + r.answer);
+        EXPECT_EQ(failures(), r.printed);
+        EXPECT_EQ(players(), before);
+        EXPECT_EQ(vorxureqlist.size(), r.order == 9 ? 1u : 0u);
+    }
+}
+
+// The 61st request from one address within a minute is not answered.
+TEST_F(JoinServer, AFloodOfRequestsIsCutAtSixtyAMinute) {
+    auto con = joiner();
+    for (int i = 1; i <= 61; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(deliver(wire(252).b(0), con), recv_ok);
+        EXPECT_EQ(hexbytes(takequeued(con)), i <= 60 ? "FC 00" : "");
+    }
+}
+
+// An accepted attempt makes the player with the sender's address, the
+// cleaned name, the start money and the join mode, answers with its id and
+// the map in force, and announces it; a logo name with a folder is none.
+TEST_F(JoinServer, AnAcceptedAttemptMakesThePlayer) {
+    struct row {
+        int joinmode; // -1 none sent
+        std::string logo;
+        int kept;
+    };
+    for (const row& r : {row{-1, "", 0}, row{2, "wings.png", 2}, row{7, "sub/wings.png", 0}}) {
+        SCOPED_TRACE(r.joinmode);
+        SetUp();
+        attempt a;
+        a.name = "  Neo ";
+        a.joinmode = r.joinmode;
+        a.logo = r.logo;
+        EXPECT_EQ(join(a), "FC 02 00 03 07 64 65 5F 74 65 73 74");
+        const Tpl* p = Tpl::get(3);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->name, "Neo");
+        EXPECT_EQ(p->con, joiner());
+        EXPECT_EQ(p->ip, sock::loopback);
+        EXPECT_EQ(p->port, joinerport);
+        EXPECT_EQ(p->money, 800);
+        EXPECT_EQ(p->net_joinmode, r.kept);
+        EXPECT_EQ(p->net_mode, 0);
+        EXPECT_EQ(p->vorxid, 0);
+        const std::string logo = r.logo.find('/') == std::string::npos ? r.logo : "";
+        Tudp_p notice;
+        notice.wbyte(248);
+        notice.wbyte(3);
+        notice.wsstr("Neo");
+        notice.wsstr(logo);
+        const lines announced = {"sendtoplayer 2 " + hexbytes(notice.d) + " 1"};
+        lines sent;
+        for (const auto& c : standincalls)
+            if (c.rfind("sendtoplayer", 0) == 0) sent.push_back(c);
+        EXPECT_EQ(sent, announced);
+        EXPECT_NE(std::find(standincalls.begin(), standincalls.end(), "add_action Neo joined 255 220 0 -1"),
+                  standincalls.end());
+        EXPECT_NE(std::find(conlines.begin(), conlines.end(), "Neo is using IP 127.0.0.1:45000 and no V.O.R.X. ID"),
+                  conlines.end());
+    }
+}
+
+// Step 3: the map decision by checksum, join mode, map transfer and what was
+// served already; refusals remove the player (reason 7). A client whose map
+// still differs after its files arrived is refused rather than told to load.
+TEST_F(JoinServer, TheMapCheckDecides) {
+    struct row {
+        const char* what;
+        std::string checksum;
+        int joinmode, maptransfer, served, listed;
+        std::string decision;
+        bool leaves;
+        lines printed;
+    };
+    const std::string differs = failure(yellow, "Neo", "map differs");
+    const std::vector<row> rows = {
+        {"the same map", "100|5", 0, 0, 0, 0, "00", false, {}},
+        {"another map", "99|1", 0, 1, 0, 0, "0B", true, {differs}},
+        {"another map, temporary copy", "99|1", 1, 1, 0, 0, "0D", false, {}},
+        {"another map, overwrite", "99|1", 2, 1, 0, 0, "0D", false, {}},
+        {"another map, no transfers", "99|1", 1, 0, 0, 0, "0B", true, {differs}},
+        {"no map, no transfers", "", 0, 0, 0, 0, "0C", true, {failure(yellow, "Neo", "map missing")}},
+        {"no map", "", 0, 1, 0, 0, "0D", false, {}},
+        {"still another map after the files", "99|1", 2, 1, 1, 0, "0B", true, {differs}},
+        {"no map after the files", "", 0, 1, 1, 0, "00", false,
+         {color_red + "ERROR: Neo (127.0.0.1:45000) re-requested files but already downloaded them!"}},
+        {"the same map, listed files owed", "100|5", 0, 1, 0, 1, "0D", false, {}},
+        {"the same map, listed files served", "100|5", 0, 1, 1, 1, "00", false, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        Tpl& p = admitted(r.joinmode);
+        const int id = p.id;
+        sv_maptransfer[1] = static_cast<uint8_t>(r.maptransfer);
+        p.transferdone = p.httptransferdone = r.served;
+        if (r.listed == 1) transferlist = {"gfx/extra.png"};
+        EXPECT_EQ(deliver(wire(252).b(3).ss(r.checksum).b(6), joiner()), recv_ok);
+        // The decision comes first; an offer of files may follow it.
+        EXPECT_EQ(hexbytes(takequeued(joiner())).substr(0, 8), "FC 04 " + r.decision);
+        EXPECT_EQ(failures(), r.printed);
+        EXPECT_EQ(Tpl::get(id) == nullptr, r.leaves);
+        EXPECT_EQ(leftfor(id, 7), r.leaves);
+        if (!r.leaves) {
+            EXPECT_EQ(p.transfersetting, 6);
+        }
+    }
+}
+
+// Step 5: a failed or wrong map ends the join (reason 8) and the packet;
+// the right one sends the settings, the game and the end mark, each in its
+// own packet.
+TEST_F(JoinServer, TheLoadedMapIsCheckedAndTheGameSent) {
+    struct row {
+        const char* what;
+        std::string map;
+        int result;
+        std::string answer;
+        lines printed;
+    };
+    const std::vector<row> rows = {
+        {"a failed load", "", recv_incomplete, "FC 06 14", {failure(yellow, "Neo", "failed to load map")}},
+        {"another map", "de_other", recv_incomplete, "FC 06 15",
+         {failure(yellow, "Neo", "loaded wrong map: 'de_other'")}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        const int id = admitted().id;
+        EXPECT_EQ(deliver(std::string(wire(252).b(5).ss(r.map)) + std::string(wire(252).b(0)), joiner()), r.result);
+        EXPECT_EQ(hexbytes(takequeued(joiner())), r.answer);
+        EXPECT_EQ(failures(), r.printed);
+        EXPECT_EQ(Tpl::get(id), nullptr);
+        EXPECT_TRUE(leftfor(id, 8));
+    }
+    // From an address that never joined: the refusal, but never the game.
+    SetUp();
+    EXPECT_EQ(deliver(wire(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(takepackets(joiner()), lines{});
+}
+
+// A game without hostages, items or objects still sends one end marker of
+// every kind and the final "ACK"; the settings record is byte for byte.
+TEST_F(JoinServer, AnEmptyGameSendsEveryEndMarker) {
+    Tpl& p = admitted();
+    servername = "Yard";
+    tscore = 3;
+    ctscore = 2;
+    mp_roundtime[1] = 5;
+    mp_freezetime[1] = 3;
+    mp_c4timer[1] = 35;
+    phasetimer.time = 90000;
+    roundlive = 1;
+    sv_maxplayers[1] = 8;
+    sv_fow[1] = 0;
+    sv_specmode[1] = 1;
+    sv_gamemode[1] = 0;
+    mp_respawndelay[1] = 3;
+    mp_infammo[1] = 0;
+    mp_radar[1] = 1;
+    mp_supply_items[1] = "AB";
+    mp_buymenu[1] = "1,2";
+    mp_hud[1] = 255;
+    mp_flashlight[1] = 1;
+    sv_spraytransfer[1] = 0;
+    playerlist.free(Tpl::get(2));
+    EXPECT_EQ(deliver(wire(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(p.net_mode, 1);
+    const lines packets = takepackets(joiner());
+    ASSERT_EQ(packets.size(), 11u);
+    EXPECT_EQ(packets[0], "FC 06 00 07 64 65 5F 74 65 73 74 04 59 61 72 64 03 00 02 00 05 03 23 10 27 00 00 01 00 "
+                          "08 00 01 00 03 00 01 02 41 42 03 31 2C 32 FF 01 03 41 43 4B");
+    EXPECT_EQ(packets[1].substr(0, 11), "FC 07 01 02"); // the host and the joiner
+    EXPECT_EQ(packets[2], "FC 07 01 00");
+    for (int kind = 2; kind <= 8; ++kind) EXPECT_EQ(packets[size_t(kind) + 1], "FC 07 0" + std::to_string(kind) + " 00");
+    EXPECT_EQ(packets[10], "FC 07 C8 03 41 43 4B");
+}
+
+// Nine players go in packets of 8 and 1 before the end marker; a player
+// record is byte for byte; a bomb planted 300 seconds ago is 44 seconds old
+// in the settings' byte.
+TEST_F(JoinServer, PlayersGoInPacketsOfEight) {
+    Tpl& p = admitted();
+    for (int id = 4; id <= 8; ++id) joinedplayer(id);
+    std::vector<std::shared_ptr<Titem>> held;
+    Tpl& neo = armedplayer(10, 2, 100.9f, -20.5f, -90.5f, 30, held);
+    neo.name = "Neo";
+    neo.sprayname = "ab";
+    neo.look = 1;
+    neo.score = -5;
+    neo.deaths = 7;
+    neo.armor = 201;
+    neo.nv = 1;
+    held[0]->mode = 1;
+    bombstate = bomb_planted;
+    bombtimer.time = clockms - 300000;
+    ASSERT_EQ(players(), 9); // host, 2, joiner, 4..8, Neo
+    EXPECT_EQ(deliver(wire(252).b(5).ss("de_test"), joiner()), recv_ok);
+    ASSERT_EQ(p.net_mode, 1);
+    const lines packets = takepackets(joiner());
+    ASSERT_GE(packets.size(), 4u);
+    // The settings: round live, then the bomb's seconds.
+    EXPECT_EQ(packets[0].substr(0, 8), "FC 06 00");
+    EXPECT_EQ(packets[1].substr(0, 11), "FC 07 01 08");
+    EXPECT_EQ(packets[2], "FC 07 01 01 0A 03 9C 99 DC 02 B4 9B 02 00 01 E3 03 07 00 64 00 00 00 EC FF FF FF A6 FF "
+                          "64 C9 02 1E 01");
+    EXPECT_EQ(packets[3], "FC 07 01 00");
+    // The bomb byte follows the phase time and the round-live byte.
+    const size_t afterstrings = 3 + 1 + mapname.size() + 1 + servername.size();
+    const size_t bombat = afterstrings + 2 + 2 + 3 + 4 + 1;
+    EXPECT_EQ(packets[0].substr(bombat * 3, 2), "2C");
+}
+
+// With spray transfer on, the joiner is asked for its logo and gets a
+// relay of every other human's logo; the server information follows in
+// packets under 1000 bytes, and the join hook gets the joiner's id.
+TEST_F(JoinServer, TheJoinEndsWithLogosInformationAndTheHook) {
+    startscripts();
+    watchhook("join");
+    Tpl& p = admitted();
+    const int id = p.id;
+    sv_spraytransfer[1] = 1;
+    udp_partsize = 5000; // packets stay whole, as they were made
+    serverinfotext = {"Welcome", std::string(300, 'x'), std::string(300, 'y'), std::string(300, 'z'),
+                      std::string(300, 'w'), "Bye"};
+    EXPECT_EQ(deliver(wire(252).b(5).ss("de_test"), joiner()), recv_ok);
+    const lines packets = takepackets(joiner());
+    ASSERT_EQ(packets.size(), 14u);
+    // The logo request rides with the final mark.
+    EXPECT_EQ(packets[10], "FC 07 C8 03 41 43 4B 1C 00 01");
+    // Lines are cut to 255 characters and share packets under 1000 bytes.
+    const auto line = [](char c) { return " F0 00 33 FF 00 " + hexbytes(std::string(255, c)); };
+    EXPECT_EQ(packets[11], "F0 00 32 01 00 31 F0 00 33 07 00 57 65 6C 63 6F 6D 65" + line('x') + line('y') + line('z'));
+    EXPECT_EQ(packets[12], line('w').substr(1) + " F0 00 33 03 00 42 79 65");
+    EXPECT_EQ(packets[13], "F0 00 32 01 00 32");
+    std::vector<std::pair<int, int>> jobs;
+    spraylist.each([&](Ttrans_spray& j) { jobs.emplace_back(j.dest, j.source); });
+    EXPECT_EQ(jobs, (std::vector<std::pair<int, int>>{{id, 1}, {id, 2}}));
+    EXPECT_NE(std::find(standincalls.begin(), standincalls.end(), "hook join " + std::to_string(id)),
+              standincalls.end());
+}
+
+// Step 51 from the player's own connection ends its downloads and, without
+// a transfer running, answers the join again in a packet of its own; from
+// another connection it changes nothing.
+TEST_F(JoinServer, DownloadsDoneAnswerTheJoinAgain) {
+    Tpl& p = admitted();
+    p.httptransfer = 1;
+    EXPECT_EQ(deliverfrom(2, wire(252).b(51).b(p.id)), recv_ok);
+    EXPECT_EQ(p.httptransfer, 1);
+    EXPECT_EQ(p.httptransferdone, 0);
+    EXPECT_EQ(deliver(wire(252).b(51).b(p.id), joiner()), recv_ok);
+    EXPECT_EQ(p.httptransfer, 0);
+    EXPECT_EQ(p.httptransferdone, 1);
+    EXPECT_EQ(takepackets(joiner()), lines{"FC 02 00 03 07 64 65 5F 74 65 73 74"});
+}
+
+// Steps cut short, unknown steps and the wrong side.
+TEST_F(JoinServer, ShortUnknownAndClientSide) {
+    struct row {
+        std::string bytes;
+        int result;
+    };
+    const std::vector<row> rows = {
+        {wire(252), recv_incomplete},
+        {wire(252).b(1).ss("Neo").ss("").ss("v").s(120).i(0), recv_incomplete},
+        {wire(252).b(1).ss("Neo").ss("").ss("v").s(120), recv_incomplete},
+        {wire(252).b(3).ss("1|1"), recv_incomplete},
+        {wire(252).b(5).b(9).b(65), recv_incomplete},
+        {wire(252).b(51), recv_incomplete},
+        {wire(252).b(2).b(0), recv_unknown},
+        {wire(252).b(4).b(0), recv_unknown},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(hexbytes(r.bytes));
+        EXPECT_EQ(deliver(r.bytes, joiner()), r.result);
+        EXPECT_EQ(hexbytes(takequeued(joiner())), "");
+    }
+    EXPECT_EQ(players(), 2);
+    asclient();
+    EXPECT_EQ(deliver(wire(252).b(0), joiner()), recv_side);
+}
+
+// A half-joined player leaves (reason 7) after 60 seconds without progress;
+// a step restarts the count; a joined player is never counted.
+TEST_F(JoinServer, AStalledJoinEndsAfterAMinute) {
+    Tpl& p = admitted();
+    const int id = p.id;
+    for (int s = 1; s <= 30; ++s) joinwatch();
+    EXPECT_EQ(deliver(wire(252).b(3).ss("100|5").b(0), joiner()), recv_ok);
+    for (int s = 1; s <= 59; ++s) joinwatch();
+    ASSERT_NE(Tpl::get(id), nullptr);
+    joinwatch();
+    EXPECT_NE(Tpl::get(2), nullptr);
+    EXPECT_EQ(Tpl::get(id), nullptr);
+    EXPECT_TRUE(leftfor(id, 7));
+    EXPECT_EQ(failures(), lines{failure(yellow, "Neo", "join stalled")});
+}
+
+// A full server holds a slot for a reserved id only once the online
+// network confirmed it: the claim waits (code 6) and removes nobody; the
+// confirmation checks the join again and only then removes the first player
+// whose confirmed id is not reserved (reason 14) and admits the claimant
+// with its id confirmed. A refusal at the confirmation removes nobody, an
+// answer naming another id admits nobody, and without an id the server is
+// simply full.
+TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
+    struct row {
+        const char* what;
+        int answered;                // the id the online network names
+        std::function<void()> meanwhile; // what changed before the answer
+        std::string answer;
+        bool admitted;
+    };
+    const std::vector<row> rows = {
+        {"confirmed", 99, [] {}, "FC 02 00 02 07 64 65 5F 74 65 73 74", true},
+        {"too many from the address by then", 99, [] { mp_maxclientsip = 1; }, "FC 02 17", false},
+        {"banned by then", 99, [] { Tban::add(2, "99", 0, ""); }, "FC 02 04 01 2D", false},
+        {"another id", 98, [] {}, "", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        mp_reservations = "1234,99";
+        Tpl::get(2)->vorxid = 1234; // claimed, not confirmed: not protected
+        Tpl& three = joinedplayer(3);
+        three.vorxid = 1234;
+        three.vorxconfirmed = 1;
+        sv_maxplayers[1] = 3;
+        attempt a;
+        EXPECT_EQ(join(a), "FC 02 03");
+        a.userid = 99;
+        EXPECT_EQ(join(a), "FC 02 06");
+        EXPECT_EQ(players(), 3);
+        ASSERT_EQ(vorxureqlist.size(), 1u);
+        standincalls.clear();
+        r.meanwhile();
+        test_vorxanswer(sock::loopback, r.answered);
+        EXPECT_TRUE(vorxureqlist.empty());
+        EXPECT_EQ(hexbytes(takequeued(joiner())), r.answer);
+        EXPECT_EQ(leftfor(2, 14), r.admitted);
+        EXPECT_NE(Tpl::get(3), nullptr);
+        EXPECT_EQ(players(), 3);
+        const Tpl* p = Tpl::get(playerbyaddress(sock::loopback, joinerport));
+        ASSERT_EQ(p != nullptr, r.admitted);
+        if (!r.admitted) continue;
+        EXPECT_EQ(p->vorxid, 99);
+        EXPECT_EQ(p->vorxconfirmed, 1);
+        ASSERT_TRUE(p->userstats);
+        EXPECT_EQ(p->userstats->vorx, 99);
+    }
+}
+
+// A claimed id on a server that checks nothing first is admitted at once,
+// but counts (statistics, remote-control users) only once confirmed.
+TEST_F(JoinServer, AClaimedIdCountsOnceConfirmed) {
+    attempt a;
+    a.userid = 5;
+    EXPECT_EQ(join(a), "FC 02 00 03 07 64 65 5F 74 65 73 74");
+    Tpl& p = *Tpl::get(3);
+    EXPECT_EQ(p.vorxid, 5);
+    EXPECT_FALSE(vorxconfirmedid(p));
+    EXPECT_FALSE(p.userstats);
+    test_vorxanswer(sock::loopback, 6);
+    EXPECT_FALSE(vorxconfirmedid(p));
+    Tvorx_ureq::add(sock::loopback, joinerport, 5, "Neo", "", 0, joiner()); // asked again
+    test_vorxanswer(sock::loopback, 5);
+    EXPECT_TRUE(vorxconfirmedid(p));
+    ASSERT_TRUE(p.userstats);
+    EXPECT_EQ(p.userstats->vorx, 5);
+}
+
+} // namespace
+} // namespace fw::testing
