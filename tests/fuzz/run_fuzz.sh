@@ -158,6 +158,26 @@ seed_netmenu_fuzz() {
   done
 }
 
+# The join as the host reads it: a settings byte, then records of control
+# byte, length and message; a whole join with a file request, the downloads'
+# end, the map loaded and a logo, then a second client claiming a reserved id
+# and a stalled join, under two settings bytes.
+options_join_fuzz=(-max_len=1024)
+seed_join_fuzz() {
+  local join='\x00\x02\xfc\x00'
+  join+='\x00\x1e\xfc\x01\x03Neo\x00\x09\xd8\x53\x82\x52\x9a\x7d\xa0\x63\xa8\x78\x00\x00\x00\x00\x00\x05a.png\x01'
+  join+='\x00\x09\xfc\x03\x05100|5\x01'
+  join+='\x00\x16\xfc\x32\x02\x01\x00\x10maps/de_test.map'
+  join+='\x00\x05\xfc\x32\x02\xe8\x03'
+  join+='\x00\x03\xfc\x33\x05'
+  join+='\x00\x0a\xfc\x05\x07de_test'
+  join+='\x00\x19\x1c\x02\x15\x00\x00\x04\x00\x00\x78\x9c\x63\x67\x1f\x05\xa3\x60\x14\x8c\x54\x00\x00\x15\x48\x1c\x01'
+  local second='\x05\x1e\xfc\x01\x03Tri\x00\x09\xd8\x53\x82\x52\x9a\x7d\xa0\x63\xa8\x78\x00\x07\x00\x00\x00\x05../xy\x02'
+  second+='\x09\x07\xfc\x03\x031|1\x00'
+  printf "\x00$join$second" >"$corpus/plain"
+  printf "\x1a$join$second" >"$corpus/transfers"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

@@ -1,0 +1,104 @@
+// The join fuzz target driven without libFuzzer: every step of a join as a
+// client writes it, with file requests, downloads done and logos, from the
+// joining clients and the joined players, then seeded mutations of them,
+// bounded and deterministic, so every build runs it; the coverage-guided run
+// is the clang build's join_fuzz.
+#include "app/reset.h"
+#include "base/codec.h"
+#include "support/mutations.h"
+#include "support/netfixture.h"
+
+#include "net/recvcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+int joinfuzzinput(const uint8_t* data, size_t size);
+
+namespace fw::testing {
+namespace {
+
+void run(const std::string& bytes) {
+    joinfuzzinput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// One record: the control byte and the message.
+std::string record(int control, const std::string& message) {
+    return std::string(1, static_cast<char>(control)) + static_cast<char>(message.size()) + message;
+}
+
+std::string attemptmsg(const std::string& name, const std::string& password, int userid, const std::string& logo) {
+    return wire(252)
+        .b(1)
+        .ss(name)
+        .ss(scramble(password, scramblekey_joinpassword, 0))
+        .ss(scramble("b 0.1.2.0", scramblekey_version, 0))
+        .s(120)
+        .i(userid)
+        .ss(logo)
+        .b(1);
+}
+
+std::string logomsg(char grey) {
+    const std::string bank = compressbytes(std::string(1024, grey));
+    return wire(28).b(2).s(static_cast<int>(bank.size())).p->d + bank;
+}
+
+// Whole joins as clients make them, under several server settings.
+std::vector<std::string> seeds() {
+    const std::vector<std::string> join = {
+        wire(252).b(0),
+        attemptmsg("Neo", "pw", 0, "wings.png"),
+        wire(252).b(3).ss("100|5").b(1),
+        wire(252).b(50).b(2).s(2).ss("gfx/extra.png").ss("maps/de_test.map"),
+        wire(252).b(50).b(2).s(1000),
+        wire(252).b(51).b(5),
+        wire(252).b(5).ss("de_test"),
+        logomsg('n'),
+    };
+    std::vector<std::string> out;
+    for (int flags : {0x00, 0x19, 0x1F, 0x0A}) {
+        std::string s(1, static_cast<char>(flags));
+        for (const std::string& m : join) s += record(0, m);
+        // A second client claiming a reserved id, confirmed; a player's logo;
+        // a stalled join.
+        s += record(1, wire(252).b(0));
+        s += record(5, attemptmsg("Trinity", "pw", 7, "../x.png"));
+        s += record(2, logomsg('2'));
+        s += record(9, wire(252).b(3).ss("1|1").b(0));
+        out.push_back(s);
+    }
+    return out;
+}
+
+class JoinFuzz : public ::testing::Test {
+  protected:
+    void SetUp() override { resetprocess(); }
+    void TearDown() override { resetprocess(); }
+};
+
+// Bytes the handlers split and check on: the message ids, steps, counts at
+// their limits, the join modes and the settings bits.
+const char special[] = {'\0', '\x01', '\x02', '\x03', '\x05', '\x1c', '\x32', '\x33', '\xfc', '\xff', '\x0a', '\x19'};
+const Mutator mutate{std::string_view(special, std::size(special)), 6, 24, 250};
+
+// The seeds reach the end of a join: the first client is in the game.
+TEST_F(JoinFuzz, TheSeedsJoinAClient) {
+    run(seeds()[0]);
+    const Tpl* p = Tpl::get(playerbyaddress(sock::loopback, 45000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->net_mode, 1);
+}
+
+TEST_F(JoinFuzz, EveryStepOfAJoinCutShortAndMutated) {
+    runmutations(seeds(), 20261215, 7, 60, mutate, [](const std::string& s) { run(s); });
+    run("");
+}
+
+} // namespace
+} // namespace fw::testing
