@@ -520,6 +520,22 @@ TEST_F(JoinServer, AStalledJoinEndsAfterAMinute) {
     EXPECT_EQ(failures(), lines{failure(yellow, "Neo", "join stalled")});
 }
 
+// Files still flowing to a joining player are progress; waiting for its own
+// downloads is not.
+TEST_F(JoinServer, AJoinReceivingFilesIsNoStall) {
+    for (int waiting : {0, 1}) {
+        SCOPED_TRACE(waiting);
+        SetUp();
+        Tpl& p = admitted();
+        const int id = p.id;
+        p.httptransfer = waiting;
+        udppacketcon = joiner();
+        ASSERT_NE(Ttrans::add(), nullptr);
+        for (int s = 1; s <= 60; ++s) joinwatch();
+        EXPECT_EQ(Tpl::get(id) == nullptr, waiting == 1);
+    }
+}
+
 // A full server holds a slot for a reserved id only once the online
 // network confirmed it: the claim waits (code 6) and removes nobody; the
 // confirmation checks the join again and only then removes the first player
