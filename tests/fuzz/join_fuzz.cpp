@@ -52,6 +52,8 @@ void setup(int flags) {
     using namespace fw;
     using namespace fw::testing;
     objectmap(8, 8, 100000, 1);
+    // Console lines stay on the console: no log file in the working folder.
+    debuglog = 0;
     hosting = 1;
     Tpl& host = playerat(1, 1, 48, 48);
     host.name = "Host";
