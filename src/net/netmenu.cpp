@@ -303,10 +303,13 @@ int joinready() {
         return goon;
     }
     if (static_cast<int>(name.size()) > maxjoinname) name = left(name, maxjoinname);
+    // A fresh settings folder has no name yet; every server refuses an empty
+    // one, so the join goes out under the default player name instead.
+    const std::string joinname = name.empty() ? left(langline(36), maxjoinname) : name;
     const udppacketptr p = answer();
     p->wbyte(joinmsg);
     p->wbyte(1);
-    p->wsstr(name);
+    p->wsstr(joinname);
     p->wsstr(scramble(joinpassword, scramblekey_joinpassword, 0));
     p->wsstr(scramble(thisversion, scramblekey_version, 0));
     p->wshort(thisbuild);

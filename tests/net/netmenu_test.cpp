@@ -304,6 +304,17 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     EXPECT_TRUE(printed(colorprefix(255, 255, 255) + "----- Server joined -----"));
 }
 
+// A fresh settings folder has no name: the attempt carries the default
+// player name, which every server accepts, and the setting stays as it was.
+TEST_F(JoinClient, AnEmptyNameJoinsUnderTheDefaultName) {
+    name = "";
+    langtexts[36] = "Player";
+    const std::string attempt = toattempt();
+    ASSERT_GE(attempt.size(), 3u + 6u);
+    EXPECT_EQ(attempt.substr(2, 7), sstr("Player"));
+    EXPECT_EQ(name, "");
+}
+
 TEST_F(JoinClient, JoinAnswersLeadToTheirPages) {
     struct Case {
         const char* what;
