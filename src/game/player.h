@@ -293,6 +293,11 @@ int localid();
 inline bool vorxconfirmedid(const Tpl& p) {
     return p.vorxid > 0 && (&p == localplayer || p.vorxconfirmed == 1);
 }
+// The player's user id where it counts (bans, scripts), else 0: a claimed
+// id that nobody confirmed could name another user.
+inline int confirmedvorxid(const Tpl& p) {
+    return vorxconfirmedid(p) ? p.vorxid : 0;
+}
 // The local player's share of a game frame: turning towards the mouse,
 // moving by the held direction flags, and sending (or, on a host, relaying)
 // this frame's movement.

@@ -101,8 +101,9 @@ bool fromplayer(int typ, const Tpl& p, std::string& data) {
     } else if (typ == 1) {
         data = p.name;
     } else {
-        if (p.vorxid <= 0) return false;
-        data = itos(p.vorxid);
+        const int vorx = confirmedvorxid(p);
+        if (vorx <= 0) return false;
+        data = itos(vorx);
     }
     return true;
 }

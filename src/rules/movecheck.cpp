@@ -103,7 +103,7 @@ std::string who(const Tpl& p) {
 // Bans the player for a while and removes him.
 void banspeeder(Tpl& p, const std::string& line) {
     conmsg(color_red + line + who(p));
-    Tban::tempban(p.ip, p.vorxid);
+    Tban::tempban(p.ip, confirmedvorxid(p));
     playerleave(p.id, leave_speedhack, 1, "");
 }
 

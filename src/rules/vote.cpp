@@ -95,7 +95,7 @@ int kickvoters(const Tpl& target) {
 void kick(Tpl& p) {
     const uint32_t address = p.con != nullptr && p.ip != 0 ? p.con->ip : p.ip;
     const int id = p.id;
-    Tban::tempban(address, p.vorxid);
+    Tban::tempban(address, confirmedvorxid(p));
     playerleave(id, kickleave, 1, "");
 }
 

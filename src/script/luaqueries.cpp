@@ -39,7 +39,7 @@ const field<Tpl> playerfields[] = {
     {"name", [](lua_State* L, const Tpl& p) { return pushtext(L, p.name); }},
     {"ip", [](lua_State* L, const Tpl& p) { return pushmadetext(L, dottedip, &p); }},
     {"port", [](lua_State* L, const Tpl& p) { return pushnumber(L, p.port); }},
-    {"vorx", [](lua_State* L, const Tpl& p) { return pushnumber(L, p.vorxid); }},
+    {"vorx", [](lua_State* L, const Tpl& p) { return pushnumber(L, confirmedvorxid(p)); }},
     {"ping", [](lua_State* L, const Tpl& p) { return pushnumber(L, p.ping); }},
     {"idle", [](lua_State* L, const Tpl& p) { return pushnumber(L, p.net_idletimer); }},
     {"bot", [](lua_State* L, const Tpl& p) { return pushbool(L, p.bot != 0); }},

@@ -33,12 +33,14 @@ class Bans : public TempFolder {
     }
     void TearDown() override { resetprocess(); }
 
-    static Tpl& player(int id, const std::string& name, uint32_t ip, int vorxid) {
+    // `confirmed`: whether the online network confirmed the user id.
+    static Tpl& player(int id, const std::string& name, uint32_t ip, int vorxid, int confirmed = 1) {
         auto p = std::make_shared<Tpl>();
         p->id = id;
         p->name = name;
         p->ip = ip;
         p->vorxid = vorxid;
+        p->vorxconfirmed = confirmed;
         return playerlist.add(p);
     }
     // "kind data temp bantime reason" of every ban in order.
@@ -67,6 +69,7 @@ TEST_F(Bans, AddResolvesPlayersAndIntegerAddressesAndRefusesBadData) {
     player(4, "Nobody", 0, 0);
     player(6, "Dup", 0x0A000006, 0);
     player(7, "Dup", 0x0A000007, 0);
+    player(8, "Claimer", 0x0A000008, 88, 0); // claims an id nobody confirmed
     struct Case {
         int typ;
         const char* data;
@@ -103,6 +106,7 @@ TEST_F(Bans, AddResolvesPlayersAndIntegerAddressesAndRefusesBadData) {
         {2, "1234", "1234", ""},
         {2, ",3", "77", ""},
         {2, ",4", nullptr, ""},
+        {2, ",8", nullptr, ""}, // a claimed id could be another user's
         {2, "0", nullptr, color_red + "ERROR: Can't ban V.O.R.X. ID 0"},
         {2, "-5", nullptr, color_red + "ERROR: Can't ban V.O.R.X. ID -5"},
         {2, "abc", nullptr, color_red + "ERROR: Can't ban V.O.R.X. ID 0"},

@@ -447,21 +447,24 @@ TEST_F(CombatMove, HostileReportsChangeNothing) {
 }
 
 // Reports that keep going farther than the frames allow: the player is
-// banned for a while by address and user id and removed for speeding.
+// banned for a while by address and, once the online network confirmed
+// it, by user id, and removed for speeding.
 TEST_F(CombatMove, SpeederIsBannedByTheFrame) {
     struct speeder {
         float step;
         int banned_at; // the report that bans
+        int confirmed; // whether the user id was confirmed
     };
     // Each 20 ms frame allows 2.75 x 1.2 x 1.1 + 1.5 = 5.13 pixels: 40 are
     // 36 too many at once, 7 cost 3 a report.
-    for (const speeder c : {speeder{40, 1}, speeder{7, 11}}) {
+    for (const speeder c : {speeder{40, 1, 1}, speeder{7, 11, 0}}) {
         SCOPED_TRACE(c.step);
         SetUp();
         mp_antispeeder = 1;
         Tpl& p = mover(2, 100, 100);
         p.name = "Cheater";
         p.vorxid = 77;
+        p.vorxconfirmed = c.confirmed;
         p.ip = 0x0A000007;
         p.ping = 50;
         takecalls();
@@ -473,7 +476,8 @@ TEST_F(CombatMove, SpeederIsBannedByTheFrame) {
             color_red +
                 "MP_ANTISPEEDER: Speedhack detected (speed)! Cheater (ID: 2 VORX: 77 ADDRESS: 10.0.0.7)");
         EXPECT_EQ(Tban::banned("10.0.0.7", "", 0), 1);
-        EXPECT_EQ(Tban::banned("10.0.0.8", "", 77), 1);
+        // A claimed id that nobody confirmed could be another user's.
+        EXPECT_EQ(Tban::banned("10.0.0.8", "", 77), c.confirmed);
     }
     // Within the allowance the counters wear off again.
     SetUp();

@@ -77,6 +77,7 @@ class CombatVote : public TempFolder {
         p->name = "P" + std::to_string(id);
         p->ip = 0x0A000000u + uint32_t(id);
         p->vorxid = 1000 + id;
+        p->vorxconfirmed = 1;
         if (joined) {
             p->con = Tudp_con::Create(0x7F000001, uint16_t(41000 + id));
             p->net_mode = 1;

@@ -22,6 +22,7 @@ class LuaQuery : public ::testing::Test {
 TEST_F(LuaQuery, EveryPlayerValueWordReadsItsOwnField) {
     Tpl& p = *Tpl::get(2);
     p.vorxid = 101;
+    p.vorxconfirmed = 1;
     p.ping = 102;
     p.net_idletimer = 103;
     p.look = 2;
