@@ -225,6 +225,15 @@ std::string joinanswer(int code) {
     return m.d;
 }
 
+// A refused attempt's answer: the code, and for a ban its recorded reason
+// ("-" when none was given).
+void refuse(Tudp_con& con, int code) {
+    Tudp_p m;
+    m.append(joinanswer(code));
+    if (code == join_banned) m.wsstr(lastban.reason.empty() ? "-" : lastban.reason);
+    appendreliable(con, m.d);
+}
+
 // The accepted answer: the player's id and the map to load.
 std::string acceptanswer(int id) {
     Tudp_p m;
@@ -359,13 +368,7 @@ int joinattempt() {
         return recv_ok;
     }
     if (!reason.empty() && !quiet && code != join_verifying) joinfailure(name, ip, port, reason, orange);
-    std::string answer = joinanswer(code);
-    if (code == join_banned) {
-        Tudp_p m;
-        m.wsstr(lastban.reason.empty() ? "-" : lastban.reason);
-        answer += m.d;
-    }
-    appendreliable(*con, answer);
+    refuse(*con, code);
     return recv_ok;
 }
 
@@ -780,13 +783,7 @@ int admitjoin(const Tvorx_ureq& check) {
     }
     if (code != join_ok) {
         joinfailure(name, ip, port, reason, orange);
-        std::string answer = joinanswer(code);
-        if (code == join_banned) {
-            Tudp_p m;
-            m.wsstr(lastban.reason.empty() ? "-" : lastban.reason);
-            answer += m.d;
-        }
-        appendreliable(*con, answer);
+        refuse(*con, code);
         return code;
     }
     if (victim != 0) playerleave(victim, leave_reserved, 1, "");

@@ -39,6 +39,7 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "fuzz/datagramfeed.h"
 #include "net/floodguard.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -79,26 +80,6 @@ constexpr uint16_t strangerport = 45000;
 uint16_t peerport(int id) {
     return static_cast<uint16_t>(40000 + id);
 }
-
-// The datagrams of one input, read by netgame; what it sends goes nowhere.
-class feedlink final : public fw::udplink {
-  public:
-    struct datagram {
-        uint16_t port;
-        std::string data;
-    };
-    std::deque<datagram>* queue;
-    explicit feedlink(std::deque<datagram>* q) : queue(q) {}
-    int recv(std::string& data, uint32_t& ip, uint16_t& port) override {
-        if (queue->empty()) return 0;
-        data = std::move(queue->front().data);
-        port = queue->front().port;
-        ip = loop;
-        queue->pop_front();
-        return static_cast<int>(data.size());
-    }
-    int send(uint32_t, uint16_t, std::string_view data) override { return static_cast<int>(data.size()); }
-};
 
 // dm_yard from the run folder, loaded again whenever something else took its place.
 void loadyard() {
@@ -224,9 +205,9 @@ uint16_t senderport(int from, bool host) {
 }
 
 // One pass of netgame over what is queued, the n-th of the input.
-void pass(std::deque<feedlink::datagram>& queue, int n, int32_t& clock) {
+void pass(std::deque<fw::fuzz::feedlink::datagram>& queue, int n, int32_t& clock) {
     using namespace fw;
-    if (!udpstream) udpstream = std::make_unique<feedlink>(&queue); // a handler closed it
+    if (!udpstream) udpstream = std::make_unique<fw::fuzz::feedlink>(&queue); // a handler closed it
     if (n % 4 == 3) {
         clock += 1000;
         sys::test_setclock(clock);
@@ -253,37 +234,13 @@ int netgamefuzzinput(const uint8_t* data, size_t size) {
     const int role = size == 0 ? 0 : data[0];
     const bool host = role % 2 == 0;
     game(host);
-    std::deque<feedlink::datagram> queue;
-    udpstream = std::make_unique<feedlink>(&queue);
-    const auto bytes = [&](size_t from, size_t len) {
-        return std::string(reinterpret_cast<const char*>(data) + from, len);
-    };
-    size_t at = 1;
-    int n = 0;
-    if ((role & 2) == 0) {
-        while (at + 2 <= size) {
-            const size_t len = std::min<size_t>(data[at + 1], size - at - 2);
-            // An unreliable packet: each is delivered on arrival.
-            queue.push_back({senderport(data[at], host), std::string("\x01\x00", 2) + bytes(at + 2, len)});
-            at += 2 + len;
-            pass(queue, n++, clock);
-        }
-    } else {
-        const int own = host ? 1 : 0;
-        while (at < size) {
-            const int direction = data[at++];
-            if (direction == 8) {
-                pass(queue, n++, clock);
-                continue;
-            }
-            if (at + 2 > size) break;
-            const size_t len = std::min<size_t>(data[at] | size_t(data[at + 1]) << 8, size - at - 2);
-            at += 2;
-            if (direction != own) queue.push_back({senderport(direction, host), bytes(at, len)});
-            at += len;
-        }
-        if (!queue.empty()) pass(queue, n, clock);
-    }
+    std::deque<fw::fuzz::feedlink::datagram> queue;
+    udpstream = std::make_unique<fw::fuzz::feedlink>(&queue);
+    const int own = host ? 1 : 0;
+    fw::fuzz::feeddatagrams(
+        data, size, (role & 2) != 0, queue,
+        [&](int code) { return (role & 2) != 0 && code == own ? -1 : static_cast<int>(senderport(code, host)); },
+        [&](int n) { pass(queue, n, clock); }, [] { return true; });
     udpstream.reset();
     resetudpcon();
     Tpl::freeall();

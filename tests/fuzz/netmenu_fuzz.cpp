@@ -57,6 +57,7 @@
 #include "net/netstate.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
+#include "fuzz/datagramfeed.h"
 #include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
@@ -97,26 +98,6 @@ constexpr uint16_t lanport = 41001;
 constexpr uint16_t masterport = 47000;
 constexpr uint16_t strangerport = 45000;
 constexpr int ourid = 3;
-
-// The datagrams of one input, read by the loop; what it sends goes nowhere.
-class feedlink final : public fw::udplink {
-  public:
-    struct datagram {
-        uint16_t port;
-        std::string data;
-    };
-    std::deque<datagram>* queue;
-    explicit feedlink(std::deque<datagram>* q) : queue(q) {}
-    int recv(std::string& data, uint32_t& ip, uint16_t& port) override {
-        if (queue->empty()) return 0;
-        data = std::move(queue->front().data);
-        port = queue->front().port;
-        ip = loop;
-        queue->pop_front();
-        return static_cast<int>(data.size());
-    }
-    int send(uint32_t, uint16_t, std::string_view data) override { return static_cast<int>(data.size()); }
-};
 
 // The folder the target works in, and the map file's bytes, written anew
 // for every input (a transfer may have replaced it).
@@ -289,9 +270,9 @@ namespace {
 const uint16_t senders[] = {hostport, browsedport, lanport, masterport, strangerport};
 
 // One pass of netmenu over what is queued, the n-th of the input.
-void pass(std::deque<feedlink::datagram>& queue, int n, int32_t& clock) {
+void pass(std::deque<fw::fuzz::feedlink::datagram>& queue, int n, int32_t& clock) {
     using namespace fw;
-    if (!udpstream) udpstream = std::make_unique<feedlink>(&queue); // a handler closed it
+    if (!udpstream) udpstream = std::make_unique<fw::fuzz::feedlink>(&queue); // a handler closed it
     if (n % 4 == 3) {
         clock += 1000;
         sys::test_setclock(clock);
@@ -329,42 +310,23 @@ int netmenufuzzinput(const uint8_t* data, size_t size) {
     vorx_user = "fuzz";
     name = "fuzzer";
     download = 10;
-    std::deque<feedlink::datagram> queue;
-    udpstream = std::make_unique<feedlink>(&queue);
+    std::deque<fw::fuzz::feedlink::datagram> queue;
+    udpstream = std::make_unique<fw::fuzz::feedlink>(&queue);
     const int first = size == 0 ? 0 : data[0];
     const int stage = (first & 0x7F) % 7;
     setstage(stage, (first & 0x7F) / 7 % 3, (first & 0x7F) / 21);
     setbrowser();
     check();
-    const auto bytes = [&](size_t from, size_t len) {
-        return std::string(reinterpret_cast<const char*>(data) + from, len);
-    };
-    size_t at = 1;
-    int n = 0;
-    if ((first & 0x80) == 0) {
-        while (at + 2 <= size && gamestate == gs_menu) {
-            const size_t len = std::min<size_t>(data[at + 1], size - at - 2);
-            // An unreliable packet: each is delivered on arrival.
-            queue.push_back({senders[data[at] % 5], std::string("\x01\x00", 2) + bytes(at + 2, len)});
-            at += 2 + len;
-            pass(queue, n++, clock);
-        }
-    } else {
-        while (at < size && gamestate == gs_menu) {
-            const int direction = data[at++];
-            if (direction == 8) {
-                pass(queue, n++, clock);
-                continue;
-            }
-            if (at + 2 > size) break;
-            const size_t len = std::min<size_t>(data[at] | size_t(data[at + 1]) << 8, size - at - 2);
-            at += 2;
+    const bool recording = (first & 0x80) != 0;
+    fw::fuzz::feeddatagrams(
+        data, size, recording, queue,
+        [&](int code) -> int {
+            if (!recording) return senders[code % 5];
             // Direction 0 is what the client sent: this side's own.
-            if (direction != 0) queue.push_back({direction == 1 ? hostport : senders[direction % 5], bytes(at, len)});
-            at += len;
-        }
-        if (!queue.empty() && gamestate == gs_menu) pass(queue, n, clock);
-    }
+            if (code == 0) return -1;
+            return code == 1 ? hostport : senders[code % 5];
+        },
+        [&](int n) { pass(queue, n, clock); }, [] { return gamestate == gs_menu; });
     const int joined = gamestate == gs_game ? 1 : 0;
     clearworld();
     test_lantarget(0, 0);
