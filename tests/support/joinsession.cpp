@@ -87,7 +87,13 @@ std::string differences(const Dump& a, const Dump& b, const std::string& prefix,
             for (const auto& [name, value] : fb)
                 if (!fa.count(name)) names.push_back(name);
         }
+        // A dead player's position is where its view looks, which each
+        // program keeps for itself (the host has what the client last
+        // reported), so it is compared only while the player lives.
+        const bool dead = key.rfind("player ", 0) == 0 && a.field(key, "health") == "0" &&
+                          b.field(key, "health") == "0";
         for (const std::string& name : names) {
+            if (dead && (name == "x" || name == "y")) continue;
             const std::string va = a.field(key, name), vb = b.field(key, name);
             if (va != vb) out.append(key).append(": ").append(name).append(" ").append(va).append(" / ").append(vb).append("\n");
         }

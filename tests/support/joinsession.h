@@ -36,7 +36,8 @@ struct Dump {
 
 // Differences between the lines of `a` and `b` that start with `prefix`,
 // comparing the fields named (all of them when `fields` is empty), one line
-// of text each: "" when they agree.
+// of text each: "" when they agree. A player dead in both is compared
+// without its position, which is only where its view looks.
 std::string differences(const Dump& a, const Dump& b, const std::string& prefix,
                         const std::vector<std::string>& fields = {});
 
