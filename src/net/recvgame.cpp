@@ -657,12 +657,14 @@ int recventityevent() {
 
 int recvspecpos() {
     if (!host()) return recv_side;
-    // A spectator's camera is worth no complaint: anything odd is ignored.
-    Tpl* p = joinedsender();
-    if (p == nullptr || !needs(8)) return recv_ok;
+    // A spectator's camera is worth no complaint: anything odd is ignored,
+    // but a whole message is stepped over even when nobody's (a client of
+    // the host's previous map still sends it), so that the packet reads on.
+    if (!needs(8)) return recv_ok;
     const int x = in().rint();
     const int y = in().rint();
-    if (p->health > 0 && p->team != 0) return recv_ok;
+    Tpl* p = joinedsender();
+    if (p == nullptr || (p->health > 0 && p->team != 0)) return recv_ok;
     p->x = saneposition(float(x), p->x);
     p->y = saneposition(float(y), p->y);
     p->tilex = -1000;

@@ -514,8 +514,11 @@ TEST_F(ServerGame7, SpectatorPositionOnlyForTheDeadOrTeamless) {
     EXPECT_EQ(deliverfrom(1, wire(32).i(2000000000).i(-2000000000)), recv_ok);
     EXPECT_EQ(one.x, maxpixelcoord);
     EXPECT_EQ(one.y, -maxpixelcoord);
-    // Strangers and short ones are ignored without complaint.
-    EXPECT_EQ(deliver(wire(32).i(1).i(1), strangercon()), recv_ok);
+    // Strangers and short ones are ignored without complaint; a stranger's
+    // whole message is stepped over, so that what follows it is read as
+    // the next message and not from its middle.
+    EXPECT_EQ(deliver(wire(32).i(0x14020).i(0xf0), strangercon()), recv_ok);
+    EXPECT_EQ(udppacket->avail(), 0);
     EXPECT_EQ(deliverfrom(1, wire(32).i(1)), recv_ok);
     EXPECT_EQ(one.x, maxpixelcoord);
 }
