@@ -239,6 +239,105 @@ TEST(JoinProcess, AClientWithoutTheMapReceivesItAndItsResources) {
     EXPECT_FALSE(sanitizerreport(host.output())) << host.output();
 }
 
+// A 32 x 32 grey spray logo as a 24-bit BMP file, its pattern chosen by
+// `seed`.
+std::string greylogo(int seed) {
+    std::string b = "BM";
+    const auto le = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 255);
+    };
+    const uint32_t data = 32 * 32 * 3;
+    le(54 + data, 4); // file size
+    le(0, 4);
+    le(54, 4);        // pixels from here
+    le(40, 4);        // the information header
+    le(32, 4);
+    le(32, 4);
+    le(1, 2);         // planes
+    le(24, 2);        // bits a pixel
+    le(0, 4);         // uncompressed
+    le(data, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const char g = char(((x * 7 + y * 3) * seed) & 255);
+            b += g;
+            b += g;
+            b += g;
+        }
+    return b;
+}
+
+// The logo of a client that only it has on disk reaches the host and a
+// client that joins later; then the host changes the map and the clients
+// follow it, and the host leaving sends them back to the menu.
+TEST(JoinProcess, LogosReachALaterClientTheClientsFollowAMapChangeAndTheHostLeaving) {
+    const int port = freeport();
+    Program host, ann, ben, cid;
+    const int series = 30;
+    scriptfor(host, "ingame\n"
+                    "console echo host ready\n" +
+                        dumpseries("logo", series) +
+                        "file go_change\n"
+                        "console map dm_yard\n" +
+                        dumpseries("changed", series) +
+                        "file go_quit\n"
+                        "quit\n");
+    const std::string client = "ingame\n" + dumpseries("logo", series) + dumpseries("changed", series) +
+                               "menu\n"
+                               "console echo back in the menu\n";
+    for (Program* p : {&ann, &ben, &cid}) scriptfor(*p, client);
+    ann.put("logos/annslogo.bmp", greylogo(5));
+
+    ASSERT_TRUE(starthost(host, "de_foundry", port, {"sv_spraytransfer 1"})) << host.log();
+    ASSERT_TRUE(host.waitfor("\nhost ready", 60000)) << host.log();
+    const std::string address = "127.0.0.1:" + itos(port);
+    ASSERT_TRUE(startclient(ann, "Ann", address, {"spraylogo annslogo.bmp"})) << ann.log() << host.log();
+    ASSERT_TRUE(startclient(ben, "Ben", address)) << ben.log() << host.log();
+    ASSERT_TRUE(startclient(cid, "Cid", address)) << cid.log() << host.log();
+
+    // Ann is player 2; her logo reaches the host and, relayed, Ben and Cid.
+    std::vector<Dump> d;
+    const std::vector<Program*> all = {&host, &ann, &ben, &cid};
+    const bool relayed = dumpsuntil(all, "logo", series, [](const std::vector<Dump>& d) {
+        const std::string logo = d[1].field("player 2", "logo");
+        if (logo.empty() || logo == "0") return false;
+        for (const Dump& other : d)
+            if (other.field("player 2", "logo") != logo) return false;
+        return true;
+    }, d);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_TRUE(relayed) << d[0].text << d[1].text << d[2].text << d[3].text;
+    for (const Dump& other : d) EXPECT_EQ(other.keyswith("player ").size(), 4u) << other.text;
+
+    // A new map: every client loads it and joins again.
+    goahead(host, "change");
+    for (Program* p : {&ann, &ben, &cid})
+        EXPECT_TRUE(waitcount(*p, "----- Server joined -----", 2, 60000)) << p->log() << host.log();
+    const bool followed = dumpsuntil(all, "changed", series, [](const std::vector<Dump>& d) {
+        for (const Dump& other : d)
+            if (instr(other.text, "map dm_yard\n") == 0 || other.keyswith("player ").size() != 4 ||
+                !differences(d[0], other, "player ", {"team", "name"}).empty())
+                return false;
+        return true;
+    }, d);
+    EXPECT_TRUE(followed) << d[0].text << d[1].text << d[2].text << d[3].text;
+
+    // The host leaves (reason 4): every client returns to the menu.
+    goahead(host, "quit");
+    EXPECT_EQ(host.wait(60000).code, 0) << host.log();
+    for (Program* p : {&ann, &ben, &cid}) {
+        EXPECT_TRUE(p->waitfor("\nback in the menu", 60000)) << p->log();
+        EXPECT_NE(instr(p->log(), "----- Disconnected -----"), 0) << p->log();
+    }
+    for (Program* p : {&ann, &ben, &cid}) p->stop();
+    for (Program* p : all) EXPECT_FALSE(sanitizerreport(p->output())) << p->output();
+}
+
+
 // A program in the menu searches the local network; the search asks the
 // server on 127.0.0.1 through the test seam, never the broadcast address,
 // and the server's answer fills the browser's LAN tab.
