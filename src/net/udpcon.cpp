@@ -179,6 +179,12 @@ void Tudp_con::reset(int session, int clear) {
     }
     in_id = out_id = 2;
     sessionid = session;
+    // A new session is traffic of its own: the idle count starts anew, as
+    // it does for a datagram received. A connection whose peer fell silent
+    // before (a host restarting on another map) is not dropped as idle
+    // while its new session's first answer is on its way, or that answer
+    // lands on a new connection that knows nothing of the session.
+    timeout = kill > 0 ? kill : 0;
     // What is kept is placed again by the new numbering.
     std::stable_sort(in.begin(), in.end(), [this](const udppacketptr& a, const udppacketptr& b) {
         return inkey(*this, a->id) < inkey(*this, b->id);

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/reset.h"
 #include "base/color.h"
+#include "base/framestate.h"
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
@@ -16,6 +17,7 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "net/connect.h"
+#include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/sessionfixture.h"
 #include "net/stats.h"
@@ -25,6 +27,7 @@
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/pixmap.h"
+#include "support/memlink.h"
 #include "support/netfixture.h"
 #include "support/sendwatch.h"
 #include "support/tempfolder.h"
@@ -128,6 +131,31 @@ TEST_F(ServerSession, ConnectSendsTheJoinRequestInANewSession) {
     EXPECT_EQ(p->d.substr(3), std::string("\xFC\x00", 2));
     EXPECT_EQ(p->id % 2, 0) << "reliable";
     udpclose(0);
+}
+
+// A join request on a connection whose server fell silent for the menu's
+// idle limit (as after the host restarted on another map, while this client
+// waited to join again) keeps that connection: the menu's next idle check
+// does not drop it, so the server's answer arrives on the connection of the
+// new session and the join's next step goes out in that session.
+TEST_F(ServerSession, AJoinRequestKeepsASilentConnectionForItsAnswer) {
+    memnet net{7};
+    udpstream = net.link(0x0A000001, 40000);
+    aserver();
+    auto con = Tudp_con::Get(serverip, uint16_t(serverport), 1);
+    con->timeout = 10; // ten seconds without a word from the server
+    connect(0);
+    const int session = con->sessionid;
+    ASSERT_GT(session, 0);
+    EXPECT_EQ(con->timeout, 0);
+    const int tick = secondtick;
+    secondtick = 1;
+    netmenu(1);
+    secondtick = tick;
+    EXPECT_FALSE(con->freed);
+    EXPECT_EQ(Tudp_con::Get(serverip, uint16_t(serverport), 0), con);
+    EXPECT_EQ(con->sessionid, session);
+    udpstream.reset();
 }
 
 // With a delay the join dialog waits and connects later: nothing is sent
