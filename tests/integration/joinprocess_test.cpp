@@ -306,7 +306,7 @@ TEST(JoinProcess, LogosReachALaterClientTheClientsFollowAMapChangeAndTheHostLeav
         const std::string logo = d[1].field("player 2", "logo");
         if (logo.empty() || logo == "0") return false;
         for (const Dump& other : d)
-            if (other.field("player 2", "logo") != logo) return false;
+            if (other.field("player 2", "logo") != logo || other.keyswith("player ").size() != 4) return false;
         return true;
     }, d);
     ASSERT_EQ(d.size(), 4u);
