@@ -20,6 +20,7 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "game/tween.h"
+#include "gui/optionswindow.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
@@ -244,7 +245,7 @@ void gameframe() {
 
     if (leavegame == 1) {
         flushinput(1);
-    } else if (menuopen == 0 || (optionswin.visible == 0 && serveroptionswin.visible == 0)) {
+    } else if (menuopen == 0 || !optiondialogopen()) {
         framestep("Tbind.check");
         Tbind::check(0);
         if (gamegone()) return leftgame();

@@ -40,9 +40,14 @@
 #include "game/tween.h"
 #include "editor/editor.h"
 #include "gui/gui.h"
+#include "gui/maplist.h"
 #include "gui/menu.h"
+#include "gui/menuhelpers.h"
+#include "gui/menuwindows.h"
 #include "gui/msgbox.h"
+#include "gui/optionswindow.h"
 #include "gui/popups.h"
+#include "gui/serveroptionswindow.h"
 #include "gui/textbox.h"
 #include "gui/textinput.h"
 #include "gui/tooltip.h"
@@ -166,6 +171,11 @@ void resetprocess() {
     resetgui();
     resetmsgbox();
     resetmenu();
+    resetmenuwindows();
+    resetmenuhelpers();
+    resetoptionswindow();
+    resetserveroptionswindow();
+    resetmaplist();
     resetfloodguards();
     resetbans();
     resettooltip();

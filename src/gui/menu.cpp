@@ -7,6 +7,7 @@ namespace fw {
 
 float menufade;
 int menufadephase;
+int menusquint;
 
 void restartmenufade() {
     menufade = 0;
@@ -20,16 +21,18 @@ void openjoinwindow() {
 }
 
 void resetmenu() {
-    clearvalues(menufade, menufadephase);
+    clearvalues(menufade, menufadephase, menusquint);
 }
 
-// Stand-in: creates the main menu's windows and dialogs in the current
-// language (src/gui).
-void buildmenus() {}
 // Stand-in: draws the main menu and runs its widgets (src/gui). This one
 // draws only the open windows (a message box), over a black screen.
 void mainmenu() {
     drawgui();
+}
+// Stand-in: draws one button of the menu column (src/gui). This one draws
+// nothing and is never clicked.
+int menubutton(const std::string&, int, int, const std::string&) {
+    return 0;
 }
 // Stand-in: sets the caption of the server browser's filter button (the
 // browser lives in src/online).
@@ -38,14 +41,5 @@ void setfilterbuttoncaption(const std::string&) {}
 // file in the settings folder (the browser lives in src/online). With no
 // browser there is no list to keep.
 void saveserverlist() {}
-// Stand-in: appends the date and the path to core/dls.cache and shows the
-// line in the main menu's downloads list (src/gui). This one notes the call.
-void adddownload(const std::string& path) {
-    notestandin("adddownload", path);
-}
-// Stand-in: loads a help topic into the help window (src/gui).
-void showhelp(const std::string&) {}
-// Stand-in: opens the help window at (x, y) (src/gui).
-void openhelpwindow(int, int) {}
 
 } // namespace fw

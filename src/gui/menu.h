@@ -2,6 +2,8 @@
 #pragma once
 
 #include "gui/gui.h"
+#include "gui/menuhelpers.h"
+#include "gui/menuwindows.h"
 #include "gui/msgbox.h"
 
 #include <string>
@@ -9,10 +11,13 @@
 
 namespace fw {
 
-// Builds the menus at start-up (and again after a language change).
-void buildmenus();
 // The frame function of the main menu (program state 0).
 void mainmenu();
+// One text button of the main menu's column at (x, y): 1 in the frame it is
+// clicked, else 0; while hovered it shows its tooltip (none when empty).
+int menubutton(const std::string& text, int x, int y, const std::string& tooltip);
+// 1 while the overlay picture of the menu screen shows.
+extern int menusquint;
 // Sets the caption of the server browser's filter button.
 void setfilterbuttoncaption(const std::string& caption);
 // Writes the server browser's list of known servers to its cache file, so
@@ -29,12 +34,5 @@ void restartmenufade();
 void openjoinwindow();
 // The fade-in as at program start.
 void resetmenu();
-// Records a file received from a server in the downloads list and its
-// cache file.
-void adddownload(const std::string& path);
-
-// Shows a help topic in the help window and opens that window at (x, y).
-void showhelp(const std::string& topic);
-void openhelpwindow(int x, int y);
 
 } // namespace fw

@@ -397,9 +397,7 @@ void Tgui_fx::clear() {
     guifxlist.freeall();
 }
 
-// Where the option dialogs and the game information window open.
-Tgui_win optionswin("", 20, 20, 600, 440);
-Tgui_win serveroptionswin("", 20, 20, 600, 440);
+// Where the game information window opens.
 Tgui_win gameinfowin("", 20, 20, 600, 440);
 
 void resetwindows() {

@@ -105,9 +105,7 @@ struct Tgui_fx {
 
 extern reclist<Tgui_fx> guifxlist;
 
-// The option dialogs and the game information window.
-extern Tgui_win optionswin;
-extern Tgui_win serveroptionswin;
+// The game information window.
 extern Tgui_win gameinfowin;
 
 // Windows made by Create dropped, the global ones closed, unfaded and back

@@ -630,9 +630,9 @@ std::string infomessage(int kind, const std::string& text) {
 
 // The server's information text for the window a joining client shows.
 void sendserverinfo(Tudp_con& con) {
-    if (serverinfotext.empty()) return;
+    if (serverinfolines.empty()) return;
     sendnewreliable(con, infomessage(infomarker, "1"));
-    for (const std::string& line : serverinfotext) {
+    for (const std::string& line : serverinfolines) {
         const std::string cut = left(line, infolinemax);
         const int room = infopacketsize - std::min(infolinemax, static_cast<int>(line.size()));
         const bool fits = con.lp && con.lp->size() < room;

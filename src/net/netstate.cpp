@@ -12,7 +12,7 @@ int lastserverport;
 std::string lastjoinpassword;
 std::string servername;
 std::string maphash;
-std::vector<std::string> serverinfotext;
+std::vector<std::string> serverinfolines;
 int pingcounter;
 int pinglistcounter;
 Ttimer mapchangetimer;
@@ -23,7 +23,7 @@ int publicrcontargetport;
 
 void resetnetstate() {
     clearvalues(serverip, joinpassword, lastserverip, lastserverport, lastjoinpassword, servername, maphash,
-                serverinfotext, pingcounter, pinglistcounter, mapchangetimer, mapchangeto, leavetimer,
+                serverinfolines, pingcounter, pinglistcounter, mapchangetimer, mapchangeto, leavetimer,
                 publicrcontargetip, publicrcontargetport);
     serverport = defaultserverport;
 }

@@ -30,7 +30,7 @@ extern std::string servername;
 extern std::string maphash;
 // The host's server information text (the lines of serverinfo.txt read at
 // the server start), sent to every client that joins.
-extern std::vector<std::string> serverinfotext;
+extern std::vector<std::string> serverinfolines;
 
 // Seconds since the host last sent the in-game ping and the ping list.
 extern int pingcounter;

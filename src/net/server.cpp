@@ -78,15 +78,15 @@ constexpr int noticer = 255, noticeg = 220, noticeb = 0;
 // the text joining clients get; the number of lines it holds.
 int loadserverinfo() {
     serverinfoclose();
-    serverinfotext.clear();
+    serverinfolines.clear();
     std::string data;
     if (!files::readfile(sysfolder + "/serverinfo.txt", data)) return 0;
     size_t pos = 0;
     while (pos < data.size()) {
-        serverinfotext.push_back(files::nextline(data, pos));
-        serverinfoline(serverinfotext.back());
+        serverinfolines.push_back(files::nextline(data, pos));
+        serverinfoline(serverinfolines.back());
     }
-    return static_cast<int>(serverinfotext.size());
+    return static_cast<int>(serverinfolines.size());
 }
 
 // The transfer list from servertransfer.lst: download pairs as they are,

@@ -59,6 +59,39 @@ void Tgui_sl::update() {
     notestandin("serverlist.update");
 }
 
+// Stand-in: sends a new information request to the server (src/online).
+void Tsv::refresh() {
+    notestandin("Tsv::refresh");
+}
+// Stand-ins: the browser's list, files and clipboard (src/online).
+void Tgui_sl::reset() {
+    notestandin("serverlist.reset");
+}
+void Tgui_sl::loadfavs() {
+    notestandin("serverlist.loadfavs");
+}
+void Tgui_sl::loadrecent() {
+    notestandin("serverlist.loadrecent");
+}
+void Tgui_sl::savefavs() {
+    notestandin("serverlist.savefavs");
+}
+void Tgui_sl::saverecent() {
+    notestandin("serverlist.saverecent");
+}
+void Tgui_sl::offlineserverlist_save() {
+    notestandin("serverlist.offlineserverlist_save");
+}
+void Tgui_sl::addfav() {
+    notestandin("serverlist.addfav");
+}
+void Tgui_sl::removefav() {
+    notestandin("serverlist.removefav");
+}
+void Tgui_sl::copyaddress(int withcommand) {
+    notestandin("serverlist.copyaddress", itos(withcommand));
+}
+
 namespace {
 
 // File names match without regard to ASCII case only, as the file lookups do.

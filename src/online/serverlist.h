@@ -42,6 +42,9 @@ struct Tsv {
     int pingblend = 0; // brightens the ping bar after an answer
     int lan = 0;       // 1 for an entry the LAN search found
 
+    // Stand-in: asks the server for its ping and details again (src/online).
+    void refresh();
+
     // The entry of that address in `list`, or a new one put at its end
     // (append 1) or at its front (append 0).
     static std::shared_ptr<Tsv> add(uint32_t ip, int port, std::vector<std::shared_ptr<Tsv>>& list, int append);
@@ -74,8 +77,27 @@ struct Tgui_sl {
     Tsvref getserver(uint32_t ip, int port) const;
     // Puts the server in the recently joined list unless it is there.
     void addrecent(uint32_t ip, int port);
+    // The selected server's address, 0 when none is selected.
+    uint32_t sel_ip = 0;
+    int sel_port = 0;
+
     // Stand-in: rebuilds the shown list from the selected tab's entries.
     void update();
+    // Stand-ins of the browser (src/online), which note their calls: the
+    // shown list emptied and its selection dropped; the favourites and the
+    // recently joined servers read from and written to their files; the
+    // online list kept in its cache file; the selected server added to or
+    // removed from the favourites; its address put on the clipboard
+    // (1 with the join command).
+    void reset();
+    void loadfavs();
+    void loadrecent();
+    void savefavs();
+    void saverecent();
+    void offlineserverlist_save();
+    void addfav();
+    void removefav();
+    void copyaddress(int withcommand);
 };
 
 // The browser's information window: the server it shows and the lines of

@@ -10,6 +10,7 @@
 #include "core/keys.h"
 #include "game/itemtable.h"
 #include "game/tween.h"
+#include "gui/optionswindow.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
@@ -149,7 +150,8 @@ TEST_F(GameFrame, FlagsChooseTheSteps) {
         {"an open menu with the options shown keeps the binds out",
          [](GameFrame&) {
              menuopen = 1;
-             optionswin.visible = 1;
+             optionswin = Tgui_win::Create("", 200, 10, 430, 460);
+             optionswin->visible = 1;
          },
          {"drawgame"},
          {"Tbind.check"}},

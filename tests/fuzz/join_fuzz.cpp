@@ -81,7 +81,7 @@ void setup(int flags) {
     mp_maxclientsip = (flags & 4) != 0 ? 3 : 0;
     sv_maptransfer[1] = static_cast<uint8_t>((flags >> 3) & 1);
     sv_spraytransfer[1] = static_cast<uint8_t>((flags >> 4) & 1);
-    serverinfotext = {"Welcome", "to the test"};
+    serverinfolines = {"Welcome", "to the test"};
     transferlist = {"gfx/extra.png", "http://127.0.0.1/x.png>gfx/x.png"};
 }
 

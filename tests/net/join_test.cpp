@@ -444,7 +444,7 @@ TEST_F(JoinServer, TheJoinEndsWithLogosInformationAndTheHook) {
     const int id = p.id;
     sv_spraytransfer[1] = 1;
     udp_partsize = 5000; // packets stay whole, as they were made
-    serverinfotext = {"Welcome", std::string(300, 'x'), std::string(300, 'y'), std::string(300, 'z'),
+    serverinfolines = {"Welcome", std::string(300, 'x'), std::string(300, 'y'), std::string(300, 'z'),
                       std::string(300, 'w'), "Bye"};
     EXPECT_EQ(deliver(wire(252).b(5).ss("de_test"), joiner()), recv_ok);
     const lines packets = takepackets(joiner());
