@@ -14,6 +14,7 @@ namespace fw {
 std::vector<std::string> controlactions;
 std::vector<std::string> controllabels;
 std::vector<int> controlkeys;
+int controlslistreads;
 
 namespace {
 
@@ -36,6 +37,7 @@ void loadcontrolslist() {
     controlactions.clear();
     controllabels.clear();
     controlkeys.clear();
+    controlslistreads += 1;
     while (!reader.eof()) {
         const std::string line = reader.readline();
         if (line.empty()) continue;
@@ -65,7 +67,7 @@ void loadcontrolslist() {
 }
 
 void resetcontrolslist() {
-    clearvalues(controlactions, controllabels, controlkeys);
+    clearvalues(controlactions, controllabels, controlkeys, controlslistreads);
 }
 
 } // namespace fw

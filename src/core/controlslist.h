@@ -12,6 +12,9 @@ namespace fw {
 extern std::vector<std::string> controlactions; // the command; "blank" marks a heading row
 extern std::vector<std::string> controllabels;  // the text shown for the row
 extern std::vector<int> controlkeys;            // the key code bound to the action, 0 none
+// How many times the rows were read: a key list row waiting for a key stops
+// waiting when this changes, since its index may name another row or none.
+extern int controlslistreads;
 
 // Reads the settings folder's controls.lst: each row is the action in double
 // quotes, blanks or tabs, and the label in double quotes ("$" + n takes

@@ -17,9 +17,20 @@ struct Tgui_keys : Tgui {
     int keylisten = -1;              // the row waiting for a key, -1 none
 
     static std::shared_ptr<Tgui_keys> Create(Tgui* parent, float x, float y);
+    // Draws the rows and takes their clicks; while a row waits, runs getkey
+    // once per frame and keeps the wheel from the scroll bars.
     void draw() override;
-    // Takes this frame's input as the waiting row's new key.
+    // Takes this frame's input as the waiting row's new key: the lowest key
+    // code 8 to 200 pressed, overridden by a mouse button (1 to 3), then the
+    // wheel (290 away, 291 towards the user), then the console key (220).
+    // Escape cancels the wait; a key bound elsewhere moves to this row.
     void getkey();
+
+  private:
+    // Whether `keylisten` still names a binding row of the rows read when
+    // it began to wait.
+    bool waiting() const;
+    int listenreads = 0; // controlslistreads when the row began to wait
 };
 
 } // namespace fw

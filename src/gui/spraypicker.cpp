@@ -1,4 +1,28 @@
+// The spray logo picker: the chosen logo of logos/ in a framed box, stepped
+// with clicks or two arrows, and eight colour swatches.
+//
+// Logo names come from the folder listing and from the stored `spraylogo`
+// setting, which anyone can edit: a name reaches the file system only through
+// the checked join under logos/, and one that would leave the folder counts
+// as no name at all.
 #include "gui/spraypicker.h"
+
+#include "base/framestate.h"
+#include "base/text.h"
+#include "core/draw.h"
+#include "core/lang.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "gui/window.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/sys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
 
 namespace fw {
 
@@ -11,17 +35,181 @@ const std::array<std::array<int, 3>, 8> spraycolors = {{{255, 182, 24},
                                                          {99, 101, 99},
                                                          {33, 36, 33}}};
 
-// Stand-in: the spray logo picker (src/gui). This one shows nothing and
-// keeps the name it is given.
+namespace {
+
+constexpr int logoside = 32;
+constexpr int boxside = 40;
+constexpr int swatchside = 18;
+constexpr int flashfade = 30;
+
+// The file of a logo name inside logos/; false for a name that is empty or
+// would leave the folder.
+bool logofile(const std::string& name, std::string& file) {
+    return paths::checkedjoin("logos", name, file);
+}
+
+bool logoexists(const std::string& name) {
+    std::string file;
+    return logofile(name, file) && files::filetype(file) == files::isfile;
+}
+
+// The logos to step through: the files of logos/ whose name ends with
+// ".bmp" in any case, in the folder's order.
+std::vector<std::string> listlogos() {
+    std::vector<std::string> out;
+    for (const std::string& name : files::listfolder("logos"))
+        if (lower(right(name, 4)) == ".bmp" && logoexists(name)) out.push_back(name);
+    return out;
+}
+
+// The local player's own logo must be 32 x 32: anything else ends the
+// program with a message that says how to mend it.
+[[noreturn]] void badlogosize(const std::string& name) {
+    sys::messagebox("Ferrowind",
+                    "INVALID SPRAYLOGO SIZE!\nOnly grayscale spraylogos with a size of 32x32 pixels are "
+                    "allowed.\nPlease remove '" +
+                        name + "' from your logos folder!\nAlso read 'logos/spraylogo info.txt'!",
+                    true);
+    std::exit(1);
+}
+
+} // namespace
+
 std::shared_ptr<Tgui_spray> Tgui_spray::Create(Tgui* parent, float x, float y) {
     auto widget = makechild<Tgui_spray>(parent, gui_spray, x, y);
+    widget->w = boxside;
+    widget->h = boxside;
     widget->active = 1;
+    widget->selectspray("");
     return widget;
 }
-void Tgui_spray::draw() {}
-void Tgui_spray::draw_col(int, int, int) {}
+
 void Tgui_spray::selectspray(const std::string& name) {
-    if (name != "prev" && name != "next") path = name;
+    const std::vector<std::string> logos = listlogos();
+    std::string wanted = name;
+    std::string file;
+    const bool step = wanted == "prev" || wanted == "next";
+    // Stepping from a logo that is gone starts again from the first; a name
+    // that would leave logos/ counts as no name.
+    if (step ? !logoexists(path) : !wanted.empty() && !logofile(wanted, file)) wanted.clear();
+
+    if (wanted.empty()) {
+        path = logos.empty() ? std::string() : logos.front();
+    } else if (wanted == "prev") {
+        auto at = std::find(logos.rbegin(), logos.rend(), path);
+        if (at != logos.rend()) path = std::next(at) == logos.rend() ? logos.back() : *std::next(at);
+        guisound(snd_wpnmoveselect);
+    } else if (wanted == "next") {
+        auto at = std::find(logos.begin(), logos.end(), path);
+        if (at != logos.end()) path = std::next(at) == logos.end() ? logos.front() : *std::next(at);
+        guisound(snd_wpnmoveselect);
+    } else {
+        path = wanted;
+    }
+
+    if (path.empty() || !logofile(path, file)) return;
+    image = gfx::loadimage(file, gfx::FILTERED);
+    if (!image) return;
+    image->sethandle(0, 0);
+    alphafromgray(image, 1, 0);
+    if (image->width() != logoside || image->height() != logoside) badlogosize(path);
+}
+
+void Tgui_spray::draw() {
+    blendin = std::max(0, blendin - flashfade);
+    const int sx = screenx(), sy = screeny(), blend = parentblend();
+    gfx::setblend(gfx::Blend::Alpha);
+    gfx::setalpha(1);
+
+    const bool over = mousein(sx, sy, boxside, boxside);
+    const bool hovered = guitop == 1 && active == 1 && over;
+    guicolor(hovered ? 255 : active == 1 ? 150 : 100, blend);
+    gfx::drawrect(float(sx), float(sy), float(boxside), float(boxside));
+    guicolor(0, blend);
+    gfx::drawrect(float(sx + 1), float(sy + 1), float(boxside - 2), float(boxside - 2));
+
+    if (image) {
+        const auto& c = spraycolors[size_t(std::clamp(color, 0, 7))];
+        guicolorofs(c[0], c[1], c[2], std::max(blend, blendin));
+        rect(sx + 4, sy + 4, logoside, logoside);
+        gfx::drawimage(image, float(sx + 4), float(sy + 4));
+        rect(0, 0, 640, 480);
+    }
+
+    if (hovered) {
+        if (mousedown[1] != 0) {
+            selectspray("next");
+            blendin = 255;
+        } else if (mousedown[2] != 0) {
+            selectspray("prev");
+            blendin = 255;
+        }
+    }
+    if (active == 0 && guitop == 1 && over) requesttooltip(langtexts[862]);
+
+    if (guitop == 1 && active == 1) {
+        struct Arrow {
+            const char* text;
+            int hotx, step;
+        };
+        const Arrow arrows[] = {{"\xAB", sx, 0}, {"\xBB", sx + 21, 1}};
+        for (const Arrow& a : arrows) {
+            const bool on = mousein(a.hotx, sy + 41, a.step == 0 ? 20 : 19, 10);
+            guicolor(on ? (mousehit[1] != 0 ? 255 : 200) : 150, blend);
+            if (a.step == 0)
+                gfx::drawtext(a.text, float(sx), float(sy + 36));
+            else
+                textright(a.text, sx + boxside, sy + 36);
+            if (on && mousedown[1] != 0) {
+                selectspray(a.step == 0 ? "prev" : "next");
+                blendin = 255;
+            }
+        }
+    }
+
+    for (int i = 0; i < 8; ++i)
+        draw_col(i, sx + 45 + 22 * (i % 4), sy + (i < 4 ? 0 : 22));
+}
+
+void Tgui_spray::draw_col(int i, int x, int y) {
+    const int blend = parentblend();
+    const bool hovered = guitop == 1 && mousein(x, y, swatchside, swatchside);
+    gfx::setblend(gfx::Blend::Alpha);
+    gfx::setalpha(1);
+    guicolor(hovered || i == color ? 255 : 150, blend);
+    gfx::drawoval(float(x), float(y), float(swatchside), float(swatchside));
+    const auto& c = spraycolors[size_t(std::clamp(i, 0, 7))];
+    guicolorofs(c[0], c[1], c[2], blend);
+    gfx::drawoval(float(x + 1), float(y + 1), float(swatchside - 2), float(swatchside - 2));
+
+    guicolor(255, blend);
+    gfx::setblend(gfx::Blend::Light);
+    gfx::setscale(0.3f, 0.3f);
+    gfx::setalpha(0.3f);
+    gfx::drawimage(flareimg, float(x + 7), float(y + 7));
+    gfx::setscale(1, 1);
+    gfx::setalpha(1);
+    gfx::setblend(gfx::Blend::Alpha);
+
+    if (!hovered || mousedown[1] == 0) return;
+    color = std::clamp(i, 0, 7);
+    blendin = 255;
+    if (menu_gfx > 1) {
+        for (int k = 0; k < 20; ++k) {
+            Tgui_fx& fx = Tgui_fx::Create(this, 3);
+            fx.x = float(x + sys::rand(3, 15));
+            fx.y = float(y + sys::rand(3, 15));
+            fx.w = fx.h = sys::rand(2, 6);
+            fx.r = c[0];
+            fx.g = c[1];
+            fx.b = c[2];
+            const double a = sys::rnd(0, 360) * std::numbers::pi / 180.0;
+            const double speed = sys::rnd(1, 5);
+            fx.xs = float(std::sin(a) * speed);
+            fx.ys = float(-std::cos(a) * speed);
+        }
+    }
+    guisound(snd_flesh[size_t(sys::rand(0, 2))]);
 }
 
 } // namespace fw

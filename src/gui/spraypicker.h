@@ -1,6 +1,7 @@
 // The spray logo picker of the options' player page: the chosen logo of the
 // logos folder in a framed box, arrows to step through them and eight colour
-// swatches.
+// swatches. The logos stepped through are the files of logos/ ending with
+// ".bmp" in any case; a stored name of another kind is still shown.
 #pragma once
 
 #include "gui/widgets.h"
@@ -25,8 +26,11 @@ struct Tgui_spray : Tgui {
     void draw() override;
     // Draws colour swatch i at (x, y); a click chooses it.
     void draw_col(int i, int x, int y);
-    // "" the first logo, "prev" and "next" step with wrap-around, any other
-    // name becomes `path`; loads the image and checks its size.
+    // "" the first logo, "prev" and "next" step with wrap-around (from a
+    // logo that is gone, the first), any other name inside logos/ becomes
+    // `path` (a name that would leave the folder counts as ""). Then loads
+    // the image; a logo that is not 32 x 32 ends the program with a message
+    // saying so.
     void selectspray(const std::string& name);
 };
 

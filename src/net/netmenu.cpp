@@ -42,6 +42,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/tween.h"
+#include "gui/maplist.h"
 #include "gui/menu.h"
 #include "gui/window.h"
 #include "hud/hud.h"

@@ -3,7 +3,6 @@
 #include "base/reset.h"
 #include "base/standins.h"
 #include "base/text.h"
-#include "platform/files.h"
 
 namespace fw {
 
@@ -11,7 +10,6 @@ Tgui_sl serverlist;
 uint32_t infoip;
 int infoport;
 std::vector<std::string> infolist;
-std::vector<std::string> localmaps;
 
 Tsvref Tsv::add(uint32_t ip, int port, std::vector<Tsvref>& list, int append) {
     for (const Tsvref& sv : list)
@@ -92,35 +90,8 @@ void Tgui_sl::copyaddress(int withcommand) {
     notestandin("serverlist.copyaddress", itos(withcommand));
 }
 
-namespace {
-
-// File names match without regard to ASCII case only, as the file lookups do.
-std::string asciilower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-} // namespace
-
-void listlocalmaps() {
-    localmaps.clear();
-    for (const std::string& file : files::listfolder("maps")) {
-        const int n = static_cast<int>(file.size());
-        if (n > 4 && asciilower(right(file, 4)) == ".map" && files::filetype("maps/" + file) == files::isfile)
-            localmaps.push_back(left(file, n - 4));
-    }
-}
-
-int islocalmap(const std::string& name) {
-    const std::string wanted = asciilower(name);
-    for (const std::string& m : localmaps)
-        if (asciilower(m) == wanted) return 1;
-    return 0;
-}
-
 void resetserverlist() {
-    clearvalues(serverlist, infoip, infoport, infolist, localmaps);
+    clearvalues(serverlist, infoip, infoport, infolist);
 }
 
 } // namespace fw

@@ -106,19 +106,10 @@ extern uint32_t infoip;
 extern int infoport;
 extern std::vector<std::string> infolist;
 
-// The maps in the local maps folder, by name without ".map", as the browser
-// last listed them.
-extern std::vector<std::string> localmaps;
-// Lists the maps folder into `localmaps`.
-void listlocalmaps();
-// 1 when `name` is one of `localmaps` (file names match without regard to
-// ASCII case, as the map loader finds them), else 0.
-int islocalmap(const std::string& name);
-
 // The main menu's server browser.
 extern Tgui_sl serverlist;
 
-// Empty lists, no information window and no maps listed, as at program start.
+// Empty lists and no information window, as at program start.
 void resetserverlist();
 
 } // namespace fw

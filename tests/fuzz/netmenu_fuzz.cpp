@@ -52,6 +52,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/tween.h"
+#include "gui/maplist.h"
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -227,7 +228,7 @@ void setbrowser() {
     for (int l : {sl_online, sl_favourites, sl_recent}) Tsv::add(loop, browsedport, serverlist.lists[size_t(l)], 1);
     infoip = loop;
     infoport = browsedport;
-    localmaps = {"dm_fuzz"};
+    mapnames = {"dm_fuzz"};
     test_lantarget(loop, lanport);
     secondtick = 1;
     lanbroadcast();

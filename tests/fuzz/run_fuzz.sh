@@ -178,6 +178,14 @@ seed_join_fuzz() {
   printf "\x1a$join$second" >"$corpus/transfers"
 }
 
+# controls.lst: a first row, a clicked row and an input byte, then the file;
+# a list of headings, binds and "$" labels, and one of broken quotes.
+options_controls_fuzz=(-max_len=4096)
+seed_controls_fuzz() {
+  printf '\x00\x02\x00"blank" "Movement"\r\n"+forward"\t"Forward"\r\n"+attack" "$1"\r\n' >"$corpus/list"
+  printf '\x14\x00\x0a"a""b"\n\n"no second quote\n"$" "$1000"\r' >"$corpus/broken"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

@@ -17,6 +17,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "gui/maplist.h"
 #include "gui/msgbox.h"
 #include "net/connect.h"
 #include "net/lan.h"
@@ -658,10 +659,10 @@ TEST_F(JoinClient, BrowserInformationAnswers) {
          3, 12, 1, 2, 1, 1},
         {"a map not here", with([](info& i) { i.map = "de_elsewhere"; }), 3, 12, 1, 0, 1, 0},
     };
-    listlocalmaps();
+    Tgui_ml::Loadall();
     for (const Case& c : cases) {
         resetserverlist();
-        listlocalmaps();
+        Tgui_ml::Loadall();
         auto sv = Tsv::add(here, otherport, serverlist.lists[sl_online], 1);
         auto recent = Tsv::add(here, otherport, serverlist.lists[sl_recent], 1);
         net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + infoanswer(c.answer));

@@ -1,13 +1,9 @@
 // The server browser's entries as the receive loops use them: finding or
-// adding an entry in a list, copying what a server told, and the local maps.
+// adding an entry in a list and copying what a server told.
 #include "app/reset.h"
 #include "online/serverlist.h"
-#include "platform/files.h"
-#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace fw::testing {
 namespace {
@@ -42,37 +38,6 @@ TEST(ServerList, CopyKeepsTheAddressAndTheLanMark) {
     EXPECT_EQ(to.pl, 5);
     EXPECT_EQ(to.ping, 40);
     EXPECT_EQ(to.lan, 1);
-}
-
-class LocalMaps : public TempFolder {
-  protected:
-    std::filesystem::path oldcwd;
-    void SetUp() override {
-        TempFolder::SetUp();
-        oldcwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        resetprocess();
-    }
-    void TearDown() override {
-        resetprocess();
-        std::filesystem::current_path(oldcwd);
-        TempFolder::TearDown();
-    }
-};
-
-TEST_F(LocalMaps, TheMapsFolderByName) {
-    put("maps/dm_yard.map", "x");
-    put("maps/De_Dust.MAP", "x");
-    put("maps/notes.txt", "x");
-    put("maps/.map", "x");
-    put("maps/folder.map/inside.map", "x");
-    listlocalmaps();
-    EXPECT_EQ(localmaps, (std::vector<std::string>{"De_Dust", "dm_yard"}));
-    EXPECT_EQ(islocalmap("dm_yard"), 1);
-    EXPECT_EQ(islocalmap("de_dust"), 1);
-    EXPECT_EQ(islocalmap("notes"), 0);
-    EXPECT_EQ(islocalmap(""), 0);
-    EXPECT_EQ(islocalmap("folder"), 0);
 }
 
 } // namespace
