@@ -11,13 +11,19 @@
 //              marks a pass of the loop.
 #pragma once
 
+#include "base/framestate.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "core/conlog.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
+#include "platform/sys.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -78,6 +84,29 @@ void feeddatagrams(const uint8_t* data, size_t size, bool recording, std::deque<
         at += len;
     }
     if (!queue.empty() && going()) pass(n);
+}
+
+// One pass of a receive loop over what is queued, the n-th of the input:
+// every fourth is a main pass with its second tick, one second later on the
+// clock. `loop(main)` runs the loop, `check()` what must hold afterwards;
+// the console's lines and the stand-ins' notes are dropped, so that a long
+// input does not grow them.
+template <class Loop, class Check>
+void feedpass(std::deque<feedlink::datagram>& queue, int n, int32_t& clock, Loop loop, Check check) {
+    if (!fw::udpstream) fw::udpstream = std::make_unique<feedlink>(&queue); // a handler closed it
+    if (n % 4 == 3) {
+        clock += 1000;
+        fw::sys::test_setclock(clock);
+        fw::clockms = clock;
+        fw::secondtick = 1;
+        loop(1);
+        fw::secondtick = 0;
+    } else {
+        loop(0);
+    }
+    check();
+    fw::conlines.clear();
+    fw::standincalls.clear();
 }
 
 } // namespace fw::fuzz

@@ -2,16 +2,26 @@
 // requests and spray logos from joining clients and joined players, read by
 // the host's handlers.
 //
-// Input: a settings byte, then records of [control byte][length byte][body]
-// until the bytes end. The settings byte: bit 0 a join password ("pw"),
-// bit 1 claimed ids are checked first, bit 2 at most three clients an
-// address, bit 3 map transfers on, bit 4 spray transfers on. A record's body
+// Input: a settings byte, then the rest in one of two forms. The settings
+// byte: bit 0 a join password ("pw"), bit 1 claimed ids are checked first,
+// bit 2 at most three clients an address, bit 3 map transfers on, bit 4
+// spray transfers on, bit 5 the map is "joinduel" with the checksum the
+// recorded joins' clients send for it, bit 7 the second form.
+//
+// First form: records of [control byte][length byte][body] until the bytes
+// end, each read by the handlers directly. A record's body
 // is one message (its id byte first; only 252, the join, and 28, the logos,
 // are handed on) from the sender that control bits 0-1 name: two joining
 // clients at 127.0.0.1:45000 and :45001, or the joined players 2 and 3.
 // Control bit 2: afterwards the online network confirms the first waiting
 // check; bit 3: afterwards 20 seconds pass for the join watch. After every
 // record the pump sends one queued logo and what was sent is dropped.
+//
+// Second form: a recording of the tests' UDP proxy in front of a server
+// while a client joined (fuzz/datagramfeed.h): what the client sent comes
+// from 127.0.0.1:45000 through the connection layer into the host's receive
+// loop, with the transfer and logo pumps after every pass; what the server
+// sent is left out.
 //
 // The game: a small floor map with the host's own player, the joined
 // players 2 and 3, a bot, an item on the ground, objects and a hostage, on a
@@ -22,12 +32,14 @@
 // The same entry point serves the libFuzzer program of the clang build
 // (join_fuzz, which defines FW_FUZZ_ENTRY) and the seeded mutation test in
 // join_fuzz_test.cpp that every build runs.
+#include "fuzz/datagramfeed.h"
 #include "support/netfixture.h"
 
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/hostages.h"
 #include "net/join.h"
+#include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/transfer.h"
 #include "online/vorx.h"
@@ -71,9 +83,12 @@ void setup(int flags) {
         h->y = 100;
     }
     sv_maxplayers[1] = 6;
-    sv_map[1] = "de_test";
-    mapname = "de_test";
-    maphash = "100|5";
+    // The recordings' server ran joinduel: with bit 5 their clients find
+    // their map and join to the end.
+    const bool duel = (flags & 0x20) != 0;
+    sv_map[1] = duel ? "joinduel" : "de_test";
+    mapname = sv_map[1];
+    maphash = duel ? "456|10317" : "100|5";
     mp_reservations = "7,9";
     sv_password[1] = (flags & 1) != 0 ? "pw" : "";
     sv_checkvorxlogin = (flags & 2) != 0 ? 1 : 0;
@@ -115,12 +130,41 @@ void dropsent() {
     });
 }
 
+// The second form: the recording's client datagrams through the host's
+// receive loop.
+void recorded(const uint8_t* data, size_t size) {
+    using namespace fw;
+    std::deque<fuzz::feedlink::datagram> queue;
+    udpstream = std::make_unique<fuzz::feedlink>(&queue);
+    int32_t clock = 1000000;
+    sys::test_setclock(clock);
+    clockms = clock;
+    fuzz::feeddatagrams(
+        data, size, true, queue, [](int direction) { return direction == 0 ? 45000 : -1; },
+        [&](int n) {
+            fuzz::feedpass(queue, n, clock, [](int main) { netgame(main); }, [] {
+                Ttrans_spray::send();
+                dropsent();
+                check();
+            });
+        },
+        [] { return true; });
+    udpstream.reset();
+    sys::test_releaseclock();
+}
+
 } // namespace
 
 int joinfuzzinput(const uint8_t* data, size_t size) {
     using namespace fw;
     if (size == 0) return 0;
     setup(data[0]);
+    if ((data[0] & 0x80) != 0) {
+        recorded(data, size);
+        udppacket = nullptr;
+        udppacketcon = nullptr;
+        return 0;
+    }
     size_t at = 1;
     while (at + 2 <= size) {
         const int control = data[at];

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -98,6 +99,34 @@ TEST_F(JoinFuzz, TheSeedsJoinAClient) {
 TEST_F(JoinFuzz, EveryStepOfAJoinCutShortAndMutated) {
     runmutations(seeds(), 20261215, 7, 60, mutate, [](const std::string& s) { run(s); });
     run("");
+}
+
+// Joins of real clients as the tests' proxy recorded them, datagrams whole,
+// under the settings byte's second form: with map transfers on and off.
+std::vector<std::string> recordedjoins() {
+    std::vector<std::string> out;
+    for (const char* file : {"lossyjoin.bin", "transferjoin.bin"}) {
+        std::ifstream in(std::string(FW_SOURCE_DIR "/tests/data/fuzz/join/") + file, std::ios::binary);
+        const std::string recording{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (char flags : {'\x80', '\xb8'}) out.push_back(flags + recording);
+    }
+    return out;
+}
+
+// A recorded client's join comes through the connection layer to the
+// host's handlers and, on the map it has, ends in the game.
+TEST_F(JoinFuzz, ARecordedJoinReachesTheHost) {
+    const std::string lossy = recordedjoins()[1];
+    ASSERT_GT(lossy.size(), 100u);
+    run(lossy);
+    const Tpl* p = Tpl::get(playerbyaddress(sock::loopback, 45000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->name, "Alice");
+    EXPECT_EQ(p->net_mode, 1);
+}
+
+TEST_F(JoinFuzz, RecordedJoinsCutShortAndMutated) {
+    runmutations(recordedjoins(), 20261216, 509, 12, mutate, [](const std::string& s) { run(s); });
 }
 
 } // namespace

@@ -204,25 +204,6 @@ uint16_t senderport(int from, bool host) {
     return from == 5 ? masterport : from == 4 ? strangerport : host ? peerport(2 + from) : ourport;
 }
 
-// One pass of netgame over what is queued, the n-th of the input.
-void pass(std::deque<fw::fuzz::feedlink::datagram>& queue, int n, int32_t& clock) {
-    using namespace fw;
-    if (!udpstream) udpstream = std::make_unique<fw::fuzz::feedlink>(&queue); // a handler closed it
-    if (n % 4 == 3) {
-        clock += 1000;
-        sys::test_setclock(clock);
-        clockms = clock;
-        secondtick = 1;
-        netgame(1);
-        secondtick = 0;
-    } else {
-        netgame(0);
-    }
-    check();
-    conlines.clear();
-    standincalls.clear();
-}
-
 } // namespace
 
 int netgamefuzzinput(const uint8_t* data, size_t size) {
@@ -240,7 +221,7 @@ int netgamefuzzinput(const uint8_t* data, size_t size) {
     fw::fuzz::feeddatagrams(
         data, size, (role & 2) != 0, queue,
         [&](int code) { return (role & 2) != 0 && code == own ? -1 : static_cast<int>(senderport(code, host)); },
-        [&](int n) { pass(queue, n, clock); }, [] { return true; });
+        [&](int n) { fw::fuzz::feedpass(queue, n, clock, [](int main) { fw::netgame(main); }, check); }, [] { return true; });
     udpstream.reset();
     resetudpcon();
     Tpl::freeall();

@@ -270,25 +270,6 @@ namespace {
 
 const uint16_t senders[] = {hostport, browsedport, lanport, masterport, strangerport};
 
-// One pass of netmenu over what is queued, the n-th of the input.
-void pass(std::deque<fw::fuzz::feedlink::datagram>& queue, int n, int32_t& clock) {
-    using namespace fw;
-    if (!udpstream) udpstream = std::make_unique<fw::fuzz::feedlink>(&queue); // a handler closed it
-    if (n % 4 == 3) {
-        clock += 1000;
-        sys::test_setclock(clock);
-        clockms = clock;
-        secondtick = 1;
-        netmenu(1);
-        secondtick = 0;
-    } else {
-        netmenu(0);
-    }
-    check();
-    conlines.clear();
-    standincalls.clear();
-}
-
 } // namespace
 
 int netmenufuzzinput(const uint8_t* data, size_t size) {
@@ -327,7 +308,7 @@ int netmenufuzzinput(const uint8_t* data, size_t size) {
             if (code == 0) return -1;
             return code == 1 ? hostport : senders[code % 5];
         },
-        [&](int n) { pass(queue, n, clock); }, [] { return gamestate == gs_menu; });
+        [&](int n) { fw::fuzz::feedpass(queue, n, clock, [](int main) { fw::netmenu(main); }, check); }, [] { return gamestate == gs_menu; });
     const int joined = gamestate == gs_game ? 1 : 0;
     clearworld();
     test_lantarget(0, 0);

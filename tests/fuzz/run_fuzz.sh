@@ -161,8 +161,9 @@ seed_netmenu_fuzz() {
 # The join as the host reads it: a settings byte, then records of control
 # byte, length and message; a whole join with a file request, the downloads'
 # end, the map loaded and a logo, then a second client claiming a reserved id
-# and a stalled join, under two settings bytes.
-options_join_fuzz=(-max_len=1024)
+# and a stalled join, under two settings bytes; and the proxy's recordings
+# of real joins, read as their first 8 KB.
+options_join_fuzz=(-max_len=8192)
 seed_join_fuzz() {
   local join='\x00\x02\xfc\x00'
   join+='\x00\x1e\xfc\x01\x03Neo\x00\x09\xd8\x53\x82\x52\x9a\x7d\xa0\x63\xa8\x78\x00\x00\x00\x00\x00\x05a.png\x01'
@@ -176,6 +177,15 @@ seed_join_fuzz() {
   second+='\x09\x07\xfc\x03\x031|1\x00'
   printf "\x00$join$second" >"$corpus/plain"
   printf "\x1a$join$second" >"$corpus/transfers"
+  # Recorded joins of real clients through the tests' proxy (settings bit
+  # 7), on another map and on the recording's own (bit 5).
+  local i=0
+  for r in "$root"/tests/data/fuzz/join/*.bin; do
+    [ -f "$r" ] || continue
+    i=$((i + 1))
+    { printf '\x80'; cat "$r"; } >"$corpus/recorded$i"
+    { printf '\xb8'; cat "$r"; } >"$corpus/recorded$i.duel"
+  done
 }
 
 # controls.lst: a first row, a clicked row and an input byte, then the file;
