@@ -17,12 +17,23 @@
 #include "gui/window.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace fw {
 
-// Makes every menu window with its widgets, closed, in drawing order.
+// Makes every menu window with its widgets, closed, in drawing order. Run
+// again (a language change), it replaces the earlier build: see
+// rebuildwindows.
 void buildmenus();
+
+// Builds a group of windows anew: the windows the slots hold leave
+// `guiwindows` and the slots are emptied, `build` fills them, and each window
+// that was open opens again as its new build, where it was, in the same
+// drawing order (modal again if it was). Popups close, and a widget of the
+// earlier build loses the keyboard. The first build (empty slots) just builds.
+void rebuildwindows(const std::vector<std::shared_ptr<Tgui_win>*>& slots, const std::function<void()>& build);
 
 // The help window: the topic's text with links, the index and close buttons.
 extern std::shared_ptr<Tgui_win> helpwin;

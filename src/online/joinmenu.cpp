@@ -51,6 +51,11 @@ void resetjoinmenu() {
     joinmenu.reset();
     joinmenu.retrytimer.time = 0;
     joinmenu.title.clear();
+    // A program global: it leaves the window it was in.
+    joinmenu.typ = gui_joinmen;
+    joinmenu.parent = nullptr;
+    joinmenu.visible = joinmenu.active = 0;
+    clearvalues(joinmenu.x, joinmenu.y, joinmenu.w, joinmenu.h, joinmenu.overblend);
     clearvalues(joinmode, lastjoinedmap);
 }
 

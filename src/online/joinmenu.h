@@ -4,12 +4,19 @@
 #pragma once
 
 #include "base/timer.h"
+#include "gui/gui.h"
 
 #include <string>
 
 namespace fw {
 
-struct Tgui_joinmen {
+constexpr int gui_joinmen = 18;
+
+// Stand-in: the join dialog's widget, which shows and hides the join
+// window's widgets by page and draws the download's progress (src/online).
+// Until it is built it draws nothing; it is a program global that the menus'
+// build puts into the join window. Its `title` is the join window's caption.
+struct Tgui_joinmen : Tgui {
     // The page: 0 connecting, 1 password prompt, 2 error, 3 map check,
     // 4 user validation, 5 waiting to connect, 6 automatic retry,
     // 10 downloading.
@@ -27,7 +34,6 @@ struct Tgui_joinmen {
     std::string dlfile, dlprog;
     float dlperc = 0;
     Ttimer retrytimer; // the waiting page connects once the clock passes it
-    std::string title; // the caption of the join window
 
     // Back to the connecting page with no error, no join id and no download.
     void reset();

@@ -91,7 +91,14 @@ void Tgui_sl::copyaddress(int withcommand) {
 }
 
 void resetserverlist() {
-    clearvalues(serverlist, infoip, infoport, infolist);
+    // The browser is a program global, which cannot be assigned anew: its
+    // fields go back one by one, and it leaves the window it was in.
+    clearvalues(serverlist.lists, serverlist.state, serverlist.tab, serverlist.sel_ip, serverlist.sel_port);
+    serverlist.typ = gui_sl;
+    serverlist.parent = nullptr;
+    serverlist.visible = serverlist.active = 0;
+    clearvalues(serverlist.x, serverlist.y, serverlist.w, serverlist.h, serverlist.title, serverlist.overblend);
+    clearvalues(infoip, infoport, infolist);
 }
 
 } // namespace fw

@@ -5,6 +5,8 @@
 // entry, so entries are held by shared pointers.
 #pragma once
 
+#include "gui/gui.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -58,12 +60,15 @@ using Tsvref = std::shared_ptr<Tsv>;
 // The browser's tabs, as `lists` and `state` index them.
 constexpr int sl_online = 0, sl_lan = 1, sl_favourites = 2, sl_recent = 3;
 
+constexpr int gui_sl = 13;
+
 // Stand-in: the server browser widget, which draws the shown list with its
 // sortable columns, asks every shown entry for its ping and details, and
 // keeps the favourites and recently joined servers in their files
 // (src/online). Until it is built, only its four lists and the lookup exist;
-// nothing fills them but the tests.
-struct Tgui_sl {
+// nothing fills them but the tests, and it draws nothing. It is a program
+// global that the menus' build puts into the browser's window.
+struct Tgui_sl : Tgui {
     // Online, LAN, favourites, recently joined.
     std::array<std::vector<Tsvref>, 4> lists;
     // Per tab: 0 idle, 1 refreshing, 2 stopped by the user.
