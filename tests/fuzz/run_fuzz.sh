@@ -71,6 +71,13 @@ seed_textbox_fuzz() {
   printf '\x01\x00\x02\x10WWWW\n\n\r\n\xa912\n' >"$corpus/narrow"
 }
 
+# Map types: the shipped maptypes.lst and lines of the shapes the reader
+# tells apart.
+seed_maptypes_fuzz() {
+  cp "$build/run/sys/maptypes.lst" "$corpus/shipped"
+  printf 'de_\tBomb defusal\r\ncs_   Hostage rescue\nzm_\n\tno prefix\r  \t \rx y z' >"$corpus/shapes"
+}
+
 # Script API calls: an input makes at most 64 calls of at most 6 bytes.
 options_lua_fuzz=(-max_len=384)
 
