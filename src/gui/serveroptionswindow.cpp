@@ -5,13 +5,16 @@
 #include "base/tables.h"
 #include "base/text.h"
 #include "core/lang.h"
+#include "core/media.h"
 #include "core/options.h"
 #include "core/settingsfiles.h"
 #include "gui/menuhelpers.h"
 #include "gui/menuwindows.h"
 #include "net/server.h"
 #include "platform/files.h"
+#include "platform/gfx.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -122,8 +125,13 @@ void buildserverpage() {
 
 void buildmappage() {
     building = 1;
-    label(colon(148), 16, 50);
-    maptypecombo = onpage(Tgui_combo::Create(serveroptionswin.get(), {}, 86, 50, 312));
+    const std::string caption = colon(148);
+    label(caption, 16, 50);
+    // The box keeps its right edge and gives way to a caption too long for
+    // the room left of it.
+    gfx::setfont(fontbig);
+    const int x = std::max(86, 16 + gfx::textwidth(caption) + 8);
+    maptypecombo = onpage(Tgui_combo::Create(serveroptionswin.get(), {}, float(x), 50, 398 - x));
     maplistwidget = bind("sv_map", Tgui_ml::Create(serveroptionswin.get(), 16, 75, 398, 344));
     loadmaptypes();
     maplistwidget->Load("");

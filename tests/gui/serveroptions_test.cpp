@@ -28,6 +28,7 @@
 #include "world/map.h"
 #include "world/tiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -153,9 +154,7 @@ class OptionsServer : public GuiDriver {
         choose(control<Tgui_combo>("sv_specmode"), 1);
 
         tab(1);
-        // The list widget's own clicks are its file's; here the selection is
-        // what the window writes.
-        maplistwidget->sel = map;
+        pickmap(map);
 
         tab(2);
         const std::pair<const char*, const char*> inputs[] = {
@@ -179,6 +178,21 @@ class OptionsServer : public GuiDriver {
         tab(0);
         EXPECT_EQ(control<Tgui_in>("sv_name").txt, "Edited Server");
         EXPECT_EQ(serveroptionsvalue("sv_gamemode"), "2");
+    }
+
+    // Clicks a map's line in the map list.
+    void pickmap(const std::string& name) {
+        Tgui_ml& list = *maplistwidget;
+        const auto at = std::find(list.map.begin(), list.map.end(), name);
+        ASSERT_NE(at, list.map.end()) << name;
+        const int row = int(at - list.map.begin());
+        list.vscr->scr = row;
+        step();
+        const int first =
+            firstrow(list.vscr->scr, list.vscr->maxscr, list.vscr->scrv, int64_t(list.map.size()));
+        const int rowheight = list.h / list.vscr->scrv;
+        press(sx(list) + 30, sy(list) + (row - first) * rowheight + rowheight / 2);
+        ASSERT_EQ(list.sel, name);
     }
 
     // Sets a server setting of the "More Settings" page: its line clicked,
@@ -394,20 +408,27 @@ TEST_F(OptionsServer, LanLocksTheOnlineOnlyBox) {
     EXPECT_EQ(online.state, 1);
 }
 
-// Choosing a map type in the combo box filters the list by that type and
-// scrolls it to the top.
+// Choosing a map type in the combo box lists that type's maps alone, from
+// the top, and keeps the selection.
 TEST_F(OptionsServer, TheMapTypeBoxFiltersTheList) {
+    files::writefile("sys/maptypes.lst", "de_\tBomb defusal\r\ncs_\tHostage rescue\r\n");
+    sv_map[0] = "de_foundry";
     buildserveroptionswindow();
-    ASSERT_GE(maptypecombo->combo.size(), 3u);
+    EXPECT_EQ(maptypecombo->combo,
+              (std::vector<std::string>{langline(181), "Bomb defusal", "Hostage rescue", langline(182)}));
     EXPECT_EQ(maptypecombo->title, langline(181));
     openwindow();
     tab(1);
-    if (maplistwidget->vscr) maplistwidget->vscr->scr = 5;
+    EXPECT_EQ(maplistwidget->sel, "de_foundry");
     choose(*maptypecombo, 2);
-    EXPECT_EQ(maptypecombo->title, maptypenames[1]);
-    if (maplistwidget->vscr) {
-        EXPECT_EQ(maplistwidget->vscr->scr, 0);
-    }
+    EXPECT_EQ(maplistwidget->map, (std::vector<std::string>{":Hostage rescue", "cs_harbor"}));
+    EXPECT_EQ(maplistwidget->sel, "de_foundry");
+    EXPECT_LE(maplistwidget->vscr->scr, 0);
+    // The selection is written though the list no longer shows it.
+    EXPECT_EQ(serveroptionsvalue("sv_map"), "de_foundry");
+    choose(*maptypecombo, 0);
+    EXPECT_NE(std::find(maplistwidget->map.begin(), maplistwidget->map.end(), "de_foundry"),
+              maplistwidget->map.end());
 }
 
 // maptypes.lst: a prefix, blanks or tabs, a name; lines that lack either are
