@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -213,10 +215,11 @@ std::string settingshown(const std::string& cmd) {
     return dialogvalue(Dialogreader(), cmd);
 }
 
-// Every control from the configured value of its setting.
-void copyin() {
+// Every control from a value of its setting: the configured one when the
+// window opens, the one an earlier build showed when it is built again.
+void copyin(const std::function<std::string(const std::string&)>& value) {
     for (const Control& c : controls) {
-        const std::string v = settingshown(c.cmd);
+        const std::string v = value(c.cmd);
         Tgui& w = *c.widget;
         switch (w.typ) {
         case gui_in:
@@ -246,6 +249,22 @@ void copyin() {
             break;
         }
     }
+}
+
+// Only the page's widgets shown, with the captions and rules of the menu or
+// of a game.
+void showpage(int page) {
+    if (page < 0 || page >= pagecount) page = 0;
+    const bool game = stateclass() == 1;
+    serveroptionstabs->sel = page;
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const auto& w : pages[p]) setshown(*w, int(p) == page ? 1 : 0);
+    showmoreview();
+    if (page == 1) maplistwidget->centersel();
+    serveroptionswin->title = langline(game ? 184 : 132);
+    serveroptionsstart->title = langline(game ? 30 : 134);
+    serveroptionshelp->visible = game ? 0 : 1;
+    svhostportinput->active = game ? 0 : 1;
 }
 
 // The help window on the topic of this window, scrolled to the page.
@@ -293,6 +312,13 @@ std::string serveroptionsvalue(const std::string& command) {
 }
 
 void buildserveroptionswindow() {
+    // Built again (another language): the new window shows what the earlier
+    // one showed, edits included, on the same page, since the menus open it
+    // again in its place when that one was open.
+    const bool again = !controls.empty();
+    const int page = shownpage();
+    std::map<std::string, std::string> shown;
+    for (const Control& c : controls) shown[c.cmd] = serveroptionsvalue(c.cmd);
     for (auto& p : pages) p.clear();
     controls.clear();
     serveroptionswin = Tgui_win::Create(langline(132), 200, 10, 430, 460);
@@ -302,29 +328,20 @@ void buildserveroptionswindow() {
     buildsettingspage();
     buildbotspage();
     buildmorepage();
-    for (size_t p = 1; p < pages.size(); ++p)
-        for (const auto& w : pages[p]) setshown(*w, 0);
+    if (again) copyin([&](const std::string& cmd) { return shown[cmd]; });
+    showpage(again ? page : 0);
     serveroptionscontrols = serveroptionsvalue;
 }
 
 void showserveroptions(int page) {
     if (!serveroptionswin) return;
     if (page < 0 || page >= pagecount) page = 0;
-    const bool game = stateclass() == 1;
-    serveroptionstabs->sel = page;
     if (serveroptionswin->visible == 0) {
         if (stateclass() == 0) loadserverconfig();
-        copyin();
+        copyin(settingshown);
         Tmo::updatelist_server();
     }
-    for (size_t p = 0; p < pages.size(); ++p)
-        for (const auto& w : pages[p]) setshown(*w, int(p) == page ? 1 : 0);
-    showmoreview();
-    if (page == 1) maplistwidget->centersel();
-    serveroptionswin->title = langline(game ? 184 : 132);
-    serveroptionsstart->title = langline(game ? 30 : 134);
-    serveroptionshelp->visible = game ? 0 : 1;
-    svhostportinput->active = game ? 0 : 1;
+    showpage(page);
 }
 
 void loadmaptypes() {

@@ -19,6 +19,7 @@
 #include "core/settingsfiles.h"
 #include "core/settingstable.h"
 #include "core/svsettings.h"
+#include "gui/menuwindows.h"
 #include "gui/serveroptionswindow.h"
 #include "net/server.h"
 #include "platform/files.h"
@@ -382,6 +383,40 @@ TEST_F(OptionsServer, AChoiceThatShowsNoEntrySavesTheSettingsOwnValue) {
     loadserverconfig();
     for (const Case& c : cases) EXPECT_EQ(settingvalue(c.cmd), c.value) << c.cmd;
     EXPECT_EQ(redlines(), std::vector<std::string>{});
+}
+
+// The menus built again for another language while the window is open: the
+// new window opens in its place on the same page with the new texts and the
+// edits of the earlier one, which has left the window list.
+TEST_F(OptionsServer, ALanguageChangeWhileOpenKeepsTheEditsAndThePage) {
+    files::writefile("sys/server.cfg", "sv_map cs_harbor\r\nbot_skill 1\r\n");
+    buildmenus();
+    openwindow();
+    tab(2);
+    typeinto(control<Tgui_in>("mp_roundtime"), "7");
+    tab(3);
+    choose(control<Tgui_combo>("bot_skill"), 3);
+    const std::shared_ptr<Tgui_win> earlier = serveroptionswin;
+    langtexts[133] = "One|Two|Three|Four|Five";
+    langtexts[167] = "E0|E1|E2|E3|E4";
+    buildmenus();
+    ASSERT_NE(serveroptionswin, earlier);
+    EXPECT_EQ(std::find(guiwindows.begin(), guiwindows.end(), earlier), guiwindows.end());
+    EXPECT_EQ(serveroptionswin->visible, 1);
+    EXPECT_EQ(serveroptionstabs->sel, 3);
+    EXPECT_EQ(serveroptionstabs->tab[0], "One");
+    EXPECT_EQ(control<Tgui_combo>("bot_skill").title, "E3");
+    EXPECT_EQ(control<Tgui_combo>("bot_skill").visible, 1);
+    EXPECT_EQ(control<Tgui_in>("mp_roundtime").txt, "7");
+    EXPECT_EQ(control<Tgui_in>("mp_roundtime").visible, 0);
+    // The new window's own controls answer for server.cfg.
+    gamestate = gs_game;
+    step();
+    presson(*serveroptionsstart, 50, 10);
+    const std::string cfg = sysbytes("server.cfg");
+    EXPECT_NE(cfg.find("\r\nmp_roundtime 7\r\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("\r\nbot_skill 3\r\n"), std::string::npos) << cfg;
+    EXPECT_EQ(serveroptionswin->visible, 0);
 }
 
 // Ticking LAN unticks and locks the online-only box in the same frame;
