@@ -15,6 +15,7 @@
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/player.h"
+#include "gui/menu.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
 #include "net/connect.h"
@@ -29,7 +30,9 @@
 #include "rules/round.h"
 #include "script/lua.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <string>
 
 namespace fw {
 
@@ -149,17 +152,31 @@ void registerappcommands() {
         cmdf_setting);
 }
 
-void cmd_quit() {
-    // The peers learn that this player left before the process is gone:
-    // the leave goes out at once rather than with the next frame, which never
-    // comes. Then the program ends at once: nothing is saved and nobody else
-    // is told (the main menu's quit is the one that logs out and keeps the
-    // server list).
+namespace {
+
+// The peers learn that this player left before the process is gone: the
+// leave goes out at once rather than with the next frame, which never comes.
+void leavebeforequit() {
     if (ingame()) {
         playerleave(localid(), hosting == 1 ? 4 : 0, 1, "");
         udpupdate();
     }
+}
+
+} // namespace
+
+void cmd_quit() {
+    // The program ends at once: nothing is saved and nobody else is told
+    // (the main menu's quit is the one that logs out and keeps the server
+    // list).
+    leavebeforequit();
     std::exit(0);
+}
+
+void quitonsignal(int sig) {
+    conmsg(std::string("Quitting: received ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+    leavebeforequit();
+    quitprogram();
 }
 
 } // namespace fw

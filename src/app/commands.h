@@ -8,8 +8,12 @@ namespace fw {
 void registerappcommands();
 
 // Ends the program with status 0 at once, saving nothing: in a game it first
-// leaves the game, so that the peers are told. Signals and the window's
-// close button end the program through it too.
+// leaves the game, so that the peers are told. The editor's close request
+// ends the program through it too.
 [[noreturn]] void cmd_quit();
+// SIGINT or SIGTERM (`sig`) arrived: in any state the program ends with
+// status 0, in a game after leaving it as quit does, and like the main
+// menu's quit after logging out and keeping the cached server list.
+void quitonsignal(int sig);
 
 } // namespace fw

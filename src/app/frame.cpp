@@ -134,14 +134,11 @@ void createframetimers() {
 
 void framebegin() {
     input::poll();
-    // Ctrl+C, `kill` and, until the main menu gives it its own meaning, the
-    // window's close button end the program as the console's quit does.
-    if (const int sig = sys::stopsignal()) {
-        conmsg(std::string("Quitting: received ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
-        cmd_quit();
-    }
-    // In a game the game frame takes the close request: it opens the game menu.
-    if (!gameframestate() && input::closerequested()) cmd_quit();
+    // Ctrl+C and `kill` end the program in every state.
+    if (const int sig = sys::stopsignal()) quitonsignal(sig);
+    // The window's close button: the main menu asks its quit question and
+    // the game frame opens the game menu; elsewhere it ends the program.
+    if (gamestate != gs_menu && !gameframestate() && input::closerequested()) cmd_quit();
     clockms = sys::millisecs();
     Ttimer::update();
 

@@ -20,6 +20,11 @@ void reseteditor() {
 // (fill, rectangle, selection, shift, resize), the sidebar and the editor's
 // keys (src/editor). This one draws nothing.
 void editor() {}
+// Stand-in: clears the map to a new empty one of the default size and
+// tileset and enters the editor (src/editor). This one notes the call.
+void newmap() {
+    notestandin("newmap");
+}
 // Stand-in: creates the sidebar's windows, buttons and tile palette in the
 // current language (src/editor).
 void initsidebar() {}

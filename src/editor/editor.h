@@ -29,6 +29,8 @@ void reseteditor();
 
 // The frame function of program state 4.
 void editor();
+// Enters the editor with a new empty map.
+void newmap();
 // Creates the editor's sidebar at start-up (and again after a language change).
 void initsidebar();
 // Creates, re-syncs or removes the lighting objects of the lighting entities in entlist order.

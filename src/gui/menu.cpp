@@ -1,13 +1,479 @@
+// The main menu screen: the background with its fade, the title, the
+// column of menu buttons, and what the menu windows' widgets do when the
+// GUI reports an event for them.
+//
+// Only one GUI event happens in a frame, so the dispatch below acts on at
+// most one widget. Handlers that run commands (the console's Enter) may see
+// the windows rebuilt under them (`language`): they take what they need
+// before and look the globals up again after.
 #include "gui/menu.h"
 
+#include "base/framestate.h"
 #include "base/reset.h"
 #include "base/standins.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
+#include "core/command.h"
+#include "core/console.h"
+#include "core/draw.h"
+#include "core/lang.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "core/settingsfiles.h"
+#include "editor/editor.h"
+#include "gui/maplist.h"
+#include "gui/optionswindow.h"
+#include "gui/serveroptionswindow.h"
+#include "gui/tooltip.h"
+#include "net/connect.h"
+#include "net/lan.h"
+#include "net/netloop.h"
+#include "net/netstate.h"
+#include "net/rcon.h"
+#include "net/udpcon.h"
+#include "online/irc.h"
+#include "online/joinmenu.h"
+#include "online/serverlist.h"
+#include "online/vorx.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "platform/sys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace fw {
 
 float menufade;
 int menufadephase;
 int menusquint;
+std::function<void(int status)> test_quitexit;
+
+namespace {
+
+const char* const menuversion = "b 0.1.2.0";
+
+// The online network's and the product's web pages.
+const char* const messagesurl = "https://vorx.ferrowind.invalid/messages";
+const char* const friendsurl = "https://vorx.ferrowind.invalid/friends";
+const char* const siteurl = "https://www.ferrowind.invalid/";
+const char* const downloadurl = "https://www.ferrowind.invalid/download";
+
+// The message box titles the first button answers by.
+constexpr int quittitle = 22, unreadtitle = 9, redirecttitle = 228, clearrecenttitle = 179;
+
+bool is(const std::shared_ptr<Tgui>& focus, const std::shared_ptr<Tgui>& widget) {
+    return widget && focus == widget;
+}
+
+// The console's window, which holds its input line.
+Tgui_win* consolewin() {
+    if (!coninput || !coninput->parent || coninput->parent->typ != gui_win) return nullptr;
+    return static_cast<Tgui_win*>(coninput->parent);
+}
+
+// Opens a closed window (at x, y when `place`), or brings an open one to
+// the front. True when it opened.
+bool openorraise(Tgui_win* win, int x, int y, bool place = true) {
+    if (!win) return false;
+    if (win->visible == 0) {
+        if (place) {
+            win->x = float(x);
+            win->y = float(y);
+        }
+        win->open(0, 0);
+        return true;
+    }
+    win->tofront();
+    return false;
+}
+
+void closewin(const std::shared_ptr<Tgui_win>& win) {
+    if (win) win->close(1);
+}
+
+// ---- The column of buttons ---------------------------------------------------
+
+void consolebutton() {
+    openorraise(consolewin(), 5, 5);
+    if (coninput) setguievent(coninput);
+}
+
+void serveroptionsbutton() {
+    if (serveroptionswin) {
+        if (serveroptionswin->visible == 0) {
+            serveroptionswin->x = 200;
+            serveroptionswin->y = 10;
+            showserveroptions(serveroptionstabs ? serveroptionstabs->sel : 0);
+            serveroptionswin->open(0, 0);
+        } else {
+            serveroptionswin->tofront();
+        }
+    }
+    if (vorxneedupdate == 1) showversion();
+}
+
+void serverlistbutton() {
+    Tgui_ml::Loadall();
+    initudp(localport);
+    if (serverlistwin) {
+        if (serverlistwin->visible == 0) {
+            loadfilters();
+            serverlistwin->x = 10;
+            serverlistwin->y = 10;
+            serverlistwin->open(0, 0);
+        } else {
+            serverlistwin->tofront();
+        }
+    }
+    serverlist.reset();
+    serverlist.loadfavs();
+    serverlist.loadrecent();
+    if (vorxneedupdate == 1) showversion();
+}
+
+void friendsbutton() {
+    const bool opened = openorraise(friendswin.get(), 0, 0, false);
+    if (opened && vorxunread == 1) msgbox(langline(unreadtitle), langtext(10), langline(26), langline(27));
+}
+
+void ircbutton() {
+    openorraise(ircwin.get(), 5, 5);
+    if (ircline) setguievent(ircline);
+}
+
+void optionsbutton() {
+    if (!optionswin) return;
+    if (optionswin->visible == 0) {
+        optionswin->x = 200;
+        optionswin->y = 10;
+        showoptions(optionstabs ? optionstabs->sel : 0);
+        optionswin->open(0, 0);
+    } else {
+        optionswin->tofront();
+    }
+}
+
+void helpbutton() {
+    openorraise(helpwin.get(), 200, 10);
+    showhelp(langline(35));
+}
+
+// The friends button's caption pulses from red to yellow while messages
+// wait: 255, |sin a| x 255, 0 with a = clockms / 3 degrees.
+void drawfriendspulse() {
+    const double a = double(clockms / 3) * M_PI / 180.0;
+    const int c = int(std::fabs(std::sin(a)) * 255.0);
+    gfx::setfont(fontbig);
+    gfx::setcolor(255, c, 0);
+    gfx::drawtext(langline(7), 15, 290);
+}
+
+void drawbuttons() {
+    if (menubutton(langline(1), 15, 190, langline(2))) consolebutton();
+    if (menubutton(langline(3), 15, 230, langline(4))) serveroptionsbutton();
+    if (menubutton(langline(5), 15, 250, langline(6))) serverlistbutton();
+    if (vorxunread == 1) {
+        if (menubutton(langline(7), 15, 290, langline(8))) friendsbutton();
+        drawfriendspulse();
+    } else if (menubutton(langline(7), 15, 290, langline(11))) {
+        friendsbutton();
+    }
+    if (menubutton(langline(12), 15, 310, langline(13, {ircchannel, ircserverhost}))) ircbutton();
+    if (menubutton(langline(14), 15, 350, langline(15))) optionsbutton();
+    if (menubutton(langline(16), 15, 370, langline(17))) newmap();
+    if (menubutton(langline(18), 15, 390, langline(19))) helpbutton();
+    // The window's close request asks as the button does; it is read every
+    // frame, so a request is never left for later.
+    const bool closerequest = input::closerequested();
+    if (menubutton(langline(20), 15, 445, langline(21)) || closerequest) askquit();
+}
+
+// ---- Event 1: clicks -----------------------------------------------------------
+
+// The server sent the player to another server: its address is the last
+// line of the message, as given (the box shows it wrapped).
+void redirect() {
+    std::string address;
+    if (!msgboxlines.empty()) {
+        const std::vector<std::string_view> rows = textlines(msgboxlines.back());
+        if (!rows.empty()) address = trim(rows.back());
+    }
+    // The join dialog takes over; the question must not stay modal over it.
+    msgboxwin->close(1);
+    setserveraddress(address);
+    joinpassword.clear();
+    joinmode = 0;
+    connect(0);
+}
+
+void msgboxanswer() {
+    if (!msgboxwin) return;
+    const std::string& title = msgboxwin->title;
+    if (title == langline(quittitle)) {
+        quitprogram();
+    } else if (title == langline(unreadtitle)) {
+        sys::openurl(messagesurl);
+        msgboxwin->close(1);
+    } else if (title == langline(redirecttitle)) {
+        redirect();
+    } else if (title == langline(clearrecenttitle)) {
+        serverlist.lists[sl_recent].clear();
+        serverlist.saverecent();
+        serverlist.update();
+        msgboxwin->close(1);
+    } else {
+        msgboxwin->close(1);
+    }
+}
+
+void filterbutton() {
+    if (!filterwin) return;
+    if (filterwin->visible == 1) {
+        filterwin->tofront();
+        return;
+    }
+    if (serverlistwin) {
+        filterwin->x = serverlistwin->x - 5;
+        filterwin->y = serverlistwin->y + 70;
+    }
+    const int values[filtercombocount] = {filter_online, filter_nopw,    filter_novorx,
+                                          filter_players, filter_bots,   filter_notfull,
+                                          filter_fog,     filter_scripts, filter_mode};
+    for (int i = 0; i < filtercombocount; ++i)
+        if (filtercombos[size_t(i)]) filtercombos[size_t(i)]->setid(values[i]);
+    if (filtername) filtername->txt = filter_name;
+    if (filtermap) filtermap->txt = filter_map;
+    filterwin->open(0, 0);
+}
+
+void connectbutton() {
+    if (!connectwin) return;
+    if (connectwin->visible == 1) {
+        connectwin->tofront();
+        return;
+    }
+    if (serverlistwin) {
+        connectwin->x = serverlistwin->x + 300;
+        connectwin->y = serverlistwin->y + 300;
+    }
+    connectwin->open(0, 0);
+    guievent = guiev_none;
+    if (connectaddress) setguievent(connectaddress);
+}
+
+// Refreshes the shown tab, or stops its refresh. The online and LAN lists
+// are emptied so that they are asked for anew; the favourites and recently
+// joined servers are asked again, their first requests spread out by
+// menu_svreqdelay.
+void refreshbutton() {
+    const int t = serverlisttabs ? std::clamp(serverlisttabs->sel, 0, 3) : 0;
+    const size_t i = size_t(t);
+    if (serverlist.state[i] == 1) {
+        serverlist.state[i] = 2;
+        return;
+    }
+    serverlist.refresh[i] = 15;
+    serverlist.state[i] = 1;
+    std::vector<Tsvref>& list = serverlist.lists[i];
+    if (t >= sl_favourites) {
+        int32_t due = clockadd(clockms, -3000);
+        for (const Tsvref& sv : list) {
+            if (!sv) continue;
+            sv->refresh();
+            sv->pingt = due;
+            due = clockadd(due, menu_svreqdelay);
+        }
+    } else if (!list.empty()) {
+        list.clear();
+        if (t == sl_online) {
+            vorxlistreceived = 0;
+            vorxlistcountdown = 0;
+            cachewait = -1;
+        } else {
+            lanfound = 0;
+            lancountdown = 0;
+        }
+    }
+    serverlist.update();
+}
+
+void joinselected() {
+    if (serverlist.sel_ip == 0) return;
+    serverip = serverlist.sel_ip;
+    serverport = serverlist.sel_port;
+    joinpassword.clear();
+    connect(0);
+}
+
+void connectjoin() {
+    setserveraddress(connectaddress ? connectaddress->txt : std::string());
+    if (connectfavorite && connectfavorite->state == 1 && serverip != 0) {
+        Tsv::add(serverip, serverport, serverlist.lists[sl_favourites], 1);
+        serverlist.savefavs();
+        serverlist.update();
+    }
+    joinpassword.clear();
+    joinmode = 0;
+    connect(0);
+}
+
+void filterok() {
+    savefilters();
+    closewin(filterwin);
+    loadfilters();
+    serverlist.update();
+}
+
+void joinanswer() {
+    if (joinmenu.menu == 1) {
+        joinpassword = joinpwinput ? joinpwinput->txt : std::string();
+        connect(0);
+    } else if (joinmenu.menu == 2 && joinmenu.error == 11 && joinchoice && joinchoice->sel != 2) {
+        joinmode = joinchoice->sel == 0 ? 1 : 2;
+        connect(0);
+    } else {
+        canceljoin();
+    }
+}
+
+void clickevent() {
+    const std::shared_ptr<Tgui> f = guifocus;
+    if (!f) return;
+    if (is(f, msgboxbtn1)) {
+        msgboxanswer();
+    } else if (is(f, msgboxbtn2)) {
+        if (msgboxwin) msgboxwin->close(1);
+    } else if (is(f, helpindexbutton)) {
+        showhelp(langline(35));
+    } else if (is(f, helpclosebutton)) {
+        closewin(helpwin);
+    } else if (optionsevent() == 1) {
+    } else if (is(f, downloadsdeletebutton)) {
+        deletedownloads(0);
+    } else if (is(f, downloadsdeleteallbutton)) {
+        deletedownloads(1);
+    } else if (is(f, downloadsclosebutton)) {
+        closewin(downloadswin);
+    } else if (is(f, serverlisttabs)) {
+        if (serverlisttabs->sel == sl_favourites) serverlist.loadfavs();
+        if (serverlisttabs->sel == sl_recent) serverlist.loadrecent();
+        serverlist.update();
+    } else if (is(f, serverlistfilterbutton)) {
+        filterbutton();
+    } else if (is(f, serverlistconnectbutton)) {
+        connectbutton();
+    } else if (is(f, serverlistrefreshbutton)) {
+        refreshbutton();
+    } else if (is(f, serverlistjoinbutton)) {
+        joinselected();
+    } else if (is(f, connectcancelbutton)) {
+        closewin(connectwin);
+    } else if (is(f, connectjoinbutton)) {
+        connectjoin();
+    } else if (is(f, filtercancelbutton)) {
+        closewin(filterwin);
+    } else if (is(f, filterokbutton)) {
+        filterok();
+    } else if (is(f, serverinfookbutton)) {
+        closewin(serverinfowin);
+    } else if (serveroptionsevent() == 1) {
+    } else if (is(f, joinok)) {
+        joinanswer();
+    } else if (is(f, joincancel)) {
+        canceljoin();
+    } else if (is(f, updatedownloadbutton)) {
+        sys::openurl(downloadurl);
+    } else if (is(f, updatestartbutton)) {
+        startupdate();
+    } else if (is(f, newswebbutton)) {
+        sys::openurl(siteurl);
+    } else if (is(f, newsclosebutton)) {
+        closewin(newswin);
+    } else if (is(f, friendswebbutton)) {
+        sys::openurl(friendsurl);
+    }
+}
+
+// ---- Event 2: Enter in an input ----------------------------------------------
+
+void enterevent() {
+    const std::shared_ptr<Tgui> f = guifocus;
+    if (!f) return;
+    if (is(f, coninput)) {
+        // The command may rebuild the console (`language`): the text is taken
+        // first and the input line looked up again afterwards.
+        const std::string text = coninput->txt;
+        coninput->visible = 1;
+        parsecmd(text);
+        addhistory(text, 1);
+        if (coninput) {
+            coninput->txt.clear();
+            caretpos = 0;
+            setguievent(coninput);
+        }
+    } else if (is(f, ircline)) {
+        const std::string text = ircline->txt;
+        ircinput(text);
+        if (ircline) ircline->txt.clear();
+        caretpos = 0;
+        flushinput(1);
+    } else if (is(f, rconcommand)) {
+        sendpublicrcon(rconaddress ? rconaddress->txt : std::string(),
+                       rconpassword ? rconpassword->txt : std::string(), rconcommand->txt);
+        rconcommand->txt.clear();
+        caretpos = 0;
+        if (rconoutput && rconoutput->vscr) rconoutput->vscr->scr = rconoutput->vscr->maxscr;
+    }
+}
+
+// ---- Event 4: a window's close button ------------------------------------------
+
+void closeevent() {
+    const std::shared_ptr<Tgui> f = guifocus;
+    if (!f || f->typ != gui_win) return;
+    Tgui_win* win = static_cast<Tgui_win*>(f.get());
+    if (win->visible == 1) {
+        win->close(1);
+    } else if (guimodal.get() == win) {
+        guimodal.reset();
+    }
+    if (win == serverlistwin.get()) {
+        closewin(connectwin);
+        closewin(filterwin);
+    }
+    if (win == optionswin.get()) optionsclosed();
+}
+
+void dispatch() {
+    switch (guievent) {
+    case guiev_click: clickevent(); break;
+    case guiev_enter: enterevent(); break;
+    case guiev_close: closeevent(); break;
+    case guiev_link:
+        if (guifocus && is(guifocus, helptext))
+            showhelp(guilinktext);
+        else if (guifocus)
+            sys::openurl(guilinktext);
+        break;
+    case guiev_menu: serverlistbuttons(guieventtext); break;
+    default: break;
+    }
+}
+
+// The console's arrow keys browse its history while its input has the keyboard.
+void consolehistory() {
+    if (!coninput || guifocus != coninput) return;
+    std::string text;
+    if (browsehistory(keyup, keydown, text)) {
+        coninput->txt = text;
+        caretpos = int(text.size());
+    }
+}
+
+} // namespace
 
 void restartmenufade() {
     menufade = 0;
@@ -21,19 +487,107 @@ void openjoinwindow() {
 }
 
 void resetmenu() {
-    clearvalues(menufade, menufadephase, menusquint);
+    clearvalues(menufade, menufadephase, menusquint, test_quitexit);
 }
 
-// Stand-in: draws the main menu and runs its widgets (src/gui). This one
-// draws only the open windows (a message box), over a black screen.
+void askquit() {
+    msgbox(langline(quittitle), langtext(23), langline(24), langline(29));
+}
+
+void quitprogram() {
+    vorxlogout();
+    serverlist.offlineserverlist_save();
+    if (test_quitexit) {
+        test_quitexit(0);
+        return;
+    }
+    std::exit(0);
+}
+
+void canceljoin() {
+    if (serverip != 0) {
+        if (const auto con = Tudp_con::Get(serverip, uint16_t(serverport), 0)) {
+            const udppacketptr p = con->Createpacket(1, 0);
+            p->wbyte(253);
+            p->wbyte(9);
+        }
+    }
+    serverip = 0;
+    serverport = 0;
+    servername.clear();
+    joinpassword.clear();
+    joinmode = 0;
+    if (joinwin && serverlistwin) joinwin->swap(*serverlistwin);
+    serverlist.reset();
+}
+
 void mainmenu() {
+    // The background lights up from black over the first half of the fade.
+    gfx::setrotation(0);
+    gfx::setalpha(1.0f);
+    gfx::setblend(gfx::Blend::Solid);
+    const int grey = std::min(255, int(255.0f * menufade));
+    gfx::setcolor(grey, grey, grey);
+    if (splashimg) gfx::drawimage(splashimg, 0, 0);
+
+    if (mousedown[1] != 0 && mousex >= 380 && mousex <= 460 && mousey >= 250 && mousey <= 300 &&
+        Tgui_win::covers(mousex, mousey) == 0)
+        menusquint = 1 - menusquint;
+    if (menusquint == 1 && squintimg) gfx::drawimage(squintimg, 390, 270);
+
+    // Everything after the background fades in over the second half.
+    gfx::setalpha(menufade - 1.0f);
+    if (menufade >= 2.0f)
+        menufade = 2.0f;
+    else
+        menufade += 0.03f * frametime;
+
+    gfx::setblend(gfx::Blend::Alpha);
+    gfx::setfont(fontbig);
+    gfx::setcolor(220, 220, 0);
+    gfx::drawtext("Tallowmere's", 15, 120);
+    gfx::setfont(fontlarge);
+    gfx::setcolor(255, 255, 0);
+    gfx::drawtext("Ferrowind", 15, 138);
+
+    loginstatusbox();
+
+    gfx::setfont(fontbig);
+    gfx::setcolor(100, 100, 100);
+    textright(menuversion, 637, 465);
+    if (mousex >= 580 && mousey >= 465 && Tgui_win::covers(mousex, mousey) == 0) {
+        tooltipshow = 1;
+        tooltip = langline(25, {replace(menuversion, "b", "Beta")});
+        tooltipx = mousex;
+        tooltipy = 450;
+    }
+
+    drawbuttons();
+
     drawgui();
+    dispatch();
+    consolehistory();
+    refreshoptions(0);
+    if (keyesc != 0) askquit();
 }
-// Stand-in: draws one button of the menu column (src/gui). This one draws
-// nothing and is never clicked.
-int menubutton(const std::string&, int, int, const std::string&) {
-    return 0;
+
+int menubutton(const std::string& text, int x, int y, const std::string& tooltiptext) {
+    gfx::setrotation(0);
+    gfx::setblend(gfx::Blend::Alpha);
+    gfx::setfont(fontbig);
+    const bool hovered = menufade == 2.0f && mousex >= x - 5 && mousex <= x + 110 && mousey >= y - 1 &&
+                         mousey <= y + 18 && !guimodal && Tgui_win::covers(mousex, mousey) == 0;
+    if (hovered && mousehit[1] != 0)
+        gfx::setcolor(255, 255, 255);
+    else if (hovered)
+        gfx::setcolor(200, 200, 200);
+    else
+        gfx::setcolor(150, 150, 150);
+    gfx::drawtext(text, float(x), float(y));
+    if (hovered && !tooltiptext.empty()) requesttooltip(tooltiptext);
+    return hovered && mousedown[1] != 0 ? 1 : 0;
 }
+
 // Stand-in: sets the caption of the server browser's filter button (the
 // browser lives in src/online).
 void setfilterbuttoncaption(const std::string&) {}

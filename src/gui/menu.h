@@ -6,6 +6,7 @@
 #include "gui/menuwindows.h"
 #include "gui/msgbox.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ void mainmenu();
 int menubutton(const std::string& text, int x, int y, const std::string& tooltip);
 // 1 while the overlay picture of the menu screen shows.
 extern int menusquint;
+// Asks whether to quit, in the message box; a box already asking it only
+// comes to the front.
+void askquit();
+// Ends the program as the quit question's answer does: logs out of the
+// online network, keeps the cached online server list and exits with status
+// 0.
+void quitprogram();
+// Test seam, not a feature: quitprogram hands the status here instead of
+// ending the process (empty: the process ends).
+extern std::function<void(int status)> test_quitexit;
+// Cancels the join under way: the server is told when a connection to it
+// exists, and the menu shows the server browser again.
+void canceljoin();
 // Sets the caption of the server browser's filter button.
 void setfilterbuttoncaption(const std::string& caption);
 // Writes the server browser's list of known servers to its cache file, so

@@ -11,6 +11,7 @@ std::shared_ptr<Tgui_win> msgboxwin;
 std::shared_ptr<Tgui_tb> msgboxtext;
 std::shared_ptr<Tgui_btn> msgboxbtn1;
 std::shared_ptr<Tgui_btn> msgboxbtn2;
+std::vector<std::string> msgboxlines;
 
 namespace {
 
@@ -28,6 +29,7 @@ void msgbox(const std::string& title, const std::vector<std::string>& lines, con
     if (!msgboxbtn2) msgboxbtn2 = Tgui_btn::Create(msgboxwin.get(), "", rightbutton, 269, 100, 20);
 
     msgboxwin->title = title;
+    msgboxlines = lines;
     msgboxtext->clear();
     msgboxtext->links = 1;
     msgboxtext->border = 1;
@@ -54,7 +56,7 @@ void msgbox(const std::string& title, const std::vector<std::string>& lines, con
 }
 
 void resetmsgbox() {
-    clearvalues(msgboxwin, msgboxtext, msgboxbtn1, msgboxbtn2);
+    clearvalues(msgboxwin, msgboxtext, msgboxbtn1, msgboxbtn2, msgboxlines);
 }
 
 } // namespace fw

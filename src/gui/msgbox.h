@@ -22,6 +22,9 @@ extern std::shared_ptr<Tgui_win> msgboxwin;
 extern std::shared_ptr<Tgui_tb> msgboxtext;
 extern std::shared_ptr<Tgui_btn> msgboxbtn1;
 extern std::shared_ptr<Tgui_btn> msgboxbtn2;
+// The lines of the message shown, as they were given (the box itself keeps
+// them wrapped to its width).
+extern std::vector<std::string> msgboxlines;
 
 // Shows `title`, the lines (an empty one is an empty row; the others are
 // wrapped and may hold line breaks) and the buttons with captions; an empty

@@ -73,6 +73,8 @@ struct Tgui_sl : Tgui {
     std::array<std::vector<Tsvref>, 4> lists;
     // Per tab: 0 idle, 1 refreshing, 2 stopped by the user.
     std::array<int, 4> state{};
+    // Per tab: the seconds a refresh still asks the entries for answers.
+    std::array<int, 4> refresh{};
     // The tab shown.
     int tab = 0;
 
@@ -113,6 +115,9 @@ extern std::vector<std::string> infolist;
 
 // The main menu's server browser.
 extern Tgui_sl serverlist;
+// Seconds waited for the online list before the cached one is shown; -1
+// while a refresh asks anew.
+extern int cachewait;
 
 // Empty lists and no information window, as at program start.
 void resetserverlist();

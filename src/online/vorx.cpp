@@ -28,8 +28,22 @@ void vorxcredentials(const std::string& user, const std::string& password) {
 }
 
 // Stand-in: tells the online network's server that the account logs out and
-// clears the login state (src/online/vorx.cpp). The program never logs in yet.
-void vorxlogout() {}
+// clears the login state (src/online/vorx.cpp). The program never logs in
+// yet. This one notes the call.
+void vorxlogout() {
+    notestandin("vorxlogout");
+}
+
+int vorxneedupdate;
+int vorxunread;
+int vorxlistreceived;
+int vorxlistcountdown;
+
+// Stand-in: fills the update window with the offered version's text and
+// opens it (src/online/vorx.cpp). This one notes the call.
+void showversion() {
+    notestandin("showversion");
+}
 
 // Stand-in: registers the hosting server on the online network and renews
 // its entry when the countdown runs out; with flag 1 sends the entry request
@@ -103,7 +117,8 @@ void test_vorxanswer(uint32_t ip, int userid) {
 
 void resetvorx() {
     clearvalues(vorxstate, vorxcountdown, vorxuserid, vorxloginname, vorxloginpw, vorxloggedinname, vorxip,
-                vorxport, masterseen, serverlisted, serverlistcountdown, vorxureqlist, vorxconfirm);
+                vorxport, masterseen, serverlisted, serverlistcountdown, vorxureqlist, vorxconfirm, vorxneedupdate,
+                vorxunread, vorxlistreceived, vorxlistcountdown);
 }
 
 } // namespace fw

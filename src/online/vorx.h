@@ -92,4 +92,15 @@ void vorxlogin();
 // this program as online; nothing happens while not logged in.
 void vorxlogout();
 
+// What the online network told about this program and the account: 1 when
+// its version text differs from ours (a newer program is offered); 1 while
+// the account has unread private messages; 1 once the online server list
+// arrived, with the seconds until it is asked for again.
+extern int vorxneedupdate;
+extern int vorxunread;
+extern int vorxlistreceived;
+extern int vorxlistcountdown;
+// Fills the window offering the newer version and opens it.
+void showversion();
+
 } // namespace fw

@@ -1,0 +1,16 @@
+#include "online/irc.h"
+
+#include "base/standins.h"
+
+namespace fw {
+
+const char* const ircserverhost = "irc.ferrowind.invalid";
+const char* const ircchannel = "#fwnd";
+
+// Stand-in: says the line in the channel or runs the chat command it holds,
+// and shows it in the chat window (src/online). This one notes the call.
+void ircinput(const std::string& text) {
+    notestandin("ircinput", text);
+}
+
+} // namespace fw

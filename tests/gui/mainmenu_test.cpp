@@ -1,0 +1,789 @@
+// The main menu screen under real input and real frames: the fade that
+// keeps the buttons deaf, the column of buttons with the windows they open
+// or raise, the friends pulse, the quit question and its answer, and what
+// the menu windows' widgets do when clicked or answered.
+#include "base/framestate.h"
+#include "base/standins.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
+#include "core/console.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "gui/menu.h"
+#include "gui/menuwindows.h"
+#include "gui/msgbox.h"
+#include "gui/optionswindow.h"
+#include "gui/serveroptionswindow.h"
+#include "gui/tooltip.h"
+#include "net/lan.h"
+#include "net/netloop.h"
+#include "net/netstate.h"
+#include "net/udpcon.h"
+#include "online/joinmenu.h"
+#include "online/serverlist.h"
+#include "online/vorx.h"
+#include "platform/sock.h"
+#include "support/guidriver.h"
+#include "support/program.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+using lines = std::vector<std::string>;
+
+// The buttons of the column: x 15, each line's y; clicked a little inside.
+constexpr int columnx = 20;
+constexpr int consoley = 190, serveroptionsy = 230, serverlisty = 250, friendsy = 290, ircy = 310,
+              optionsy = 350, editory = 370, helpy = 390, quity = 445;
+
+// Until the menus are built by the program, the windows and widgets these
+// tests use, where the menus place them.
+template <class T> void ensure(std::shared_ptr<T>& global, std::function<std::shared_ptr<T>()> make) {
+    if (!global) global = make();
+}
+void buildmissing() {
+    auto win = [](std::shared_ptr<Tgui_win>& w, const char* t, float x, float y, int ww, int hh) {
+        ensure<Tgui_win>(w, [&] { return Tgui_win::Create(t, x, y, ww, hh); });
+    };
+    auto btn = [](std::shared_ptr<Tgui_btn>& b, const std::shared_ptr<Tgui_win>& w, float x, float y, int ww) {
+        ensure<Tgui_btn>(b, [&] { return Tgui_btn::Create(w.get(), "b", x, y, ww, 20); });
+    };
+    auto in = [](std::shared_ptr<Tgui_in>& i, const std::shared_ptr<Tgui_win>& w, float x, float y, int ww) {
+        ensure<Tgui_in>(i, [&] { return Tgui_in::Create(w.get(), x, y, ww, 20); });
+    };
+    win(helpwin, "help", 200, 10, 430, 460);
+    btn(helpclosebutton, helpwin, 314, 424, 100);
+    btn(helpindexbutton, helpwin, 16, 424, 100);
+    ensure<Tgui_tb>(helptext, [] { return Tgui_tb::Create(helpwin.get(), 16, 25, 398, 394); });
+    win(optionswin, "options", 200, 10, 430, 460);
+    win(serverlistwin, "servers", 10, 10, 620, 460);
+    ensure<Tgui_tab>(serverlisttabs,
+                     [] { return Tgui_tab::Create(serverlistwin.get(), {"on", "lan", "fav", "rec"}, 16, 25); });
+    btn(serverlistfilterbutton, serverlistwin, 16, 424, 100);
+    btn(serverlistrefreshbutton, serverlistwin, 121, 424, 100);
+    btn(serverlistjoinbutton, serverlistwin, 504, 424, 100);
+    btn(serverlistconnectbutton, serverlistwin, 379, 424, 120);
+    win(connectwin, "connect", 200, 300, 242, 120);
+    in(connectaddress, connectwin, 16, 32, 210);
+    ensure<Tgui_chk>(connectfavorite, [] { return Tgui_chk::Create(connectwin.get(), "fav", 16, 57); });
+    btn(connectjoinbutton, connectwin, 16, 84, 100);
+    btn(connectcancelbutton, connectwin, 126, 84, 100);
+    win(filterwin, "filter", 200, 250, 350, 370);
+    for (size_t i = 0; i < filtercombos.size(); ++i)
+        ensure<Tgui_combo>(filtercombos[i], [i] {
+            return Tgui_combo::Create(filterwin.get(), langtext(111), 141, float(50 + 25 * i), 193);
+        });
+    in(filtername, filterwin, 141, 275, 193);
+    in(filtermap, filterwin, 141, 300, 193);
+    btn(filterokbutton, filterwin, 124, 334, 100);
+    btn(filtercancelbutton, filterwin, 234, 334, 100);
+    win(serverinfowin, "info", 215, 20, 380, 380);
+    btn(serverinfookbutton, serverinfowin, 264, 344, 100);
+    win(rconwin, "rcon", 215, 20, 380, 380);
+    in(rconaddress, rconwin, 164, 32, 200);
+    in(rconpassword, rconwin, 164, 57, 200);
+    in(rconcommand, rconwin, 16, 107, 348);
+    ensure<Tgui_tb>(rconoutput, [] { return Tgui_tb::Create(rconwin.get(), 16, 132, 348, 232); });
+    win(serveroptionswin, "server options", 200, 10, 430, 460);
+    win(joinwin, "join", 150, 170, 350, 200);
+    btn(joinok, joinwin, 124, 164, 100);
+    btn(joincancel, joinwin, 234, 164, 100);
+    in(joinpwinput, joinwin, 16, 64, 318);
+    ensure<Tgui_opt>(joinchoice, [] { return Tgui_opt::Create(joinwin.get(), {}, 16, 85); });
+    win(updatewin, "update", 105, 115, 430, 275);
+    btn(updatestartbutton, updatewin, 16, 214, 398);
+    btn(updatedownloadbutton, updatewin, 16, 239, 398);
+    win(newswin, "news", 50, 115, 540, 250);
+    ensure<Tgui_tb>(newstext, [] {
+        auto tb = Tgui_tb::Create(newswin.get(), 16, 25, 508, 184);
+        tb->links = 1;
+        return tb;
+    });
+    btn(newswebbutton, newswin, 314, 214, 100);
+    btn(newsclosebutton, newswin, 424, 214, 100);
+    win(ircwin, "irc", 5, 5, 630, 470);
+    in(ircline, ircwin, 16, 434, 598);
+    win(friendswin, "friends", 460, 0, 180, 480);
+    btn(friendswebbutton, friendswin, 16, 444, 148);
+    win(downloadswin, "downloads", 200, 10, 430, 460);
+    btn(downloadsclosebutton, downloadswin, 314, 424, 100);
+    if (!coninput) {
+        auto con = Tgui_win::Create("console", 200, 10, 550, 450);
+        coninput = Tgui_in::Create(con.get(), 16, 414, 518, 20);
+    }
+}
+
+class MenuScreen : public testing::GuiDriver {
+  protected:
+    void SetUp() override {
+        GuiDriver::SetUp();
+        // Every entry names itself, so that what the screen shows and which
+        // box is open can be told apart; lists get three items.
+        for (size_t i = 0; i < langtexts.size(); ++i) langtexts[i] = "T" + itos(int64_t(i));
+        for (int i : {10, 23}) langtexts[size_t(i)] = "T" + itos(i) + "a|T" + itos(i) + "b";
+        for (int i : {111, 113, 116, 118, 120, 124}) langtexts[size_t(i)] = "a|b|c";
+        frametime = 1.0f;
+        localport = 0; // the browser's socket on a free port
+        initconsolewindow();
+        buildmenus();
+        buildmissing();
+        ASSERT_TRUE(helpwin && serverlistwin && connectwin && filterwin && joinwin && friendswin && ircwin &&
+                    newswin && updatewin && downloadswin && serverinfowin && optionswin && serveroptionswin)
+            << "the menu windows are built";
+        ASSERT_TRUE(coninput && coninput->parent) << "the console window is built";
+        test_quitexit = [this](int status) { exits.push_back(status); };
+        sys::test_setlauncher([this](const std::vector<std::string>& args) {
+            opened.push_back(args.back());
+            return true;
+        });
+        standincalls.clear();
+        menufade = 2.0f;
+    }
+
+    // One frame of the program in the menu, as the main loop runs it.
+    void menuframe() {
+        clock += 20;
+        sys::test_setclock(clock);
+        framebegin();
+        gfx::setorigin(0, 0);
+        gfx::setviewport(0, 0, 640, 480);
+        gfx::setclscolor(0, 0, 0);
+        gfx::cls();
+        mainmenu();
+    }
+    void menuframes(int n) {
+        for (int i = 0; i < n; ++i) menuframe();
+    }
+    // Press in one frame, release in the next.
+    void menuclick(int x, int y) {
+        moveto(x, y);
+        press();
+        menuframe();
+        release();
+        menuframe();
+    }
+    // A widget clicked in the middle, its window opened and in front first.
+    void clickwidget(const std::shared_ptr<Tgui>& widget) {
+        ASSERT_TRUE(widget);
+        auto* win = static_cast<Tgui_win*>(widget->parent);
+        ASSERT_TRUE(win);
+        if (win->visible == 0) win->open(0, 1);
+        win->tofront();
+        menuclick(widget->screenx() + widget->w / 2, widget->screeny() + widget->h / 2);
+    }
+    // Enter in an input that has the keyboard.
+    void enterin(const std::shared_ptr<Tgui_in>& input, const std::string& text) {
+        clickwidget(input);
+        input->txt = text;
+        tap(SDL_SCANCODE_RETURN, SDLK_RETURN);
+        menuframe();
+    }
+    static Tgui_win* consolewindow() { return static_cast<Tgui_win*>(coninput->parent); }
+    // The stand-ins' calls noted so far, then forgotten.
+    static lines calls() {
+        lines out(standincalls.begin(), standincalls.end());
+        standincalls.clear();
+        return out;
+    }
+    static lines callsnamed(const std::string& prefix) {
+        lines out;
+        for (const std::string& l : calls())
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        return out;
+    }
+    // Windows titled `title` that are open.
+    static int openwindowstitled(const std::string& title) {
+        int n = 0;
+        for (const auto& w : guiwindows)
+            if (w->visible == 1 && w->title == title) ++n;
+        return n;
+    }
+    void closeallwindows() {
+        Tgui_win::closeall();
+        menuframe();
+    }
+
+    std::vector<int> exits;
+    lines opened;
+};
+
+// ---- The fade and what blocks the buttons ---------------------------------------
+
+TEST_F(MenuScreen, NothingReactsBeforeTheFadeIsComplete) {
+    menufade = 0;
+    moveto(columnx, optionsy + 5);
+    int frames = 0;
+    // A click in every frame: the buttons see the fade of their frame.
+    while (frames < 100) {
+        press();
+        release();
+        menuframe();
+        ++frames;
+        if (menufade == 2.0f) break;
+        ASSERT_EQ(optionswin->visible, 0) << "after " << frames << " frames";
+        ASSERT_EQ(tooltipshow, 0);
+    }
+    EXPECT_EQ(menufade, 2.0f);
+    EXPECT_GE(frames, 60);
+    EXPECT_LE(frames, 70);
+    // In the frame it is complete, the same place answers.
+    EXPECT_EQ(tooltipshow, 1);
+    EXPECT_EQ(tooltip, "T15");
+    EXPECT_EQ(tooltipx, columnx + 15);
+    EXPECT_EQ(tooltipy, optionsy + 10);
+    EXPECT_EQ(optionswin->visible, 1);
+}
+
+TEST_F(MenuScreen, AModalOrCoveringWindowBlocksTheButtons) {
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+    };
+    std::shared_ptr<Tgui_win> cover = Tgui_win::Create("cover", 0, optionsy - 20, 200, 60);
+    const Case cases[] = {
+        {"the message box", [] { msgbox("Box", {"modal"}, "OK", ""); }},
+        {"a window over the column", [&] { cover->open(0, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeallwindows();
+        c.setup();
+        moveto(columnx, optionsy + 5);
+        press();
+        release();
+        menuframe();
+        EXPECT_EQ(tooltipshow, 0);
+        EXPECT_EQ(optionswin->visible, 0);
+    }
+}
+
+// ---- The column of buttons ------------------------------------------------------------
+
+TEST_F(MenuScreen, EachButtonOpensItsWindowInPlaceOrRaisesIt) {
+    struct Case {
+        const char* what;
+        int y;
+        std::function<Tgui_win*()> win;
+        float x, wy;                                  // where it opens
+        std::function<std::shared_ptr<Tgui>()> focus; // the input given the keyboard, or none
+    };
+    const Case cases[] = {
+        {"console", consoley, [] { return consolewindow(); }, 5, 5, [] { return std::shared_ptr<Tgui>(coninput); }},
+        {"server options", serveroptionsy, [] { return serveroptionswin.get(); }, 200, 10, nullptr},
+        {"server list", serverlisty, [] { return serverlistwin.get(); }, 10, 10, nullptr},
+        {"friends", friendsy, [] { return friendswin.get(); }, 77, 66, nullptr}, // where it was
+        {"chat", ircy, [] { return ircwin.get(); }, 5, 5, [] { return std::shared_ptr<Tgui>(ircline); }},
+        {"options", optionsy, [] { return optionswin.get(); }, 200, 10, nullptr},
+        {"help", helpy, [] { return helpwin.get(); }, 200, 10, nullptr},
+    };
+    std::shared_ptr<Tgui_win> other = Tgui_win::Create("other", 500, 400, 50, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeallwindows();
+        Tgui_win* win = c.win();
+        win->x = 77;
+        win->y = 66;
+        calls();
+        menuclick(columnx, c.y + 5);
+        EXPECT_EQ(win->visible, 1);
+        EXPECT_EQ(frontwindow(), win);
+        EXPECT_EQ(win->x, c.x);
+        EXPECT_EQ(win->y, c.wy);
+        if (c.focus) {
+            EXPECT_EQ(guifocus, c.focus());
+        }
+        const lines opencalls = calls();
+        // Open, moved off the column and behind another window: raised where it is.
+        win->x = 300;
+        win->y = 100;
+        other->open(0, 1);
+        setguievent(nullptr);
+        menuclick(columnx, c.y + 5);
+        EXPECT_EQ(frontwindow(), win);
+        EXPECT_EQ(win->x, 300.0f);
+        EXPECT_EQ(win->y, 100.0f);
+        if (c.focus) {
+            EXPECT_EQ(guifocus, c.focus());
+        }
+        // What the button does besides its window, the same either way.
+        EXPECT_EQ(calls(), opencalls);
+        if (std::string(c.what) == "server list") {
+            EXPECT_EQ(opencalls, (lines{"serverlist.reset", "serverlist.loadfavs", "serverlist.loadrecent"}));
+        }
+    }
+}
+
+TEST_F(MenuScreen, TheOfferOfANewerVersionFollowsTheServerButtons) {
+    for (int need : {0, 1}) {
+        for (int y : {serveroptionsy, serverlisty}) {
+            SCOPED_TRACE(itos(need) + " " + itos(y));
+            closeallwindows();
+            vorxneedupdate = need;
+            calls();
+            menuclick(columnx, y + 5);
+            EXPECT_EQ(callsnamed("showversion").size(), size_t(need));
+        }
+    }
+}
+
+TEST_F(MenuScreen, TheEditorButtonStartsANewMap) {
+    menuclick(columnx, editory + 5);
+    EXPECT_EQ(callsnamed("newmap"), lines{"newmap"});
+}
+
+TEST_F(MenuScreen, TheFriendsButtonPulsesAndTellsOfUnreadMessagesOnOpening) {
+    // The caption's colour: 255, |sin(clockms / 3 degrees)| x 255, 0.
+    struct Case {
+        int unread;
+        int32_t degrees;
+        uint32_t colour; // a pixel of the caption drawn fully
+    };
+    const Case cases[] = {{1, 90, 0xFFFF00}, {1, 180, 0xFF0000}, {1, 30, 0xFF7F00}, {0, 90, 0x969696}};
+    moveto(600, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(itos(c.unread) + " " + itos(c.degrees));
+        vorxunread = c.unread;
+        clock = 3 * (360 * 100 + c.degrees) - 20;
+        menuframe();
+        const Pixmap caption = shot(15, friendsy, 40, 20);
+        bool found = false;
+        for (int y = 0; y < caption.height && !found; ++y)
+            for (int x = 0; x < caption.width && !found; ++x) found = (caption.get(x, y) & 0xFFFFFF) == c.colour;
+        EXPECT_TRUE(found);
+    }
+    moveto(columnx, friendsy + 5);
+    vorxunread = 1;
+    menuframe();
+    EXPECT_EQ(tooltip, "T8");
+    vorxunread = 0;
+    menuframe();
+    EXPECT_EQ(tooltip, "T11");
+
+    // Opening with unread messages asks the box; raising does not.
+    vorxunread = 1;
+    menuclick(columnx, friendsy + 5);
+    EXPECT_EQ(friendswin->visible, 1);
+    ASSERT_TRUE(msgboxwin);
+    EXPECT_EQ(msgboxwin->visible, 1);
+    EXPECT_EQ(msgboxwin->title, "T9");
+    EXPECT_EQ(msgboxlines, (lines{"T10a", "T10b"}));
+    EXPECT_EQ(msgboxbtn1->title, "T26");
+    EXPECT_EQ(msgboxbtn2->title, "T27");
+    // Its first button opens the messages page and closes it.
+    clickwidget(msgboxbtn1);
+    EXPECT_EQ(msgboxwin->visible, 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(left(opened[0], 8), "https://");
+    menuclick(columnx, friendsy + 5);
+    EXPECT_EQ(msgboxwin->visible, 0);
+}
+
+// ---- Quitting ---------------------------------------------------------------------
+
+TEST_F(MenuScreen, TheQuitQuestionComesByButtonEscapeAndCloseRequestAsOneBox) {
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"button", [this] { menuclick(columnx, quity + 5); }},
+        {"Escape",
+         [this] {
+             tap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+             menuframe();
+         }},
+        {"close request",
+         [this] {
+             SDL_Event e{};
+             e.type = SDL_QUIT;
+             SDL_PushEvent(&e);
+             menuframe();
+         }},
+    };
+    std::shared_ptr<Tgui_win> other = Tgui_win::Create("other", 500, 400, 50, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeallwindows();
+        c.ask();
+        ASSERT_TRUE(msgboxwin);
+        EXPECT_EQ(msgboxwin->visible, 1);
+        EXPECT_EQ(msgboxwin->title, "T22");
+        EXPECT_EQ(msgboxlines, (lines{"T23a", "T23b"}));
+        EXPECT_EQ(msgboxbtn1->title, "T24");
+        EXPECT_EQ(msgboxbtn2->title, "T29");
+        EXPECT_EQ(guimodal, msgboxwin);
+        // Asked again by every way while open: the one box, in front.
+        for (const Case& again : cases) again.ask();
+        EXPECT_EQ(openwindowstitled("T22"), 1);
+        EXPECT_EQ(frontwindow(), msgboxwin.get());
+        EXPECT_TRUE(exits.empty());
+    }
+}
+
+TEST_F(MenuScreen, YesLogsOutKeepsTheServerListAndEndsWithStatus0NoCloses) {
+    menuclick(columnx, quity + 5);
+    clickwidget(msgboxbtn2);
+    EXPECT_EQ(msgboxwin->visible, 0);
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(calls().empty());
+
+    menuclick(columnx, quity + 5);
+    clickwidget(msgboxbtn1);
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(calls(), (lines{"vorxlogout", "serverlist.offlineserverlist_save"}));
+}
+
+// ---- Clicks in the menu windows ----------------------------------------------------------
+
+TEST_F(MenuScreen, ButtonsThatCloseTheirWindowOrOpenAWebPage) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Tgui>()> widget;
+        std::function<Tgui_win*()> closes; // null: stays open
+        bool webpage;
+    };
+    const Case cases[] = {
+        {"help close", [] { return helpclosebutton; }, [] { return helpwin.get(); }, false},
+        {"downloads close", [] { return downloadsclosebutton; }, [] { return downloadswin.get(); }, false},
+        {"connect cancel", [] { return connectcancelbutton; }, [] { return connectwin.get(); }, false},
+        {"filter cancel", [] { return filtercancelbutton; }, [] { return filterwin.get(); }, false},
+        {"server info OK", [] { return serverinfookbutton; }, [] { return serverinfowin.get(); }, false},
+        {"news close", [] { return newsclosebutton; }, [] { return newswin.get(); }, false},
+        {"download page", [] { return updatedownloadbutton; }, nullptr, true},
+        {"web site", [] { return newswebbutton; }, nullptr, true},
+        {"friends page", [] { return friendswebbutton; }, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeallwindows();
+        opened.clear();
+        const std::shared_ptr<Tgui> w = c.widget();
+        clickwidget(w);
+        auto* win = static_cast<Tgui_win*>(w->parent);
+        EXPECT_EQ(win->visible, c.closes ? 0 : 1);
+        if (c.closes) {
+            EXPECT_EQ(c.closes(), win);
+        }
+        ASSERT_EQ(opened.size(), c.webpage ? 1u : 0u);
+        if (c.webpage) {
+            EXPECT_EQ(left(opened[0], 8), "https://");
+        }
+    }
+}
+
+TEST_F(MenuScreen, ClosingTheServerListClosesItsConnectAndFilterWindows) {
+    serverlistwin->open(0, 1);
+    connectwin->open(0, 1);
+    filterwin->open(0, 1);
+    serverlistwin->tofront();
+    // The close button sits at the title bar's right end.
+    menuclick(int(serverlistwin->x) + serverlistwin->w - 26, int(serverlistwin->y) + 8);
+    EXPECT_EQ(serverlistwin->visible, 0);
+    EXPECT_EQ(connectwin->visible, 0);
+    EXPECT_EQ(filterwin->visible, 0);
+}
+
+TEST_F(MenuScreen, TheServerListTabsReadTheirListsAgain) {
+    struct Case {
+        int tab;
+        lines calls;
+    };
+    const Case cases[] = {{0, {"serverlist.update"}},
+                          {2, {"serverlist.loadfavs", "serverlist.update"}},
+                          {3, {"serverlist.loadrecent", "serverlist.update"}}};
+    serverlistwin->open(0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        // The tabs' widths follow their texts: walk along the bar until the
+        // press chooses the tab.
+        serverlisttabs->sel = c.tab == 0 ? 1 : 0;
+        lines last;
+        for (int x = serverlisttabs->screenx() + 5; x < 600 && serverlisttabs->sel != c.tab; x += 8) {
+            calls();
+            menuclick(x, serverlisttabs->screeny() + 10);
+            last = calls();
+        }
+        ASSERT_EQ(serverlisttabs->sel, c.tab);
+        EXPECT_EQ(last, c.calls);
+    }
+}
+
+TEST_F(MenuScreen, RefreshEmptiesTheOnlineAndLanListsAndAsksTheOthersAgainSpreadOut) {
+    menu_svreqdelay = 100;
+    // The clock has wrapped: the first request is due 3 s before it.
+    clock = INT32_MIN + 1000;
+    auto fill = [](int tab) {
+        serverlist.lists[size_t(tab)].clear();
+        for (int i = 0; i < 3; ++i) Tsv::add(uint32_t(0x0A000001 + i), 36963, serverlist.lists[size_t(tab)], 1);
+    };
+    for (int tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE(tab);
+        fill(tab);
+        serverlist.state[size_t(tab)] = tab == 3 ? 2 : 0;
+        serverlisttabs->sel = tab;
+        vorxlistreceived = 1;
+        vorxlistcountdown = 4;
+        cachewait = 3;
+        lanfound = 1;
+        lancountdown = 4;
+        calls();
+        clickwidget(serverlistrefreshbutton);
+        EXPECT_EQ(serverlist.state[size_t(tab)], 1);
+        EXPECT_EQ(serverlist.refresh[size_t(tab)], 15);
+        const auto& list = serverlist.lists[size_t(tab)];
+        const lines noted = calls();
+        if (tab <= 1) {
+            EXPECT_TRUE(list.empty());
+            EXPECT_EQ(noted, lines{"serverlist.update"});
+            EXPECT_EQ(vorxlistreceived, tab == 0 ? 0 : 1);
+            EXPECT_EQ(vorxlistcountdown, tab == 0 ? 0 : 4);
+            EXPECT_EQ(cachewait, tab == 0 ? -1 : 3);
+            EXPECT_EQ(lanfound, tab == 1 ? 0 : 1);
+            EXPECT_EQ(lancountdown, tab == 1 ? 0 : 4);
+        } else {
+            ASSERT_EQ(list.size(), 3u);
+            EXPECT_EQ(noted, (lines{"Tsv::refresh", "Tsv::refresh", "Tsv::refresh", "serverlist.update"}));
+            for (size_t k = 0; k < 3; ++k)
+                EXPECT_EQ(list[k]->pingt, clockadd(clockms, -3000 + int32_t(k) * 100)) << k;
+            EXPECT_GT(list[0]->pingt, 0) << "3 s before a wrapped clock lies before the wrap";
+        }
+        // A second press stops the refresh and touches nothing.
+        clickwidget(serverlistrefreshbutton);
+        EXPECT_EQ(serverlist.state[size_t(tab)], 2);
+        EXPECT_TRUE(calls().empty());
+    }
+}
+
+TEST_F(MenuScreen, TheFilterAndConnectWindowsOpenBesideTheServerList) {
+    serverlistwin->open(0, 1);
+    serverlistwin->x = 40;
+    serverlistwin->y = 20;
+    filter_online = 1;
+    filter_mode = 2;
+    filter_name = "dust";
+    filter_map = "de_";
+    clickwidget(serverlistfilterbutton);
+    EXPECT_EQ(filterwin->visible, 1);
+    EXPECT_EQ(filterwin->x, 35.0f);
+    EXPECT_EQ(filterwin->y, 90.0f);
+    EXPECT_EQ(filtercombos[0]->selid(), 1);
+    EXPECT_EQ(filtercombos[8]->selid(), 2);
+    EXPECT_EQ(filtername->txt, "dust");
+    EXPECT_EQ(filtermap->txt, "de_");
+
+    serverlistwin->tofront();
+    clickwidget(serverlistconnectbutton);
+    EXPECT_EQ(connectwin->visible, 1);
+    EXPECT_EQ(connectwin->x, 340.0f);
+    EXPECT_EQ(connectwin->y, 320.0f);
+    EXPECT_EQ(guifocus, std::shared_ptr<Tgui>(connectaddress));
+}
+
+TEST_F(MenuScreen, FilterOkSavesReadsAgainAndUpdatesTheList) {
+    clickwidget(filterokbutton);
+    EXPECT_EQ(filterwin->visible, 0);
+    EXPECT_EQ(callsnamed("serverlist.update"), lines{"serverlist.update"});
+}
+
+TEST_F(MenuScreen, JoiningTheSelectedOrATypedServer) {
+    const int port = testing::freeport();
+    // Nothing selected: nothing happens.
+    clickwidget(serverlistjoinbutton);
+    EXPECT_EQ(serverip, 0u);
+    serverlist.sel_ip = sock::loopback;
+    serverlist.sel_port = port;
+    joinpassword = "old";
+    clickwidget(serverlistjoinbutton);
+    EXPECT_EQ(serverip, sock::loopback);
+    EXPECT_EQ(serverport, port);
+    EXPECT_EQ(callsnamed("openjoinwindow"), lines{"openjoinwindow"});
+
+    closeallwindows();
+    serverip = 0;
+    joinmode = 2;
+    connectaddress->txt = "127.0.0.1:" + itos(port);
+    connectfavorite->state = 1;
+    calls();
+    clickwidget(connectjoinbutton);
+    EXPECT_EQ(serverip, sock::loopback);
+    EXPECT_EQ(serverport, port);
+    EXPECT_EQ(joinmode, 0);
+    ASSERT_EQ(serverlist.lists[sl_favourites].size(), 1u);
+    EXPECT_EQ(serverlist.lists[sl_favourites][0]->port, port);
+    const lines noted = calls();
+    EXPECT_NE(std::find(noted.begin(), noted.end(), "serverlist.savefavs"), noted.end());
+}
+
+// ---- The join dialog -----------------------------------------------------------------------
+
+TEST_F(MenuScreen, CancellingAJoinTellsTheServerOnlyWhenAConnectionExists) {
+    sock::Udp server;
+    ASSERT_TRUE(server.open(0, false, sock::loopback));
+    ASSERT_GE(initudp(0), 0);
+    for (bool connection : {true, false}) {
+        SCOPED_TRACE(connection);
+        closeallwindows();
+        serverip = sock::loopback;
+        serverport = server.localport();
+        joinpassword = "pw";
+        servername = "A server";
+        joinmode = 1;
+        if (connection) Tudp_con::Get(serverip, uint16_t(serverport), 1);
+        joinwin->open(1, 1);
+        calls();
+        clickwidget(joincancel);
+        EXPECT_EQ(serverip, 0u);
+        EXPECT_EQ(serverport, 0);
+        EXPECT_EQ(joinpassword, "");
+        EXPECT_EQ(servername, "");
+        EXPECT_EQ(joinmode, 0);
+        EXPECT_EQ(joinwin->visible, 0);
+        EXPECT_EQ(serverlistwin->visible, 1);
+        EXPECT_EQ(calls(), lines{"serverlist.reset"});
+        if (connection) {
+            udpupdate();
+            ASSERT_TRUE(server.wait(5000));
+            std::string d;
+            uint32_t ip = 0;
+            uint16_t from = 0;
+            ASSERT_GT(server.recv(d, ip, from), 0);
+            EXPECT_EQ(ip, sock::loopback);
+            EXPECT_EQ(d.substr(d.size() - 2), std::string("\xFD\x09", 2));
+            Tudp_con::Free(Tudp_con::Get(sock::loopback, server.localport(), 0).get());
+        } else {
+            // No connection was made for the leave: there is nothing to send it on.
+            EXPECT_EQ(Tudp_con::Get(sock::loopback, server.localport(), 0), nullptr);
+        }
+    }
+}
+
+TEST_F(MenuScreen, TheJoinDialogsOkAnswersByItsPage) {
+    struct Case {
+        int menu, error, choice;
+        int joinmode;   // after
+        bool connects;  // else cancels
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, true},   // the password asked
+        {2, 11, 0, 1, true},  // map differs: a temporary copy
+        {2, 11, 1, 2, true},  // map differs: overwrite
+        {2, 11, 2, 0, false}, // map differs: refuse
+        {2, 5, 0, 0, false},  // another error
+        {0, 0, 0, 0, false},  // connecting
+    };
+    const int port = testing::freeport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(itos(c.menu) + " " + itos(c.error) + " " + itos(c.choice));
+        closeallwindows();
+        serverip = sock::loopback;
+        serverport = port;
+        joinmode = 0;
+        joinmenu.menu = c.menu;
+        joinmenu.error = c.error;
+        joinchoice->sel = c.choice;
+        joinpwinput->txt = "secret";
+        joinpassword.clear();
+        joinwin->open(1, 1);
+        calls();
+        clickwidget(joinok);
+        if (c.connects) {
+            EXPECT_EQ(serverip, sock::loopback);
+            EXPECT_EQ(joinmode, c.joinmode);
+            if (c.menu == 1) {
+                EXPECT_EQ(lastjoinpassword, "secret");
+            }
+        } else {
+            EXPECT_EQ(serverip, 0u);
+            EXPECT_EQ(joinwin->visible, 0);
+        }
+    }
+}
+
+TEST_F(MenuScreen, BeingSentToAnotherServerJoinsTheAddressAsGivenNotItsWrappedTail) {
+    const int port = testing::freeport();
+    // 127.0.0.1 written long enough to wrap in the box (leading zeros keep
+    // each part's number), so that the last row is only its tail.
+    const std::string zeros(20, '0');
+    const std::string address = "127." + zeros + "." + zeros + "." + zeros + "1:" + itos(port);
+    msgbox("T228", {"T689", address}, "T692", "T27");
+    ASSERT_GT(msgboxtext->size(), 2) << "the address wraps";
+    EXPECT_NE(trim(withoutcolor(msgboxtext->lines.back())), address);
+    joinpassword = "old";
+    joinmode = 2;
+    clickwidget(msgboxbtn1);
+    EXPECT_EQ(serverip, sock::loopback);
+    EXPECT_EQ(serverport, port);
+    EXPECT_EQ(joinpassword, "");
+    EXPECT_EQ(joinmode, 0);
+    EXPECT_EQ(msgboxwin->visible, 0);
+    EXPECT_EQ(callsnamed("openjoinwindow"), lines{"openjoinwindow"});
+}
+
+TEST_F(MenuScreen, ClearingTheRecentlyJoinedListAndOtherBoxes) {
+    Tsv::add(sock::loopback, 36963, serverlist.lists[sl_recent], 1);
+    msgbox("T179", {"clear?"}, "T24", "T29");
+    clickwidget(msgboxbtn1);
+    EXPECT_TRUE(serverlist.lists[sl_recent].empty());
+    EXPECT_EQ(calls(), (lines{"serverlist.saverecent", "serverlist.update"}));
+    EXPECT_EQ(msgboxwin->visible, 0);
+
+    msgbox("Some notice", {"text"}, "OK", "");
+    clickwidget(msgboxbtn1);
+    EXPECT_EQ(msgboxwin->visible, 0);
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(calls().empty());
+}
+
+// ---- Inputs, links, context menus ------------------------------------------------------------
+
+TEST_F(MenuScreen, TheConsoleRunsItsLineKeepsItAndKeepsTheKeyboard) {
+    consolewindow()->open(0, 1);
+    enterin(coninput, "echo hello");
+    EXPECT_EQ(coninput->txt, "");
+    EXPECT_EQ(guifocus, std::shared_ptr<Tgui>(coninput));
+    ASSERT_FALSE(conhistory.empty());
+    EXPECT_EQ(conhistory.front(), "echo hello");
+    ASSERT_FALSE(conlines.empty());
+    EXPECT_NE(conlines.back().find("hello"), std::string::npos);
+    // The history comes back with the arrow keys.
+    tap(SDL_SCANCODE_UP, SDLK_UP);
+    menuframe();
+    EXPECT_EQ(coninput->txt, "echo hello");
+}
+
+TEST_F(MenuScreen, TheChatAndRemoteControlInputsSendTheirLine) {
+    enterin(ircline, "hi all");
+    EXPECT_EQ(callsnamed("ircinput"), lines{"ircinput hi all"});
+    EXPECT_EQ(ircline->txt, "");
+
+    rconwin->open(0, 1);
+    rconaddress->txt = "";
+    rconpassword->txt = "pw";
+    for (int i = 0; i < 40; ++i) rconoutput->addline("line " + itos(i));
+    rconoutput->update();
+    enterin(rconcommand, "status");
+    EXPECT_EQ(rconcommand->txt, "");
+    EXPECT_EQ(rconoutput->vscr->scr, rconoutput->vscr->maxscr);
+}
+
+TEST_F(MenuScreen, LinksOutsideTheHelpOpenInTheBrowser) {
+    newswin->open(0, 1);
+    newstext->clear();
+    newstext->addline("\xBBhttps://www.example.invalid/news\xAB");
+    menuframes(2);
+    // The link is the text box's first row.
+    menuclick(newstext->screenx() + 20, newstext->screeny() + 8);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "https://www.example.invalid/news");
+}
+
+} // namespace
+} // namespace fw
