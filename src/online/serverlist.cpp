@@ -95,7 +95,8 @@ int cachewait;
 void resetserverlist() {
     // The browser is a program global, which cannot be assigned anew: its
     // fields go back one by one, and it leaves the window it was in.
-    clearvalues(serverlist.lists, serverlist.state, serverlist.refresh, serverlist.tab, serverlist.sel_ip, serverlist.sel_port);
+    clearvalues(serverlist.lists, serverlist.state, serverlist.refresh, serverlist.tab, serverlist.sel_ip,
+                serverlist.sel_port);
     serverlist.typ = gui_sl;
     serverlist.parent = nullptr;
     serverlist.visible = serverlist.active = 0;

@@ -6,6 +6,7 @@
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "base/tables.h"
 #include "base/timer.h"
 #include "core/console.h"
 #include "core/lang.h"
@@ -44,81 +45,14 @@ constexpr int columnx = 20;
 constexpr int consoley = 190, serveroptionsy = 230, serverlisty = 250, friendsy = 290, ircy = 310,
               optionsy = 350, editory = 370, helpy = 390, quity = 445;
 
-// Until the menus are built by the program, the windows and widgets these
-// tests use, where the menus place them.
-template <class T> void ensure(std::shared_ptr<T>& global, std::function<std::shared_ptr<T>()> make) {
-    if (!global) global = make();
-}
+// Until the console and the option windows build their windows, ones where
+// they place them (the console's with its input line).
 void buildmissing() {
-    auto win = [](std::shared_ptr<Tgui_win>& w, const char* t, float x, float y, int ww, int hh) {
-        ensure<Tgui_win>(w, [&] { return Tgui_win::Create(t, x, y, ww, hh); });
-    };
-    auto btn = [](std::shared_ptr<Tgui_btn>& b, const std::shared_ptr<Tgui_win>& w, float x, float y, int ww) {
-        ensure<Tgui_btn>(b, [&] { return Tgui_btn::Create(w.get(), "b", x, y, ww, 20); });
-    };
-    auto in = [](std::shared_ptr<Tgui_in>& i, const std::shared_ptr<Tgui_win>& w, float x, float y, int ww) {
-        ensure<Tgui_in>(i, [&] { return Tgui_in::Create(w.get(), x, y, ww, 20); });
-    };
-    win(helpwin, "help", 200, 10, 430, 460);
-    btn(helpclosebutton, helpwin, 314, 424, 100);
-    btn(helpindexbutton, helpwin, 16, 424, 100);
-    ensure<Tgui_tb>(helptext, [] { return Tgui_tb::Create(helpwin.get(), 16, 25, 398, 394); });
-    win(optionswin, "options", 200, 10, 430, 460);
-    win(serverlistwin, "servers", 10, 10, 620, 460);
-    ensure<Tgui_tab>(serverlisttabs,
-                     [] { return Tgui_tab::Create(serverlistwin.get(), {"on", "lan", "fav", "rec"}, 16, 25); });
-    btn(serverlistfilterbutton, serverlistwin, 16, 424, 100);
-    btn(serverlistrefreshbutton, serverlistwin, 121, 424, 100);
-    btn(serverlistjoinbutton, serverlistwin, 504, 424, 100);
-    btn(serverlistconnectbutton, serverlistwin, 379, 424, 120);
-    win(connectwin, "connect", 200, 300, 242, 120);
-    in(connectaddress, connectwin, 16, 32, 210);
-    ensure<Tgui_chk>(connectfavorite, [] { return Tgui_chk::Create(connectwin.get(), "fav", 16, 57); });
-    btn(connectjoinbutton, connectwin, 16, 84, 100);
-    btn(connectcancelbutton, connectwin, 126, 84, 100);
-    win(filterwin, "filter", 200, 250, 350, 370);
-    for (size_t i = 0; i < filtercombos.size(); ++i)
-        ensure<Tgui_combo>(filtercombos[i], [i] {
-            return Tgui_combo::Create(filterwin.get(), langtext(111), 141, float(50 + 25 * i), 193);
-        });
-    in(filtername, filterwin, 141, 275, 193);
-    in(filtermap, filterwin, 141, 300, 193);
-    btn(filterokbutton, filterwin, 124, 334, 100);
-    btn(filtercancelbutton, filterwin, 234, 334, 100);
-    win(serverinfowin, "info", 215, 20, 380, 380);
-    btn(serverinfookbutton, serverinfowin, 264, 344, 100);
-    win(rconwin, "rcon", 215, 20, 380, 380);
-    in(rconaddress, rconwin, 164, 32, 200);
-    in(rconpassword, rconwin, 164, 57, 200);
-    in(rconcommand, rconwin, 16, 107, 348);
-    ensure<Tgui_tb>(rconoutput, [] { return Tgui_tb::Create(rconwin.get(), 16, 132, 348, 232); });
-    win(serveroptionswin, "server options", 200, 10, 430, 460);
-    win(joinwin, "join", 150, 170, 350, 200);
-    btn(joinok, joinwin, 124, 164, 100);
-    btn(joincancel, joinwin, 234, 164, 100);
-    in(joinpwinput, joinwin, 16, 64, 318);
-    ensure<Tgui_opt>(joinchoice, [] { return Tgui_opt::Create(joinwin.get(), {}, 16, 85); });
-    win(updatewin, "update", 105, 115, 430, 275);
-    btn(updatestartbutton, updatewin, 16, 214, 398);
-    btn(updatedownloadbutton, updatewin, 16, 239, 398);
-    win(newswin, "news", 50, 115, 540, 250);
-    ensure<Tgui_tb>(newstext, [] {
-        auto tb = Tgui_tb::Create(newswin.get(), 16, 25, 508, 184);
-        tb->links = 1;
-        return tb;
-    });
-    btn(newswebbutton, newswin, 314, 214, 100);
-    btn(newsclosebutton, newswin, 424, 214, 100);
-    win(ircwin, "irc", 5, 5, 630, 470);
-    in(ircline, ircwin, 16, 434, 598);
-    win(friendswin, "friends", 460, 0, 180, 480);
-    btn(friendswebbutton, friendswin, 16, 444, 148);
-    win(downloadswin, "downloads", 200, 10, 430, 460);
-    btn(downloadsclosebutton, downloadswin, 314, 424, 100);
-    if (!coninput) {
-        auto con = Tgui_win::Create("console", 200, 10, 550, 450);
-        coninput = Tgui_in::Create(con.get(), 16, 414, 518, 20);
-    }
+    if (!optionswin) optionswin = Tgui_win::Create("options", 200, 10, 430, 460);
+    if (!serveroptionswin) serveroptionswin = Tgui_win::Create("server options", 200, 10, 430, 460);
+    if (coninput) return;
+    auto con = Tgui_win::Create("console", 200, 10, 550, 450);
+    coninput = Tgui_in::Create(con.get(), 16, 414, 518, 20);
 }
 
 class MenuScreen : public testing::GuiDriver {
@@ -132,6 +66,7 @@ class MenuScreen : public testing::GuiDriver {
         for (int i : {111, 113, 116, 118, 120, 124}) langtexts[size_t(i)] = "a|b|c";
         frametime = 1.0f;
         localport = 0; // the browser's socket on a free port
+        initgamemodes();
         initconsolewindow();
         buildmenus();
         buildmissing();
