@@ -200,6 +200,61 @@ TEST_F(MenuScreen, AModalOrCoveringWindowBlocksTheButtons) {
     }
 }
 
+// ---- The screen -------------------------------------------------------------------
+
+// Whether a pixel of the rectangle has exactly this colour.
+bool hascolour(const Pixmap& p, uint32_t colour) {
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if ((p.get(x, y) & 0xFFFFFF) == colour) return true;
+    return false;
+}
+
+TEST_F(MenuScreen, TheTitleFadesInAfterTheBackground) {
+    struct Case {
+        float fade;
+        bool shown;
+    };
+    const Case cases[] = {{1.0f, false}, {2.0f, true}};
+    moveto(600, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fade);
+        menufade = c.fade;
+        menuframe();
+        EXPECT_EQ(hascolour(shot(15, 120, 120, 18), 0xDCDC00), c.shown);
+        EXPECT_EQ(hascolour(shot(15, 138, 120, 22), 0xFFFF00), c.shown);
+    }
+}
+
+TEST_F(MenuScreen, TheVersionTellsItselfInFullAtTheCorner) {
+    langtexts[25] = "Version $1";
+    moveto(600, 470);
+    menuframes(2);
+    EXPECT_EQ(tooltipshow, 1);
+    EXPECT_EQ(tooltip, "Version Beta 0.1.2.0");
+    EXPECT_EQ(tooltipx, 600);
+    EXPECT_EQ(tooltipy, 450);
+    // A window over the corner keeps it quiet.
+    std::shared_ptr<Tgui_win> cover = Tgui_win::Create("cover", 560, 440, 80, 40);
+    cover->open(0, 1);
+    moveto(610, 470);
+    menuframes(2);
+    EXPECT_EQ(tooltipshow, 0);
+}
+
+TEST_F(MenuScreen, AClickOnTheOverlaysPlaceTogglesItUnlessAWindowLiesThere) {
+    menuclick(400, 260);
+    EXPECT_EQ(menusquint, 1);
+    menuclick(460, 300);
+    EXPECT_EQ(menusquint, 0);
+    menuclick(461, 300);
+    EXPECT_EQ(menusquint, 0);
+    std::shared_ptr<Tgui_win> cover = Tgui_win::Create("cover", 350, 240, 150, 80);
+    cover->open(0, 1);
+    menuclick(400, 260);
+    EXPECT_EQ(menusquint, 0);
+}
+
 // ---- The column of buttons ------------------------------------------------------------
 
 TEST_F(MenuScreen, EachButtonOpensItsWindowInPlaceOrRaisesIt) {
