@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "base/tables.h"
 #include "base/timer.h"
+#include "core/command.h"
 #include "core/console.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -749,6 +750,23 @@ TEST_F(MenuScreen, TheConsoleRunsItsLineKeepsItAndKeepsTheKeyboard) {
     EXPECT_EQ(coninput->txt, "echo hello");
 }
 
+TEST_F(MenuScreen, AConsoleCommandThatRebuildsTheConsoleLeavesTheNewInputReady) {
+    // As `language` does: the window's input line is made anew while the
+    // command runs.
+    std::shared_ptr<Tgui_in> old = coninput;
+    regcmd("rebuildinput", [](const std::string&) {
+        Tgui* win = coninput->parent;
+        coninput = Tgui_in::Create(win, 16, 414, 518, 20);
+        coninput->txt = "fresh";
+    });
+    consolewindow()->open(0, 1);
+    enterin(coninput, "rebuildinput");
+    ASSERT_NE(coninput, old);
+    EXPECT_EQ(conhistory.front(), "rebuildinput");
+    EXPECT_EQ(coninput->txt, "");
+    EXPECT_EQ(guifocus, std::shared_ptr<Tgui>(coninput));
+}
+
 TEST_F(MenuScreen, TheChatAndRemoteControlInputsSendTheirLine) {
     enterin(ircline, "hi all");
     EXPECT_EQ(callsnamed("ircinput"), lines{"ircinput hi all"});
@@ -773,6 +791,15 @@ TEST_F(MenuScreen, LinksOutsideTheHelpOpenInTheBrowser) {
     menuclick(newstext->screenx() + 20, newstext->screeny() + 8);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://www.example.invalid/news");
+}
+
+TEST_F(MenuScreen, ALinkInTheHelpShowsATopicThereInsteadOfTheBrowser) {
+    helpwin->open(0, 1);
+    helptext->clear();
+    helptext->addline("\xBBweapons\xAB");
+    menuframes(2);
+    menuclick(helptext->screenx() + 20, helptext->screeny() + 8);
+    EXPECT_TRUE(opened.empty());
 }
 
 } // namespace
