@@ -18,6 +18,7 @@
 #include "core/lang.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/settingsfiles.h"
 #include "gui/gui.h"
 #include "gui/lists.h"
 #include "gui/menuhelpers.h"
@@ -69,6 +70,13 @@ class MenuWindowsGallery : public testing::GuiDriver {
         initconsolewindow();
         buildmenus();
         gamestate = gs_menu;
+        ASSERT_EQ(redlines(), "");
+        // The settings files as the options' OK leaves them (the run folder
+        // ships none, and the options window reads them again when it
+        // opens): the window filled from the settings, then saved.
+        showoptions(0);
+        saveconfig();
+        consolewindow();
     }
     void TearDown() override {
         if (old[0] != '\0') {
@@ -89,10 +97,15 @@ class MenuWindowsGallery : public testing::GuiDriver {
             if (line.compare(0, color_red.size(), color_red) == 0) red += nocolor(line) + "\n";
         return red;
     }
-    // Draws a few frames with the mouse away and saves the screen.
+    // Draws a few frames with the mouse away, each followed by the menu's
+    // refresh of the value captions, and saves the screen.
     void save(const std::string& name) {
         moveto(639, 479);
-        frames(3);
+        for (int i = 0; i < 3; ++i) {
+            frame();
+            refreshoptions(0);
+        }
+        frame();
         const fs::path out = fs::path(FW_RUN_DIR).parent_path() / "screenshots" / "menus";
         fs::create_directories(out);
         ASSERT_TRUE(savepng(shot(), (out / (name + ".png")).string(), 1)) << out / name;
@@ -273,6 +286,12 @@ std::vector<Look> looks() {
              return openat(downloadswin, 200, 10);
          }},
     };
+    for (int page = 0; page < 5; ++page)
+        all.push_back({"serveroptions_page" + itos(page), [page] {
+                           if (!serveroptionswin) return serveroptionswin;
+                           showserveroptions(page);
+                           return openat(serveroptionswin, 200, 10);
+                       }});
     // The quit question, and the longest box the menu shows: unread messages.
     all.push_back({"msgbox_quit", [] {
                        msgbox(langline(22), langtext(23), langline(24), langline(29));

@@ -1,7 +1,9 @@
 // The real program in a real X window: a virtual X server (Xvfb) on a
 // display it chooses itself, the program on SDL's X11 driver, and what the
-// screen shows read back with xwd. The capture is saved as
-// screenshots/menus/realwindow.png in the build folder for a look.
+// screen shows read back with xwd. After the fade the screen shows the
+// menu's title and buttons, and it is the frame the program drew. The
+// capture is saved as screenshots/menus/realwindow.png in the build folder
+// for a look.
 #include "support/joinsession.h"
 #include "support/program.h"
 #include "support/tempfolder.h"
@@ -111,6 +113,20 @@ void keep(const Pixmap& pm, const std::string& name) {
     EXPECT_TRUE(savepng(pm, (out / name).string(), 1)) << (out / name);
 }
 
+// How many pixels of the rectangle (x, y, w, h) lie within `tolerance` of
+// the colour r, g, b on each channel.
+int pixelsnear(const Pixmap& pm, int x, int y, int w, int h, int r, int g, int b, int tolerance) {
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            const uint32_t c = pm.get(i, j);
+            if (std::abs(int(c >> 16 & 0xFF) - r) <= tolerance && std::abs(int(c >> 8 & 0xFF) - g) <= tolerance &&
+                std::abs(int(c & 0xFF) - b) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
 // The pixels of `a` and `b` (the same size) that differ by more than 8 on
 // some channel: drivers round blends a little differently.
 int differing(const Pixmap& a, const Pixmap& b) {
@@ -161,6 +177,18 @@ TEST(MenuRealWindow, TheScreenShowsTheMenuAfterItsFade) {
     keep(screen, "realwindow.png");
     ASSERT_EQ(screen.width, 640);
     ASSERT_EQ(screen.height, 480);
+
+    // The faded-in title: the maker's name in 220,220,0 over the product's
+    // name in 255,255,0.
+    EXPECT_GE(pixelsnear(screen, 15, 120, 110, 18, 220, 220, 0, 12), 20);
+    EXPECT_GE(pixelsnear(screen, 15, 138, 110, 22, 255, 255, 0, 12), 40);
+    EXPECT_EQ(pixelsnear(screen, 15, 120, 110, 18, 255, 255, 0, 12), 0);
+    // The nine buttons in 150,150,150 at x 15, none hovered.
+    for (int y : {190, 230, 250, 290, 310, 350, 370, 390, 445}) {
+        SCOPED_TRACE(y);
+        EXPECT_GE(pixelsnear(screen, 15, y, 100, 18, 150, 150, 150, 6), 15);
+        EXPECT_EQ(pixelsnear(screen, 15, y, 100, 18, 200, 200, 200, 6), 0);
+    }
 
     // What the X server shows is the frame the program drew.
     std::vector<std::string> shots;
