@@ -77,11 +77,18 @@ void fillmenus() {
     showoptions(1);
     if (optionswin) optionswin->open(0, 0);
     // The server options on the map page, over 1,000 maps.
-    mapnames.clear();
-    for (int i = 0; i < 1000; ++i) mapnames.push_back((i % 3 == 0 ? "de_map" : "cs_map") + itos(i));
     showserveroptions(1);
-    if (maplistwidget) maplistwidget->Load("");
     if (serveroptionswin) serveroptionswin->open(0, 0);
+    // The list reads the maps folder; 1,000 lines under ten headings stand
+    // for a folder of 1,000 maps.
+    if (maplistwidget) {
+        maplistwidget->map.clear();
+        for (int i = 0; i < 1000; ++i)
+            maplistwidget->map.push_back(i % 100 == 0 ? ":Map type " + itos(i / 100) : "de_map" + itos(i));
+        maplistwidget->vscr->maxscr = int(maplistwidget->map.size());
+        maplistwidget->sel = "de_map500";
+        maplistwidget->centersel();
+    }
     downloadslist->list.clear();
     for (int i = 0; i < 1000; ++i) downloadslist->list.push_back("maps/download" + itos(i) + ".map");
     downloadslist->vscr->maxscr = int(downloadslist->list.size());
@@ -126,6 +133,8 @@ void BM_MenuFrameEveryWindow(benchmark::State& state) {
     gfx::test_countonly(false);
     state.counters["drawcalls"] = frames ? double(calls) / double(frames) : 0;
     state.counters["windows"] = double(open);
+    state.counters["maplines"] = maplistwidget ? double(maplistwidget->map.size()) : 0;
+    state.counters["conlines"] = double(conlines.size());
     resetprocess();
 }
 
