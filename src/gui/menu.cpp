@@ -536,7 +536,8 @@ void mainmenu() {
     if (menusquint == 1 && squintimg) gfx::drawimage(squintimg, 390, 270);
 
     // Everything after the background fades in over the second half.
-    gfx::setalpha(menufade - 1.0f);
+    const float textalpha = menufade - 1.0f;
+    gfx::setalpha(textalpha);
     if (menufade >= 2.0f)
         menufade = 2.0f;
     else
@@ -551,6 +552,8 @@ void mainmenu() {
     gfx::drawtext("Ferrowind", 15, 138);
 
     loginstatusbox();
+    // The login box draws as it needs; the menu's texts keep the fade.
+    gfx::setalpha(textalpha);
 
     gfx::setfont(fontbig);
     gfx::setcolor(100, 100, 100);
