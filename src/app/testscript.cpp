@@ -62,6 +62,8 @@ struct Script {
     float aimangle = 0;
     int aimid = 0;
     int lansearch = 0; // 1 while the LAN search runs as the browser's LAN tab runs it
+    int clicking = 0;  // 1 in the frame after a click's press: the release
+    int clickx = 0, clicky = 0;
 };
 Script script;
 
@@ -97,10 +99,14 @@ void load() {
 int movekeys(const std::string& dirs) {
     int keys = 0;
     for (const std::string& d : split(dirs, "+")) {
-        if (d == "forward") keys |= key_forward;
-        else if (d == "back") keys |= key_back;
-        else if (d == "left") keys |= key_left;
-        else if (d == "right") keys |= key_right;
+        if (d == "forward")
+            keys |= key_forward;
+        else if (d == "back")
+            keys |= key_back;
+        else if (d == "left")
+            keys |= key_left;
+        else if (d == "right")
+            keys |= key_right;
     }
     return keys;
 }
@@ -133,6 +139,21 @@ void applyaim() {
     mousey = cursory = int(std::lround(p->y - float(viewy) - std::cos(r) * 1000.0));
 }
 
+// The mouse at the click's point, which frame begin took from the real
+// pointer.
+void applyclick() {
+    if (script.clicking == 0) return;
+    mousex = cursorx = script.clickx;
+    mousey = cursory = script.clicky;
+    if (script.clicking == 2) {
+        script.clicking = 1;
+        return;
+    }
+    script.clicking = 0;
+    mousehit[1] = 0;
+    mouseafterhit[1] = 1;
+}
+
 // A wait step: true once it holds.
 bool waitdone(const Step& s) {
     if (s.verb == "frame") return script.frame >= toint(s.rest);
@@ -144,7 +165,8 @@ bool waitdone(const Step& s) {
         return true;
     }
     if (s.verb == "ingame") return gameframestate() && localplayer != nullptr;
-    if (s.verb == "alive") return gameframestate() && localplayer != nullptr && localplayer->health > 0 && roundlive > 0;
+    if (s.verb == "alive")
+        return gameframestate() && localplayer != nullptr && localplayer->health > 0 && roundlive > 0;
     if (s.verb == "menu") return gamestate == gs_menu;
     if (s.verb == "lanfound") return lanfound != 0;
     if (s.verb == "file") return files::filetype(s.rest) != files::nofile;
@@ -153,8 +175,7 @@ bool waitdone(const Step& s) {
 
 bool iswait(const std::string& verb) {
     return verb == "frame" || verb == "clock" || verb == "wait" || verb == "ingame" || verb == "alive" ||
-           verb == "menu" || verb == "lanfound" ||
-           verb == "file";
+           verb == "menu" || verb == "lanfound" || verb == "file";
 }
 
 // Bot records as the host makes them, put on a side each, alternating; they
@@ -213,6 +234,16 @@ bool act(const Step& s) {
         lanfound = 0;
         lancountdown = 0;
         script.lansearch = 1;
+    } else if (s.verb == "click") {
+        // Pressed in this frame, released in the next; the script goes on
+        // after the release.
+        script.clickx = toint(arg(0));
+        script.clicky = toint(arg(1));
+        script.clicking = 2;
+        applyclick();
+        mousedown[1] = 1;
+        mousehit[1] = 1;
+        return false;
     } else if (s.verb == "bots") {
         addbots(toint(s.rest));
     } else if (s.verb == "quit") {
@@ -244,8 +275,10 @@ void testscriptframe() {
     ++script.frame;
     applyholds();
     applyaim();
+    const bool released = script.clicking == 1;
+    applyclick();
     if (script.lansearch == 1) lanbroadcast();
-    while (script.holdframes <= 0 && script.next < script.steps.size()) {
+    while (!released && script.holdframes <= 0 && script.clicking == 0 && script.next < script.steps.size()) {
         const Step& s = script.steps[script.next];
         if (iswait(s.verb)) {
             if (!waitdone(s)) return;
@@ -284,7 +317,12 @@ std::string statedump() {
         l.append(" team ").append(itos(p.team)).append(" look ").append(itos(p.look));
         l.append(" score ").append(itos(p.score)).append(" deaths ").append(itos(p.deaths));
         l.append(" money ").append(itos(p.money)).append(" health ").append(itos(p.health));
-        l.append(" armor ").append(itos(p.armor)).append(" x ").append(num(p.x)).append(" y ").append(num(p.y));
+        l.append(" armor ")
+            .append(itos(p.armor))
+            .append(" x ")
+            .append(num(p.x))
+            .append(" y ")
+            .append(num(p.y));
         l.append(" logo ").append(itos(logohash(p.spraybank))).append(" name ").append(p.name).append("\n");
         lines[p.id] = l;
     });
@@ -304,7 +342,12 @@ std::string statedump() {
     hostagelist.each([&](Thostage& h) {
         std::string l = "hostage " + itos(h.id);
         l.append(" health ").append(itos(h.health)).append(" look ").append(itos(h.look));
-        l.append(" follow ").append(itos(h.follow)).append(" x ").append(num(h.x)).append(" y ").append(num(h.y));
+        l.append(" follow ")
+            .append(itos(h.follow))
+            .append(" x ")
+            .append(num(h.x))
+            .append(" y ")
+            .append(num(h.y));
         l.append("\n");
         lines[h.id] = l;
     });
@@ -316,7 +359,12 @@ std::string statedump() {
         l.append(" type ").append(itos(o.typ));
         l.append(" state ").append(itos(hosting == 1 ? o.hpupnetvalue() : o.health));
         l.append(" mode ").append(itos(o.mode)).append(" team ").append(itos(o.team));
-        l.append(" player ").append(itos(o.player)).append(" x ").append(num(o.x)).append(" y ").append(num(o.y));
+        l.append(" player ")
+            .append(itos(o.player))
+            .append(" x ")
+            .append(num(o.x))
+            .append(" y ")
+            .append(num(o.y));
         l.append("\n");
         lines[o.id] = l;
     });

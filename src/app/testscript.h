@@ -29,6 +29,9 @@
 //                    from now on
 //   aim ID           the local player aims at player ID from now on
 //   fire N           holds the attack key for N frames (1 when left out)
+//   click X Y        presses the left mouse button at screen point X, Y
+//                    in this frame and releases it there in the next; the
+//                    script waits for the release
 //   say TEXT         the local player says TEXT (chat to everybody)
 //   console LINE     runs LINE as a console line
 //   dump PATH        writes the state dump (statedump) to PATH, whole or

@@ -23,6 +23,7 @@
 #include "gui/serveroptionswindow.h"
 #include "net/server.h"
 #include "platform/files.h"
+#include "support/joinsession.h"
 #include "support/program.h"
 #include "support/tempfolder.h"
 #include "world/entities.h"
@@ -544,6 +545,40 @@ TEST_F(OptionsServer, PagesAsPictures) {
     tab(0);
     save("page0_game.png");
     EXPECT_EQ(redlines(), std::vector<std::string>{});
+}
+
+// The real program in the menu, driven by scripted clicks: the menu's new
+// game button opens the window, the map tab shows the list, a map is picked
+// and the start button starts a listen server on it.
+TEST(OptionsServerProgram, StartsAListenServerOnTheMapPickedInTheList) {
+    Program p;
+    // The list's selection at its top, so that it shows from its first line:
+    // "VIP escort", as_convoy, "Hostage rescue", cs_harbor, "Bomb defusal",
+    // de_foundry, de_quarry, ... in rows of 20 pixels from y 85.
+    p.put("sys/server.cfg", "sv_name Picked\r\nsv_hostport " + itos(freeport()) + "\r\nsv_map as_convoy\r\n");
+    scriptfor(p, "menu\n"
+                 "wait 90\n"
+                 "click 40 238\n" // the new game button
+                 "wait 3\n"
+                 "click 300 45\n" // the map tab
+                 "wait 3\n"
+                 "click 260 215\n" // de_quarry
+                 "wait 3\n"
+                 "click 459 444\n" // start
+                 "ingame\n"
+                 "dump state.txt\n"
+                 "quit\n");
+    p.autoexec(sessionsettings("Host"));
+    const Exit e = p.run({"-nointro", "-offline"}, 120000);
+    EXPECT_EQ(e.code, 0) << p.output();
+    std::string state, cfg;
+    ASSERT_TRUE(files::readfile(p.at("state.txt"), state)) << p.output();
+    EXPECT_NE(instr(state, "map de_quarry\n"), 0) << state;
+    EXPECT_NE(instr(state, "hosting 1"), 0) << state;
+    ASSERT_TRUE(files::readfile(p.at("sys/server.cfg"), cfg));
+    EXPECT_NE(instr(cfg, "\r\nsv_map de_quarry\r\n"), 0) << cfg;
+    EXPECT_NE(instr(cfg, "\r\nsv_name Picked\r\n"), 0) << cfg;
+    EXPECT_FALSE(sanitizerreport(p.output())) << p.output();
 }
 
 } // namespace
