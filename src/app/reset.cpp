@@ -45,6 +45,7 @@
 #include "gui/menuhelpers.h"
 #include "gui/menuwindows.h"
 #include "gui/msgbox.h"
+#include "gui/optionsdialog.h"
 #include "gui/optionswindow.h"
 #include "gui/popups.h"
 #include "gui/serveroptionswindow.h"
@@ -174,6 +175,7 @@ void resetprocess() {
     resetmenuwindows();
     resetmenuhelpers();
     resetoptionswindow();
+    resetoptionsdialog();
     resetserveroptionswindow();
     resetmaplist();
     resetfloodguards();

@@ -80,6 +80,13 @@ void writerows(files::LineWriter& out, std::initializer_list<Row> rows, const Di
 
 void writecontrols() {
     const std::string file = sysfile("controls.cfg");
+    // Without a controls list there are no rows to write: a file written now
+    // would hold no bind at all and lose every binding at the next start.
+    if (controlactions.empty() && files::filetype(file) == files::isfile) {
+        conmsg(color_red + "ERROR: '" + file + "' not saved: the controls list '" + sysfile("controls.lst") +
+               "' is missing or empty");
+        return;
+    }
     files::LineWriter out;
     out.open(file);
     out.writeline("// Ferrowind Controls");

@@ -232,6 +232,9 @@ TEST_F(SettingsFiles, MapLinesAreReplaced) {
 }
 
 TEST_F(SettingsFiles, PasswordFileRoundTrip) {
+    // A controls list, so that saving writes controls.cfg without a word.
+    files::writefile(sysfolder + "/controls.lst", "\"attack\" \"Fire\"\r\n");
+    loadcontrolslist();
     for (const std::string pw : {"", "secret", "with blank", "\xE9t\xE9"}) {
         SCOPED_TRACE(pw);
         vorx_pw = pw;
