@@ -22,7 +22,11 @@
 #include "gui/optionsdialog.h"
 #include "gui/optionswindow.h"
 #include "gui/popups.h"
+#include "base/standins.h"
+#include "net/netstate.h"
 #include "net/server.h"
+#include "net/udpcon.h"
+#include "online/serverlist.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
@@ -646,6 +650,142 @@ TEST_F(OptionsDialogs, ReplayList) {
     fs::remove_all(dir + "/replays");
     listreplays("");
     EXPECT_TRUE(replaylist->list.empty());
+}
+
+
+// ---- The per-frame refresh of the menu windows -----------------------------------
+
+class OptionsRefresh : public OptionsWindow {
+  protected:
+    void SetUp() override {
+        OptionsWindow::SetUp();
+        menu_gfx = 0;
+        // The windows the refresh looks after, where the menus' builder has
+        // not made them.
+        auto window = [](std::shared_ptr<Tgui_win>& w) {
+            if (!w) w = Tgui_win::Create("w", 10, 10, 400, 300);
+        };
+        window(serverlistwin);
+        if (!serverlisttabs) serverlisttabs = Tgui_tab::Create(serverlistwin.get(), {"a", "b", "c", "d"}, 16, 25);
+        if (!serverlistjoinbutton) serverlistjoinbutton = Tgui_btn::Create(serverlistwin.get(), "j", 16, 100, 100, 20);
+        if (!serverlistfilterbutton)
+            serverlistfilterbutton = Tgui_btn::Create(serverlistwin.get(), "f", 16, 130, 100, 20);
+        window(joinwin);
+        window(serverinfowin);
+        if (!serverinfoplayers) serverinfoplayers = Tgui_tb::Create(serverinfowin.get(), 16, 130, 348, 100);
+        window(downloadswin);
+        if (!downloadslist) downloadslist = Tgui_list::Create(downloadswin.get(), 16, 35, 300, 200);
+        if (!downloadsdeletebutton)
+            downloadsdeletebutton = Tgui_btn::Create(downloadswin.get(), "d", 16, 250, 100, 20);
+        if (!downloadsdeleteallbutton)
+            downloadsdeleteallbutton = Tgui_btn::Create(downloadswin.get(), "a", 120, 250, 100, 20);
+        window(ircwin);
+        if (!irctext) irctext = Tgui_tb::Create(ircwin.get(), 16, 35, 300, 200);
+        if (!ircnicks) ircnicks = Tgui_list::Create(ircwin.get(), 320, 35, 60, 200);
+    }
+};
+
+TEST_F(OptionsRefresh, ServerBrowserButtons) {
+    serverlistwin->open(0, 1);
+    step();
+    EXPECT_EQ(serverlistjoinbutton->active, 0);
+    EXPECT_EQ(serverlistfilterbutton->active, 1);
+    serverlist.sel_ip = 0x7F000001;
+    serverlisttabs->sel = 2;
+    step();
+    EXPECT_EQ(serverlistjoinbutton->active, 1);
+    EXPECT_EQ(serverlistfilterbutton->active, 0);
+}
+
+TEST_F(OptionsRefresh, DownloadsButtons) {
+    downloadswin->open(0, 1);
+    step();
+    EXPECT_EQ(downloadsdeletebutton->active, 0);
+    EXPECT_EQ(downloadsdeleteallbutton->active, 0);
+    downloadslist->list = {"maps/a.map", "gfx/b.bmp"};
+    step();
+    EXPECT_EQ(downloadsdeletebutton->active, 0);
+    EXPECT_EQ(downloadsdeleteallbutton->active, 1);
+    downloadslist->sel = "gfx/b.bmp";
+    step();
+    EXPECT_EQ(downloadsdeletebutton->active, 1);
+}
+
+// The join dialog keeps the connection it waits on from timing out.
+TEST_F(OptionsRefresh, JoinWindowHoldsTheConnection) {
+    serverip = 0x7F000001;
+    serverport = 36999;
+    const auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
+    con->timeout = 9;
+    step();
+    EXPECT_EQ(con->timeout, 9);
+    joinwin->open(0, 1);
+    step();
+    EXPECT_EQ(con->timeout, 0);
+}
+
+// While the information window waits for a player list, the server is asked
+// once a second.
+TEST_F(OptionsRefresh, ServerInformationAsksForPlayersOnceASecond) {
+    auto requests = [] {
+        int n = 0;
+        const auto con = Tudp_con::Get(0x7F000001, 36998, 0);
+        if (!con) return 0;
+        for (const auto& p : con->out)
+            for (size_t i = 0; i + 1 < p->d.size(); ++i)
+                if (uint8_t(p->d[i]) == 251 && p->d[i + 1] == 5) ++n;
+        return n;
+    };
+    serverinfowin->open(0, 1);
+    steps(120);
+    EXPECT_EQ(requests(), 0); // no address yet
+    infoip = 0x7F000001;
+    infoport = 36998;
+    steps(150); // three seconds
+    EXPECT_EQ(requests(), 3);
+    serverinfoplayers->addline("Player 1");
+    steps(100);
+    EXPECT_EQ(requests(), 3);
+}
+
+// The chat's window: its per-frame work while open, and its lines and names
+// dropped once it is closed.
+TEST_F(OptionsRefresh, ChatWindowOpenAndClosed) {
+    irctext->addline("hello");
+    ircnicks->list = {"someone"};
+    ircwin->open(0, 1);
+    standincalls.clear();
+    step();
+    EXPECT_NE(std::find(standincalls.begin(), standincalls.end(), "ircupdate"), standincalls.end());
+    EXPECT_EQ(irctext->size(), 1);
+    ircwin->close(0);
+    step();
+    EXPECT_EQ(irctext->size(), 0);
+    EXPECT_TRUE(ircnicks->list.empty());
+}
+
+// Typing a command's beginning into the console's input opens the completion
+// menu at the mouse.
+TEST_F(OptionsRefresh, ConsoleCompletionMenu) {
+    auto conwindow = Tgui_win::Create("console", 5, 5, 400, 300);
+    if (!coninput) coninput = Tgui_in::Create(conwindow.get(), 16, 250, 300, 20);
+    concmdlist = {{"listplayers", ""}, {"listmaps", ""}, {"kick", "<player>"}};
+    coninput->parent->visible = 1;
+    windowtofront(*static_cast<Tgui_win*>(coninput->parent));
+    setguievent(coninput);
+    coninput->txt = "lis";
+    moveto(100, 200);
+    step();
+    std::shared_ptr<Tgui_cm> menu = Tgui_cm::getcm();
+    ASSERT_TRUE(menu);
+    const std::string nbsp = "\xA0";
+    EXPECT_EQ(menu->button, (std::vector<std::string>{"listplayers " + nbsp, "listmaps " + nbsp}));
+    // Without the focus the input's text is not completed.
+    setguievent(nullptr);
+    coninput->txt = "ki";
+    clearpopups();
+    step();
+    EXPECT_FALSE(Tgui_cm::getcm());
 }
 
 } // namespace
