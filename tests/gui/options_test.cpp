@@ -144,10 +144,15 @@ class OptionsWindow : public testing::GuiDriver {
     void slide(Tgui_hscr& bar, double fraction) {
         clickon(bar, int(fraction * (bar.w - 1)), 8);
     }
+    // The run folder's media, maps and logos in the working folder.
+    void runmedia() {
+        const fs::path run = FW_RUN_DIR;
+        for (const char* d : {"gfx", "sfx", "maps", "logos"})
+            if (!fs::exists(dir + "/" + d)) fs::create_directory_symlink(run / d, dir + "/" + d);
+    }
     // Hosts a game on a shipped map, as the server options' start does.
     void hostgame() {
-        const fs::path run = FW_RUN_DIR;
-        for (const char* d : {"gfx", "sfx", "maps", "logos"}) fs::create_directory_symlink(run / d, dir + "/" + d);
+        runmedia();
         inittileclass();
         initentitytypes();
         initgamemodes();
@@ -206,6 +211,7 @@ class OptionsEveryControl : public OptionsWindow, public ::testing::WithParamInt
 
 TEST_P(OptionsEveryControl, ChangedAndSavedWithOk) {
     const bool game = GetParam();
+    runmedia();
     if (game) {
         ASSERT_NO_FATAL_FAILURE(hostgame());
     }
@@ -214,9 +220,10 @@ TEST_P(OptionsEveryControl, ChangedAndSavedWithOk) {
 
     typeinto(*optionsname, "Tester");
     for (const char* c : {"markplayer", "lefthand", "recoil", "wiggle"}) clickon(*control<Tgui_chk>(c));
-    // Logos and colour swatches are the picker's own; its values are saved
-    // as it holds them.
-    if (!game) optionsspray->color = 3;
+    // The logo box steps to the next logo, outside a game; the colour
+    // swatches work in both.
+    clickon(*optionsspray, 20, 20);
+    clickon(*optionsspray, 45 + 66 + 8, 8);
 
     clicktab(1);
     ASSERT_EQ(optionspage, 1);
@@ -269,7 +276,8 @@ TEST_P(OptionsEveryControl, ChangedAndSavedWithOk) {
 
     const std::map<std::string, std::string> expected = {
         {"name", "Tester"},      {"markplayer", "1"}, {"lefthand", "1"},       {"recoil", "1"},
-        {"wiggle", "1"},         {"spraycolor", game ? "0" : "3"}, {"relativemovement", "1"}, {"hud_fastswitch", "1"},
+        {"wiggle", "1"},         {"spraycolor", "3"},
+        {"spraylogo", game ? "stencil.bmp" : "tallowmere.bmp"}, {"relativemovement", "1"}, {"hud_fastswitch", "1"},
         {"grenademode", "1"},    {"gore", "4"},       {"drawradar", "2"},      {"shadows", "0"},
         {"mapshadows", "3"},     {"light", "2"},      {"fowdetails", "2"},     {"fowalpha", "100"},
         {"soundmode", "2"},      {"connection", "1"}, {"localport", "36970"},  {"vorx_user", game ? "" : "someone"},
@@ -515,13 +523,18 @@ TEST_F(OptionsWindow, AnotherLanguageRebuildsTheWindowsWhileOkRuns) {
 // A key bound on the controls page is written to controls.cfg.
 TEST_F(OptionsWindow, BoundKeyLandsInControlsCfg) {
     openoptions(1);
-    ASSERT_FALSE(controlactions.empty());
     const auto it = std::find(controlactions.begin(), controlactions.end(), "forward");
     ASSERT_NE(it, controlactions.end());
-    // The list's row takes the key as the key list does.
-    controlkeys[size_t(it - controlactions.begin())] = keycode("K");
+    const int row = static_cast<int>(it - controlactions.begin());
+    ASSERT_LT(row, 17);
+    clickon(*optionskeys, 20, row * 20 + 8);
+    ASSERT_EQ(optionskeys->keylisten, row);
+    tap(SDL_SCANCODE_K);
+    step();
+    ASSERT_EQ(optionskeys->keylisten, -1);
     clickon(*optionsokbutton, 50, 10);
     EXPECT_NE(sysbytes("controls.cfg").find("\r\nbind \"K\" \"forward\"\r\n"), std::string::npos);
+    EXPECT_EQ(sysbytes("controls.cfg").find("\"W\" \"forward\""), std::string::npos);
     EXPECT_EQ(Tbind::find("forward"), "K");
 }
 
@@ -576,6 +589,7 @@ TEST_F(OptionsWindow, SliderCaptions) {
 TEST_F(OptionsWindow, PagesAsPictures) {
     const std::string out = std::string(FW_RUN_DIR) + "/../options-pages";
     fs::create_directories(out);
+    runmedia();
     for (int page = 0; page < 7; ++page) {
         if (optionswin->visible == 1)
             showoptions(page);
