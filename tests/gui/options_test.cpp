@@ -62,10 +62,8 @@ class OptionsWindow : public testing::GuiDriver {
         ASSERT_EQ(loadlanguage("English"), 1);
         language = "English";
         sys::test_setdatetime("07 Mar 2026", "12:34:56");
-        // The menus' builder makes the options window in its place; without
-        // it the window is made here.
         buildmenus();
-        if (!optionswin) buildoptionswindow();
+        ASSERT_TRUE(optionswin);
         conlines.clear();
     }
     void TearDown() override {
@@ -476,7 +474,7 @@ TEST_F(OptionsWindow, ShortenedLanguageLeavesEverySettingUnchanged) {
     const std::string before = sysbytes("config.cfg");
     const auto values = allvalues();
     for (int entry : {64, 70, 72, 80, 85, 88, 95}) langtexts[size_t(entry)] = "Only";
-    buildoptionswindow();
+    buildmenus();
     openoptions(3);
     EXPECT_EQ(control<Tgui_combo>("light")->title, "");
     clickon(*optionsokbutton, 50, 10);
@@ -491,22 +489,11 @@ TEST_F(OptionsWindow, AnotherLanguageRebuildsTheWindowsWhileOkRuns) {
     std::string text;
     ASSERT_TRUE(files::readfile(dir + "/sys/language/English.txt", text));
     files::writefile(dir + "/sys/language/Deutsch.txt", text + "0014 Optionen\r\n0030 Gut\r\n");
-    // The language's effect builds the windows anew, as the menus' builder
-    // does: the old build leaves the window list.
-    const Tsetting* row = findsetting("language");
-    ASSERT_NE(row, nullptr);
-    const Seffect real = row->effect;
-    setsettingfx("language", nullptr, [](const Tsetting&, const Sval&, const Sval&) {
-        auto& list = guiwindows;
-        list.erase(std::remove(list.begin(), list.end(), optionswin), list.end());
-        buildoptionswindow();
-    });
     openoptions(2);
     const Tgui_win* old = optionswin.get();
     choose(*optionslanguage, 0);
     ASSERT_EQ(optionslanguage->title, "Deutsch");
     clickon(*optionsokbutton, 50, 10);
-    setsettingfx("language", nullptr, real);
 
     EXPECT_EQ(language, "Deutsch");
     EXPECT_NE(optionswin.get(), old);
@@ -674,28 +661,6 @@ class OptionsRefresh : public OptionsWindow {
     void SetUp() override {
         OptionsWindow::SetUp();
         menu_gfx = 0;
-        // The windows the refresh looks after, where the menus' builder has
-        // not made them.
-        auto window = [](std::shared_ptr<Tgui_win>& w) {
-            if (!w) w = Tgui_win::Create("w", 10, 10, 400, 300);
-        };
-        window(serverlistwin);
-        if (!serverlisttabs) serverlisttabs = Tgui_tab::Create(serverlistwin.get(), {"a", "b", "c", "d"}, 16, 25);
-        if (!serverlistjoinbutton) serverlistjoinbutton = Tgui_btn::Create(serverlistwin.get(), "j", 16, 100, 100, 20);
-        if (!serverlistfilterbutton)
-            serverlistfilterbutton = Tgui_btn::Create(serverlistwin.get(), "f", 16, 130, 100, 20);
-        window(joinwin);
-        window(serverinfowin);
-        if (!serverinfoplayers) serverinfoplayers = Tgui_tb::Create(serverinfowin.get(), 16, 130, 348, 100);
-        window(downloadswin);
-        if (!downloadslist) downloadslist = Tgui_list::Create(downloadswin.get(), 16, 35, 300, 200);
-        if (!downloadsdeletebutton)
-            downloadsdeletebutton = Tgui_btn::Create(downloadswin.get(), "d", 16, 250, 100, 20);
-        if (!downloadsdeleteallbutton)
-            downloadsdeleteallbutton = Tgui_btn::Create(downloadswin.get(), "a", 120, 250, 100, 20);
-        window(ircwin);
-        if (!irctext) irctext = Tgui_tb::Create(ircwin.get(), 16, 35, 300, 200);
-        if (!ircnicks) ircnicks = Tgui_list::Create(ircwin.get(), 320, 35, 60, 200);
     }
 };
 
