@@ -74,6 +74,9 @@ bool optionsfilled;
 const char* const lostpasswordurl = "https://vorx.ferrowind.invalid/lostpassword";
 const char* const registerurl = "https://vorx.ferrowind.invalid/register";
 
+void showpage(int page);
+void resetkeylist();
+
 // The help topic's heading of each page.
 const std::array<const char*, 7> pageheadings = {"- Player -", "- Controls -", "- Game -", "- Graphics -",
                                                  "- Sounds -", "- Net -",      "- More -"};
@@ -156,10 +159,10 @@ std::string ownvalue(const std::string& cmd) {
     return dialogvalue(Dialogreader(), cmd);
 }
 
-// Copies each setting into its control.
-void fillcontrols() {
+// Copies each setting's value, as `value` gives it, into its control.
+template <class F> void fillcontrols(F&& value) {
     for (const Optfield& f : optionsfields) {
-        const std::string v = ownvalue(f.cmd);
+        const std::string v = value(f.cmd);
         Tgui* c = f.control.get();
         switch (f.kind) {
         case Optkind::check:
@@ -192,7 +195,6 @@ void fillcontrols() {
             break;
         }
     }
-    optionsfilled = true;
 }
 
 // The "More" page's widgets show `moreview`; what the user did to them goes
@@ -312,6 +314,14 @@ std::string optionsvalue(const std::string& cmd) {
 }
 
 void buildoptionswindow() {
+    // A build for another language takes over what the earlier build's
+    // controls hold, so that a window the menus open again shows the edits
+    // on the same page.
+    std::vector<std::pair<std::string, std::string>> carried;
+    const int carriedpage = optionspage;
+    if (optionsfilled)
+        for (const Optfield& f : optionsfields) carried.emplace_back(f.cmd, optionsvalue(f.cmd));
+
     optionsfields.clear();
     slidercaptions.clear();
     for (auto& page : optionspages) page.clear();
@@ -445,31 +455,28 @@ void buildoptionswindow() {
     endpage(6);
 
     optionscontrols = optionsvalue;
+    if (!carried.empty()) {
+        fillcontrols([&carried](const std::string& cmd) {
+            for (const auto& [c, v] : carried)
+                if (c == cmd) return v;
+            return ownvalue(cmd);
+        });
+        optionsfilled = true;
+        resetkeylist();
+        showpage(std::clamp(carriedpage, 0, 6));
+        return;
+    }
     // The window shows its first page until it is opened.
     for (size_t p = 1; p < optionspages.size(); ++p)
         for (const auto& w : optionspages[p]) w->visible = 0;
     morefromview();
 }
 
-void showoptions(int page) {
-    if (!optionswin) return;
-    page = std::clamp(page, 0, 6);
-    if (optionswin->visible != 1) {
-        // Settings changed since the last save go back to the saved values.
-        // Running the files may build the windows anew (a language change):
-        // everything below reads the globals of the build that is current.
-        loadconfig();
-        if (!optionswin) return;
-        if (!audio::hasdriver(sounddriver)) sounddriver = langline(183);
-        loadcontrolslist();
-        if (optionskeys) {
-            optionskeys->keylisten = -1;
-            if (optionskeys->vscr) optionskeys->vscr->maxscr = static_cast<int>(controlactions.size());
-        }
-        fillcontrols();
-        moretoview();
-        Tmo::updatelist_options();
-    }
+namespace {
+
+// Shows the widgets of one page and applies the rules of where the window
+// opened.
+void showpage(int page) {
     optionspage = page;
     optionstabs->sel = page;
 
@@ -490,6 +497,34 @@ void showoptions(int page) {
     setactive(optionswincheck, cmdwinmode == -1);
     setvisible(optionshelpbutton, !game);
     morefromview();
+}
+
+void resetkeylist() {
+    if (!optionskeys) return;
+    optionskeys->keylisten = -1;
+    if (optionskeys->vscr) optionskeys->vscr->maxscr = static_cast<int>(controlactions.size());
+}
+
+} // namespace
+
+void showoptions(int page) {
+    if (!optionswin) return;
+    page = std::clamp(page, 0, 6);
+    if (optionswin->visible != 1) {
+        // Settings changed since the last save go back to the saved values.
+        // Running the files may build the windows anew (a language change):
+        // everything below reads the globals of the build that is current.
+        loadconfig();
+        if (!optionswin) return;
+        if (!audio::hasdriver(sounddriver)) sounddriver = langline(183);
+        loadcontrolslist();
+        resetkeylist();
+        fillcontrols(ownvalue);
+        optionsfilled = true;
+        moretoview();
+        Tmo::updatelist_options();
+    }
+    showpage(page);
 }
 
 void optionsclosed() {
@@ -544,6 +579,17 @@ void refreshoptions(int ingame) {
         }
         moretoview();
         morefromview();
+    }
+
+    // 2. A LAN game is never one for the online network's players only.
+    if (serveroptionswin && serveroptionswin->visible == 1 && serveroptionstabs && serveroptionstabs->sel == 0 &&
+        svlancheck && svvorxonlycheck) {
+        if (svlancheck->state == 1) {
+            svvorxonlycheck->active = 0;
+            svvorxonlycheck->state = 0;
+        } else {
+            svvorxonlycheck->active = 1;
+        }
     }
 
     // 3. The chat runs while its window is open and forgets its channel

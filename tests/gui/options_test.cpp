@@ -22,6 +22,7 @@
 #include "gui/optionsdialog.h"
 #include "gui/optionswindow.h"
 #include "gui/popups.h"
+#include "gui/serveroptionswindow.h"
 #include "base/standins.h"
 #include "net/netstate.h"
 #include "net/server.h"
@@ -507,6 +508,34 @@ TEST_F(OptionsWindow, AnotherLanguageRebuildsTheWindowsWhileOkRuns) {
     EXPECT_EQ(optionswin->visible, 1);
 }
 
+// A language change from the console while the window is open: the menus
+// open its new build, which shows the edits on the same page in the new
+// texts.
+TEST_F(OptionsWindow, LanguageChangeWhileOpenKeepsTheEdits) {
+    std::string text;
+    ASSERT_TRUE(files::readfile(dir + "/sys/language/English.txt", text));
+    files::writefile(dir + "/sys/language/Deutsch.txt", text + "0014 Optionen\r\n");
+    openoptions(0);
+    typeinto(*optionsname, "Edited");
+    clicktab(3);
+    choose(*control<Tgui_combo>("light"), 3);
+    const Tgui_win* old = optionswin.get();
+    parsecmd("language Deutsch");
+    step();
+    ASSERT_NE(optionswin.get(), old);
+    EXPECT_EQ(optionswin->visible, 1);
+    EXPECT_EQ(optionswin->title, "Optionen");
+    EXPECT_EQ(optionspage, 3);
+    EXPECT_EQ(optionstabs->sel, 3);
+    EXPECT_EQ(control<Tgui_combo>("light")->visible, 1);
+    EXPECT_EQ(optionsname->visible, 0);
+    EXPECT_EQ(optionsname->txt, "Edited");
+    EXPECT_EQ(control<Tgui_combo>("light")->selid(), 3);
+    clickon(*optionsokbutton, 50, 10);
+    EXPECT_EQ(settingvalue("name"), "Edited");
+    EXPECT_EQ(readback("light"), "3");
+}
+
 // A key bound on the controls page is written to controls.cfg.
 TEST_F(OptionsWindow, BoundKeyLandsInControlsCfg) {
     openoptions(1);
@@ -766,6 +795,47 @@ TEST_F(OptionsRefresh, ConsoleCompletionMenu) {
     step();
     EXPECT_FALSE(Tgui_cm::getcm());
 }
+
+// On the server options' first page, a ticked LAN box unticks and locks the
+// online-only box in the next frame; unticked, the box is free again. On
+// another page nothing changes.
+struct lancase {
+    const char* name;
+    int page;
+    int lan;
+    int vorxonlybefore;
+    int vorxonly; // after a frame
+    int active;
+};
+class OptionsLan : public OptionsRefresh, public ::testing::WithParamInterface<lancase> {};
+
+TEST_P(OptionsLan, LanLocksOnlineOnly) {
+    const lancase& c = GetParam();
+    serveroptionswin->x = 200;
+    serveroptionswin->y = 10;
+    showserveroptions(c.page);
+    serveroptionswin->open(0, 1);
+    svlancheck->state = c.lan;
+    svvorxonlycheck->state = c.vorxonlybefore;
+    svvorxonlycheck->active = 1;
+    step();
+    EXPECT_EQ(svvorxonlycheck->state, c.vorxonly);
+    EXPECT_EQ(svvorxonlycheck->active, c.active);
+    if (c.page == 0 && c.lan == 0) {
+        // A click on the LAN box locks it from the next frame on.
+        clickon(*svlancheck);
+        EXPECT_EQ(svlancheck->state, 1);
+        EXPECT_EQ(svvorxonlycheck->active, 0);
+        EXPECT_EQ(svvorxonlycheck->state, 0);
+        clickon(*svlancheck);
+        EXPECT_EQ(svvorxonlycheck->active, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OptionsLan,
+                         ::testing::Values(lancase{"lanon", 0, 1, 1, 0, 0}, lancase{"lanoff", 0, 0, 1, 1, 1},
+                                           lancase{"otherpage", 1, 1, 1, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace fw
