@@ -39,7 +39,6 @@
 #include "game/remotelist.h"
 #include "game/tween.h"
 #include "editor/editor.h"
-#include "gui/consolewindow.h"
 #include "gui/gui.h"
 #include "gui/maplist.h"
 #include "gui/menu.h"
@@ -174,7 +173,6 @@ void resetprocess() {
     resetmsgbox();
     resetmenu();
     resetmenuwindows();
-    resetconsolewindow();
     resetmenuhelpers();
     resetoptionswindow();
     resetoptionsdialog();

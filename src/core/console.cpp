@@ -4,7 +4,6 @@
 #include "core/command.h"
 #include "base/state.h"
 #include "base/text.h"
-#include "core/links.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -32,7 +31,6 @@ int lastblank(const std::string& text) {
 } // namespace
 
 void consolewindow() {
-    if (links.consolewindow) links.consolewindow();
     conlines.clear();
     conscrolldown = 1;
 }

@@ -3,7 +3,9 @@
 // window, and the start of the updater.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -23,12 +25,22 @@ void adddownload(const std::string& path);
 // Fills the downloads list from core/dls.cache, dropping lines of files that
 // are gone.
 void listdownloads();
-// Deletes the selected downloaded file (0) or every listed one (1).
+// Deletes the selected downloaded file (0) or every listed one (1), then
+// lists again. Only files inside the program folder are deleted, with their
+// folder when it is left empty and lies below a top folder.
 void deletedownloads(int all);
-// Starts the updater.
+// Starts the updater: a copy of the program as "aup" (with the program's
+// extension) in the folder "update" beside it, started with "-update", and
+// this program ends. When the copy cannot be made or started, a message box
+// says so and the program goes on.
 void startupdate();
+// Test seam, not a user feature: the program file to copy in place of the
+// running one, and what starts the copy (it receives the argument vector) in
+// place of starting it and ending the program; empty values restore the
+// real ones.
+void test_setupdater(const std::string& program, std::function<void(const std::vector<std::string>&)> start);
 
-// No help shown and no downloads listed, as at program start.
+// The real updater start again, as at program start.
 void resetmenuhelpers();
 
 } // namespace fw

@@ -69,6 +69,9 @@ bool runprocess(const std::vector<std::string>& args, process* pipes = nullptr);
 // anything else gives false. True when the opener started.
 bool openurl(const std::string& url);
 
+// The running program's file with its full path ("" when it cannot be
+// found out).
+std::string programfile();
 // The folder that holds the running program, without a trailing "/"
 // ("." when it cannot be found out).
 std::string appdir();

@@ -126,22 +126,26 @@ bool openurl(const std::string& url) {
     return launcher ? launcher(args) : runprocess(args);
 }
 
-std::string appdir() {
+std::string programfile() {
     std::string buf(256, '\0');
     for (;;) {
         ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n < 0) return ".";
+        if (n < 0) return "";
         if (static_cast<size_t>(n) < buf.size()) {
             buf.resize(static_cast<size_t>(n));
-            break;
+            return buf;
         }
-        if (buf.size() >= (1u << 20)) return ".";
+        if (buf.size() >= (1u << 20)) return "";
         buf.resize(buf.size() * 2);
     }
-    size_t slash = buf.rfind('/');
+}
+
+std::string appdir() {
+    const std::string file = programfile();
+    size_t slash = file.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
-    return buf.substr(0, slash);
+    return file.substr(0, slash);
 }
 
 void test_setlauncher(std::function<bool(const std::vector<std::string>&)> fn) {

@@ -203,6 +203,25 @@ seed_controls_fuzz() {
   printf '\x14\x00\x0a"a""b"\n\n"no second quote\n"$" "$1000"\r' >"$corpus/broken"
 }
 
+# The downloads list: a byte that picks what is deleted, then dls.cache
+# lines of the target's world files, gone files and paths out of the program
+# folder.
+options_dlscache_fuzz=(-max_len=4096)
+seed_dlscache_fuzz() {
+  printf '\x80''13 Dec 2026maps/de_fort.map\r\n13 Dec 2026gfx/sprites/de_fort/crate.png\r\n01 Jan 2026readme.txt\r\n' >"$corpus/all"
+  printf '\x01''13 Dec 2026maps/gone.map\r\n13 Dec 2026MAPS/DE_FORT.TXT\r\nshort\n13 Dec 2026sfx/de_fort/wind.ogg' >"$corpus/one"
+  printf '\x81''13 Dec 2026../outside/keep.txt\r\n13 Dec 2026maps/link/keep.txt\r\n13 Dec 2026/etc/hostname\r\n13 Dec 2026C:readme.txt\r\n' >"$corpus/outside"
+}
+
+# Help pages: the topic's length and text, then the page with links to
+# topics, web addresses and paths out of the help folder.
+options_help_fuzz=(-max_len=4096)
+seed_help_fuzz() {
+  printf '\x06Return''Title\r\n\xbbIndex\xab and \xbb../secret\xab\r\n\xbb/etc/hostname\xab\r\n' >"$corpus/links"
+  printf '\x09../secret''\xa9255000000red \xbbhttp://x.invalid/a\xab \xbbftp://x.invalid\xab\r\n\xbbwww.x.invalid' >"$corpus/web"
+  printf '\x0eServer Options''\xbbserver options\xab\xbbvorx\xab\xbb\xab\xbb..\\..\\outside\\secret\xab' >"$corpus/topics"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

@@ -190,13 +190,13 @@ TEST_F(GuiTextBox, ConsoleBoxOffersToEmptyIt) {
     langtexts[221] = "Copy all";
     langtexts[222] = "Clear";
     auto box = makebox(400, 200);
-    conbox = box;
+    consoletext = box;
     click(box->screenx() + 50, box->screeny() + 50, 2);
     auto cm = Tgui_cm::getcm();
     ASSERT_TRUE(cm);
     EXPECT_EQ(cm->button, (Lines{"Clear", "", "Copy line", "Copy all"}));
     clearpopups();
-    conbox = nullptr;
+    consoletext = nullptr;
     click(box->screenx() + 50, box->screeny() + 50, 2);
     cm = Tgui_cm::getcm();
     ASSERT_TRUE(cm);

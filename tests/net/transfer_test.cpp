@@ -12,9 +12,11 @@
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "gui/menuwindows.h"
 #include "net/transfer.h"
 #include "online/http.h"
 #include "online/joinmenu.h"
+#include "platform/sys.h"
 #include "world/map.h"
 #include "world/resources.h"
 #include "world/tiles.h"
@@ -563,6 +565,16 @@ struct TransferClient : TempFolder {
         data(7, name, packed.substr(at));
     }
     static std::string packed(const std::string& content) { return compressbytes(content); }
+    // Saved files are recorded in the settings folder's download list, with
+    // the date fixed, and shown in the downloads window's list.
+    void recorddownloads() {
+        std::filesystem::create_directories(temp.at("run/sys/core"));
+        std::filesystem::remove(temp.at("run/sys/core/dls.cache"));
+        sys::test_setdatetime("13 Dec 2026", "12:00:00");
+        if (!downloadswin) downloadswin = Tgui_win::Create("downloads", 0, 0, 430, 460);
+        if (!downloadslist) downloadslist = Tgui_list::Create(downloadswin.get(), 16, 35, 398, 384);
+        downloadslist->list.clear();
+    }
 
     std::string contents(const std::string& rel) const {
         std::ifstream in(temp.at("run/" + rel), std::ios::binary);
@@ -704,6 +716,7 @@ TEST_F(TransferClient, OfferCountBoundedByTheBytes) {
 // Files arrive in chunks and are saved under their lower-case names, in
 // folders made on the way; the dialog shows the progress.
 TEST_F(TransferClient, ReceivesAndSavesRequestedFiles) {
+    recorddownloads();
     offer({"gfx/Sprites/Tree.PNG", "maps/arena.txt"});
     std::string image(3000, 'i');
     uint32_t x = 2463534242u;
@@ -739,10 +752,8 @@ TEST_F(TransferClient, ReceivesAndSavesRequestedFiles) {
     EXPECT_EQ(contents("maps/arena.txt"), "briefing");
     EXPECT_EQ(joinmenu.dlfnum, 2);
     EXPECT_EQ(joinmenu.dlftotal, 2);
-    names recorded;
-    for (const std::string& l : standincalls)
-        if (l.rfind("adddownload ", 0) == 0) recorded.push_back(l);
-    EXPECT_EQ(recorded, (names{"adddownload gfx/sprites/tree.png", "adddownload maps/arena.txt"}));
+    EXPECT_EQ(contents("sys/core/dls.cache"), "13 Dec 2026gfx/sprites/tree.png\r\n13 Dec 2026maps/arena.txt\r\n");
+    EXPECT_EQ(downloadslist->list, (names{"[13 Dec 2026] gfx/sprites/tree.png", "[13 Dec 2026] maps/arena.txt"}));
 }
 
 // The map under each join mode: a temporary copy, a replaced map, or a map
@@ -764,15 +775,15 @@ TEST_F(TransferClient, MapUnderEachJoinMode) {
         SCOPED_TRACE(r.mode);
         std::filesystem::remove_all("maps");
         put("run/maps/arena.map", "old");
-        standincalls.clear();
+        recorddownloads();
         conlines.clear();
         joinmode = r.mode;
         transferlist = {"maps/arena.map"}; // as if asked for
         sendfile("maps/arena.map", packed("new"));
         EXPECT_EQ(contents("maps/arena.map"), r.arena);
         EXPECT_EQ(contents("maps/temp.map"), r.temp);
-        EXPECT_EQ(std::count(standincalls.begin(), standincalls.end(), "adddownload maps/arena.map"),
-                  r.recorded ? 1 : 0);
+        EXPECT_EQ(contents("sys/core/dls.cache"), r.recorded ? "13 Dec 2026maps/arena.map\r\n" : "");
+        EXPECT_EQ(downloadslist->list, r.recorded ? names{"[13 Dec 2026] maps/arena.map"} : names{});
         EXPECT_EQ(printed(color_red + "ERROR: Map file is crucial for playing. Failed to join server!"), r.failed);
         EXPECT_EQ(joinmenu.menu == 2 && joinmenu.error == 103, r.failed);
         EXPECT_EQ(printed("Saving map 'maps/arena.map' as 'maps/temp.map' (temporary mode)"), r.mode == 1);
