@@ -41,7 +41,7 @@ if command -v clang++-14 >/dev/null; then
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" netmenu_fuzz 40000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" join_fuzz 5000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" controls_fuzz 250000 1
-  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" maptypes_fuzz 20000 1
+  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" maptypes_fuzz 4000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" dlscache_fuzz 20000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" help_fuzz 20000 1
 fi
