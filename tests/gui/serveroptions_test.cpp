@@ -51,7 +51,8 @@ class OptionsServer : public GuiDriver {
         ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
         ASSERT_EQ(::chdir(folder.path().c_str()), 0);
         const fs::path run = FW_RUN_DIR;
-        for (const char* d : {"gfx", "sfx", "maps", "logos"}) fs::create_directory_symlink(run / d, d);
+        for (const char* d : {"gfx", "sfx", "maps", "logos", "help"})
+            fs::create_directory_symlink(run / d, d);
         fs::create_directories("sys");
         fs::create_directory_symlink(run / "sys" / "language", "sys/language");
         fs::copy_file(run / "sys" / "maptypes.lst", "sys/maptypes.lst");
@@ -418,6 +419,26 @@ TEST_F(OptionsServer, ALanguageChangeWhileOpenKeepsTheEditsAndThePage) {
     EXPECT_NE(cfg.find("\r\nmp_roundtime 7\r\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("\r\nbot_skill 3\r\n"), std::string::npos) << cfg;
     EXPECT_EQ(serveroptionswin->visible, 0);
+}
+
+// The help button opens the help window on the window's topic, scrolled to
+// the heading of the page shown.
+TEST_F(OptionsServer, HelpShowsThePagesHeading) {
+    files::writefile("sys/server.cfg", "sv_map cs_harbor\r\n");
+    buildmenus();
+    openwindow();
+    const std::pair<int, const char*> pages[] = {{3, "- Bots -"}, {1, "- Map -"}};
+    for (const auto& [page, heading] : pages) {
+        tab(page);
+        presson(*serveroptionshelp, 20, 10);
+        ASSERT_EQ(helpwin->visible, 1);
+        const int first = helptext->vscr->scr;
+        ASSERT_GE(first, 0);
+        ASSERT_LT(size_t(first), helptext->lines.size());
+        EXPECT_NE(instr(helptext->lines[size_t(first)], heading), 0) << helptext->lines[size_t(first)];
+        serveroptionswin->tofront();
+        step();
+    }
 }
 
 // Ticking LAN unticks and locks the online-only box in the same frame;
