@@ -12,6 +12,7 @@
 #include "gui/window.h"
 #include "platform/pixmap.h"
 #include "support/guidriver.h"
+#include "support/program.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,22 @@ TEST_F(MenuSpray, ALogoOfAnotherSizeEndsTheProgramWithTheMessage) {
     EXPECT_EXIT(picker->selectspray("small.bmp"), ::testing::ExitedWithCode(1),
                 "INVALID SPRAYLOGO SIZE!\nOnly grayscale spraylogos with a size of 32x32 pixels are allowed.\n"
                 "Please remove 'small.bmp' from your logos folder!\nAlso read 'logos/spraylogo info.txt'!");
+}
+
+// The real program: a 16 x 16 logo, first in the folder and the stored spray
+// logo, ends it with the message as soon as the picker loads it.
+TEST(MenuSprayProgram, ALogoOfAnotherSizeEndsTheProgram) {
+    Program program;
+    program.put("logos/0wrong.bmp", ""); // makes the folder
+    putlogo(program.at("logos/0wrong.bmp"), 16, 16);
+    program.autoexec({"spraylogo 0wrong.bmp"});
+    ASSERT_TRUE(program.start({"-nointro"}));
+    const Exit e = program.wait(30000);
+    EXPECT_EQ(e.code, 1) << program.output();
+    EXPECT_NE(program.output().find("INVALID SPRAYLOGO SIZE!\nOnly grayscale spraylogos with a size of 32x32 "
+                                    "pixels are allowed.\nPlease remove '0wrong.bmp' from your logos folder!"),
+              std::string::npos)
+        << program.output();
 }
 
 class MenuSprayDrawn : public GuiDriver {
