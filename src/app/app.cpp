@@ -29,6 +29,7 @@
 #include "game/dynobj.h"
 #include "game/itemmedia.h"
 #include "game/items.h"
+#include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
 #include "net/connect.h"
@@ -143,14 +144,17 @@ const char* const updatehost = "update.ferrowind.invalid";
 void mainloop() {
     for (;;) {
         framebegin();
-        if (gamestate == gs_menu)
+        if (gamestate == gs_menu) {
+            // In a game the console key reaches the console through its bind.
+            menuconsolekey();
             mainmenu();
-        else if (gameframestate())
+        } else if (gameframestate()) {
             gameframe();
-        else if (gamestate == gs_editor)
+        } else if (gamestate == gs_editor) {
             editor();
-        else
+        } else {
             return;
+        }
         frameend();
     }
 }

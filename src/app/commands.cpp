@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
+#include "gui/consolewindow.h"
 #include "game/player.h"
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
@@ -136,6 +137,8 @@ void registerappcommands() {
     });
 
     regcmd("quit", [](const std::string&) { cmd_quit(); });
+    regcmd("console", [](const std::string&) { toggleconsole(); });
+    regcmd("close", [](const std::string&) { Tgui_win::closeall(); });
     regcmd("retry/reconnect", [](const std::string&) { cmd_retry(); });
     regcmd("exit/disconnect", [](const std::string&) { cmd_exit(); });
     regcmd("server/address", [](const std::string&) {

@@ -39,6 +39,7 @@
 #include "game/remotelist.h"
 #include "game/tween.h"
 #include "editor/editor.h"
+#include "gui/consolewindow.h"
 #include "gui/gui.h"
 #include "gui/maplist.h"
 #include "gui/menu.h"
@@ -173,6 +174,7 @@ void resetprocess() {
     resetmsgbox();
     resetmenu();
     resetmenuwindows();
+    resetconsolewindow();
     resetmenuhelpers();
     resetoptionswindow();
     resetoptionsdialog();

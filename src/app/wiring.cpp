@@ -4,6 +4,7 @@
 #include "app/settingseffects.h"
 #include "base/state.h"
 #include "core/links.h"
+#include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "net/join.h"
 #include "net/server.h"
@@ -15,6 +16,7 @@ namespace fw {
 
 void wirelayers() {
     links.guifocusistextinput = guifocusistextinput;
+    links.consolewindow = buildconsolewindow;
     // Scripts run on the host only: a program that hosted before keeps its
     // state when it joins another server.
     links.texthook = [](const std::string& hook, const std::string& text, int& decision) {

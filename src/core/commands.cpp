@@ -95,9 +95,9 @@ void registerplayer() {
     setflag("use", pressuse); // a single use, not a held one
 
     // Stand-in: the inventory slots and weapon switching (src/game); the team,
-    // vote and bot menus (src/hud); the console and server-info windows
-    // (src/gui); chat and the server's messages and sounds, buying,
-    // spectating and votes (src/rules).
+    // vote and bot menus (src/hud); the server-info window (src/gui); chat
+    // and the server's messages and sounds, buying, spectating and votes
+    // (src/rules).
     for (int n = 1; n <= 9; ++n) standin("slot" + itos(n), when::game);
     standin("slot0/slot10", when::game);
     standin("invprev", when::game);
@@ -108,8 +108,6 @@ void registerplayer() {
     standin("chooseteam/team", when::game);
     standin("votemenu", when::game);
     standin("bot", when::botmenu);
-    standin("console", when::always);
-    standin("close", when::always);
     standin("serverinfo", when::always);
 
     standin("say", when::game, "r", true);
@@ -365,9 +363,9 @@ void readparams(const std::string& pattern) {
 }
 
 // Stand-in: the commands whose bodies need the players, the rounds, the
-// scripts or the connection layer: the program registers their bodies over
-// these (src/app/commands.cpp), so that without it they still read their
-// parameters.
+// scripts, the connection layer or the GUI's windows: the program
+// registers their bodies over these (src/app/commands.cpp), so that without
+// it they still read their parameters.
 void registerreachingcommands() {
     for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill", "buy",
                           "buyequip", "radio1", "radio2", "radio3", "rebuy"})
@@ -377,6 +375,8 @@ void registerreachingcommands() {
     standin("lua", when::always, "w");
     standin("luareset", when::always);
     standin("quit", when::always);
+    standin("console", when::always);
+    standin("close", when::always);
     standin("retry/reconnect", when::always);
     standin("exit/disconnect", when::game);
     standin("server/address", when::always);

@@ -4,6 +4,7 @@
 #include "core/command.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "core/links.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ int lastblank(const std::string& text) {
 } // namespace
 
 void consolewindow() {
+    if (links.consolewindow) links.consolewindow();
     conlines.clear();
     conscrolldown = 1;
 }

@@ -1,9 +1,10 @@
 // The console: its window's state, the input history and command completion
 // from core\cmd.lst. Printing is conlog.h's; running lines is command.h's.
 //
-// The window, text box and input line themselves are widgets of the GUI;
-// this side keeps what they show (conlines), the history and the completion
-// entries, so that the GUI only draws and forwards keys.
+// The window, text box and input line themselves are widgets of the GUI
+// (gui/consolewindow.h); this side keeps what they show (conlines), the
+// history and the completion entries, so that the GUI only draws and
+// forwards keys.
 #pragma once
 
 #include "core/command.h"
@@ -15,8 +16,8 @@
 
 namespace fw {
 
-// Creates the console window at start-up (and again after a language change).
-// Re-creating it loses the console's lines.
+// Makes the console window at start-up (and again after a language change):
+// the GUI's, through links.consolewindow. The console's lines are emptied.
 void consolewindow();
 void initconsolewindow();
 

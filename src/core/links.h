@@ -32,6 +32,9 @@ struct Tlinks {
     // The online login was made with another name or password than the
     // settings now hold: forget it, so that the client logs in again.
     std::function<void(const std::string& user, const std::string& password)> onlinecredentials;
+    // Makes the console's window, box and input line anew (the GUI's).
+    // Empty: the console has no window.
+    std::function<void()> consolewindow;
 };
 
 extern Tlinks links;

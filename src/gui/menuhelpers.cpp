@@ -391,9 +391,11 @@ void serverlistbuttons(const std::string& choice) {
         else
             Tgui_tb::copyall(box);
     } else if (is(222)) {
-        if (!consoletext) return;
-        consoletext->clear();
-        consoletext->update();
+        // The box shows the console's one store of lines: both empty.
+        conlines.clear();
+        if (!conbox) return;
+        conbox->clear();
+        conbox->update();
     } else if (is(223) || is(224) || is(225) || is(226)) {
         auto input = guilastfocus && guilastfocus->typ == gui_in ? std::dynamic_pointer_cast<Tgui_in>(guilastfocus)
                                                                  : nullptr;

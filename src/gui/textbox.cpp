@@ -19,7 +19,7 @@
 
 namespace fw {
 
-std::shared_ptr<Tgui_tb> consoletext;
+std::shared_ptr<Tgui_tb> conbox;
 
 namespace {
 
@@ -235,7 +235,7 @@ void Tgui_tb::draw() {
         guievent = guiev_rightclick;
         setguievent(this);
         std::vector<std::string> entries = {langtexts[220], langtexts[221]};
-        if (this == consoletext.get()) entries = {langtexts[222], "", langtexts[220], langtexts[221]};
+        if (this == conbox.get()) entries = {langtexts[222], "", langtexts[220], langtexts[221]};
         Tgui_cm::Create(parent, float(mousex), float(mousey), std::move(entries));
     }
     rect(sx + 1, sy + 1, w - 17, h - 2);
@@ -303,7 +303,7 @@ void Tgui_tb::drawlinks(std::string_view text, int sx, int y, int blend, Tcharwi
 }
 
 void resettextbox() {
-    clearvalues(consoletext);
+    clearvalues(conbox);
 }
 
 } // namespace fw

@@ -87,7 +87,7 @@ struct Tgui_tb : Tgui {
 
 // The console's output box, whose menu also offers to empty it; null until
 // the console window is built.
-extern std::shared_ptr<Tgui_tb> consoletext;
+extern std::shared_ptr<Tgui_tb> conbox;
 
 // No console output box, as at program start.
 void resettextbox();

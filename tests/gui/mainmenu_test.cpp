@@ -46,11 +46,9 @@ constexpr int columnx = 20;
 constexpr int consoley = 190, serveroptionsy = 230, serverlisty = 250, friendsy = 290, ircy = 310,
               optionsy = 350, editory = 370, helpy = 390, quity = 445;
 
-// Until the console and the option windows build their windows, ones where
-// they place them (the console's with its input line).
+// Until the console builds its window, one where it places it, with its
+// input line.
 void buildmissing() {
-    if (!optionswin) optionswin = Tgui_win::Create("options", 200, 10, 430, 460);
-    if (!serveroptionswin) serveroptionswin = Tgui_win::Create("server options", 200, 10, 430, 460);
     if (coninput) return;
     auto con = Tgui_win::Create("console", 200, 10, 550, 450);
     coninput = Tgui_in::Create(con.get(), 16, 414, 518, 20);

@@ -13,6 +13,7 @@
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
+#include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "gui/menuhelpers.h"
 #include "gui/menuwindows.h"
@@ -64,7 +65,7 @@ class MenuHelpers : public GuiDriver {
         sysfolder = "sys";
         sys::test_setdatetime("13 Dec 2026", "12:00:00");
         buildmenus();
-        makeconsole();
+        buildconsolewindow();
         ASSERT_TRUE(helpwin && helptext && helpindexbutton && downloadswin && downloadslist && serverinfowin &&
                     serverinfotext && serverinfoplayers && rconwin);
     }
@@ -73,13 +74,6 @@ class MenuHelpers : public GuiDriver {
         GuiDriver::TearDown();
     }
 
-    // The console's box and input line where the menus do not make them.
-    static void makeconsole() {
-        if (consoletext && coninput) return;
-        auto con = Tgui_win::Create("Console", 0, 0, 500, 300);
-        consoletext = Tgui_tb::Create(con.get(), 5, 25, 490, 240);
-        coninput = Tgui_in::Create(con.get(), 5, 270, 490, 20);
-    }
     // A file below the program folder (or "../outside/..."), with the folders on the way.
     std::string put(const std::string& rel, const std::string& bytes) const {
         return temp.put("prog/" + rel, bytes);
@@ -522,14 +516,16 @@ TEST_F(MenuServerListButtons, TextEntriesActOnlyOnTheirKind) {
     }
 }
 
-// 222 empties the console's box, whatever the menu was opened on.
+// 222 empties the console's lines and its box, whatever the menu was opened on.
 TEST_F(MenuServerListButtons, ClearConsoleEmptiesTheConsoleBox) {
-    ASSERT_TRUE(consoletext);
-    consoletext->addline("a line");
+    ASSERT_TRUE(conbox);
+    conmsg("a line");
+    conbox->addline("a line");
     guilastfocus = button;
     serverlistbuttons(langtexts[222]);
-    EXPECT_TRUE(consoletext->lines.empty());
-    EXPECT_EQ(consoletext->vscr->maxscr, 0);
+    EXPECT_TRUE(conlines.empty());
+    EXPECT_TRUE(conbox->lines.empty());
+    EXPECT_EQ(conbox->vscr->maxscr, 0);
 }
 
 // The server information: the address always, the browser's details when it

@@ -2,14 +2,26 @@
 // title, place and size, the widgets other code addresses, and a second
 // build (a language change) replacing the first without leaving its windows
 // behind.
+#include "base/color.h"
+#include "base/state.h"
 #include "base/tables.h"
+#include "core/binds.h"
+#include "core/command.h"
+#include "core/conlog.h"
+#include "core/console.h"
+#include "core/keys.h"
 #include "core/lang.h"
+#include "core/media.h"
+#include "core/settings.h"
+#include "gui/consolewindow.h"
 #include "gui/menuwindows.h"
+#include "gui/textmeasure.h"
 #include "gui/optionswindow.h"
 #include "gui/serveroptionswindow.h"
 #include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "support/guidriver.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +285,161 @@ TEST_F(MenuWindows, AnOpenWindowOpensAgainAsItsNewBuildWhereItWas) {
     EXPECT_EQ(serverlistwin->visible, 0);
     EXPECT_EQ(guifocus, nullptr);
     EXPECT_EQ(place(oldirc), -1);
+}
+
+TEST_F(MenuWindows, TheConsoleWindowHasItsBoxAndInputLine) {
+    consolewindow();
+    ASSERT_TRUE(conwin);
+    EXPECT_EQ(conwin->title, "E1");
+    EXPECT_EQ(conwin->x, 200.f);
+    EXPECT_EQ(conwin->y, 10.f);
+    EXPECT_EQ(conwin->w, 550);
+    EXPECT_EQ(conwin->h, 450);
+    EXPECT_EQ(conwin->visible, 0);
+    ASSERT_TRUE(conbox);
+    EXPECT_TRUE(within(*conbox, conwin));
+    EXPECT_EQ(conbox->x, 16.f);
+    EXPECT_EQ(conbox->y, 25.f);
+    EXPECT_EQ(conbox->w, 518);
+    EXPECT_EQ(conbox->h, 384);
+    EXPECT_EQ(conbox->border, 1);
+    EXPECT_EQ(conbox->small, 1);
+    ASSERT_TRUE(coninput);
+    EXPECT_TRUE(within(*coninput, conwin));
+    EXPECT_EQ(coninput->x, 16.f);
+    EXPECT_EQ(coninput->y, 414.f);
+    EXPECT_EQ(coninput->w, 518);
+    EXPECT_EQ(coninput->h, 20);
+}
+
+// What the box must show: every console line wrapped to its width.
+std::deque<std::string> wrapped(const std::deque<std::string>& store) {
+    Tcharwidths widths(fontsmall);
+    std::deque<std::string> rows;
+    for (const auto& line : store)
+        for (auto& piece : wrapline(line, 518 - 24, widths)) rows.push_back(piece);
+    return rows;
+}
+
+TEST_F(MenuWindows, TheConsoleBoxShowsTheConsolesOneLineStore) {
+    consolewindow();
+    parsecmd("console");
+    conmsg("first");
+    conmsg(colorprefix(0, 255, 0) + "second\nthird");
+    conmsg(std::string(40, 'w') + " " + std::string(200, 'x')); // wraps
+    frame();
+    ASSERT_EQ(conbox->lines, wrapped(conlines));
+    EXPECT_GT(conbox->lines.size(), conlines.size());
+    // The store keeps its newest 500 lines; the box follows it.
+    for (int i = 0; i < conmaxlines; ++i) conmsg("line " + std::to_string(i));
+    frame();
+    EXPECT_EQ(conlines.front(), "line 0");
+    EXPECT_EQ(conbox->lines, wrapped(conlines));
+    // The newest line is in view.
+    const auto& bar = *conbox->vscr;
+    const int first = firstrow(bar.scr, bar.maxscr, bar.scrv, int64_t(conbox->lines.size()));
+    EXPECT_GT(first, 0);
+    EXPECT_LE(int(conbox->lines.size()) - first, bar.scrv);
+    conmsg("more");
+    frame();
+    EXPECT_EQ(conbox->lines.front(), "line 1");
+    EXPECT_EQ(conbox->lines.back(), "more");
+    // Emptied on either side, both are empty.
+    conlines.clear();
+    frame();
+    EXPECT_TRUE(conbox->lines.empty());
+    conmsg("again");
+    frame();
+    conbox->clear();
+    frame();
+    EXPECT_TRUE(conlines.empty());
+    EXPECT_TRUE(conbox->lines.empty());
+    conmsg("after");
+    frame();
+    EXPECT_EQ(conbox->lines, std::deque<std::string>{"after"});
+}
+
+struct Consolecase {
+    const char* name;
+    int state;
+};
+
+TEST_F(MenuWindows, TheConsoleCommandOpensTheConsoleAtTheTopLeftOrClosesIt) {
+    for (const Consolecase& c : {Consolecase{"menu", gs_menu}, Consolecase{"game", gs_game}}) {
+        SCOPED_TRACE(c.name);
+        resetprocess();
+        consolewindow();
+        gamestate = c.state;
+        const int menus = menuopen;
+        parsecmd("console");
+        EXPECT_EQ(conwin->visible, 1);
+        EXPECT_EQ(conwin->x, 5.f);
+        EXPECT_EQ(conwin->y, 5.f);
+        EXPECT_EQ(frontwindow(), conwin.get());
+        EXPECT_EQ(guifocus, coninput);
+        EXPECT_EQ(menuopen, menus + 1);
+        parsecmd("console");
+        EXPECT_EQ(conwin->visible, 0);
+        EXPECT_EQ(guifocus, nullptr);
+    }
+}
+
+TEST_F(MenuWindows, CloseClosesEveryWindow) {
+    buildmenus();
+    consolewindow();
+    helpwin->open(0, 1);
+    joinwin->open(1, 1);
+    parsecmd("console");
+    parsecmd("close");
+    for (const auto& w : guiwindows) EXPECT_EQ(w->visible, 0) << w->title;
+    EXPECT_EQ(guimodal, nullptr);
+}
+
+TEST_F(MenuWindows, TheConsoleKeyOpensTheConsoleInTheMenuAndInAGame) {
+    consolewindow();
+    // The menu: the key itself.
+    tap(SDL_SCANCODE_GRAVE);
+    frame();
+    menuconsolekey();
+    EXPECT_EQ(conwin->visible, 1);
+    frame();
+    menuconsolekey();
+    EXPECT_EQ(conwin->visible, 1); // one press, one toggle
+    tap(SDL_SCANCODE_GRAVE);
+    frame();
+    menuconsolekey();
+    EXPECT_EQ(conwin->visible, 0);
+    // A game: the key's bind, as controls.cfg binds it.
+    initkeynames();
+    gamestate = gs_game;
+    parsecmd("bind conkey console");
+    tap(SDL_SCANCODE_GRAVE);
+    frame();
+    Tbind::check(0);
+    EXPECT_EQ(conwin->visible, 1);
+}
+
+TEST_F(MenuWindows, ALanguageChangeRebuildsTheMenusAndTheOpenConsoleOnce) {
+    testing::TempDir temp;
+    temp.put("language/Other.txt", "0001 Konsole\r\n0018 Hilfe\r\n");
+    sysfolder = temp.path();
+    buildmenus();
+    consolewindow();
+    parsecmd("console");
+    const size_t count = guiwindows.size();
+    const auto oldconsole = conwin;
+    parsecmd("language Other");
+    EXPECT_EQ(language, "Other");
+    EXPECT_EQ(guiwindows.size(), count);
+    EXPECT_EQ(place(oldconsole), -1);
+    EXPECT_NE(conwin, oldconsole);
+    EXPECT_EQ(conwin->title, "Konsole");
+    EXPECT_EQ(conwin->visible, 1);
+    EXPECT_EQ(conwin->x, 5.f);
+    EXPECT_EQ(helpwin->title, "Hilfe");
+    EXPECT_EQ(helpwin->visible, 0);
+    frame();
+    EXPECT_EQ(frontwindow(), conwin.get());
 }
 
 } // namespace

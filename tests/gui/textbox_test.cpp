@@ -190,13 +190,13 @@ TEST_F(GuiTextBox, ConsoleBoxOffersToEmptyIt) {
     langtexts[221] = "Copy all";
     langtexts[222] = "Clear";
     auto box = makebox(400, 200);
-    consoletext = box;
+    conbox = box;
     click(box->screenx() + 50, box->screeny() + 50, 2);
     auto cm = Tgui_cm::getcm();
     ASSERT_TRUE(cm);
     EXPECT_EQ(cm->button, (Lines{"Clear", "", "Copy line", "Copy all"}));
     clearpopups();
-    consoletext = nullptr;
+    conbox = nullptr;
     click(box->screenx() + 50, box->screeny() + 50, 2);
     cm = Tgui_cm::getcm();
     ASSERT_TRUE(cm);
