@@ -56,6 +56,7 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "hud/hudmsg.h"
 #include "hud/hudtext.h"
 #include "net/ban.h"
 #include "net/floodguard.h"
@@ -169,6 +170,7 @@ void resetprocess() {
     resetgamemenu();
     resethudstate();
     resethudtexts();
+    resethudmsg();
     resetwindows();
     resetgui();
     resetmsgbox();

@@ -29,13 +29,32 @@ int loadlanguage(const std::string& name) {
 
 std::string langline(int index, const std::vector<std::string>& params) {
     if (index < 0 || index > 999) return {};
-    std::string text = langtexts[static_cast<size_t>(index)];
-    for (size_t i = 0; i < params.size(); ++i) {
-        // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
-        const std::string number = itos(static_cast<int64_t>(i) + 1);
-        text = replace(text, "$" + number, params[i]);
+    const std::string& text = langtexts[static_cast<size_t>(index)];
+    if (params.empty()) return text;
+    // One pass over the text: a parameter that holds "$2" (a player's name)
+    // shows as it is instead of being substituted again.
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t digits = 0;
+        while (text[i] == '$' && i + 1 + digits < text.size() && text[i + 1 + digits] >= '0' &&
+               text[i + 1 + digits] <= '9')
+            ++digits;
+        // The longest number that names a parameter: "$12" with one parameter is "$1" and "2".
+        size_t used = 0, param = 0;
+        for (size_t n = 1; n <= digits && n <= 9; ++n) {
+            const size_t v =
+                static_cast<size_t>(toint(mid(text, static_cast<int>(i) + 2, static_cast<int>(n))));
+            if (v >= 1 && v <= params.size()) used = n, param = v;
+        }
+        if (used == 0) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        out.append(params[param - 1]);
+        i += 1 + used;
     }
-    return text;
+    return out;
 }
 
 std::vector<std::string> langtext(int index, const std::vector<std::string>& params) {

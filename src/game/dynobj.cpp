@@ -23,6 +23,7 @@
 #include "game/player.h"
 #include "game/tween.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"

@@ -25,6 +25,7 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/sendto.h"
 #include "platform/gfx.h"

@@ -28,6 +28,7 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"

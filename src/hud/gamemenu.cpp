@@ -39,35 +39,6 @@ void Tbriefingtext::loadfile(const std::string& path, int clearfirst) {
     while (!r.eof()) lines.push_back(r.readline());
 }
 
-// Stand-in: empties the HUD's five message queues: centre, action, kill feed,
-// chat and money (src/hud).
-void Thud_msg::freeall() {}
-// Stand-in: queues the text in the centre queue, replacing the one shown
-// when asked (src/hud). This one notes the call.
-void Thud_msg::add_center(const std::string& text, int r, int g, int b, int time, int reuse) {
-    notestandin("add_center", text, r, g, b, time, reuse);
-}
-// Stand-in: queues the line in the action queue, dropping the oldest past
-// five, and prints it to the console (src/hud). This one notes the call.
-void Thud_msg::add_action(const std::string& text, int r, int g, int b, int time) {
-    notestandin("add_action", text, r, g, b, time);
-}
-// Stand-in: adds the line to the chat queue (src/hud). This one notes the call.
-void Thud_msg::add_chat(int id, const std::string& text, int r, int g, int b, int time) {
-    notestandin("add_chat", id, text, r, g, b, time);
-}
-// Stand-in: queues the change in the money queue, shown beside the money
-// (src/hud). This one notes the call.
-void Thud_msg::add_money(int amount, int time) {
-    notestandin("add_money", amount, time);
-}
-
-// Stand-in: adds the entry to the kill feed, drawn with the weapon's icon
-// (src/hud). This one notes the call.
-void Thud_msg::add_kill(int killer, int weapon, int victim, int icon, const std::string& text) {
-    notestandin("add_kill", killer, weapon, victim, icon, text);
-}
-
 // Stand-in: hides the server information window and empties its box
 // (src/gui). This one notes the call.
 void serverinfoclose() {

@@ -56,22 +56,4 @@ void serverinfoline(const std::string& line);
 // while that window is open.
 void rconwindowline(const std::string& line);
 
-struct Thud_msg {
-    // Empties the HUD's message queues.
-    static void freeall();
-    // Queues a centre-screen text in colour (r, g, b) for `time` ms (-1 the
-    // default time); `reuse` 1 lets it take the place of the text shown.
-    static void add_center(const std::string& text, int r, int g, int b, int time, int reuse);
-    // Queues an action line in colour (r, g, b) and prints it to the console.
-    static void add_action(const std::string& text, int r, int g, int b, int time);
-    // Adds a chat line of player `id` (0 the server) in colour (r, g, b) for `time` ms.
-    static void add_chat(int id, const std::string& text, int r, int g, int b, int time);
-    // Shows a change of the local player's money for `time` (callers pass
-    // 100): green for a gain, red for a loss.
-    static void add_money(int amount, int time);
-    // Adds a kill-feed entry: `killer` killed `victim` with `weapon` (an item
-    // type or a death code); `icon` -1 and `text` empty for a plain entry.
-    static void add_kill(int killer, int weapon, int victim, int icon, const std::string& text);
-};
-
 } // namespace fw

@@ -1,11 +1,18 @@
 // The HUD of the game frame, the chat input line and the spectator's view.
 #pragma once
 
+#include <string>
+
 namespace fw {
 
 // Draws the HUD of one game frame; afterwards the held-action flags of the
 // frame are cleared, so that a released key lets go.
 void drawhud();
+// Draws a number right-aligned in `cells` places of the HUD's digit images
+// from x, in colour (r, g, b) with light blending; `zeros` 1 fills the
+// leading places with 0. The drawing state stays as set.
+void drawhudtext(int x, int y, const std::string& text, int cells, int r, int g, int b, int zeros,
+                 float alpha);
 // Handles the chat input line while it is open.
 void chatinput();
 
@@ -16,6 +23,9 @@ extern int specview;
 extern int specid;
 // 1: a following spectator sees the fog of war of the followed player.
 extern int specfow;
+// 1 while a spectator shows the map's minimap at the top left; the kill feed
+// starts below it.
+extern int specminimap;
 
 // The automatic camera of a spectator who has not chosen a team: it jumps
 // between the two teams' spawn areas every few seconds.

@@ -23,6 +23,7 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "hud/hudmsg.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"

@@ -36,6 +36,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/ban.h"
 #include "net/connect.h"
 #include "net/floodguard.h"

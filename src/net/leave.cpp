@@ -21,6 +21,7 @@
 #include "game/projectiles.h"
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/connect.h"
 #include "net/netstate.h"
 #include "net/packet.h"

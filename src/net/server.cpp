@@ -40,6 +40,7 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "hud/hudmsg.h"
 #include "net/ban.h"
 #include "net/connect.h"
 #include "net/netloop.h"

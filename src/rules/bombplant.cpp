@@ -20,6 +20,7 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"

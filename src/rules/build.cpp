@@ -35,6 +35,7 @@
 #include "game/sound.h"
 #include "game/wirevalue.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"

@@ -31,6 +31,7 @@
 #include "game/remotelist.h"
 #include "game/sound.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/sendto.h"
 #include "net/stats.h"
@@ -262,7 +263,7 @@ void showplayerline(int sender, int kind, const std::string& text) {
     resettimer(p->net_lastmsg, 0);
     if (sayline(kind)) {
         if (left(text, 1) == "/") return;
-        Thud_msg::add_chat(sender, text, yellow[0], yellow[1], yellow[2], -1);
+        Thud_msg::add_chat(sender, std::string(": ").append(text), yellow[0], yellow[1], yellow[2], -1);
         std::string line = p->name;
         // Appended piece by piece: GCC 12's optimiser warns falsely about
         // " " + text.
@@ -274,7 +275,8 @@ void showplayerline(int sender, int kind, const std::string& text) {
     }
     const int n = radionumber(text);
     if (n < 0) return;
-    Thud_msg::add_chat(sender, langline(radiotexts[n]), yellow[0], yellow[1], yellow[2], -1);
+    Thud_msg::add_chat(sender, std::string(": ").append(langline(radiotexts[n])), yellow[0], yellow[1],
+                       yellow[2], -1);
     playsound(gamemodeindex() == 4 && p->team == 1 ? snd_zmradio : snd_radio[n], 1.0f);
     bubble(*p, 8.0f);
     if (hosting == 1) botradio(sender, n);

@@ -15,6 +15,7 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/stats.h"

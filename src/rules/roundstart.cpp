@@ -37,6 +37,7 @@
 #include "game/player.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"

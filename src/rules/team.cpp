@@ -24,6 +24,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"

@@ -15,6 +15,7 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/ban.h"
 #include "net/leave.h"
 #include "net/packet.h"

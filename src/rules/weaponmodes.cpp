@@ -32,6 +32,7 @@
 #include "game/sound.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
+#include "hud/hudmsg.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/bomb.h"

@@ -12,6 +12,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/transfer.h"
 #include "rules/buy.h"
 #include "rules/round.h"

@@ -13,6 +13,7 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "hud/gamemenu.h"
+#include "hud/hudmsg.h"
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -16,6 +16,7 @@
 #include "platform/sys.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "world/entities.h"
@@ -59,6 +60,7 @@ class DoDamage : public ::testing::Test {
         testing::startscripts();
         for (const char* hook : {"objectdamage", "objectkill", "objectupgrade"}) testing::watchhook(hook);
         standincalls.clear();
+        testing::clearhudqueues();
     }
     Tpl& player(int id, int team, float x = 0, float y = 0, float rot = 0, int typ = 0) {
         Tpl& p = testing::armedplayer(id, team, x, y, rot, typ, held);
@@ -72,11 +74,7 @@ class DoDamage : public ::testing::Test {
         o->health = dothealth[size_t(typ)];
         return *o;
     }
-    static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
-        return out;
-    }
+    static lines calls() { return testing::notesandqueues(); }
     static std::string health37(int id, int value) {
         return "sendtojoined 25 " + hex2(id & 255) + " " + hex2(id >> 8) + " " + hex2(value) + " 0";
     }
@@ -196,6 +194,7 @@ TEST_F(DoDamage, DestructionPaysAndTellsOnce) {
     Tdo::get(6)->damage(1000, 1);
     EXPECT_EQ(Tdo::get(6)->health, 500);
     standincalls.clear();
+    testing::clearhudqueues();
     Tpl::get(1)->money = 1000;
     Tdo::kill(6, 1);
     EXPECT_EQ(calls(), (lines{"hook objectkill 6 1", remove35(6)}));
@@ -246,6 +245,7 @@ TEST_F(DoDamage, UpgradesChain) {
                 EXPECT_EQ(o.upgrade, i);
             }
             standincalls.clear();
+            testing::clearhudqueues();
             EXPECT_EQ(o.doupgrade(1), 1);
             EXPECT_EQ(o.typ, next);
             EXPECT_EQ(o.upgrade, 0);
@@ -383,6 +383,7 @@ TEST_F(DoDamage, ShotsHitBuildingsAndNpcs) {
     Tdo& wall = object(3, 6, 9, 2, 2); // x 192..223: a wall tile now
     ASSERT_EQ(maptile.get(6, 9), mode_wall);
     standincalls.clear();
+    testing::clearhudqueues();
     Tpl::get(1)->shoot(0, 0, -1, -1, 0);
     EXPECT_EQ(npc.health, 75);
     EXPECT_EQ(wall.health, 475);
@@ -400,6 +401,7 @@ TEST_F(DoDamage, WrenchRepairsAndUpgradesForMoney) {
     Tdo& w = object(3, 3, 9, 1, 1); // x 96: 16 pixels ahead
     w.health = 400;
     standincalls.clear();
+    testing::clearhudqueues();
     p.shoot(1, 0, -1, wrench, 0);
     EXPECT_EQ(w.health, 415);
     EXPECT_EQ(calls(), (lines{"hook objectdamage 1 -15 1", health37(1, 83)}));

@@ -18,6 +18,7 @@
 #include "rules/round.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "world/entities.h"
@@ -64,6 +65,7 @@ class Hostages : public ::testing::Test {
         testing::floormap(19, 19, 5);
         testing::plainshots();
         standincalls.clear();
+        testing::clearhudqueues();
     }
     // A living player of the team at the centre of tile (tx, ty).
     Tpl& player(int id, int team, int tx, int ty, int money = 0) {
@@ -88,6 +90,7 @@ class Hostages : public ::testing::Test {
     static lines calls() {
         lines out(standincalls.begin(), standincalls.end());
         standincalls.clear();
+        testing::clearhudqueues();
         return out;
     }
     static lines calls(const std::string& name) {
@@ -201,6 +204,7 @@ TEST_F(Hostages, AHostageFollowsAlongThePathAndStopsNearItsLeader) {
     Thostage& h = hostage(2, 2);
     Thostage::use(1, h.id, 1);
     standincalls.clear();
+    testing::clearhudqueues();
     Thostage::draw();
     EXPECT_EQ(h.tx, 3); // the next tile on the way
     EXPECT_EQ(h.ty, 2);
@@ -286,9 +290,11 @@ TEST_F(Hostages, DamageCostsTheAttackerAndZeroHealthIsAKill) {
         EXPECT_EQ(calls("sendtoplayer"), c.sent);
         EXPECT_EQ(Thostage::get(1) == nullptr, c.killed);
         EXPECT_EQ(attacker.hostagekills, c.killed ? 1 : 0);
-        EXPECT_EQ(calls("add_chat"), c.killed ? lines{"add_chat 1 " + langline(616) + " 255 220 0 -1"} : lines{});
+        EXPECT_EQ(testing::hudchats(),
+                  c.killed ? lines{attacker.name + ": " + langline(616) + " 255 220 0 10000"} : lines{});
         EXPECT_EQ(Thostage::livingcount(), c.killed ? 0 : 1);
         standincalls.clear();
+        testing::clearhudqueues();
     }
     // Without an attacker nothing is paid and nothing breaks.
     fresh();
@@ -312,8 +318,11 @@ TEST_F(Hostages, TheThirdKillKicksARemotePlayerButNeverTheHostsOwn) {
     EXPECT_NE(Tpl::get(1), nullptr);
     EXPECT_EQ(Tpl::get(2), nullptr);
     // Everybody sees why he went.
-    EXPECT_EQ(calls("add_action"), lines{"add_action " + langline(658, {"Remote"}) + " 255 220 0 -1"});
-    EXPECT_EQ(calls("add_chat 0"), lines{testing::chatnote("Remote has been kicked for killing 3 hostages")});
+    EXPECT_EQ(testing::hudactions(), lines{langline(658, {"Remote"}) + " 255 220 0 8000"});
+    lines serverlines; // the players' own lines hold "name: "
+    for (const std::string& l : testing::hudqueues("chat"))
+        if (l.find(": ") == std::string::npos) serverlines.push_back(l);
+    EXPECT_EQ(serverlines, lines{testing::chatnote("Remote has been kicked for killing 3 hostages")});
 }
 
 TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
@@ -332,19 +341,21 @@ TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
     testing::startscripts();
     testing::watchhook("hostagerescue");
     standincalls.clear();
+    testing::clearhudqueues();
     for (int frame = 0; frame < 200 && h.health > 0; ++frame) Thostage::draw();
     EXPECT_EQ(h.health, 0);
     EXPECT_EQ(h.tilex, 6);
     EXPECT_EQ(calls("hook hostagerescue"), lines{"hook hostagerescue 1 6 2"});
     EXPECT_EQ(calls("sendtoplayer").back(), "sendtoplayer 1 1D 01 02 00 00 01 00 1");
     // The map's one hostage rescued: the round is won.
-    EXPECT_EQ(calls("add_center"), lines{testing::centrenote(langline(588))});
+    EXPECT_EQ(testing::hudqueues(), lines{testing::centrenote(langline(588))});
     EXPECT_EQ(roundendmode, 31);
     EXPECT_EQ(leader.money, 16000);
     EXPECT_EQ(mate.money_add, 100 + 150);
     EXPECT_EQ(enemy.money_add, 0);
     // Rescued: not drawn, walked, counted or usable; the list keeps it.
     standincalls.clear();
+    testing::clearhudqueues();
     walkuntilstill(30);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(Thostage::livingcount(), 0);
@@ -426,6 +437,7 @@ TEST_F(Hostages, ShotsPassThroughHostagesAndHurtThemOnlyWhenVulnerable) {
         Thostage& h = hostage(0, 0);
         h.x = 120, h.y = 300;
         standincalls.clear();
+        testing::clearhudqueues();
         s.shoot(0, 0, -1, -1, 0);
         EXPECT_EQ(h.temp, 1);
         EXPECT_EQ(h.health, vulnerable ? 75 : 100);
@@ -458,6 +470,7 @@ TEST_F(Hostages, AKickForAHostageKillInTheMiddleOfAShotEndsIt) {
     second.x = 160, second.y = 300;
     const int firstid = first.id;
     standincalls.clear();
+    testing::clearhudqueues();
     playerlist.each([](Tpl& p) {
         if (p.id == 1) p.shoot(0, 0, -1, -1, 0);
     });
@@ -466,7 +479,7 @@ TEST_F(Hostages, AKickForAHostageKillInTheMiddleOfAShotEndsIt) {
     EXPECT_NE(Thostage::get(second.id), nullptr);
     EXPECT_EQ(second.health, 100);
     EXPECT_TRUE(calls("hit").empty());
-    EXPECT_EQ(calls("add_action"), lines{"add_action " + langline(658, {""}) + " 255 220 0 -1"});
+    EXPECT_EQ(testing::hudactions(), lines{langline(658, {""}) + " 255 220 0 8000"});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // The neighbours these call (the HUD, item spawning, the network) are still
 // stand-ins that note their calls in `standincalls`; the cases compare those.
 #include "game/items.h"
+#include "support/hudqueues.h"
 #include "support/runfolderscene.h"
 #include "support/sendwatch.h"
 
@@ -75,11 +76,7 @@ class Items : public ::testing::Test {
         return playerlist.add(p);
     }
     // The notes of the stand-ins since the last call.
-    static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
-        return out;
-    }
+    static lines calls() { return testing::notesandqueues(); }
     static std::vector<int> mapids() {
         std::vector<int> ids;
         itemlist.each([&](Titem& it) {
@@ -128,7 +125,7 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
          [](Tpl& p) { localplayer = &p; },
          66,
          [](const Tpl& p) { EXPECT_EQ(p.money, 100); },
-         {"add_money 100 100"}},
+         {"money 100 0 255 0"}},
         {"a Bandage stops at the maximum",
          [](Tpl& p) { p.health = 95; },
          65,
@@ -180,7 +177,7 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
          [](Tpl& p) { p.team = 3; },
          70,
          [](const Tpl& p) { EXPECT_EQ(p.flag, 1); },
-         {"add_center P1 has the Red Flag 255 25 0 -1 0"}},
+         {"centre P1 has the Red Flag 255 25 0 5000"}},
         {"the other side takes the Blue Flag, and the local player is told where "
          "to",
          [](Tpl& p) {
@@ -190,7 +187,7 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
          },
          71,
          [](const Tpl& p) { EXPECT_EQ(p.flag, 1); },
-         {"add_center P1 has the Blue Flag 50 150 255 -1 0", "add_center Bring it home 0 255 0 -1 0"}},
+         {"centre P1 has the Blue Flag 50 150 255 5000", "centre Bring it home 0 255 0 5000"}},
         {"a spectator neither takes nor returns",
          [](Tpl& p) { p.team = 0; },
          70,
@@ -224,9 +221,10 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
         Tpl& p = player(1, 2);
         c.before(p);
         standincalls.clear();
+        testing::clearhudqueues();
         EXPECT_EQ(Titem::give(1, c.typ, -1, -1), nullptr);
         c.check(p);
-        EXPECT_EQ(calls(), c.notes);
+        EXPECT_EQ(calls(), testing::shownlast(c.notes));
         EXPECT_EQ(Titem::countatplayer(1, -1), 0);
     }
 }
@@ -246,11 +244,12 @@ TEST_F(Items, ReturningAFlagPaysAndRunsItsTakenBase) {
         e.state = b[1];
     }
     standincalls.clear();
+    testing::clearhudqueues();
     Titem::give(1, 70, -1, -1);
     EXPECT_EQ(p.money, 16000);
     EXPECT_EQ(p.flag, 0);
-    EXPECT_EQ(calls(), (lines{"add_money 1000 100", "add_center Red Flag returned 255 25 0 -1 0",
-                              "sendtojoined 1F 05 00 01 00 00 1"}));
+    EXPECT_EQ(calls(), testing::shownlast({"money 1000 0 255 0", "centre Red Flag returned 255 25 0 5000",
+                                           "sendtojoined 1F 05 00 01 00 00 1"}));
     EXPECT_EQ(Te::get(3, 1)->state, 0);
     EXPECT_EQ(Te::get(4, 1)->state, 1);
     EXPECT_EQ(Te::get(5, 1)->state, 0);
@@ -410,6 +409,7 @@ TEST_F(Items, IdZeroNeverReachesACarriedItem) {
     p.weapon = Titem::give(1, 30, -1, -1);
     Titem::add(-1, 32, 1, 1);
     standincalls.clear();
+    testing::clearhudqueues();
     EXPECT_EQ(Titem::get(0), nullptr);
     EXPECT_EQ(Titem::free(0), 0);
     Titem::freedropped(0);
@@ -480,6 +480,7 @@ TEST_F(Items, DroppedItemsFadeByModeAndSecond) {
         it->dropped = c.dropped;
         it->rot = 90;
         standincalls.clear();
+        testing::clearhudqueues();
         // Frames without a passing second count nothing.
         Titem::draw();
         int faded = 0;
@@ -506,6 +507,7 @@ TEST_F(Items, FadeoutLeavesTheFadingPictureAndOnlyTheHostTellsTheClients) {
         Titem* it = Titem::add(300, 47, 6, 7);
         it->rot = 45;
         standincalls.clear();
+        testing::clearhudqueues();
         Titem::fadeout(300);
         EXPECT_EQ(Titem::get(300), nullptr);
         EXPECT_EQ(calls(), host == 1 ? lines{"sendtojoined 28 2C 01 1"} : lines{});

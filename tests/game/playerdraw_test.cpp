@@ -18,8 +18,9 @@
 #include "platform/sys.h"
 #include "rules/messages.h"
 #include "rules/round.h"
-#include "world/fog.h"
 #include "support/chatnotes.h"
+#include "support/hudqueues.h"
+#include "world/fog.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ class PlayerFrame : public ::testing::Test {
         for (const std::string& c : standincalls)
             if (c.rfind(prefix, 0) == 0) out.push_back(c);
         standincalls.clear();
+        testing::clearhudqueues();
         return out;
     }
     Titem gun{.id = 1, .typ = 30, .player = 1, .ammo = 90, .ammoin = 30};
@@ -146,10 +148,15 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
     };
     const Case cases[] = {
         // kicked: everybody is told, and the round ends without players
-        {0, {"add_action " + langline(666, {"Idler"}) + " 255 220 0 -1", testing::announcementnote(3)}, 100},
-        {1, {"add_kill 0 0 2 -1 ", testing::centrenote(langline(578)), "add_action  255 220 0 -1"}, 0}, // dead among the spectators
+        {0, {"action " + langline(666, {"Idler"}) + " 255 220 0 8000", testing::announcementnote(3)}, 100},
+        {1,
+         {"kill Idler|" + langline(738) + "| 0", testing::centrenote(langline(578)),
+          "action  255 220 0 8000"},
+         0}, // dead among the spectators
         {2, {}, 90},
-        {3, {"add_kill 0 0 2 -1 ", testing::centrenote(langline(578))}, 0}, // the only side's death: a draw
+        {3,
+         {"kill Idler|" + langline(738) + "| 0", testing::centrenote(langline(578))},
+         0}, // the only side's death: a draw
         {4, {}, 100},
     };
     for (const Case& c : cases) {
@@ -168,13 +175,15 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         p.net_idletimer = 9;
         frame(1);
         EXPECT_EQ(p.net_idletimer, 10);
-        EXPECT_TRUE(calls("add_chat").empty()); // not yet beyond the idle time
+        EXPECT_TRUE(testing::hudchats().empty()); // not yet beyond the idle time
         frame(1);
         EXPECT_EQ(p.net_idletimer, 0);
-        const std::vector<std::string> all(standincalls.begin(), standincalls.end());
-        ASSERT_FALSE(all.empty());
-        EXPECT_EQ(all[0].rfind("add_chat 0 ", 0), 0u) << all[0]; // from the server, to everybody
-        EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()), c.calls);
+        // The server's line to everybody (no name), then what the action asks.
+        const std::vector<std::string> chats = testing::hudchats();
+        ASSERT_EQ(chats.size(), 1u);
+        EXPECT_EQ(chats[0].rfind(langline(801 + c.action, {"Idler"}) + " ", 0), 0u) << chats[0];
+        hudchatlist.freeall();
+        EXPECT_EQ(testing::notesandqueues(), testing::shownlast(c.calls));
         EXPECT_EQ(p.health, c.health);
         EXPECT_EQ(Tpl::get(2) == nullptr, c.action == 0);
         // The slap and the kill reach the player as the damage and kill
@@ -188,6 +197,7 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
             EXPECT_EQ(got, told + std::string("\x13\x02\x00\x00\x64\x00\x64\x00", 8) + message240(0, 20, "3"));
         }
         standincalls.clear();
+        testing::clearhudqueues();
     }
 }
 
@@ -208,12 +218,13 @@ TEST_F(PlayerFrame, IdleTimeCountsButBringsNoActionForTheLocalPlayerBotsOrWithTh
     frame(1);
     EXPECT_EQ(local.net_idletimer, 0);
     EXPECT_EQ(bot.net_idletimer, 0);
-    EXPECT_EQ(calls("add_chat 0").size(), 1u); // player 3 only
+    EXPECT_EQ(testing::hudchats().size(), 1u); // player 3 only
+    testing::clearhudqueues();
     mp_idlekick[1] = 0;
     off.net_idletimer = 20;
     frame(1);
     EXPECT_EQ(off.net_idletimer, 21);
-    EXPECT_TRUE(calls("add_chat").empty());
+    EXPECT_TRUE(testing::hudchats().empty());
 }
 
 TEST_F(PlayerFrame, AKickFromTheIdleActionLeavesTheWalkSafe) {
@@ -230,7 +241,7 @@ TEST_F(PlayerFrame, AKickFromTheIdleActionLeavesTheWalkSafe) {
     // The kill frees both players while the first is being handled.
     playerlist.free(&b);
     frame(1, 1);
-    EXPECT_EQ(calls("add_kill"), std::vector<std::string>{"add_kill 0 0 1 -1 "});
+    EXPECT_EQ(testing::hudkills(), std::vector<std::string>{"|" + langline(738) + "| 0"});
     EXPECT_EQ(a.health, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "game/projectiles.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/runfolderscene.h"
 #include "support/screencompare.h"
 #include "support/sendwatch.h"
@@ -80,11 +81,7 @@ class Projectiles : public ::testing::Test {
     }
     ~Projectiles() override { resetprocess(); }
 
-    static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
-        return out;
-    }
+    static lines calls() { return testing::notesandqueues(); }
     // The notes of one stand-in only.
     static lines calls(const std::string& name) {
         lines out;
@@ -697,7 +694,8 @@ TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
              player(6, 2, 300, 310);
          },
          [] { groundframes(3, 1, 1); }},
-        {"a hostage's kill that kicks its attacker", "add_action",
+        // The server's line that announces the kick goes out first.
+        {"a hostage's kill that kicks its attacker", "sendtojoined F0",
          [] {
              mp_hostagepenalty = {1, 1};
              hostage(1, 300, 300).health = 1;

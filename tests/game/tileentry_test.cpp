@@ -2,11 +2,6 @@
 // through what it asked of the hooks, hits, kills, chat, positions and
 // objects, and what it changed in the round and the entities.
 #include "app/reset.h"
-#include "support/chatnotes.h"
-#include "support/explosionwatch.h"
-#include "support/hookscript.h"
-#include "support/objectfixture.h"
-#include "support/sendwatch.h"
 #include "base/color.h"
 #include "base/standins.h"
 #include "base/state.h"
@@ -23,6 +18,12 @@
 #include "platform/sys.h"
 #include "rules/round.h"
 #include "script/lua.h"
+#include "support/chatnotes.h"
+#include "support/explosionwatch.h"
+#include "support/hookscript.h"
+#include "support/hudqueues.h"
+#include "support/objectfixture.h"
+#include "support/sendwatch.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -55,6 +56,7 @@ class TileEntry : public ::testing::Test {
         initentitytypes();
         initdotypes();
         standincalls.clear();
+        testing::clearhudqueues();
     }
     // A living player of the team at the centre of tile (tx, ty), not yet
     // on any tile.
@@ -84,17 +86,15 @@ class TileEntry : public ::testing::Test {
         o->health = 100;
         return dolist.add(o);
     }
-    static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
-        return out;
-    }
+    static lines calls() { return testing::notesandqueues(); }
 };
 
 const std::string entered = "hook movetile 1 3 3";
 // The only player's death leaves his side empty: the round ends as a draw.
 const std::string drawn = testing::centrenote(langline(578));
 const std::string drawnsent = testing::serverlinenote(20, "3");
+// The kill feed's entry of player 1 dying by the map, without a cause.
+const std::string died = "kill |" + langline(738) + "| 0";
 
 struct entrycase {
     const char* name;
@@ -121,18 +121,19 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              Tpl::get(1)->bot = 1;
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
-         {entered, "add_kill 0 241 1 -1 ", "sendtojoined 13 01 00 F1 70 00 70 00 1", drawn, drawnsent},
+         {entered, died, "sendtojoined 13 01 00 F1 70 00 70 00 1", drawn, drawnsent},
          [] {}},
         {"the abyss has its own weapon code",
          [] { maptile.set(3, 3, mode_deadly_abyss); },
-         {entered, "add_kill 0 243 1 -1 ", "sendtojoined 13 01 00 F3 70 00 70 00 1", drawn, drawnsent},
+         {entered, died, "sendtojoined 13 01 00 F3 70 00 70 00 1", drawn, drawnsent},
          [] {}},
         {"a living VIP in an escape zone ends the round",
          [] {
              Tpl::get(1)->team = 3;
              ent(ent_info_escapepoint, 3, 3);
          },
-         {entered, "hook vipescape 1 3 3", testing::centrenote(langline(582)), testing::serverlinenote(20, "11")},
+         {entered, "hook vipescape 1 3 3", testing::centrenote(langline(582)),
+          testing::serverlinenote(20, "11")},
          [] {
              EXPECT_EQ(roundendmode, 11);
              EXPECT_EQ(roundenddelay, 3000);
@@ -179,7 +180,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              maptile.set(7, 6, mode_deadly_normal);
              ent(ent_func_teleport, 3, 3, {7, 6});
          },
-         {entered, "sendtojoined 0F 01 F0 00 D0 00 1", "hook movetile 1 7 6", "add_kill 0 240 1 -1 ",
+         {entered, "sendtojoined 0F 01 F0 00 D0 00 1", "hook movetile 1 7 6", died,
           "sendtojoined 13 01 00 F0 F0 00 D0 00 1", drawn, drawnsent},
          [] {}},
         {"a teleport into a wall says so and leaves the player",
@@ -221,7 +222,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              ent(ent_info_teamgate, 2, 3, {3, 1, 2}).trigger = "a";
              mapentity.set(3, 3, 1);
          },
-         {entered, "add_kill 0 0 1 -1 ", "sendtojoined 13 01 00 00 70 00 70 00 1", drawn, drawnsent,
+         {entered, died, "sendtojoined 13 01 00 00 70 00 70 00 1", drawn, drawnsent,
           "sendtojoined 1F 00 00 00 00 01 1"},
          [] {}},
         {"a gate for the other side lets the player pass",
@@ -239,8 +240,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          [] {}},
         {"barbed wire hurts from its owner and takes damage",
          [] { object(4, 2, 3, 3, 2, 7); },
-         {entered, "hook hit 1 7 255 20 0 20", "sendtojoined 11 01 07 50 00 0", "hook objectdamage 4 60 0", "sendtojoined 25 04 00 0D 0",
-          "sendtojoined 24 04 00 05 0"},
+         {entered, "hook hit 1 7 255 20 0 20", "sendtojoined 11 01 07 50 00 0", "hook objectdamage 4 60 0",
+          "sendtojoined 25 04 00 0D 0", "sendtojoined 24 04 00 05 0"},
          [] {}},
         {"an enemy gate field hurts; an own one does nothing",
          [] {
@@ -258,14 +259,16 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(4, 20, 3, 3, 1, 7);
              object(5, 20, 3, 3, 2, 8);
          },
-         {entered, "hook objectkill 5 0", "sendtojoined 23 05 00 1", "explosion 112 112 0.00000000 0.00000000 8 77 0 0"},
+         {entered, "hook objectkill 5 0", "sendtojoined 23 05 00 1",
+          "explosion 112 112 0.00000000 0.00000000 8 77 0 0"},
          [] { EXPECT_EQ(dolist.get(5), nullptr); }},
         {"in Deathmatch every mine goes off",
          [] {
              sv_gamemode = {1, 1};
              object(4, 20, 3, 3, 1, 7);
          },
-         {entered, "hook objectkill 4 0", "sendtojoined 23 04 00 1", "explosion 112 112 0.00000000 0.00000000 7 77 0 0"},
+         {entered, "hook objectkill 4 0", "sendtojoined 23 04 00 1",
+          "explosion 112 112 0.00000000 0.00000000 7 77 0 0"},
          [] {}},
         {"an armed laser mine whose beam covers the tile goes off, an unarmed one does not",
          [] {
@@ -273,7 +276,8 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
              object(5, 21, 3, 1, 2, 7, 0).target = 3;
              object(6, 21, 3, 0, 2, 7, 1).target = 3; // ends on (3, 2)
          },
-         {entered, "hook objectkill 4 0", "sendtojoined 23 04 00 1", "explosion 112 48 0.00000000 0.00000000 7 87 0 0"},
+         {entered, "hook objectkill 4 0", "sendtojoined 23 04 00 1",
+          "explosion 112 48 0.00000000 0.00000000 7 87 0 0"},
          [] { EXPECT_EQ(dolist.get(4), nullptr); }},
         {"a ready teleporter sends the player to its team's exit and reloads",
          [] {
@@ -366,8 +370,9 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
         player(1, 1, 3, 3);
         c.setup();
         standincalls.clear();
+        testing::clearhudqueues();
         EXPECT_EQ(Tpl::get(1)->tilepos(1), 0);
-        EXPECT_EQ(calls(), c.notes);
+        EXPECT_EQ(calls(), testing::shownlast(c.notes));
         c.check();
     }
 }
@@ -380,6 +385,7 @@ TEST_F(TileEntry, TeleportsActOnlyAfterAMove) {
     object(7, 23, 8, 8, 0, 1);
     Tpl& p = player(1, 1, 3, 3);
     standincalls.clear();
+    testing::clearhudqueues();
     p.tilepos(0);
     EXPECT_EQ(calls(), lines{entered});
 }
@@ -397,7 +403,7 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          0,
          0,
          0,
-         {entered, "hook flagtake 1 2 3 3", "add_center  255 25 0 -1 0",
+         {entered, "hook flagtake 1 2 3 3", "centre  255 25 0 5000",
           "sendtojoined 19 01 01 00 46 00 00 00 00 00 1", "sendtojoined 1F 03 00 03 00 01 1"},
          1,
          0},
@@ -409,8 +415,8 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          0,
          0,
          0,
-         {entered, "hook flagcapture 1 1 3 3", testing::centrenote(langline(589)), testing::serverlinenote(20, "40"),
-          "sendtojoined 2A 01 01 08 00 1"},
+         {entered, "hook flagcapture 1 1 3 3", testing::centrenote(langline(589)),
+          testing::serverlinenote(20, "40"), "sendtojoined 2A 01 01 08 00 1"},
          0,
          1},
         {"the blue base wins for the counter-terrorists",
@@ -419,8 +425,8 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
          1,
          0,
          0,
-         {entered, "hook flagcapture 1 2 3 3", testing::centrenote(langline(590)), testing::serverlinenote(20, "41"),
-          "sendtojoined 2A 01 01 08 00 1"},
+         {entered, "hook flagcapture 1 2 3 3", testing::centrenote(langline(590)),
+          testing::serverlinenote(20, "41"), "sendtojoined 2A 01 01 08 00 1"},
          0,
          2},
         {"no capture while the other side holds a flag", 1, 1, 0, 1, 0, {entered}, 0, 0},
@@ -441,8 +447,9 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
             testing::watchhook("flagcapture", "return 1");
         }
         standincalls.clear();
+        testing::clearhudqueues();
         p.tilepos(1);
-        EXPECT_EQ(calls(), c.notes);
+        EXPECT_EQ(calls(), testing::shownlast(c.notes));
         EXPECT_EQ(Te::get(3, 3)->state, c.basestate);
         EXPECT_EQ(roundendmode, c.endmode);
         EXPECT_EQ(p.money, c.endmode != 0 ? 1500 : 500);
@@ -518,11 +525,12 @@ TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
         ent(ent_info_dom_point, 3, 3, {0, c.needed});
         if (c.otherpoint >= 0) ent(ent_info_dom_point, 8, 8, {c.otherpoint});
         standincalls.clear();
+        testing::clearhudqueues();
         p.tilepos(1);
         lines seen;
         for (const std::string& l : calls())
             if (l.rfind("sendtoplayer 1 2A ", 0) != 0) seen.push_back(l); // his money
-        EXPECT_EQ(seen, c.notes);
+        EXPECT_EQ(seen, testing::shownlast(c.notes));
         EXPECT_EQ(Te::get(3, 3)->ints[0], c.owner);
         EXPECT_EQ(roundendmode, c.endmode);
         EXPECT_EQ(p.money, c.owner == 1 ? 800 : 500);
@@ -537,6 +545,7 @@ TEST_F(TileEntry, APlayerFreedOnTheWayEndsTheEntry) {
     p.bot = 1;
     testing::watchhook("movetile", "act('free')", "free", [] { playerlist.free(Tpl::get(1)); });
     standincalls.clear();
+    testing::clearhudqueues();
     playerlist.each([](Tpl& q) { q.tilepos(1); });
     EXPECT_EQ(calls(), lines{entered});
     EXPECT_NE(dolist.get(4), nullptr);

@@ -27,6 +27,7 @@
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/pixmap.h"
+#include "support/hudqueues.h"
 #include "support/memlink.h"
 #include "support/netfixture.h"
 #include "support/sendwatch.h"
@@ -200,6 +201,7 @@ TEST_F(ServerSession, TheHostAnnouncesANewPlayerToTheOthers) {
     joinedplayer(5);
     playerat(6, 1, 48, 48); // a bot: no connection
     standincalls.clear();
+    testing::clearhudqueues();
     EXPECT_EQ(playernotice(3, "Neo", "wings.png"), 1);
     const std::string bytes = "F8 03 03 4E 65 6F 09 77 69 6E 67 73 2E 70 6E 67";
     EXPECT_EQ(notes("sendtoplayer"),
@@ -244,10 +246,12 @@ TEST_F(ServerSession, AClientMakesTheAnnouncedPlayer) {
         me.name = "Me";
         localplayer = &me;
         standincalls.clear();
+        testing::clearhudqueues();
         EXPECT_EQ(playernotice(c.id, c.name, c.logo), c.result);
         if (c.result == 0) {
             EXPECT_EQ(playerlist.size(), 1u);
             EXPECT_TRUE(standincalls.empty());
+            EXPECT_TRUE(testing::hudqueues().empty());
             continue;
         }
         const Tpl* p = Tpl::get(c.id);
@@ -256,7 +260,7 @@ TEST_F(ServerSession, AClientMakesTheAnnouncedPlayer) {
         EXPECT_EQ(bool(p->spray), c.sprayed);
         EXPECT_EQ(p->sprayname, c.sprayed ? c.logo : "");
         EXPECT_EQ(p->spraycol, 0);
-        EXPECT_EQ(notes("add_action"), lines{"add_action L400 " + c.stored + " 255 220 0 -1"});
+        EXPECT_EQ(testing::hudactions(), lines{"L400 " + c.stored + " 255 220 0 8000"});
         EXPECT_EQ(me.name, "Me");
     }
 }
@@ -280,6 +284,7 @@ TEST_F(ServerSession, RetryInAGameLeavesAndJoinsTheLastServerAgain) {
     Tpl& me = playerat(1, 1, 48, 48);
     localplayer = &me;
     standincalls.clear();
+    testing::clearhudqueues();
     parsecmd("reconnect");
     EXPECT_EQ(saidhere(), lines{"Reconnecting..."});
     EXPECT_EQ(notes("sendtoserver"), lines{"sendtoserver FD 00 1"});
@@ -302,6 +307,7 @@ TEST_F(ServerSession, ExitLeavesTheGameThroughTheFade) {
     localplayer = &playerat(1, 1, 48, 48);
     hudmenuwin.w = 272;
     standincalls.clear();
+    testing::clearhudqueues();
     parsecmd("exit");
     parsecmd("disconnect");
     EXPECT_EQ(notes("sendtoserver"), lines{"sendtoserver FD 00 1"});

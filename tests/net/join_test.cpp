@@ -3,6 +3,7 @@
 // the downloads' end, a stalled join, and the confirmation of a claimed
 // online id with the reserved slots it frees.
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/netfixture.h"
 
 #include "base/codec.h"
@@ -84,6 +85,7 @@ struct JoinServer : ::testing::Test {
         sv_vorxonly[1] = 0;
         conlines.clear();
         standincalls.clear();
+        testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
 
@@ -106,6 +108,7 @@ struct JoinServer : ::testing::Test {
         Tpl* p = Tpl::get(playerbyaddress(sock::loopback, joinerport));
         EXPECT_NE(p, nullptr);
         standincalls.clear();
+        testing::clearhudqueues();
         conlines.clear();
         return *p;
     }
@@ -276,8 +279,8 @@ TEST_F(JoinServer, AnAcceptedAttemptMakesThePlayer) {
         for (const auto& c : standincalls)
             if (c.rfind("sendtoplayer", 0) == 0) sent.push_back(c);
         EXPECT_EQ(sent, announced);
-        EXPECT_NE(std::find(standincalls.begin(), standincalls.end(), "add_action Neo joined 255 220 0 -1"),
-                  standincalls.end());
+        const lines shown = testing::hudactions();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Neo joined 255 220 0 8000"), shown.end());
         EXPECT_NE(std::find(conlines.begin(), conlines.end(), "Neo is using IP 127.0.0.1:45000 and no V.O.R.X. ID"),
                   conlines.end());
     }
@@ -573,6 +576,7 @@ TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
         EXPECT_EQ(players(), 3);
         ASSERT_EQ(vorxureqlist.size(), 1u);
         standincalls.clear();
+        testing::clearhudqueues();
         r.meanwhile();
         test_vorxanswer(sock::loopback, r.answered);
         EXPECT_TRUE(vorxureqlist.empty());

@@ -25,6 +25,7 @@
 #include "net/udpcon.h"
 #include "online/vorx.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/netfixture.h"
 #include "support/sendwatch.h"
 
@@ -50,11 +51,12 @@ void clientgame() {
     localplayer = &me;
     playerat(2, 2, 80, 80).name = "Bo";
     standincalls.clear();
+    testing::clearhudqueues();
 }
+// The action and chat lines the screen shows.
 lines shown() {
-    lines out;
-    for (const std::string& l : standincalls)
-        if (l.rfind("add_action ", 0) == 0 || l.rfind("add_chat ", 0) == 0) out.push_back(l);
+    lines out = testing::hudqueues("action");
+    for (std::string& l : testing::hudqueues("chat")) out.push_back(std::move(l));
     return out;
 }
 std::string boxtext() {
@@ -73,7 +75,7 @@ lines sent(const std::string& to) {
 // Each reason's notice on every side, and the box that tells a removed
 // client why, with the text the reasons from 16 on carry.
 TEST_F(ServerSession, EveryReasonShowsItsNoticeAndItsBox) {
-    const std::string yellow = " 255 220 0 -1";
+    const std::string yellow = " 255 220 0 8000";
     struct Case {
         int reason;
         lines notice;      // when the server's player "Bo" leaves
@@ -82,47 +84,47 @@ TEST_F(ServerSession, EveryReasonShowsItsNoticeAndItsBox) {
         const char* button1;
         const char* button2;
     } const cases[] = {
-        {0, {"add_action L649 Bo $2" + yellow}, "", "", "", ""},
+        {0, {"action L649 Bo $2" + yellow}, "", "", "", ""},
         {1, {}, "L668 $1 $2", "L669 $1 $2", "OK", ""},
-        {2, {"add_action L651 Bo $2" + yellow}, "L670 $1 $2", "L671 $1 $2", "OK", ""},
+        {2, {"action L651 Bo $2" + yellow}, "L670 $1 $2", "L671 $1 $2", "OK", ""},
         {3,
-         {"add_action L652 Bo $2" + yellow, "add_chat 0 L653 $1 $2 255 0 0 -1"},
+         {"action L652 Bo $2" + yellow, "chat L653 $1 $2 255 0 0 10000"},
          "L672 $1 $2",
          "L673 $1 $2",
          "OK",
          ""},
-        {4, {"add_action L647" + yellow}, "", "", "", ""},
+        {4, {"action L647" + yellow}, "", "", "", ""},
         {5, {}, "", "", "", ""},
         {6,
-         {"add_action L654 Bo $2" + yellow},
+         {"action L654 Bo $2" + yellow},
          "L674 $1 $2",
          "L675 Me|\xA9"
          "255255000why",
          "OK",
          ""},
         {7, {}, "", "", "", ""},
-        {8, {"add_action L655 Bo $2" + yellow}, "", "", "", ""},
+        {8, {"action L655 Bo $2" + yellow}, "", "", "", ""},
         {9, {}, "", "", "", ""},
-        {10, {"add_action L656 Bo $2" + yellow}, "L676 $1 $2", "L677 $1 $2", "OK", ""},
-        {11, {"add_action L657 Bo $2" + yellow}, "L678 $1 $2", "L679 $1 $2", "OK", ""},
-        {12, {"add_action L658 Bo $2" + yellow}, "L680 $1 $2", "L681 $1 $2", "OK", ""},
+        {10, {"action L656 Bo $2" + yellow}, "L676 $1 $2", "L677 $1 $2", "OK", ""},
+        {11, {"action L657 Bo $2" + yellow}, "L678 $1 $2", "L679 $1 $2", "OK", ""},
+        {12, {"action L658 Bo $2" + yellow}, "L680 $1 $2", "L681 $1 $2", "OK", ""},
         {13,
-         {"add_action L659 Bo $2" + yellow, "add_chat 2  L660 $1 $2 0 255 150 -1"},
+         {"action L659 Bo $2" + yellow, "chat Bo L660 $1 $2 0 255 150 10000"},
          "L682 $1 $2",
          "L683 $1 $2",
          "OK",
          ""},
-        {14, {"add_action L661 Bo $2" + yellow}, "L684 $1 $2", "L685 $1 $2", "OK", ""},
+        {14, {"action L661 Bo $2" + yellow}, "L684 $1 $2", "L685 $1 $2", "OK", ""},
         {15,
-         {"add_action L662 Bo $2" + yellow, "add_chat 0 L663 $1 $2 255 0 0 -1"},
+         {"action L662 Bo $2" + yellow, "chat L663 $1 $2 255 0 0 10000"},
          "L686 $1 $2",
          "L687|second",
          "OK",
          ""},
-        {16, {"add_action L664 Bo why" + yellow}, "L670 $1 $2", "L688 why $2", "OK", ""},
-        {17, {"add_action L665 Bo why" + yellow}, "L228", "L689 why $2", "Join", "Cancel"},
-        {18, {"add_action L666 Bo $2" + yellow}, "L690 $1 $2", "L691 $1 $2", "OK", ""},
-        {19, {"add_action L667 Bo $2" + yellow}, "", "", "", ""},
+        {16, {"action L664 Bo why" + yellow}, "L670 $1 $2", "L688 why $2", "OK", ""},
+        {17, {"action L665 Bo why" + yellow}, "L228", "L689 why $2", "Join", "Cancel"},
+        {18, {"action L666 Bo $2" + yellow}, "L690 $1 $2", "L691 $1 $2", "OK", ""},
+        {19, {"action L667 Bo $2" + yellow}, "", "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -139,6 +141,7 @@ TEST_F(ServerSession, EveryReasonShowsItsNoticeAndItsBox) {
         fresh();
         joinedplayer(2).name = "Bo";
         standincalls.clear();
+        testing::clearhudqueues();
         playerleave(2, c.reason, 1, "why");
         EXPECT_EQ(shown(), c.notice);
         EXPECT_EQ(Tpl::get(2), nullptr);
@@ -152,7 +155,13 @@ TEST_F(ServerSession, EveryReasonShowsItsNoticeAndItsBox) {
         EXPECT_EQ(localplayer, nullptr);
         EXPECT_EQ(gamestate, gs_menu);
         EXPECT_TRUE(playerlist.empty()) << "the map and its players are gone";
-        EXPECT_EQ(consoled(), lines{disconnected});
+        // The action line of the notice is printed too, in the local player's name.
+        lines printed;
+        for (const std::string& n : c.notice)
+            if (n.rfind("action ", 0) == 0)
+                printed.push_back(replace(mid(n, 8, int(n.size() - 7 - yellow.size())), "Bo", "Me"));
+        printed.push_back(disconnected);
+        EXPECT_EQ(consoled(), printed);
         const bool box = msgboxwin && msgboxwin->visible == 1;
         ASSERT_EQ(box, c.title[0] != 0);
         if (!box) continue;
@@ -183,6 +192,7 @@ TEST_F(ServerSession, TheHostTellsEveryJoinedPlayer) {
         joinedplayer(3);
         const auto con = Tudp_con::Get(sock::loopback, peerport(2), 0);
         standincalls.clear();
+        testing::clearhudqueues();
         playerleave(2, c.reason, 1, c.text);
         EXPECT_EQ(sent("sendtojoined FD"), lines{"sendtojoined " + std::string(c.bytes) + " 1"});
         EXPECT_EQ(Tpl::get(2), nullptr);
@@ -209,6 +219,7 @@ TEST_F(ServerSession, LeavesThatChangeNothing) {
     Tpl& bot = playerat(2, 2, 80, 80);
     bot.bot = 1;
     standincalls.clear();
+    testing::clearhudqueues();
     for (int reason : {1, 2, 16}) playerleave(1, reason, 1, "x");
     playerleave(2, 1, 1, "");
     for (int id : {0, 3, 33, 255, -1}) playerleave(id, 2, 1, "");
@@ -226,9 +237,10 @@ TEST_F(ServerSession, TheHostLeavingClosesTheServer) {
     localplayer = &host;
     joinedplayer(2);
     standincalls.clear();
+    testing::clearhudqueues();
     playerleave(1, 4, 1, "");
     EXPECT_EQ(localplayer, nullptr);
-    EXPECT_EQ(shown(), lines{"add_action L647 255 220 0 -1"});
+    EXPECT_EQ(shown(), lines{"action L647 255 220 0 8000"});
     EXPECT_EQ(sent("sendtojoined"), lines{"sendtojoined FD 01 04 1"});
 }
 
@@ -258,7 +270,7 @@ TEST_F(ServerSession, AClientAnswersTheServerClosingAndFadesToTheMenu) {
     EXPECT_EQ(leavegame, 0);
     EXPECT_EQ(menufade, 0.0f);
     EXPECT_EQ(vorxcountdown, 0);
-    EXPECT_EQ(consoled(), lines{disconnected});
+    EXPECT_EQ(consoled(), (lines{"L647", disconnected})); // the notice's action line, printed
     ASSERT_TRUE(msgboxwin);
     EXPECT_EQ(msgboxwin->title, "L647");
     EXPECT_EQ(boxtext(), "L648");
@@ -296,6 +308,7 @@ TEST_F(ServerSession, TheHostDropsWhatTheLeavingPlayerHad) {
     p.bomb = 1;
     objectat(7, 10, 8, 8).player = 2;
     standincalls.clear();
+    testing::clearhudqueues();
     playerleave(2, 2, 1, "");
     EXPECT_EQ(Tpl::get(2), nullptr);
     int onground = 0;
@@ -321,6 +334,7 @@ TEST_F(ServerSession, TheLeaveHookSeesEveryRemoval) {
     joinedplayer(2);
     joinedplayer(3);
     standincalls.clear();
+    testing::clearhudqueues();
     playerleave(2, 13, 1, "");
     playerleave(3, 16, 1, "bye");
     EXPECT_EQ(sent("hook"), (lines{"hook leave 2 13", "hook leave 3 16"}));

@@ -18,6 +18,7 @@
 #include "net/sessionfixture.h"
 #include "online/joinmenu.h"
 #include "online/vorx.h"
+#include "support/hudqueues.h"
 #include "support/memlink.h"
 #include "support/netfixture.h"
 #include "support/program.h"
@@ -442,6 +443,7 @@ TEST_F(ServerLoop, MasterServerReplies) {
         serverlistcountdown = 7;
         conlines.clear();
         standincalls.clear();
+        testing::clearhudqueues();
         // Each reply is followed by a second one that shows whether reading went on.
         arrive(masterport, c.body);
         netgame(0);
@@ -545,8 +547,9 @@ TEST_F(ServerLoop, AClientLosingTheServerShowsTheRedNoticeOnceAndFreesTheConnect
     auto other = strangercon(45000);
     seconds(30);
     EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(testing::hudqueues().empty());
     seconds(1);
-    EXPECT_EQ(takecalls(), std::vector<std::string>{"add_center lost the server 255 0 0 10000 0"});
+    EXPECT_EQ(takecalls(), std::vector<std::string>{"centre lost the server 255 0 0 10000"});
     EXPECT_TRUE(server->freed);
     EXPECT_TRUE(other->freed); // freed without a notice
     seconds(40);
@@ -699,6 +702,7 @@ class ServerLoopMessages : public ServerSession {
         udpstream = net.link(sock::loopback, defaultserverport);
         regcmd("probe", [this](const std::string&) { probed.push_back(probe()); });
         standincalls.clear();
+        testing::clearhudqueues();
         conlines.clear();
     }
     // The packet's connection (still listed, or freed), the socket and what
@@ -748,6 +752,7 @@ TEST_F(ServerLoopMessages, AClientsOwnLeaveIsReadToTheEndOfItsPacket) {
     EXPECT_EQ(udppacketcon, nullptr);
     ASSERT_FALSE(con3->freed);
     standincalls.clear();
+    testing::clearhudqueues();
     for (int s = 0; s < 5 && !con3->freed; ++s) {
         secondtick = 1;
         netgame(1);

@@ -17,6 +17,7 @@
 #include "platform/pixmap.h"
 #include "rules/round.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/netfixture.h"
 #include "support/sendwatch.h"
 #include "support/wavbytes.h"
@@ -105,6 +106,7 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     clockms = 5000;
     conlines.clear();
     standincalls.clear();
+    testing::clearhudqueues();
     startserver();
 
     EXPECT_EQ(
@@ -146,6 +148,7 @@ TEST_F(ServerStart, WithoutDebugItsStepsPrintOnlyTheAnnouncement) {
     debug = 0;
     conlines.clear();
     standincalls.clear();
+    testing::clearhudqueues();
     startserver();
     std::vector<std::string> said = lines();
     // The socket's own line names the port the system chose.
@@ -340,7 +343,7 @@ std::vector<channelcase> channelcases() {
 }
 
 std::string noticecall(const std::string& text) {
-    return "add_center " + text + " 255 220 0 -1 0";
+    return "centre " + text + " 255 220 0 5000";
 }
 
 TEST_F(ServerStart, TheHostSendsEachChannelsValueInForceWithItsNotice) {
@@ -351,11 +354,12 @@ TEST_F(ServerStart, TheHostSendsEachChannelsValueInForceWithItsNotice) {
         joinedplayer(2);
         c.set(c.value, c.text);
         standincalls.clear();
+        testing::clearhudqueues();
         serversettings(c.channel, 0, 0, "0");
         std::vector<std::string> want;
         if (!c.notice.empty()) want.push_back(noticecall(c.notice));
         want.push_back("sendtojoined " + hexbytes(std::string{char(237), char(c.channel)} + c.wire) + " 1");
-        EXPECT_EQ(takecalls(), want) << c.channel;
+        EXPECT_EQ(takecalls(), testing::shownlast(want)) << c.channel;
     }
 }
 
@@ -369,7 +373,7 @@ TEST_F(ServerStart, AClientPutsTheReceivedValueInForceWithItsNotice) {
         serversettings(c.channel, c.value, 0, c.text);
         std::vector<std::string> want;
         if (!c.notice.empty()) want.push_back(noticecall(c.notice));
-        EXPECT_EQ(takecalls(), want) << c.channel; // and nothing sent
+        EXPECT_EQ(takecalls(), testing::shownlast(want)) << c.channel; // and nothing sent
         const Tsetting* row = nullptr;
         for (const Tsetting& s : settingtable())
             if (s.pair && s.channel == c.channel) row = &s;
@@ -405,6 +409,7 @@ TEST_F(ServerStart, AClientRefusesValuesOutsideTheSettingsRange) {
         EXPECT_EQ(sv_gamemode[1], mode);
         EXPECT_EQ(mp_roundtime[1], roundtime);
         EXPECT_TRUE(standincalls.empty()) << c.channel << " " << c.value;
+        EXPECT_TRUE(testing::hudqueues().empty()) << c.channel << " " << c.value;
     }
     // Texts are cut where they are stored.
     asclient();
@@ -427,8 +432,8 @@ TEST_F(ServerStart, ChangingTheGameModeRestartsTheRoundAtOnceOnTheHost) {
     EXPECT_EQ(roundendmode, 5);
     EXPECT_EQ(roundenddelay, 0);
     EXPECT_EQ(roundendtimer.time, 4000);
-    EXPECT_EQ(takecalls(), (std::vector<std::string>{noticecall("game mode changed to Team Deathmatch"),
-                                                     "sendtojoined ED 07 02 00 00 00 1"}));
+    EXPECT_EQ(takecalls(), (std::vector<std::string>{"sendtojoined ED 07 02 00 00 00 1",
+                                                     noticecall("game mode changed to Team Deathmatch")}));
     // A client only shows it.
     asclient();
     roundendmode = 0;
@@ -453,6 +458,7 @@ class ServerMapChange : public ServerStart {
         clockms = 10000;
         conlines.clear();
         standincalls.clear();
+        testing::clearhudqueues();
     }
     // A frame of the map change at `ms` after its start.
     static void frameat(int ms) {

@@ -17,6 +17,7 @@
 #include "rules/combatfixture.h"
 #include "rules/round.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -48,6 +49,7 @@ class RoundsActions : public CombatFixture {
         startscripts();
         for (const char* h : {"use", "usebutton", "spray", "flashlight"}) watchhook(h);
         standincalls.clear();
+        testing::clearhudqueues();
     }
 
     // The notes of one kind made since the last look at that kind: the
@@ -189,6 +191,7 @@ TEST_F(RoundsActions, TheUseKeyTakesTheFirstThingAheadByPriority) {
         player(1, c.team, 100, 112).rot = c.rot;
         c.place();
         standincalls.clear();
+        testing::clearhudqueues();
         use(1, 0, 0, 0, 0, 1);
         EXPECT_EQ(hooks("usebutton"),
                   c.button[0] ? lines{std::string("hook usebutton ") + c.button} : lines{});
@@ -233,6 +236,7 @@ TEST_F(RoundsActions, TheHostChecksAClientsUseAgainstItsOwnWorld) {
         p.defuse = 1;
         c.place();
         standincalls.clear();
+        testing::clearhudqueues();
         use(1, c.mode, c.a, c.b, c.c, 0);
         EXPECT_EQ(sent(), c.accepted ? lines{use26(1, c.smode, c.sa, c.sb, c.sc)} : lines{});
         const int hm = c.accepted ? c.smode : c.mode, ha = c.accepted ? c.sa : c.a;
@@ -260,6 +264,7 @@ TEST_F(RoundsActions, AButtonObeysItsTeamAndReachForClients) {
         joined(1, c.team, 106, 112);
         button(c.tx, 3, c.rule);
         standincalls.clear();
+        testing::clearhudqueues();
         use(1, 100, 0, c.tx, 3, 0);
         EXPECT_EQ(hooks("usebutton"),
                   c.pressed ? lines{"hook usebutton 1 " + std::to_string(c.tx) + " 3"} : lines{});
@@ -286,6 +291,7 @@ TEST_F(RoundsActions, AButtonsMinimumIntervalHoldsForEveryAsker) {
         SCOPED_TRACE(s.after);
         clockms = start + s.after;
         standincalls.clear();
+        testing::clearhudqueues();
         if (s.local)
             use(1, 0, 0, 0, 0, 1);
         else
@@ -308,6 +314,7 @@ TEST_F(RoundsActions, OnesOwnSupplyOpensItsMenuAndSendsNothing) {
         supply(c.typ, 4, 3, c.owner);
         hudmenu.menu = 10;
         standincalls.clear();
+        testing::clearhudqueues();
         use(1, 0, 0, 0, 0, 1);
         if (c.menu != 0) {
             EXPECT_EQ(hudmenu.menu, c.menu);
@@ -327,6 +334,7 @@ TEST_F(RoundsActions, OnesOwnSupplyOpensItsMenuAndSendsNothing) {
     localplayer = &player(1, 1, 100, 112);
     Tdo& o = supply(9, 4, 3, 1);
     standincalls.clear();
+    testing::clearhudqueues();
     use(1, 150, 2, 4, 3, 1);
     EXPECT_EQ(o.mode, 2);
     EXPECT_EQ(sent(), lines{use26(1, 150, 2, 4, 3)});
@@ -354,6 +362,7 @@ TEST_F(RoundsActions, AClientAsksTheServerAndReplaysItsAnswer) {
     plantedbomb(4, 3);
     p.defuse = 1;
     standincalls.clear();
+    testing::clearhudqueues();
     use(1, 0, 0, 0, 0, 1);
     EXPECT_EQ(p.proc, 3);
     EXPECT_EQ(toserver(), lines{"sendtoserver 1A 03 01 00 00 00 04 00 03 00 1"});
@@ -364,6 +373,7 @@ TEST_F(RoundsActions, AClientAsksTheServerAndReplaysItsAnswer) {
     // A supply menu's choice goes to the server; its answer sets the entry.
     Tdo& o = supply(9, 6, 6, 1);
     standincalls.clear();
+    testing::clearhudqueues();
     use(1, 150, 4, 6, 6, 1);
     EXPECT_EQ(toserver(), lines{"sendtoserver 1A 96 04 00 00 00 06 00 06 00 1"});
     EXPECT_EQ(o.mode, 0);
@@ -424,6 +434,7 @@ TEST_F(RoundsActions, AClientsSprayStaysNearItsPlayerInThePalette) {
         SetUp();
         joined(1, 2, 100, 112);
         standincalls.clear();
+        testing::clearhudqueues();
         spray(1, c.x, c.y, c.colour, 0);
         EXPECT_EQ(sent(), lines{"sendtojoined " + std::string(c.bytes) + " 1"});
     }
@@ -449,6 +460,7 @@ TEST_F(RoundsActions, AZombiesSprayHealsTheWoundedZombiesAroundHim) {
     for (const Near& n : near) player(n.id, n.team, n.x, 112).health = n.health;
     listen(snd_zmspray, z);
     standincalls.clear();
+    testing::clearhudqueues();
     spray(1, 0, 0, 3, 1);
     EXPECT_EQ(z.health, 70);
     for (const Near& n : near) EXPECT_EQ(Tpl::get(n.id)->health, n.healed) << n.id;
@@ -502,6 +514,7 @@ TEST_F(RoundsActions, TheFlashlightSwitchesOnlyWhereItIsAllowed) {
         p.flashlight = c.before;
         listen(snd_flashlight, p);
         standincalls.clear();
+        testing::clearhudqueues();
         flashlight(1, c.state, 0);
         EXPECT_EQ(p.flashlight, c.after);
         EXPECT_EQ(heard(), c.sound);
@@ -534,12 +547,13 @@ TEST_F(RoundsActions, AJoinedPlayerRenamesOncePerRound) {
     p.name = "Alpha";
     joined(3, 2, 200, 112).name = "Neo";
     standincalls.clear();
+    testing::clearhudqueues();
     // Taken by player 3, so he is "Neo 2".
     setname(2, "  Neo  ", 0, 0);
     EXPECT_EQ(p.name, "Neo 2");
     EXPECT_EQ(p.namechanges, 1);
     EXPECT_EQ(calls(), (lines{"hook name 2 Alpha Neo 2", "sendtojoined EE 02 05 4E 65 6F 20 32 1",
-                              "add_chat 0 Alpha is now Neo 2 255 220 0 -1"}));
+                              "chat Alpha is now Neo 2 255 220 0 10000"}));
     // A second rename in the round is answered with 255.
     setname(2, "Trinity", 0, 0);
     EXPECT_EQ(p.name, "Neo 2");
@@ -575,11 +589,11 @@ TEST_F(RoundsActions, TheHostsOwnPlayerSeesTheRefusalsOnHisScreen) {
     localplayer = &p;
     p.namechanges = 1;
     setname(1, "Neo", 1, 0);
-    EXPECT_EQ(calls(), lines{"add_center no more 255 0 0 -1 0"});
+    EXPECT_EQ(calls(), lines{"centre no more 255 0 0 5000"});
     p.namechanges = 0;
     p.health = 0;
     setname(1, "Neo", 1, 0);
-    EXPECT_EQ(calls(), lines{"add_center later 255 220 0 -1 0"});
+    EXPECT_EQ(calls(), lines{"centre later 255 220 0 5000"});
     EXPECT_EQ(p.namechangeto, "Neo");
 }
 
@@ -606,14 +620,14 @@ TEST_F(RoundsActions, AClientAsksForANameAndShowsTheServersRenames) {
     const std::string longname(300, 'x');
     setname(1, longname, 0, 0);
     EXPECT_EQ(p.name, std::string(100, 'x'));
-    EXPECT_EQ(calls(), lines{"add_chat 0 Alpha is now " + std::string(100, 'x') + " 255 220 0 -1"});
+    EXPECT_EQ(calls(), lines{"chat Alpha is now " + std::string(100, 'x') + " 255 220 0 10000"});
     // Told again, nothing changes and nothing is shown.
     setname(1, longname, 0, 0);
     EXPECT_EQ(calls(), lines{});
     // The server's refusal and deferral.
     setname(255, "", 0, 0);
     setname(254, "", 0, 0);
-    EXPECT_EQ(calls(), (lines{"add_center no more 255 0 0 -1 0", "add_center later 255 220 0 -1 0"}));
+    EXPECT_EQ(calls(), (lines{"centre no more 255 0 0 5000", "centre later 255 220 0 5000"}));
     EXPECT_EQ(p.name, std::string(100, 'x'));
 }
 
@@ -683,6 +697,7 @@ TEST_F(RoundsActions, AHookThatRemovesThePlayerEndsTheAction) {
         Tpl& p = joined(1, 2, 106, 112);
         p.rot = 90;
         standincalls.clear();
+        testing::clearhudqueues();
         c.act();
         EXPECT_EQ(Tpl::get(1), nullptr);
         EXPECT_EQ(hooks(c.hook).size(), 1u);

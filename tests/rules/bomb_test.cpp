@@ -14,6 +14,7 @@
 #include "support/chatnotes.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -89,11 +90,13 @@ TEST_F(RoundsBomb, ADefuseRemovesTheBombAndEndsTheRoundOnlyOnce) {
         const lines got = calls();
         // The score's own message lies between; the round's first and the
         // bomb's message last.
-        ASSERT_FALSE(got.empty());
-        EXPECT_EQ(got.front(), r.calls.front());
-        EXPECT_EQ(got.back(), sent);
+        const lines notes = hudpart(got, false);
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes.front(), hudpart(r.calls, false).front());
+        EXPECT_EQ(notes.back(), sent);
+        EXPECT_EQ(hudpart(got, true), hudpart(r.calls, true));
         if (r.goalscore == 0) {
-            EXPECT_EQ(got, r.calls);
+            EXPECT_EQ(got, shownlast(r.calls));
         }
         EXPECT_EQ(p.score, r.score);
         EXPECT_EQ(roundendmode, r.mode);
@@ -171,8 +174,8 @@ TEST_F(RoundsBomb, TheExplosionTakesItsRadiusFromTheBombSpot) {
         lines got;
         for (std::string& l : calls())
             if (l.rfind("sendtojoined 1F ", 0) != 0) got.push_back(std::move(l));
-        EXPECT_EQ(got, (lines{centrenote(langline(584)), serverlinenote(20, "20"), blast(176, 176, r.blast),
-                              joinednote(std::string("\x1E\x00\x06", 3), 1)}));
+        EXPECT_EQ(got, shownlast({centrenote(langline(584)), serverlinenote(20, "20"),
+                                  blast(176, 176, r.blast), joinednote(std::string("\x1E\x00\x06", 3), 1)}));
         if (target != nullptr) {
             EXPECT_EQ(target->state, r.triggered ? 1 : 0);
         }

@@ -20,6 +20,7 @@
 #include "net/udpcon.h"
 #include "rules/build.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -77,6 +78,7 @@ class CombatBuild : public ::testing::Test {
         testing::namedobjecttypes();
         for (int t : {562, 710, 711, 712, 713, 714, 715, 716}) langtexts[size_t(t)] = "text " + itos(t);
         standincalls.clear();
+        testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
 
@@ -196,6 +198,7 @@ TEST_F(CombatBuild, RefusalCodesComeInOrder) {
         Titem::give(1, mine, -1, -1);
         c.setup(p);
         standincalls.clear();
+        testing::clearhudqueues();
         ask(c.type, c.tx, c.ty);
         EXPECT_EQ(outcome(), c.code);
         TearDown();
@@ -268,13 +271,13 @@ TEST_F(CombatBuild, ARefusalIsAnnouncedAndExplainedToTheBuilderOnly) {
     localplayer = &p;
     ask(1, 6, 5, 90);
     EXPECT_EQ(testing::takecalls(),
-              (lines{announced(1, 1, 254, 6, 5, 0, 90, 250, 0), "add_center text 562 255 0 0 -1 0"}));
+              (lines{announced(1, 1, 254, 6, 5, 0, 90, 250, 0), "centre text 562 255 0 0 5000"}));
     // The host's own build that works shows his money going.
     p.money = 1000;
     ask(1, 6, 5, 90);
     const lines calls = testing::takecalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "add_money -300 100"), calls.end());
-    EXPECT_EQ(calls.back(), announced(1, 1, 10, 6, 5, 1, 90, 700, 1));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "money 300 255 0 0"), calls.end());
+    EXPECT_EQ(testing::hudpart(calls, false).back(), announced(1, 1, 10, 6, 5, 1, 90, 700, 1));
 }
 
 // Every level of turret counts against the turret limit.
@@ -316,6 +319,7 @@ TEST_F(CombatBuild, TheRemovalFormDestroysThePlayersBuildingsOfTheType) {
         Tdo& away = owned(c.type == 255 ? 8 : c.type, 2, 12, 2, 1);  // his own on the other side
         const int otherid = other.id, awayid = away.id;
         standincalls.clear();
+        testing::clearhudqueues();
         build(1, 0, c.type, 65535, 65535, 0, 0, 0, 0, 1);
         std::vector<int> left;
         dolist.each([&](Tdo& o) {
@@ -351,6 +355,7 @@ TEST_F(CombatBuild, ALaserMineHangsOnTheWallThePlayerFaces) {
         Titem::give(1, lasermine, -1, 2);
         wallat(c.wallx, c.wally);
         standincalls.clear();
+        testing::clearhudqueues();
         ask(21, 5, 5, 123);
         Tdo* o = Tdo::get(1);
         ASSERT_NE(o, nullptr);
@@ -381,6 +386,7 @@ TEST_F(CombatBuild, ALaserMineHangsOnTheWallThePlayerFaces) {
         mapframe.set(c.wallx, c.wally, 0);
         maptile.set(c.wallx, c.wally, mode_floor_dirt);
         standincalls.clear();
+        testing::clearhudqueues();
         ask(21, 5, 5, 123);
         EXPECT_EQ(Tdo::get(1), nullptr);
         EXPECT_EQ(outcome(), 255);
@@ -537,6 +543,7 @@ TEST_F(CombatBuild, TheHooksSeeTheBuildAndMayCancelIt) {
         testing::watchhook("build", c.then);
         testing::objectat(1, 3, 0, 0); // the next free id is 2
         standincalls.clear();
+        testing::clearhudqueues();
         ask(1, c.tx, 5, 45, 1, 9);
         lines seen;
         for (const std::string& l : testing::takecalls())
@@ -558,6 +565,7 @@ TEST_F(CombatBuild, ABuilderRemovedByAScriptBuildsNothing) {
         builder();
         testing::watchhook(hook, "act('leave')", "leave", [] { Tpl::free(1); });
         standincalls.clear();
+        testing::clearhudqueues();
         ask(1, 6, 5);
         EXPECT_TRUE(dolist.empty());
         EXPECT_EQ(outcome(), -1);
@@ -596,7 +604,7 @@ TEST_F(CombatBuild, AClientAppliesTheHostsMessage) {
     EXPECT_EQ(o->y, 5 * 32);
     EXPECT_EQ(p.money, 9500);
     lines calls = testing::takecalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "add_money -500 100"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "money 500 255 0 0"), calls.end());
 
     build(2, 2, 8, 7, 7, 0, 12.5f, 0, 41, 0); // somebody else's turret
     Tdo* t = Tdo::get(41);
@@ -618,7 +626,7 @@ TEST_F(CombatBuild, AClientAppliesTheHostsMessage) {
     build(1, 1, 251, 6, 6, 0, 0, 9500, 0, 0);
     build(2, 1, 251, 6, 6, 0, 0, 9500, 0, 0);
     build(1, 1, 0, 6, 6, 0, 0, 9500, 0, 0); // a script's cancel
-    EXPECT_EQ(testing::takecalls(), (lines{"add_center text 713 255 0 0 -1 0"}));
+    EXPECT_EQ(testing::takecalls(), (lines{"centre text 713 255 0 0 5000"}));
     EXPECT_EQ(dolist.size(), 4u);
 }
 

@@ -19,6 +19,7 @@
 #include "rules/buy.h"
 #include "rules/round.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -58,6 +59,7 @@ class RoundsBuy : public ::testing::Test {
         phasetimer.time = clockms;
         for (int i = 560; i <= 572; ++i) langtexts[size_t(i)] = "refusal " + std::to_string(i);
         standincalls.clear();
+        testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
 
@@ -98,7 +100,7 @@ class RoundsBuy : public ::testing::Test {
     }
     static bool shown(const lines& calls) {
         return std::any_of(calls.begin(), calls.end(),
-                           [](const std::string& c) { return c.rfind("add_center", 0) == 0; });
+                           [](const std::string& c) { return c.rfind("centre ", 0) == 0; });
     }
 };
 
@@ -156,6 +158,7 @@ TEST_F(RoundsBuy, RefusalsFollowTheirPrecedenceAndReachTheBuyerAlone) {
         const int money = p.money, armor = p.armor;
         const size_t items = itemlist.size();
         standincalls.clear();
+        testing::clearhudqueues();
         EXPECT_EQ(buy(1, c.type, 0, 0, 0), 0);
         EXPECT_EQ(sends(), lines{"sendtoplayer 1 " + hex(msg23(1, c.code, money, 0)) + " 1"});
         EXPECT_EQ(p.money, money);
@@ -170,6 +173,7 @@ TEST_F(RoundsBuy, TheBuyHooksRefusalIsCodeTwoFortyTwo) {
     testing::watchhook("buy", "return 1");
     Tpl& p = buyer(4, 1);
     standincalls.clear();
+    testing::clearhudqueues();
     EXPECT_EQ(buy(4, 30, 0, 0, 0), 0);
     EXPECT_EQ(takecalls(), (lines{"hook buy 4 30", "sendtoplayer 4 " + hex(msg23(4, 242, 16000, 0)) + " 1"}));
     EXPECT_EQ(carried(4, 30), 0);
@@ -233,6 +237,7 @@ TEST_F(RoundsBuy, APurchaseGivesThePaysAndTellsEveryJoinedPlayer) {
         Tpl& p = buyer(2, c.team, c.money);
         if (c.setup) c.setup(p);
         standincalls.clear();
+        testing::clearhudqueues();
         EXPECT_EQ(buy(2, c.type, 0, 0, 0), 1);
         EXPECT_EQ(p.money, c.wantmoney);
         EXPECT_EQ(p.armor, c.wantarmor);
@@ -249,6 +254,7 @@ TEST_F(RoundsBuy, TheOldWeaponOfTheSlotIsDroppedBeforeTheNewOneComes) {
     Titem::give(1, 38, 20, 35);
     p.setweapon(38, 0);
     standincalls.clear();
+    testing::clearhudqueues();
     EXPECT_EQ(buy(1, 30, 0, 0, 0), 1);
     const lines sent = sends();
     ASSERT_EQ(sent.size(), 2u);
@@ -272,6 +278,7 @@ TEST_F(RoundsBuy, ABuyerRemovedByHisOldWeaponsDropGetsNothing) {
     buyer(1, 1, 3000);
     Titem::give(1, 38, 20, 35);
     standincalls.clear();
+    testing::clearhudqueues();
     EXPECT_EQ(buy(1, 30, 0, 0, 0), 0);
     EXPECT_EQ(Tpl::get(1), nullptr);
     EXPECT_EQ(carried(1, 30), 0);
@@ -283,14 +290,14 @@ TEST_F(RoundsBuy, TheHostsOwnPurchaseShowsTheMoneyAndClosesTheMenu) {
     localplayer = &p;
     hudmenuwin.visible = 1;
     EXPECT_EQ(buy(1, 30, 0, 1, 0), 1);
-    EXPECT_TRUE(has(takecalls(), "add_money -2500 100"));
+    EXPECT_TRUE(has(takecalls(), "money 2500 255 0 0"));
     EXPECT_EQ(hudmenuwin.visible, 0);
     EXPECT_EQ(buylist[0], 30);
 
     // A refusal is shown in red.
     p.money = 16000;
     buy(1, 30, 0, 1, 0);
-    EXPECT_TRUE(has(takecalls(), "add_center refusal 564 255 0 0 -1 0"));
+    EXPECT_TRUE(has(takecalls(), "centre refusal 564 255 0 0 5000"));
 }
 
 // --- the client ---
@@ -361,7 +368,7 @@ TEST_F(RoundsBuy, AClientShowsItsOwnRefusalInRed) {
     clientplayer(1, 1, 3000);
     hudmenuwin.visible = 1;
     buy(1, 255, 3000, 0, 0);
-    EXPECT_EQ(takecalls(), lines{"add_center refusal 560 255 0 0 -1 0"});
+    EXPECT_EQ(takecalls(), lines{"centre refusal 560 255 0 0 5000"});
     EXPECT_EQ(hudmenuwin.visible, 0);
     buy(1, 242, 3000, 0, 0); // the hook's refusal has no text
     EXPECT_EQ(takecalls(), lines{});

@@ -11,6 +11,7 @@
 #include "rules/roundstart.h"
 #include "script/lua.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/tempfolder.h"
 #include "support/wavbytes.h"
 
@@ -40,6 +41,7 @@ class RoundsChat : public CombatFixture {
         snd_zmradio = tone(1000);
         snd_mystery = tone(2000);
         standincalls.clear();
+        testing::clearhudqueues();
     }
     static audio::SoundPtr tone(int16_t value) {
         auto s = std::make_shared<audio::Sound>();
@@ -61,9 +63,15 @@ class RoundsChat : public CombatFixture {
                 if (l.rfind(std::string(n) + " ", 0) == 0 || l == n) out.push_back(l);
         return out;
     }
+    // What the screen shows: the server information and remote-control
+    // windows' notes, then the centre texts, the kill feed and the chat.
     static lines shown() {
-        return noted({"add_chat", "add_center", "add_kill", "serverinfoclose", "serverinfoopen",
-                      "serverinfoline", "rconwindowline"});
+        lines out = noted({"serverinfoclose", "serverinfoopen", "serverinfoline", "rconwindowline"});
+        for (std::string& l : hudqueues()) {
+            const int q = hudqueueof(l);
+            if (q == 0 || q == 2 || q == 3) out.push_back(std::move(l));
+        }
+        return out;
     }
     static std::string hex(const std::string& m) { return hexbytes(m); }
     static std::string lastline() { return conlines.empty() ? "" : conlines.back(); }
@@ -170,7 +178,7 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          1,
          c300,
          0,
-         {"add_chat 0 " + c255 + " 255 220 0 -1"},
+         {"chat " + c255 + " 255 220 0 10000"},
          message240(0, 1, c255),
          message240(0, 1, c255)},
         {"a word and @C is a centre message",
@@ -178,7 +186,7 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          1,
          "hello@C",
          0,
-         {"add_center hello 255 220 0 -1 0"},
+         {"centre hello 255 220 0 5000"},
          message240(0, 2, "hello"),
          message240(0, 2, "hello")},
         {"only at the end",
@@ -186,7 +194,7 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          1,
          "a@Cb",
          0,
-         {"add_chat 0 a@Cb 255 220 0 -1"},
+         {"chat a@Cb 255 220 0 10000"},
          message240(0, 1, "a@Cb"),
          message240(0, 1, "a@Cb")},
         {"a colour prefix colours the line",
@@ -194,7 +202,7 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          1,
          green + "go",
          0,
-         {"add_chat 0 go 0 255 0 -1"},
+         {"chat go 0 255 0 10000"},
          message240(0, 1, green + "go"),
          message240(0, 1, green + "go")},
         {"a short prefix is text",
@@ -202,7 +210,7 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          1,
          green.substr(0, 6),
          0,
-         {"add_chat 0 " + green.substr(0, 6) + " 255 220 0 -1"},
+         {"chat " + green.substr(0, 6) + " 255 220 0 10000"},
          message240(0, 1, green.substr(0, 6)),
          message240(0, 1, green.substr(0, 6))},
         {"a centre line in its colour",
@@ -210,17 +218,17 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          2,
          green + "mid",
          0,
-         {"add_center mid 0 255 0 -1 0"},
+         {"centre mid 0 255 0 5000"},
          message240(0, 2, green + "mid"),
          message240(0, 2, green + "mid")},
         {"to one player", 0, 1, "psst", 3, {}, "", message240(0, 1, "psst")},
-        {"to the host's player", 0, 1, "hi", 1, {"add_chat 0 hi 255 220 0 -1"}, "", ""},
+        {"to the host's player", 0, 1, "hi", 1, {"chat hi 255 220 0 10000"}, "", ""},
         {"a player line is cut to 50",
          1,
          1,
          p60,
          0,
-         {"add_chat 1 " + p50 + " 255 220 0 -1"},
+         {"chat : " + p50 + " 255 220 0 10000"},
          message240(1, 1, p50),
          message240(1, 1, p50)},
         {"team say stays on the side",
@@ -228,24 +236,24 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          2,
          "hold",
          0,
-         {"add_chat 1 hold 255 220 0 -1"},
+         {"chat : hold 255 220 0 10000"},
          message240(1, 2, "hold"),
          ""},
         {"a command line is neither shown nor sent", 1, 1, "/kill", 0, {}, "", ""},
         {"a server action is neither shown nor sent", 1, 4, "2", 0, {}, "", ""},
-        {"radio to the side", 1, 3, "5", 0, {"add_chat 1 L606 255 220 0 -1"}, message240(1, 3, "5"), ""},
+        {"radio to the side", 1, 3, "5", 0, {"chat : L606 255 220 0 10000"}, message240(1, 3, "5"), ""},
         {"radio 27 to all",
          1,
          3,
          "27",
          0,
-         {"add_chat 1 L627 255 220 0 -1"},
+         {"chat : L627 255 220 0 10000"},
          message240(1, 3, "27"),
          message240(1, 3, "27")},
         {"a radio number out of the table is dropped", 1, 3, "35", 0, {}, "", ""},
         {"an unknown player's line goes nowhere", 9, 1, "ghost", 0, {}, "", ""},
         {"a player line of another kind goes nowhere", 2, 20, "11", 0, {}, "", ""},
-        {"a personal notice to the host's player", 0, 30, "1", 1, {"add_center L595 255 220 0 -1 0"}, "", ""},
+        {"a personal notice to the host's player", 0, 30, "1", 1, {"centre L595 255 220 0 5000"}, "", ""},
         {"a personal notice to all shows on clients only",
          0,
          30,
@@ -271,8 +279,9 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
         Tpl& two = joined(2, 1);
         Tpl& three = joined(3, 2);
         standincalls.clear();
+        testing::clearhudqueues();
         chatmsg(c.sender, c.kind, c.text, 1, c.target);
-        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(shown(), shownlast(c.shown));
         EXPECT_EQ(hex(received(two)), hex(c.sent2));
         EXPECT_EQ(hex(received(three)), hex(c.sent3));
     }
@@ -315,18 +324,18 @@ TEST_F(RoundsChat, ARadioLineShowsItsTextAndPlaysItsSoundOrTheZombiesRadio) {
         int level;
     };
     const row rows[] = {
-        {0, 1, "0", {"add_chat 2 L601 255 220 0 -1"}, 100},
-        {0, 2, "7", {"add_chat 2 L577 255 220 0 -1"}, 170},
-        {0, 1, "33", {"add_chat 2 L576 255 220 0 -1"}, 430},
-        {0, 1, "34", {"add_chat 2 L633 255 220 0 -1"}, 440},
-        {4, 1, "15", {"add_chat 2 L615 255 220 0 -1"}, 1000},
-        {4, 2, "15", {"add_chat 2 L615 255 220 0 -1"}, 250},
+        {0, 1, "0", {"chat : L601 255 220 0 10000"}, 100},
+        {0, 2, "7", {"chat : L577 255 220 0 10000"}, 170},
+        {0, 1, "33", {"chat : L576 255 220 0 10000"}, 430},
+        {0, 1, "34", {"chat : L633 255 220 0 10000"}, 440},
+        {4, 1, "15", {"chat : L615 255 220 0 10000"}, 1000},
+        {4, 2, "15", {"chat : L615 255 220 0 10000"}, 250},
         {0, 1, "-1", {}, 0},
         {0, 1, "35", {}, 0},
         {0, 1, "3x", {}, 0},
         {0, 1, "", {}, 0},
         {0, 1, "007", {}, 0},
-        {0, 1, "07", {"add_chat 2 L577 255 220 0 -1"}, 170},
+        {0, 1, "07", {"chat : L577 255 220 0 10000"}, 170},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -337,7 +346,7 @@ TEST_F(RoundsChat, ARadioLineShowsItsTextAndPlaysItsSoundOrTheZombiesRadio) {
             hosting = host;
             localplayer = &player(2, r.team);
             chatmsg(2, 3, r.text, 0, 0);
-            EXPECT_EQ(shown(), r.shown);
+            EXPECT_EQ(shown(), shownlast(r.shown));
             EXPECT_EQ(heard(), r.level);
             EXPECT_EQ(heard(), 0);
         }
@@ -356,21 +365,22 @@ TEST_F(RoundsChat, TheFourthLineInASecondRemovesTheSpeakerButNeverTheHostsOwnPla
             chatmsg(id, i == 2 ? 2 : 1, "line" + std::to_string(i), 1, 0);
             clockms += 1001;
         }
-        EXPECT_EQ(noted({"add_action"}), lines{});
+        EXPECT_EQ(hudqueues("action"), lines{});
         std::string before = received(three);
         chatmsg(id, 1, "line4", 1, 0);
         // The fourth line goes nowhere; the others learn that its speaker
         // left for flooding.
         const std::string left = id == 1 ? "" : std::string("\xFD\x02\x13\x00", 4) + message240(0, 20, "3");
         EXPECT_EQ(hex(received(three)), hex(before + left));
-        EXPECT_EQ(noted({"add_action"}),
-                  id == 1 ? lines{} : lines{"add_action " + langline(667, {""}) + " 255 220 0 -1"});
+        EXPECT_EQ(hudqueues("action"),
+                  id == 1 ? lines{} : lines{"action " + langline(667, {""}) + " 255 220 0 8000"});
         EXPECT_EQ(Tpl::get(id) != nullptr, id == 1);
         // A new second starts the count again.
         if (Tpl* p = Tpl::get(id)) p->chatpersecond = 0;
         standincalls.clear();
+        testing::clearhudqueues();
         chatmsg(id, 1, "again", 1, 0);
-        EXPECT_EQ(noted({"add_action"}), lines{});
+        EXPECT_EQ(hudqueues("action"), lines{});
     }
 }
 
@@ -408,9 +418,13 @@ TEST_F(RoundsChat, RankAnswersOnceInItsWaitLengthensItAndRemovesWhoKeepsAsking) 
         ann.vorxid = r.vorx;
         ann.vorxconfirmed = 1;
         chatmsg(2, 1, "RaNk", 1, 0);
-        const lines answers = noted({"add_chat 0"});
+        // The server's answer: a rank box or a line without a name.
+        lines answers;
+        for (const std::string& l : hudchats())
+            if (l.rfind(": ", 0) != 0) answers.push_back(l);
         ASSERT_EQ(answers.size(), 1u);
-        EXPECT_EQ(answers[0].rfind("add_chat 0 " + r.answer, 0), 0u) << answers[0];
+        const std::string answer = replace(replace(r.answer, "\xA6", "|"), "r|", "rank ");
+        EXPECT_EQ(answers[0].rfind(answer, 0), 0u) << answers[0];
         EXPECT_EQ(ann.net_msgactiontimer, 5);
     }
     // Asking within the wait: 5, then 7, then 9 and removed; never the
@@ -427,9 +441,11 @@ TEST_F(RoundsChat, RankAnswersOnceInItsWaitLengthensItAndRemovesWhoKeepsAsking) 
             chatmsg(id, 1, "rank", 1, 0);
             if (Tpl::get(id) == nullptr) break;
         }
-        EXPECT_EQ(noted({"add_chat 0"}).size(), 1u);
-        EXPECT_EQ(noted({"add_action"}),
-                  id == 1 ? lines{} : lines{"add_action " + langline(651, {""}) + " 255 220 0 -1"});
+        size_t answers = 0;
+        for (const std::string& l : hudchats()) answers += l.rfind(": ", 0) != 0;
+        EXPECT_EQ(answers, 1u);
+        EXPECT_EQ(hudqueues("action"),
+                  id == 1 ? lines{} : lines{"action " + langline(651, {""}) + " 255 220 0 8000"});
         if (id == 1) {
             EXPECT_EQ(Tpl::get(1)->net_msgactiontimer, 11);
         }
@@ -461,6 +477,7 @@ TEST_F(RoundsChat, TheChatHooksGetTheLineAndALastResultOfOneStopsIt) {
             localplayer = &player(1, 1);
             Tpl& two = joined(2, 1);
             standincalls.clear();
+            testing::clearhudqueues();
             chatmsg(2, r.kind, r.text, 1, 0);
             const lines hooks = noted({"hook"});
             ASSERT_FALSE(hooks.empty());
@@ -480,11 +497,12 @@ TEST_F(RoundsChat, TheChatHooksGetTheLineAndALastResultOfOneStopsIt) {
         watchhook("endround", answer);
         Tpl& two = joined(2, 1);
         standincalls.clear();
+        testing::clearhudqueues();
         chatmsg(0, 20, "21", 1, 0);
         EXPECT_EQ(noted({"hook"}), lines{"hook endround 21"});
         const bool stopped = std::string(answer) == "return 1";
         EXPECT_EQ(hex(received(two)), stopped ? "" : hex(message240(0, 20, "21")));
-        EXPECT_EQ(shown(), stopped ? lines{} : lines{"add_center L585 255 220 0 -1 0"});
+        EXPECT_EQ(shown(), stopped ? lines{} : lines{"centre L585 255 220 0 5000"});
     }
     // Of two functions the last decides.
     for (const char* last : {"return 0", "return 1"}) {
@@ -539,6 +557,7 @@ TEST_F(RoundsChat, TheBotsHearChatAndRadioAndAFailingListenerFreezesThem) {
             }
             // Frozen bots hear nothing more.
             standincalls.clear();
+            testing::clearhudqueues();
             Tpl::get(2)->chatpersecond = 0;
             clockms += 2000;
             chatmsg(2, r.kind, r.text, 1, 0);
@@ -572,6 +591,7 @@ TEST_F(RoundsChat, LinesOfOnePlayerLessThanASecondApartAreShownOnce) {
         for (const auto& s : steps) {
             SCOPED_TRACE(s.at);
             standincalls.clear();
+            testing::clearhudqueues();
             clockms = start + s.at;
             Tpl::get(2)->chatpersecond = 0;
             chatmsg(2, 1, "x", 0, 0);
@@ -611,6 +631,7 @@ TEST_F(RoundsChat, AClientSendsALineOnlyASecondAfterItsLastShownOneAndNotTwiceIn
         if (r.lastshown != INT_MIN) me.net_lastmsg = Ttimer::set(-r.lastshown);
         lastchatsend = r.lastsent == INT_MIN ? clockms - 100000 : clockms - r.lastsent;
         standincalls.clear();
+        testing::clearhudqueues();
         chatmsg(1, r.kind, r.text, 1, 0);
         EXPECT_EQ(noted({"sendtoserver"}), r.sent);
         EXPECT_EQ(shown(), lines{}); // the server's echo shows it
@@ -651,17 +672,17 @@ TEST_F(RoundsChat, AnnouncementsShowTheirTextPlayTheirSoundAndActOnThePlayers) {
         int level;
     };
     const row rows[] = {
-        {"1", {"add_center L576 255 220 0 -1 0"}, 430},
-        {"2", {"add_center L577 255 220 0 -1 0"}, 170},
-        {"3", {"add_center L578 255 220 0 -1 0"}, 390},
-        {"4", {"add_center L579 255 220 0 -1 0"}, 0},
-        {"5", {"add_center L580 255 220 0 -1 0"}, 0},
-        {"11", {"add_center L582 255 220 0 -1 0"}, 170},
-        {"21", {"add_center L585 255 220 0 -1 0"}, 130},
-        {"40", {"add_center L589 255 220 0 -1 0"}, 430},
-        {"41", {"add_center L590 255 220 0 -1 0"}, 170},
-        {"60", {"add_center L593 255 220 0 -1 0"}, 2000},
-        {"61", {"add_center L594 255 220 0 -1 0"}, 2000},
+        {"1", {"centre L576 255 220 0 5000"}, 430},
+        {"2", {"centre L577 255 220 0 5000"}, 170},
+        {"3", {"centre L578 255 220 0 5000"}, 390},
+        {"4", {"centre L579 255 220 0 5000"}, 0},
+        {"5", {"centre L580 255 220 0 5000"}, 0},
+        {"11", {"centre L582 255 220 0 5000"}, 170},
+        {"21", {"centre L585 255 220 0 5000"}, 130},
+        {"40", {"centre L589 255 220 0 5000"}, 430},
+        {"41", {"centre L590 255 220 0 5000"}, 170},
+        {"60", {"centre L593 255 220 0 5000"}, 2000},
+        {"61", {"centre L594 255 220 0 5000"}, 2000},
         {"6", {}, 0},
         {"0", {}, 0},
         {"", {}, 0},
@@ -681,7 +702,7 @@ TEST_F(RoundsChat, AnnouncementsShowTheirTextPlayTheirSoundAndActOnThePlayers) {
             vip.flag = t.flag = ct.flag = 1;
             localplayer = &vip;
             chatmsg(0, 20, r.code, host, 0);
-            EXPECT_EQ(shown(), r.shown);
+            EXPECT_EQ(shown(), shownlast(r.shown));
             EXPECT_EQ(heard(), r.level);
             EXPECT_EQ(vip.health, r.code == "11" ? 0 : 100);
             EXPECT_EQ(playerescaped, r.code == "11" ? 1 : 0);
@@ -700,8 +721,8 @@ TEST_F(RoundsChat, NoticesWindowsAndRemoteLinesReachTheirPlaces) {
         std::string console; // on a client
     };
     const row rows[] = {
-        {30, "1", {"add_center L595 255 220 0 -1 0"}, {}, ""},
-        {30, "10", {"add_center L598 255 220 0 -1 0", "add_center L599 255 220 0 -1 0"}, {}, ""},
+        {30, "1", {"centre L595 255 220 0 5000"}, {}, ""},
+        {30, "10", {"centre L598 255 220 0 5000", "centre L599 255 220 0 5000"}, {}, ""},
         {30, "4", {}, {}, ""},
         {3, "remote", {"rconwindowline remote"}, {}, "remote"},
         {31, "console", {}, {}, "console"},
@@ -709,8 +730,8 @@ TEST_F(RoundsChat, NoticesWindowsAndRemoteLinesReachTheirPlaces) {
         {50, "2", {"serverinfoopen Yard - L600"}, {"serverinfoopen Yard - L600"}, ""},
         {50, "3", {}, {}, ""},
         {51, "a line", {"serverinfoline a line"}, {"serverinfoline a line"}, ""},
-        {4, "0102took it", {"add_kill 1 0 2 -1 took it"}, {"add_kill 1 0 2 -1 took it"}, ""},
-        {4, "1203", {"add_kill 12 0 3 -1 "}, {"add_kill 12 0 3 -1 "}, ""},
+        {4, "0102took it", {"kill |took it| 0"}, {"kill |took it| 0"}, ""},
+        {4, "1203", {"kill |" + langline(738) + "| 0"}, {"kill |" + langline(738) + "| 0"}, ""},
         {4, "1", {}, {}, ""},
         {4, "-1-1x", {}, {}, ""},
         {4, "ab12", {}, {}, ""},
@@ -724,7 +745,7 @@ TEST_F(RoundsChat, NoticesWindowsAndRemoteLinesReachTheirPlaces) {
             hosting = host;
             conlines.clear();
             chatmsg(0, r.kind, r.text, host, 0);
-            EXPECT_EQ(shown(), host == 1 ? r.host : r.client);
+            EXPECT_EQ(shown(), shownlast(host == 1 ? r.host : r.client));
             if (host == 0 && !r.console.empty()) {
                 EXPECT_EQ(lastline(), r.console);
             }
@@ -762,6 +783,7 @@ TEST_F(RoundsChat, HostileServerLinesShowNothingWrongAndNeverCrash) {
                     chatmsg(sender, kind, t, 0, 0);
                     heard();
                     standincalls.clear();
+                    testing::clearhudqueues();
                     conlines.clear();
                     if (Tpl* p = Tpl::get(1)) p->chatpersecond = 0, p->net_msgactiontimer = 0;
                     if (Tpl* p = Tpl::get(2)) p->chatpersecond = 0, p->net_msgactiontimer = 0;

@@ -16,6 +16,7 @@
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
 #include "world/particles.h"
@@ -76,6 +77,8 @@ class CombatFixture : public ::testing::Test {
     static lines calls(const std::string& start) {
         lines out;
         for (const std::string& l : standincalls)
+            if (l.rfind(start, 0) == 0) out.push_back(l);
+        for (const std::string& l : hudqueues())
             if (l.rfind(start, 0) == 0) out.push_back(l);
         return out;
     }

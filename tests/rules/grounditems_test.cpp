@@ -16,6 +16,7 @@
 #include "net/udpcon.h"
 #include "rules/grounditems.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -46,6 +47,7 @@ class CombatItems : public ::testing::Test {
         langtexts[706] = "You have the bomb";
         langtexts[709] = "Bring it home";
         standincalls.clear();
+        testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
 
@@ -62,6 +64,7 @@ class CombatItems : public ::testing::Test {
         const int id = Titem::getnextfreeid();
         spawnitem(type, tx, ty, -1, 0);
         standincalls.clear();
+        testing::clearhudqueues();
         return Titem::get(id) != nullptr ? id : 0;
     }
     // The items of that type lying on the tile.
@@ -361,6 +364,7 @@ TEST_F(CombatItems, AWalkoverVetoLeavesTheItemAndSendsNothing) {
     player(1, 1);
     const int ak = lying(30);
     standincalls.clear();
+    testing::clearhudqueues();
     collect(1, ak, 0, 0, 0, 0);
     EXPECT_EQ(takecalls(), lines{"hook walkover 1 1 30 30 90 0"});
     EXPECT_NE(Titem::get(ak), nullptr);
@@ -510,7 +514,7 @@ TEST_F(CombatItems, DroppingAFlagIsShownToEverybody) {
     player(1, 1).flag = 1;
     drop(1, 71, 0, 0, 0, 0, 0, 0, 0, 1);
     const lines calls = takecalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "add_center P1 dropped the Blue Flag 50 150 255 -1 0"),
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "centre P1 dropped the Blue Flag 50 150 255 5000"),
               calls.end());
 }
 
@@ -580,6 +584,7 @@ TEST_F(CombatItems, TheDropHookCancelsOrKeepsTheItemFromFading) {
         player(1, 1);
         Titem::give(1, 30, 90, 30);
         standincalls.clear();
+        testing::clearhudqueues();
         drop(1, 30, 0, 0, 0, 0, 0, 0, 0, 1);
         const lines calls = takecalls();
         ASSERT_FALSE(calls.empty());
@@ -598,6 +603,7 @@ TEST_F(CombatItems, TheDropHookHearsOfARefusedDropWithItemIdZero) {
     player(1, 1);
     Titem::give(1, 50, -1, -1);
     standincalls.clear();
+    testing::clearhudqueues();
     drop(1, 50, 0, 0, 0, 0, 0, 0, 0, 1);
     EXPECT_EQ(takecalls(), lines{"hook drop 1 0 50 0 0 0 3 4"});
 }

@@ -11,6 +11,7 @@
 #include "rules/round.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -129,11 +130,10 @@ TEST_F(CombatKill, TheKillInformationGoesToTheVictim) {
         k.name = "Bo";
         localplayer = &player(2, 2);
         killplayer(2, c.killer, 30, 0, 0);
-        EXPECT_EQ(calls("add_chat 0"), c.shown ? lines{"add_chat 0 k\xA6"
-                                                     "Bo\xA6"
-                                                     "100\xA6"
-                                                     "0 255 220 0 -1"}
-                                             : lines{});
+        lines boxes;
+        for (const std::string& l : testing::hudchats())
+            if (l.rfind("killer ", 0) == 0) boxes.push_back(l);
+        EXPECT_EQ(boxes, c.shown ? lines{"killer Bo|100|0"} : lines{});
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
     // survivor left, so the zombies win, once.
     killplayer(2, 1, 78, 0, 0);
     EXPECT_EQ(Tpl::get(2)->team, 1);
-    EXPECT_EQ(calls("add_center"), lines{centrenote(langline(593))});
+    EXPECT_EQ(testing::hudqueues("centre"), lines{centrenote(langline(593))});
     EXPECT_EQ(roundendmode, 60);
     calls();
     EXPECT_EQ(Titem::counttypeatplayer(1, 51), 1); // the zombie's reward
@@ -303,7 +303,7 @@ TEST_F(CombatKill, PlayersRemovedByTheHooksAreLeftAlone) {
         const lines leaves = removed == 1 ? lines{"sendtojoined FD 01 02 1"}
                                           : lines{"sendtojoined FD 02 02 1", "sendtojoined FD 01 0B 1"};
         EXPECT_EQ(calls("sendtojoined FD"), leaves);
-        EXPECT_EQ(calls("add_chat 0 k"), lines{});
+        for (const std::string& l : testing::hudchats()) EXPECT_NE(l.rfind("killer ", 0), 0u) << l;
         if (removed == 2) {
             EXPECT_EQ(calls("drop"), lines{});
         } else {
@@ -329,6 +329,7 @@ TEST_F(CombatKill, AClientReplaysTheKill) {
     EXPECT_EQ(calls("sendtojoined"), lines{});
     EXPECT_EQ(calls("drop"), lines{});
     standincalls.clear();
+    testing::clearhudqueues();
     killplayer(255, 0, 0, 0, 0);
     EXPECT_EQ(calls(), lines{"sendtoserver 13 1"});
 }

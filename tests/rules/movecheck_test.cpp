@@ -20,6 +20,7 @@
 #include "rules/round.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "world/entities.h"
@@ -46,9 +47,10 @@ using testing::takecalls;
 // What a speeder's removal shows and sends: the notice and the red line, the
 // leave, and the round's end without him.
 lines speederleft(int id, const std::string& name) {
-    return {"add_action " + langline(662, {name}) + " 255 220 0 -1",
-            "add_chat 0 " + langline(663) + " 255 0 0 -1", "sendtojoined FD 0" + itos(id) + " 0F 1",
-            testing::announcementnote(3), testing::serverlinenote(20, "3")};
+    return testing::shownlast({"action " + langline(662, {name}) + " 255 220 0 8000",
+                               "chat " + langline(663) + " 255 0 0 10000",
+                               "sendtojoined FD 0" + itos(id) + " 0F 1", testing::announcementnote(3),
+                               testing::serverlinenote(20, "3")});
 }
 
 constexpr int32_t start = 1000;
@@ -470,9 +472,11 @@ TEST_F(CombatMove, SpeederIsBannedByTheFrame) {
         takecalls();
         EXPECT_EQ(shuttle(2, c.step, 20, 100), c.banned_at);
         EXPECT_EQ(takecalls(), speederleft(2, "Cheater"));
-        ASSERT_FALSE(conlines.empty());
+        // The red report, then the leave notice the action line prints.
+        ASSERT_GE(conlines.size(), 2u);
+        EXPECT_EQ(conlines.back(), langline(662, {"Cheater"}));
         EXPECT_EQ(
-            conlines.back(),
+            conlines[conlines.size() - 2],
             color_red +
                 "MP_ANTISPEEDER: Speedhack detected (speed)! Cheater (ID: 2 VORX: 77 ADDRESS: 10.0.0.7)");
         EXPECT_EQ(Tban::banned("10.0.0.7", "", 0), 1);
@@ -517,8 +521,9 @@ TEST_F(CombatMove, SpeederIsBannedByTheSecond) {
         EXPECT_EQ(reports, c.banned_at == 0 ? 600 : c.banned_at);
         if (c.banned_at == 0) continue;
         EXPECT_EQ(takecalls(), speederleft(2, "Runner"));
-        ASSERT_FALSE(conlines.empty());
-        EXPECT_EQ(conlines.back(),
+        ASSERT_GE(conlines.size(), 2u);
+        EXPECT_EQ(conlines.back(), langline(662, {"Runner"}));
+        EXPECT_EQ(conlines[conlines.size() - 2],
                   color_red +
                       "MP_ANTISPEEDER: Speedhack detected (dist) @ Runner (ID: 2 VORX: 0 ADDRESS: 0.0.0.0)");
     }

@@ -12,6 +12,7 @@
 #include "net/stats.h"
 #include "net/udpcon.h"
 #include "rules/playervalues.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -37,6 +38,7 @@ class CombatPlayerValues : public ::testing::Test {
         defineitems();
         initentitytypes();
         standincalls.clear();
+        testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
 
@@ -142,6 +144,7 @@ TEST_F(CombatPlayerValues, EachKindIsBoundedAppliedAndSentToWhoNeedsIt) {
         Tpl& other = player(2);
         c.setup(p);
         standincalls.clear();
+        testing::clearhudqueues();
         EXPECT_EQ(setplayer(1, c.kind, c.value), 0);
         c.check(p);
         const std::string msg = c.message;
@@ -209,8 +212,8 @@ TEST_F(CombatPlayerValues, TheLocalPlayerSeesHisMoneyChange) {
     setplayer(1, 2, 99999);
     lines shown;
     for (const std::string& c : takecalls())
-        if (c.rfind("add_money", 0) == 0) shown.push_back(c);
-    EXPECT_EQ(shown, (lines{"add_money 200 100", "add_money 15000 100"}));
+        if (c.rfind("money ", 0) == 0) shown.push_back(c);
+    EXPECT_EQ(shown, (lines{"money 200 0 255 0", "money 15000 0 255 0"}));
 }
 
 TEST_F(CombatPlayerValues, SetposMovesThePlayerAndTellsEverybody) {

@@ -6,6 +6,7 @@
 // radio after a plant, and hostile values at every entry a client reaches.
 #include "rules/projattack.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 
@@ -276,6 +277,7 @@ TEST_F(CombatProjectiles, TheHostRefusesProjectilesThePlayerCannotThrow) {
         r.setup(p);
         const int ammoin = p.weapon != nullptr ? p.weapon->ammoin : -1;
         standincalls.clear();
+        testing::clearhudqueues();
         fireprojectile(1, r.typ, 176, 176, 0, 100, 1);
         EXPECT_TRUE(flying().empty());
         EXPECT_EQ(p.weapon != nullptr ? p.weapon->ammoin : -1, ammoin);
@@ -294,8 +296,8 @@ TEST_F(CombatProjectiles, TheHostTellsEveryoneButTheThrowerAndThrowsWithARadioCa
     localplayer = &p; // hears his own radio call
     fireprojectile(1, he, 170, 180, 90, 300, 1);
     // thrower 1, type 51, x 170, y 180, dir 90.0, flydist 300
-    EXPECT_EQ(takecalls(), (lines{"add_chat 1 " + langline(612) + " 255 220 0 -1",
-                                  "sendtoplayer 2 1B 01 33 AA 00 B4 00 00 00 B4 42 2C 01 1"}));
+    EXPECT_EQ(takecalls(), (lines{"sendtoplayer 2 1B 01 33 AA 00 B4 00 00 00 B4 42 2C 01 1",
+                                  "chat " + p.name + ": " + langline(612) + " 255 220 0 10000"}));
     EXPECT_EQ(p.knifeslash, 8);
     EXPECT_EQ(p.firetimer->time, 51000);
     EXPECT_EQ(Titem::counttypeatplayer(1, he), 0);
@@ -328,6 +330,7 @@ TEST_F(CombatProjectiles, AnEmptyLauncherClicksAndTheLastRoundStartsAReload) {
     p.firetimer->reset(0);
     p.reload = 0;
     standincalls.clear();
+    testing::clearhudqueues();
     projattack(p, 1);
     EXPECT_EQ(flying().size(), 1u); // nothing more launched
     EXPECT_EQ(p.firetimer->time, 51000);
@@ -359,6 +362,7 @@ TEST_F(CombatProjectiles, TheSecondaryAttackSetsOffEverySatchelChargeOfThePlayer
     Tpro::addground(4, smoketype, 1, 200, 200);
     Tpro::addground(1, satchel, 2, 400, 400);
     standincalls.clear();
+    testing::clearhudqueues();
     removeplaced(1, satchel, 1);
     lines groundleft;
     groundprojlist.each(
@@ -369,6 +373,7 @@ TEST_F(CombatProjectiles, TheSecondaryAttackSetsOffEverySatchelChargeOfThePlayer
 
     // Other types place nothing; a client asks the server.
     standincalls.clear();
+    testing::clearhudqueues();
     removeplaced(1, he, 1);
     EXPECT_TRUE(standincalls.empty());
     hosting = 0;
@@ -398,8 +403,8 @@ TEST_F(CombatProjectiles, ACompletedPlantLaysTheBombAndTellsEveryone) {
     bombplant(p, 3, 1, 0, 0, 0, 0);
     // id 1, kind 3, tile (5, 5), item 1, 35 seconds
     EXPECT_EQ(takecalls(),
-              (lines{"add_center Bomb has been planted! 255 220 0 -1 0",
-                     "sendtojoined 1E 01 03 05 00 05 00 01 00 23 1", "sendtojoined 09 01 32 00 1"}));
+              (lines{"sendtojoined 1E 01 03 05 00 05 00 01 00 23 1", "sendtojoined 09 01 32 00 1",
+                     "centre Bomb has been planted! 255 220 0 5000"}));
     ASSERT_NE(p.weapon, nullptr);
     EXPECT_EQ(p.weapon->typ, 50); // the knife is taken up
     const Titem* planted = Titem::get(1);
@@ -475,7 +480,7 @@ TEST_F(CombatProjectiles, AClientReplaysThePlantTheServerSent) {
     Tpl& p = planter(0);
     p.proc = 0;
     bombplant(p, 3, 0, 7, 8, 12, 45);
-    EXPECT_EQ(takecalls(), (lines{"add_center Bomb has been planted! 255 220 0 -1 0"}));
+    EXPECT_EQ(takecalls(), (lines{"centre Bomb has been planted! 255 220 0 5000"}));
     ASSERT_NE(p.weapon, nullptr);
     EXPECT_EQ(p.weapon->typ, 50); // the knife is taken up
     const Titem* planted = Titem::get(12);
@@ -659,6 +664,7 @@ TEST_F(CombatProjectiles, TheHooksGetTheirArgumentsOnTheHostOnly) {
         startscripts();
         watchhook(r.hook);
         standincalls.clear();
+        testing::clearhudqueues();
         r.event();
         EXPECT_EQ(noted("hook"), lines{r.args});
     }
@@ -672,6 +678,7 @@ TEST_F(CombatProjectiles, AVetoedPlantPlantsNothingButTheBotsStillHearTheRadio) 
     Tpl& p = planter(planttime);
     playerat(2, 2, 50, 50).bot = 1;
     standincalls.clear();
+    testing::clearhudqueues();
     bombplant(p, 3, 1, 0, 0, 0, 0);
     EXPECT_EQ(takecalls(), (lines{"hook bombplant 1 5 5", "hook radio 1 4", "botsetgoal 2 5 0 -1"}));
     EXPECT_EQ(Titem::gettype(63), nullptr);
@@ -817,6 +824,7 @@ TEST_F(CombatProjectiles, APlayerRemovedByHisOwnBlastOrPortalGoesUnannounced) {
     joined(playerat(2, 2, 50, 50));
     for (int id : {1, 2, 3}) Tpro::addground(id, satchel, 1, float(100 * id), 100);
     standincalls.clear();
+    testing::clearhudqueues();
     removeplaced(1, satchel, 1);
     EXPECT_EQ(Tpl::get(1), nullptr);
     EXPECT_EQ(groundprojlist.size(), 0u); // every charge went off
@@ -829,6 +837,7 @@ TEST_F(CombatProjectiles, APlayerRemovedByHisOwnBlastOrPortalGoesUnannounced) {
     joined(playerat(2, 2, 50, 50));
     objectat(7, 22, 6, 6).player = 1;
     standincalls.clear();
+    testing::clearhudqueues();
     portalfire(1, 1, 300, 200, 1);
     EXPECT_EQ(Tpl::get(1), nullptr);
     EXPECT_EQ(portal(22, 1), 0);

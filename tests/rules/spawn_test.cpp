@@ -14,6 +14,7 @@
 #include "script/lua.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "world/map.h"
 
 #include <gtest/gtest.h>
@@ -273,7 +274,7 @@ TEST_F(RoundsSpawn, ARespawnIntoTheLargerTeamMovesThePlayerAcross) {
         spawnplayer(1, nullptr, 1, -1, -1);
         EXPECT_EQ(p.team, c.after);
         const bool moved = c.after != (c.team == 3 ? 2 : c.team);
-        EXPECT_EQ(calls("add_center"), moved ? lines{centrenote("teams evened")} : lines{});
+        EXPECT_EQ(calls("centre "), moved ? lines{centrenote("teams evened")} : lines{});
         EXPECT_EQ(p.health, 100);
     }
 }

@@ -126,7 +126,7 @@ TEST_F(RoundsTeam, AnAcceptedMoveKillsClearsAndAnnounces) {
     EXPECT_EQ(p.health, 0);
     EXPECT_EQ(p.teamchanges, 1);
     EXPECT_EQ(Titem::countatplayer(1, -1), 0);
-    EXPECT_EQ(calls("add_action"), lines{"add_action Ann joins T 255 220 0 -1"});
+    EXPECT_EQ(calls("action "), lines{"action Ann joins T 255 220 0 8000"});
     // The kill was the balance's own (death code 252), then the team.
     const std::string got = received(p);
     EXPECT_EQ(got.substr(0, 3), std::string("\x13\x01\x00", 3));
@@ -223,8 +223,8 @@ TEST_F(RoundsTeam, TheLocalPlayersMenuFollowsHisChoice) {
     } cases[] = {
         {"the look page of team 2", 0, 0, 0, 0, 2, 5, 12, 1, {}},
         {"the look page of team 1", 0, 0, 0, 0, 1, 5, 11, 1, {}},
-        {"a full team: the team page again", 5, 3, 0, 0, 1, 5, 10, 1, {"add_center T is full 255 0 0 -1 0"}},
-        {"a second change: closed", 2, 2, 2, 1, 1, 0, 10, 0, {"add_center changed already 255 0 0 -1 0"}},
+        {"a full team: the team page again", 5, 3, 0, 0, 1, 5, 10, 1, {"centre T is full 255 0 0 5000"}},
+        {"a second change: closed", 2, 2, 2, 1, 1, 0, 10, 0, {"centre changed already 255 0 0 5000"}},
         {"a look chosen: closed", 0, 0, 0, 0, 1, 3, 10, 0, {}},
     };
     for (const menucase& c : cases) {
@@ -242,7 +242,7 @@ TEST_F(RoundsTeam, TheLocalPlayersMenuFollowsHisChoice) {
         changeteam(1, c.team, c.look, 1, 0, 0);
         EXPECT_EQ(hudmenu.menu, c.page);
         EXPECT_EQ(hudmenuwin.visible, c.visible);
-        EXPECT_EQ(calls("add_center"), c.centre);
+        EXPECT_EQ(calls("centre "), c.centre);
         if (c.look == 5) {
             EXPECT_EQ(p.favteam, c.team);
         }

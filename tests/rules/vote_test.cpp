@@ -18,6 +18,7 @@
 #include "rules/vote.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "support/tempfolder.h"
@@ -62,6 +63,7 @@ class CombatVote : public TempFolder {
         sv_gamemode = {0, 0};
         ah = 1;
         standincalls.clear();
+        testing::clearhudqueues();
     }
     void TearDown() override {
         resetprocess();
@@ -112,17 +114,17 @@ class CombatVote : public TempFolder {
 TEST_F(CombatVote, FourPlayersOfATeamKickAtSixtyPercent) {
     for (int id = 1; id <= 4; ++id) voter(id, 1);
     vote(1, 1, "P4", 0);
-    EXPECT_EQ(takecalls(), (lines{"sendtojoined " + msg(101, "1,4") + " 1",
-                                  "add_chat 0 P1 votes to kick P4 255 150 0 -1"}));
+    EXPECT_EQ(takecalls(),
+              (lines{"sendtojoined " + msg(101, "1,4") + " 1", "chat P1 votes to kick P4 255 150 0 10000"}));
     EXPECT_NE(Tpl::get(4), nullptr);
     EXPECT_EQ(Tpl::get(1)->lastvote, 15);
     vote(2, 1, "4", 0);
     EXPECT_EQ(takecalls(),
-              (lines{"sendtojoined " + msg(101, "2,4") + " 1", "add_chat 0 P2 votes to kick P4 255 150 0 -1",
-                     // voted out: everybody is told, in the player's name too
-                     "add_action " + langline(659, {"P4"}) + " 255 220 0 -1",
-                     "add_chat 4  " + langline(660) + " 0 255 150 -1", "sendtojoined FD 04 0D 1",
-                     announcementnote(3), serverlinenote(20, "3")}));
+              shownlast({"sendtojoined " + msg(101, "2,4") + " 1", "chat P2 votes to kick P4 255 150 0 10000",
+                         // voted out: everybody is told, in the player's name too
+                         "action " + langline(659, {"P4"}) + " 255 220 0 8000",
+                         "chat P4 " + langline(660) + " 0 255 150 10000", "sendtojoined FD 04 0D 1",
+                         announcementnote(3), serverlinenote(20, "3")}));
     EXPECT_EQ(Tpl::get(4), nullptr);
     EXPECT_TRUE(banned(0, "10.0.0.4"));
     EXPECT_TRUE(banned(2, "1004"));
@@ -304,7 +306,7 @@ TEST_F(CombatVote, MapVotesChangeToTheCyclesOwnEntry) {
     vote(1, 2, "harbour.map", 0);
     EXPECT_EQ(Tpl::get(1)->votemap, "harbour.map");
     EXPECT_EQ(takecalls(), (lines{"sendtojoined " + msg(102, "1,harbour.map") + " 1",
-                                  "add_chat 0 P1 votes for harbour.map 255 150 0 -1"}));
+                                  "chat P1 votes for harbour.map 255 150 0 10000"}));
     mapchanging = 1;
     mapchangeto = "-"; // a map change names its map here
     vote(2, 2, "harbour", 0);
@@ -332,7 +334,7 @@ TEST_F(CombatVote, TheHostsOwnPlayerCannotVote) {
     localplayer = &voter(1, 1);
     voter(2, 1);
     vote(1, 1, "P2", 1);
-    EXPECT_EQ(takecalls(), lines{"add_center the host may not vote 255 0 0 -1 0"});
+    EXPECT_EQ(takecalls(), lines{"centre the host may not vote 255 0 0 5000"});
     EXPECT_EQ(Tpl::get(1)->votekick, 0);
 }
 
@@ -373,23 +375,23 @@ TEST_P(CombatVoteShown, AClientShowsRefusalsAndAnnouncements) {
     EXPECT_NE(Tpl::get(2), nullptr);
 }
 
-const lines kickline = {"add_chat 0 Ann votes to kick Bob 255 150 0 -1"};
-const lines kickhint = {"add_chat 0 Ann votes to kick Bob 255 150 0 -1",
-                        "add_chat 0 press votemenu-key 255 150 0 -1"};
+const lines kickline = {"chat Ann votes to kick Bob 255 150 0 10000"};
+const lines kickhint = {"chat Ann votes to kick Bob 255 150 0 10000",
+                        "chat press votemenu-key 255 150 0 10000"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CombatVoteShown,
-    ::testing::Values(shown{"np", 0, "np", 2, 1, {"add_center no such player 255 0 0 -1 0"}},
-                      shown{"nm", 0, "nm", 2, 1, {"add_center not in the cycle 255 0 0 -1 0"}},
-                      shown{"nvp", 0, "nvp", 2, 1, {"add_center no kick votes 255 0 0 -1 0"}},
-                      shown{"nvm", 0, "nvm", 2, 1, {"add_center no map votes 255 0 0 -1 0"}},
-                      shown{"w", 0, "w", 2, 1, {"add_center wait 255 0 0 -1 0"}},
-                      shown{"ns", 0, "ns", 2, 1, {"add_center votes to kick 255 0 0 -1 0"}},
+    ::testing::Values(shown{"np", 0, "np", 2, 1, {"centre no such player 255 0 0 5000"}},
+                      shown{"nm", 0, "nm", 2, 1, {"centre not in the cycle 255 0 0 5000"}},
+                      shown{"nvp", 0, "nvp", 2, 1, {"centre no kick votes 255 0 0 5000"}},
+                      shown{"nvm", 0, "nvm", 2, 1, {"centre no map votes 255 0 0 5000"}},
+                      shown{"w", 0, "w", 2, 1, {"centre wait 255 0 0 5000"}},
+                      shown{"ns", 0, "ns", 2, 1, {"centre votes to kick 255 0 0 5000"}},
                       shown{"unknowncode", 0, "zz", 2, 1, {}}, shown{"kick", 101, "1,2", 2, 1, kickhint},
                       shown{"kickbythevoter", 101, "1,2", 1, 1, kickline},
                       shown{"kickwithouthints", 101, "1,2", 2, 0, kickline},
                       shown{"kickwithoutlocalplayer", 101, "1,2", 0, 1, kickhint},
-                      shown{"map", 102, "1,yard", 1, 1, {"add_chat 0 Ann votes for yard 255 150 0 -1"}},
+                      shown{"map", 102, "1,yard", 1, 1, {"chat Ann votes for yard 255 150 0 10000"}},
                       shown{"withdrawnkick", 101, "1,0", 2, 1, {}},
                       shown{"withdrawnmap", 102, "1,!", 2, 1, {}}, shown{"novoter", 101, "7,2", 2, 1, {}},
                       shown{"notarget", 101, "1,9", 2, 1, {}}, shown{"nocomma", 101, "12", 2, 1, {}},
@@ -463,7 +465,7 @@ TEST_F(CombatVote, TheHookSeesTheVoteAndMayRemoveTheVoter) {
     });
     vote(1, 1, "P2", 0);
     EXPECT_EQ(takecalls(), (lines{"hook vote 1 1 P2", "sendtojoined " + msg(101, "1,2") + " 1",
-                                  "add_chat 0 P1 votes to kick P2 255 150 0 -1"}));
+                                  "chat P1 votes to kick P2 255 150 0 10000"}));
     Tpl::get(1)->lastvote = 0;
     vote(1, 2, "yard", 0);
     EXPECT_EQ(takecalls(), lines{"hook vote 1 2 yard"});

@@ -15,6 +15,7 @@
 #include "net/udpcon.h"
 #include "rules/round.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "world/particles.h"
 
@@ -88,9 +89,8 @@ class WeaponFixture : public ::testing::Test {
     // The noted calls that begin with `prefix`; all notes are then forgotten.
     static lines notes(const std::string& prefix) {
         lines out;
-        for (const std::string& l : standincalls)
-            if (l.rfind(prefix, 0) == 0) out.push_back(l);
-        standincalls.clear();
+        for (std::string& l : notesandqueues())
+            if (l.rfind(prefix, 0) == 0) out.push_back(std::move(l));
         return out;
     }
     // The time left on a timer from now.

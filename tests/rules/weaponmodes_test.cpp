@@ -12,6 +12,7 @@
 #include "hud/hud.h"
 #include "net/packet.h"
 #include "rules/attack.h"
+#include "support/hudqueues.h"
 #include "weaponfixture.h"
 #include "world/map.h"
 
@@ -48,18 +49,18 @@ TEST_F(CombatWeaponModes, TheSecondaryKeyStepsThroughTheWeaponsModes) {
         {"the USP's silencer",
          1,
          {1, 0},
-         {"add_center text 697 255 220 0 -1 0", "add_center text 696 255 220 0 -1 0"}},
+         {"centre text 697 255 220 0 5000", "centre text 696 255 220 0 5000"}},
         {"the Famas's burst",
          39,
          {1, 0},
-         {"add_center text 699 255 220 0 -1 0", "add_center text 698 255 220 0 -1 0"}},
+         {"centre text 699 255 220 0 5000", "centre text 698 255 220 0 5000"}},
         {"the Aug's zoom", 33, {1, 0}, {}},
         {"the AWP's two zooms", 35, {1, 2, 0}, {}},
         {"the laser's colours",
          45,
          {1, 2, 3, 0},
-         {"add_center text 701 255 50 0 -1 0", "add_center text 702 255 255 0 -1 0",
-          "add_center text 703 0 150 255 -1 0", "add_center text 700 0 255 0 -1 0"}},
+         {"centre text 701 255 50 0 5000", "centre text 702 255 255 0 5000", "centre text 703 0 150 255 5000",
+          "centre text 700 0 255 0 5000"}},
     };
     for (const cyclecase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,7 +73,7 @@ TEST_F(CombatWeaponModes, TheSecondaryKeyStepsThroughTheWeaponsModes) {
             EXPECT_EQ(press(1), 0);
             EXPECT_EQ(p.weapon->mode, want);
             for (const std::string& l : notes(""))
-                if (l.rfind("add_center", 0) == 0)
+                if (l.rfind("centre ", 0) == 0)
                     texts.push_back(l);
                 else if (l.rfind("sendtojoined", 0) == 0)
                     sends.push_back(l);
@@ -365,6 +366,7 @@ TEST_F(CombatWeaponModes, ReloadingThePortalGunClosesThePlayersPortals) {
     objectat(6, 23, 4, 2).player = 1;
     objectat(7, 22, 6, 2).player = 2;
     standincalls.clear();
+    testing::clearhudqueues();
     reload(1, 1, 2);
     EXPECT_EQ(Tdo::get(5), nullptr);
     EXPECT_EQ(Tdo::get(6), nullptr);
@@ -412,6 +414,7 @@ TEST_F(CombatWeaponModes, AClientsReload) {
     Tpl& g = armed(2, 2, 88, 0, 0);
     localplayer = &g;
     standincalls.clear();
+    testing::clearhudqueues();
     reload(2, 1, 1);
     EXPECT_EQ(notes("sendto"), lines{"sendtoserver 10 64 1"});
 }

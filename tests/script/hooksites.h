@@ -13,6 +13,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "script/lua.h"
+#include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "support/tempfolder.h"
 #include "world/entities.h"
@@ -90,6 +91,8 @@ class LuaHooks : public TempFolder {
     }
     static bool noted(const std::string& start) {
         for (const std::string& l : standincalls)
+            if (l.rfind(start, 0) == 0) return true;
+        for (const std::string& l : hudqueues())
             if (l.rfind(start, 0) == 0) return true;
         return false;
     }

@@ -20,6 +20,7 @@
 #include "script/luafns.h"
 #include "script/luastate.h"
 #include "support/chatnotes.h"
+#include "support/hudqueues.h"
 #include "support/sendwatch.h"
 #include "support/tempfolder.h"
 #include "world/freemap.h"
@@ -617,15 +618,15 @@ TEST_F(LuaCore, PrintMsgAndParseReachTheConsoleAndTheChat) {
     three->net_mode = 1;
     playerlist.add(three);
     standincalls.clear();
+    testing::clearhudqueues();
     lua("print('hello') msg('to all') msg2(3, 'to three') parse('echo parsed')");
     EXPECT_EQ(printed(), (lines{"hello", "to all", "parsed"}));
-    EXPECT_EQ(lines(standincalls.begin(), standincalls.end()),
-              (lines{testing::chatnote("to all"), testing::serverlinenote(1, "to all"),
-                     testing::serverlinenote(1, "to three", 3)}));
-    standincalls.clear();
+    EXPECT_EQ(testing::notesandqueues(),
+              (lines{testing::serverlinenote(1, "to all"), testing::serverlinenote(1, "to three", 3),
+                     testing::chatnote("to all")}));
     gamestate = gs_menu;
     lua("msg('none') msg2(3, 'none')");
-    EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(testing::notesandqueues().empty());
 }
 
 TEST_F(LuaCore, ParseQueuesWhileTheSpawnHookRunsAndRunparseTakesTheQueueFirst) {

@@ -389,19 +389,19 @@ std::vector<sitecase> hooksites() {
          [](LuaHooks& t) {
              localplayer = &playerat(1, 1, 100, 100);
              chatmsg(1, 1, "hello", 1, 0);
-             return t.noted("add_chat 1 hello");
+             return t.noted("chat " + localplayer->name + ": hello ");
          }},
         {"sayteam", "chat", "1 hold", 1,
          [](LuaHooks& t) {
              localplayer = &playerat(1, 1, 100, 100);
              chatmsg(1, 2, "hold", 1, 0);
-             return t.noted("add_chat 1 hold");
+             return t.noted("chat " + localplayer->name + ": hold ");
          }},
         {"radio", "chat", "1 5", 1,
          [](LuaHooks& t) {
              localplayer = &playerat(1, 1, 100, 100);
              chatmsg(1, 3, "5", 1, 0);
-             return t.noted("add_chat 1 ");
+             return t.noted("chat " + localplayer->name + ": ");
          }},
         {"serveraction", "chat", "1 2", 0,
          [](LuaHooks&) {
@@ -412,7 +412,7 @@ std::vector<sitecase> hooksites() {
         {"endround", "chat", "21", 1,
          [](LuaHooks& t) {
              chatmsg(0, 20, "21", 1, 0);
-             return t.noted("add_center ");
+             return t.noted("centre ");
          }},
         {"bombplant", "projectiles", "1 5 5", 1,
          [](LuaHooks& t) {

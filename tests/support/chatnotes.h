@@ -1,6 +1,6 @@
-// What a server line leaves among the stand-ins' notes on the host, for the
-// tests of the code that announces, notifies or tells everybody something:
-// the HUD's note of what the host's own screen shows, and the watched
+// What a server line leaves on the host, for the tests of the code that
+// announces, notifies or tells everybody something: the HUD queue line of
+// what the host's own screen shows (support/hudqueues.h), and the watched
 // message 240 to the joined players (support/sendwatch.h).
 #pragma once
 
@@ -20,9 +20,10 @@ inline std::string serverlinenote(int kind, const std::string& text) {
 inline std::string serverlinenote(int kind, const std::string& text, int to) {
     return "sendtoplayer " + std::to_string(to) + " " + hexbytes(message240(0, kind, text)) + " 1";
 }
-// A centre message in the announcements' yellow.
+// A centre message in the announcements' yellow, shown for the default time,
+// as hudqueues() lists it.
 inline std::string centrenote(const std::string& text) {
-    return "add_center " + text + " 255 220 0 -1 0";
+    return "centre " + text + " 255 220 0 5000";
 }
 // The language text that announces a round-end code.
 inline int roundendtext(int code) {
@@ -41,9 +42,10 @@ inline int roundendtext(int code) {
 inline std::string announcementnote(int code) {
     return centrenote(langline(roundendtext(code)));
 }
-// A server chat line in yellow.
+// A server chat line in yellow, shown for the default time, as hudqueues()
+// lists it.
 inline std::string chatnote(const std::string& text) {
-    return "add_chat 0 " + text + " 255 220 0 -1";
+    return "chat " + text + " 255 220 0 10000";
 }
 
 } // namespace fw::testing

@@ -13,6 +13,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/hudqueues.h"
 #include "support/sendwatch.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -125,11 +126,10 @@ inline Tpl& armedplayer(int id, int team, float x, float y, float rot, int typ,
     return playerlist.add(p);
 }
 
-// The stand-ins' calls so far, which are then forgotten.
+// The stand-ins' calls so far and then the HUD queues' lines
+// (support/hudqueues.h), which are then forgotten.
 inline std::vector<std::string> takecalls() {
-    std::vector<std::string> out(standincalls.begin(), standincalls.end());
-    standincalls.clear();
-    return out;
+    return notesandqueues();
 }
 
 } // namespace fw::testing

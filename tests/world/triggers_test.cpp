@@ -16,11 +16,12 @@
 #include "mapfixture.h"
 #include "net/udpcon.h"
 #include "rules/round.h"
+#include "script/lua.h"
 #include "support/chatnotes.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
+#include "support/hudqueues.h"
 #include "support/sendwatch.h"
-#include "script/lua.h"
 #include "world/particles.h"
 #include "world/triggers.h"
 
@@ -41,6 +42,7 @@ class Triggers : public MapFixture {
         newmap(9, 9);
         startscripts();
         standincalls.clear();
+        testing::clearhudqueues();
         watchsends();
     }
     // Message 31 goes to the joined players; the cases read it among the
@@ -57,11 +59,7 @@ class Triggers : public MapFixture {
     }
     // The notes of the stand-ins since the last call, without the lookups
     // that only answer (the hooks are noted where the case sets them).
-    static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
-        return out;
-    }
+    static lines calls() { return notesandqueues(); }
     static std::vector<std::array<int, 3>> recorded() {
         std::vector<std::array<int, 3>> out;
         triggerlist.each([&](Tee& t) { out.push_back({t.x, t.y, t.event}); });
@@ -90,7 +88,7 @@ class Triggers : public MapFixture {
         for (int id : ids) {
             char line[64];
             std::snprintf(line, sizeof line, "sendtojoined 13 %02X 00 00 00 00 00 00 1", id);
-            out.insert(out.end(), {"add_kill 0 0 " + std::to_string(id) + " -1 ", line});
+            out.insert(out.end(), {"kill |" + langline(738) + "| 0", line});
         }
         return out;
     }
@@ -191,8 +189,8 @@ TEST_F(Triggers, Runs) {
              Tee::run(4, 4, 1, 0, 1, 0, 0);
          },
          // The only player's death leaves his side empty: a draw.
-         {sent(4, 4, 1), "add_kill 0 0 3 -1 ", "sendtojoined 13 03 00 00 00 00 00 00 1", centrenote(langline(578)), serverlinenote(20, "3"),
-          sent(4, 4, 0)},
+         {sent(4, 4, 1), "kill |" + langline(738) + "| 0", "sendtojoined 13 03 00 00 00 00 00 00 1",
+          centrenote(langline(578)), serverlinenote(20, "3"), sent(4, 4, 0)},
          [] { EXPECT_EQ(Te::get(4, 4)->state, 0); },
          {}},
         {"a wall takes the decals on its tile with it",
@@ -305,7 +303,7 @@ TEST_F(Triggers, Runs) {
              Tee::run(2, 2, 1, 0, 1, 0, 0);
              Tee::run(2, 2, 1, 0, 1, 0, 0);
          },
-         {sent(2, 2, 1), sent(1, 0, 1), "add_center Red Flag returned 255 25 0 -1 0", sent(2, 2, 0),
+         {sent(2, 2, 1), sent(1, 0, 1), "centre Red Flag returned 255 25 0 5000", sent(2, 2, 0),
           sent(1, 0, 0)},
          [] {},
          {}},
@@ -343,7 +341,7 @@ TEST_F(Triggers, Runs) {
              t.ints = {INT_MAX, 1, 1, 2, 3};
              ent(ent_trigger_use, 0, 0, "", "m").triggerentities(0);
          },
-         {"add_center hello 10 20 30 3000 1", "add_chat 0 there 1 2 3 2147483647"},
+         {"centre hello 10 20 30 3000", "chat there 1 2 3 2147483647"},
          [] {},
          {}},
         {"Env_Explode explodes and rests at 0",
@@ -395,9 +393,10 @@ TEST_F(Triggers, Runs) {
         newmap(9, 9);
         startscripts();
         standincalls.clear();
+        testing::clearhudqueues();
         watchsends();
         c.act();
-        EXPECT_EQ(calls(), c.expect);
+        EXPECT_EQ(calls(), shownlast(c.expect));
         c.check();
         EXPECT_EQ(recorded(), c.record);
     }
@@ -442,8 +441,9 @@ TEST_F(Triggers, GameActions) {
         g.ints[0] = a.action;
         g.strs[0] = a.str0;
         standincalls.clear();
+        testing::clearhudqueues();
         Tee::run(1, 1, 1, 0, 1, 0, 0);
-        EXPECT_EQ(calls(), a.expect);
+        EXPECT_EQ(calls(), shownlast(a.expect));
         EXPECT_EQ(roundendmode, a.mode);
         EXPECT_EQ(roundenddelay, a.delay);
         EXPECT_EQ(recorded(), (std::vector<std::array<int, 3>>{}));

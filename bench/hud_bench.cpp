@@ -1,0 +1,108 @@
+// The HUD's message queues, one frame: the five queues at their limits and
+// the server's 50 HUD text slots, drawn and aged, the flip outside the
+// timing. The clock stands still, so every entry stays at full alpha and the
+// queues stay full from frame to frame. The drawing layer builds and counts
+// its batches but does not hand them to the renderer (its count-only mode).
+// The goal is under 0.15 ms a frame.
+//
+// The flood variant also receives 1,000 server chat lines in the frame; it
+// should stay under twice the plain frame.
+// Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
+#include "app/reset.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/svsettings.h"
+#include "game/player.h"
+#include "hud/hudmsg.h"
+#include "hud/hudtext.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "rules/round.h"
+#include "runfolderstart.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace fw;
+
+const std::string bar = "\xA6";
+
+// Every queue at its limit with lines of every kind, and every text slot used.
+void fillqueues() {
+    for (int i = 0; i < 40; ++i) {
+        Thud_msg::add_center("Centre text " + itos(i), 255, 220, 0, 100000, 1);
+        Thud_msg::add_action("Player " + itos(i) + " joined the game", 255, 220, 0, 100000);
+        Thud_msg::add_kill(1, 30 + i % 10, 2, 100000, "");
+        Thud_msg::add_money(i % 2 == 0 ? 300 : -3300, 100000);
+    }
+    for (int i = 0; i < 30; ++i)
+        Thud_msg::add_chat(i % 2 + 1, ": a line of chat number " + itos(i), 255, 220, 0, 100000);
+    Thud_msg::add_chat(0, "k" + bar + "Killer" + bar + "57" + bar + "80", 255, 220, 0, -1);
+    Thud_msg::add_chat(0, "r" + bar + "Ranked" + bar + "12 of 345" + bar + "10,5,3,1.66,42", 255, 220, 0, -1);
+    for (int s = 0; s < hudtextslots; ++s)
+        hudtexts[size_t(s)] =
+            Thudtext{"Server text slot " + itos(s), 10 + (s % 5) * 120, 10 + s * 9, s % 3, 0.8f};
+}
+
+bool starthud(std::string& error) {
+    if (!bench::startinrunfolder(0, 0, error)) return false;
+    sys::test_setclock(100000);
+    clockms = sys::millisecs();
+    gamestate = gs_game;
+    localalive = 1;
+    mp_hud[1] = 127;
+    for (int id = 1; id <= 2; ++id) {
+        auto p = std::make_shared<Tpl>();
+        p->id = id;
+        p->team = id;
+        p->name = id == 1 ? "Alpha" : "Bravo";
+        playerlist.add(p);
+    }
+    fillqueues();
+    return true;
+}
+
+void drawqueues() {
+    Thud_msg::draw_money();
+    Thud_msg::draw_csm();
+    Thud_msg::draw_chat();
+    Thud_msg::draw_action();
+    Thud_msg::draw_kill();
+    Thud_msg::draw_center();
+}
+
+void runframes(benchmark::State& state, int flood) {
+    std::string error;
+    if (!starthud(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    drawqueues(); // glyphs and images up before the timing
+    gfx::test_countonly(true);
+    for (auto _ : state) {
+        for (int i = 0; i < flood; ++i) Thud_msg::add_chat(0, "Server line", 255, 220, 0, 100000);
+        drawqueues();
+        state.PauseTiming();
+        gfx::flip();
+        state.ResumeTiming();
+    }
+    gfx::test_countonly(false);
+    state.counters["chat"] = double(hudchatlist.size());
+    sys::test_releaseclock();
+    resetprocess();
+}
+
+void BM_HudQueues(benchmark::State& state) {
+    runframes(state, 0);
+}
+BENCHMARK(BM_HudQueues)->Name("HudQueues")->Unit(benchmark::kMillisecond);
+
+void BM_HudQueuesFlood(benchmark::State& state) {
+    runframes(state, 1000);
+}
+BENCHMARK(BM_HudQueuesFlood)->Name("HudQueuesFlood")->Unit(benchmark::kMillisecond);
+
+} // namespace
