@@ -32,27 +32,18 @@ std::string langline(int index, const std::vector<std::string>& params) {
     const std::string& text = langtexts[static_cast<size_t>(index)];
     if (params.empty()) return text;
     // One pass over the text: a parameter that holds "$2" (a player's name)
-    // shows as it is instead of being substituted again.
+    // shows as it is instead of being substituted again. A marker is "$" and
+    // one digit, so "$10" is parameter 1 and "0".
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        size_t digits = 0;
-        while (text[i] == '$' && i + 1 + digits < text.size() && text[i + 1 + digits] >= '0' &&
-               text[i + 1 + digits] <= '9')
-            ++digits;
-        // The longest number that names a parameter: "$12" with one parameter is "$1" and "2".
-        size_t used = 0, param = 0;
-        for (size_t n = 1; n <= digits && n <= 9; ++n) {
-            const size_t v =
-                static_cast<size_t>(toint(mid(text, static_cast<int>(i) + 2, static_cast<int>(n))));
-            if (v >= 1 && v <= params.size()) used = n, param = v;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t n = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '0') : 0;
+        if (text[i] == '$' && n >= 1 && n <= 9 && n <= params.size()) {
+            out.append(params[n - 1]);
+            ++i;
+        } else {
+            out.push_back(text[i]);
         }
-        if (used == 0) {
-            out.push_back(text[i++]);
-            continue;
-        }
-        out.append(params[param - 1]);
-        i += 1 + used;
     }
     return out;
 }

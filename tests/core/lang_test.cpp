@@ -105,7 +105,7 @@ TEST_F(Lang, ParametersAreFilledInAscendingOrder) {
         {20, {}, "$1 meets $2"},
         {20, {"Anna"}, "Anna meets $2"},
         {21, ten, "a0 then b"},                  // "$10" is hit by "$1" first
-        {22, {"say $2", "hi"}, "say hi and hi"}, // a parameter holding a later marker changes too
+        {22, {"say $2", "hi"}, "say $2 and hi"}, // a parameter holding a marker shows as it is
         {23, {"x"}, "no markers $"},
     };
     for (const Case& c : cases) EXPECT_EQ(langline(c.index, c.params), c.want) << c.index;
