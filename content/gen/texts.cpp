@@ -458,8 +458,9 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
     }
     if (!writefile(rundir / "logos" / "spraylogo info.txt", out, error)) return false;
 
-    // The settings files. The program saves its own controls.cfg and
-    // server.cfg; those are shipped only into a run folder that has none yet.
+    // The settings files. The program saves its own controls.cfg, config.cfg,
+    // more.cfg and server.cfg; those are shipped only into a run folder that
+    // has none yet, so that the first start finds every file it reads.
     struct Settingsfile {
         const char* name;
         bool keepexisting;
@@ -468,6 +469,8 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
                                             {"mapcycle.cfg", false},
                                             {"maptypes.lst", false},
                                             {"controls.cfg", true},
+                                            {"config.cfg", true},
+                                            {"more.cfg", true},
                                             {"server.cfg", true}};
     for (const Settingsfile& file : settings) {
         const std::filesystem::path from = source / "sys" / file.name;
