@@ -16,6 +16,7 @@
 #include "gui/menuwindows.h"
 #include "gui/msgbox.h"
 #include "gui/optionswindow.h"
+#include "gui/popups.h"
 #include "gui/serveroptionswindow.h"
 #include "gui/tooltip.h"
 #include "net/lan.h"
@@ -798,6 +799,18 @@ TEST_F(MenuScreen, ALinkInTheHelpShowsATopicThereInsteadOfTheBrowser) {
     menuframes(2);
     menuclick(helptext->screenx() + 20, helptext->screeny() + 8);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(MenuScreen, AContextMenusChoiceGoesToTheServerListsActions) {
+    serverlistwin->open(0, 1);
+    serverlist.sel_ip = sock::loopback;
+    serverlist.sel_port = 36963;
+    const auto cm = Tgui_cm::Create(serverlistwin.get(), 300, 200, {"T108", "T214"});
+    menuframe();
+    calls();
+    // The first entry's row, a little inside the box.
+    menuclick(int(cm->x) + 10, int(cm->y) + 8);
+    EXPECT_EQ(callsnamed("serverlist."), lines{"serverlist.addfav"});
 }
 
 } // namespace
