@@ -448,6 +448,7 @@ void buildoptionswindow() {
     // More.
     moreoptions = Tgui_alist::Create(parentwin(), 16, 65, 398, 250, {5, 250});
     moreinfo = Tgui_lbl::Create(parentwin(), "", 16, 320);
+    moreinfo->w = 398; // the longer setting descriptions squeeze into the window
     moreinput = Tgui_in::Create(parentwin(), 16, 370, 200, 20);
     morecombo = Tgui_combo::Create(parentwin(), {""}, 16, 370, 230);
     moresetbutton = Tgui_btn::Create(parentwin(), langline(97), 249, 370, 80, 20);

@@ -173,6 +173,7 @@ void buildmorepage() {
     Tgui_win* win = serveroptionswin.get();
     moresettings = onpage(Tgui_alist::Create(win, 16, 65, 398, 250, {5, 250}));
     svmoreinfo = onpage(Tgui_lbl::Create(win, "", 16, 320));
+    svmoreinfo->w = 398; // the longer setting descriptions squeeze into the window
     svmoreinput = onpage(Tgui_in::Create(win, 16, 370, 200, 20));
     svmorecombo = onpage(Tgui_combo::Create(win, {""}, 16, 370, 230));
     svmoreset = onpage(Tgui_btn::Create(win, langline(97), 249, 370, 80, 20));

@@ -106,7 +106,13 @@ void Tgui_lbl::reset(const std::string& text, float newx, float newy) {
 void Tgui_lbl::draw() {
     alphablend();
     guicolor(active == 1 ? 150 : 100, parentblend());
+    if (w <= 0) {
+        textat(title, screenx(), screeny());
+        return;
+    }
+    gfx::setscale(squeezescale(gfx::textwidth(title), w), 1);
     textat(title, screenx(), screeny());
+    gfx::setscale(1, 1);
 }
 
 // ---- Text button ------------------------------------------------------------

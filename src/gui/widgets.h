@@ -34,7 +34,8 @@ void moveandshow(Tgui& widget, float x, float y);
 // text narrower than that is left to a clip) nor below 0.
 float squeezescale(int textw, int room, float floor = 0);
 
-// A line of text; never reacts to the mouse.
+// A line of text; never reacts to the mouse. Given a width (`w` above 0),
+// a longer text is squeezed into it, as a button squeezes its caption.
 struct Tgui_lbl : Tgui {
     static std::shared_ptr<Tgui_lbl> Create(Tgui* parent, const std::string& text, float x, float y);
     void draw() override;

@@ -129,8 +129,9 @@ Extent extent(const Tgui& g) {
     gfx::setfont(fontbig);
     const int x = int(g.x), y = int(g.y);
     switch (g.typ) {
-    case gui_lbl:
-        return {x, y, gfx::textwidth(g.title), gfx::textheight(g.title)};
+    case gui_lbl: // a label given a width squeezes its text into it
+        return {x, y, g.w > 0 ? std::min(g.w, gfx::textwidth(g.title)) : gfx::textwidth(g.title),
+                gfx::textheight(g.title)};
     case gui_chk:
         return {x, y, 19 + gfx::textwidth(g.title), 16};
     case gui_opt: {
@@ -286,6 +287,12 @@ std::vector<Look> looks() {
              return openat(downloadswin, 200, 10);
          }},
     };
+    for (int page = 0; page < 7; ++page)
+        all.push_back({"options_page" + itos(page), [page] {
+                           if (!optionswin) return optionswin;
+                           showoptions(page);
+                           return openat(optionswin, 200, 10);
+                       }});
     for (int page = 0; page < 5; ++page)
         all.push_back({"serveroptions_page" + itos(page), [page] {
                            if (!serveroptionswin) return serveroptionswin;
@@ -317,6 +324,60 @@ TEST_F(MenuWindowsGallery, EveryWindowOpensWithoutAnErrorAndIsSavedForALook) {
         ASSERT_NO_FATAL_FAILURE(save(look.name));
         EXPECT_EQ(redlines(), "");
         EXPECT_EQ(layoutfaults(*win), "");
+    }
+}
+
+TEST_F(MenuWindowsGallery, TheMorePagesShowTheirValueEditorsClearOfTheList) {
+    struct Page {
+        const char* name;
+        std::function<std::shared_ptr<Tgui_win>()> show;
+        std::function<std::shared_ptr<Tgui_alist>()> list;
+        std::function<int()> event;
+    };
+    const Page pages[] = {
+        {"options_more_chosen",
+         [] {
+             showoptions(6);
+             return openat(optionswin, 200, 10);
+         },
+         [] { return moreoptions; }, [] { return optionsevent(); }},
+        {"serveroptions_more_chosen",
+         [] {
+             showserveroptions(4);
+             return openat(serveroptionswin, 200, 10);
+         },
+         [] { return moresettings; }, [] { return serveroptionsevent(); }},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        closeall();
+        const std::shared_ptr<Tgui_win> win = page.show();
+        ASSERT_TRUE(win);
+        frame();
+        // A click on the second setting of the list, answered as the menu
+        // answers it in the frame of the click.
+        const std::shared_ptr<Tgui_alist> list = page.list();
+        ASSERT_TRUE(list);
+        moveto(list->screenx() + 20, list->screeny() + 30);
+        press();
+        frame();
+        EXPECT_EQ(page.event(), 1);
+        release();
+        frame();
+        ASSERT_NO_FATAL_FAILURE(save(page.name));
+        EXPECT_EQ(redlines(), "");
+        EXPECT_EQ(layoutfaults(*win), "");
+        // Every setting of the list chosen in turn: its info line and
+        // editor fit the window too.
+        const std::vector<std::string> lines = list->list;
+        for (const std::string& line : lines) {
+            if (line.find('\xA6') == std::string::npos) continue; // a heading
+            list->sel = line;
+            guievent = guiev_click;
+            setguievent(list);
+            page.event();
+            EXPECT_EQ(layoutfaults(*win), "") << line;
+        }
     }
 }
 

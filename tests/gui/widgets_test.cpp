@@ -140,6 +140,25 @@ TEST_F(GuiWidgets, AButtonSqueezesAWideTextToFit) {
     EXPECT_FLOAT_EQ(squeezescale(1000, 100, 0.5f), 0.5f);
 }
 
+TEST_F(GuiWidgets, ALabelGivenAWidthSqueezesALongerTextIntoIt) {
+    const std::string wide = "A description far wider than its room";
+    const int widew = gfx::textwidth(wide), narroww = gfx::textwidth("Short");
+    ASSERT_GT(widew, 150);
+    Tgui_lbl::Create(win.get(), wide, 20, 40)->w = 150;      // (120, 140)
+    Tgui_lbl::Create(win.get(), "Short", 20, 80)->w = 150;   // (120, 180)
+    Tgui_lbl::Create(win.get(), wide, 20, 120);              // (120, 220): no width, as before
+    moveto(600, 450);
+    frame();
+    const auto [wl, wr] = litcolumns(100, 138, 499, 158);
+    EXPECT_GE(wl, 120);
+    EXPECT_LE(wr, 120 + 150);
+    EXPECT_GE(wr - wl + 1, 140);
+    const auto [nl, nr] = litcolumns(100, 178, 499, 198);
+    EXPECT_NEAR(nr - nl + 1, narroww, 2);
+    const auto [fl, fr] = litcolumns(100, 218, 499, 238);
+    EXPECT_NEAR(fr - fl + 1, widew, 2);
+}
+
 TEST_F(GuiWidgets, ADisabledButtonIsDimNeverGlowsAndReportsNothing) {
     auto on = Tgui_btn::Create(win.get(), "Same", 20, 40, 100, 20);  // (120, 140)
     auto off = Tgui_btn::Create(win.get(), "Same", 20, 80, 100, 20); // (120, 180)
