@@ -19,7 +19,13 @@ std::array<std::string, gamemodecount> gmteam2name;
 std::array<std::string, hookcount> hookname;
 std::array<int, hookcount> hookused;
 
-std::array<std::array<int, 3>, 8> sprayrgb;
+// The spray colours are there before start-up fills them again, so that
+// every user sees them whatever ran first.
+constexpr std::array<std::array<int, 3>, 8> spraycolortable = {{
+    {255, 182, 24}, {0, 60, 255}, {0, 166, 255}, {0, 166, 0},
+    {255, 73, 0},   {123, 73, 0}, {99, 101, 99}, {33, 36, 33},
+}};
+std::array<std::array<int, 3>, 8> sprayrgb = spraycolortable;
 std::array<int, 10> npchealth;
 std::array<int, 5> botaimstep;
 std::array<int, 5> botsightx;
@@ -66,11 +72,6 @@ constexpr Hook hooks[] = {
 };
 static_assert(std::size(hooks) == 56);
 
-constexpr int spraycolors[8][3] = {
-    {255, 182, 24}, {0, 60, 255}, {0, 166, 255}, {0, 166, 0},
-    {255, 73, 0},   {123, 73, 0}, {99, 101, 99}, {33, 36, 33},
-};
-
 // NPC kinds 1 to 5.
 constexpr int npchealthbykind[5] = {150, 30, 20, 200, 100};
 
@@ -105,8 +106,7 @@ void inithooknames() {
 }
 
 void initspraycolors() {
-    for (size_t c = 0; c < sprayrgb.size(); ++c)
-        for (size_t i = 0; i < 3; ++i) sprayrgb[c][i] = spraycolors[c][i];
+    sprayrgb = spraycolortable;
 }
 
 void initnpchealth() {
@@ -125,7 +125,8 @@ void initbotskills() {
 void resettables() {
     clearvalues(gmname, gmshortname, gmteams, gmrounds, gmrespawn, gmmelee1, gmmelee2, gmspawnitems1, gmspawnitems2,
                 gmteam1name, gmteam2name);
-    clearvalues(hookname, hookused, sprayrgb, npchealth, botaimstep, botsightx, botsighty);
+    clearvalues(hookname, hookused, npchealth, botaimstep, botsightx, botsighty);
+    sprayrgb = spraycolortable;
 }
 
 } // namespace fw

@@ -24,6 +24,9 @@ struct Tstats_user;
 // Whose choice a spray logo's name is: the local player's settings, or a
 // peer's (the join, the join data).
 enum class sprayfrom { local, peer };
+// The player's own logo must be 32 x 32: anything else ends the program with
+// a message that says how to mend it.
+[[noreturn]] void invalidspraylogo(const std::string& name);
 
 // One entry of a player's position history (whole map pixels), kept for
 // lag compensation.

@@ -26,6 +26,15 @@
 
 namespace fw {
 
+void invalidspraylogo(const std::string& name) {
+    sys::messagebox("Ferrowind",
+                    "INVALID SPRAYLOGO SIZE!\nOnly grayscale spraylogos with a size of 32x32 pixels are "
+                    "allowed.\nPlease remove '" +
+                        name + "' from your logos folder!\nAlso read 'logos/spraylogo info.txt'!",
+                    true);
+    std::exit(1);
+}
+
 namespace {
 
 constexpr int logosize = 32;
@@ -69,12 +78,7 @@ int Tpl::setspray(const std::string& name, int colour, sprayfrom from) {
                    itos(pm.width) + "x" + itos(pm.height) + " pixels, not 32x32: not used");
             return 0;
         }
-        sys::messagebox("Ferrowind",
-                        "INVALID SPRAYLOGO SIZE!\nOnly grayscale spraylogos with a size of 32x32 pixels are "
-                        "allowed.\nPlease remove '" +
-                            name + "' from your logos folder!\nAlso read 'logos/spraylogo info.txt'!",
-                        true);
-        std::exit(1);
+        invalidspraylogo(name);
     }
     std::string grey(logobytes, '\0');
     for (int x = 0; x < logosize; ++x)

@@ -8,11 +8,13 @@
 #include "gui/spraypicker.h"
 
 #include "base/framestate.h"
+#include "base/tables.h"
 #include "base/text.h"
 #include "core/draw.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/player.h"
 #include "gui/window.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -25,15 +27,6 @@
 #include <vector>
 
 namespace fw {
-
-const std::array<std::array<int, 3>, 8> spraycolors = {{{255, 182, 24},
-                                                         {0, 60, 255},
-                                                         {0, 166, 255},
-                                                         {0, 166, 0},
-                                                         {255, 73, 0},
-                                                         {123, 73, 0},
-                                                         {99, 101, 99},
-                                                         {33, 36, 33}}};
 
 namespace {
 
@@ -60,17 +53,6 @@ std::vector<std::string> listlogos() {
     for (const std::string& name : files::listfolder("logos"))
         if (lower(right(name, 4)) == ".bmp" && logoexists(name)) out.push_back(name);
     return out;
-}
-
-// The local player's own logo must be 32 x 32: anything else ends the
-// program with a message that says how to mend it.
-[[noreturn]] void badlogosize(const std::string& name) {
-    sys::messagebox("Ferrowind",
-                    "INVALID SPRAYLOGO SIZE!\nOnly grayscale spraylogos with a size of 32x32 pixels are "
-                    "allowed.\nPlease remove '" +
-                        name + "' from your logos folder!\nAlso read 'logos/spraylogo info.txt'!",
-                    true);
-    std::exit(1);
 }
 
 } // namespace
@@ -112,7 +94,7 @@ void Tgui_spray::selectspray(const std::string& name) {
     if (!image) return;
     image->sethandle(0, 0);
     alphafromgray(image, 1, 0);
-    if (image->width() != logoside || image->height() != logoside) badlogosize(path);
+    if (image->width() != logoside || image->height() != logoside) invalidspraylogo(path);
 }
 
 void Tgui_spray::draw() {
@@ -129,7 +111,7 @@ void Tgui_spray::draw() {
     gfx::drawrect(float(sx + 1), float(sy + 1), float(boxside - 2), float(boxside - 2));
 
     if (image) {
-        const auto& c = spraycolors[size_t(std::clamp(color, 0, 7))];
+        const auto& c = sprayrgb[size_t(std::clamp(color, 0, 7))];
         guicolorofs(c[0], c[1], c[2], std::max(blend, blendin));
         rect(sx + 4, sy + 4, logoside, logoside);
         gfx::drawimage(image, float(sx + 4), float(sy + 4));
@@ -178,7 +160,7 @@ void Tgui_spray::draw_col(int i, int x, int y) {
     gfx::setalpha(1);
     guicolor(hovered || i == color ? 255 : 150, blend);
     gfx::drawoval(float(x), float(y), float(swatchside), float(swatchside));
-    const auto& c = spraycolors[size_t(std::clamp(i, 0, 7))];
+    const auto& c = sprayrgb[size_t(std::clamp(i, 0, 7))];
     guicolorofs(c[0], c[1], c[2], blend);
     gfx::drawoval(float(x + 1), float(y + 1), float(swatchside - 2), float(swatchside - 2));
 

@@ -34,7 +34,5 @@ struct Tgui_spray : Tgui {
     void selectspray(const std::string& name);
 };
 
-// The red, green and blue of each spray colour.
-extern const std::array<std::array<int, 3>, 8> spraycolors;
 
 } // namespace fw

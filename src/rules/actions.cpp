@@ -16,6 +16,7 @@
 //             the asker alone with an empty name.
 #include "rules/actions.h"
 
+#include "base/tables.h"
 #include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
@@ -62,17 +63,6 @@ constexpr int namerefused = 255, namedeferred = 254;
 constexpr int lang_namerefused = 639, lang_namedeferred = 640, lang_renamed = 641;
 const char* const defaultlogo = "tallowmere.bmp";
 constexpr int defaultlogocolour = 3;
-
-constexpr std::array<std::array<int, 3>, 8> spraypalette = {{
-    {255, 182, 24},
-    {0, 60, 255},
-    {0, 166, 255},
-    {0, 166, 0},
-    {255, 73, 0},
-    {123, 73, 0},
-    {99, 101, 99},
-    {33, 36, 33},
-}};
 
 bool alive(const Tpl& p) {
     return p.health > 0 && p.team > 0;
@@ -142,7 +132,7 @@ void showspray(Tpl& p, int x, int y, int colour) {
     if (!p.spray) p.setspray(defaultlogo, defaultlogocolour);
     Tp* s = Tp::Create(sprayparticle, float(x), float(y), -1);
     s->img = p.spray;
-    const auto& rgb = spraypalette[size_t(std::clamp(colour, 0, 7))];
+    const auto& rgb = sprayrgb[size_t(std::clamp(colour, 0, 7))];
     for (size_t i = 0; i < 3; ++i) s->col[i] = float(rgb[i]);
 }
 
