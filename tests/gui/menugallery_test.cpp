@@ -19,6 +19,7 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/settingsfiles.h"
+#include "gui/consolewindow.h"
 #include "gui/gui.h"
 #include "gui/lists.h"
 #include "gui/menuhelpers.h"
@@ -299,6 +300,13 @@ std::vector<Look> looks() {
                            showserveroptions(page);
                            return openat(serveroptionswin, 200, 10);
                        }});
+    // The console as its key opens it, full of lines and with a typed command.
+    all.push_back({"console", [] {
+                       if (!conwin) consolewindow();
+                       for (int i = 1; i <= 60; ++i) conmsg("Console line " + itos(i) + ": something happened");
+                       if (coninput) coninput->txt = "sv_restart";
+                       return conwin ? openat(conwin, 5, 5) : conwin;
+                   }});
     // The quit question, and the longest box the menu shows: unread messages.
     all.push_back({"msgbox_quit", [] {
                        msgbox(langline(22), langtext(23), langline(24), langline(29));
