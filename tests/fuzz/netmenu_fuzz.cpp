@@ -109,9 +109,24 @@ void removefolder() {
     if (!folder.empty()) fw::files::deletefolder(folder, true);
 }
 
+// The tables the join reads; a process reset between tests empties them.
+void inittables() {
+    using namespace fw;
+    inittileclass();
+    initentitytypes();
+    initgamemodes();
+    defineitems();
+    initnpchealth();
+    for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "object " + std::to_string(i);
+    initdotypes();
+}
+
 void makeworld() {
     using namespace fw;
-    if (!folder.empty()) return;
+    if (!folder.empty()) {
+        if (langtexts[401].empty()) inittables();
+        return;
+    }
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/netmenu_fuzz.XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) fail("no temporary folder");
@@ -120,13 +135,7 @@ void makeworld() {
     char cwd[4096];
     if (!::getcwd(cwd, sizeof cwd)) fail("no working folder");
     if (::chdir(folder.c_str()) != 0) fail("cannot enter " + folder);
-    inittileclass();
-    initentitytypes();
-    initgamemodes();
-    defineitems();
-    initnpchealth();
-    for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "object " + std::to_string(i);
-    initdotypes();
+    inittables();
     files::createfolder("maps", true);
     files::createfolder("gfx/tiles", true);
     Pixmap pm(128, 64);
