@@ -61,7 +61,8 @@ void Tgui_sl::update() {
 void Tsv::refresh() {
     notestandin("Tsv::refresh");
 }
-// Stand-ins: the browser's list, files and clipboard (src/online).
+// Stand-in: the browser's list, files and clipboard (src/online); each of
+// these notes its call.
 void Tgui_sl::reset() {
     notestandin("serverlist.reset");
 }

@@ -90,7 +90,7 @@ struct Tgui_sl : Tgui {
 
     // Stand-in: rebuilds the shown list from the selected tab's entries.
     void update();
-    // Stand-ins of the browser (src/online), which note their calls: the
+    // Stand-in: the browser's operations (src/online), which note their calls: the
     // shown list emptied and its selection dropped; the favourites and the
     // recently joined servers read from and written to their files; the
     // online list kept in its cache file; the selected server added to or
