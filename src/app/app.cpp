@@ -31,7 +31,7 @@
 #include "game/items.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
-#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "net/connect.h"
 #include "net/netloop.h"
 #include "net/server.h"

@@ -18,6 +18,7 @@
 #include "game/player.h"
 #include "gui/menu.h"
 #include "hud/gamemenu.h"
+#include "hud/hudevents.h"
 #include "hud/hud.h"
 #include "net/connect.h"
 #include "net/leave.h"

@@ -23,6 +23,8 @@
 #include "gui/optionswindow.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
+#include "hud/hudevents.h"
 #include "hud/hud.h"
 #include "net/ban.h"
 #include "net/connect.h"

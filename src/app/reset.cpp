@@ -55,6 +55,7 @@
 #include "gui/tooltip.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "hud/hudtext.h"
@@ -168,6 +169,7 @@ void resetprocess() {
     resetrcon();
     resetremotelist();
     resetgamemenu();
+    resetgamewindows();
     resethudstate();
     resethudtexts();
     resethudmsg();

@@ -23,7 +23,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "gui/menu.h"
-#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "net/server.h"
 #include "online/vorx.h"
 #include "platform/audio.h"

@@ -22,7 +22,6 @@
 #include "core/settings.h"
 #include "game/player.h"
 #include "game/tween.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/udpcon.h"

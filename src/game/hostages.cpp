@@ -24,7 +24,6 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/sendto.h"

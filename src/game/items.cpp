@@ -27,7 +27,6 @@
 #include "game/itemmedia.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/udpcon.h"
 #include "platform/gfx.h"

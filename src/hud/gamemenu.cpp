@@ -1,17 +1,16 @@
 #include "hud/gamemenu.h"
 
 #include "base/reset.h"
-#include "base/standins.h"
-#include "platform/files.h"
+#include "hud/hudpages.h"
 
 namespace fw {
 
-// Stand-in: creates the in-game menu windows (team, buy, radio, bots, build,
-// vote and the script menus) in the current language (src/hud).
-void initgamemenu() {}
-// Stand-in: sends the remote-control password to the server for confirmation
-// through the connection layer (src/hud, sending through src/net).
-void rconlogin() {}
+// The windows' start places; the menu widget shows the team choice first.
+Tgui_win hudmenuwin("", 20, 20, 600, 440);
+Tgui_hudmen hudmenu;
+std::shared_ptr<Tgui_combo> hudmenucombo;
+std::shared_ptr<Tgui_in> hudmenuinput;
+int teammenupending;
 
 // Stand-in: the game menu's page offers leaving the game and quitting
 // (src/hud); 1 once it does.
@@ -19,51 +18,46 @@ int gamemenuleaves() {
     return 0;
 }
 
-// The windows' start places; the menu widget shows the team choice first.
-Tgui_win hudmenuwin("", 20, 20, 600, 440);
-Tgui_hudmen hudmenu;
-Tgui_win briefingwin("", 20, 20, 600, 440);
-int teammenupending;
+// Stand-in: the widget's frame, rows and panels and the waiting pages
+// (src/hud). This one only draws the page groups.
+void Tgui_hudmen::draw() {
+    const int x0 = static_cast<int>(hudmenuwin.x);
+    const int y0 = static_cast<int>(hudmenuwin.y);
+    const int h = hudmenuwin.h;
+    if (drawgamepages(*this, x0, y0, h) == 0 && drawbuypages(*this, x0, y0, h) == 0 &&
+        drawradiopages(*this, x0, y0, h) == 0)
+        drawbuildpages(*this, x0, y0, h);
+}
+void Tgui_hudmen::close() {
+    if (menu != 120) hudmenuwin.close(1);
+}
+int Tgui_hudmen::button(int, int, const std::string&, int, const std::string&, int, int) {
+    return 0;
+}
+int Tgui_hudmen::fbutton(int, int, const std::string&, int, int) {
+    return 0;
+}
+void Tgui_hudmen::box(int, int, int, int) {}
+void Tgui_hudmen::moneyinfo() {}
+// Stand-in: the item information panel and the server's own buy lists
+// (src/hud/buymenu.cpp).
+void Tgui_hudmen::weaponinfo(int) {}
+void Tgui_hudmen::custombuy(int) {}
+// Stand-in: prepares the vote page (src/hud/buildmenu.cpp).
+void Tgui_hudmen::votesetup() {}
 
-Tbriefingtext briefingtext;
-
-void Tbriefingtext::clear() {
-    lines.clear();
-    scr = 0;
-}
-
-void Tbriefingtext::loadfile(const std::string& path, int clearfirst) {
-    files::LineReader r;
-    if (!r.open(path)) return;
-    if (clearfirst == 1) lines.clear();
-    while (!r.eof()) lines.push_back(r.readline());
-}
-
-// Stand-in: hides the server information window and empties its box
-// (src/gui). This one notes the call.
-void serverinfoclose() {
-    notestandin("serverinfoclose");
-}
-// Stand-in: scrolls the box to its top and shows the window on top with the
-// title (src/gui). This one notes the call.
-void serverinfoopen(const std::string& title) {
-    notestandin("serverinfoopen", title);
-}
-// Stand-in: adds a line to the server information box (src/gui). This one
-// notes the call.
-void serverinfoline(const std::string& line) {
-    notestandin("serverinfoline", line);
-}
-// Stand-in: appends the line to the open remote-control window's box and
-// scrolls to its end (src/gui). This one notes the call.
-void rconwindowline(const std::string& line) {
-    notestandin("rconwindowline", line);
+// Stand-in: waiting pages 1 and 3, the game menu 2, team 10 and looks 11
+// and 12 (src/hud/gamemenu.cpp).
+int drawgamepages(Tgui_hudmen&, int, int, int) {
+    return 0;
 }
 
 void resetgamemenu() {
-    clearvalues(briefingtext, hudmenu, teammenupending);
+    clearvalues(hudmenu.menu, hudmenu.overn, hudmenu.rot, hudmenu.loading_rot, teammenupending);
+    hudmenu.menu = 10;
     hudmenuwin.visible = 0;
-    briefingwin.visible = 0;
+    hudmenucombo.reset();
+    hudmenuinput.reset();
 }
 
 } // namespace fw

@@ -1,23 +1,57 @@
-// The in-game menu.
+// The in-game menu: one widget whose pages are every menu a player works
+// through with the number keys during a game (game menu, team and look,
+// buy, radio, bots, build, supply, vote and the server's own menus).
 #pragma once
 
+#include "gui/gui.h"
 #include "gui/window.h"
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace fw {
 
-// The widget of the in-game menu window: every in-game menu is one of its
-// pages.
-struct Tgui_hudmen {
-    int menu = 10; // the page shown: 2 the game menu, 10 the team choice
+struct Tgui_combo;
+struct Tgui_in;
+
+// Widget kind code of the in-game menu.
+constexpr int gui_hudmen = 17;
+
+struct Tgui_hudmen : Tgui {
+    int menu = 0;        // the page shown
+    int overn = 0;       // key of the row under the mouse this frame, 0 none
+    float rot = 0;       // the previews' rotation, +3 degrees every draw
+    int loading_rot = 0; // the waiting pages' spinner, +5 degrees every draw
+
+    // Lays out the current page, hit-tests mouse and number keys and carries
+    // out a chosen row's action at once.
+    void draw() override;
+    // Closes the menu window with its effect; the server's page 120 stays.
+    void close();
+    // One menu row, 25 high and w wide at (x, y) of the window: 1 in the
+    // frame in which it is chosen by a click or its number key.
+    int button(int x, int y, const std::string& text, int key, const std::string& right, int enabled, int w);
+    // A row with centred text and no number, chosen by the mouse only.
+    int fbutton(int x, int y, const std::string& text, int w, int enabled);
+    // A framed dark panel at (x, y) of the window.
+    void box(int x, int y, int w, int h);
+    // The information panel of one item type.
+    void weaponinfo(int item);
+    // The money panel at the window's top right.
+    void moneyinfo();
+    // Prepares the vote page.
+    static void votesetup();
+    // Page 20 + c from group c of mp_buymenu.
+    void custombuy(int c);
 };
 
-// The in-game menu window and its widget; the map's briefing window.
+// The in-game menu window and its widget (the one instance, a child of the
+// window once initgamemenu ran); the combo box
+// and text input that only the vote page shows.
 extern Tgui_win hudmenuwin;
 extern Tgui_hudmen hudmenu;
-extern Tgui_win briefingwin;
+extern std::shared_ptr<Tgui_combo> hudmenucombo;
+extern std::shared_ptr<Tgui_in> hudmenuinput;
 // 1 from the HUD reset at a game's start until the player dealt with the
 // briefing and the team choice: closing the briefing then opens the team
 // choice.
@@ -28,32 +62,7 @@ extern int teammenupending;
 // player can always leave.
 int gamemenuleaves();
 
-// Sends the remote-control password to the server for confirmation.
-void rconlogin();
-// Creates the in-game menu windows at start-up (and again after a language change).
-void initgamemenu();
-
-// The text box of the map-text window: the loaded map's .txt file.
-struct Tbriefingtext {
-    std::vector<std::string> lines;
-    int scr = 0; // scroll position, 0 the top
-    // Empties the box.
-    void clear();
-    // Appends every line of a text file (emptying the box first when asked);
-    // a missing file leaves the box as it is.
-    void loadfile(const std::string& path, int clearfirst);
-};
-extern Tbriefingtext briefingtext;
-// Empties the map information box.
+// The widget and its page back to program start.
 void resetgamemenu();
-
-// The server information window: hidden with its box emptied, shown on top
-// with a title, or given one more line.
-void serverinfoclose();
-void serverinfoopen(const std::string& title);
-void serverinfoline(const std::string& line);
-// Appends a line of remote-control output to the remote-control window's box
-// while that window is open.
-void rconwindowline(const std::string& line);
 
 } // namespace fw

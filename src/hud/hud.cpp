@@ -13,16 +13,6 @@
 
 namespace fw {
 
-int specview;
-int specid;
-int specfow;
-int specminimap;
-int slotsel[2];
-int buildplacing;
-int buildtilex, buildtiley;
-float buildrot;
-float damagedirections[16];
-
 void drawhudtext(int x, int y, const std::string& text, int cells, int r, int g, int b, int zeros,
                  float alpha) {
     gfx::setblend(gfx::Blend::Light);
@@ -65,70 +55,17 @@ void drawhud() {
     Thud_msg::draw_center();
 }
 
-// Stand-in: takes the typed characters into the open chat line and sends it
-// with Enter (src/hud).
-void chatinput() {}
-
-// Stand-in: every 5 seconds centres the camera on a random spawn entity of
-// the other team than last time (src/hud).
-int speccamera() {
-    return 0;
-}
-
-// Stand-in: keeps the followed player while sv_specmode allows following
-// him, else chooses the next (or previous) living candidate in list order,
-// 0 when there is none (src/hud).
-int specnext(int) {
-    return 0;
-}
-
-// Stand-in: the item of the open slot selection's entry among the local
-// player's items of that slot in the panel's order (src/hud). This one
-// counts them in the order of the item list.
-Titem* getslotitem() {
-    if (localplayer == nullptr || slotsel[0] == 0) return nullptr;
-    Titem* found = nullptr;
-    int entry = 0;
-    itemlist.each([&](Titem& it) {
-        const bool inslot =
-            it.id == 0 && it.player == localplayer->id && itemslot[itemindex(it.typ)] == slotsel[0];
-        if (!inslot) return true;
-        if (entry++ != slotsel[1]) return true;
-        found = &it;
-        return false;
-    });
-    return found;
-}
-
-// Stand-in: clears every sector of the damage indicator (src/hud). This
-// one notes the call and clears them.
-void cleardmgindicator() {
-    notestandin("cleardmgindicator");
-    for (float& d : damagedirections) d = 0;
-}
 // Stand-in: empties the HUD's message queues and text slots, closes its
 // menus and resets its views for a game that begins (src/hud). This one
 // notes the call.
 void resethud() {
     notestandin("resethud");
 }
-// Stand-in: draws the scoreboard box with a section per team (src/hud). This
-// one notes the call.
-int drawscores() {
-    notestandin("drawscores");
-    return 0;
-}
-
-// Stand-in: draws the loaded map's tiles, one pixel a tile, into the
-// minimap image the radar and scoreboard show (src/hud). This one notes the
-// call.
-void buildminimap() {
-    notestandin("buildminimap");
-}
 
 void resethudstate() {
-    clearvalues(specview, specid, specfow, specminimap, slotsel, buildplacing, buildtilex, buildtiley,
-                buildrot, damagedirections);
+    resetslots();
+    resetspectate();
+    resetdmgind();
 }
 
 } // namespace fw

@@ -21,7 +21,6 @@
 #include "game/player.h"
 #include "gui/menu.h"
 #include "gui/window.h"
-#include "hud/gamemenu.h"
 #include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "net/netloop.h"

@@ -35,7 +35,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "hud/hudmsg.h"
 #include "net/ban.h"
 #include "net/connect.h"

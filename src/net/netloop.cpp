@@ -23,7 +23,6 @@
 #include "core/settings.h"
 #include "game/player.h"
 #include "gui/msgbox.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/join.h"
 #include "net/leave.h"

@@ -28,7 +28,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/player.h"
-#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/packet.h"

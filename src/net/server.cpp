@@ -38,7 +38,7 @@
 #include "gui/menu.h"
 #include "gui/msgbox.h"
 #include "gui/window.h"
-#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "net/ban.h"

@@ -27,7 +27,6 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"

@@ -34,7 +34,6 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "game/wirevalue.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"

@@ -30,7 +30,7 @@
 #include "game/player.h"
 #include "game/remotelist.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/sendto.h"

@@ -25,7 +25,6 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"

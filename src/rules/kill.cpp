@@ -30,7 +30,6 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/packet.h"

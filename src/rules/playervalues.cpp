@@ -14,7 +14,6 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"

@@ -35,7 +35,6 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "hud/gamemenu.h"
 #include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "net/packet.h"

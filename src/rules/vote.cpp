@@ -14,7 +14,6 @@
 #include "core/settings.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/ban.h"
 #include "net/leave.h"

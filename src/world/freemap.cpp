@@ -11,7 +11,6 @@
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/transfer.h"
 #include "rules/buy.h"

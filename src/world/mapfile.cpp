@@ -14,7 +14,7 @@
 #include "core/conlog.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/paths.h"

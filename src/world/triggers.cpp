@@ -12,7 +12,6 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
 #include "hud/hudmsg.h"
 #include "net/udpcon.h"
 #include "platform/files.h"

@@ -13,6 +13,7 @@
 #include "gui/optionswindow.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "hud/hud.h"
 #include "rules/buy.h"
 #include "rules/round.h"

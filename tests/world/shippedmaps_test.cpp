@@ -5,7 +5,7 @@
 
 #include "base/color.h"
 #include "base/text.h"
-#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "platform/paths.h"
 #include "world/mapcycle.h"
 #include "world/rspawn.h"
