@@ -3,6 +3,7 @@
 // these registrations replace those of the same names.
 #include "app/commands.h"
 
+#include "app/cmdgroups.h"
 #include "base/color.h"
 #include "base/state.h"
 #include "base/text.h"
@@ -154,6 +155,16 @@ void registerappcommands() {
             cmd_mp_building_price(word == "mp_building_price" ? 0 : word == "mp_building_limit" ? 1 : 2, name, value);
         },
         cmdf_setting);
+
+    registergamemenucommands();
+    registerbuycommands();
+    registerradiocommands();
+    registerslotcommands();
+    registerspeccommands();
+    registerchatcommands();
+    registeradmincommands();
+    registerinfocommands();
+    registerworldcommands();
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "hud/gamemenu.h"
 
 #include "base/reset.h"
+#include "base/standins.h"
+#include "hud/hud.h"
 #include "hud/hudpages.h"
 
 namespace fw {
@@ -50,6 +52,13 @@ void Tgui_hudmen::votesetup() {}
 // and 12 (src/hud/gamemenu.cpp).
 int drawgamepages(Tgui_hudmen&, int, int, int) {
     return 0;
+}
+
+// Stand-in: empties the HUD's message queues and text slots, closes its
+// menus and resets its views for a game that begins (src/hud). This one
+// notes the call.
+void resethud() {
+    notestandin("resethud");
 }
 
 void resetgamemenu() {

@@ -55,13 +55,6 @@ void drawhud() {
     Thud_msg::draw_center();
 }
 
-// Stand-in: empties the HUD's message queues and text slots, closes its
-// menus and resets its views for a game that begins (src/hud). This one
-// notes the call.
-void resethud() {
-    notestandin("resethud");
-}
-
 void resethudstate() {
     resetslots();
     resetspectate();
