@@ -142,24 +142,28 @@ const char* const updatehost = "update.ferrowind.invalid";
 }
 
 void mainloop() {
-    for (;;) {
-        framebegin();
-        if (gamestate == gs_menu) {
-            // In a game the console key reaches the console through its bind.
-            menuconsolekey();
-            mainmenu();
-        } else if (gameframestate()) {
-            gameframe();
-        } else if (gamestate == gs_editor) {
-            editor();
-        } else {
-            return;
-        }
-        frameend();
+    while (mainframe()) {
     }
 }
 
 } // namespace
+
+bool mainframe() {
+    framebegin();
+    if (gamestate == gs_menu) {
+        // In a game the console key reaches the console through its bind.
+        menuconsolekey();
+        mainmenu();
+    } else if (gameframestate()) {
+        gameframe();
+    } else if (gamestate == gs_editor) {
+        editor();
+    } else {
+        return false;
+    }
+    frameend();
+    return true;
+}
 
 int appmain(const std::vector<std::string>& args) {
     // First of all, so that no part of the start-up lets SDL take the signals.

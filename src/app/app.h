@@ -6,6 +6,11 @@ namespace fw {
 // Runs the program once: start-up, then the main loop. A second call returns 0 at once.
 int appentry(int argc, char** argv);
 
+// One pass of the main loop: frame begin, the frame of the program state
+// (menu, game or editor) and frame end. False, with nothing run after the
+// frame begin, in a state without a frame.
+bool mainframe();
+
 // After the settings files ran: joins the server of -join or a join link, or
 // starts a server when any server option was given.
 void startactions();

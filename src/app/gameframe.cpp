@@ -10,7 +10,6 @@
 // whose game is gone ends there.
 #include "app/gameframe.h"
 
-#include "app/commands.h"
 #include "app/scene.h"
 #include "base/framestate.h"
 #include "base/reset.h"
@@ -280,10 +279,10 @@ void gameframe() {
     framestep("vorxlogin");
     vorxlogin();
 
-    // The close request is taken here, in a game, and in no other place.
+    // The close request is taken here, in a game, and in no other place: it
+    // toggles the game menu as Escape does, whose leave row leaves the game.
     const bool closerequest = input::closerequested();
     if (keyesc != 0 || closerequest) togglegamemenu();
-    if (closerequest && gamemenuleaves() == 0) cmd_quit();
 
     if (leavegame == 1) {
         framestep("disconnect");

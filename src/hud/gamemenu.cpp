@@ -14,12 +14,6 @@ std::shared_ptr<Tgui_combo> hudmenucombo;
 std::shared_ptr<Tgui_in> hudmenuinput;
 int teammenupending;
 
-// Stand-in: the game menu's page offers leaving the game and quitting
-// (src/hud); 1 once it does.
-int gamemenuleaves() {
-    return 0;
-}
-
 // Stand-in: the widget's frame, rows and panels and the waiting pages
 // (src/hud). This one only draws the page groups.
 void Tgui_hudmen::draw() {

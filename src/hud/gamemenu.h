@@ -57,11 +57,6 @@ extern std::shared_ptr<Tgui_in> hudmenuinput;
 // choice.
 extern int teammenupending;
 
-// 1 once the in-game menu offers leaving the game and quitting; until then
-// the game frame ends the program on the window's close request, so that a
-// player can always leave.
-int gamemenuleaves();
-
 // The widget and its page back to program start.
 void resetgamemenu();
 

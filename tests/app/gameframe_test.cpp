@@ -475,21 +475,21 @@ TEST_F(GameFrame, EscapeTogglesTheGameMenuAndLeavesTheBriefingForTheTeamChoice) 
     EXPECT_FALSE(has(frame(), "gamemenu"));
 }
 
-TEST_F(GameFrame, TheWindowsCloseButtonOpensTheMenuAndEndsTheProgram) {
-    // Until the game menu can leave the game, closing the window in a game
-    // quits. A fresh process: it opens a window and ends.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            if (!gfx::opengraphics(640, 480, false, "test")) std::exit(2);
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-            input::poll();
-            gameframe();
-            std::exit(hudmenuwin.visible == 1 ? 3 : 4);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST_F(GameFrame, TheWindowsCloseButtonTogglesTheGameMenuAndTheGameGoesOn) {
+    ASSERT_TRUE(gfx::opengraphics(640, 480, false, "test")) << gfx::graphicserror();
+    for (const int open : {1, 0}) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&quit), 1);
+        input::poll();
+        EXPECT_TRUE(has(frame(), "gamemenu"));
+        EXPECT_EQ(hudmenuwin.visible, open);
+        EXPECT_EQ(hudmenu.menu, 2);
+    }
+    EXPECT_EQ(gamestate, gs_game);
+    // Asked once, taken once: the next frame toggles nothing.
+    input::poll();
+    EXPECT_FALSE(has(frame(), "gamemenu"));
 }
 
 } // namespace
