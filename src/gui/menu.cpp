@@ -591,9 +591,6 @@ int menubutton(const std::string& text, int x, int y, const std::string& tooltip
     return hovered && mousedown[1] != 0 ? 1 : 0;
 }
 
-// Stand-in: sets the caption of the server browser's filter button (the
-// browser lives in src/online).
-void setfilterbuttoncaption(const std::string&) {}
 // Stand-in: writes the server browser's list of known servers to its cache
 // file in the settings folder (the browser lives in src/online). With no
 // browser there is no list to keep.

@@ -32,8 +32,6 @@ extern std::function<void(int status)> test_quitexit;
 // Cancels the join under way: the server is told when a connection to it
 // exists, and the menu shows the server browser again.
 void canceljoin();
-// Sets the caption of the server browser's filter button.
-void setfilterbuttoncaption(const std::string& caption);
 // Writes the server browser's list of known servers to its cache file, so
 // that the next start shows them before any answer arrives.
 void saveserverlist();

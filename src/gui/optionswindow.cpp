@@ -619,6 +619,21 @@ void refreshoptions(int ingame) {
     if (serverlistwin && serverlistwin->visible == 1) {
         setactive(serverlistjoinbutton, serverlist.sel_ip != 0);
         setactive(serverlistfilterbutton, serverlisttabs && serverlisttabs->sel == 0);
+        const int tab = serverlisttabs ? serverlisttabs->sel : 0;
+        if (serverlistrefreshbutton && tab >= 0 && tab < static_cast<int>(serverlist.state.size())) {
+            const size_t t = static_cast<size_t>(tab);
+            const int countdown = serverlist.refresh[t];
+            if (serverlist.state[t] == 1) {
+                serverlistrefreshbutton->title = langline(105);
+                serverlistrefreshbutton->active = 1;
+                if (countdown <= 0) serverlist.state[t] = 0;
+            } else {
+                serverlistrefreshbutton->title = langline(194);
+                serverlistrefreshbutton->active = countdown <= 0 ? 1 : 0;
+            }
+            serverlistrefreshbutton->progress =
+                countdown <= 0 ? 0 : static_cast<int>(100.0 - std::min(15, countdown) / 15.0 * 100.0);
+        }
     }
     if (joinwin && joinwin->visible == 1) {
         // The join dialog waits for the user, not for the server.

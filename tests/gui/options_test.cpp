@@ -586,6 +586,35 @@ TEST_F(OptionsWindow, WebButtonsOpenTheirPages) {
     EXPECT_EQ(opened[1].back(), "https://vorx.ferrowind.invalid/register");
 }
 
+// The help button scrolls the help text to the shown page's part; the
+// downloads button opens the downloads window, or raises it.
+TEST_F(OptionsWindow, HelpAndDownloadsButtons) {
+    ASSERT_EQ(helptext->loadfile(std::string(FW_RUN_DIR) + "/help/options.txt", 1), 1);
+    auto lineof = [](const std::string& heading) {
+        for (int i = 0; i < helptext->size(); ++i)
+            if (helptext->lines[size_t(i)].find(heading) != std::string::npos) return i;
+        return -1;
+    };
+    for (const auto& [page, heading] : std::vector<std::pair<int, std::string>>{{1, "- Controls -"}, {6, "- More -"}}) {
+        if (optionswin->visible == 1)
+            clicktab(page);
+        else
+            openoptions(page);
+        clickon(*optionshelpbutton, 20, 10);
+        ASSERT_GT(lineof(heading), 0) << heading;
+        EXPECT_EQ(helptext->vscr->scr, lineof(heading)) << heading;
+    }
+
+    clicktab(5);
+    clickon(*optionsdownloadsbutton, 100, 10);
+    EXPECT_EQ(downloadswin->visible, 1);
+    EXPECT_EQ(frontwindow(), downloadswin.get());
+    optionswin->tofront();
+    step();
+    clickon(*optionsdownloadsbutton, 100, 10);
+    EXPECT_EQ(frontwindow(), downloadswin.get());
+}
+
 // The slider captions follow the sliders.
 TEST_F(OptionsWindow, SliderCaptions) {
     openoptions(3);
@@ -835,6 +864,43 @@ TEST_P(OptionsLan, LanLocksOnlineOnly) {
 INSTANTIATE_TEST_SUITE_P(Options, OptionsLan,
                          ::testing::Values(lancase{"lanon", 0, 1, 1, 0, 0}, lancase{"lanoff", 0, 0, 1, 1, 1},
                                            lancase{"otherpage", 1, 1, 1, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The refresh button of the browser's shown tab: its caption, whether it
+// can be pressed and its progress follow the tab's state and countdown.
+struct refreshcase {
+    const char* name;
+    int state, countdown;
+    int caption; // language entry
+    int active, progress, stateafter;
+};
+class OptionsRefreshButton : public OptionsRefresh, public ::testing::WithParamInterface<refreshcase> {};
+
+TEST_P(OptionsRefreshButton, FollowsTheTab) {
+    const refreshcase& c = GetParam();
+    serverlistwin->open(0, 1);
+    serverlisttabs->sel = 1;
+    serverlist.state[1] = c.state;
+    serverlist.refresh[1] = c.countdown;
+    serverlist.state[0] = 1; // another tab's state counts for nothing
+    serverlist.refresh[0] = 15;
+    step();
+    EXPECT_EQ(serverlistrefreshbutton->title, langline(c.caption));
+    EXPECT_EQ(serverlistrefreshbutton->active, c.active);
+    EXPECT_EQ(serverlistrefreshbutton->progress, c.progress);
+    EXPECT_EQ(serverlist.state[1], c.stateafter);
+    EXPECT_EQ(serverlist.state[0], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OptionsRefreshButton,
+                         ::testing::Values(refreshcase{"idle", 0, 0, 194, 1, 0, 0},
+                                           refreshcase{"idlecounting", 0, 5, 194, 0, 66, 0},
+                                           refreshcase{"refreshing", 1, 15, 105, 1, 0, 1},
+                                           refreshcase{"refreshinglong", 1, 30, 105, 1, 0, 1},
+                                           refreshcase{"refreshingnearlydone", 1, 1, 105, 1, 93, 1},
+                                           refreshcase{"refreshdone", 1, 0, 105, 1, 0, 0},
+                                           refreshcase{"stopped", 2, 7, 194, 0, 53, 2},
+                                           refreshcase{"stoppeddone", 2, -1, 194, 1, 0, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
