@@ -519,6 +519,10 @@ TEST_F(MenuScreen, RefreshEmptiesTheOnlineAndLanListsAndAsksTheOthersAgainSpread
         fill(tab);
         serverlist.state[size_t(tab)] = tab == 3 ? 2 : 0;
         serverlisttabs->sel = tab;
+        // The refresh button follows the shown tab from the next frame on: the
+        // tab before, stopped while it counted down, left it disabled.
+        serverlistwin->open(0, 1);
+        menuframe();
         vorxlistreceived = 1;
         vorxlistcountdown = 4;
         cachewait = 3;
