@@ -146,7 +146,7 @@ class OptionsWindow : public testing::GuiDriver {
     // The run folder's media, maps and logos in the working folder.
     void runmedia() {
         const fs::path run = FW_RUN_DIR;
-        for (const char* d : {"gfx", "sfx", "maps", "logos"})
+        for (const char* d : {"gfx", "sfx", "maps", "logos", "help"})
             if (!fs::exists(dir + "/" + d)) fs::create_directory_symlink(run / d, dir + "/" + d);
     }
     // Hosts a game on a shipped map, as the server options' start does.
@@ -589,13 +589,13 @@ TEST_F(OptionsWindow, WebButtonsOpenTheirPages) {
 // The help button scrolls the help text to the shown page's part; the
 // downloads button opens the downloads window, or raises it.
 TEST_F(OptionsWindow, HelpAndDownloadsButtons) {
-    ASSERT_EQ(helptext->loadfile(std::string(FW_RUN_DIR) + "/help/options.txt", 1), 1);
+    runmedia();
     auto lineof = [](const std::string& heading) {
         for (int i = 0; i < helptext->size(); ++i)
             if (helptext->lines[size_t(i)].find(heading) != std::string::npos) return i;
         return -1;
     };
-    for (const auto& [page, heading] : std::vector<std::pair<int, std::string>>{{1, "- Controls -"}, {6, "- More -"}}) {
+    for (const auto& [page, heading] : std::vector<std::pair<int, std::string>>{{1, "- Controls -"}, {3, "- Graphics -"}}) {
         if (optionswin->visible == 1)
             clicktab(page);
         else
@@ -603,6 +603,9 @@ TEST_F(OptionsWindow, HelpAndDownloadsButtons) {
         clickon(*optionshelpbutton, 20, 10);
         ASSERT_GT(lineof(heading), 0) << heading;
         EXPECT_EQ(helptext->vscr->scr, lineof(heading)) << heading;
+        // The help window opened over the options.
+        helpwin->close(0);
+        step();
     }
 
     clicktab(5);
