@@ -583,15 +583,7 @@ void refreshoptions(int ingame) {
     }
 
     // 2. A LAN game is never one for the online network's players only.
-    if (serveroptionswin && serveroptionswin->visible == 1 && serveroptionstabs && serveroptionstabs->sel == 0 &&
-        svlancheck && svvorxonlycheck) {
-        if (svlancheck->state == 1) {
-            svvorxonlycheck->active = 0;
-            svvorxonlycheck->state = 0;
-        } else {
-            svvorxonlycheck->active = 1;
-        }
-    }
+    refreshserveroptions();
 
     // 3. The chat runs while its window is open and forgets its channel
     // once it is closed.

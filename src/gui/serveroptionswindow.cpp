@@ -418,7 +418,8 @@ int serveroptionsevent() {
 }
 
 void refreshserveroptions() {
-    if (!serveroptionswin || serveroptionswin->visible == 0 || shownpage() != 0) return;
+    if (!serveroptionswin || serveroptionswin->visible == 0 || shownpage() != 0 || !svlancheck || !svvorxonlycheck)
+        return;
     if (svlancheck->state == 1) {
         svvorxonlycheck->state = 0;
         svvorxonlycheck->active = 0;
