@@ -99,6 +99,27 @@ void initgamemodes() {
     }
 }
 
+Tgamemoderow gamemoderow(int mode) {
+    Tgamemoderow row;
+    if (mode < 0 || mode >= gamemodecount) {
+        row.name = row.shortname = "? ? ?";
+        return row;
+    }
+    const auto k = static_cast<size_t>(mode);
+    row.name = gmname[k];
+    row.shortname = gmshortname[k];
+    row.teams = gmteams[k];
+    row.rounds = gmrounds[k];
+    row.respawn = gmrespawn[k];
+    row.melee1 = gmmelee1[k];
+    row.melee2 = gmmelee2[k];
+    row.spawnitems1 = gmspawnitems1[k];
+    row.spawnitems2 = gmspawnitems2[k];
+    row.team1name = gmteam1name[k];
+    row.team2name = gmteam2name[k];
+    return row;
+}
+
 void inithooknames() {
     hookname.fill("");
     hookused.fill(0);

@@ -29,6 +29,18 @@ extern std::array<std::string, gamemodecount> gmteam1name; // replaces team 1's 
 extern std::array<std::string, gamemodecount> gmteam2name;
 void initgamemodes();
 
+// One game mode's row of the tables above, for a mode number as servers,
+// scripts and settings give it: a mode outside 0..4 reads "? ? ?" as both
+// names and the defaults of a mode without teams (no teams, rounds,
+// respawn, melee weapons, spawn items or renamed teams).
+struct Tgamemoderow {
+    std::string name, shortname;
+    int teams = 0, rounds = 0, respawn = 0, melee1 = 0, melee2 = 0;
+    std::string spawnitems1, spawnitems2;
+    std::string team1name, team2name; // "" keeps the team's own name
+};
+Tgamemoderow gamemoderow(int mode);
+
 // ---- Script hooks, indexed by hook id 1 to 99 (0 unused) ----------------
 
 inline constexpr int hookcount = 100;

@@ -105,7 +105,6 @@ void registerplayer() {
     standin("menuselect", when::game, "w");
     standin("weapon", when::notmenu, "w");
 
-    standin("chooseteam/team", when::game);
     standin("votemenu", when::game);
     standin("bot", when::botmenu);
     standin("serverinfo", when::always);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -56,6 +57,20 @@ extern std::shared_ptr<Tgui_in> hudmenuinput;
 // briefing and the team choice: closing the briefing then opens the team
 // choice.
 extern int teammenupending;
+
+// One line of the game menu's server panel: the gap above it, its label (a
+// language entry), the value, and the value's colour: a GUI level, or with
+// level -1 the colour (r, g, b).
+struct Tserverline {
+    int gap = 0;
+    int label = 0;
+    std::string value;
+    int level = 150;
+    int r = 0, g = 0, b = 0;
+};
+// The server panel's lines as the game menu shows them now; the favourite
+// line of a client follows them.
+std::vector<Tserverline> serverpanellines();
 
 // The widget and its page back to program start.
 void resetgamemenu();

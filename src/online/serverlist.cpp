@@ -41,6 +41,12 @@ Tsvref Tgui_sl::getserver(uint32_t ip, int port) const {
     return nullptr;
 }
 
+int Tgui_sl::isfavorite(uint32_t ip, int port) const {
+    for (const Tsvref& sv : lists[sl_favourites])
+        if (sv && sv->ip == ip && (sv->port & 0xFFFF) == (port & 0xFFFF)) return 1;
+    return 0;
+}
+
 void Tgui_sl::addrecent(uint32_t ip, int port) {
     auto& recent = lists[3];
     for (const Tsvref& sv : recent)

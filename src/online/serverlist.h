@@ -84,6 +84,9 @@ struct Tgui_sl : Tgui {
     Tsvref getserver(uint32_t ip, int port) const;
     // Puts the server in the recently joined list unless it is there.
     void addrecent(uint32_t ip, int port);
+    // 1 when a favourite has this address and port (ports compared as the
+    // 16 bits they are on the wire), else 0.
+    int isfavorite(uint32_t ip, int port) const;
     // The selected server's address, 0 when none is selected.
     uint32_t sel_ip = 0;
     int sel_port = 0;

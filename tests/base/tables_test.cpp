@@ -8,6 +8,26 @@
 namespace fw {
 namespace {
 
+// A mode number from a server or a script outside the table reads as an
+// unknown mode without teams; a known one as its row.
+TEST(Tables, AGameModesRowIsCheckedByItsNumber) {
+    initgamemodes();
+    for (const int mode : {-1, 5, 7, 1 << 30}) {
+        const Tgamemoderow row = gamemoderow(mode);
+        EXPECT_EQ(row.name, "? ? ?") << mode;
+        EXPECT_EQ(row.shortname, "? ? ?") << mode;
+        EXPECT_EQ(row.teams + row.rounds + row.respawn + row.melee1 + row.melee2, 0) << mode;
+        EXPECT_EQ(row.team1name + row.team2name + row.spawnitems1 + row.spawnitems2, "") << mode;
+    }
+    const Tgamemoderow zombies = gamemoderow(4);
+    EXPECT_EQ(zombies.name, gmname[4]);
+    EXPECT_EQ(zombies.shortname, gmshortname[4]);
+    EXPECT_EQ(zombies.teams, 1);
+    EXPECT_EQ(zombies.melee1, 78);
+    EXPECT_EQ(zombies.team1name, "Zombies");
+    EXPECT_EQ(gamemoderow(0).team1name, "");
+}
+
 TEST(Tables, GameModes) {
     initgamemodes();
     struct Row {

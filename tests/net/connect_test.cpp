@@ -16,6 +16,7 @@
 #include "game/player.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "net/connect.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -185,7 +186,10 @@ TEST_F(ServerSession, TheJoinedGameBeginsAsAClient) {
     serverjoined();
     EXPECT_EQ(hosting, 0);
     EXPECT_EQ(gamestate, gs_game);
-    EXPECT_EQ(notes("resethud"), lines{"resethud"});
+    // The HUD's reset put up the team choice.
+    EXPECT_EQ(hudmenu.menu, 10);
+    EXPECT_EQ(teammenupending, 1);
+    EXPECT_EQ(hudmenuwin.visible + briefingwin.visible, 1);
     EXPECT_EQ(consoled(), lines{colorprefix(255, 255, 255) + "----- Server joined -----"});
 }
 

@@ -8,6 +8,7 @@
 #include "core/settingstable.h"
 #include "core/svsettings.h"
 #include "game/player.h"
+#include "hud/gamemenu.h"
 #include "net/ban.h"
 #include "net/netstate.h"
 #include "net/server.h"
@@ -110,9 +111,12 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     startserver();
 
     EXPECT_EQ(
-        calls({"serverinfo", "buildminimap", "resethud", "queuebots"}),
+        calls({"serverinfo", "buildminimap", "queuebots"}),
         (std::vector<std::string>{"serverinfoclose", "serverinfoline Welcome", "serverinfoline Be nice",
-                                  "buildminimap", "resethud", "queuebots", "serverinfoopen Yard - Info"}));
+                                  "buildminimap", "queuebots", "serverinfoopen Yard - Info"}));
+    // The HUD's reset put up the team choice.
+    EXPECT_EQ(hudmenu.menu, 10);
+    EXPECT_EQ(teammenupending, 1);
     std::vector<std::string> ordered;
     for (const std::string& l : lines())
         for (const char* s : {"adding HTTP", "trying to automatically", "parsing mapcycle",
