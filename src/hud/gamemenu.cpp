@@ -603,6 +603,10 @@ void resethud() {
 void resetgamemenu() {
     clearvalues(hudmenu.menu, hudmenu.overn, hudmenu.rot, hudmenu.loading_rot, teammenupending);
     hudmenu.menu = page_team;
+    // Not yet the menu window's child: the window's children went with the
+    // windows' reset.
+    hudmenu.parent = nullptr;
+    hudmenu.visible = 0;
     hudmenuwin.visible = 0;
     hudmenucombo.reset();
     hudmenuinput.reset();

@@ -27,7 +27,8 @@
 //   localplayer, ...) and pixels with shot() and pixel() of GuiDriver (the
 //   frame drawn last).
 //
-// GuiDriver's frame() draws the GUI alone: a game test steps with step().
+// GuiDriver::frame() (the windows alone over black, the clock moved by the
+// driver) stays at hand for pictures of the windows without the game.
 #pragma once
 
 #include "support/guidriver.h"
@@ -79,7 +80,8 @@ class GameDriver : public GuiDriver {
         // The settings folder is a copy: the game writes into it.
         fs::copy(run / "sys", "sys", fs::copy_options::recursive);
         fs::create_directories("sys/lua");
-        sys::test_setclock(500000);
+        clock = 500000;
+        sys::test_setclock(clock);
         sys::seedrnd(seed);
         ASSERT_NO_FATAL_FAILURE(startup());
     }
@@ -110,8 +112,6 @@ class GameDriver : public GuiDriver {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(mainframe()) << "no frame in game state " << gamestate;
         clock = sys::millisecs();
     }
-    void frame() { step(); }
-
     // ---- Input -------------------------------------------------------------
 
     void presskey(SDL_Scancode sc) {
