@@ -247,16 +247,6 @@ void capfade(Thud_msg& m, int y) {
     if (m.fade > cap) m.fade = cap;
 }
 
-// A colour prefix's three numbers: a group that is not three digits reads 0.
-void prefixcolour(const std::string& text, int rgb[3]) {
-    for (int c = 0; c < 3; ++c) {
-        const std::string group = mid(text, 2 + 3 * c, 3);
-        bool digits = group.size() == 3;
-        for (char ch : group) digits = digits && ch >= '0' && ch <= '9';
-        rgb[c] = digits ? std::min(255, toint(group)) : 0;
-    }
-}
-
 } // namespace
 
 void Thud_msg::freeall() {
@@ -517,10 +507,7 @@ void Thud_msg::draw_csm() {
         if (s.text.empty()) continue;
         int rgb[3] = {yellow[0], yellow[1], yellow[2]};
         std::string shown = s.text;
-        if (s.text[0] == colorchar) {
-            prefixcolour(s.text, rgb);
-            shown = mid(s.text, 11);
-        }
+        if (prefixcolor(s.text, rgb) == 1) shown = mid(s.text, 11);
         // A slot may hold a whole message's worth; the screen shows far less.
         shown = left(shown, 255);
         int x = s.x;

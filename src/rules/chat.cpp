@@ -128,11 +128,7 @@ struct colouredtext {
 };
 colouredtext colourof(const std::string& text) {
     colouredtext out{text, {yellow[0], yellow[1], yellow[2]}};
-    if (text.size() < 10 || text[0] != colorchar) return out;
-    for (size_t i = 1; i < 10; ++i)
-        if (text[i] < '0' || text[i] > '9') return out;
-    for (int c = 0; c < 3; ++c) out.rgb[c] = std::min(255, toint(mid(text, 2 + 3 * c, 3)));
-    out.text = mid(text, 11);
+    if (prefixcolor(text, out.rgb) == 1) out.text = mid(text, 11);
     return out;
 }
 

@@ -29,5 +29,30 @@ TEST(Color, PrefixesAreTheMarkByteAndNineDigits) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// Peers and scripts send prefixes of any shape; whatever comes, a line that
+// starts with the mark is coloured and no byte past the text is read.
+TEST(Color, PrefixesReadBackWithBadGroupsAsZero) {
+    const std::string mark(1, colorchar);
+    const struct {
+        std::string text;
+        int isprefix;
+        int rgb[3];
+    } cases[] = {
+        {mark + "010200255rest", 1, {10, 200, 255}},
+        {mark + "999000300", 1, {255, 0, 255}},
+        {mark + "0102", 1, {10, 0, 0}},
+        {mark, 1, {0, 0, 0}},
+        {mark + "1x2003004", 1, {0, 3, 4}},
+        {mark + "-10020030", 1, {0, 20, 30}},
+        {"010200255", 0, {7, 7, 7}},
+        {"", 0, {7, 7, 7}},
+    };
+    for (const auto& c : cases) {
+        int rgb[3] = {7, 7, 7};
+        EXPECT_EQ(prefixcolor(c.text, rgb), c.isprefix) << c.text;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(rgb[i], c.rgb[i]) << c.text << " component " << i;
+    }
+}
+
 } // namespace
 } // namespace fw

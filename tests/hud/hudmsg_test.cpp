@@ -490,6 +490,36 @@ TEST_F(HudQueuesDrawn, AChatLinePushedUpLosesAlphaForGood) {
 
 // The server's HUD text slots: the prefix colours (a bad one reads 0), the
 // rest is text, cut to 255 characters; the alpha is held to 0..1.
+// A rank box's place takes its colour from rank and count; a count the
+// server sent as 0 or as no number divides nothing and reads like any other
+// text, in yellow.
+TEST_F(HudQueuesDrawn, ARankWithoutACountIsYellow) {
+    struct Case {
+        const char* rank;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"3 of 0", 255, 220, 0},
+        {"3 of x", 255, 220, 0},
+        {"30 of 100", 76, 179, 0},
+    };
+    const std::string bar = "\xA6";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank);
+        clear();
+        Thud_msg::freeall();
+        langtexts[637] = "$1 of $2";
+        Thud_msg::add_chat(0, "r" + bar + "Ann" + bar + c.rank + bar + "x", 7, 8, 9, -1);
+        Thud_msg::draw_chat();
+        // Only the place is drawn right of x 113 (the box has no statistics).
+        const Pixmap p = gfx::grabpixmap(113, 0, 120, 480);
+        EXPECT_GE(toprow(p, c.r, c.g, c.b), 0);
+        if (c.r != 255) {
+            EXPECT_EQ(toprow(p, 255, 220, 0), -1);
+        }
+    }
+}
+
 TEST_F(HudQueuesDrawn, ServerTextSlotsTakeTheirPrefixColourAndASaneAlpha) {
     struct Case {
         const char* name;

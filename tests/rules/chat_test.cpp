@@ -2,6 +2,7 @@
 // cuts, checks, hooks and sends, what a client sends and shows, and that a
 // server's hostile lines show nothing they should not.
 #include "base/color.h"
+#include "base/text.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
@@ -205,14 +206,22 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          {"chat go 0 255 0 10000"},
          message240(0, 1, green + "go"),
          message240(0, 1, green + "go")},
-        {"a short prefix is text",
+        {"a short prefix reads its missing digits as 0",
          0,
          1,
-         green.substr(0, 6),
+         left(green, 7),
          0,
-         {"chat " + green.substr(0, 6) + " 255 220 0 10000"},
-         message240(0, 1, green.substr(0, 6)),
-         message240(0, 1, green.substr(0, 6))},
+         {"chat  0 255 0 10000"},
+         message240(0, 1, left(green, 7)),
+         message240(0, 1, left(green, 7))},
+        {"a group that is not three digits reads 0",
+         0,
+         1,
+         left(green, 4) + "x55200hi",
+         0,
+         {"chat hi 0 0 200 10000"},
+         message240(0, 1, left(green, 4) + "x55200hi"),
+         message240(0, 1, left(green, 4) + "x55200hi")},
         {"a centre line in its colour",
          0,
          2,
