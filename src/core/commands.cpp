@@ -129,7 +129,6 @@ void registerplayer() {
         standin(n, when::game);
 
     standin("specmode", when::spectate);
-    standin("specplayer", when::game);
     standin("vote", when::game, "r");
     standin("votemap", when::game, "r");
     regcmd("snapshot/screenshot", [](const std::string&) { screenshotreq = 1; });

@@ -4,21 +4,24 @@
 
 namespace fw {
 
-// The wrench's build placement: 1 while the player places, the tile under the
-// mouse and the rotation the build menu builds with.
-extern int buildplacing;
-extern int buildtilex, buildtiley;
+// The wrench's build placement: 1 while the preview is on (the second attack
+// with the wrench toggles it); the tile the preview chose last, where the
+// build menu and the attack build; the rotation they build with.
+extern int buildpreview;
+extern int buildx, buildy;
 extern float buildrot;
 
-// The damage indicator: one strength per 22.5-degree sector around the local
-// player, 1.0 when hurt from there, fading to 0.
-extern float damagedirections[16];
-// Clears the damage indicator.
-void cleardmgindicator();
-// Draws and fades the damage indicator.
-void drawdmgindicator();
-// Draws the wrench's building preview and chooses the tile it builds on.
-void drawbuildpreview();
+// The damage indicator: one strength per 22.5-degree sector clockwise from
+// straight up on the screen (0 up, 4 right, 8 down, 12 left), 1.0 when hurt
+// from there, fading to 0 over 50 drawn frames.
+extern float dmgsectors[16];
+// Clears every sector.
+int cleardmgindicator();
+// Draws an arrow for every sector still showing and fades it.
+int drawdmgindicator();
+// While no window is open: marks the local player's tile and the tile under
+// the mouse, green where a building may stand, and chooses that tile.
+int drawbuildpreview();
 
 // No preview, no damage shown, as at program start.
 void resetdmgind();

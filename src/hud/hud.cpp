@@ -59,6 +59,7 @@ void resethudstate() {
     resetslots();
     resetspectate();
     resetdmgind();
+    resetradar();
 }
 
 } // namespace fw

@@ -1,13 +1,30 @@
 // The radar of the living HUD and the spectator's minimap.
+//
+// Both read the live lists of the frame through their record lists and keep
+// nothing of them between frames.
 #pragma once
+
+#include "platform/gfx.h"
 
 namespace fw {
 
-// Draws the minimap image of the loaded map.
+// The loaded map as one pixel a tile, coloured by the class of each tile's
+// mode; null before the first build. Kept until a map of another size comes.
+extern gfx::ImageRef minimapimage;
+
+// The screen pixels a tile takes on the minimap: 5 for maps up to 21 tiles
+// on their longer side, down to 1 above 121.
+int minimapscale();
+// Rebuilds the minimap image for the loaded map.
 void buildminimap();
-// Draws the spectator's minimap and moves the free camera by a click on it.
+// Draws the spectator's minimap at the top right with what sv_specmode lets
+// the viewer see, and moves the free camera while the left button is held
+// on it.
 void drawminimap();
 // Draws the living player's radar.
 void drawradarblips();
+
+// No minimap image, as at program start.
+void resetradar();
 
 } // namespace fw

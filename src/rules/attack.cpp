@@ -176,7 +176,7 @@ int attackkey(int id, int origin) {
     } else if (slot == 3) {
         melee(*p, origin, 1);
         p = Tpl::get(id);
-        if (p != nullptr && p == localplayer && heldtype(*p) == wrench) buildplacing = 0;
+        if (p != nullptr && p == localplayer && heldtype(*p) == wrench) buildpreview = 0;
     } else if (t == minetype || t == lasermine) {
         // Only the side that pressed the key builds: a replayed attack is
         // none of this machine's business.

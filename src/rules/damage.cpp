@@ -99,10 +99,10 @@ void showdamagedirection(int source, int weapon) {
         int s = truncint(deg / 22.5);
         if (s < 0) s += 16;
         if (s > 15) s -= 16;
-        damagedirections[std::clamp(s, 0, 15)] = 1.0f;
+        dmgsectors[std::clamp(s, 0, 15)] = 1.0f;
         return;
     }
-    for (int s : {2, 6, 10, 14}) damagedirections[s] = 1.0f;
+    for (int s : {2, 6, 10, 14}) dmgsectors[s] = 1.0f;
 }
 
 // The client's side: the host's new values, and the effects when they hurt.

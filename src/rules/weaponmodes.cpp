@@ -89,13 +89,13 @@ void modesound(const Tpl& p, int t, int mode) {
 // The wrench's key: starts the placement, or ends it and opens the build
 // menu for the chosen tile.
 void wrenchkey(Tpl& p) {
-    if (buildplacing == 0) {
-        buildplacing = 1;
+    if (buildpreview == 0) {
+        buildpreview = 1;
         return;
     }
-    buildplacing = 0;
+    buildpreview = 0;
     buildrot = p.rot;
-    const int verdict = canbuild(p, buildtilex, buildtiley, 0);
+    const int verdict = canbuild(p, buildx, buildy, 0);
     if (verdict == 1) {
         hudmenu.menu = 60;
         hudmenuwin.open(0, 0);

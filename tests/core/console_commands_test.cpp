@@ -127,7 +127,6 @@ TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
          0,
          0,
          {color_orange + "buy: not built yet", color_orange + "radio1: not built yet"}},
-        {"specplayer", false, 0, 0, 0, {color_orange + "specplayer: not built yet"}},
         {"sv_restart 3", false, 0, 0, 0, {color_orange + "sv_restart: not built yet"}},
         // A pending round end leaves the seconds on the line.
         {"sv_restart 3", false, 0, 1, 0, {unknown3}},

@@ -9,6 +9,7 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
+#include "hud/radar.h"
 #include "net/ban.h"
 #include "net/netstate.h"
 #include "net/server.h"
@@ -110,13 +111,16 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     testing::clearhudqueues();
     startserver();
 
-    EXPECT_EQ(
-        calls({"serverinfo", "buildminimap", "queuebots"}),
-        (std::vector<std::string>{"serverinfoclose", "serverinfoline Welcome", "serverinfoline Be nice",
-                                  "buildminimap", "queuebots", "serverinfoopen Yard - Info"}));
+    EXPECT_EQ(calls({"serverinfo", "queuebots"}),
+              (std::vector<std::string>{"serverinfoclose", "serverinfoline Welcome", "serverinfoline Be nice",
+                                        "queuebots", "serverinfoopen Yard - Info"}));
     // The HUD's reset put up the team choice.
     EXPECT_EQ(hudmenu.menu, 10);
     EXPECT_EQ(teammenupending, 1);
+    // The minimap of the loaded map is built before the game starts.
+    ASSERT_NE(minimapimage, nullptr);
+    EXPECT_EQ(minimapimage->width(), mapwidth + 1);
+    EXPECT_EQ(minimapimage->height(), mapheight + 1);
     std::vector<std::string> ordered;
     for (const std::string& l : lines())
         for (const char* s : {"adding HTTP", "trying to automatically", "parsing mapcycle",

@@ -257,9 +257,9 @@ TEST_F(CombatAttack, MeleeSlashesOrSaws) {
 TEST_F(CombatAttack, TheWrenchEndsTheLocalBuildPlacement) {
     Tpl& p = armed(1, 2, 74, 0, 0);
     localplayer = &p;
-    buildplacing = 1;
+    buildpreview = 1;
     attackkey(1, 1);
-    EXPECT_EQ(buildplacing, 0);
+    EXPECT_EQ(buildpreview, 0);
     EXPECT_EQ(p.knifeslash, 8);
 }
 

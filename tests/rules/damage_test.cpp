@@ -168,7 +168,7 @@ TEST_F(CombatDamage, TheDamageIndicatorPointsAtTheShooter) {
         hit(2, 1, 10, 0, c.weapon, 0);
         std::vector<int> lit;
         for (int i = 0; i < 16; ++i)
-            if (damagedirections[i] == 1.0f) lit.push_back(i);
+            if (dmgsectors[i] == 1.0f) lit.push_back(i);
         EXPECT_EQ(lit, c.lit);
     }
 }

@@ -13,6 +13,7 @@
 #include "core/conlog.h"
 #include "core/media.h"
 #include "game/hostages.h"
+#include "hud/dmgind.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "rules/round.h"
@@ -375,9 +376,10 @@ TEST_F(RoundsClock, TheLocalPlayersLifeClearsTheDamageIndicators) {
         localplayer = &player(1, c.team);
         localplayer->health = c.health;
         localalive = c.before;
+        dmgsectors[3] = 1.0f;
         frame();
         EXPECT_EQ(localalive, c.after);
-        EXPECT_EQ(calls("cleardmgindicator"), c.cleared ? lines{"cleardmgindicator"} : lines{});
+        EXPECT_EQ(dmgsectors[3], c.cleared ? 0.0f : 1.0f);
         calls();
     }
     playerlist.freeall();

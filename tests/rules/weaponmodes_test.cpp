@@ -202,10 +202,10 @@ TEST_F(CombatWeaponModes, TheWrenchPlacesAndThePortalGunAndSatchelFire) {
     localplayer = &p;
     p.rot = 45;
     EXPECT_EQ(press(1), 0);
-    EXPECT_EQ(buildplacing, 1);
+    EXPECT_EQ(buildpreview, 1);
     p.rot = 135;
     EXPECT_EQ(press(1), 0);
-    EXPECT_EQ(buildplacing, 0);
+    EXPECT_EQ(buildpreview, 0);
     EXPECT_EQ(buildrot, 135);
     EXPECT_EQ(notes("sendto"), lines{});
 
