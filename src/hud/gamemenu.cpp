@@ -592,6 +592,7 @@ void resethud() {
     else
         hudmenuwin.open(0, 0);
     teammenupending = 1;
+    restartspeccamera();
     chatmode = 0;
     cleardmgindicator();
     for (Thudtext& t : hudtexts) {
