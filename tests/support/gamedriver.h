@@ -13,7 +13,7 @@
 //   Z radio1 ...).
 // - host(map) starts a listen server on a shipped map on a free port, as the
 //   server options' start button does (`startserver`); put a server script
-//   first with script() to host it.
+//   first with script() (after SetUp) to host it.
 // - step(n) runs n passes of the program's own main loop (`mainframe`: frame
 //   begin, the game frame, frame end). The clock stays fixed except for frame
 //   end's wait, so each frame moves it on by 20 ms exactly as the program's
@@ -100,7 +100,8 @@ class GameDriver : public GuiDriver {
         ASSERT_EQ(gamestate, gs_game) << "the server did not start on " << map;
         ASSERT_NE(localplayer, nullptr);
     }
-    // The server script `name` in sys/lua, for mp_luaserver.
+    // The server script `name` in sys/lua, for mp_luaserver (after SetUp,
+    // whose settings files set mp_luaserver).
     void script(const std::string& name, const std::string& text) {
         folder.put("sys/lua/" + name, text);
         mp_luaserver = name;
