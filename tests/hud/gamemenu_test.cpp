@@ -9,6 +9,7 @@
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
+#include "base/text.h"
 #include "core/command.h"
 #include "core/rcon.h"
 #include "core/svsettings.h"
@@ -19,6 +20,7 @@
 #include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "hud/hudtext.h"
+#include "net/leave.h"
 #include "net/netstate.h"
 #include "online/joinmenu.h"
 #include "online/serverlist.h"
@@ -34,11 +36,14 @@ class GameMenu : public GameDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
+        beforehost();
         ASSERT_NO_FATAL_FAILURE(host("cs_harbor"));
         Tgui_win::closeall();
         hudmenuwin.x = hudmenuwin.y = 20;
         teammenupending = 0;
     }
+
+    virtual void beforehost() {}
 
     // The frame's input as the widget sees it: the mouse at (x, y), the left
     // button pressed in this frame or not, the number key chosen (-1 none).
@@ -372,6 +377,47 @@ TEST_F(GameMenu, TheTeamAndLookPagesAskTheRulesThroughTheWaitingPage) {
     EXPECT_EQ(hudmenuwin.visible, 0);
     hudcenterlist.each([](const Thud_msg& m) { EXPECT_EQ(m.txt[0], langline(554)); });
     EXPECT_EQ(hudcenterlist.size(), 1u);
+}
+
+// A host script whose team hook removes every other player and changes the
+// map, run by a row of the team page: the page reads nothing that the hook
+// freed (the sanitizers would tell), and the game goes on to the new map.
+// The players leave as a kick removes them ("testkick": the leave with
+// reason 2, whatever the kick command's own checks).
+class GameMenuScript : public GameMenu {
+  protected:
+    void beforehost() override {
+        regcmd("testkick", [](const std::string&) { playerleave(toint(nextparam()), 2, 1, ""); });
+        script("kickall.lua", R"(
+kicked = 0
+addhook("team", "kickall")
+function kickall(id, team, look)
+  for _, p in pairs(player(0, "table")) do
+    if p ~= id then
+      parse("testkick " .. p)
+      kicked = kicked + 1
+    end
+  end
+  parse("map de_foundry")
+end
+)");
+    }
+};
+
+TEST_F(GameMenuScript, AHookThatKicksEveryoneAndChangesTheMapFromATeamRow) {
+    for (int id = 2; id <= 6; ++id) addplayer(id, 1 + id % 2, 100);
+    ASSERT_EQ(playerlist.size(), 6u);
+    drawpage(10, 0, 0, false, 2);
+    ASSERT_EQ(hudmenu.menu, 12);
+    drawpage(12, 0, 0, false, 1);
+    ASSERT_NE(localplayer, nullptr);
+    EXPECT_EQ(playerlist.size(), 1u);
+    EXPECT_EQ(localplayer->team, 2);
+    EXPECT_EQ(mapchanging, 1);
+    for (int i = 0; i < 1000 && mapname != "de_foundry"; ++i) ASSERT_NO_FATAL_FAILURE(step());
+    EXPECT_EQ(mapname, "de_foundry");
+    EXPECT_EQ(gamestate, gs_game);
+    ASSERT_NO_FATAL_FAILURE(step(3));
 }
 
 TEST_F(GameMenu, TheZombieTeamsLookPageHasNoBackRow) {
