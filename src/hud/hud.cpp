@@ -44,6 +44,8 @@ void drawhud() {
     gfx::setalpha(1);
     gfx::setrotation(0);
     gfx::setscale(1, 1);
+    // A dead or spectating local player gets the spectator's layout.
+    if (localalive != 1) drawdeadhud();
     // The money changes stack above the living player's money.
     if (localalive == 1 && (mp_hud[1] & 16) != 0) Thud_msg::draw_money();
     Thud_msg::draw_csm();
