@@ -1,6 +1,7 @@
-// The HUD's message queues, one frame: the five queues at their limits and
-// the server's 50 HUD text slots, drawn and aged, the flip outside the
-// timing. The clock stands still, so every entry stays at full alpha and the
+// The HUD's message queues, one frame: the five queues at their limits, the
+// server's 50 HUD text slots and the in-game menu on buy page 21 with the
+// mouse on its first row (so the item panel shows), drawn and aged, the flip
+// outside the timing. The clock stands still, so every entry stays at full alpha and the
 // queues stay full from frame to frame. The drawing layer builds and counts
 // its batches but does not hand them to the renderer (its count-only mode).
 // The goal is under 0.15 ms a frame.
@@ -12,7 +13,11 @@
 #include "base/state.h"
 #include "base/text.h"
 #include "core/svsettings.h"
+#include "base/framestate.h"
 #include "game/player.h"
+#include "gui/gui.h"
+#include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "hud/hudmsg.h"
 #include "hud/hudtext.h"
 #include "platform/gfx.h"
@@ -61,7 +66,16 @@ bool starthud(std::string& error) {
         p->name = id == 1 ? "Alpha" : "Bravo";
         playerlist.add(p);
     }
+    localplayer = playerlist.get(1);
+    localplayer->money = 800;
     fillqueues();
+    // Buy page 21 in the menu window, the mouse on the USP's row.
+    initgamemenu();
+    hudmenu.menu = 21;
+    hudmenuwin.open(0, 1);
+    guitop = 1;
+    mousex = 20 + 16 + 100;
+    mousey = 20 + 30 + 12;
     return true;
 }
 
@@ -72,6 +86,8 @@ void drawqueues() {
     Thud_msg::draw_action();
     Thud_msg::draw_kill();
     Thud_msg::draw_center();
+    guitop = 1;
+    hudmenuwin.draw();
 }
 
 void runframes(benchmark::State& state, int flood) {

@@ -99,7 +99,7 @@ void registerappcommands() {
     // their real conditions and read their parameters.
     for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill"})
         standincmd(n, playerexists);
-    for (const char* n : {"buy", "buyequip", "radio1", "radio2", "radio3"}) standincmd(n, playeralive);
+    for (const char* n : {"radio1", "radio2", "radio3"}) standincmd(n, playeralive);
     // The buying logic carries the request out.
     regcmd("rebuy", [](const std::string&) {
         if (ingame() && rebuy == 0) rebuy = 1;

@@ -553,10 +553,6 @@ void Tgui_hudmen::moneyinfo() {
     }
 }
 
-// Stand-in: the item information panel and the server's own buy lists
-// (src/hud/buymenu.cpp).
-void Tgui_hudmen::weaponinfo(int) {}
-void Tgui_hudmen::custombuy(int) {}
 // Stand-in: prepares the vote page (src/hud/buildmenu.cpp).
 void Tgui_hudmen::votesetup() {}
 
