@@ -71,6 +71,14 @@ bool starthud(std::string& error) {
     fillqueues();
     // Buy page 21 in the menu window, the mouse on the USP's row.
     initgamemenu();
+    // The widget is the menu window's child once the in-game windows are
+    // built; a build without them still draws it there.
+    if (hudmenu.parent == nullptr) {
+        hudmenu.typ = gui_hudmen;
+        hudmenu.parent = &hudmenuwin;
+        hudmenu.visible = 1;
+        hudmenuwin.childs.push_back(hudmenu.ref());
+    }
     hudmenu.menu = 21;
     hudmenuwin.open(0, 1);
     guitop = 1;
