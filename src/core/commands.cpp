@@ -107,7 +107,6 @@ void registerplayer() {
 
     standin("votemenu", when::game);
     standin("bot", when::botmenu);
-    standin("serverinfo", when::always);
 
     standin("say", when::game, "r", true);
     standin("sayteam", when::game, "r", true);
@@ -187,21 +186,18 @@ void registerremote() {
 
 // ---- Administration --------------------------------------------------------
 
-// Stand-in: kicking and the ban list (src/net); punishing, moving, killing
+// Stand-in: lifting and listing bans (src/net); killing
 // and changing players, spawning items, objects, NPCs and effects, firing
 // triggers and the HUD texts of scripts (src/rules, src/game, src/world,
 // src/hud); the bots (src/script).
 void registeradmin() {
-    standin("kick", when::always, "rr");
     regcmd("ban", [](const std::string&) {
         conmsg(color_red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or 'banvorx' instead. Use "
                      "'unbanall' to remove all bans.");
     });
-    for (const char* n : {"banip", "banname", "banvorx"}) standin(n, when::always, "www");
     standin("unban", when::always, "r");
     standin("unbanall", when::always);
     standin("listbans/banlist/bans", when::always);
-    for (const char* n : {"slap", "deathslap", "maket", "makect", "makespec"}) standin(n, when::always, "r");
     for (const char* n : {"killplayer", "removeitem", "killobject"}) standin(n, when::hostgame, "w");
 
     // The bodies that change players and the world read their own parameters.

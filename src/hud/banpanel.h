@@ -1,11 +1,18 @@
-// The server's ban panel: a list of the bans with buttons that lift the
-// selected one or all of them.
+// The players window's two tabs: the player table with its four action
+// buttons, and the list of bans with the buttons that lift them.
 #pragma once
+
+#include <string>
 
 namespace fw {
 
-// Rebuilds the panel's list from the ban list while its window is visible;
-// the ban list calls it after every change.
-void refreshbanlist();
+// Shows tab `tab` of the players window (0 players, 1 bans; -1 the tab shown
+// now) and fills the ban list from the bans. A client with remote control
+// has only the players tab. The ban list calls it after every change.
+// Returns 0.
+int refreshbanlist(int tab = -1);
+
+// The ban list's line for one ban: "" for a kind that has none.
+std::string banline(int typ, const std::string& data, int temp);
 
 } // namespace fw

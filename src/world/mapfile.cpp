@@ -355,9 +355,7 @@ int loadmap(const std::string& name, const std::string& folder) {
     refreshtiles(1, 0, 1);
     mappath.make(w + 1, h + 1);
     std::string txtpath;
-    briefingtext.clear();
-    if (mapfilepath(folder, name, ".txt", txtpath)) briefingtext.loadfile(txtpath, 1);
-    briefingtext.scr = 0;
+    loadbriefing(mapfilepath(folder, name, ".txt", txtpath) ? txtpath : std::string());
 
     Ttilefx::ini();
     Ttileblend::ini(1);

@@ -94,10 +94,10 @@ TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
     parsecmd("say hello there; echo after");
     EXPECT_EQ(lines(), std::vector<std::string>{"after"});
     gamestate = gs_game;
-    parsecmd("menuselect 3; kick \"a b\" \"reason\"");
+    parsecmd("menuselect 3; vorx_checkip \"a b\"; echo after");
     EXPECT_EQ(lines(), (std::vector<std::string>{color_orange + "menuselect: not built yet",
-                                                 color_orange + "kick: not built yet"}));
-    EXPECT_EQ(findcmd("kick")->flags & cmdf_notbuilt, cmdf_notbuilt);
+                                                 color_orange + "vorx_checkip: not built yet", "after"}));
+    EXPECT_EQ(findcmd("vorx_checkip")->flags & cmdf_notbuilt, cmdf_notbuilt);
     EXPECT_EQ(findcmd("echo")->flags & cmdf_notbuilt, 0);
 }
 

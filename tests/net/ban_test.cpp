@@ -5,8 +5,10 @@
 #include "base/standins.h"
 #include "base/state.h"
 #include "core/conlog.h"
+#include "core/lang.h"
 #include "core/settings.h"
 #include "game/player.h"
+#include "hud/gamewindows.h"
 #include "net/ban.h"
 #include "platform/files.h"
 #include "platform/sys.h"
@@ -304,25 +306,31 @@ TEST_F(Bans, AFailedSaveKeepsTheOldFileAndSaysSo) {
 }
 
 TEST_F(Bans, RemovingBansSavesAndRefreshesThePanel) {
+    langtexts[199] = "Name";
+    initgamemenu();
+    playerstabs->sel = 1;
+    const auto panel = [] { return banlistbox->list; };
     Tban::add(0, "10.0.0.5", 0, "");
     Tban::add(0, "10.0.0.5", 3, "");
     Tban::add(1, "Eve", 0, "");
     Tban::add(2, "77", 0, "");
+    EXPECT_TRUE(panel().empty()); // adding alone saves and shows nothing yet
     EXPECT_EQ(Tban::unban("10.0.0.5"), 2);
     EXPECT_EQ(std::count(conlines.begin(), conlines.end(), "ban removed!"), 2);
     EXPECT_EQ(bans(), (std::vector<std::string>{"1 Eve 0 0 ", "2 77 0 0 "}));
     EXPECT_NE(file().find("banname\t\t\"Eve\""), std::string::npos);
-    EXPECT_EQ(std::count(standincalls.begin(), standincalls.end(), "refreshbanlist"), 1);
+    EXPECT_EQ(panel(), (std::vector<std::string>{"Name 'Eve'", "VORX ID #77"}));
+    EXPECT_EQ(banlistbox->visible, 1);
 
     EXPECT_EQ(Tban::freeid(5), 0); // no such position: nothing, not even a save
-    EXPECT_EQ(std::count(standincalls.begin(), standincalls.end(), "refreshbanlist"), 1);
     EXPECT_EQ(Tban::freeid(1), 1);
     EXPECT_EQ(bans(), std::vector<std::string>{"1 Eve 0 0 "});
     EXPECT_EQ(file().find("banvorx\t\t77"), std::string::npos);
+    EXPECT_EQ(panel(), std::vector<std::string>{"Name 'Eve'"});
     EXPECT_EQ(Tban::freeall(), 1);
     EXPECT_TRUE(banlist.empty());
     EXPECT_EQ(file().find("banname"), std::string::npos);
-    EXPECT_EQ(std::count(standincalls.begin(), standincalls.end(), "refreshbanlist"), 3);
+    EXPECT_TRUE(panel().empty());
 }
 
 TEST_F(Bans, AFileChangedOutsideIsReadAgainAndAddedToWhatIsKept) {

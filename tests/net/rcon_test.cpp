@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/player.h"
+#include "gui/menuwindows.h"
 #include "net/netstate.h"
 #include "net/rcon.h"
 #include "net/udpcon.h"
@@ -59,11 +60,20 @@ struct sentline {
 bool hasline(const std::string& line) {
     return std::find(conlines.begin(), conlines.end(), line) != conlines.end();
 }
-std::vector<std::string> notes() {
-    return {standincalls.begin(), standincalls.end()};
-}
 bool noted(const std::string& line) {
     return std::find(standincalls.begin(), standincalls.end(), line) != standincalls.end();
+}
+// The menu's remote-control window, open, with an empty output box.
+void openrconwindow() {
+    rconwin = Tgui_win::Create("", 215, 20, 380, 380);
+    rconoutput = Tgui_tb::Create(rconwin.get(), 16, 107, 348, 228);
+    rconwin->visible = 1;
+}
+// The lines the remote-control window's box shows, emptied after.
+std::vector<std::string> rconshown() {
+    std::vector<std::string> out(rconoutput->lines.begin(), rconoutput->lines.end());
+    rconoutput->clear();
+    return out;
 }
 
 class ServerRcon : public TempFolder {
@@ -413,13 +423,14 @@ TEST_F(ServerRcon, StatusTextsOnTheClient) {
         for (int ispublic : {0, 1}) {
             SCOPED_TRACE(std::string(c.status) + (ispublic ? " public" : ""));
             fresh();
+            openrconwindow();
             auto server = asclient();
             const std::string m = ispublic ? msg242(c.status, c.text) : msg241(c.status, c.text);
             EXPECT_EQ(deliver(m, server), recv_ok);
             const std::string shown = c.shown != nullptr ? color_red + c.shown : std::string(c.text);
             ASSERT_FALSE(conlines.empty());
             EXPECT_EQ(conlines.back(), shown);
-            EXPECT_TRUE(noted("rconwindowline " + shown));
+            EXPECT_EQ(rconshown(), std::vector<std::string>{shown});
         }
     }
     // An empty answer shows nothing.
@@ -546,17 +557,16 @@ TEST_F(ServerRcon, SendPublicRcon) {
         {"127.0.0.1:27015", "pw", "", "ERROR: You have to enter a command!"},
     };
     const size_t shown = conlines.size();
+    openrconwindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        standincalls.clear();
         sendpublicrcon(c.address, c.pw, c.command);
-        EXPECT_EQ(notes(), std::vector<std::string>{"rconwindowline " + color_red + c.error});
+        EXPECT_EQ(rconshown(), std::vector<std::string>{color_red + c.error});
     }
     EXPECT_EQ(conlines.size(), shown);
     EXPECT_EQ(publicrcontargetip, 0u);
 
     serverip = 0x01020304;
-    standincalls.clear();
     sendpublicrcon("127.0.0.1:27015", "pw", "kick 3");
     std::string datagram;
     uint32_t ip = 0;
@@ -568,7 +578,11 @@ TEST_F(ServerRcon, SendPublicRcon) {
     EXPECT_EQ(datagram.substr(2), std::string({char(242), 2, 'p', 'w', 6, 0, 'k', 'i', 'c', 'k', ' ', '3'}));
     EXPECT_EQ(publicrcontargetip, sock::loopback);
     EXPECT_EQ(publicrcontargetport, 27015);
-    EXPECT_EQ(notes(), std::vector<std::string>{"rconwindowline " + colorprefix(75, 75, 75) + "> kick 3"});
+    EXPECT_EQ(rconshown(), std::vector<std::string>{colorprefix(75, 75, 75) + "> kick 3"});
+    // A closed window takes no lines.
+    rconwin->visible = 0;
+    sendpublicrcon("", "pw", "status");
+    EXPECT_TRUE(rconshown().empty());
     // The server played on stays.
     EXPECT_EQ(serverip, 0x01020304u);
     EXPECT_EQ(serverport, defaultserverport);

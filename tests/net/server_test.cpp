@@ -9,6 +9,7 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
+#include "hud/gamewindows.h"
 #include "hud/radar.h"
 #include "net/ban.h"
 #include "net/netstate.h"
@@ -111,9 +112,7 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     testing::clearhudqueues();
     startserver();
 
-    EXPECT_EQ(calls({"serverinfo", "queuebots"}),
-              (std::vector<std::string>{"serverinfoclose", "serverinfoline Welcome", "serverinfoline Be nice",
-                                        "queuebots", "serverinfoopen Yard - Info"}));
+    EXPECT_EQ(calls({"queuebots"}), std::vector<std::string>{"queuebots"});
     // The HUD's reset put up the team choice.
     EXPECT_EQ(hudmenu.menu, 10);
     EXPECT_EQ(teammenupending, 1);
@@ -121,6 +120,12 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     ASSERT_NE(minimapimage, nullptr);
     EXPECT_EQ(minimapimage->width(), mapwidth + 1);
     EXPECT_EQ(minimapimage->height(), mapheight + 1);
+    // The information text shows in its window, opened under the server's name.
+    ASSERT_NE(gameinfotext, nullptr);
+    EXPECT_EQ(std::vector<std::string>(gameinfotext->lines.begin(), gameinfotext->lines.end()),
+              (std::vector<std::string>{"Welcome", "Be nice"}));
+    EXPECT_EQ(gameinfowin.visible, 1);
+    EXPECT_EQ(gameinfowin.title, "Yard - Info");
     std::vector<std::string> ordered;
     for (const std::string& l : lines())
         for (const char* s : {"adding HTTP", "trying to automatically", "parsing mapcycle",
@@ -165,7 +170,7 @@ TEST_F(ServerStart, WithoutDebugItsStepsPrintOnlyTheAnnouncement) {
     EXPECT_EQ(said, (std::vector<std::string>{"load map 'yard'", "\xA9"
                                                                  "255255255----- Server started -----"}));
     // No information text, no window.
-    EXPECT_TRUE(calls({"serverinfoopen"}).empty());
+    EXPECT_EQ(gameinfowin.visible, 0);
 }
 
 TEST_F(ServerStart, TheMapsNameChoosesTheGameMode) {

@@ -6,6 +6,8 @@
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
+#include "gui/menuwindows.h"
+#include "hud/gamewindows.h"
 #include "net/stats.h"
 #include "rules/chat.h"
 #include "rules/messages.h"
@@ -64,10 +66,16 @@ class RoundsChat : public CombatFixture {
                 if (l.rfind(std::string(n) + " ", 0) == 0 || l == n) out.push_back(l);
         return out;
     }
-    // What the screen shows: the server information and remote-control
-    // windows' notes, then the centre texts, the kill feed and the chat.
+    // What the screen shows: the server information window (its title while
+    // open, its lines) and the remote-control window's lines, then the
+    // centre texts, the kill feed and the chat.
     static lines shown() {
-        lines out = noted({"serverinfoclose", "serverinfoopen", "serverinfoline", "rconwindowline"});
+        lines out;
+        if (gameinfowin.visible == 1) out.push_back("serverinfoopen " + gameinfowin.title);
+        if (gameinfotext)
+            for (const std::string& l : gameinfotext->lines) out.push_back("serverinfoline " + l);
+        if (rconoutput)
+            for (const std::string& l : rconoutput->lines) out.push_back("rconwindowline " + l);
         for (std::string& l : hudqueues()) {
             const int q = hudqueueof(l);
             if (q == 0 || q == 2 || q == 3) out.push_back(std::move(l));
@@ -728,6 +736,7 @@ TEST_F(RoundsChat, NoticesWindowsAndRemoteLinesReachTheirPlaces) {
         std::string text;
         lines client, host;
         std::string console; // on a client
+        bool infoopen = false; // the information window is open with a line before
     };
     const row rows[] = {
         {30, "1", {"centre L595 255 220 0 5000"}, {}, ""},
@@ -735,7 +744,8 @@ TEST_F(RoundsChat, NoticesWindowsAndRemoteLinesReachTheirPlaces) {
         {30, "4", {}, {}, ""},
         {3, "remote", {"rconwindowline remote"}, {}, "remote"},
         {31, "console", {}, {}, "console"},
-        {50, "1", {"serverinfoclose"}, {"serverinfoclose"}, ""},
+        {50, "1", {}, {}, "", true},
+        {50, "1", {}, {}, ""},
         {50, "2", {"serverinfoopen Yard - L600"}, {"serverinfoopen Yard - L600"}, ""},
         {50, "3", {}, {}, ""},
         {51, "a line", {"serverinfoline a line"}, {"serverinfoline a line"}, ""},
@@ -752,6 +762,14 @@ TEST_F(RoundsChat, NoticesWindowsAndRemoteLinesReachTheirPlaces) {
             ready();
             sv_name = {"Yard", "Yard"};
             hosting = host;
+            // The menu's remote-control window, open and empty.
+            rconwin = Tgui_win::Create("", 215, 20, 380, 380);
+            rconoutput = Tgui_tb::Create(rconwin.get(), 16, 107, 348, 228);
+            rconwin->visible = 1;
+            if (r.infoopen) {
+                serverinfoline("old");
+                serverinfoopen("Before");
+            }
             conlines.clear();
             chatmsg(0, r.kind, r.text, host, 0);
             EXPECT_EQ(shown(), shownlast(host == 1 ? r.host : r.client));

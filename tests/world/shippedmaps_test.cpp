@@ -76,7 +76,7 @@ TEST_F(ShippedMaps, EachLoadsWithWhatItsModeNeeds) {
         EXPECT_GE(botnodes, 4);
         EXPECT_GE(Te::count(ent_env_light), 2);
         EXPECT_GE(Te::count(ent_env_item), 2);
-        EXPECT_FALSE(briefingtext.lines.empty());
+        EXPECT_FALSE(briefingtext->lines.empty());
         if (n.flags == 2) {
             int teams[2] = {0, 0};
             entlist.each([&](Te& e) {

@@ -1,0 +1,103 @@
+#include "net/admin.h"
+
+#include "base/color.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "game/player.h"
+#include "gui/window.h"
+#include "hud/banpanel.h"
+#include "hud/gamewindows.h"
+#include "net/ban.h"
+#include "net/leave.h"
+#include "net/udpcon.h"
+#include "platform/sock.h"
+#include "rules/chat.h"
+#include "rules/damage.h"
+#include "rules/team.h"
+
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+// The address a ban of a player is tested against: its connection's, "0"
+// for a player without one (the host's own and bots).
+std::string banaddress(const Tpl& p) {
+    return p.con ? sock::iptext(p.con->ip) : std::string("0");
+}
+
+} // namespace
+
+void cmd_banip(int mode, const std::string& data, int duration, const std::string& reason) {
+    Tban::add(mode, data, duration, reason);
+    Tban::saveall();
+    if (playerswin.visible == 1) refreshbanlist();
+    if (hosting != 1) return;
+    // Ids first: each leave may free players, and a removal must not make
+    // the walk pass over the player after it.
+    std::vector<int> ids;
+    playerlist.each([&](Tpl& p) { ids.push_back(p.id); });
+    for (int id : ids) {
+        const Tpl* p = Tpl::get(id);
+        if (p == nullptr || p == localplayer) continue;
+        if (Tban::banned(banaddress(*p), p->name, confirmedvorxid(*p)) != 1) continue;
+        const std::string why = lastban.reason;
+        playerleave(id, 6, 1, why);
+    }
+}
+
+void cmd_kick(const std::string& player, const std::string& reason) {
+    if (hosting != 1) return;
+    const std::string who = trim(player);
+    const std::string why = trim(reason);
+    const Tpl* target = nullptr;
+    playerlist.each([&](Tpl& p) {
+        if (p.name != who) return true;
+        target = &p;
+        return false;
+    });
+    if (target == nullptr) {
+        playerlist.each([&](Tpl& p) {
+            if (!p.con || sock::iptext(p.con->ip) != who) return true;
+            target = &p;
+            return false;
+        });
+    }
+    if (target == nullptr && toint(who) != 0) target = Tpl::get(toint(who));
+    if (target == nullptr || target == localplayer) return;
+    const int id = target->id;
+    if (!why.empty())
+        playerleave(id, 16, 1, why);
+    else
+        playerleave(id, 2, 1, "");
+}
+
+void cmd_slap(const std::string& player, int damage) {
+    if (hosting != 1) return;
+    const Tpl* p = Tpl::getbystring(player);
+    if (p == nullptr) {
+        conmsg2("Player '" + player + "' not found.");
+        return;
+    }
+    if (p->health > 0 && p->team > 0) {
+        const int id = p->id;
+        chatmsg(0, 1, p->name + " has been slapped", 1, 0);
+        hit(id, 0, damage, 0, -1, 0);
+    } else {
+        conmsg("You can't slap dead players or spectators");
+    }
+}
+
+void cmd_maket(const std::string& player, int team) {
+    if (hosting != 1) return;
+    const Tpl* p = Tpl::getbystring(player);
+    if (p == nullptr) {
+        conmsg("Player '" + player + "' not found.");
+        return;
+    }
+    changeteam(p->id, team, team == 0 ? 5 : 4, 1, 1, 0);
+}
+
+} // namespace fw
