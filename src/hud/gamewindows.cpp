@@ -71,6 +71,14 @@ std::shared_ptr<Tgui_tb> windowbox(Tgui_win& win, const std::shared_ptr<Tgui_tb>
     return box;
 }
 
+// "#" and the number, built by appending (GCC 12 warns falsely about
+// literal + string when inlined).
+std::string numbered(int n) {
+    std::string text(1, '#');
+    text.append(itos(n));
+    return text;
+}
+
 int narrow(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
@@ -82,9 +90,18 @@ int plistrows(int h) {
 }
 
 std::string plistaddress(const Tpl& p) {
-    if (p.con) return sock::iptext(p.con->ip) + ":" + itos(p.con->port);
-    if (p.ip != 0 && p.port != 0) return sock::iptext(p.ip) + ":" + itos(p.port);
-    return "-";
+    uint32_t ip = p.ip;
+    int port = p.port;
+    if (p.con) {
+        ip = p.con->ip;
+        port = p.con->port;
+    } else if (ip == 0 || port == 0) {
+        return std::string(1, '-');
+    }
+    std::string text = sock::iptext(ip);
+    text.push_back(':');
+    text.append(itos(port));
+    return text;
 }
 
 std::shared_ptr<Tgui_plist> Tgui_plist::Create(Tgui* parent, float x, float y, int w, int h) {
@@ -172,10 +189,10 @@ void Tgui_plist::draw() {
         } else {
             guicolor(150, blend);
         }
-        gfx::drawtext("#" + itos(p.id), float(x0 + 5), float(ty + 1));
+        gfx::drawtext(numbered(p.id), float(x0 + 5), float(ty + 1));
         gfx::drawtext(p.name, float(x0 + 50), float(ty + 1));
         gfx::drawtext(plistaddress(p), float(x0 + 295), float(ty + 1));
-        gfx::drawtext(p.vorxid > 0 ? "#" + itos(p.vorxid) : std::string("-"), float(x0 + 475), float(ty + 1));
+        gfx::drawtext(p.vorxid > 0 ? numbered(p.vorxid) : std::string(1, '-'), float(x0 + 475), float(ty + 1));
         if (hover && clicked == 0) {
             if (mousedown[1]) {
                 clicked = p.id;

@@ -66,8 +66,14 @@ void briefingdone() {
     }
 }
 
-std::string quoted(int id) {
-    return "\"" + itos(id) + "\"";
+// A remote command naming a player by id: quoted, or after a comma for the
+// bans that take the player's address or network id on the server. Built by
+// appending (GCC 12 warns falsely about literal + string here).
+std::string byid(const char* verb, int id, bool comma = false) {
+    std::string line(verb);
+    line.append(comma ? " ," : " \"").append(itos(id));
+    if (!comma) line.push_back('"');
+    return line;
 }
 
 // ---- Event 1 -------------------------------------------------------------------
@@ -224,19 +230,19 @@ void playeraction(Playeraction action, int id) {
     if (hosting != 1) {
         if (id <= 0 || (p == nullptr && action != Playeraction::kick)) return;
         switch (action) {
-        case Playeraction::kick: cmd_rcon("kick " + quoted(id)); break;
-        case Playeraction::banip: cmd_rcon("banip ," + itos(id)); break;
-        case Playeraction::banname: cmd_rcon("banname " + quoted(id)); break;
-        case Playeraction::banvorx: cmd_rcon("banvorx ," + itos(id)); break;
+        case Playeraction::kick: cmd_rcon(byid("kick", id)); break;
+        case Playeraction::banip: cmd_rcon(byid("banip", id, true)); break;
+        case Playeraction::banname: cmd_rcon(byid("banname", id)); break;
+        case Playeraction::banvorx: cmd_rcon(byid("banvorx", id, true)); break;
         case Playeraction::slap:
-            if (p->team > 0 && p->health > 0) cmd_rcon("slap " + quoted(id));
+            if (p->team > 0 && p->health > 0) cmd_rcon(byid("slap", id));
             break;
         case Playeraction::deathslap:
-            if (p->team > 0 && p->health > 0) cmd_rcon("deathslap " + quoted(id));
+            if (p->team > 0 && p->health > 0) cmd_rcon(byid("deathslap", id));
             break;
-        case Playeraction::maket: cmd_rcon("maket " + quoted(id)); break;
-        case Playeraction::makect: cmd_rcon("makect " + quoted(id)); break;
-        case Playeraction::makespec: cmd_rcon("makespec " + quoted(id)); break;
+        case Playeraction::maket: cmd_rcon(byid("maket", id)); break;
+        case Playeraction::makect: cmd_rcon(byid("makect", id)); break;
+        case Playeraction::makespec: cmd_rcon(byid("makespec", id)); break;
         }
         return;
     }
@@ -274,7 +280,7 @@ void playeraction(Playeraction action, int id) {
 
 void openlink(const std::string& link) {
     if (left(link, 4) == "www.") {
-        sys::openurl("http://" + link);
+        sys::openurl(std::string("http://").append(link));
     } else if (left(link, 5) == "http:" || left(link, 6) == "https:") {
         sys::openurl(link);
     } else if (left(link, 4) == "ftp:") {
