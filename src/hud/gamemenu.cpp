@@ -175,14 +175,6 @@ void serverpanel(Tgui_hudmen& m, int x0, int y0) {
     if (hosting != 1) favouriteline(x0, y + 40);
 }
 
-// Stand-in: hands the menu's place to the players window and shows its tab
-// chosen last with the ban list filled (src/hud/gamewindows.cpp). This one
-// closes the menu and notes the call.
-void showplayerswindow() {
-    hudmenuwin.close(0);
-    notestandin("showplayerswindow");
-}
-
 // Returns 1 when a row fired.
 int gamemenupage(Tgui_hudmen& m, int x0, int y0, int h) {
     hudmenuwin.title = entry(231);
@@ -190,7 +182,7 @@ int gamemenupage(Tgui_hudmen& m, int x0, int y0, int h) {
     const bool admin = host || rconpwok == 1;
 
     if (m.button(16, 63, entry(232), 1, "", 1, 240) == 1) {
-        if (briefingtext.lines.size() > 0) {
+        if (briefingtext && !briefingtext->lines.empty()) {
             hudmenuwin.swap(briefingwin);
             teammenupending = 0;
         } else {
@@ -583,7 +575,7 @@ int drawgamepages(Tgui_hudmen& m, int x0, int y0, int h) {
 void resethud() {
     Tgui_win::closeall();
     hudmenu.menu = page_team;
-    if (briefingtext.lines.size() > 0)
+    if (briefingtext && !briefingtext->lines.empty())
         briefingwin.open(0, 0);
     else
         hudmenuwin.open(0, 0);

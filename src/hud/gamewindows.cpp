@@ -263,6 +263,11 @@ int initgamemenu() {
     return 0;
 }
 
+void showplayerswindow() {
+    hudmenuwin.swap(playerswin);
+    refreshbanlist(playerstabs ? playerstabs->sel : 0);
+}
+
 void loadbriefing(const std::string& path) {
     if (!briefingtext) initgamemenu();
     briefingtext->clear();

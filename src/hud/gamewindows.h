@@ -75,6 +75,10 @@ extern std::shared_ptr<Tgui_btn> playersclose;
 // and again after a language change). Returns 0.
 int initgamemenu();
 
+// Hands the in-game menu's place to the players window, showing the tab
+// chosen last with the ban list filled.
+void showplayerswindow();
+
 // Empties the briefing box and, when `path` names a readable file, fills it
 // with that file's lines, scrolled to the top.
 void loadbriefing(const std::string& path);

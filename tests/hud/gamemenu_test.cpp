@@ -210,14 +210,14 @@ TEST_F(GameMenu, TheGameMenusRowsAct) {
 
     // The briefing row: the briefing window, or a red centre text when the
     // map has none.
-    ASSERT_GT(briefingtext.lines.size(), 0u);
+    ASSERT_GT(briefingtext->lines.size(), 0u);
     teammenupending = 1;
     drawpage(2, 0, 0, false, 1);
     EXPECT_EQ(briefingwin.visible, 1);
     EXPECT_EQ(hudmenuwin.visible, 0);
     EXPECT_EQ(teammenupending, 0);
     briefingwin.close(0);
-    briefingtext.clear();
+    briefingtext->clear();
     hudcenterlist.freeall();
     drawpage(2, 0, 0, false, 1);
     EXPECT_EQ(briefingwin.visible, 0);
@@ -462,8 +462,8 @@ TEST_F(GameMenu, AnUnknownPageDrawsNothing) {
 TEST_F(GameMenu, TheHudResetOpensTheBriefingOrTheTeamChoice) {
     for (const bool briefing : {true, false}) {
         SCOPED_TRACE(briefing ? "briefing" : "no briefing");
-        if (!briefing) briefingtext.clear();
-        ASSERT_EQ(briefingtext.lines.empty(), !briefing);
+        if (!briefing) briefingtext->clear();
+        ASSERT_EQ(briefingtext->lines.empty(), !briefing);
         hudmenuwin.open(0, 1);
         hudmenu.menu = 2;
         teammenupending = 0;
