@@ -173,6 +173,7 @@ void resetprocess() {
     resethudstate();
     resethudtexts();
     resethudmsg();
+    resetchatline();
     resetwindows();
     resetgui();
     resetmsgbox();

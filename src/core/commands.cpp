@@ -108,8 +108,6 @@ void registerplayer() {
     standin("votemenu", when::game);
     standin("bot", when::botmenu);
 
-    standin("say", when::game, "r", true);
-    standin("sayteam", when::game, "r", true);
     standin("msg/sv_msg", when::hostgame, "r", true);
     standin("sv_msg2", when::hostgame, "wr", true);
     standin("sv_sound", when::hostgame, "r", true);
