@@ -582,6 +582,7 @@ void resethud() {
     teammenupending = 1;
     restartspeccamera();
     chatmode = 0;
+    chattext.clear();
     cleardmgindicator();
     for (Thudtext& t : hudtexts) {
         t = Thudtext();
