@@ -45,9 +45,6 @@ namespace {
 bool playerexists() {
     return ingame() && localplayer != nullptr;
 }
-bool playeralive() {
-    return ingame() && localalive == 1;
-}
 // A restart waits while a round end is pending, and the seconds stay on the line.
 bool canrestart() {
     return hosting == 1 && ingame() && roundendmode == 0;
@@ -99,7 +96,6 @@ void registerappcommands() {
     // their real conditions and read their parameters.
     for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill"})
         standincmd(n, playerexists);
-    for (const char* n : {"radio1", "radio2", "radio3"}) standincmd(n, playeralive);
     // The buying logic carries the request out.
     regcmd("rebuy", [](const std::string&) {
         if (ingame() && rebuy == 0) rebuy = 1;

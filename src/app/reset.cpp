@@ -84,6 +84,7 @@
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "rules/servermenu.h"
+#include "script/bots.h"
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/fog.h"
@@ -126,6 +127,7 @@ void resetprocess() {
     resetattack();
     resetexplosions();
     resetservermenu();
+    resetbotqueue();
     resetsendto();
     resettransfers();
     resetlua();

@@ -57,10 +57,6 @@ bool notmenu() {
 bool hostgame() {
     return hosting == 1 && ingame();
 }
-// Bots are managed by the host, or by a client with a confirmed remote-control password.
-bool botmenu() {
-    return ingame() && (hosting == 1 || rconpwok == 1);
-}
 bool spectate() {
     return ingame() && sv_specmode[1] == 1;
 }
@@ -105,8 +101,6 @@ void registerplayer() {
     standin("menuselect", when::game, "w");
     standin("weapon", when::notmenu, "w");
 
-    standin("votemenu", when::game);
-    standin("bot", when::botmenu);
 
     standin("msg/sv_msg", when::hostgame, "r", true);
     standin("sv_msg2", when::hostgame, "wr", true);
@@ -360,7 +354,7 @@ void readparams(const std::string& pattern) {
 // it they still read their parameters.
 void registerreachingcommands() {
     for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill", "buy",
-                          "buyequip", "radio1", "radio2", "radio3", "rebuy"})
+                          "buyequip", "rebuy"})
         standin(n, when::game);
     standin("sv_restart/restart/sv_restartround/restartround", when::hostgame, "w");
     standin("rcon_password/rcon_pw", when::always, "r");

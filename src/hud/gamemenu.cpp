@@ -545,8 +545,6 @@ void Tgui_hudmen::moneyinfo() {
     }
 }
 
-// Stand-in: prepares the vote page (src/hud/buildmenu.cpp).
-void Tgui_hudmen::votesetup() {}
 
 int drawgamepages(Tgui_hudmen& m, int x0, int y0, int h) {
     switch (m.menu) {

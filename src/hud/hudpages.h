@@ -6,6 +6,8 @@
 
 #include "hud/gamemenu.h"
 
+#include <string>
+
 namespace fw {
 
 // Waiting pages 1 and 3, the game menu 2, team 10 and looks 11 and 12.
@@ -17,5 +19,10 @@ int drawradiopages(Tgui_hudmen& m, int x0, int y0, int h);
 // The build menu 60, supply menus 61 and 62, vote menu 100 and the server's
 // menu 120.
 int drawbuildpages(Tgui_hudmen& m, int x0, int y0, int h);
+
+// A server menu entry as its row shows it: a leading "(" dims the row
+// (`enabled` 0) and goes, with a closing ")" unless that one is written
+// "\)"; every "\(" stands for "(".
+std::string menuentrytext(const std::string& entry, int& enabled);
 
 } // namespace fw

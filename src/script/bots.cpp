@@ -1,6 +1,7 @@
 #include "script/bots.h"
 
 #include "base/color.h"
+#include "base/reset.h"
 #include "base/standins.h"
 #include "core/conlog.h"
 #include "core/settings.h"
@@ -91,6 +92,31 @@ void resetbots() {
 // the call.
 void resetbot(int id) {
     notestandin("resetbot", id);
+}
+
+int botqueue, botqueueteam, botqueuedelay;
+
+void resetbotqueue() {
+    clearvalues(botqueue, botqueueteam, botqueuedelay);
+}
+
+// Stand-in: adds a bot on the host, refusing on a full server, and forwards
+// "bot_add", "bot_add_t" or "bot_add_ct" from a client (src/script/bots.cpp).
+// This one notes the call.
+int cmd_bot_add(int kind, const std::string& name) {
+    notestandin("cmd_bot_add", kind, name);
+    return 0;
+}
+// Stand-in: removes the first bot of the kind, or every bot for -1, on the
+// host; a client forwards the request (src/script/bots.cpp). This one notes
+// the call.
+void cmd_bot_remove(int kind) {
+    notestandin("cmd_bot_remove", kind);
+}
+// Stand-in: kills every living bot on the host; a client forwards the
+// request (src/script/bots.cpp). This one notes the call.
+void cmd_bot_kill() {
+    notestandin("cmd_bot_kill");
 }
 
 int countbots(int kind, int living) {

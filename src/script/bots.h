@@ -4,6 +4,7 @@
 #include "script/lua.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace fw {
 
@@ -31,6 +32,22 @@ void botradio(int id, int radio);
 // (spawn).
 void resetbots();
 void resetbot(int id);
+// Adds a bot (kind 0 any team, 1 team 1, 2 team 2; an empty name takes a
+// random one): 1 when it was added or, on a client, the request forwarded to
+// the server; 0 when refused.
+int cmd_bot_add(int kind, const std::string& name);
+// Removes a bot of kind 0 (any), 1 or 2, or with -1 every bot; a client
+// forwards the request to the server.
+void cmd_bot_remove(int kind);
+// Kills every living bot; a client forwards the request to the server.
+void cmd_bot_kill();
+
+// The bots still to be added one by one (`botqueue`), their team (0
+// automatic, 1, 2) and the frames until the next one joins.
+extern int botqueue, botqueueteam, botqueuedelay;
+// No bots queued, as at program start.
+void resetbotqueue();
+
 // The bots of a side (kind 0 all, 1 team 1, 2 teams 2 and 3), with `living`
 // 1 only those alive.
 int countbots(int kind, int living);

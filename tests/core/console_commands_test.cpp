@@ -120,13 +120,6 @@ TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
          0,
          0,
          {color_orange + "kill: not built yet", color_orange + "reload: not built yet"}},
-        {"radio2; radio1", true, 0, 0, 0, {}},
-        {"radio2; radio1",
-         false,
-         1,
-         0,
-         0,
-         {color_orange + "radio2: not built yet", color_orange + "radio1: not built yet"}},
         {"sv_restart 3", false, 0, 0, 0, {color_orange + "sv_restart: not built yet"}},
         // A pending round end leaves the seconds on the line.
         {"sv_restart 3", false, 0, 1, 0, {unknown3}},
