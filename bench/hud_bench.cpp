@@ -10,20 +10,28 @@
 // should stay under twice the plain frame.
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
+#include "base/framestate.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "core/binds.h"
+#include "core/settings.h"
 #include "core/svsettings.h"
-#include "base/framestate.h"
+#include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "gui/gui.h"
 #include "hud/gamemenu.h"
 #include "hud/gamewindows.h"
+#include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "hud/hudtext.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/round.h"
 #include "runfolderstart.h"
+#include "world/freemap.h"
+#include "world/map.h"
+#include "world/mapfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,5 +136,70 @@ void BM_HudQueuesFlood(benchmark::State& state) {
     runframes(state, 1000);
 }
 BENCHMARK(BM_HudQueuesFlood)->Name("HudQueuesFlood")->Unit(benchmark::kMillisecond);
+
+// One whole HUD frame of a living player on a shipped map with 32 players:
+// every queue at its limit, 50 HUD texts, the scoreboard held, items under
+// the mouse, the radar on, holding a rifle with the slot panel open. The goal
+// is under 0.3 ms; `drawcalls` counts the drawing layer's batches a frame.
+void BM_Hud32(benchmark::State& state, int living) {
+    std::string error;
+    if (!bench::startinrunfolder(0, 0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    sys::test_setclock(100000);
+    clockms = sys::millisecs();
+    if (loadmap("de_foundry", "maps/") != 1) {
+        state.SkipWithError("de_foundry did not load");
+        return;
+    }
+    gamestate = gs_game;
+    mp_hud = {127, 127, 127};
+    drawradar = 1;
+    dmgindicator = 1;
+    ah = 1;
+    const int tx = mapwidth / 2, ty = mapheight / 2;
+    Tpl& me = testing::standin(tx, ty, 90);
+    me.armor = 100;
+    me.money = 4500;
+    me.name = "Local";
+    for (int typ : {30, 1, 50, 51, 52}) Titem::give(me.id, typ, -1, -1);
+    me.setweapon(30, 0);
+    localalive = living;
+    if (living == 0) me.health = 0;
+    for (int id = 2; id <= 32; ++id) {
+        Tpl& p = testing::addplayer(id, id <= 27 ? 1 + id % 2 : 0, id <= 27 ? 100 : 0);
+        p.name = "Player " + itos(id);
+        p.x = float((tx - 8 + id % 16) * 32 + 16);
+        p.y = float((ty - 5 + id / 16 * 3) * 32 + 16);
+    }
+    for (int k = 0; k < 6; ++k) Titem::add(-1, 30 + k, tx + 2, ty);
+    mousex = 320 + 2 * 32;
+    mousey = 240;
+    slotsel = 1;
+    fillqueues();
+    const auto frame = [] {
+        heldshowscores = 1;
+        drawhud();
+    };
+    frame(); // glyphs and images up before the timing
+    gfx::flip();
+    gfx::test_countonly(true);
+    gfx::resetdrawcalls();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        frame();
+        state.PauseTiming();
+        gfx::flip();
+        ++frames;
+        state.ResumeTiming();
+    }
+    state.counters["drawcalls"] = frames > 0 ? double(gfx::drawcalls()) / double(frames) : 0.0;
+    gfx::test_countonly(false);
+    freemap();
+    sys::test_releaseclock();
+    resetprocess();
+}
+BENCHMARK_CAPTURE(BM_Hud32, living, 1)->Name("Hud32/living")->Unit(benchmark::kMillisecond);
 
 } // namespace

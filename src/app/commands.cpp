@@ -94,7 +94,7 @@ void registerappcommands() {
     // dropping, spraying, lights, suicide, the buy and radio menus) and the
     // round restart act through src/game, src/rules and src/hud. These test
     // their real conditions and read their parameters.
-    for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill"})
+    for (const char* n : {"reload", "drop", "spray", "flashlight", "nightvision", "kill"})
         standincmd(n, playerexists);
     // The buying logic carries the request out.
     regcmd("rebuy", [](const std::string&) {

@@ -90,15 +90,10 @@ void registerplayer() {
     setflag("showscores", heldshowscores);
     setflag("use", pressuse); // a single use, not a held one
 
-    // Stand-in: the inventory slots and weapon switching (src/game); the team,
+    // Stand-in: the team,
     // vote and bot menus (src/hud); the server-info window (src/gui); chat
     // and the server's messages and sounds, buying, spectating and votes
     // (src/rules).
-    for (int n = 1; n <= 9; ++n) standin("slot" + itos(n), when::game);
-    standin("slot0/slot10", when::game);
-    standin("invprev", when::game);
-    standin("invnext", when::game);
-    standin("menuselect", when::game, "w");
     standin("weapon", when::notmenu, "w");
 
 
@@ -353,8 +348,8 @@ void readparams(const std::string& pattern) {
 // registers their bodies over these (src/app/commands.cpp), so that without
 // it they still read their parameters.
 void registerreachingcommands() {
-    for (const char* n : {"lastinv", "reload", "drop", "spray", "flashlight", "nightvision", "kill", "buy",
-                          "buyequip", "rebuy"})
+    for (const char* n : {"reload", "drop", "spray", "flashlight", "nightvision", "kill", "buy", "buyequip",
+                          "rebuy"})
         standin(n, when::game);
     standin("sv_restart/restart/sv_restartround/restartround", when::hostgame, "w");
     standin("rcon_password/rcon_pw", when::always, "r");

@@ -14,8 +14,10 @@
 
 namespace fw {
 
-// Draws the HUD of one game frame; afterwards the held-action flags of the
-// frame are cleared, so that a released key lets go.
+// Draws the HUD of one game frame over the scene: the living player's HUD
+// or the dead and spectator HUD, the chat line, the mouse-over, the message
+// queues, the windows and the scoreboard; then clears the frame's held-action
+// flags, carries out the windows' events and draws the centre texts on top.
 void drawhud();
 // Draws a number right-aligned in `cells` places of the HUD's digit images
 // from x, in colour (r, g, b) with light blending; `zeros` 1 fills the

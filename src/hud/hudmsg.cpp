@@ -399,7 +399,7 @@ void Thud_msg::draw_action() {
     int x = 3, y = 40;
     if (localalive == 1) {
         // The weapon selection panel lies where the lines would be.
-        if (slotsel[0] > 0) return;
+        if (slotsel > 0) return;
         x = 108;
         y = 0;
     }

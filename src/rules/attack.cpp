@@ -146,7 +146,7 @@ int attackkey(int id, int origin) {
     if (p == nullptr) return 0;
 
     // With the slot selection open the key picks the weapon instead.
-    if (origin == 1 && p == localplayer && slotsel[0] != 0) {
+    if (origin == 1 && p == localplayer && slotsel != 0) {
         p->reload = 0;
         if (const Titem* chosen = getslotitem()) {
             const int type = chosen->typ;
@@ -157,7 +157,8 @@ int attackkey(int id, int origin) {
                 p->firebuffer = 0;
             }
         }
-        slotsel[0] = slotsel[1] = 0;
+        slotsel = 0;
+        slotitem = 0;
         return 0;
     }
 

@@ -31,6 +31,11 @@ void updatebots() {}
 // Stand-in: runs the bot script again when bot_freeze is 0 and the script
 // exists (src/script/bots.cpp).
 void loadbotscript() {}
+// Stand-in: draws each living bot's debug view, its goal and state, over
+// the game while debugai is on (src/script/bots.cpp). This one notes the call.
+void drawbotdebug() {
+    notestandin("drawbotdebug");
+}
 // Stand-in: runs the bot script's item scan for the bot, which may set its
 // goal to an item in sight (src/script/bots.cpp). This one notes the call.
 void botitemscan(int id) {

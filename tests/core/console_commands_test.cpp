@@ -94,9 +94,9 @@ TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
     parsecmd("say hello there; echo after");
     EXPECT_EQ(lines(), std::vector<std::string>{"after"});
     gamestate = gs_game;
+    // In a game menuselect takes its number, so the next command follows.
     parsecmd("menuselect 3; vorx_checkip \"a b\"; echo after");
-    EXPECT_EQ(lines(), (std::vector<std::string>{color_orange + "menuselect: not built yet",
-                                                 color_orange + "vorx_checkip: not built yet", "after"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{color_orange + "vorx_checkip: not built yet", "after"}));
     EXPECT_EQ(findcmd("vorx_checkip")->flags & cmdf_notbuilt, cmdf_notbuilt);
     EXPECT_EQ(findcmd("echo")->flags & cmdf_notbuilt, 0);
 }

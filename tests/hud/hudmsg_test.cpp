@@ -374,12 +374,12 @@ TEST_F(HudQueues, EntriesAgeToTheirRemoval) {
 
 TEST_F(HudQueues, ActionLinesWaitWhileTheSlotSelectionIsOpen) {
     localalive = 1;
-    slotsel[0] = 2;
+    slotsel = 2;
     Thud_msg::add_action("a", 1, 1, 1, 0);
     at(5000);
     for (int i = 0; i < 100; ++i) Thud_msg::draw_action();
     EXPECT_EQ(only(hudactionlist).fade, 1.0f);
-    slotsel[0] = 0;
+    slotsel = 0;
     Thud_msg::draw_action();
     EXPECT_LT(only(hudactionlist).fade, 1.0f);
 }

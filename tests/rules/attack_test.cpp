@@ -149,8 +149,8 @@ TEST_F(CombatAttack, WithTheSlotSelectionOpenTheKeySelectsAndDoesNotFire) {
     localplayer = &p;
     p.reload = 1;
     p.firebuffer = 2;
-    slotsel[0] = 2; // the secondary weapons, the first of them
-    slotsel[1] = 0;
+    slotsel = 2; // the secondary weapons, the first of them
+    slotitem = 0;
     const Tdo& aim = target();
     attackkey(1, 1);
     ASSERT_NE(p.weapon, nullptr);
@@ -160,19 +160,19 @@ TEST_F(CombatAttack, WithTheSlotSelectionOpenTheKeySelectsAndDoesNotFire) {
     EXPECT_EQ(left(p.firetimer), 400);
     EXPECT_EQ(p.firebuffer, 0);
     EXPECT_EQ(p.reload, 0);
-    EXPECT_EQ(slotsel[0], 0);
-    EXPECT_EQ(slotsel[1], 0);
+    EXPECT_EQ(slotsel, 0);
+    EXPECT_EQ(slotitem, 0);
     EXPECT_EQ(notes("sendtojoined"), lines{"sendtojoined 09 01 01 00 1"});
 
     // An entry the slot does not have closes the selection and ends the
     // reload, and nothing else.
     p.reload = 1;
-    slotsel[0] = 2;
-    slotsel[1] = 5;
+    slotsel = 2;
+    slotitem = 5;
     attackkey(1, 1);
     EXPECT_EQ(p.weapon->typ, 1);
     EXPECT_EQ(p.reload, 0);
-    EXPECT_EQ(slotsel[0], 0);
+    EXPECT_EQ(slotsel, 0);
     EXPECT_EQ(notes(""), lines{});
 }
 
