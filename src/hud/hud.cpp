@@ -292,11 +292,11 @@ void drawlivinghud(Tpl& p) {
                                                 (held->mode == 2 && itemdmg_z2[t] > 0));
         if (scoped) {
             drawscope(held->mode);
-        } else if (held->mode < 1 && buildplacing == 1) {
+        } else if (held->mode < 1 && buildpreview == 1) {
             if (held->typ == wrenchtype)
                 drawbuildpreview();
             else
-                buildplacing = 0;
+                buildpreview = 0;
         }
     }
 
