@@ -4,6 +4,7 @@
 // in the layout the program reads.
 #include "texts.h"
 
+#include "app/commands.h"
 #include "core/console.h"
 
 #include <algorithm>
@@ -491,7 +492,10 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
         error = "cannot create " + (rundir / "sys" / "core").string() + ": " + ec.message();
         return false;
     }
-    // The console's completion list, from the program's own command table.
+    // The console's completion list, from the program's own command table:
+    // the console's commands and the bodies the program registers over and
+    // beside them.
+    registerappcommands();
     return writefile(rundir / "sys" / "core" / "cmd.lst", Tconcmd::listtext(), error);
 }
 

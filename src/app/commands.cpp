@@ -41,15 +41,6 @@ namespace fw {
 
 namespace {
 
-// Game, and the local player exists.
-bool playerexists() {
-    return ingame() && localplayer != nullptr;
-}
-// A restart waits while a round end is pending, and the seconds stay on the line.
-bool canrestart() {
-    return hosting == 1 && ingame() && roundendmode == 0;
-}
-
 // The local player leaves the game he is in, unless he is leaving already:
 // on a host the server closes (reason 4), a client just goes (reason 0).
 void leavethisgame() {
@@ -90,17 +81,10 @@ void cmd_exit() {
 } // namespace
 
 void registerappcommands() {
-    // Stand-in: the players' and the buying commands (switching, reloading,
-    // dropping, spraying, lights, suicide, the buy and radio menus) and the
-    // round restart act through src/game, src/rules and src/hud. These test
-    // their real conditions and read their parameters.
-    for (const char* n : {"reload", "drop", "spray", "flashlight", "nightvision", "kill"})
-        standincmd(n, playerexists);
     // The buying logic carries the request out.
     regcmd("rebuy", [](const std::string&) {
         if (ingame() && rebuy == 0) rebuy = 1;
     });
-    standincmd("sv_restart/restart/sv_restartround/restartround", canrestart, "w");
 
     // The free camera and following a player, while the server allows both.
     regcmd("specmode", [](const std::string&) {

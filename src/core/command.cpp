@@ -75,6 +75,8 @@ std::string span(int start, int end) {
 struct Table {
     std::vector<Tcommand> cmds;
     std::unordered_map<std::string, size_t> index;
+    // Parameter names given before their command was registered.
+    std::unordered_map<std::string, std::string> laterparams;
 };
 
 Table commandtable;
@@ -311,7 +313,8 @@ void regcmd(const std::string& names, Cmdfn fn, int flags) {
             t.cmds[it->second].flags = flags;
         } else {
             t.index.emplace(name, t.cmds.size());
-            t.cmds.push_back(Tcommand{name, fn, flags, {}});
+            auto later = t.laterparams.find(name);
+            t.cmds.push_back(Tcommand{name, fn, flags, later != t.laterparams.end() ? later->second : ""});
         }
     }
 }
@@ -320,7 +323,10 @@ void setcmdparams(const std::string& names, const std::string& params) {
     Table& t = table();
     for (const std::string& raw : split(names, "/")) {
         auto it = t.index.find(lower(raw));
-        if (it != t.index.end()) t.cmds[it->second].params = params;
+        if (it != t.index.end())
+            t.cmds[it->second].params = params;
+        else
+            t.laterparams[lower(raw)] = params;
     }
 }
 

@@ -114,7 +114,8 @@ struct Tcommand {
 // names), replacing any earlier registration of those names.
 void regcmd(const std::string& names, Cmdfn fn, int flags = 0);
 // Names the parameters of a command ("a/b": each of its names). They belong
-// to the name, so a later registration that replaces the handler keeps them.
+// to the name, so a later registration that replaces the handler keeps them,
+// and a name registered only later gets them then.
 void setcmdparams(const std::string& names, const std::string& params);
 // The command of a name (lower case, exact), or null.
 const Tcommand* findcmd(const std::string& name);

@@ -2,7 +2,9 @@
 //
 // Every command name of the program is registered here, so that no command
 // line is ever refused as unknown because the part of the program that owns
-// the command is missing. A command whose body needs such a part is a
+// the command is missing; only the names whose real bodies src/app registers
+// (app/commands.cpp, app/cmd_*.cpp) are left to it, their parameter names
+// given here all the same. A command whose body needs such a part is a
 // stand-in: it tests the condition it can already test (game, hosting),
 // reads its parameters exactly as the real command will (so the rest of the
 // line runs as it will then), and prints that it is not built yet. The parts
@@ -51,9 +53,6 @@ bool always() {
 bool game() {
     return ingame();
 }
-bool notmenu() {
-    return gamestate != gs_menu;
-}
 bool hostgame() {
     return hosting == 1 && ingame();
 }
@@ -65,12 +64,6 @@ bool spectate() {
 void standin(const std::string& names, Cmdcond cond, const std::string& params = "", bool first = false,
              int flags = 0) {
     standincmd(names, cond, params, first, flags);
-}
-
-// A setting that the settings table will bring: it reads its value as the
-// setting will.
-void settingstandin(const std::string& names, const std::string& params = "w") {
-    standin(names, when::always, params, false, cmdf_setting);
 }
 
 void setflag(const char* name, int& flag) {
@@ -90,23 +83,8 @@ void registerplayer() {
     setflag("showscores", heldshowscores);
     setflag("use", pressuse); // a single use, not a held one
 
-    // Stand-in: the team,
-    // vote and bot menus (src/hud); the server-info window (src/gui); chat
-    // and the server's messages and sounds, buying, spectating and votes
-    // (src/rules).
-    standin("weapon", when::notmenu, "w");
-
-
-    standin("msg/sv_msg", when::hostgame, "r", true);
-    standin("sv_msg2", when::hostgame, "wr", true);
-    standin("sv_sound", when::hostgame, "r", true);
-    standin("sv_sound2", when::hostgame, "wr", true);
-    standin("cmsg", when::hostgame, "ww", true);
-    for (const char* n : {"serveraction1", "serveraction2", "serveraction3"}) standin(n, when::always);
-
     standin("buyammo1/primammo", when::game);
     standin("buyammo2/secammo", when::game);
-    standin("autobuy", when::game);
     for (const char* n :
          {"usp",    "glock", "deagle",  "p228",  "elite/elites", "fn57",  "m3",   "xm1014",   "mp5",
           "tmp",    "ump45", "p90",     "mac10", "ak47",         "sg552", "m4a1", "aug",      "scout",
@@ -115,8 +93,6 @@ void registerplayer() {
         standin(n, when::game);
 
     standin("specmode", when::spectate);
-    standin("vote", when::game, "r");
-    standin("votemap", when::game, "r");
     regcmd("snapshot/screenshot", [](const std::string&) { screenshotreq = 1; });
 }
 
@@ -146,17 +122,10 @@ void registerconsole() {
         conmsg("Current FPS: " + itos(fps) + ", Buffer (unused cpu time per frame): " + itos(framespare) +
                " ms");
     });
-    // Stand-in: copying the server's address and the listings of the map, its
-    // entities, resources and items, the players and the connections
-    // (src/net, src/world, src/game).
-    standin("copyaddress/cpa", when::always);
     regcmd("logaddress_add", [](const std::string&) { Tconlog::add(nextparam()); });
     regcmd("logaddress_remove", [](const std::string&) { Tconlog::remove(nextparam()); });
     regcmd("logaddress_removeall", [](const std::string&) { Tconlog::removeall(); });
     regcmd("memory", [](const std::string&) { cmd_memory(); });
-    for (const char* n : {"mapinfo", "entities", "resources/res", "items", "netinfo",
-                          "listplayers/players/playerlist", "connections/cons", "debugstats"})
-        standin(n, when::always);
     regcmd("aliases", [](const std::string&) { cmd_aliases(); });
     regcmd("maps/listmaps", [](const std::string&) { cmd_maps(); });
 }
@@ -173,58 +142,12 @@ void registerremote() {
 
 // ---- Administration --------------------------------------------------------
 
-// Stand-in: lifting and listing bans (src/net); killing
-// and changing players, spawning items, objects, NPCs and effects, firing
-// triggers and the HUD texts of scripts (src/rules, src/game, src/world,
-// src/hud); the bots (src/script).
+// Stand-in: the bots (src/script).
 void registeradmin() {
     regcmd("ban", [](const std::string&) {
         conmsg(color_red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or 'banvorx' instead. Use "
                      "'unbanall' to remove all bans.");
     });
-    standin("unban", when::always, "r");
-    standin("unbanall", when::always);
-    standin("listbans/banlist/bans", when::always);
-    for (const char* n : {"killplayer", "removeitem", "killobject"}) standin(n, when::hostgame, "w");
-
-    // The bodies that change players and the world read their own parameters.
-    struct Body {
-        const char* name;
-        const char* params;
-    };
-    static const Body bodies[] = {
-        {"spawnplayer", "www"},
-        {"setpos", "www"},
-        {"setmoney", "ww"},
-        {"sethealth", "ww"},
-        {"setmaxhealth", "ww"},
-        {"setarmor", "ww"},
-        {"setscore", "ww"},
-        {"setdeaths", "ww"},
-        {"equip", "ww"},
-        {"strip", "ww"},
-        {"trigger", "w"},
-        {"triggerposition", "ww"},
-        {"speedmod", "ww"},
-        {"spawnitem", "www"},
-        {"hudtxt", "wrwww"},
-        {"hudtxt2", "wwrwww"},
-        {"hudtxtcolorfade", "wwwwww"},
-        {"hudtxtalphafade", "wwww"},
-        {"hudtxtmove", "wwwww"},
-        {"setname", "wr"},
-        {"setweapon", "ww"},
-        {"explosion", "wwwww"},
-        {"shake", "ww"},
-        {"spawnobject", "wwwwwww"},
-        {"spawnnpc", "wwww"},
-        {"customkill", "www"},
-        {"flashplayer", "ww"},
-        {"flashposition", "www"},
-        {"effect", "rwwwwwww"},
-        {"reroute", "wr"},
-    };
-    for (const Body& b : bodies) standin(b.name, when::always, b.params, true);
 
     for (const char* n : {"bot_add", "bot_add_t", "bot_add_ct", "bot_remove", "bot_remove_t", "bot_remove_ct",
                           "bot_remove_all", "bot_kill"})
@@ -233,10 +156,9 @@ void registeradmin() {
 
 // ---- Settings ----------------------------------------------------------------
 
-// Stand-in: the bodies of these settings change the item table (src/game);
-// they read their own parameters.
+// The settings whose bodies change the item and building tables get them in
+// src/app; their names are known from the start.
 void registersettingbodies() {
-    for (const char* n : {"mp_wpndmg", "mp_wpndmg_z1", "mp_wpndmg_z2"}) settingstandin(n, "ww");
     // The building table's settings get their bodies in app/commands.cpp;
     // their names are known from the start.
     for (const char* n : {"mp_building_price", "mp_building_limit", "mp_building_health"})
@@ -348,10 +270,8 @@ void readparams(const std::string& pattern) {
 // registers their bodies over these (src/app/commands.cpp), so that without
 // it they still read their parameters.
 void registerreachingcommands() {
-    for (const char* n : {"reload", "drop", "spray", "flashlight", "nightvision", "kill", "buy", "buyequip",
-                          "rebuy"})
+    for (const char* n : {"buy", "buyequip", "rebuy"})
         standin(n, when::game);
-    standin("sv_restart/restart/sv_restartround/restartround", when::hostgame, "w");
     standin("rcon_password/rcon_pw", when::always, "r");
     standin("lua", when::always, "w");
     standin("luareset", when::always);

@@ -111,18 +111,9 @@ TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
         int spec;     // the spectator mode in force
         std::vector<std::string> want;
     };
-    const std::string unknown3 = color_orange + "ERROR: Unknown command '3' (sv_restart 3)";
     const Case cases[] = {
-        {"kill; reload", false, 0, 0, 0, {}},
-        {"kill; reload",
-         true,
-         0,
-         0,
-         0,
-         {color_orange + "kill: not built yet", color_orange + "reload: not built yet"}},
-        {"sv_restart 3", false, 0, 0, 0, {color_orange + "sv_restart: not built yet"}},
-        // A pending round end leaves the seconds on the line.
-        {"sv_restart 3", false, 0, 1, 0, {unknown3}},
+        {"lastinv", false, 0, 0, 0, {}},
+        {"lastinv", true, 0, 0, 0, {color_orange + "lastinv: not built yet"}},
     };
     gamestate = gs_game;
     hosting = 1;
@@ -132,9 +123,7 @@ TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
         roundendmode = c.roundend;
         sv_specmode[1] = static_cast<uint8_t>(c.spec);
         parsecmd(c.line);
-        std::vector<std::string> l = lines();
-        if (!l.empty() && l[0] == unknown3) l.resize(1);
-        EXPECT_EQ(l, c.want) << c.line << " player " << c.player << " alive " << c.alive;
+        EXPECT_EQ(lines(), c.want) << c.line << " player " << c.player << " alive " << c.alive;
     }
     localplayer = nullptr;
 
