@@ -464,7 +464,7 @@ void cmd_weapon() {
     Tpl* p = localplayer;
     if (type != 0 && p != nullptr && p->team > 0 && p->health > 0 && p->getweapon(type) != nullptr)
         selectweapon(p->id, type, 255, 1);
-    slotsel[0] = 0;
+    slotsel = 0;
 }
 
 void cmd_autobuy() {

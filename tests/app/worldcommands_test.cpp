@@ -250,12 +250,12 @@ TEST_F(WorldCommands, WeaponAndAutobuyOfTheLocalPlayer) {
     Tpl& me = *localplayer;
     Titem::give(me.id, 50, -1, -1);
     Titem::give(me.id, 30, -1, -1);
-    slotsel[0] = 2;
+    slotsel = 2;
     for (const char* word : {"ak-47", "AK-47", "30"}) {
         me.setweapon(50, 0);
         run(std::string("weapon ") + word);
         EXPECT_EQ(me.weapon->typ, 30) << word;
-        EXPECT_EQ(slotsel[0], 0);
+        EXPECT_EQ(slotsel, 0);
     }
     me.setweapon(50, 0);
     run("weapon 31; weapon 0; weapon nothing");

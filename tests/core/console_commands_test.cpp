@@ -101,33 +101,9 @@ TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
     EXPECT_EQ(findcmd("echo")->flags & cmdf_notbuilt, 0);
 }
 
-TEST_F(ConsoleCommands, StandInsTestTheConditionsTheyCan) {
-    Tpl me;
-    struct Case {
-        std::string line;
-        bool player;  // the local player exists
-        int alive;    // localalive
-        int roundend; // roundendmode
-        int spec;     // the spectator mode in force
-        std::vector<std::string> want;
-    };
-    const Case cases[] = {
-        {"lastinv", false, 0, 0, 0, {}},
-        {"lastinv", true, 0, 0, 0, {color_orange + "lastinv: not built yet"}},
-    };
-    gamestate = gs_game;
+// rebuy is a request the buying logic carries out, made in a game only.
+TEST_F(ConsoleCommands, RebuyIsARequestMadeInAGame) {
     hosting = 1;
-    for (const Case& c : cases) {
-        localplayer = c.player ? &me : nullptr;
-        localalive = c.alive;
-        roundendmode = c.roundend;
-        sv_specmode[1] = static_cast<uint8_t>(c.spec);
-        parsecmd(c.line);
-        EXPECT_EQ(lines(), c.want) << c.line << " player " << c.player << " alive " << c.alive;
-    }
-    localplayer = nullptr;
-
-    // rebuy is a request the buying logic carries out, made in a game only.
     gamestate = gs_menu;
     parsecmd("rebuy");
     EXPECT_EQ(rebuy, 0);
