@@ -165,6 +165,24 @@ bool mainframe() {
     return true;
 }
 
+void initstartuptables() {
+    initkeynames();
+    initoptions();
+    initgamemodes();
+    initconsolewindow();
+    finishtileclass2();
+    initentitytypes();
+    initparticlelists();
+    initdotypes();
+    initnpchealth();
+    buildmenus();
+    initsidebar();
+    initbotskills();
+    initgamemenu();
+    inithooknames();
+    luareset();
+}
+
 int appmain(const std::vector<std::string>& args) {
     // First of all, so that no part of the start-up lets SDL take the signals.
     sys::catchstopsignals();
@@ -205,23 +223,7 @@ int appmain(const std::vector<std::string>& args) {
     // The weapon media are found by the item names, so the item table comes first.
     defineitems();
     loadallweaponimages();
-    // The tables, windows and menus that the settings files and the first
-    // frame rely on.
-    initkeynames();
-    initoptions();
-    initgamemodes();
-    initconsolewindow();
-    finishtileclass2();
-    initentitytypes();
-    initparticlelists();
-    initdotypes();
-    initnpchealth();
-    buildmenus();
-    initsidebar();
-    initbotskills();
-    initgamemenu();
-    inithooknames();
-    luareset();
+    initstartuptables();
     ircusertext = "fwnd" + replace(replace(versiontext, ".", ""), " ", "");
     loadbotnames();
     // The settings files run once everything they can set exists; autoexec.cfg

@@ -19,6 +19,10 @@ void startactions();
 // introduction.
 void firststart();
 
+// The tables, windows and menus that the settings files and the first frame
+// rely on, built once the media and the item table are loaded.
+void initstartuptables();
+
 // Forgets the version texts that start-up set.
 void resetapp();
 

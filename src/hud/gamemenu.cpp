@@ -410,6 +410,32 @@ std::vector<Tserverline> serverpanellines() {
 
 // ---- The widget --------------------------------------------------------------
 
+namespace {
+
+// A row's background, outline and glow, and the text colour after them: the
+// part every row of the menu shares, numbered or not.
+void rowframe(int sx, int sy, int w, bool hovered, int enabled, int b) {
+    gfx::setalpha(0.3f);
+    guicolor(0, b);
+    gfx::drawrect(static_cast<float>(sx + 1), static_cast<float>(sy + 1), static_cast<float>(w - 2), 23);
+    gfx::setalpha(1);
+    guicolor(hovered ? 200 : enabled == 1 ? 150 : 50, b);
+    guioutline(sx, sy, w, rowheight, true);
+
+    gfx::setblend(gfx::Blend::Light);
+    guicolor(255, b);
+    gfx::setalpha(hovered ? 0.3f : 0.1f);
+    gfx::setscale(static_cast<float>(w - 2) / 10.0f, 1);
+    gfx::drawimage(guishade, static_cast<float>(sx + 1), static_cast<float>(sy + 1), 0);
+    gfx::setscale(1, 1);
+
+    gfx::setblend(gfx::Blend::Alpha);
+    gfx::setalpha(1);
+    guicolor(hovered ? 255 : enabled == 1 ? 200 : 100, b);
+}
+
+} // namespace
+
 void Tgui_hudmen::draw() {
     Tgui_win& win = hudmenuwin;
     win.x = 20;
@@ -442,23 +468,7 @@ int Tgui_hudmen::button(int x, int y, const std::string& text, int key, const st
     const bool hovered = guitop == 1 && enabled == 1 && key >= -1 && mousein(sx, sy, w, rowheight);
     if (hovered) overn = key;
 
-    gfx::setalpha(0.3f);
-    guicolor(0, b);
-    gfx::drawrect(static_cast<float>(sx + 1), static_cast<float>(sy + 1), static_cast<float>(w - 2), 23);
-    gfx::setalpha(1);
-    guicolor(hovered ? 200 : enabled == 1 ? 150 : 50, b);
-    guioutline(sx, sy, w, rowheight, true);
-
-    gfx::setblend(gfx::Blend::Light);
-    guicolor(255, b);
-    gfx::setalpha(hovered ? 0.3f : 0.1f);
-    gfx::setscale(static_cast<float>(w - 2) / 10.0f, 1);
-    gfx::drawimage(guishade, static_cast<float>(sx + 1), static_cast<float>(sy + 1), 0);
-    gfx::setscale(1, 1);
-
-    gfx::setblend(gfx::Blend::Alpha);
-    gfx::setalpha(1);
-    guicolor(hovered ? 255 : enabled == 1 ? 200 : 100, b);
+    rowframe(sx, sy, w, hovered, enabled, b);
     const float ty = rowtexty(sy, text);
     int tx = sx + 5;
     if (key >= 0) {
@@ -490,23 +500,7 @@ int Tgui_hudmen::fbutton(int x, int y, const std::string& text, int w, int enabl
     gfx::setalpha(1);
     const bool hovered = guitop == 1 && enabled == 1 && mousein(sx, sy, w, rowheight);
 
-    gfx::setalpha(0.3f);
-    guicolor(0, b);
-    gfx::drawrect(static_cast<float>(sx + 1), static_cast<float>(sy + 1), static_cast<float>(w - 2), 23);
-    gfx::setalpha(1);
-    guicolor(hovered ? 200 : enabled == 1 ? 150 : 50, b);
-    guioutline(sx, sy, w, rowheight, true);
-
-    gfx::setblend(gfx::Blend::Light);
-    guicolor(255, b);
-    gfx::setalpha(hovered ? 0.3f : 0.1f);
-    gfx::setscale(static_cast<float>(w - 2) / 10.0f, 1);
-    gfx::drawimage(guishade, static_cast<float>(sx + 1), static_cast<float>(sy + 1), 0);
-    gfx::setscale(1, 1);
-
-    gfx::setblend(gfx::Blend::Alpha);
-    gfx::setalpha(1);
-    guicolor(hovered ? 255 : enabled == 1 ? 200 : 100, b);
+    rowframe(sx, sy, w, hovered, enabled, b);
     gfx::drawtext(text, static_cast<float>(sx + w / 2 - gfx::textwidth(text) / 2), rowtexty(sy, text));
 
     if (!hovered || mousedown[1] == 0) return 0;
