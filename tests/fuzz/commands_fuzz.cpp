@@ -29,6 +29,7 @@
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "fuzz/yardmap.h"
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/itemtable.h"
@@ -89,37 +90,10 @@ void tablebodiesonly() {
 }
 
 void loadyard() {
-    using namespace fw;
-    if (mapname == "dm_yard" && mapwidth > 0) return;
-    inittileclass();
-    initentitytypes();
-    initgamemodes();
-    defineitems();
-    initnpchealth();
-    initparticlelists();
-    for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "object " + std::to_string(i);
-    initdotypes();
-    char cwd[4096];
-    if (!::getcwd(cwd, sizeof cwd)) fail("no working folder");
-    if (::chdir(FW_RUN_DIR) != 0) fail("no run folder " FW_RUN_DIR);
-    const int loaded = loadmap("dm_yard");
-    if (::chdir(cwd) != 0) fail("cannot return to the working folder");
-    if (loaded != 1) fail("dm_yard does not load: " + maperror);
+    if (const std::string error = fw::fuzz::loadyard(); !error.empty()) fail(error);
 }
 
-// The n-th floor tile from the top-left corner.
-void floortile(int n, int& tx, int& ty) {
-    using namespace fw;
-    int seen = 0;
-    for (int y = 1; y < mapheight; ++y)
-        for (int x = 1; x < mapwidth; ++x) {
-            if (tileclassof(maptile.get(x, y)) != 1 || seen++ < n) continue;
-            tx = x;
-            ty = y;
-            return;
-        }
-    tx = ty = 1;
-}
+using fw::fuzz::floortile;
 
 fw::Tpl& player(int id, int team, int n) {
     using namespace fw;

@@ -40,6 +40,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "fuzz/datagramfeed.h"
+#include "fuzz/yardmap.h"
 #include "net/floodguard.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -81,39 +82,11 @@ uint16_t peerport(int id) {
     return static_cast<uint16_t>(40000 + id);
 }
 
-// dm_yard from the run folder, loaded again whenever something else took its place.
 void loadyard() {
-    using namespace fw;
-    if (mapname == "dm_yard" && mapwidth > 0) return;
-    inittileclass();
-    initentitytypes();
-    initgamemodes();
-    defineitems();
-    initnpchealth();
-    initparticlelists();
-    for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "object " + std::to_string(i);
-    initdotypes();
-    char cwd[4096];
-    if (!::getcwd(cwd, sizeof cwd)) fail("no working folder");
-    if (::chdir(FW_RUN_DIR) != 0) fail("no run folder " FW_RUN_DIR);
-    const int loaded = loadmap("dm_yard");
-    if (::chdir(cwd) != 0) fail("cannot return to the working folder");
-    if (loaded != 1) fail("dm_yard does not load: " + maperror);
+    if (const std::string error = fw::fuzz::loadyard(); !error.empty()) fail(error);
 }
 
-// A floor tile of the map, the n-th one found from the top-left corner.
-void floortile(int n, int& tx, int& ty) {
-    using namespace fw;
-    int seen = 0;
-    for (int y = 1; y < mapheight; ++y)
-        for (int x = 1; x < mapwidth; ++x) {
-            if (tileclassof(maptile.get(x, y)) != 1 || seen++ < n) continue;
-            tx = x;
-            ty = y;
-            return;
-        }
-    tx = ty = 1;
-}
+using fw::fuzz::floortile;
 
 fw::Tpl& player(int id, int team, int n) {
     using namespace fw;

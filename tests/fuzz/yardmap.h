@@ -1,0 +1,55 @@
+// dm_yard from the run folder, for the fuzz targets that play on a real map,
+// and its floor tiles as places to put players and things.
+#pragma once
+
+#include "base/tables.h"
+#include "core/lang.h"
+#include "game/dynobj.h"
+#include "game/itemtable.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/mapfile.h"
+#include "world/particles.h"
+#include "world/tiles.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace fw::fuzz {
+
+// Loads dm_yard again whenever something else took its place (a process reset
+// or a map change by the input); "" when it is loaded, else what went wrong.
+inline std::string loadyard() {
+    if (mapname == "dm_yard" && mapwidth > 0) return "";
+    inittileclass();
+    initentitytypes();
+    initgamemodes();
+    defineitems();
+    initnpchealth();
+    initparticlelists();
+    for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "object " + std::to_string(i);
+    initdotypes();
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return "no working folder";
+    if (::chdir(FW_RUN_DIR) != 0) return "no run folder " FW_RUN_DIR;
+    const int loaded = loadmap("dm_yard");
+    if (::chdir(cwd) != 0) return "cannot return to the working folder";
+    if (loaded != 1) return "dm_yard does not load: " + maperror;
+    return "";
+}
+
+// The n-th floor tile from the top-left corner; (1, 1) when there are fewer.
+inline void floortile(int n, int& tx, int& ty) {
+    int seen = 0;
+    for (int y = 1; y < mapheight; ++y)
+        for (int x = 1; x < mapwidth; ++x) {
+            if (tileclassof(maptile.get(x, y)) != 1 || seen++ < n) continue;
+            tx = x;
+            ty = y;
+            return;
+        }
+    tx = ty = 1;
+}
+
+} // namespace fw::fuzz
