@@ -3,6 +3,7 @@
 // have the form it needs, help links lead somewhere, and the default controls
 // and server files fit together.
 #include "../../content/gen/texts.h"
+#include "app/commands.h"
 #include "app/reset.h"
 #include "core/command.h"
 #include "core/console.h"
@@ -364,6 +365,9 @@ TEST(ShippedControls, EveryListedActionHasOneWorkingKey) {
 }
 
 TEST(ShippedSettings, CommandListIsTheCommandTable) {
+    // The program's table: the console's commands with the bodies the
+    // program registers over and beside them at start-up.
+    registerappcommands();
     const std::string data = slurp(rundir / "sys" / "core" / "cmd.lst");
     EXPECT_EQ(data, Tconcmd::listtext());
     std::set<std::string> listed;
