@@ -19,7 +19,7 @@ cmake --build "$root/build/test" -j "$jobs"
 if command -v clang++-14 >/dev/null; then
   cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON -DFW_FUZZ=ON >/dev/null
-  cmake --build "$root/build/clang" -j "$jobs" --target fwcore ferrowind content map_fuzz udpcon_fuzz bans_fuzz spray_fuzz stats_fuzz tween_fuzz dodata_fuzz textbox_fuzz lua_fuzz servermenu_fuzz vote_fuzz roundstart_fuzz spawn_fuzz chat_fuzz netgame_fuzz netmenu_fuzz join_fuzz controls_fuzz maptypes_fuzz dlscache_fuzz help_fuzz hudpages_fuzz
+  cmake --build "$root/build/clang" -j "$jobs" --target fwcore ferrowind content map_fuzz udpcon_fuzz bans_fuzz spray_fuzz stats_fuzz tween_fuzz dodata_fuzz textbox_fuzz lua_fuzz servermenu_fuzz vote_fuzz roundstart_fuzz spawn_fuzz chat_fuzz netgame_fuzz netmenu_fuzz join_fuzz controls_fuzz maptypes_fuzz dlscache_fuzz help_fuzz hudpages_fuzz commands_fuzz
   # A short coverage-guided run of each target on clang's libFuzzer, about
   # 20 s each: a fixed number of inputs from a fixed seed, so that every run
   # is the same.
@@ -45,6 +45,7 @@ if command -v clang++-14 >/dev/null; then
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" dlscache_fuzz 20000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" help_fuzz 20000 1
   "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" hudpages_fuzz 20000 1
+  "$root/tests/fuzz/run_fuzz.sh" "$root/build/clang" commands_fuzz 3000 1
 fi
 
 # What ./run.sh compiles, optimised and with warnings as errors: GCC warns
