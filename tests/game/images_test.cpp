@@ -15,6 +15,7 @@
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "platform/gfx.h"
+#include "rules/round.h"
 #include "support/runfolderscene.h"
 #include "support/scenesetup.h"
 #include "support/screencompare.h"
@@ -450,6 +451,8 @@ TEST_F(ImageScene, EveryModeBlendAndLookOfAnImage) {
     frametime = 1;
     Tpl& me = player(1, 1, 100, 20, 17, 45);
     localplayer = &me;
+    // A living player: the HUD over the scene is the living one.
+    localalive = 1;
     testing::standat(me, 20, 17);
     player(2, 2, 100, 15, 19, 90);
     player(3, 1, 100, 18, 19, 200);
