@@ -778,13 +778,8 @@ TEST_F(ServerLoopMessages, RemoteCommandsThatEndSessionsLetThePacketBeReadToItsE
         std::function<void()> after;
     };
     const Case cases[] = {
-        // Not built yet: the console says so, and the packet goes on.
-        {"kick 3",
-         {},
-         [] {
-             EXPECT_TRUE(said(color_orange + "kick: not built yet"));
-             EXPECT_NE(Tpl::get(3), nullptr);
-         }},
+        // The sender kicks itself: it leaves (reason 2), and the packet goes on.
+        {"kick 3", {"sendtojoined FD 03 02 1"}, [] { EXPECT_EQ(Tpl::get(3), nullptr); }},
         {"map dm_yard",
          {"sendtojoined EF 01 1"},
          [] {
