@@ -9,7 +9,7 @@ void registergamemenucommands(); // the game menu and the team choice
 void registerbuycommands();      // buying
 void registerradiocommands();    // radio, vote and bot menus
 void registerslotcommands();     // weapon slots and the inventory
-void registerspeccommands();     // spectating
+void registerdeadhudcommands();  // the dead and spectating player
 void registerchatcommands();     // chat
 void registeradmincommands();    // kicking, banning, slapping, moving players; the server information
 void registerinfocommands();     // listings of the game's state

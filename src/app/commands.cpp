@@ -140,7 +140,7 @@ void registerappcommands() {
     registerbuycommands();
     registerradiocommands();
     registerslotcommands();
-    registerspeccommands();
+    registerdeadhudcommands();
     registerchatcommands();
     registeradmincommands();
     registerinfocommands();

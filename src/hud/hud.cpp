@@ -365,7 +365,7 @@ void drawhud() {
 
 void resethudstate() {
     resetslots();
-    resetspectate();
+    resetdeadhud();
     resetdmgind();
     resetradar();
 }

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "hud/chatline.h"
+#include "hud/deadhud.h"
 #include "hud/dmgind.h"
 #include "hud/mouseover.h"
 #include "hud/radar.h"
 #include "hud/scores.h"
 #include "hud/slots.h"
-#include "hud/spectate.h"
 
 #include <string>
 

@@ -14,7 +14,7 @@
 #include "game/player.h"
 #include "gui/gui.h"
 #include "gui/window.h"
-#include "hud/spectate.h"
+#include "hud/deadhud.h"
 #include "rules/round.h"
 #include "world/entities.h"
 #include "world/map.h"

@@ -16,7 +16,7 @@
 #include "game/player.h"
 #include "gui/gui.h"
 #include "gui/window.h"
-#include "hud/spectate.h"
+#include "hud/deadhud.h"
 #include "platform/gfx.h"
 #include "platform/pixmap.h"
 #include "rules/round.h"

@@ -58,6 +58,6 @@ int clickrespawn();
 void drawdeadhud();
 
 // No view, nobody followed, as at program start.
-void resetspectate();
+void resetdeadhud();
 
 } // namespace fw

@@ -10,7 +10,7 @@
 #include "game/player.h"
 #include "gui/window.h"
 #include "hud/radar.h"
-#include "hud/spectate.h"
+#include "hud/deadhud.h"
 #include "rules/round.h"
 #include "rules/team.h"
 #include "world/map.h"

@@ -7,7 +7,7 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/gamewindows.h"
-#include "hud/spectate.h"
+#include "hud/deadhud.h"
 
 namespace fw {
 
@@ -38,7 +38,7 @@ void cmd_specplayer() {
 
 } // namespace
 
-void registerspeccommands() {
+void registerdeadhudcommands() {
     regcmd("specplayer", [](const std::string&) { cmd_specplayer(); });
 }
 

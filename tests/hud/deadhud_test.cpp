@@ -2,7 +2,7 @@
 // every spectator mode, the automatic camera, the click that follows a
 // player, click-to-respawn and its countdown, the HUD's buttons and the
 // specplayer command.
-#include "hud/spectate.h"
+#include "hud/deadhud.h"
 
 #include "app/reset.h"
 #include "base/framestate.h"

@@ -17,7 +17,7 @@
 #include "core/svsettings.h"
 #include "gui/gui.h"
 #include "hud/radar.h"
-#include "hud/spectate.h"
+#include "hud/deadhud.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/round.h"

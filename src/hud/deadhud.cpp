@@ -1,4 +1,4 @@
-#include "hud/spectate.h"
+#include "hud/deadhud.h"
 
 #include "base/framestate.h"
 #include "base/reset.h"
@@ -374,7 +374,7 @@ void drawdeadhud() {
     if (specminimap == 1) drawminimap();
 }
 
-void resetspectate() {
+void resetdeadhud() {
     clearvalues(specview, specid, specfow, speccamtimer, speccamside, magnifierimage);
     specminimap = startminimap;
 }
