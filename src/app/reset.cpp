@@ -84,6 +84,7 @@
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "rules/servermenu.h"
+#include "script/botai.h"
 #include "script/bots.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -128,6 +129,7 @@ void resetprocess() {
     resetexplosions();
     resetservermenu();
     resetbotqueue();
+    resetbotai();
     resetsendto();
     resettransfers();
     resetlua();

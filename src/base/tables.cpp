@@ -28,8 +28,8 @@ constexpr std::array<std::array<int, 3>, 8> spraycolortable = {{
 std::array<std::array<int, 3>, 8> sprayrgb = spraycolortable;
 std::array<int, 10> npchealth;
 std::array<int, 5> botaimstep;
-std::array<int, 5> botsightx;
-std::array<int, 5> botsighty;
+std::array<int, 5> botviewx;
+std::array<int, 5> botviewy;
 
 namespace {
 
@@ -138,15 +138,15 @@ void initnpchealth() {
 void initbotskills() {
     for (size_t s = 0; s < 5; ++s) {
         botaimstep[s] = aimsteps[s];
-        botsightx[s] = sightx[s];
-        botsighty[s] = sighty[s];
+        botviewx[s] = sightx[s];
+        botviewy[s] = sighty[s];
     }
 }
 
 void resettables() {
     clearvalues(gmname, gmshortname, gmteams, gmrounds, gmrespawn, gmmelee1, gmmelee2, gmspawnitems1, gmspawnitems2,
                 gmteam1name, gmteam2name);
-    clearvalues(hookname, hookused, npchealth, botaimstep, botsightx, botsighty);
+    clearvalues(hookname, hookused, npchealth, botaimstep, botviewx, botviewy);
     sprayrgb = spraycolortable;
 }
 

@@ -64,8 +64,8 @@ void initnpchealth();
 // ---- Bot skill, indexed by the setting bot_skill (0 to 4) ---------------
 
 extern std::array<int, 5> botaimstep; // pixels per frame the aim point moves towards its target
-extern std::array<int, 5> botsightx;  // largest horizontal distance at which a bot notices a target
-extern std::array<int, 5> botsighty;  // largest vertical distance
+extern std::array<int, 5> botviewx;  // largest horizontal distance at which a bot notices a target
+extern std::array<int, 5> botviewy;  // largest vertical distance
 void initbotskills();
 
 // Empties every table, as before start-up fills them.

@@ -87,10 +87,10 @@ TEST(Tables, SprayNpcAndBotValues) {
     EXPECT_EQ(sprayrgb[7], (std::array<int, 3>{33, 36, 33}));
     EXPECT_EQ(npchealth, (std::array<int, 10>{0, 150, 30, 20, 200, 100, 0, 0, 0, 0}));
     EXPECT_EQ(botaimstep, (std::array<int, 5>{5, 7, 9, 15, 25}));
-    EXPECT_EQ(botsightx[4], 330);
-    EXPECT_EQ(botsighty[4], 250);
-    EXPECT_EQ(botsightx[0], 300);
-    EXPECT_EQ(botsighty[0], 220);
+    EXPECT_EQ(botviewx[4], 330);
+    EXPECT_EQ(botviewy[4], 250);
+    EXPECT_EQ(botviewx[0], 300);
+    EXPECT_EQ(botviewy[0], 220);
 }
 
 } // namespace
