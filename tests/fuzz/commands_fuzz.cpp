@@ -97,18 +97,8 @@ using fw::fuzz::floortile;
 
 fw::Tpl& player(int id, int team, int n) {
     using namespace fw;
-    auto p = std::make_shared<Tpl>();
-    p->id = id;
-    p->team = team;
-    p->name = "player " + std::to_string(id);
-    p->health = p->maxhealth = team == 0 ? 0 : 100;
-    int tx, ty;
-    floortile(n, tx, ty);
-    p->x = float(tx * 32 + 16);
-    p->y = float(ty * 32 + 16);
-    p->tilex = tx;
-    p->tiley = ty;
-    Tpl& added = playerlist.add(p);
+    Tpl& added = fuzz::yardplayer(id, team, n);
+    if (team == 0) added.health = added.maxhealth = 0;
     if (team != 0) {
         Titem::give(id, 30, -1, -1);
         Titem::give(id, 50, -1, -1);

@@ -90,19 +90,8 @@ using fw::fuzz::floortile;
 
 fw::Tpl& player(int id, int team, int n) {
     using namespace fw;
-    auto p = std::make_shared<Tpl>();
-    p->id = id;
-    p->team = team;
-    p->name = "player " + std::to_string(id);
-    p->health = p->maxhealth = 100;
-    p->money = 800 * id;
-    int tx, ty;
-    floortile(n, tx, ty);
-    p->x = float(tx * 32 + 16);
-    p->y = float(ty * 32 + 16);
-    p->tilex = tx;
-    p->tiley = ty;
-    Tpl& added = playerlist.add(p);
+    Tpl& added = fuzz::yardplayer(id, team, n);
+    added.money = 800 * id;
     Titem::give(id, 30, -1, -1);
     Titem::give(id, 2, -1, -1);
     added.setweapon(30, 0);

@@ -6,6 +6,7 @@
 #include "core/lang.h"
 #include "game/dynobj.h"
 #include "game/itemtable.h"
+#include "game/player.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -14,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 namespace fw::fuzz {
@@ -50,6 +52,23 @@ inline void floortile(int n, int& tx, int& ty) {
             return;
         }
     tx = ty = 1;
+}
+
+// A living player `id` of `team` with 100 health, named "player <id>", on the
+// n-th floor tile, added to the player list.
+inline Tpl& yardplayer(int id, int team, int n) {
+    auto p = std::make_shared<Tpl>();
+    p->id = id;
+    p->team = team;
+    p->name = "player " + std::to_string(id);
+    p->health = p->maxhealth = 100;
+    int tx, ty;
+    floortile(n, tx, ty);
+    p->x = float(tx * 32 + 16);
+    p->y = float(ty * 32 + 16);
+    p->tilex = tx;
+    p->tiley = ty;
+    return playerlist.add(p);
 }
 
 } // namespace fw::fuzz
