@@ -22,9 +22,11 @@
 #include "gui/gui.h"
 #include "hud/gamemenu.h"
 #include "hud/gamewindows.h"
+#include "hud/deadhud.h"
 #include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "hud/hudtext.h"
+#include "hud/radar.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/round.h"
@@ -137,10 +139,11 @@ void BM_HudQueuesFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_HudQueuesFlood)->Name("HudQueuesFlood")->Unit(benchmark::kMillisecond);
 
-// One whole HUD frame of a living player on a shipped map with 32 players:
-// every queue at its limit, 50 HUD texts, the scoreboard held, items under
-// the mouse, the radar on, holding a rifle with the slot panel open. The goal
-// is under 0.3 ms; `drawcalls` counts the drawing layer's batches a frame.
+// One whole HUD frame on a shipped map with 32 players: every queue at its
+// limit, 50 HUD texts, the scoreboard held and items under the mouse. The
+// living player holds a rifle with the slot panel open and the radar on; the
+// spectator follows a player with the minimap open. The goal is under 0.3 ms
+// each; `drawcalls` counts the drawing layer's batches a frame.
 void BM_Hud32(benchmark::State& state, int living) {
     std::string error;
     if (!bench::startinrunfolder(0, 0, error)) {
@@ -166,7 +169,15 @@ void BM_Hud32(benchmark::State& state, int living) {
     for (int typ : {30, 1, 50, 51, 52}) Titem::give(me.id, typ, -1, -1);
     me.setweapon(30, 0);
     localalive = living;
-    if (living == 0) me.health = 0;
+    if (living == 0) {
+        me.team = 0;
+        me.health = 0;
+        sv_specmode = {1, 1};
+        specminimap = 1;
+        specview = 2;
+        specid = 2;
+        buildminimap(); // as a server start does
+    }
     for (int id = 2; id <= 32; ++id) {
         Tpl& p = testing::addplayer(id, id <= 27 ? 1 + id % 2 : 0, id <= 27 ? 100 : 0);
         p.name = "Player " + itos(id);
@@ -201,5 +212,6 @@ void BM_Hud32(benchmark::State& state, int living) {
     resetprocess();
 }
 BENCHMARK_CAPTURE(BM_Hud32, living, 1)->Name("Hud32/living")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hud32, spectating, 0)->Name("Hud32/spectating")->Unit(benchmark::kMillisecond);
 
 } // namespace
