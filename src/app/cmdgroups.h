@@ -14,5 +14,6 @@ void registerchatcommands();     // chat
 void registeradmincommands();    // kicking, banning, slapping, moving players; the server information
 void registerinfocommands();     // listings of the game's state
 void registerworldcommands();    // changing players and the world, the HUD texts
+void registerbotcommands();      // adding, removing and killing bots
 
 } // namespace fw

@@ -145,6 +145,7 @@ void registerappcommands() {
     registeradmincommands();
     registerinfocommands();
     registerworldcommands();
+    registerbotcommands();
 }
 
 namespace {

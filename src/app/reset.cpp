@@ -129,6 +129,7 @@ void resetprocess() {
     resetexplosions();
     resetservermenu();
     resetbotqueue();
+    resetbotnames();
     resetbotai();
     resetsendto();
     resettransfers();

@@ -53,9 +53,6 @@ bool always() {
 bool game() {
     return ingame();
 }
-bool hostgame() {
-    return hosting == 1 && ingame();
-}
 bool spectate() {
     return ingame() && sv_specmode[1] == 1;
 }
@@ -142,16 +139,11 @@ void registerremote() {
 
 // ---- Administration --------------------------------------------------------
 
-// Stand-in: the bots (src/script).
 void registeradmin() {
     regcmd("ban", [](const std::string&) {
         conmsg(color_red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or 'banvorx' instead. Use "
                      "'unbanall' to remove all bans.");
     });
-
-    for (const char* n : {"bot_add", "bot_add_t", "bot_add_ct", "bot_remove", "bot_remove_t", "bot_remove_ct",
-                          "bot_remove_all", "bot_kill"})
-        standin(n, when::hostgame);
 }
 
 // ---- Settings ----------------------------------------------------------------

@@ -1,45 +1,311 @@
 #include "script/bots.h"
 
 #include "base/color.h"
+#include "base/framestate.h"
 #include "base/reset.h"
-#include "base/standins.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/text.h"
 #include "core/conlog.h"
+#include "core/lang.h"
+#include "core/media.h"
 #include "core/settings.h"
+#include "core/svsettings.h"
 #include "game/player.h"
+#include "hud/hudmsg.h"
+#include "hud/mouseover.h"
+#include "net/connect.h"
+#include "net/leave.h"
+#include "net/rcon.h"
+#include "platform/files.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "rules/damage.h"
+#include "rules/team.h"
+#include "script/botai.h"
 #include "script/lua.h"
+#include "script/luastate.h"
+#include "world/entities.h"
+#include "world/map.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fw {
 
-// Stand-in: reads the bot names file; a failure only prints a message
-// (src/script/bots.cpp).
-void loadbotnames() {}
-// Stand-in: queues bot_count bots to be added once the map has started, so
-// that they join after the local player (src/script/bots.cpp). This one
-// notes the call.
+std::vector<std::string> botnames;
+
+void resetbotnames() {
+    botnames.clear();
+}
+
+namespace {
+
+constexpr const char* botscriptpath = "bots/Standard AI.lua";
+// The aim point keeps within this many pixels of its target on each axis,
+// about half a screen, so that a far jump of the target turns the bot at
+// once and the last stretch is walked at the skill's pace.
+constexpr int aimreachx = 320, aimreachy = 240;
+
+// The players listed when a walk of the bots begins, so that bots added
+// while it runs (by a command, a hook or the script) wait for the next walk.
+// The records listed at the start stay in memory while the walk runs, so no
+// record added meanwhile can share an address with one of them.
+class startset {
+  public:
+    startset() {
+        playerlist.each([this](Tpl& p) { listed.push_back(&p); });
+    }
+    bool has(const Tpl* p) const { return std::find(listed.begin(), listed.end(), p) != listed.end(); }
+
+  private:
+    std::vector<const Tpl*> listed;
+};
+
+// A whole number of degrees 0 to 359 as the bots' facing.
+int randomangle() {
+    return sys::rand(0, 360);
+}
+
+// A map position as a whole pixel; positions far off any map stay far off
+// without overflowing.
+int pixelof(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9));
+}
+
+// One axis of the aim point: within `reach` of the target, then a step of
+// `step` toward it, or onto it when it is nearer than the step.
+int stepaxis(int point, int target, int reach, int step) {
+    int64_t d = int64_t(target) - point;
+    if (d > reach) d = reach;
+    if (d < -reach) d = -reach;
+    if (std::llabs(d) < step) return target;
+    const int64_t moved = int64_t(target) - d + (d > 0 ? step : -step);
+    return static_cast<int>(moved);
+}
+
+void resetaifields(Tpl& p, bool round) {
+    p.ai_mgoal = 0;
+    p.ai_mgoal_x = p.ai_mgoal_y = -100;
+    p.ai_goal = 0;
+    p.ai_goal_mode = 0;
+    p.ai_goal_timer = sys::rand(1, 5);
+    p.ai_goal_x = p.ai_goal_y = -100;
+    p.ai_target = 0;
+    p.ai_bought = 0;
+    p.ai_item_scan = 0;
+    p.ai_path.clear();
+    p.ai_path_nx = p.ai_path_ny = -100;
+    if (round) p.ai_path_free = 0;
+    const int angle = randomangle();
+    p.ai_rot = float(angle);
+    p.rot = float(angle);
+    const double rad = angle * M_PI / 180.0;
+    p.ai_aim_tx = p.ai_aim_x = pixelof(double(p.x) + std::sin(rad) * 250.0);
+    p.ai_aim_ty = p.ai_aim_y = pixelof(double(p.y) - std::cos(rad) * 250.0);
+}
+
+// A client asks the server through remote control.
+void forward(const char* command) {
+    cmd_rcon(command);
+}
+
+void refuse(int text) {
+    Thud_msg::add_center(langline(text), 255, 0, 0, -1, 0);
+}
+
+} // namespace
+
+// ---- Names -----------------------------------------------------------------
+
+void loadbotnames() {
+    files::LineReader reader;
+    if (!reader.open("bots\\names.txt")) {
+        conmsg(color_red + "ERROR: failed to load 'bot\\names.txt'");
+        return;
+    }
+    std::vector<std::string> names;
+    while (!reader.eof()) {
+        std::string line = reader.readline();
+        if (!line.empty()) names.push_back(std::move(line));
+    }
+    reader.close();
+    botnames = std::move(names);
+}
+
+std::string botname() {
+    if (botnames.empty()) return bot_prefix + langline(36);
+    const int last = static_cast<int>(botnames.size()) - 1;
+    for (int tries = 0; tries < 320; ++tries) {
+        std::string name = bot_prefix;
+        name.append(botnames[size_t(sys::rand(0, last))]);
+        bool taken = false;
+        playerlist.each([&](Tpl& p) {
+            if (p.name == name) taken = true;
+            return !taken;
+        });
+        if (!taken) return name;
+    }
+    std::string name = bot_prefix;
+    name.append(botnames[size_t(sys::rand(0, last))]);
+    return name;
+}
+
+// ---- Queue, adding and removing ----------------------------------------------
+
+int botqueue, botqueueteam, botqueuedelay;
+
+void resetbotqueue() {
+    clearvalues(botqueue, botqueueteam, botqueuedelay);
+}
+
 void queuebots() {
-    notestandin("queuebots");
+    botqueue = bot_count;
+    botqueueteam = bot_jointeam;
+    botqueuedelay = 150;
+    bot_freeze = 0;
 }
-// Stand-in: removes every waypoint of the bots' routes (src/script/bots.cpp).
-void Twp::freeall() {}
-// Stand-in: runs the bot script's per-frame function for every bot and moves
-// and aims the bots by their skill (src/script/bots.cpp).
-void updatebots() {}
-// Stand-in: runs the bot script again when bot_freeze is 0 and the script
-// exists (src/script/bots.cpp).
-void loadbotscript() {}
-// Stand-in: draws each living bot's debug view, its goal and state, over
-// the game while debugai is on (src/script/bots.cpp). This one notes the call.
-void drawbotdebug() {
-    notestandin("drawbotdebug");
+
+int cmd_bot_add(int kind, const std::string& name) {
+    if (!ingame()) return 0;
+    if (hosting != 1) {
+        forward(kind == 1 ? "bot_add_t" : kind == 2 ? "bot_add_ct" : "bot_add");
+        return 1;
+    }
+    if (static_cast<int>(playerlist.size()) >= sv_maxplayers[1]) {
+        refuse(397);
+        return 0;
+    }
+    if (mp_autoteambalance[1] == 1) {
+        if (kind == 1 && Tpl::count_t() > Tpl::count_ct()) {
+            refuse(398);
+            return 0;
+        }
+        if (kind == 2 && Tpl::count_ct() > Tpl::count_t()) {
+            refuse(399);
+            return 0;
+        }
+    }
+    const std::string wanted = name.empty() ? botname() : name;
+    Tpl* p = Tpl::add(1);
+    if (p == nullptr) {
+        // Every id is taken whatever sv_maxplayers says.
+        refuse(397);
+        return 0;
+    }
+    const int id = p->id;
+    p->name = Tpl::getname(wanted);
+    p->bot = 1;
+    if (p->name.empty()) {
+        // Every form of the name is taken: no nameless player joins.
+        Tpl::free(id);
+        refuse(397);
+        return 0;
+    }
+    const std::string botnameshown = p->name;
+    Thud_msg::add_action(langline(400, {botnameshown}), 255, 220, 0, -1);
+    playernotice(id, botnameshown, "");
+    if (Tpl::get(id) == nullptr) return 1;
+
+    int team = kind;
+    if (kind != 1 && kind != 2) {
+        const int t = Tpl::count_t(), c = Tpl::count_ct();
+        team = t == c ? sys::rand(1, 2) : (t < c ? 1 : 2);
+    }
+    changeteam(id, team, 4, 0, 0, 0);
+    return 1;
 }
-// Stand-in: runs the bot script's item scan for the bot, which may set its
-// goal to an item in sight (src/script/bots.cpp). This one notes the call.
+
+void cmd_bot_remove(int kind) {
+    if (!ingame()) return;
+    if (hosting != 1) {
+        forward(kind == 1 ? "bot_remove_t" : kind == 2 ? "bot_remove_ct" : kind == -1 ? "bot_remove_all"
+                                                                                         : "bot_remove");
+        return;
+    }
+    const startset start;
+    playerlist.each([&](Tpl& p) {
+        if (!start.has(&p) || p.bot != 1) return true;
+        if (!(kind == 0 || kind == -1 || p.team == kind || (kind == 2 && p.team == 3))) return true;
+        playerleave(p.id, 2, 1, "");
+        return kind == -1;
+    });
+}
+
+void cmd_bot_kill() {
+    if (!ingame()) return;
+    if (hosting != 1) {
+        forward("bot_kill");
+        return;
+    }
+    const startset start;
+    playerlist.each([&](Tpl& p) {
+        if (start.has(&p) && p.bot == 1 && p.health > 0 && p.team > 0) killplayer(p.id, 0, 0, 0, 0);
+    });
+}
+
+int countbots(int kind, int living) {
+    const bool client = hosting != 1;
+    int n = 0;
+    playerlist.each([&](Tpl& p) {
+        if (client ? p.ping != 65534 : p.bot != 1) return;
+        if (living == 1 && (p.health < 1 || p.team <= 0)) return;
+        if (kind == 0 || (kind == 1 && p.team == 1) || (kind >= 2 && p.team >= 2)) ++n;
+    });
+    return n;
+}
+
+// ---- The AI state ----------------------------------------------------------------
+
+void resetbots() {
+    const startset start;
+    playerlist.each([&](Tpl& p) {
+        if (start.has(&p) && p.bot == 1 && p.health > 0 && p.team > 0) resetaifields(p, true);
+    });
+}
+
+void resetbot(int id) {
+    Tpl* p = Tpl::getbot(id);
+    if (p != nullptr) resetaifields(*p, false);
+}
+
+void botsetgoal(int id, int enttype, int state, int aistate) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr) return;
+    // The two filters are the entity's own as the random choice takes them:
+    // its AI state (which scripts may set) and its first value.
+    const Te* e = Te::getrandom(enttype, state, aistate);
+    p->ai_mgoal_x = e != nullptr ? e->x : -100;
+    p->ai_mgoal_y = e != nullptr ? e->y : -100;
+}
+
 void botitemscan(int id) {
-    notestandin("botitemscan", id);
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || p->ai_item_rebound != 1) return;
+    p->ai_item_rebound = 0;
+    p->ai_item_scan = sys::rand(5, 9);
+}
+
+// The bots react to radio lines through the script's ai_hear_radio alone,
+// which chat calls once per line; nothing is left for each bot to do.
+void botradio(int, int) {}
+
+void botheardradio(int id, int radio) {
+    callbotscript("ai_hear_radio", {id, radio});
+}
+
+// ---- The script ------------------------------------------------------------------
+
+void loadbotscript() {
+    if (bot_freeze != 0 || files::filetype(botscriptpath) != files::isfile) return;
+    luafile(botscriptpath);
 }
 
 namespace {
@@ -49,7 +315,8 @@ struct botcall {
     const char* name;
     const hookarg* args;
     size_t count;
-    bool failed; // the function ran into an error
+    bool required; // a missing function is an error
+    bool failed;   // the function ran into an error
     std::string error;
 };
 
@@ -59,8 +326,9 @@ int botcallbody(lua_State* L) {
     auto* c = static_cast<botcall*>(lua_touserdata(L, 1));
     luaL_checkstack(L, int(c->count) + 1, "too many arguments");
     lua_getglobal(L, c->name);
-    // A server without the bot script has no bots to tell.
-    if (lua_isnil(L, -1)) return 0;
+    // The events every server has (chat, radio, spawns) need not be heard
+    // by a script without bots; the driver's own calls must find theirs.
+    if (lua_isnil(L, -1) && !c->required) return 0;
     for (size_t i = 0; i < c->count; ++i) pushhookarg(L, c->args[i]);
     if (lua_pcall(L, int(c->count), 0, 0) == 0) return 0;
     c->failed = true;
@@ -72,76 +340,107 @@ int botcallbody(lua_State* L) {
     return 0;
 }
 
-} // namespace
-
-bool callbotscript(const char* name, std::initializer_list<hookarg> args) {
+bool runbotscript(const char* name, std::initializer_list<hookarg> args, bool required) {
     if (luastate == nullptr || bot_freeze != 0) return false;
-    botcall c{name, args.begin(), args.size(), false, {}};
+    botcall c{name, args.begin(), args.size(), required, false, {}};
+    // A runaway function ends at the entry's budget inside its own
+    // protected call, so it fails and freezes the bots like any error; no
+    // call at all (a reset waiting, events nested too deeply) freezes
+    // nothing.
     if (!luaentry(botcallbody, &c)) return false;
     if (!c.failed) return true;
+    // A callback failing inside another (a script's parse reaching a chat
+    // line) froze the bots already: one error is enough.
+    if (bot_freeze != 0) return false;
     conmsg(color_red + "LUA ERROR (" + name + "): " + c.error);
     conmsg(color_red + "Freezing bots to stop Lua error msg flood! Use 'bot_freeze 0' to unfreeze bots!");
     bot_freeze = 1;
     return false;
 }
 
-// The bots react to radio lines through the script's ai_hear_radio alone.
-void botradio(int, int) {}
+} // namespace
 
-// Stand-in: resets the AI state of every living bot (src/script/bots.cpp).
-// This one notes the call.
-void resetbots() {
-    notestandin("resetbots");
-}
-// Stand-in: resets one bot's AI state (src/script/bots.cpp). This one notes
-// the call.
-void resetbot(int id) {
-    notestandin("resetbot", id);
+bool callbotscript(const char* name, std::initializer_list<hookarg> args) {
+    return runbotscript(name, args, false);
 }
 
-int botqueue, botqueueteam, botqueuedelay;
+// ---- The driver ----------------------------------------------------------------
 
-void resetbotqueue() {
-    clearvalues(botqueue, botqueueteam, botqueuedelay);
-}
-
-// Stand-in: adds a bot on the host, refusing on a full server, and forwards
-// "bot_add", "bot_add_t" or "bot_add_ct" from a client (src/script/bots.cpp).
-// This one notes the call.
-int cmd_bot_add(int kind, const std::string& name) {
-    notestandin("cmd_bot_add", kind, name);
-    return 0;
-}
-// Stand-in: removes the first bot of the kind, or every bot for -1, on the
-// host; a client forwards the request (src/script/bots.cpp). This one notes
-// the call.
-void cmd_bot_remove(int kind) {
-    notestandin("cmd_bot_remove", kind);
-}
-// Stand-in: kills every living bot on the host; a client forwards the
-// request (src/script/bots.cpp). This one notes the call.
-void cmd_bot_kill() {
-    notestandin("cmd_bot_kill");
-}
-
-int countbots(int kind, int living) {
-    int n = 0;
+void updatebots() {
+    if (botpathdelay > 0) --botpathdelay;
+    if (botqueue > 0) {
+        --botqueuedelay;
+        if (botqueuedelay < 1) {
+            botqueuedelay = sys::rand(10, 20);
+            --botqueue;
+            if (cmd_bot_add(botqueueteam, "") == 0) botqueue = 0;
+        }
+    }
+    if (bot_freeze != 0) return;
+    const int step = botaimstep[size_t(std::clamp(bot_skill, 0, 4))];
+    const startset start;
     playerlist.each([&](Tpl& p) {
-        if (p.bot != 1 || (living == 1 && p.health <= 0)) return;
-        if (kind == 0 || (kind == 1 && p.team == 1) || (kind >= 2 && p.team >= 2)) ++n;
+        if (!start.has(&p) || p.bot != 1 || p.team <= 0) return true;
+        const int id = p.id;
+        if (p.health < 1) {
+            if (secondtick == 0) return true;
+            return runbotscript("ai_update_dead", {id}, true) || bot_freeze == 0;
+        }
+        p.net_idletimer = 0;
+        if (p.ai_aim_x != p.ai_aim_tx || p.ai_aim_y != p.ai_aim_ty) {
+            p.ai_aim_x = stepaxis(p.ai_aim_x, p.ai_aim_tx, aimreachx, step);
+            p.ai_aim_y = stepaxis(p.ai_aim_y, p.ai_aim_ty, aimreachy, step);
+        }
+        const double dx = double(p.ai_aim_x) - p.x, dy = double(p.ai_aim_y) - p.y;
+        if (dx != 0 || dy != 0) {
+            double deg = std::atan2(dx, -dy) * 180.0 / M_PI;
+            if (deg < 0) deg += 360.0;
+            p.rot = float(deg);
+        }
+        p.net_rotated = 1;
+        return runbotscript("ai_update_living", {id}, true) || bot_freeze == 0;
     });
-    return n;
 }
 
-void botheardradio(int id, int radio) {
-    callbotscript("ai_hear_radio", {id, radio});
+// ---- Debug view ------------------------------------------------------------------
+
+void drawbotdebug() {
+    gfx::setblend(gfx::Blend::Alpha);
+    gfx::setfont(fontmid);
+    gfx::setrotation(0);
+    gfx::setscale(1, 1);
+    playerlist.each([&](Tpl& p) {
+        if (p.bot != 1 || p.health <= 0) return;
+        gfx::setcolor(0, 255, 0);
+        gfx::setalpha(0.1f);
+        for (const Tplpathnode& n : p.ai_path) {
+            const int64_t sx = int64_t(n.x) * 32 - viewx, sy = int64_t(n.y) * 32 - viewy;
+            if (sx < -31 || sx > 640 || sy < -31 || sy > 480) continue;
+            gfx::drawrect(float(sx + 10), float(sy + 10), 12, 12);
+        }
+        // Script-set points may lie far off the map: no integer arithmetic.
+        const auto screenx = [](int x) { return float(x) - float(viewx); };
+        const auto screeny = [](int y) { return float(y) - float(viewy); };
+        const float bx = p.x - float(viewx), by = p.y - float(viewy);
+        if (!(bx > -32 && bx < 672 && by > -32 && by < 512)) return;
+        gfx::setalpha(0.3f);
+        gfx::setcolor(0, 255, 0);
+        gfx::drawline(bx, by, screenx(p.ai_aim_x), screeny(p.ai_aim_y));
+        gfx::setcolor(255, 255, 0);
+        gfx::drawline(bx, by, screenx(p.ai_aim_tx), screeny(p.ai_aim_ty));
+        drawtextbox(p.ai_debugtext, int(bx), int(by) - 50, 0, 255, 0);
+        if (p.ai_path_free == 1) {
+            gfx::setalpha(0.3f);
+            gfx::setcolor(255, 0, 0);
+            gfx::drawline(bx, by, screenx(p.ai_path_freex), screeny(p.ai_path_freey));
+        }
+    });
+    gfx::setalpha(1);
+    gfx::setcolor(255, 255, 255);
 }
 
-// Stand-in: sets the bot's mission goal (ai_mgoal_x, ai_mgoal_y) to the tile
-// of a random map entity of that type, or to (-100, -100) when there is none
-// (src/script/bots.cpp). This one notes the call.
-void botsetgoal(int id, int enttype, int state, int aistate) {
-    notestandin("botsetgoal", id, enttype, state, aistate);
-}
+// There is no waypoint system: the bots find their routes on the tile grid
+// each time (the AI's route search), so there is nothing to free.
+void Twp::freeall() {}
 
 } // namespace fw

@@ -5,13 +5,23 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace fw {
 
 // Queues the configured number of bots (bot_count) to join as the map starts.
 void queuebots();
-// Reads the bot names file at start-up; a failure only prints a message.
+// Reads the bot names file (bots/names.txt) at start-up: every non-empty
+// line is one name. A failure prints a message and keeps the names there were.
 void loadbotnames();
+// The names bots are given, in file order.
+extern std::vector<std::string> botnames;
+// No names, as at program start.
+void resetbotnames();
+// A name for a new bot: bot_prefix and a random name no player has (after
+// 320 tries one that may be taken); without names bot_prefix and the
+// language's word for a bot.
+std::string botname();
 // Runs the bot script again (when bot_freeze is 0 and the script exists).
 void loadbotscript();
 
@@ -30,7 +40,7 @@ void botitemscan(int id);
 // ai_hear_radio, while the bots are not frozen.
 void botheardradio(int id, int radio);
 // The bots' own reaction to player `id`'s radio line `radio`, besides the
-// script's.
+// script's (none: the script hears radio through ai_hear_radio).
 void botradio(int id, int radio);
 // Resets the AI state of every living bot (round start), or of one bot
 // (spawn).
@@ -58,18 +68,22 @@ int countbots(int kind, int living);
 
 // Calls the bot script's global function `name` with its arguments in a
 // protected call, while a script state exists, the bots are not frozen and
-// the script defines the function. A failing call prints the function's error and freezes the bots, so that
-// one broken script does not flood the console every frame. True when the
-// call ran without an error.
+// the script defines the function. A failing call prints the function's
+// error and freezes the bots, so that one broken script does not flood the
+// console every frame; a failure while the bots are frozen already (one
+// callback failing inside another) prints nothing more. True when the call
+// ran without an error.
 bool callbotscript(const char* name, std::initializer_list<hookarg> args);
 // Sets the bot's mission goal to the tile of a random map entity of type
-// `enttype` (filtered by `state` and `aistate`, -1 any), or (-100, -100)
-// when there is none.
+// `enttype`, or (-100, -100) when there is none. `state` and `aistate` are
+// Te::getrandom's two filters in its order (the entity's `ai`, then its
+// first value; -1 any): the bomb plant's (0, -1) takes every spot no script
+// marked.
 void botsetgoal(int id, int enttype, int state, int aistate);
 
-// The bots' waypoint system.
+// The bots' waypoint system: there is none (routes are searched on the
+// tile grid), so the map's end has nothing to free.
 struct Twp {
-    // Removes every waypoint.
     static void freeall();
 };
 

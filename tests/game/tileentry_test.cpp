@@ -358,11 +358,22 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
         {"a living bot scans for items last",
          [] {
              Tpl::get(1)->bot = 1;
+             Tpl::get(1)->ai_item_rebound = 1;
              ent(ent_env_hurt, 3, 3, {10, 1});
          },
-         {entered, "hook hit 1 0 0 10 0 10", "sendtojoined 11 01 00 5A 00 0", "botitemscan 1"},
-         [] {}},
-        {"a dead bot does not", [] { Tpl::get(1)->bot = 1, Tpl::get(1)->health = 0; }, {entered}, [] {}},
+         {entered, "hook hit 1 0 0 10 0 10", "sendtojoined 11 01 00 5A 00 0"},
+         [] {
+             EXPECT_EQ(Tpl::get(1)->ai_item_rebound, 0);
+             EXPECT_GE(Tpl::get(1)->ai_item_scan, 5);
+             EXPECT_LE(Tpl::get(1)->ai_item_scan, 9);
+         }},
+        {"a dead bot does not",
+         [] {
+             Tpl::get(1)->bot = 1, Tpl::get(1)->health = 0;
+             Tpl::get(1)->ai_item_rebound = 1;
+         },
+         {entered},
+         [] { EXPECT_EQ(Tpl::get(1)->ai_item_rebound, 1); }},
     };
     for (const entrycase& c : cases) {
         SCOPED_TRACE(c.name);

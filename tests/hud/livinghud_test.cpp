@@ -348,14 +348,23 @@ TEST_F(LivingHud, TheFrameDrawsTheWindowsAndLetsHeldKeysGo) {
     EXPECT_EQ(menuopen, 0);
 }
 
+// With debugai the HUD draws the bots' view over it: here a bot's aim line.
 TEST_F(LivingHud, DebugAiAddsTheBotsView) {
-    standincalls.clear();
-    drawhud();
-    auto botdebug = [] { return std::count(standincalls.begin(), standincalls.end(), "drawbotdebug"); };
-    EXPECT_EQ(botdebug(), 0);
+    Tpl& bot = addplayer(2, 2, 100);
+    bot.bot = 1;
+    viewx = viewy = 0;
+    bot.x = 300;
+    bot.y = 300;
+    bot.ai_aim_x = bot.ai_aim_tx = 300;
+    bot.ai_aim_y = bot.ai_aim_ty = 200;
+    const Pixmap off = frame();
     debugai = 1;
-    drawhud();
-    EXPECT_EQ(botdebug(), 1);
+    const Pixmap on = frame();
+    int changed = 0;
+    for (int y = 210; y < 290; ++y)
+        for (int x = 298; x <= 302; ++x)
+            if (on.get(x, y) != off.get(x, y)) ++changed;
+    EXPECT_GT(changed, 40);
 }
 
 // A widget whose drawing frees the local player, as a menu row may.

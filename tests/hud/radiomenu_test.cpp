@@ -7,6 +7,7 @@
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "hud/hudmsg.h"
 #include "platform/sys.h"
 #include "script/bots.h"
 
@@ -118,7 +119,8 @@ class HudBots : public HudPages {
 
 struct botcase {
     int key;
-    lines calls; // the bot functions' calls
+    int t, ct;   // the bots of each side afterwards
+    int living;  // the living bots afterwards; -1 not looked at (a new bot may spawn)
     int open;    // the window afterwards
     int page;
 };
@@ -130,19 +132,22 @@ TEST_P(HudBotRows, CallsTheBotFunctions) {
     hostwithbots();
     open(50);
     number(c.key);
-    EXPECT_EQ(calls(), c.calls);
+    EXPECT_EQ(countbots(1, 0), c.t);
+    EXPECT_EQ(countbots(2, 0), c.ct);
+    if (c.living >= 0) {
+        EXPECT_EQ(countbots(0, 1), c.living);
+    }
     EXPECT_EQ(hudmenuwin.visible, c.open);
     EXPECT_EQ(hudmenu.menu, c.page);
     EXPECT_EQ(botqueue, c.key == 7 ? 8 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HudBotRows,
-                         ::testing::Values(botcase{1, {"cmd_bot_kill"}, 0, 50}, botcase{2, {"cmd_bot_add 1 "}, 1, 50},
-                                           botcase{3, {"cmd_bot_add 2 "}, 1, 50},
-                                           botcase{4, {"cmd_bot_remove 1"}, 1, 50},
-                                           botcase{5, {"cmd_bot_remove 2"}, 1, 50},
-                                           botcase{6, {"cmd_bot_remove -1"}, 0, 50}, botcase{7, {}, 0, 50},
-                                           botcase{8, {}, 1, 51}, botcase{9, {}, 1, 52}, botcase{0, {}, 0, 50}));
+                         ::testing::Values(botcase{1, 2, 1, 0, 0, 50}, botcase{2, 3, 1, -1, 1, 50},
+                                           botcase{3, 2, 2, -1, 1, 50}, botcase{4, 1, 1, 1, 1, 50},
+                                           botcase{5, 2, 0, 1, 1, 50}, botcase{6, 0, 0, 0, 0, 50},
+                                           botcase{7, 2, 1, 2, 0, 50}, botcase{8, 2, 1, 2, 1, 51},
+                                           botcase{9, 2, 1, 2, 1, 52}, botcase{0, 2, 1, 2, 0, 50}));
 
 // Filling queues the free places for automatic teams; with 3 of 12 taken
 // that is 9.
@@ -169,9 +174,12 @@ TEST_F(HudBots, FullServerDimsTheAddRows) {
     sv_maxplayers[1] = 4;
     open(50);
     clickrow(16, 80);
-    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(hudcenterlist.size(), 0u);
     number(2);
-    EXPECT_EQ(calls(), lines{"cmd_bot_add 1 "});
+    EXPECT_EQ(countbots(1, 0), 2);
+    std::vector<std::string> centre;
+    hudcenterlist.each([&](Thud_msg& m) { centre.push_back(m.txt[0]); });
+    EXPECT_EQ(centre, lines{"e397"});
     number(7);
     EXPECT_EQ(botqueue, 0);
     EXPECT_EQ(hudmenuwin.visible, 0);
@@ -247,24 +255,23 @@ TEST_F(HudBots, CurrentSkillRowIgnoresTheMouseOnTheHost) {
     EXPECT_EQ(hudmenuwin.visible, 1);
 }
 
-// Rows whose call removes bots end the page's frame: nothing of the removed
-// players is read (the sanitizers see any read), and the next frames count
-// again.
+// Rows whose call removes or kills bots end the page's frame: nothing of
+// the removed players is read (the sanitizers see any read), and the next
+// frames count again.
 TEST_F(HudBots, RemovedBotsAreNotReadAgain) {
-    test_standinwatch = [](const std::string& line) {
-        if (line.rfind("cmd_bot_remove", 0) == 0 || line == "cmd_bot_kill")
-            for (int id : {2, 3, 4}) playerlist.free(Tpl::get(id));
-    };
-    for (int key : {4, 6, 1}) {
+    const struct {
+        int key, left, living;
+    } cases[] = {{4, 2, 1}, {6, 0, 0}, {1, 3, 0}};
+    for (const auto& c : cases) {
         localplayer = nullptr;
         Tpl::freeall();
         hostwithbots();
         open(50);
-        number(key);
+        number(c.key);
         frames(2);
-        EXPECT_EQ(countbots(0, 0), 0) << key;
+        EXPECT_EQ(countbots(0, 0), c.left) << c.key;
+        EXPECT_EQ(countbots(0, 1), c.living) << c.key;
     }
-    test_standinwatch = nullptr;
 }
 
 } // namespace

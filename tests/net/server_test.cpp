@@ -19,6 +19,7 @@
 #include "online/vorx.h"
 #include "platform/pixmap.h"
 #include "rules/round.h"
+#include "script/bots.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "support/netfixture.h"
@@ -107,12 +108,19 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     serverlisted = 1;
     name = "Host";
     clockms = 5000;
+    bot_count = 3;
+    bot_jointeam = 2;
+    bot_freeze = 1;
     conlines.clear();
     standincalls.clear();
     testing::clearhudqueues();
     startserver();
 
-    EXPECT_EQ(calls({"queuebots"}), std::vector<std::string>{"queuebots"});
+    // The bots are queued to join and unfrozen.
+    EXPECT_EQ(botqueue, 3);
+    EXPECT_EQ(botqueueteam, 2);
+    EXPECT_EQ(botqueuedelay, 150);
+    EXPECT_EQ(bot_freeze, 0);
     // The HUD's reset put up the team choice.
     EXPECT_EQ(hudmenu.menu, 10);
     EXPECT_EQ(teammenupending, 1);

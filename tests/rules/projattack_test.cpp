@@ -461,9 +461,10 @@ TEST_F(CombatProjectiles, APlantOutsideAZonePlantsNothingYetSendsTheBotsToTheZon
         Tpl& q = playerat(id, id == 4 ? 1 : id == 3 ? 3 : 2, 50, 50);
         q.bot = id == 5 ? 0 : 1;
         q.ai_mgoal = q.ai_goal = q.ai_goal_mode = 5;
+        q.ai_mgoal_x = q.ai_mgoal_y = 9;
     }
     bombplant(p, 3, 1, 0, 0, 0, 0);
-    EXPECT_EQ(takecalls(), (lines{"botsetgoal 2 5 0 -1", "botsetgoal 3 5 0 -1"}));
+    EXPECT_EQ(takecalls(), lines{});
     EXPECT_EQ(Titem::gettype(63), nullptr);
     EXPECT_EQ(p.proc, 0);
     EXPECT_EQ(p.bomb, 1);
@@ -473,6 +474,9 @@ TEST_F(CombatProjectiles, APlantOutsideAZonePlantsNothingYetSendsTheBotsToTheZon
         EXPECT_EQ(Tpl::get(id)->ai_goal_mode, 0);
     }
     for (int id : {4, 5}) EXPECT_EQ(Tpl::get(id)->ai_mgoal, 5);
+    // The map has no bomb spot to send them to.
+    for (int id : {2, 3}) EXPECT_EQ(Tpl::get(id)->ai_mgoal_x, -100);
+    for (int id : {4, 5}) EXPECT_EQ(Tpl::get(id)->ai_mgoal_x, 9);
 }
 
 TEST_F(CombatProjectiles, AClientReplaysThePlantTheServerSent) {
@@ -680,7 +684,10 @@ TEST_F(CombatProjectiles, AVetoedPlantPlantsNothingButTheBotsStillHearTheRadio) 
     standincalls.clear();
     testing::clearhudqueues();
     bombplant(p, 3, 1, 0, 0, 0, 0);
-    EXPECT_EQ(takecalls(), (lines{"hook bombplant 1 5 5", "hook radio 1 4", "botsetgoal 2 5 0 -1"}));
+    EXPECT_EQ(takecalls(), (lines{"hook bombplant 1 5 5", "hook radio 1 4"}));
+    // The bot heads for the spot.
+    EXPECT_EQ(Tpl::get(2)->ai_mgoal_x, 5);
+    EXPECT_EQ(Tpl::get(2)->ai_mgoal_y, 5);
     EXPECT_EQ(Titem::gettype(63), nullptr);
     EXPECT_EQ(p.bomb, 1);
     EXPECT_EQ(p.proc, 0);

@@ -394,12 +394,20 @@ TEST_F(RoundsStart, TheHookSeesTheCodeAfterThePlayersArePaid) {
     startscripts();
     Tpl& p = player(1, 2);
     p.money = 100;
+    // A bot walking straight to a point: the round's reset ends that.
+    Tpl& bot = player(2, 1);
+    bot.bot = 1;
+    bot.health = 100;
+    bot.ai_path_free = 1;
+    bot.ai_goal = 4;
     int moneyseen = -1;
     watchhook("startround", "act('money')", "money", [&] { moneyseen = Tpl::get(1)->money; });
     hoststart(22);
     EXPECT_EQ(calls("hook"), lines{"hook startround 22"});
     EXPECT_EQ(moneyseen, 2100);
-    EXPECT_EQ(calls("resetbots"), lines{"resetbots"});
+    ASSERT_NE(Tpl::get(2), nullptr);
+    EXPECT_EQ(Tpl::get(2)->ai_path_free, 0);
+    EXPECT_EQ(Tpl::get(2)->ai_goal, 0);
 }
 
 // The limits change the map at the round start that reaches them, the time
