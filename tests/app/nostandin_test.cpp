@@ -27,12 +27,10 @@
 namespace fw::testing {
 namespace {
 
-// The commands that still stand in for a missing part: the bots' and the
-// online network's.
+// The commands that still stand in for a missing part: the online
+// network's.
 const std::set<std::string> missing = {
-    "bot_add",       "bot_add_t",      "bot_add_ct",     "bot_remove",   "bot_remove_t",
-    "bot_remove_ct", "bot_remove_all", "bot_kill",       "vorx_checkip", "vorx_getname",
-    "vorx_ping",     "vorx_info",      "vorx_addserver",
+    "vorx_checkip", "vorx_getname", "vorx_ping", "vorx_info", "vorx_addserver",
 };
 
 // Commands that would end the program, leave a game or reach the network
