@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace fw {
 
@@ -370,7 +372,9 @@ Thud_msg* Thud_msg::add_money(int amount, int time) {
 
 void Thud_msg::shadetxt(int x, int y, const std::string& text, int r, int g, int b) {
     gfx::setcolor(0, 0, 0);
-    gfx::drawtext(text, static_cast<float>(x + 1), static_cast<float>(y + 1));
+    // In floats: a HUD text's position comes from the server and may sit at
+    // the ends of the int range.
+    gfx::drawtext(text, static_cast<float>(x) + 1.0f, static_cast<float>(y) + 1.0f);
     gfx::setcolor(r, g, b);
     gfx::drawtext(text, static_cast<float>(x), static_cast<float>(y));
 }
@@ -510,13 +514,15 @@ void Thud_msg::draw_csm() {
         if (prefixcolor(s.text, rgb) == 1) shown = mid(s.text, 11);
         // A slot may hold a whole message's worth; the screen shows far less.
         shown = left(shown, 255);
-        int x = s.x;
+        // 64-bit: the server sets x anywhere in the int range.
+        int64_t x = s.x;
         if (s.align == 1) x -= gfx::textwidth(shown) / 2;
         if (s.align == 2) x -= gfx::textwidth(shown);
+        x = std::max<int64_t>(x, std::numeric_limits<int>::min());
         // Scripts and peers set the alpha: NaN reads 0, the rest is held to 0..1.
         const float alpha = std::isnan(s.alpha) ? 0.0f : std::clamp(s.alpha, 0.0f, 1.0f);
         gfx::setalpha(alpha);
-        shadetxt(x, s.y, shown, rgb[0], rgb[1], rgb[2]);
+        shadetxt(int(x), s.y, shown, rgb[0], rgb[1], rgb[2]);
     }
     gfx::setalpha(1);
 }

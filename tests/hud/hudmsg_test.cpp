@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -562,6 +563,16 @@ TEST_F(HudQueuesDrawn, ServerTextSlotsTakeTheirPrefixColourAndASaneAlpha) {
     hudtexts[3] = Thudtext{std::string(255, 'i') + std::string(65000, 'W'), 630, 300, 2, 1.0f};
     Thud_msg::draw_csm();
     EXPECT_GE(toprow(gfx::grabpixmap(600, 300, 30, 16), 255, 220, 0), 0);
+    // A server may place a slot at the ends of the int range: drawn off the
+    // screen in every alignment, without overflowing (the sanitizers watch).
+    for (const int x : {INT_MIN, INT_MIN + 1, INT_MAX - 1, INT_MAX})
+        for (const int align : {0, 1, 2}) {
+            clear();
+            resethudtexts();
+            hudtexts[3] = Thudtext{"far away", x, x, align, 1.0f};
+            Thud_msg::draw_csm();
+            EXPECT_EQ(toprow(gfx::grabpixmap(0, 0, 640, 480), 255, 220, 0), -1) << x << " align " << align;
+        }
 }
 
 } // namespace

@@ -169,7 +169,8 @@ class HudProperty : public GameDriver, public ::testing::WithParamInterface<unsi
                                 1,
                                 2};
         for (Thudtext& t : hudtexts)
-            t = chance(50) ? Thudtext{latin1(300), pick(-100000, 100000), pick(-100000, 100000), pick(-1, 3),
+            t = chance(50) ? Thudtext{latin1(300), chance(50) ? hostile() : pick(-100000, 100000),
+                                      chance(50) ? hostile() : pick(-100000, 100000), pick(-1, 3),
                                       alphas[pick(0, 6)]}
                            : Thudtext{latin1(20), pick(0, 640), pick(0, 480), pick(0, 2), 1};
     }
