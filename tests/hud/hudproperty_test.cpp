@@ -314,6 +314,7 @@ TEST_P(HudProperty, RandomStatesDrawInEveryLayoutWithEveryWindow) {
     freerng = &rng;
     regcmd("hudpropfree", freesome);
     parsecmd("bind \"F9\" \"hudpropfree\"");
+    parsecmd("bot_count 0"); // the seed alone decides the players
     ASSERT_NO_FATAL_FAILURE(host("cs_harbor"));
     ASSERT_NO_FATAL_FAILURE(step(3));
 

@@ -7,6 +7,7 @@
 #include "support/gamedriver.h"
 
 #include "base/state.h"
+#include "core/command.h"
 #include "core/lang.h"
 #include "game/player.h"
 #include "gui/popups.h"
@@ -29,6 +30,7 @@ int rowy(int row) {
 }
 
 TEST_F(PlayerTableGame, ARightClickOnARowAndKickRemoveThatPlayer) {
+    parsecmd("bot_count 0"); // the rows below are the host and the visitor only
     ASSERT_NO_FATAL_FAILURE(host("de_foundry"));
     ASSERT_NO_FATAL_FAILURE(step(3));
     Tgui_win::closeall();

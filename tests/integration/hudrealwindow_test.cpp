@@ -43,7 +43,7 @@ TEST(HudRealWindow, TheLivingHudAndTheBuyMenuShowWhereTheyBelong) {
 
     Program p;
     onxserver(p, x);
-    std::vector<std::string> settings = {"screen_format 1", "mp_freezetime 0", "mp_hud 127"};
+    std::vector<std::string> settings = {"screen_format 1", "mp_freezetime 0", "mp_hud 127", "bot_count 0"};
     // The program's own screenshot of the frame on screen is what the
     // capture must show; the buy menu opens through its console command.
     scriptfor(p, "ingame\n"
