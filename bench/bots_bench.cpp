@@ -1,0 +1,511 @@
+// The bots' cost on a hosting frame, and the whole hosting frame with them.
+//
+// Every case hosts a map in the program's start-up order as the server
+// options' start button does (shipped settings, the shipped bot script),
+// with a fixed clock and seed, and runs the program's own frame (frame
+// begin, the game frame, frame end) at the 20 ms step with the renderer's
+// calls only counted (`gfx::test_countonly`). Frame end's idle wait is left
+// out: the clock is moved on by 20 ms before it, so it finds the frame's
+// time used up. The game frame names its steps (`framestep`), and the
+// network pass reports its end; the time between two of them belongs to the
+// first, so each part of the frame is timed where it runs.
+//
+// Bots32/<map>: the host and 31 bots, 16 against 16, on de_foundry and on a
+// generated 100 x 100 map, over 3,000 frames. `us_per_frame` is the mean
+// cost of the bot driver's step (`updatebots` with everything the script
+// calls), `worst_us` its dearest frame. Goal: under 300 us, the worst under
+// 2 ms.
+//
+// HostFrame32: the host and 31 bots on the generated map with 200 built
+// objects, 50 lights and 5,000 particles (what fades is made anew outside
+// the timing). `us_per_frame` is the whole frame (goal: under 1 ms), and
+// the parts are beside it: players, items, objects, projectiles, bots, lua
+// (frame begin: input, windows, the Lua hooks and timers; the bot script's
+// Lua is in bots), entities, particles, lighting, network (the moves sent,
+// the server services and the network pass) and rest (map, fog, HUD, the
+// round clock, binds).
+//
+// BotsMemory: only with FW_BOTS_MEMORY_MINUTES set (bench/bots_memory.sh):
+// HostFrame32's game for that many minutes of simulated time, the resident
+// memory at its start and end.
+#include "app/app.h"
+#include "app/frame.h"
+#include "app/gameframe.h"
+#include "app/reset.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "core/cmdline.h"
+#include "core/command.h"
+#include "core/console.h"
+#include "core/lang.h"
+#include "core/media.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/settingsfiles.h"
+#include "core/svsettings.h"
+#include "game/dynobj.h"
+#include "game/itemmedia.h"
+#include "game/itemtable.h"
+#include "game/player.h"
+#include "gui/menuwindows.h"
+#include "gui/window.h"
+#include "hud/gamewindows.h"
+#include "net/server.h"
+#include "platform/files.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "script/bots.h"
+#include "script/lua.h"
+#include "world/entities.h"
+#include "world/freemap.h"
+#include "world/lighting/slengine.h"
+#include "world/lighting/smartlighting.h"
+#include "world/map.h"
+#include "world/mapfile.h"
+#include "world/particles.h"
+#include "world/tiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+using steady = std::chrono::steady_clock;
+
+constexpr const char* genmap = "bench_gen100";
+constexpr int framems = 20;
+// Where the program loads the bot script from (the run folder).
+constexpr const char* botscript = "bots/Standard AI.lua";
+
+// ---- The scratch run folder ---------------------------------------------------
+
+// A scratch folder that links the run folder's media and holds a copy of its
+// settings (a server start writes into them) and a maps folder of its own,
+// the shipped maps linked, so that the generated map is written there.
+struct Scratch {
+    std::string dir;
+    char old[4096] = {};
+    bool make() {
+        char tmpl[] = "/tmp/fwbotsXXXXXX";
+        if (::mkdtemp(tmpl) == nullptr || ::getcwd(old, sizeof old) == nullptr) return false;
+        dir = tmpl;
+        const fs::path run = FW_RUN_DIR, here = dir;
+        std::error_code ec;
+        for (const char* d : {"gfx", "sfx", "logos", "help", "bots"})
+            if (fs::exists(run / d)) fs::create_directory_symlink(run / d, here / d, ec);
+        fs::copy(run / "sys", here / "sys", fs::copy_options::recursive, ec);
+        fs::create_directory(here / "maps", ec);
+        for (const auto& f : fs::directory_iterator(run / "maps", ec))
+            fs::create_symlink(f.path(), here / "maps" / f.path().filename(), ec);
+        return !ec && ::chdir(dir.c_str()) == 0;
+    }
+    ~Scratch() {
+        if (old[0] != 0 && ::chdir(old) != 0) return;
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+};
+
+// The start-up's tables, windows and settings files in the program's order.
+bool startup(std::string& error) {
+    resetprocess();
+    sys::test_setclock(500000);
+    sys::seedrnd(1234);
+    if (!gfx::opengraphics(640, 480, false, "bench")) {
+        error = gfx::graphicserror();
+        return false;
+    }
+    createframetimers();
+    initserversettings();
+    initspraycolors();
+    inittileclass();
+    SL_Startup();
+    lighttiledetail = 1;
+    readsounddriver();
+    if (loadlanguage("English") != 1) {
+        error = "no language";
+        return false;
+    }
+    loadmedia();
+    defineitems();
+    loadallweaponimages();
+    initstartuptables();
+    loadbotnames();
+    loadconfig();
+    execfile(sysfolder + "/server.cfg");
+    execfile(sysfolder + "/autoexec.cfg");
+    Tconcmd::loadcmds();
+    sv_lan[0] = 1; // nothing goes to the online network
+    if (files::filetype(botscript) != files::isfile) {
+        error = std::string("no bot script ") + botscript;
+        return false;
+    }
+    return true;
+}
+
+// ---- The generated map --------------------------------------------------------
+
+void entity(int typ, int x, int y) {
+    Te& e = Te::add();
+    e.typ = typ;
+    e.x = x;
+    e.y = y;
+}
+
+bool pillar(int x, int y) {
+    return x % 10 >= 4 && x % 10 <= 6 && y % 10 >= 4 && y % 10 <= 6;
+}
+
+// A 100 x 100 map in de_foundry's tileset: walls round the edge and a 3 x 3
+// pillar in every 10 x 10 block, so that routes bend; 16 spawn points a
+// side at the west and east ends, a bot node every 10 tiles, and 50 lights.
+bool writegenmap(std::string& error) {
+    freemap();
+    if (loadmap("de_foundry") != 1) {
+        error = "no de_foundry";
+        return false;
+    }
+    int floor = -1, wall = -1;
+    for (int f = 0; f < int(tilemode.size()); ++f) {
+        const int m = int(tilemode[size_t(f)]);
+        if (wall < 0 && m == mode_wall) wall = f;
+        if (floor < 0 && m >= mode_floor_dirt && m <= mode_floor_wood) floor = f;
+    }
+    if (floor < 0 || wall < 0) {
+        error = "de_foundry's tileset has no floor or wall";
+        return false;
+    }
+    Te::freeall();
+    mapwidth = mapheight = 99;
+    makemapgrids();
+    for (int y = 0; y <= mapheight; ++y)
+        for (int x = 0; x <= mapwidth; ++x) {
+            const bool edge = x == 0 || y == 0 || x == mapwidth || y == mapheight;
+            mapframe.at(x, y) = uint8_t(edge || pillar(x, y) ? wall : floor);
+        }
+    for (int i = 0; i < 16; ++i) {
+        entity(ent_info_t, 1 + i % 2, 42 + i / 2);
+        entity(ent_info_ct, 97 + i % 2, 42 + i / 2);
+    }
+    for (int y = 10; y <= 90; y += 10)
+        for (int x = 10; x <= 90; x += 10) entity(ent_info_botnode, x, y);
+    for (int i = 0; i < 50; ++i) {
+        Te& e = Te::add();
+        e.typ = ent_env_light;
+        e.x = 3 + (i % 10) * 10;
+        e.y = 3 + (i / 10) * 20;
+        e.ints[0] = 160;
+        e.ints[1] = 255;
+        e.ints[2] = 210;
+        e.ints[3] = 150;
+    }
+    const bool saved = savemap(genmap) == 1;
+    freemap();
+    if (!saved) error = "cannot write the generated map";
+    return saved;
+}
+
+// ---- Hosting --------------------------------------------------------------------
+
+// Hosts `map` with the host and 31 bots, 16 a side (the host plays on team
+// 1), and lets the bots join and the round begin.
+bool hostwithbots(const std::string& map, std::string& error) {
+    sv_hostport[0] = 0; // a free port
+    sv_map[0] = map;
+    sv_maxplayers[0] = 32;
+    bot_count = 0;
+    mp_autoteambalance[0] = 0;
+    startserver();
+    if (gamestate != gs_game || localplayer == nullptr) {
+        error = "the server did not start on " + map;
+        return false;
+    }
+    Tgui_win::closeall();
+    for (int i = 0; i < 31; ++i) cmd_bot_add(i < 15 ? 1 : 2, "");
+    parsecmd("maket " + std::to_string(localplayer->id));
+    for (int i = 0; i < 100; ++i) mainframe();
+    if (countbots(0, 0) != 31) {
+        error = "only " + std::to_string(countbots(0, 0)) + " bots joined";
+        return false;
+    }
+    return true;
+}
+
+// ---- Timing the frame's parts -------------------------------------------------
+
+enum part { players, items, objects, projectiles, bots, lua, entities, particles, lighting, network, rest, partcount };
+constexpr const char* partnames[] = {"players",  "items",     "objects",  "projectiles", "bots", "lua",
+                                     "entities", "particles", "lighting", "network",     "rest"};
+
+part partof(const char* step) {
+    auto is = [step](const char* name) { return std::strcmp(step, name) == 0; };
+    auto starts = [step](const char* prefix) { return std::strncmp(step, prefix, std::strlen(prefix)) == 0; };
+    if (is("updatebots")) return bots;
+    if (starts("particles ")) return particles;
+    if (starts("entities ")) return entities;
+    if (starts("Tdo.")) return objects;
+    if (starts("Tpro.")) return projectiles;
+    if (is("Titem.draw")) return items;
+    if (is("lightcamera") || is("lightbuffer")) return lighting;
+    if (is("sendmoves") || is("vorxserver") || is("transferpump") || is("vorxlogin")) return network;
+    for (const char* p : {"Tpl.draw", "Thostage.draw", "localaim", "localmove", "setcamera", "attackkey", "attack2",
+                          "use", "bombplant", "bombevent", "specnext", "speccamera", "autobuy", "buy"})
+        if (is(p)) return players;
+    return rest;
+}
+
+struct Meter {
+    std::array<double, partcount> us{}; // the frame's time by part
+    part now = rest;
+    steady::time_point since;
+
+    void to(part next) {
+        const steady::time_point t = steady::now();
+        us[size_t(now)] += std::chrono::duration<double, std::micro>(t - since).count();
+        since = t;
+        now = next;
+    }
+};
+Meter meter;
+
+void onstep(const char* step) {
+    meter.to(partof(step));
+}
+void onnetpass(int mainpass) {
+    // What follows frame end's network pass is the cursor and the flip.
+    if (mainpass == 1) meter.to(rest);
+}
+
+// One frame of the program's main loop with its parts timed into `meter`;
+// false when the game ended.
+bool timedframe() {
+    const int32_t start = sys::millisecs();
+    meter.us.fill(0);
+    meter.now = lua;
+    meter.since = steady::now();
+    framebegin();
+    if (!gameframestate()) return false;
+    gameframe();
+    meter.to(network);
+    // The frame's 20 ms are used up: frame end does not wait.
+    sys::test_setclock(start + framems);
+    frameend();
+    meter.to(rest);
+    return true;
+}
+
+void observe(bool on) {
+    test_framestepobserver = on ? onstep : nullptr;
+    test_netpassobserver = on ? onnetpass : nullptr;
+}
+
+// ---- The scene of HostFrame32 -----------------------------------------------
+
+// 200 buildings of five kinds in nine columns between the pillars, the
+// teams taking turns.
+void buildobjects() {
+    constexpr int types[] = {1, 3, 7, 8, 9}; // barricade, wall, dispenser, turret, supply
+    for (int i = 0; i < 200; ++i) {
+        const int tx = 8 + (i % 9) * 10, ty = 2 + (i / 9) * 4;
+        parsecmd("spawnobject " + std::to_string(types[i % 5]) + " " + std::to_string(tx) + " " +
+                 std::to_string(ty) + " 0 0 " + std::to_string(1 + i % 2) + " 0");
+    }
+}
+
+// One particle of a fight's mix anywhere on the map.
+void oneparticle(int i) {
+    const int x = sys::rand(32, mapwidth * 32), y = sys::rand(32, mapheight * 32);
+    switch (i % 8) {
+    case 0: Tp::Create(3, float(x), float(y), -1)->sx = 0.6f; break; // smoke
+    case 1: Tp::Create(29, float(x), float(y), -1)->sx = 0.3f; break;
+    case 2: Tp::matp(i % 5, x, y, -1, 3); break;
+    case 3: Tp::sprayblood(x, y, sys::rand(0, 359), -1, -1, -1); break;
+    case 4: Tp::groundblood(x, y, -1, -1, -1); break;
+    case 5: Tp::Create(10, float(x), float(y), -1)->frame = 0; break; // a scorch mark
+    case 6: Tp::Create(7, float(x), float(y), -1); break;
+    default: Tp::Create(24, float(x), float(y), -1); break;
+    }
+}
+
+int madeparticles = 0;
+void topupparticles(int n) {
+    while (particlecount() < n) oneparticle(madeparticles++);
+}
+
+// Hosts the generated map with the 31 bots, the buildings, the lights on
+// and the particles.
+bool hostframescene(std::string& error) {
+    if (!writegenmap(error)) return false;
+    parsecmd("light 1");
+    if (!hostwithbots(genmap, error)) return false;
+    buildobjects();
+    if (dolist.size() < 200) {
+        error = "only " + std::to_string(dolist.size()) + " objects were built";
+        return false;
+    }
+    madeparticles = 0;
+    topupparticles(5000);
+    return true;
+}
+
+// ---- The benchmarks ---------------------------------------------------------------
+
+void finish() {
+    observe(false);
+    gfx::test_countonly(false);
+    sys::test_releaseclock();
+    resetprocess();
+}
+
+void BM_Bots32(benchmark::State& state, const char* map) {
+    Scratch scratch;
+    std::string error;
+    if (!scratch.make()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    if (!startup(error) || (std::strcmp(map, genmap) == 0 && !writegenmap(error)) || !hostwithbots(map, error)) {
+        state.SkipWithError(error.c_str());
+        finish();
+        return;
+    }
+    gfx::test_countonly(true);
+    observe(true);
+    double total = 0, worst = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < 3000; ++f) {
+            if (!timedframe()) {
+                state.SkipWithError("the game ended");
+                break;
+            }
+            total += meter.us[bots];
+            worst = std::max(worst, meter.us[bots]);
+            ++frames;
+        }
+    }
+    if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
+    state.counters["us_per_frame"] = frames > 0 ? total / double(frames) : 0.0;
+    state.counters["worst_us"] = worst;
+    state.counters["bots"] = countbots(0, 0);
+    finish();
+}
+BENCHMARK_CAPTURE(BM_Bots32, de_foundry, "de_foundry")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Bots32, generated_100x100, genmap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HostFrame32(benchmark::State& state) {
+    Scratch scratch;
+    std::string error;
+    if (!scratch.make()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    if (!startup(error) || !hostframescene(error)) {
+        state.SkipWithError(error.c_str());
+        finish();
+        return;
+    }
+    gfx::test_countonly(true);
+    observe(true);
+    std::array<double, partcount> sums{};
+    double total = 0, worst = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < 3000; ++f) {
+            topupparticles(5000);
+            if (!timedframe()) {
+                state.SkipWithError("the game ended");
+                break;
+            }
+            double all = 0;
+            for (int p = 0; p < partcount; ++p) {
+                sums[size_t(p)] += meter.us[size_t(p)];
+                all += meter.us[size_t(p)];
+            }
+            total += all;
+            worst = std::max(worst, all);
+            ++frames;
+        }
+    }
+    if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
+    const double n = frames > 0 ? double(frames) : 1.0;
+    state.counters["us_per_frame"] = total / n;
+    state.counters["worst_us"] = worst;
+    for (int p = 0; p < partcount; ++p) state.counters[partnames[p]] = sums[size_t(p)] / n;
+    state.counters["n_bots"] = countbots(0, 0);
+    state.counters["n_objects"] = double(dolist.size());
+    state.counters["n_particles"] = particlecount();
+    finish();
+}
+BENCHMARK(BM_HostFrame32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Memory over a long game ------------------------------------------------------
+
+double residentkb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+void BM_BotsMemory(benchmark::State& state, int minutes) {
+    Scratch scratch;
+    std::string error;
+    if (!scratch.make()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    if (!startup(error) || !hostframescene(error)) {
+        state.SkipWithError(error.c_str());
+        finish();
+        return;
+    }
+    gfx::test_countonly(true);
+    const int frames = minutes * 60 * 1000 / framems;
+    double start = 0, half = 0, end = 0;
+    for (auto _ : state) {
+        // The first minute settles the pools and caches.
+        for (int f = 0; f < frames; ++f) {
+            if (f == 60 * 1000 / framems) start = residentkb();
+            if (f == frames / 2) half = residentkb();
+            topupparticles(5000);
+            if (!timedframe()) {
+                state.SkipWithError("the game ended");
+                break;
+            }
+        }
+        end = residentkb();
+    }
+    if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
+    state.counters["rss_kb_start"] = start;
+    state.counters["rss_kb_half"] = half;
+    state.counters["rss_kb_end"] = end;
+    state.counters["n_bots"] = countbots(0, 0);
+    finish();
+}
+
+// Registered only when asked for: it takes minutes.
+const bool memoryregistered = [] {
+    const char* minutes = std::getenv("FW_BOTS_MEMORY_MINUTES");
+    if (minutes == nullptr || std::atoi(minutes) <= 0) return false;
+    benchmark::RegisterBenchmark("BotsMemory", BM_BotsMemory, std::atoi(minutes))
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    return true;
+}();
+
+} // namespace
+} // namespace fw
