@@ -151,6 +151,9 @@ void spawnlocalplayer() {
     p->look = 0;
     p->health = p->maxhealth = 100;
     Tmap_a::rspawn_setrandom(*p);
+    // Standing on the spawn tile as a spawn does: what needs the player's
+    // tile (buying, building) works before his first step.
+    p->tilepos(1);
     roundlive = 1;
 }
 

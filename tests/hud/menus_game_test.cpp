@@ -142,9 +142,9 @@ TEST_F(MenusGame, VOpensTheVotePageAndTheHostsVoteIsRefused) {
 // turns into the row's building), paid from the player's money.
 TEST_F(MenusGame, TheWrenchOpensTheBuildPageAndAClickedRowBuilds) {
     ASSERT_NO_FATAL_FAILURE(start("con_outpost"));
-    // The game start leaves the player's tile unknown until he moves; setpos
-    // puts him on it.
-    parsecmd("setpos 1 " + std::to_string(int(localplayer->x)) + " " + std::to_string(int(localplayer->y)));
+    // The player stands on the tile he spawned on, without a step.
+    ASSERT_EQ(localplayer->tilex, int(localplayer->x) / 32);
+    ASSERT_EQ(localplayer->tiley, int(localplayer->y) / 32);
     parsecmd("equip 1 74; setweapon 1 74; setmoney 1 5000");
     ASSERT_NO_FATAL_FAILURE(step());
     ASSERT_NE(localplayer->weapon, nullptr);
