@@ -5,7 +5,6 @@
 #include "hud/pagefixture.h"
 
 #include "base/codec.h"
-#include "core/command.h"
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -111,9 +110,6 @@ class HudBotsClientForwarded : public HudBotsClient, public ::testing::WithParam
 // forward their command line to the server. Adding and removing single bots
 // keeps the page open for the next press.
 TEST_P(HudBotsClientForwarded, ForwardTheBotCommand) {
-    const Tcommand* add = findcmd("bot_add");
-    ASSERT_NE(add, nullptr);
-    if ((add->flags & cmdf_notbuilt) != 0) GTEST_SKIP() << "the bot commands' bodies are not built yet";
     const rowcase& c = GetParam();
     open(50);
     number(c.key);
