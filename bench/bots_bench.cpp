@@ -14,7 +14,9 @@
 // generated 100 x 100 map, over 3,000 frames. `us_per_frame` is the mean
 // cost of the bot driver's step (`updatebots` with everything the script
 // calls), `worst_us` its dearest frame. Goal: under 300 us, the worst under
-// 2 ms.
+// 2 ms. `cpu_us_per_frame` and `worst_cpu_us` are the same in this thread's
+// processor time, which a busy machine spoils less: on a shared machine
+// judge the worst frame by them, over a few repetitions.
 //
 // HostFrame32: the host and 31 bots on the generated map with 200 built
 // objects, 50 lights and 5,000 particles (what fades is made anew outside
@@ -23,7 +25,8 @@
 // (frame begin: input, windows, the Lua hooks and timers; the bot script's
 // Lua is in bots), entities, particles, lighting, network (the moves sent,
 // the server services and the network pass) and rest (map, fog, HUD, the
-// round clock, binds).
+// round clock, binds). `cpu_us_per_frame`, `worst_cpu_us` and `bots_cpu`
+// are the frame's and the bot driver's processor time.
 //
 // BotsMemory: only with FW_BOTS_MEMORY_MINUTES set (bench/bots_memory.sh):
 // HostFrame32's game for that many minutes of simulated time, the resident
@@ -73,6 +76,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -265,14 +269,30 @@ part partof(const char* step) {
     return rest;
 }
 
+// This thread's processor time in microseconds: unlike the clock on the
+// wall it leaves out the time the thread waited for a processor, so a busy
+// machine spoils it less (the worst frame above all).
+double cpuus() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 struct Meter {
     std::array<double, partcount> us{}; // the frame's time by part
+    double botscpu = 0;                 // the bot driver's processor time in the frame
+    double framecpu = 0;                // the frame's processor time
     part now = rest;
     steady::time_point since;
+    double botsince = 0;
 
     void to(part next) {
         const steady::time_point t = steady::now();
         us[size_t(now)] += std::chrono::duration<double, std::micro>(t - since).count();
+        // Only the bot driver's step reads the processor time: a read costs
+        // about as much as a small step.
+        if (now == bots) botscpu += cpuus() - botsince;
+        if (next == bots) botsince = cpuus();
         since = t;
         now = next;
     }
@@ -292,6 +312,8 @@ void onnetpass(int mainpass) {
 bool timedframe() {
     const int32_t start = sys::millisecs();
     meter.us.fill(0);
+    meter.botscpu = 0;
+    const double cpu = cpuus();
     meter.now = lua;
     meter.since = steady::now();
     framebegin();
@@ -302,6 +324,7 @@ bool timedframe() {
     sys::test_setclock(start + framems);
     frameend();
     meter.to(rest);
+    meter.framecpu = cpuus() - cpu;
     return true;
 }
 
@@ -382,7 +405,7 @@ void BM_Bots32(benchmark::State& state, const char* map) {
     }
     gfx::test_countonly(true);
     observe(true);
-    double total = 0, worst = 0;
+    double total = 0, worst = 0, cpu = 0, worstcpu = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         for (int f = 0; f < 3000; ++f) {
@@ -392,12 +415,17 @@ void BM_Bots32(benchmark::State& state, const char* map) {
             }
             total += meter.us[bots];
             worst = std::max(worst, meter.us[bots]);
+            cpu += meter.botscpu;
+            worstcpu = std::max(worstcpu, meter.botscpu);
             ++frames;
         }
     }
     if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
-    state.counters["us_per_frame"] = frames > 0 ? total / double(frames) : 0.0;
+    const double n = frames > 0 ? double(frames) : 1.0;
+    state.counters["us_per_frame"] = total / n;
     state.counters["worst_us"] = worst;
+    state.counters["cpu_us_per_frame"] = cpu / n;
+    state.counters["worst_cpu_us"] = worstcpu;
     state.counters["bots"] = countbots(0, 0);
     finish();
 }
@@ -419,7 +447,7 @@ void BM_HostFrame32(benchmark::State& state) {
     gfx::test_countonly(true);
     observe(true);
     std::array<double, partcount> sums{};
-    double total = 0, worst = 0;
+    double total = 0, worst = 0, cpu = 0, worstcpu = 0, botscpu = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         for (int f = 0; f < 3000; ++f) {
@@ -435,6 +463,9 @@ void BM_HostFrame32(benchmark::State& state) {
             }
             total += all;
             worst = std::max(worst, all);
+            cpu += meter.framecpu;
+            worstcpu = std::max(worstcpu, meter.framecpu);
+            botscpu += meter.botscpu;
             ++frames;
         }
     }
@@ -442,6 +473,9 @@ void BM_HostFrame32(benchmark::State& state) {
     const double n = frames > 0 ? double(frames) : 1.0;
     state.counters["us_per_frame"] = total / n;
     state.counters["worst_us"] = worst;
+    state.counters["cpu_us_per_frame"] = cpu / n;
+    state.counters["worst_cpu_us"] = worstcpu;
+    state.counters["bots_cpu"] = botscpu / n;
     for (int p = 0; p < partcount; ++p) state.counters[partnames[p]] = sums[size_t(p)] / n;
     state.counters["n_bots"] = countbots(0, 0);
     state.counters["n_objects"] = double(dolist.size());
