@@ -378,6 +378,12 @@ bool hostframescene(std::string& error) {
         return false;
     }
     madeparticles = 0;
+    // A few frames settle what the scene's sudden making set off (the
+    // buildings' first look round, 5,000 particles' first step).
+    for (int i = 0; i < 50; ++i) {
+        topupparticles(5000);
+        mainframe();
+    }
     topupparticles(5000);
     return true;
 }
