@@ -25,6 +25,7 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/attack.h"
@@ -63,9 +64,10 @@ constexpr Gun guns[] = {{90, 2}, {40, 2}, {35, 65}, {45, 30}};
 // Items lying on the map: weapons, grenades, ammunition, armour and pick-ups.
 constexpr int lyingtypes[] = {30, 1, 51, 61, 62, 64, 66, 57, 32, 40};
 
-std::shared_ptr<Tudp_con> someconnection() {
-    static char where;
-    return std::shared_ptr<Tudp_con>(reinterpret_cast<Tudp_con*>(&where), [](Tudp_con*) {});
+// A real connection record on the loopback address: the frame writes its
+// packets into it.
+std::shared_ptr<Tudp_con> someconnection(int id) {
+    return Tudp_con::Create(0x7F000001, uint16_t(42000 + id));
 }
 
 // The 100x100 map with a few walls across the middle, the item table, the
@@ -136,7 +138,7 @@ void BM_PlayersHostFrame(benchmark::State& state) {
     playerlist.each([&](Tpl& p) {
         const size_t i = size_t(p.id - 1);
         if (i > 0) {
-            p.con = someconnection();
+            p.con = someconnection(p.id);
             p.net_mode = 1;
         }
         held[i] = Titem{.id = p.id, .typ = guns[i % 4].typ, .player = p.id, .ammo = 999, .ammoin = 999};
