@@ -7,12 +7,24 @@
 #include "base/text.h"
 #include "core/binds.h"
 #include "core/command.h"
+#include "core/cmdline.h"
 #include "core/conlog.h"
+#include "core/keys.h"
+#include "core/rcon.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/player.h"
+#include "gui/gui.h"
+#include "gui/optionswindow.h"
+#include "gui/serveroptionswindow.h"
+#include "gui/textinput.h"
+#include "gui/window.h"
+#include "hud/gamemenu.h"
+#include "hud/deadhud.h"
+#include "hud/gamewindows.h"
+#include "hud/hudtext.h"
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -20,6 +32,7 @@
 #include "net/udpcon.h"
 #include "online/serverlist.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
 #include "rules/chat.h"
@@ -63,12 +76,60 @@ struct Script {
     int aimid = 0;
     int lansearch = 0; // 1 while the LAN search runs as the browser's LAN tab runs it
     int clicking = 0;  // 1 in the frame after a click's press: the release
-    int clickx = 0, clicky = 0;
+    int clickx = 0, clicky = 0, clickbutton = 1;
+    int keying = 0;   // the key a `key` step pressed, released in the next frame
+    int releasing = 0; // 1 in the frame the key's release was queued
+    int typing = 0;   // frames until a `type` step's characters are all taken
+    bool linewaiting = false;
+    // The newest console line when a `line` wait was reached (or last
+    // looked at): lines after it are new. The console's store is a deque
+    // that grows at the back and drops at the front, so the address of a
+    // line stays its own while the line is kept.
+    const std::string* linemark = nullptr;
 };
 Script script;
 
 void say(const std::string& text) {
     conmsg("testscript: " + text);
+}
+
+bool wordchar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The line with the value of every rcon_password or rcon_pw command in it
+// (up to the end of that command) shown as "***".
+std::string maskpasswordcommands(const std::string& line) {
+    std::string lower = line;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    std::string out;
+    size_t from = 0;
+    for (size_t at = 0; at < lower.size(); ++at) {
+        if (at > 0 && wordchar(lower[at - 1])) continue;
+        size_t len = 0;
+        for (const char* name : {"rcon_password", "rcon_pw"}) {
+            const size_t n = std::char_traits<char>::length(name);
+            if (lower.compare(at, n, name) == 0 && (at + n == lower.size() || !wordchar(lower[at + n]))) len = n;
+        }
+        if (len == 0) continue;
+        size_t value = at + len;
+        while (value < line.size() && (line[value] == ' ' || line[value] == '\t')) ++value;
+        size_t end = line.find(';', value);
+        if (end == std::string::npos) end = line.size();
+        if (value >= end) continue;
+        out.append(line, from, value - from).append("***");
+        from = end;
+        at = end == 0 ? 0 : end - 1;
+    }
+    out.append(line, from, std::string::npos);
+    return out;
+}
+
+// Whether the keyboard's owner is an input that hides what is typed.
+bool passwordfocused() {
+    if (!guifocus || guifocus->typ != gui_in) return false;
+    return static_cast<const Tgui_in&>(*guifocus).pw == 1;
 }
 
 void load() {
@@ -150,8 +211,40 @@ void applyclick() {
         return;
     }
     script.clicking = 0;
-    mousehit[1] = 0;
-    mouseafterhit[1] = 1;
+    mousehit[script.clickbutton] = 0;
+    mouseafterhit[script.clickbutton] = 1;
+}
+
+// The key of a `key` step goes up in the frame after its press; and the
+// characters of a `type` step are taken one a frame.
+void applykeys() {
+    script.releasing = 0;
+    if (script.keying != 0) {
+        input::test_pushkey(script.keying, false);
+        script.keying = 0;
+        script.releasing = 1;
+    }
+    if (script.typing > 0) --script.typing;
+}
+
+// Whether a console line holding `text` came after the mark; moves the mark
+// to the newest line.
+bool lineprinted(const std::string& text) {
+    if (!script.linewaiting) {
+        script.linewaiting = true;
+        script.linemark = conlines.empty() ? nullptr : &conlines.back();
+        return false;
+    }
+    bool found = false;
+    for (auto l = conlines.rbegin(); l != conlines.rend() && &*l != script.linemark; ++l) {
+        if (instr(nocolor(*l), text) != 0) {
+            found = true;
+            break;
+        }
+    }
+    script.linemark = conlines.empty() ? nullptr : &conlines.back();
+    if (found) script.linewaiting = false;
+    return found;
 }
 
 // A wait step: true once it holds.
@@ -167,15 +260,21 @@ bool waitdone(const Step& s) {
     if (s.verb == "ingame") return gameframestate() && localplayer != nullptr;
     if (s.verb == "alive")
         return gameframestate() && localplayer != nullptr && localplayer->health > 0 && roundlive > 0;
+    if (s.verb == "dead") return gameframestate() && localplayer != nullptr && localplayer->health <= 0;
+    if (s.verb == "respawnable")
+        return gameframestate() && localplayer != nullptr && localplayer->health <= 0 && localplayer->team > 0 &&
+               respawnwait(*localplayer) <= 0;
     if (s.verb == "menu") return gamestate == gs_menu;
     if (s.verb == "lanfound") return lanfound != 0;
     if (s.verb == "file") return files::filetype(s.rest) != files::nofile;
+    if (s.verb == "line") return lineprinted(s.rest);
     return true;
 }
 
 bool iswait(const std::string& verb) {
     return verb == "frame" || verb == "clock" || verb == "wait" || verb == "ingame" || verb == "alive" ||
-           verb == "menu" || verb == "lanfound" || verb == "file";
+           verb == "dead" || verb == "respawnable" ||
+           verb == "menu" || verb == "lanfound" || verb == "file" || verb == "line";
 }
 
 // Bot records as the host makes them, put on a side each, alternating; they
@@ -197,6 +296,11 @@ bool act(const Step& s) {
     const std::vector<std::string> args = split(s.rest, " ");
     const auto arg = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
     if (s.verb == "team") {
+        // As a choice on the team page ends: the briefing and the in-game
+        // menu that the join opened are closed.
+        teammenupending = 0;
+        if (briefingwin.visible == 1) briefingwin.close(0);
+        if (hudmenuwin.visible == 1) hudmenuwin.close(0);
         changeteam(localid(), toint(arg(0)), toint(arg(1)), 1, 0, 0);
     } else if (s.verb == "move") {
         script.holdkeys = movekeys(arg(0));
@@ -239,11 +343,29 @@ bool act(const Step& s) {
         // after the release.
         script.clickx = toint(arg(0));
         script.clicky = toint(arg(1));
+        script.clickbutton = arg(2) == "right" ? 2 : 1;
         script.clicking = 2;
         applyclick();
-        mousedown[1] = 1;
-        mousehit[1] = 1;
+        mousedown[script.clickbutton] = 1;
+        mousehit[script.clickbutton] = 1;
         return false;
+    } else if (s.verb == "key") {
+        const int code = keycode(s.rest);
+        if (code >= input::key_wheelup || !input::test_pushkey(code, true)) {
+            say("line " + itos(s.line) + ": no key '" + s.rest + "'");
+            return true;
+        }
+        script.keying = code;
+        return false;
+    } else if (s.verb == "type") {
+        // The whole rest of the line, blanks and all, as typed.
+        const std::string text = mid(s.text, instr(s.text, " ") + 1);
+        if (input::test_pushtext(text)) script.typing = int(text.size()) + 1;
+        return script.typing == 0;
+    } else if (s.verb == "mouse") {
+        // The real pointer, as the desktop moves it; aiming stops.
+        script.aiming = 0;
+        input::movemouse(toint(arg(0)) + originx, toint(arg(1)) + originy);
     } else if (s.verb == "bots") {
         addbots(toint(s.rest));
     } else if (s.verb == "quit") {
@@ -262,12 +384,47 @@ uint32_t logohash(const std::string& bank) {
     return h;
 }
 
+// The address a player is known by here: his connection's on a host, what
+// a remote player list told a client; "-" for none.
+std::string addressof(const Tpl& p) {
+    if (p.con) return TNetwork::StringIP(p.con->ip) + ":" + itos(p.con->port);
+    if (p.ip != 0 || p.port != 0) return TNetwork::StringIP(p.ip) + ":" + itos(p.port);
+    return std::string(1, '-');
+}
+
 std::string num(float v) {
     if (!std::isfinite(v)) return "nan";
     return itos(int64_t(std::trunc(double(v))));
 }
 
+// The open windows of the game, by the names the dump gives them.
+std::string openwindows() {
+    std::string out;
+    const auto add = [&out](bool open, const char* name) {
+        if (!open) return;
+        if (!out.empty()) out += '+';
+        out += name;
+    };
+    add(hudmenuwin.visible == 1, "menu");
+    add(playerswin.visible == 1, "players");
+    add(briefingwin.visible == 1, "briefing");
+    add(gameinfowin.visible == 1, "info");
+    add(optionswin && optionswin->visible == 1, "options");
+    add(serveroptionswin && serveroptionswin->visible == 1, "serveroptions");
+    return out.empty() ? std::string(1, '-') : out;
+}
+
 } // namespace
+
+std::string testscriptshown(const std::string& verb, const std::string& line) {
+    if (verb == "type" && passwordfocused()) return "type ***";
+    std::string out = maskpasswordcommands(line);
+    if (rcon_password.empty()) return out;
+    // The password in any other form: a typed command line, a chat line.
+    for (size_t at = out.find(rcon_password); at != std::string::npos; at = out.find(rcon_password, at + 3))
+        out.replace(at, rcon_password.size(), "***");
+    return out;
+}
 
 void testscriptframe() {
     if (!script.loaded) load();
@@ -277,13 +434,15 @@ void testscriptframe() {
     applyaim();
     const bool released = script.clicking == 1;
     applyclick();
+    applykeys();
     if (script.lansearch == 1) lanbroadcast();
-    while (!released && script.holdframes <= 0 && script.clicking == 0 && script.next < script.steps.size()) {
+    while (!released && script.releasing == 0 && script.keying == 0 && script.typing <= 0 &&
+           script.holdframes <= 0 && script.clicking == 0 && script.next < script.steps.size()) {
         const Step& s = script.steps[script.next];
         if (iswait(s.verb)) {
             if (!waitdone(s)) return;
             ++script.next;
-            say(s.text);
+            say(testscriptshown(s.verb, s.text));
             continue;
         }
         ++script.next;
@@ -291,9 +450,10 @@ void testscriptframe() {
         // copy outlives a reset of the script. A dump's line says that the
         // file is there.
         const Step taken = s;
-        if (taken.verb != "dump") say(taken.text);
+        const std::string shown = testscriptshown(taken.verb, taken.text);
+        if (taken.verb != "dump") say(shown);
         const bool goon = act(taken);
-        if (taken.verb == "dump") say(taken.text);
+        if (taken.verb == "dump") say(shown);
         if (!goon) {
             applyholds();
             return;
@@ -323,7 +483,9 @@ std::string statedump() {
             .append(num(p.x))
             .append(" y ")
             .append(num(p.y));
-        l.append(" logo ").append(itos(logohash(p.spraybank))).append(" name ").append(p.name).append("\n");
+        l.append(" logo ").append(itos(logohash(p.spraybank)));
+        l.append(" weapon ").append(itos(p.weapon != nullptr ? p.weapon->typ : 0));
+        l.append(" address ").append(addressof(p)).append(" name ").append(p.name).append("\n");
         lines[p.id] = l;
     });
     for (const auto& [id, l] : lines) out += l;
@@ -376,6 +538,23 @@ std::string statedump() {
         out.append(" map ").append(sv->map).append(" players ").append(itos(sv->pl));
         out.append(" max ").append(itos(sv->plmax)).append(" name ").append(sv->name).append("\n");
     }
+
+    for (size_t slot = 0; slot < hudtexts.size(); ++slot) {
+        const Thudtext& t = hudtexts[slot];
+        if (t.text.empty()) continue;
+        out.append("hudtxt ").append(itos(int(slot))).append(" x ").append(itos(t.x)).append(" y ");
+        out.append(itos(t.y)).append(" align ").append(itos(t.align)).append(" text ").append(nocolor(t.text));
+        out.append("\n");
+    }
+
+    out.append("hud menu ").append(itos(hudmenu.menu)).append(" rcon ").append(itos(rconpwok));
+    out.append(" windows ").append(openwindows());
+    std::string rows;
+    playerlist.each([&rows](Tpl& p) {
+        if (!rows.empty()) rows += '+';
+        rows += itos(p.id);
+    });
+    out.append(" rows ").append(rows.empty() ? std::string(1, '-') : rows).append("\n");
 
     entlist.each([&](Te& e) {
         out.append("entity ").append(itos(e.x)).append(" ").append(itos(e.y));

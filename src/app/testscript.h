@@ -17,21 +17,42 @@
 //   ingame           this program plays a game and has its local player
 //   alive            ... and its local player lives and can move (the
 //                    round is under way)
+//   dead             this program plays a game and its local player is dead
+//   respawnable      ... dead in a team, and its wait to respawn is over (a
+//                    click into the view respawns it where the mode allows)
 //   menu             this program is in the menu
 //   lanfound         a server answered the LAN search
 //   file PATH        the file PATH exists (the test's go-ahead; relative to
 //                    the program's folder)
+//   line TEXT        the console prints a line holding TEXT (its colour
+//                    prefix left out) after the script reached this step:
+//                    an answer from a peer, a page the program opened
 // Actions:
-//   team T L         the local player chooses team T and look L
+//   team T L         the local player chooses team T and look L; the
+//                    briefing and the in-game menu close, as after a
+//                    choice on the team page
 //   move DIRS N      holds the movement keys DIRS (forward, back, left,
 //                    right, joined with "+") for N frames; the script waits
 //   turn DEG         the local player aims at DEG degrees (0 up, 90 right)
 //                    from now on
 //   aim ID           the local player aims at player ID from now on
 //   fire N           holds the attack key for N frames (1 when left out)
-//   click X Y        presses the left mouse button at screen point X, Y
-//                    in this frame and releases it there in the next; the
-//                    script waits for the release
+//   click X Y [right]
+//                    presses the left (or right) mouse button at screen
+//                    point X, Y in this frame and releases it there in the
+//                    next; the script waits for the release
+//   key NAME         presses the key of that bind name ("escape", "1", "B",
+//                    "enter", ...) and releases it a frame later; the
+//                    events go through the platform's event queue, so the
+//                    key reaches the binds, the menus and the text inputs
+//                    as a real one does; the script waits for the release
+//                    ("mouse1" to "mouse3" press a button where the
+//                    pointer is)
+//   mouse X Y        moves the pointer to screen point X, Y as the desktop
+//                    moves it; an `aim` or `turn` stops
+//   type TEXT        types TEXT (Latin-1) as the desktop delivers typed
+//                    characters; the program takes one a frame, and the
+//                    script waits until it has taken them all
 //   say TEXT         the local player says TEXT (chat to everybody)
 //   console LINE     runs LINE as a console line
 //   dump PATH        writes the state dump (statedump) to PATH, whole or
@@ -43,6 +64,10 @@
 //   bots N           a host adds N bot records, alternately on each side;
 //                    they stand still
 //   quit             ends the program as the console's quit does
+//
+// A step line is printed without the remote-control password: the value of
+// an `rcon_password` or `rcon_pw` command in it, the password set at the
+// time, and a text typed into a password input show as "***".
 #pragma once
 
 #include <string>
@@ -59,17 +84,33 @@ void testscriptframe();
 //   map NAME
 //   state game G hosting H local ID
 //   round t TSCORE ct CTSCORE live ROUNDLIVE ending ROUNDENDMODE rounds ROUNDSPLAYED
-//   player ID team T look L score S deaths D money M health H armor A x X y Y logo G name NAME
+//   player ID team T look L score S deaths D money M health H armor A x X y Y logo G
+//          weapon W address IP:PORT name NAME
 //   item ID type T x X y Y ammoin A ammo B
 //   hostage ID health H look L follow F x X y Y
 //   object ID type T state S mode M team T player P x X y Y
 //   lan IP:PORT map MAP players P max M name NAME
 //   entity X Y type T state S
+//   hudtxt SLOT x X y Y align A text TEXT
+//   hud menu PAGE rcon OK windows NAMES rows IDS
 // Positions are whole map pixels (items: tiles), rounded toward zero; a
-// logo is a hash of the player's spray logo bank (0: none). An
+// logo is a hash of the player's spray logo bank (0: none), the weapon the
+// type of the item held (0: none); the address is
+// the player's connection's on a host and what a remote player list told a
+// client ("-": none). A HUD text slot in use is listed with its text
+// without the colour prefix. An
 // object's state is what a client knows of it: its health percent and
-// upgrade progress (the host computes it from its hit points).
+// upgrade progress (the host computes it from its hit points). The hud line
+// gives the in-game menu's page, whether the server accepted this client's
+// remote-control password and the game's windows that are open, joined
+// with "+" ("menu", "players", "briefing", "info", "options",
+// "serveroptions"; "-" for none) and the players' ids in the order the
+// player table lists them, joined with "+".
 std::string statedump();
+
+// A step's line as the script prints it, the remote-control password
+// masked (see above).
+std::string testscriptshown(const std::string& verb, const std::string& line);
 
 // No script loaded, as at program start.
 void resettestscript();

@@ -344,4 +344,44 @@ void test_reset() {
     st = State{};
 }
 
+bool test_pushkey(int code, bool down) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || !validcode(code)) return false;
+    if (code >= key_mouse1 && code <= key_mouse3) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = static_cast<Uint8>(code == key_mouse1 ? SDL_BUTTON_LEFT
+                                             : code == key_mouse2 ? SDL_BUTTON_RIGHT
+                                                                  : SDL_BUTTON_MIDDLE);
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = st.mx;
+        e.button.y = st.my;
+        return SDL_PushEvent(&e) == 1;
+    }
+    if (ismousecode(code)) return false;
+    int scancode = 0;
+    for (size_t i = 0; i < scantable.size() && scancode == 0; ++i)
+        if (scantable[i] == code) scancode = static_cast<int>(i);
+    if (scancode == 0) return false;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool test_pushtext(const std::string& latin1) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+    // One character an event: a Latin-1 character is at most two UTF-8
+    // bytes, well within an event's text.
+    for (const char c : latin1) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        const std::string utf8 = latin1::toutf8(std::string_view(&c, 1));
+        std::strncpy(e.text.text, utf8.c_str(), sizeof e.text.text - 1);
+        if (SDL_PushEvent(&e) != 1) return false;
+    }
+    return true;
+}
+
 } // namespace fw::input

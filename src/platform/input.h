@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace fw::input {
 
@@ -79,5 +80,15 @@ bool closerequested();
 // Test seam: drop all state (keys, mouse including its position, queue,
 // focus, close request) as at program start. Not a user feature.
 void test_reset();
+
+// Test seams for scripted input, not user features: a key or mouse button
+// (by code, 1..289; a button where the pointer is) going down or up, and
+// Latin-1 text typed, queued on the platform's event
+// queue as the desktop delivers them, so that the next poll() reads them
+// like real input (binds, typed characters and the control characters of
+// the editing keys alike). False when there is no event queue or the code
+// has no key.
+bool test_pushkey(int code, bool down);
+bool test_pushtext(const std::string& latin1);
 
 } // namespace fw::input

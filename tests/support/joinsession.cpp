@@ -27,7 +27,9 @@ std::vector<std::string> words(const std::string& line) {
 // How many words of a record line make its key.
 size_t keywords(const std::string& kind) {
     if (kind == "entity") return 3;
-    if (kind == "player" || kind == "item" || kind == "object" || kind == "hostage" || kind == "lan") return 2;
+    if (kind == "player" || kind == "item" || kind == "object" || kind == "hostage" || kind == "lan" ||
+        kind == "hudtxt")
+        return 2;
     return 1;
 }
 
@@ -45,10 +47,12 @@ Dump Dump::parse(const std::string& text) {
         auto& fields = d.lines[key];
         d.keys.push_back(key);
         for (size_t i = n; i + 1 < w.size(); i += 2) {
-            if (w[i] == "name") {
-                // The name is the rest of the line, blanks and all.
-                const size_t at = line.find(" name ");
-                fields["name"] = at == std::string::npos ? w[i + 1] : mid(line, int(at) + 7);
+            if (w[i] == "name" || w[i] == "text") {
+                // A name or a text is the rest of the line, blanks and all.
+                std::string mark(1, ' ');
+                mark.append(w[i]).append(1, ' ');
+                const size_t at = line.find(mark);
+                fields[w[i]] = at == std::string::npos ? w[i + 1] : mid(line, int(at + mark.size()) + 1);
                 break;
             }
             fields[w[i]] = w[i + 1];

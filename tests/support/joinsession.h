@@ -20,7 +20,8 @@ namespace fw::testing {
 
 // A state dump: its lines by key, the key being the first word and, for
 // records, their id ("map", "state", "round", "player 2", "item 17",
-// "object 3", "hostage 1", "lan 127.0.0.1:36963", "entity 12 30"), each with its named fields.
+// "object 3", "hostage 1", "lan 127.0.0.1:36963", "entity 12 30", "hudtxt 1", "hud"), each with its
+// named fields (a name or a text is the rest of its line).
 struct Dump {
     std::string text;
     std::vector<std::string> keys; // in the dump's order
