@@ -90,7 +90,7 @@ TEST(CommandsProcess, ARemoteAdminRunsTheAdministrationCommandsOnAnotherClient) 
                        "menu\n"
                        "console echo bob banned\n");
 
-    ASSERT_TRUE(starthost(host, "dm_yard", port, {"sv_rcon " + password, "sv_gamemode 1"}))
+    ASSERT_TRUE(starthost(host, "dm_yard", port, {"sv_rcon " + password, "sv_gamemode 1", "bot_count 0"}))
         << host.log();
     ASSERT_TRUE(host.waitfor("\nhost ready", 180000)) << host.log();
     ASSERT_TRUE(startclient(ann, "Ann", address, {"debug 1"}, 180000)) << ann.log() << host.log();

@@ -94,7 +94,7 @@ TEST(HudProcess, AnAdminClientKicksFromThePlayersWindowAndTheHostSlapsToDeath) {
                    "menu\n"
                    "console echo cid kicked\n");
 
-    ASSERT_TRUE(starthost(host, "dm_yard", port, {"sv_rcon " + password, "sv_gamemode 1"},
+    ASSERT_TRUE(starthost(host, "dm_yard", port, {"sv_rcon " + password, "sv_gamemode 1", "bot_count 0"},
                           {"-lua", "menuwatch.lua"}))
         << host.log();
     ASSERT_TRUE(host.waitfor("\nhost ready", 180000)) << host.log();
