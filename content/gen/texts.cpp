@@ -449,6 +449,15 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
     }
     if (!writefile(rundir / "bots" / "names.txt", out, error)) return false;
 
+    // The bot script, which every hosted game runs.
+    const std::filesystem::path botscript = source / "bots" / "Standard AI.lua";
+    if (!readfile(botscript, data, error)) return false;
+    if (!plainfile(data, false, out, what)) {
+        error = botscript.string() + " " + what;
+        return false;
+    }
+    if (!writefile(rundir / "bots" / "Standard AI.lua", out, error)) return false;
+
     // The note on making spray logos, which the message about a logo of
     // the wrong size points to.
     const std::filesystem::path sprayinfo = source / "logos" / "spraylogo info.txt";
