@@ -142,8 +142,11 @@ local function botof(id)
 	return bots[id] or newbot(id)
 end
 
+-- A new goal tile costs a grid search, which all bots share a few of each
+-- second: a goal of the same kind that moved by a tile or two is kept.
 local function setgoal(b, t, why)
 	if t == nil then return end
+	if why == b.why and math.abs(t[1] - b.gx) <= 2 and math.abs(t[2] - b.gy) <= 2 then return end
 	if t[1] ~= b.gx or t[2] ~= b.gy then
 		b.gx, b.gy = t[1], t[2]
 		b.zeros = 0
@@ -393,17 +396,16 @@ local function flaggoal(id, b, w, team)
 	end
 	if player(id, "flag") then return home, "home" end
 	-- An enemy carrying our flag is the first thing to stop.
-	local carrier = nearestplayer(id, function(tm) return side(tm) ~= mine end)
 	local list = player(0, "tableliving")
 	for i = 1, #list do
 		local o = list[i]
-		if player(o, "flag") and side(player(o, "team")) ~= mine then
-			carrier = { player(o, "tilex"), player(o, "tiley") }
-			if b.role == 3 or rnd(1, 2) == 1 then return carrier, "carrier" end
+		if player(o, "flag") and side(player(o, "team")) ~= mine and b.role == 3 then
+			return { player(o, "tilex"), player(o, "tiley") }, "carrier"
 		end
 	end
-	if b.role < 3 and enemy ~= nil then return enemy, "flag" end
-	if home ~= nil and rnd(1, 2) == 1 then return home, "defend" end
+	-- Most bots run for the enemy flag; a few stay home now and then.
+	if enemy ~= nil and (b.role < 3 or rnd(1, 3) > 1) then return enemy, "flag" end
+	if home ~= nil then return home, "defend" end
 	return huntgoal(id, b, w)
 end
 
@@ -517,10 +519,26 @@ local function build(id, b, w)
 	elseif money >= 300 then typ = 1
 	else return end
 	local tx, ty = player(id, "tilex"), player(id, "tiley")
-	for k = 1, 8 do
+	-- Only in the open: every tile around the building stays floor without
+	-- another building, so nobody is walled in.
+	local taken = {}
+	local list = object(0, "table")
+	for i = 1, #list do
+		taken[object(list[i], "tilex") * 65536 + object(list[i], "tiley")] = true
+	end
+	local function open(x, y)
+		for dx = -1, 1 do
+			for dy = -1, 1 do
+				local ax, ay = x + dx, y + dy
+				if not tile(ax, ay, "walkable") or taken[ax * 65536 + ay] then return false end
+			end
+		end
+		return true
+	end
+	for k = 1, 4 do
 		local x, y = tx + rnd(-1, 1), ty + rnd(-1, 1)
-		if (x ~= tx or y ~= ty) and tile(x, y, "walkable") and tile(x, y, "entity") == 0
-			and not inentityzone(x, y, 18) then
+		if (x ~= tx or y ~= ty) and tile(x, y, "entity") == 0 and not inentityzone(x, y, 18)
+			and open(x, y) then
 			if player(id, "weapontype") ~= 74 then ai_selectweapon(id, 74) end
 			ai_build(id, typ, x, y)
 			b.built = b.t
@@ -531,8 +549,13 @@ end
 
 -- ---- Legs ------------------------------------------------------------------
 
+-- Steps in a direction of its own while no route is at hand; a direction
+-- that gains nothing (a wall slid along) is changed.
 local function wander(id, b)
-	if ai_move(id, b.wdir, 0) == 0 then b.wdir = rnd(0, 359) end
+	local x, y = player(id, "x"), player(id, "y")
+	if (b.wx ~= nil and dist2(x, y, b.wx, b.wy) < 1) or b.t % 40 == 0 then b.wdir = rnd(0, 359) end
+	b.wx, b.wy = x, y
+	ai_move(id, b.wdir, 0)
 end
 
 local function detour(b, w)
@@ -544,15 +567,18 @@ local function detour(b, w)
 end
 
 local function walk(id, b, w)
+	if b.wanderuntil ~= nil and b.wanderuntil > b.t then
+		wander(id, b)
+		return
+	end
 	if b.gx < 0 then return end
 	local r = ai_goto(id, b.gx, b.gy, 0)
 	if r == 1 then
 		b.zeros = 0
-		if b.why == "detour" or b.why == "roam" or b.why == "hunt" or b.why == "defend"
-			or b.why == "push" or b.why == "ambush" or b.why == "raid" or b.why == "hold"
-			or b.why == "guard" then
+		-- Arrived: think again, unless the goal is work done on the spot.
+		if b.why ~= "plant" and b.why ~= "defuse" and b.why ~= "hostage" then
 			b.detour = 0
-			b.regoal = b.t
+			if b.regoal > b.t + 5 then b.regoal = b.t + 5 end
 		end
 	elseif r == 0 then
 		b.zeros = b.zeros + 1
@@ -578,7 +604,12 @@ local function watchdog(id, b, w)
 	if b.still >= limit then
 		b.still = 0
 		b.hold = 0
+		b.stuck = (b.stuck or 0) + 1
 		detour(b, w)
+		-- Stuck again soon after: walk off on its own for a second first.
+		if b.stuck >= 2 then b.wanderuntil = b.t + 50 end
+	elseif b.still == 0 then
+		b.stuck = 0
 	end
 end
 
@@ -601,7 +632,7 @@ function ai_update_living(id)
 	if not busy and w.mode == 3 then busy = fightbuildings(id, b) end
 	if b.t >= b.regoal and b.detour < b.t then
 		choosegoal(id, b, w)
-		b.regoal = b.t + 25 + rnd(0, 10)
+		b.regoal = b.t + 100 + rnd(0, 50)
 	end
 	build(id, b, w)
 	if act(id, b, w) then return end
