@@ -9,7 +9,9 @@
 #include "platform/gfx_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 namespace fw::gfx {
@@ -103,16 +105,27 @@ struct CachedGlyph {
     int left = 0, top = 0, advance = 0;
 };
 
-// Glyph pictures by font and character, made once per font.
-std::unordered_map<uint64_t, CachedGlyph> glyphcache;
+// Glyph pictures of one font by character, each made when first drawn.
+struct GlyphTable {
+    std::array<CachedGlyph, 256> glyphs;
+    std::array<bool, 256> made{};
+};
 
-const CachedGlyph& glyphof(Font& font, unsigned char c) {
-    auto& cache = glyphcache;
-    uint64_t key = font.id() << 8 | c;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+// The glyph tables by font. A text looks its font up once and then indexes
+// the table by character: text is most of what the HUD draws.
+std::unordered_map<uint64_t, std::unique_ptr<GlyphTable>> glyphcache;
+
+GlyphTable& glyphtableof(Font& font) {
+    std::unique_ptr<GlyphTable>& table = glyphcache[font.id()];
+    if (!table) table = std::make_unique<GlyphTable>();
+    return *table;
+}
+
+const CachedGlyph& glyphof(GlyphTable& table, Font& font, unsigned char c) {
+    CachedGlyph& cg = table.glyphs[c];
+    if (table.made[c]) return cg;
+    table.made[c] = true;
     const Glyph& g = font.glyph(c);
-    CachedGlyph cg;
     cg.left = g.left;
     cg.top = g.top;
     cg.advance = g.advance;
@@ -123,7 +136,7 @@ const CachedGlyph& glyphof(Font& font, unsigned char c) {
         cg.img = loadimage(g.bitmap, 0);
         setautomidhandle(mid);
     }
-    return cache.emplace(key, std::move(cg)).first->second;
+    return cg;
 }
 
 } // namespace
@@ -274,8 +287,9 @@ void drawtext(const std::string& latin1, float x, float y) {
     State& s = st();
     if (!s.font || !s.renderer || s.vpempty) return;
     int pen = 0;
+    GlyphTable& table = glyphtableof(*s.font);
     for (unsigned char c : latin1) {
-        const CachedGlyph& g = glyphof(*s.font, c);
+        const CachedGlyph& g = glyphof(table, *s.font, c);
         Pen p;
         float uv[4];
         if (g.img && imagepen(g.img, 0, p, uv)) {
