@@ -215,6 +215,17 @@ void applyclick() {
     mouseafterhit[script.clickbutton] = 1;
 }
 
+// A click's press at (x, y) in this frame; the release comes in the next.
+void pressmouse(int x, int y, int button) {
+    script.clickx = x;
+    script.clicky = y;
+    script.clickbutton = button;
+    script.clicking = 2;
+    applyclick();
+    mousedown[button] = 1;
+    mousehit[button] = 1;
+}
+
 // The key of a `key` step goes up in the frame after its press; and the
 // characters of a `type` step are taken one a frame.
 void applykeys() {
@@ -233,7 +244,6 @@ bool lineprinted(const std::string& text) {
     if (!script.linewaiting) {
         script.linewaiting = true;
         script.linemark = conlines.empty() ? nullptr : &conlines.back();
-        return false;
     }
     bool found = false;
     for (auto l = conlines.rbegin(); l != conlines.rend() && &*l != script.linemark; ++l) {
@@ -264,6 +274,13 @@ bool waitdone(const Step& s) {
     if (s.verb == "respawnable")
         return gameframestate() && localplayer != nullptr && localplayer->health <= 0 && localplayer->team > 0 &&
                respawnwait(*localplayer) <= 0;
+    if (s.verb == "respawn") {
+        const std::vector<std::string> at = split(s.rest, " ");
+        if (gameframestate() && localplayer != nullptr && localplayer->health > 0) return true;
+        if (gameframestate() && localplayer != nullptr && localplayer->team > 0 && respawnwait(*localplayer) <= 0)
+            pressmouse(toint(at.empty() ? std::string() : at[0]), toint(at.size() < 2 ? std::string() : at[1]), 1);
+        return false;
+    }
     if (s.verb == "menu") return gamestate == gs_menu;
     if (s.verb == "lanfound") return lanfound != 0;
     if (s.verb == "file") return files::filetype(s.rest) != files::nofile;
@@ -273,7 +290,7 @@ bool waitdone(const Step& s) {
 
 bool iswait(const std::string& verb) {
     return verb == "frame" || verb == "clock" || verb == "wait" || verb == "ingame" || verb == "alive" ||
-           verb == "dead" || verb == "respawnable" ||
+           verb == "dead" || verb == "respawnable" || verb == "respawn" ||
            verb == "menu" || verb == "lanfound" || verb == "file" || verb == "line";
 }
 
@@ -341,13 +358,7 @@ bool act(const Step& s) {
     } else if (s.verb == "click") {
         // Pressed in this frame, released in the next; the script goes on
         // after the release.
-        script.clickx = toint(arg(0));
-        script.clicky = toint(arg(1));
-        script.clickbutton = arg(2) == "right" ? 2 : 1;
-        script.clicking = 2;
-        applyclick();
-        mousedown[script.clickbutton] = 1;
-        mousehit[script.clickbutton] = 1;
+        pressmouse(toint(arg(0)), toint(arg(1)), arg(2) == "right" ? 2 : 1);
         return false;
     } else if (s.verb == "key") {
         const int code = keycode(s.rest);
@@ -450,6 +461,10 @@ void testscriptframe() {
         // copy outlives a reset of the script. A dump's line says that the
         // file is there.
         const Step taken = s;
+        // A line wait after this step counts the lines from here: an
+        // answer may come before the script reaches the wait.
+        script.linewaiting = true;
+        script.linemark = conlines.empty() ? nullptr : &conlines.back();
         const std::string shown = testscriptshown(taken.verb, taken.text);
         if (taken.verb != "dump") say(shown);
         const bool goon = act(taken);

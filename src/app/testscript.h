@@ -20,13 +20,16 @@
 //   dead             this program plays a game and its local player is dead
 //   respawnable      ... dead in a team, and its wait to respawn is over (a
 //                    click into the view respawns it where the mode allows)
+//   respawn X Y      ... lives: while it is dead and may respawn, the
+//                    left button clicks at screen point X, Y (into the
+//                    view) until the server has spawned it
 //   menu             this program is in the menu
 //   lanfound         a server answered the LAN search
 //   file PATH        the file PATH exists (the test's go-ahead; relative to
 //                    the program's folder)
 //   line TEXT        the console prints a line holding TEXT (its colour
-//                    prefix left out) after the script reached this step:
-//                    an answer from a peer, a page the program opened
+//                    prefix left out) after the action step before this
+//                    wait was taken: an answer from a peer
 // Actions:
 //   team T L         the local player chooses team T and look L; the
 //                    briefing and the in-game menu close, as after a
