@@ -13,14 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace fw::testing {
 namespace {
 
-namespace fs = std::filesystem;
 
 // How many pixels of the rectangle are tinted like the HUD's numbers: their
 // images drawn in 150,150,0 with light blending over the view, so red and
@@ -83,13 +81,9 @@ TEST(HudRealWindow, TheLivingHudAndTheBuyMenuShowWhereTheyBelong) {
     EXPECT_LE(pixelsnear(screen, 380, 200, 220, 170, 200, 200, 200, 10), 10);
 
     // What the X server shows is the frame the program drew.
-    std::vector<std::string> shots;
-    std::error_code ec;
-    for (const auto& f : fs::directory_iterator(p.at("screens"), ec)) shots.push_back(f.path().string());
-    ASSERT_EQ(shots.size(), 1u) << p.output();
     std::string reason;
-    const Pixmap drawn = loadpixmap(shots[0], &reason);
-    ASSERT_EQ(drawn.width, 640) << reason;
+    const Pixmap drawn = onlyscreenshot(p.at("screens"), reason);
+    ASSERT_EQ(drawn.width, 640) << reason << p.output();
     ASSERT_EQ(drawn.height, 480) << reason;
     EXPECT_LE(differing(screen, drawn), 640 * 480 / 100);
 }

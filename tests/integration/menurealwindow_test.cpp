@@ -14,14 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace fw::testing {
 namespace {
 
-namespace fs = std::filesystem;
 
 TEST(MenuRealWindow, TheScreenShowsTheMenuAfterItsFade) {
     Xserver x;
@@ -66,13 +63,9 @@ TEST(MenuRealWindow, TheScreenShowsTheMenuAfterItsFade) {
     }
 
     // What the X server shows is the frame the program drew.
-    std::vector<std::string> shots;
-    std::error_code ec;
-    for (const auto& f : fs::directory_iterator(p.at("screens"), ec)) shots.push_back(f.path().string());
-    ASSERT_EQ(shots.size(), 1u) << p.output();
     std::string reason;
-    const Pixmap drawn = loadpixmap(shots[0], &reason);
-    ASSERT_EQ(drawn.width, 640) << reason;
+    const Pixmap drawn = onlyscreenshot(p.at("screens"), reason);
+    ASSERT_EQ(drawn.width, 640) << reason << p.output();
     ASSERT_EQ(drawn.height, 480) << reason;
     EXPECT_LE(differing(screen, drawn), 640 * 480 / 200);
 }

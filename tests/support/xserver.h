@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace fw::testing {
 
@@ -157,6 +159,19 @@ inline int differing(const Pixmap& a, const Pixmap& b) {
                 }
         }
     return n;
+}
+
+// The one screenshot the program wrote into `folder`, read back; an empty
+// pixmap with `why` set when there is not exactly one or it does not load.
+inline Pixmap onlyscreenshot(const std::string& folder, std::string& why) {
+    std::vector<std::string> shots;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(folder, ec)) shots.push_back(f.path().string());
+    if (shots.size() != 1) {
+        why = itos(int(shots.size())) + " screenshots in " + folder;
+        return {};
+    }
+    return loadpixmap(shots[0], &why);
 }
 
 } // namespace fw::testing
