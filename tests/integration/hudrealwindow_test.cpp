@@ -19,7 +19,6 @@
 namespace fw::testing {
 namespace {
 
-
 // How many pixels of the rectangle are tinted like the HUD's numbers: their
 // images drawn in 150,150,0 with light blending over the view, so red and
 // green rise together well above blue.

@@ -19,7 +19,6 @@
 namespace fw::testing {
 namespace {
 
-
 TEST(MenuRealWindow, TheScreenShowsTheMenuAfterItsFade) {
     Xserver x;
     std::string why;
