@@ -141,14 +141,8 @@ bool startup(std::string& error) {
         error = "no language";
         return false;
     }
-    loadmedia();
-    defineitems();
-    loadallweaponimages();
-    initstartuptables();
-    loadbotnames();
-    loadconfig();
-    execfile(sysfolder + "/server.cfg");
-    execfile(sysfolder + "/autoexec.cfg");
+    loadgamedata();
+    runsettingsfiles();
     Tconcmd::loadcmds();
     sv_lan[0] = 1; // nothing goes to the online network
     if (files::filetype(botscript) != files::isfile) {

@@ -183,6 +183,21 @@ void initstartuptables() {
     luareset();
 }
 
+void loadgamedata() {
+    loadmedia();
+    // The weapon media are found by the item names, so the item table comes first.
+    defineitems();
+    loadallweaponimages();
+    initstartuptables();
+    loadbotnames();
+}
+
+void runsettingsfiles() {
+    loadconfig();
+    execfile(sysfolder + "\\server.cfg");
+    execfile(sysfolder + "\\autoexec.cfg");
+}
+
 int appmain(const std::vector<std::string>& args) {
     // First of all, so that no part of the start-up lets SDL take the signals.
     sys::catchstopsignals();
@@ -219,18 +234,10 @@ int appmain(const std::vector<std::string>& args) {
     lighttiledetail = 1;
     // The sound driver named in config.cfg is chosen before any sound loads.
     readsounddriver();
-    loadmedia();
-    // The weapon media are found by the item names, so the item table comes first.
-    defineitems();
-    loadallweaponimages();
-    initstartuptables();
+    loadgamedata();
     ircusertext = "fwnd" + replace(replace(versiontext, ".", ""), " ", "");
-    loadbotnames();
-    // The settings files run once everything they can set exists; autoexec.cfg
-    // runs last so that it has the final word.
-    loadconfig();
-    execfile(sysfolder + "\\server.cfg");
-    execfile(sysfolder + "\\autoexec.cfg");
+    // The settings files run once everything they can set exists.
+    runsettingsfiles();
     if (showintro == 1) splash();
     vorxstart();
     firststart();

@@ -23,6 +23,14 @@ void firststart();
 // rely on, built once the media and the item table are loaded.
 void initstartuptables();
 
+// Start-up's game data in its order: the media, the item table, the weapon
+// pictures (found by the item names), the tables of `initstartuptables` and
+// the bot names.
+void loadgamedata();
+// Start-up's settings files in their order: config.cfg, server.cfg, and
+// autoexec.cfg last, so that it has the final word.
+void runsettingsfiles();
+
 // Forgets the version texts that start-up set.
 void resetapp();
 

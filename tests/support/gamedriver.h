@@ -141,14 +141,8 @@ class GameDriver : public GuiDriver {
         lighttiledetail = 1;
         readsounddriver();
         ASSERT_EQ(loadlanguage("English"), 1);
-        loadmedia();
-        defineitems();
-        loadallweaponimages();
-        initstartuptables();
-        loadbotnames();
-        loadconfig();
-        execfile(sysfolder + "/server.cfg");
-        execfile(sysfolder + "/autoexec.cfg");
+        loadgamedata();
+        runsettingsfiles();
         Tconcmd::loadcmds();
         sv_lan[0] = 1; // nothing goes to the online network
     }
