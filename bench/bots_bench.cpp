@@ -432,19 +432,27 @@ void BM_Bots32(benchmark::State& state, const char* map) {
 BENCHMARK_CAPTURE(BM_Bots32, de_foundry, "de_foundry")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Bots32, generated_100x100, genmap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_HostFrame32(benchmark::State& state) {
-    Scratch scratch;
+// Starts the program in the scratch folder and hosts the hosting-frame
+// scene with the renderer's calls skipped; false (the benchmark skipped with
+// the reason) when that fails.
+bool hostframestart(benchmark::State& state, Scratch& scratch) {
     std::string error;
     if (!scratch.make()) {
         state.SkipWithError("no scratch folder");
-        return;
+        return false;
     }
     if (!startup(error) || !hostframescene(error)) {
         state.SkipWithError(error.c_str());
         finish();
-        return;
+        return false;
     }
     gfx::test_countonly(true);
+    return true;
+}
+
+void BM_HostFrame32(benchmark::State& state) {
+    Scratch scratch;
+    if (!hostframestart(state, scratch)) return;
     observe(true);
     std::array<double, partcount> sums{};
     double total = 0, worst = 0, cpu = 0, worstcpu = 0, botscpu = 0;
@@ -497,17 +505,7 @@ double residentkb() {
 
 void BM_BotsMemory(benchmark::State& state, int minutes) {
     Scratch scratch;
-    std::string error;
-    if (!scratch.make()) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    if (!startup(error) || !hostframescene(error)) {
-        state.SkipWithError(error.c_str());
-        finish();
-        return;
-    }
-    gfx::test_countonly(true);
+    if (!hostframestart(state, scratch)) return;
     const int frames = minutes * 60 * 1000 / framems;
     double start = 0, half = 0, end = 0;
     for (auto _ : state) {

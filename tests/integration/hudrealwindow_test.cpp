@@ -56,13 +56,8 @@ TEST(HudRealWindow, TheLivingHudAndTheBuyMenuShowWhereTheyBelong) {
     ASSERT_TRUE(starthost(p, "de_foundry", freeport(), settings)) << p.output();
     ASSERT_TRUE(p.waitfor("hud shown", 120000)) << p.output();
 
-    const Pixmap screen = capture(x, p.at("screen.xwd"));
-    p.put("go_quit", "");
-    const Exit e = p.wait(60000);
-    EXPECT_EQ(e.code, 0) << p.output();
-    EXPECT_FALSE(sanitizerreport(p.output())) << p.output();
+    const Pixmap screen = captureandquit(x, p, "hud", "realwindow.png");
     ASSERT_FALSE(screen.empty());
-    keep(screen, "hud", "realwindow.png");
     ASSERT_EQ(screen.width, 640);
     ASSERT_EQ(screen.height, 480);
 

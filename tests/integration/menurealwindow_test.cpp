@@ -39,13 +39,8 @@ TEST(MenuRealWindow, TheScreenShowsTheMenuAfterItsFade) {
     ASSERT_TRUE(p.start({"-nointro", "-offline"})) << p.output();
     ASSERT_TRUE(p.waitfor("menu shown", 120000)) << p.output();
 
-    const Pixmap screen = capture(x, p.at("screen.xwd"));
-    p.put("go_quit", "");
-    const Exit e = p.wait(60000);
-    EXPECT_EQ(e.code, 0) << p.output();
-    EXPECT_FALSE(sanitizerreport(p.output())) << p.output();
+    const Pixmap screen = captureandquit(x, p, "menus", "realwindow.png");
     ASSERT_FALSE(screen.empty());
-    keep(screen, "menus", "realwindow.png");
     ASSERT_EQ(screen.width, 640);
     ASSERT_EQ(screen.height, 480);
 

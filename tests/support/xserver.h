@@ -174,4 +174,17 @@ inline Pixmap onlyscreenshot(const std::string& folder, std::string& why) {
     return loadpixmap(shots[0], &why);
 }
 
+// Captures the screen while program `p` waits for the file "go_quit", then
+// lets it quit and checks that it ended well; the capture is kept as
+// `folder`/`name` beside the build.
+inline Pixmap captureandquit(Xserver& x, Program& p, const std::string& folder, const std::string& name) {
+    const Pixmap screen = capture(x, p.at("screen.xwd"));
+    p.put("go_quit", "");
+    const Exit e = p.wait(60000);
+    EXPECT_EQ(e.code, 0) << p.output();
+    EXPECT_FALSE(sanitizerreport(p.output())) << p.output();
+    if (!screen.empty()) keep(screen, folder, name);
+    return screen;
+}
+
 } // namespace fw::testing
