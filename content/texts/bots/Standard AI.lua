@@ -312,9 +312,10 @@ end
 local function bombgoal(id, b, w, team)
 	local planted = game("bombplanted")
 	if team == 1 then
+		-- The carrier takes the nearest site; a far one means more fights on the way.
 		if player(id, "bomb") then
-			if b.site == nil then b.site = pick(w.bombspots) end
-			return b.site, "plant"
+			if b.plantsite == nil then b.plantsite = nearest(w.bombspots, player(id, "tilex"), player(id, "tiley")) end
+			return b.plantsite, "plant"
 		end
 		local dropped = grounditem(55)
 		if dropped ~= nil then return dropped, "bomb" end
@@ -403,8 +404,9 @@ local function flaggoal(id, b, w, team)
 			return { player(o, "tilex"), player(o, "tiley") }, "carrier"
 		end
 	end
-	-- Most bots run for the enemy flag; a few stay home now and then.
-	if enemy ~= nil and (b.role < 3 or rnd(1, 3) > 1) then return enemy, "flag" end
+	-- Everyone else runs for the enemy flag: bots kept at home only thinned
+	-- the attack, which then died in the middle; home is kept by chasing carriers.
+	if enemy ~= nil then return enemy, "flag" end
 	if home ~= nil then return home, "defend" end
 	return huntgoal(id, b, w)
 end
