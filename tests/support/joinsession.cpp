@@ -134,7 +134,7 @@ Dump dumpnow(Program& p, const std::string& tag, int timeoutms) {
 }
 
 std::vector<std::string> sessionsettings(const std::string& name) {
-    return {"debuglog 1", "logstamp 0", "mp_luamap 0", "name " + name};
+    return {"debuglog 1", "logstamp 0", "mp_luamap 0", "bot_count 0", "name " + name};
 }
 
 bool starthost(Program& host, const std::string& map, int port, const std::vector<std::string>& settings,

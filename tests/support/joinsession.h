@@ -55,7 +55,8 @@ Dump dumpnow(Program& p, const std::string& tag, int timeoutms = 60000);
 void goahead(Program& p, const std::string& tag);
 
 // Settings every program of a session starts with: the daily log without
-// time stamps, no map script, and the name.
+// time stamps, no map script, no queued bots (a session has the players its
+// test starts), and the name.
 std::vector<std::string> sessionsettings(const std::string& name);
 
 // Starts a listen server on `port` with `map` and waits until it has
