@@ -17,7 +17,9 @@ TEST(MenuSignals, SigtermAndSigintEndTheProgramInTheMenuWithStatus0) {
         ASSERT_TRUE(p.start({"-nointro"})) << p.output();
         ASSERT_TRUE(p.waitfor("ready", 60000)) << p.output();
         ::kill(p.pid(), sig);
-        const Exit e = p.wait(2000);
+        // Promptly: a frame or two and the shutdown; the sanitizers' exit
+        // checks on a busy machine take a few seconds of their own.
+        const Exit e = p.wait(10000);
         EXPECT_FALSE(e.killed) << p.output();
         EXPECT_EQ(e.signal, 0) << p.output();
         EXPECT_EQ(e.code, 0) << p.output();
