@@ -110,7 +110,7 @@ TEST_F(SpectatorPictures, ASpectatorFollowsAPlayerWithTheMinimap) {
     specminimap = 1;
     caretblink = 1;
     setcamera(alpha);
-    EXPECT_TRUE(matchesreference(draw(), "hud_spectating_minimap"));
+    EXPECT_TRUE(matchesreference(draw(), "hud_watching_minimap"));
 }
 
 } // namespace
