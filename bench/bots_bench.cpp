@@ -391,6 +391,28 @@ void finish() {
     resetprocess();
 }
 
+// The timed frames of a run: the mean and the worst frame, in wall and in
+// the thread's processor time (a busy machine stretches the wall time).
+struct FrameTally {
+    double total = 0, worst = 0, cpu = 0, worstcpu = 0;
+    int64_t frames = 0;
+
+    void add(double us, double cpuus) {
+        total += us;
+        worst = std::max(worst, us);
+        cpu += cpuus;
+        worstcpu = std::max(worstcpu, cpuus);
+        ++frames;
+    }
+    double count() const { return frames > 0 ? double(frames) : 1.0; }
+    void report(benchmark::State& state) const {
+        state.counters["us_per_frame"] = total / count();
+        state.counters["worst_us"] = worst;
+        state.counters["cpu_us_per_frame"] = cpu / count();
+        state.counters["worst_cpu_us"] = worstcpu;
+    }
+};
+
 void BM_Bots32(benchmark::State& state, const char* map) {
     Scratch scratch;
     std::string error;
@@ -405,27 +427,18 @@ void BM_Bots32(benchmark::State& state, const char* map) {
     }
     gfx::test_countonly(true);
     observe(true);
-    double total = 0, worst = 0, cpu = 0, worstcpu = 0;
-    int64_t frames = 0;
+    FrameTally tally;
     for (auto _ : state) {
         for (int f = 0; f < 3000; ++f) {
             if (!timedframe()) {
                 state.SkipWithError("the game ended");
                 break;
             }
-            total += meter.us[bots];
-            worst = std::max(worst, meter.us[bots]);
-            cpu += meter.botscpu;
-            worstcpu = std::max(worstcpu, meter.botscpu);
-            ++frames;
+            tally.add(meter.us[bots], meter.botscpu);
         }
     }
     if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
-    const double n = frames > 0 ? double(frames) : 1.0;
-    state.counters["us_per_frame"] = total / n;
-    state.counters["worst_us"] = worst;
-    state.counters["cpu_us_per_frame"] = cpu / n;
-    state.counters["worst_cpu_us"] = worstcpu;
+    tally.report(state);
     state.counters["bots"] = countbots(0, 0);
     finish();
 }
@@ -455,8 +468,8 @@ void BM_HostFrame32(benchmark::State& state) {
     if (!hostframestart(state, scratch)) return;
     observe(true);
     std::array<double, partcount> sums{};
-    double total = 0, worst = 0, cpu = 0, worstcpu = 0, botscpu = 0;
-    int64_t frames = 0;
+    FrameTally tally;
+    double botscpu = 0;
     for (auto _ : state) {
         for (int f = 0; f < 3000; ++f) {
             topupparticles(5000);
@@ -469,20 +482,13 @@ void BM_HostFrame32(benchmark::State& state) {
                 sums[size_t(p)] += meter.us[size_t(p)];
                 all += meter.us[size_t(p)];
             }
-            total += all;
-            worst = std::max(worst, all);
-            cpu += meter.framecpu;
-            worstcpu = std::max(worstcpu, meter.framecpu);
+            tally.add(all, meter.framecpu);
             botscpu += meter.botscpu;
-            ++frames;
         }
     }
     if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
-    const double n = frames > 0 ? double(frames) : 1.0;
-    state.counters["us_per_frame"] = total / n;
-    state.counters["worst_us"] = worst;
-    state.counters["cpu_us_per_frame"] = cpu / n;
-    state.counters["worst_cpu_us"] = worstcpu;
+    tally.report(state);
+    const double n = tally.count();
     state.counters["bots_cpu"] = botscpu / n;
     for (int p = 0; p < partcount; ++p) state.counters[partnames[p]] = sums[size_t(p)] / n;
     state.counters["n_bots"] = countbots(0, 0);
