@@ -282,6 +282,10 @@ bool waitdone(const Step& s) {
         return false;
     }
     if (s.verb == "menu") return gamestate == gs_menu;
+    if (s.verb == "page") {
+        const int page = toint(s.rest);
+        return page == 0 ? hudmenuwin.visible != 1 : hudmenuwin.visible == 1 && hudmenu.menu == page;
+    }
     if (s.verb == "lanfound") return lanfound != 0;
     if (s.verb == "file") return files::filetype(s.rest) != files::nofile;
     if (s.verb == "line") return lineprinted(s.rest);
@@ -291,7 +295,7 @@ bool waitdone(const Step& s) {
 bool iswait(const std::string& verb) {
     return verb == "frame" || verb == "clock" || verb == "wait" || verb == "ingame" || verb == "alive" ||
            verb == "dead" || verb == "respawnable" || verb == "respawn" ||
-           verb == "menu" || verb == "lanfound" || verb == "file" || verb == "line";
+           verb == "menu" || verb == "page" || verb == "lanfound" || verb == "file" || verb == "line";
 }
 
 // Bot records as the host makes them, put on a side each, alternating; they

@@ -24,6 +24,8 @@
 //                    left button clicks at screen point X, Y (into the
 //                    view) until the server has spawned it
 //   menu             this program is in the menu
+//   page N           the in-game menu's window is open on page N (0: the
+//                    window is closed)
 //   lanfound         a server answered the LAN search
 //   file PATH        the file PATH exists (the test's go-ahead; relative to
 //                    the program's folder)
