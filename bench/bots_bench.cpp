@@ -68,6 +68,8 @@
 #include "world/particles.h"
 #include "world/tiles.h"
 
+#include "support/gamestartup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -131,20 +133,7 @@ bool startup(std::string& error) {
         return false;
     }
     createframetimers();
-    initserversettings();
-    initspraycolors();
-    inittileclass();
-    SL_Startup();
-    lighttiledetail = 1;
-    readsounddriver();
-    if (loadlanguage("English") != 1) {
-        error = "no language";
-        return false;
-    }
-    loadgamedata();
-    runsettingsfiles();
-    Tconcmd::loadcmds();
-    sv_lan[0] = 1; // nothing goes to the online network
+    if (!testing::startgame(error)) return false;
     if (files::filetype(botscript) != files::isfile) {
         error = std::string("no bot script ") + botscript;
         return false;

@@ -373,8 +373,10 @@ bool act(const Step& s) {
         script.keying = code;
         return false;
     } else if (s.verb == "type") {
-        // The whole rest of the line, blanks and all, as typed.
-        const std::string text = mid(s.text, instr(s.text, " ") + 1);
+        // The whole rest of the line, blanks and all, as typed; nothing
+        // without a blank after the verb.
+        const int blank = instr(s.text, " ");
+        const std::string text = blank == 0 ? std::string() : mid(s.text, blank + 1);
         if (input::test_pushtext(text)) script.typing = int(text.size()) + 1;
         return script.typing == 0;
     } else if (s.verb == "mouse") {

@@ -43,14 +43,10 @@ class Spectating : public ::testing::Test {
     void TearDown() override { resetprocess(); }
 
     static Tpl& player(int id, int team, int health, float x = 0, float y = 0) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = health;
-        p->x = x;
-        p->y = y;
-        p->name = "P" + std::to_string(id);
-        return playerlist.add(p);
+        Tpl& p = playerat(id, team, x, y);
+        p.health = health;
+        p.name = "P" + std::to_string(id);
+        return p;
     }
     // The local player, dead or a spectator.
     static Tpl& local(int id, int team) {

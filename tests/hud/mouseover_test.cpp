@@ -19,6 +19,7 @@
 #include "hud/deadhud.h"
 #include "rules/round.h"
 #include "support/guidriver.h"
+#include "support/objectfixture.h"
 #include "world/map.h"
 
 #include <functional>
@@ -62,14 +63,10 @@ class MouseOver : public GuiDriver {
     }
     // A player standing at map pixel (x, y).
     static Tpl& player(int id, int team, float x, float y, int health = 100) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = health;
-        p->x = x;
-        p->y = y;
-        p->name = id == 1 ? "Me" : "Bob";
-        return playerlist.add(p);
+        Tpl& p = playerat(id, team, x, y);
+        p.health = health;
+        p.name = id == 1 ? "Me" : "Bob";
+        return p;
     }
     // What the pass shows: "text r,g,b dy" per box, then "player N" and "items".
     static lines shown() {

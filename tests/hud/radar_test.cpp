@@ -70,13 +70,9 @@ class HudMaps : public ::testing::Test {
         return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
     }
     static Tpl& player(int id, int team, float x, float y, int health = 100) {
-        auto p = std::make_shared<Tpl>();
-        p->id = id;
-        p->team = team;
-        p->health = health;
-        p->x = x;
-        p->y = y;
-        return playerlist.add(p);
+        Tpl& p = playerat(id, team, x, y);
+        p.health = health;
+        return p;
     }
     // A white picture standing in for a HUD image.
     static gfx::ImageRef white(int w, int h) {

@@ -8,7 +8,6 @@
 #include "support/joinsession.h"
 
 #include "base/text.h"
-#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +26,11 @@ std::string tablerow(int row, bool right = false) {
 // The players window's kick button.
 const std::string kickbutton = "click 86 434\n";
 
-std::string watchscript() {
-    std::string lua;
-    EXPECT_TRUE(files::readfile(std::string(FW_SOURCE_DIR) + "/tests/data/lua/menuwatch.lua", lua));
-    return lua;
-}
-
 TEST(HudProcess, AnAdminClientKicksFromThePlayersWindowAndTheHostSlapsToDeath) {
     const int port = freeport();
     const std::string address = "127.0.0.1:" + itos(port);
     Program host, ann, bob, cid;
-    host.put("sys/lua/menuwatch.lua", watchscript());
+    ASSERT_TRUE(putserverscript(host, "menuwatch.lua"));
 
     // The host (1) opens its game menu, then the players window, and slaps
     // Bob (3, the third row once Cid has gone) to death from the row's

@@ -14,12 +14,6 @@
 namespace fw::testing {
 namespace {
 
-std::string watchscript() {
-    std::string lua;
-    EXPECT_TRUE(files::readfile(std::string(FW_SOURCE_DIR) + "/tests/data/lua/menuwatch.lua", lua));
-    return lua;
-}
-
 // A dump the program's script has written.
 Dump written(const Program& p, const std::string& name) {
     std::string text;
@@ -45,7 +39,7 @@ TEST(HudMenusProcess, AClientPlaysEveryPageAndTheHostsHooksHearIt) {
     const int port = freeport();
     const std::string address = "127.0.0.1:" + itos(port);
     Program host, ann;
-    host.put("sys/lua/menuwatch.lua", watchscript());
+    ASSERT_TRUE(putserverscript(host, "menuwatch.lua"));
     // The host answers the client's purchase, his placing and his building
     // with a line of its own once the test has seen the hook: messages
     // arrive in order, so that line comes after what the rules sent.

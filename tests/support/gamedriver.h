@@ -31,6 +31,7 @@
 // driver) stays at hand for pictures of the windows without the game.
 #pragma once
 
+#include "support/gamestartup.h"
 #include "support/guidriver.h"
 #include "support/tempfolder.h"
 
@@ -134,17 +135,8 @@ class GameDriver : public GuiDriver {
     // The start-up's tables, windows and settings files, in its order, for
     // the window GuiDriver opened.
     void startup() {
-        initserversettings();
-        initspraycolors();
-        inittileclass();
-        SL_Startup();
-        lighttiledetail = 1;
-        readsounddriver();
-        ASSERT_EQ(loadlanguage("English"), 1);
-        loadgamedata();
-        runsettingsfiles();
-        Tconcmd::loadcmds();
-        sv_lan[0] = 1; // nothing goes to the online network
+        std::string error;
+        ASSERT_TRUE(startgame(error)) << error;
     }
 
     char oldcwd[4096] = {};

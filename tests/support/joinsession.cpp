@@ -137,6 +137,16 @@ std::vector<std::string> sessionsettings(const std::string& name) {
     return {"debuglog 1", "logstamp 0", "mp_luamap 0", "bot_count 0", "name " + name};
 }
 
+bool putserverscript(Program& p, const std::string& name) {
+    std::string lua;
+    if (!files::readfile(std::string(FW_SOURCE_DIR) + "/tests/data/lua/" + name, lua)) {
+        ADD_FAILURE() << "cannot read the server script " << name;
+        return false;
+    }
+    p.put("sys/lua/" + name, lua);
+    return true;
+}
+
 bool starthost(Program& host, const std::string& map, int port, const std::vector<std::string>& settings,
                const std::vector<std::string>& extraargs) {
     std::vector<std::string> lines = sessionsettings("Host");

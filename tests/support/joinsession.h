@@ -59,6 +59,11 @@ void goahead(Program& p, const std::string& tag);
 // test starts), and the name.
 std::vector<std::string> sessionsettings(const std::string& name);
 
+// Gives the program the server script tests/data/lua/`name` as
+// sys/lua/`name` (run it with "-lua", `name`); false with the test failed
+// when the file cannot be read.
+bool putserverscript(Program& p, const std::string& name);
+
 // Starts a listen server on `port` with `map` and waits until it has
 // started. `settings` are console lines run at start-up after the session's.
 bool starthost(Program& host, const std::string& map, int port, const std::vector<std::string>& settings = {},

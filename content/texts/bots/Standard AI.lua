@@ -52,15 +52,24 @@ local function dist2(ax, ay, bx, by)
 	return (ax - bx) * (ax - bx) + (ay - by) * (ay - by)
 end
 
--- The tile of `list` nearest to (x, y) in tiles, or nil.
-local function nearest(list, x, y)
+-- The entry of `list` nearest to (x, y) among those for which `ok` holds
+-- (all when it is nil), `pos` giving an entry's position; nil for none.
+local function nearestto(x, y, list, pos, ok)
 	local best, bd = nil, nil
 	for i = 1, #list do
-		local t = list[i]
-		local d = dist2(t[1], t[2], x, y)
-		if bd == nil or d < bd then best, bd = t, d end
+		local e = list[i]
+		if ok == nil or ok(e) then
+			local ex, ey = pos(e)
+			local d = dist2(ex, ey, x, y)
+			if bd == nil or d < bd then best, bd = e, d end
+		end
 	end
 	return best
+end
+
+-- The tile of `list` nearest to (x, y) in tiles, or nil.
+local function nearest(list, x, y)
+	return nearestto(x, y, list, function(t) return t[1], t[2] end)
 end
 
 -- ---- The map, once ---------------------------------------------------------
@@ -286,16 +295,9 @@ end
 
 -- The nearest living player for whom `want(team)` holds, as a tile, or nil.
 local function nearestplayer(id, want)
-	local px, py = player(id, "x"), player(id, "y")
-	local best, bd = nil, nil
-	local list = player(0, "tableliving")
-	for i = 1, #list do
-		local o = list[i]
-		if o ~= id and want(player(o, "team")) then
-			local d = dist2(px, py, player(o, "x"), player(o, "y"))
-			if bd == nil or d < bd then best, bd = o, d end
-		end
-	end
+	local best = nearestto(player(id, "x"), player(id, "y"), player(0, "tableliving"),
+		function(o) return player(o, "x"), player(o, "y") end,
+		function(o) return o ~= id and want(player(o, "team")) end)
 	if best == nil then return nil end
 	return { player(best, "tilex"), player(best, "tiley") }, best
 end
@@ -342,17 +344,9 @@ end
 
 -- The first living hostage that follows `who` (0: nobody), nearest first.
 local function hostagefor(id, who)
-	local px, py = player(id, "x"), player(id, "y")
-	local best, bd = nil, nil
-	local list = hostage(0, "table")
-	for i = 1, #list do
-		local h = list[i]
-		if num(hostage(h, "health")) > 0 and num(hostage(h, "follow")) == who then
-			local d = dist2(px, py, hostage(h, "x"), hostage(h, "y"))
-			if bd == nil or d < bd then best, bd = h, d end
-		end
-	end
-	return best
+	return nearestto(player(id, "x"), player(id, "y"), hostage(0, "table"),
+		function(h) return hostage(h, "x"), hostage(h, "y") end,
+		function(h) return num(hostage(h, "health")) > 0 and num(hostage(h, "follow")) == who end)
 end
 
 local function hostagegoal(id, b, w, team)
