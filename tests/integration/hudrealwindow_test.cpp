@@ -75,11 +75,7 @@ TEST(HudRealWindow, TheLivingHudAndTheBuyMenuShowWhereTheyBelong) {
     EXPECT_LE(pixelsnear(screen, 380, 200, 220, 170, 200, 200, 200, 10), 10);
 
     // What the X server shows is the frame the program drew.
-    std::string reason;
-    const Pixmap drawn = onlyscreenshot(p.at("screens"), reason);
-    ASSERT_EQ(drawn.width, 640) << reason << p.output();
-    ASSERT_EQ(drawn.height, 480) << reason;
-    EXPECT_LE(differing(screen, drawn), 640 * 480 / 100);
+    ASSERT_NO_FATAL_FAILURE(expectshowsdrawn(screen, p, 640 * 480 / 100));
 }
 
 } // namespace

@@ -57,11 +57,7 @@ TEST(MenuRealWindow, TheScreenShowsTheMenuAfterItsFade) {
     }
 
     // What the X server shows is the frame the program drew.
-    std::string reason;
-    const Pixmap drawn = onlyscreenshot(p.at("screens"), reason);
-    ASSERT_EQ(drawn.width, 640) << reason << p.output();
-    ASSERT_EQ(drawn.height, 480) << reason;
-    EXPECT_LE(differing(screen, drawn), 640 * 480 / 200);
+    ASSERT_NO_FATAL_FAILURE(expectshowsdrawn(screen, p, 640 * 480 / 200));
 }
 
 } // namespace

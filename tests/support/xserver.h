@@ -174,6 +174,17 @@ inline Pixmap onlyscreenshot(const std::string& folder, std::string& why) {
     return loadpixmap(shots[0], &why);
 }
 
+// Checks that `screen`, what the X server showed, is the 640 x 480 frame
+// program `p` drew: its one screenshot in its folder "screens", with at most
+// `most` pixels differing.
+inline void expectshowsdrawn(const Pixmap& screen, Program& p, int most) {
+    std::string reason;
+    const Pixmap drawn = onlyscreenshot(p.at("screens"), reason);
+    ASSERT_EQ(drawn.width, 640) << reason << p.output();
+    ASSERT_EQ(drawn.height, 480) << reason;
+    EXPECT_LE(differing(screen, drawn), most);
+}
+
 // Captures the screen while program `p` waits for the file "go_quit", then
 // lets it quit and checks that it ended well; the capture is kept as
 // `folder`/`name` beside the build.
