@@ -7,19 +7,11 @@
 #include "support/joinsession.h"
 
 #include "base/text.h"
-#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
 namespace fw::testing {
 namespace {
-
-// A dump the program's script has written.
-Dump written(const Program& p, const std::string& name) {
-    std::string text;
-    EXPECT_TRUE(files::readfile(p.at(name), text)) << name;
-    return Dump::parse(text);
-}
 
 // The game menu's window stands at (20, 20); the vote page's map input at
 // (172, 202) in it and its map row at (346, 200), 240 wide and 25 high.
@@ -128,13 +120,13 @@ TEST(HudMenusProcess, AClientPlaysEveryPageAndTheHostsHooksHearIt) {
     const auto reached = [&](const std::string& line) { return ann.waitfor("\n" + line, 180000); };
     ASSERT_TRUE(reached("ann alive")) << ann.log() << host.log();
     EXPECT_NE(instr(host.log(), "hook team 2 2 0"), 0) << host.log();
-    const Dump alive = written(ann, "alive.txt");
+    const Dump alive = dumpfile(ann, "alive.txt");
     EXPECT_EQ(alive.field("player 2", "team"), "2") << alive.text;
     EXPECT_EQ(alive.field("player 2", "look"), "0") << alive.text;
     ASSERT_TRUE(host.waitfor("hook buy 2 3", 180000)) << host.log();
     goahead(host, "bought");
     ASSERT_TRUE(reached("ann bought")) << ann.log() << host.log();
-    const Dump bought = written(ann, "bought.txt");
+    const Dump bought = dumpfile(ann, "bought.txt");
     EXPECT_EQ(bought.field("player 2", "weapon"), "3") << bought.text;
     EXPECT_LT(toint(bought.field("player 2", "money")), toint(alive.field("player 2", "money")))
         << bought.text;
@@ -145,7 +137,7 @@ TEST(HudMenusProcess, AClientPlaysEveryPageAndTheHostsHooksHearIt) {
     EXPECT_NE(instr(host.log(), "hook menu 2 Pick one 1"), 0) << host.log();
     EXPECT_TRUE(host.waitfor("hook menu 2 Pick again 2", 60000)) << host.log();
     // The second menu stood open on the server's page, off the screen.
-    const Dump layout2 = written(ann, "layout2.txt");
+    const Dump layout2 = dumpfile(ann, "layout2.txt");
     EXPECT_EQ(layout2.field("hud", "menu"), "120") << layout2.text;
     EXPECT_EQ(layout2.field("hud", "windows"), "menu") << layout2.text;
 
@@ -155,7 +147,7 @@ TEST(HudMenusProcess, AClientPlaysEveryPageAndTheHostsHooksHearIt) {
     ASSERT_TRUE(reached("ann built")) << ann.log() << host.log();
     // The client sees the construction site (10) of the row's building on
     // that tile (its corner in pixels), his own.
-    const Dump built = written(ann, "built.txt");
+    const Dump built = dumpfile(ann, "built.txt");
     EXPECT_EQ(built.field("object 1", "type"), "10") << built.text;
     EXPECT_EQ(built.field("object 1", "x"), "480") << built.text;
     EXPECT_EQ(built.field("object 1", "y"), "416") << built.text;

@@ -9,8 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace fw::testing {
@@ -127,10 +125,13 @@ Dump dumpnow(Program& p, const std::string& tag, int timeoutms) {
         return {};
     }
     // The dump is written whole by a rename: once the line shows it is there.
-    std::ifstream in(p.at(tag + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Dump::parse(text.str());
+    return dumpfile(p, tag + ".txt");
+}
+
+Dump dumpfile(const Program& p, const std::string& name) {
+    std::string text;
+    if (!files::readfile(p.at(name), text)) ADD_FAILURE() << "no dump " << name;
+    return Dump::parse(text);
 }
 
 std::vector<std::string> sessionsettings(const std::string& name) {

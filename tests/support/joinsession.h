@@ -51,6 +51,9 @@ std::string dumpsteps(const std::string& tag);
 // Gives the go-ahead `tag` and returns the dump once written (an empty dump,
 // with the test failed, when it is not written in time).
 Dump dumpnow(Program& p, const std::string& tag, int timeoutms = 60000);
+// The dump a script's `dump` step wrote into the program's folder as `name`
+// (an empty dump, with the test failed, when there is none).
+Dump dumpfile(const Program& p, const std::string& name);
 // Gives the go-ahead `tag` for a script's "file go_"-tag wait.
 void goahead(Program& p, const std::string& tag);
 
