@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# Runs one libFuzzer target of a clang build made with -DFW_FUZZ=ON for a
-# fixed number of inputs from a fixed seed, so that a run does the same work
-# every time, starting from that target's seeds (see seed_TARGET below). It
+# Runs one libFuzzer target of a clang build made with -DFW_FUZZ=ON from a
+# fixed seed, starting from that target's seeds (see seed_TARGET below), for
+# a number of inputs (the same work every time) or, given as "Ns", for N
+# seconds of wall time (tests/fuzz/run_all.sh shares a budget that way). It
 # reads and writes only below BUILD_DIR/fuzz/TARGET and its own temporary
 # folder, and never touches the network. Exits non-zero when the fuzzer
 # finds a fault; the input that caused it is kept in
 # BUILD_DIR/fuzz/TARGET/artifacts.
-# Usage: run_fuzz.sh BUILD_DIR TARGET [RUNS [SEED]]   (20000 runs, seed 1)
+# Usage: run_fuzz.sh BUILD_DIR TARGET [RUNS|SECONDSs [SEED]]   (20000 runs, seed 1)
 #
 # A new target needs a function seed_TARGET that fills "$corpus" (an empty
-# corpus is fine too: libFuzzer then starts from nothing), if it wants
-# options of its own an array options_TARGET, and a line in ./test.sh.
+# corpus is fine too: libFuzzer then starts from nothing) and, if it wants
+# options of its own, an array options_TARGET; run_all.sh finds it in the
+# build by its name.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 target=$2
 runs=${3:-20000}
 seed=${4:-1}
+case "$runs" in
+  *s) limit=(-max_total_time="${runs%s}") ;;
+  *) limit=(-runs="$runs") ;;
+esac
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$build/fuzz/$target
 corpus=$work/corpus
@@ -248,7 +254,7 @@ status=0
 SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
   ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "${fixed[@]}" "$build/$target" -runs="$runs" -seed="$seed" -reload=0 -detect_leaks=0 -timeout=20 -rss_limit_mb=2048 \
+  "${fixed[@]}" "$build/$target" "${limit[@]}" -seed="$seed" -reload=0 -detect_leaks=0 -timeout=20 -rss_limit_mb=2048 \
   -close_fd_mask=2 -print_final_stats=1 "${extra[@]}" -artifact_prefix="$work/artifacts/" "$corpus" \
   >"$work/log.txt" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
