@@ -43,6 +43,9 @@ namespace {
 // Nested trigger lists running now, and whether this chain was cut already.
 int triggerdepth;
 bool chaincut;
+// Breakables whose run is under way. Their own blast can bring their health
+// to 0 and run them again; that inner run does nothing.
+std::vector<const Te*> breaking;
 
 using chainlist = std::vector<std::shared_ptr<Te>>;
 
@@ -246,8 +249,11 @@ void runsound(Te& e, int& state) {
     state = 0;
 }
 
-void runbreakable(Te& e, int state, int quiet, int player, chainlist& chain) {
+// `held` keeps e alive to the end of the run, also once it left entlist.
+void runbreakable(const std::shared_ptr<Te>& held, int state, int quiet, int player, chainlist& chain) {
+    Te& e = *held;
     const int x = e.x, y = e.y;
+    breaking.push_back(&e);
     if (state == 1 && quiet == 0) {
         Tp::killbreakable(x, y, e.ints[0], e.ints[2]);
         int cx = 0, cy = 0;
@@ -256,10 +262,11 @@ void runbreakable(Te& e, int state, int quiet, int player, chainlist& chain) {
             if (hosting == 1) explosion(cx, cy, float(e.ints[4]), float(e.ints[5]), 0, 0, 0, 1);
         }
         if (hosting == 1) {
-            chain.push_back(entlist.share(&e));
+            chain.push_back(held);
             if (hookinuse("break") != 0) callhook("break", {x, y, player});
         }
     }
+    if (auto b = std::find(breaking.begin(), breaking.end(), &e); b != breaking.end()) breaking.erase(b);
     entlist.free(&e);
     Tp::freeonwall(x, y);
     refresharound(x, y);
@@ -317,6 +324,7 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
     chainlist chain;
     // Held until the run ends: the run may take it out of the list.
     const std::shared_ptr<Te> held = entlist.share(Te::get(x, y));
+    if (held && std::find(breaking.begin(), breaking.end(), held.get()) != breaking.end()) return 0;
     if (held) {
         Te& e = *held;
         switch (e.typ) {
@@ -347,7 +355,7 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             runsound(e, state);
             break;
         case ent_env_breakable:
-            runbreakable(e, state, quiet, player, chain);
+            runbreakable(held, state, quiet, player, chain);
             break;
         case ent_env_explode: {
             int cx = 0, cy = 0;
@@ -442,7 +450,7 @@ std::string entityeventmsg(int x, int y, int state) {
 }
 
 void resettriggers() {
-    clearvalues(triggerlist, triggerqueue, triggerdepth, chaincut);
+    clearvalues(triggerlist, triggerqueue, triggerdepth, chaincut, breaking);
 }
 
 } // namespace fw

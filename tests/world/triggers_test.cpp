@@ -282,6 +282,18 @@ TEST_F(Triggers, Runs) {
              EXPECT_EQ(oftype(9), 1);  // and it explodes
          },
          {{3, 3, 1}, {1, 0, 1}}},
+        {"a breakable that its own blast breaks runs once, and its list fires once",
+         [] {
+             watchhook("break");
+             Te& b = ent(ent_env_breakable, 3, 3, "b", "a");
+             b.ints = {5, 10, 2, 1, 96, 40}; // health 10, the blast does 40
+             ent(ent_info_botnode, 1, 0, "a");
+             ent(ent_trigger_start, 0, 0, "", "b").triggerentities(1);
+         },
+         {"explosion 112 112 96.0000000 40.0000000 0 0 0 1", "hook break 3 3 0", sent(3, 3, 1),
+          sent(1, 0, 1)},
+         [] { EXPECT_EQ(Te::get(3, 3), nullptr); },
+         {{3, 3, 1}, {1, 0, 1}}},
         {"a run on an empty tile still sends and records",
          [] { Tee::run(7, 7, 1, 0, 1, 0, 0); },
          {sent(7, 7, 1)},
