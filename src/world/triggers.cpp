@@ -347,7 +347,10 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             break;
         }
         case ent_env_item:
-            if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(x, y, e.ints[0]) == 0)
+            if (hosting == 1 && e.ints[1] == 3 && inmap(x, y) != 1)
+                conmsg(color_orange + "Env_Item on tile " + itos(x) + "," + itos(y) +
+                       " lies outside the map: no item spawned");
+            else if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(x, y, e.ints[0]) == 0)
                 spawnitem(e.ints[0], x, y, -1, 0);
             toggle(e, state);
             break;
