@@ -43,6 +43,12 @@ namespace {
 // Nested trigger lists running now, and whether this chain was cut already.
 int triggerdepth;
 bool chaincut;
+// A chain that fans out (lists naming several entities whose lists name
+// several more) is cut after this many runs at all depths together, with
+// one console line; the runs before the cut stand.
+constexpr int maxtriggerruns = 1024;
+// The entities the running chain has run so far.
+int chainruns;
 // Breakables whose run is under way. Their own blast can bring their health
 // to 0 and run them again; that inner run does nothing.
 std::vector<const Te*> breaking;
@@ -305,17 +311,40 @@ int Te::triggerentities(int send) {
         chaincut = true;
         return 0;
     }
+    // A chain that is not deep can still be wide: lists that each name
+    // several entities whose lists name several more grow without end.
+    const auto toowide = [&] {
+        if (chainruns < maxtriggerruns) return false;
+        if (!chaincut)
+            conmsg(color_red + "ERROR: trigger chain of more than " + itos(maxtriggerruns) +
+                   " runs stopped at '" + name + "'");
+        chaincut = true;
+        return true;
+    };
+    if (toowide()) return 0;
     ++triggerdepth;
     // The parts are taken now: the runs may change or free this entity.
     for (const std::string& raw : split(trigger, ",")) {
         const std::string part = trim(raw);
         if (decision("trigger", {part, hookarg::flag(false)}) == 1) break;
         if (part.empty()) continue;
+        bool cut = false;
         entlist.each([&](Te& e) {
-            if (e.name == part) Tee::run(e.x, e.y, 1, 0, send, 1, 0);
+            if (e.name != part) return true;
+            if (toowide()) {
+                cut = true;
+                return false;
+            }
+            ++chainruns;
+            Tee::run(e.x, e.y, 1, 0, send, 1, 0);
+            return true;
         });
+        if (cut) break;
     }
-    if (--triggerdepth == 0) chaincut = false;
+    if (--triggerdepth == 0) {
+        chaincut = false;
+        chainruns = 0;
+    }
     return 0;
 }
 
@@ -453,7 +482,7 @@ std::string entityeventmsg(int x, int y, int state) {
 }
 
 void resettriggers() {
-    clearvalues(triggerlist, triggerqueue, triggerdepth, chaincut, breaking);
+    clearvalues(triggerlist, triggerqueue, triggerdepth, chainruns, chaincut, breaking);
 }
 
 } // namespace fw

@@ -516,6 +516,25 @@ TEST_F(Triggers, CyclicChainsEndWithOneLine) {
     EXPECT_EQ(errorlines(), 2);
 }
 
+// Lists that fan out: two flags a level over 40 levels, each naming both
+// flags of the next, would run 2^40 entities. A chain ends after
+// 1024 runs in all, with one line, at the map's start too.
+TEST_F(Triggers, WideChainsEndWithOneLine) {
+    for (int level = 0; level < 40; ++level)
+        for (int x : {0, 1})
+            ent(ent_info_ctf_flag, x, level, "l" + std::to_string(level), "l" + std::to_string(level + 1));
+    ent(ent_trigger_start, 5, 5, "", "l0");
+    ent(ent_trigger_use, 6, 6, "", "l0").triggerentities(1);
+    int runs = 0;
+    for (const auto& l : calls()) runs += l.rfind("sendtojoined", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(runs, 1024); // the runs of one chain at most
+    EXPECT_EQ(errorlines(), 1);
+    EXPECT_EQ(conlines.back(), color_red + "ERROR: trigger chain of more than 1024 runs stopped at 'l36'");
+    // The round start's chain is cut alike, and counted afresh.
+    Tee::triggerstart();
+    EXPECT_EQ(errorlines(), 2);
+}
+
 TEST_F(Triggers, QueuedEntitiesFireAtTheNextUpdate) {
     // An object that a queued entity's list destroys queues its own entity,
     // which fires only at the update after.
