@@ -49,6 +49,8 @@ bool chaincut;
 constexpr int maxtriggerruns = 1024;
 // The entities the running chain has run so far.
 int chainruns;
+// The round start's lists are firing.
+bool startlists;
 // Breakables whose run is under way. Their own blast can bring their health
 // to 0 and run them again; that inner run does nothing.
 std::vector<const Te*> breaking;
@@ -165,6 +167,15 @@ void loadmapaction(const std::string& name) {
         return;
     }
     if (mapchanging != 0) return;
+    // A map whose start changes the map (to itself, or to one that changes
+    // back) would load again every frame and let nobody join: a change
+    // asked for by the lists of the map's first round start waits for a
+    // later round.
+    if (startlists && roundsplayed <= 1) {
+        conmsg(color_orange + "LOAD MAP: change to '" + name + "' refused while the map starts");
+        sv_map[0] = remembered;
+        return;
+    }
     changemapto(name);
 }
 
@@ -455,9 +466,12 @@ void Tee::freeall() {
 }
 
 void Tee::triggerstart() {
+    const bool outer = !startlists;
+    startlists = true;
     entlist.each([](Te& e) {
         if (e.typ == ent_trigger_start) e.triggerentities(0);
     });
+    if (outer) startlists = false;
 }
 
 void Ted::add(Te& e) {
@@ -482,7 +496,7 @@ std::string entityeventmsg(int x, int y, int state) {
 }
 
 void resettriggers() {
-    clearvalues(triggerlist, triggerqueue, triggerdepth, chainruns, chaincut, breaking);
+    clearvalues(triggerlist, triggerqueue, triggerdepth, chainruns, chaincut, startlists, breaking);
 }
 
 } // namespace fw

@@ -497,6 +497,37 @@ TEST_F(Triggers, LoadMapActionChecksTheName) {
     }
 }
 
+// A map whose round start changes the map would load again and again: the
+// lists of its first round start (the server start's reset and round 1)
+// change no map, with a line; later rounds' starts and every other trigger do.
+TEST_F(Triggers, AMapChangeAtTheMapsOwnStartIsRefused) {
+    files::writefile("maps/next.map", "x");
+    Te& g = ent(ent_func_gameaction, 1, 1, "go");
+    g.ints[0] = 7;
+    g.strs[0] = "next";
+    ent(ent_trigger_start, 2, 2, "", "go");
+    struct Step {
+        int round;
+        bool start; // fired by the round start's lists
+        bool changes;
+    };
+    for (const Step& st : {Step{0, true, false}, Step{1, true, false}, Step{1, false, true}, Step{2, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << "round " << st.round << (st.start ? " start" : " trigger"));
+        sv_map = {"first", "first"};
+        mapchanging = 0;
+        roundsplayed = st.round;
+        conlines.clear();
+        if (st.start)
+            Tee::triggerstart();
+        else
+            Tee::run(1, 1, 1, 0, 1, 1, 0);
+        EXPECT_EQ(sv_map[0], st.changes ? "next" : "first");
+        EXPECT_EQ(sv_map[1], st.changes ? "next" : "first");
+        EXPECT_EQ(lines(conlines.begin(), conlines.end()), st.changes ? lines{}
+                                       : lines{color_orange + "LOAD MAP: change to 'next' refused while the map starts"});
+    }
+}
+
 TEST_F(Triggers, CyclicChainsEndWithOneLine) {
     // Two domination points that name each other, and a flag naming itself.
     ent(ent_info_dom_point, 1, 1, "d1", "d2");
