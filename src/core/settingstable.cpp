@@ -104,6 +104,44 @@ bool maxplayers(const Tsetting&, Sval&) {
     return cmdmaxplayers.empty();
 }
 
+// Settings that name what the program writes, set by a script or remote
+// control, stay in their own folder and kind of file: otherwise a script
+// could have the statistics page written over the program itself, a
+// settings file or a map. The console, key binds and files may name any.
+std::string outsidepath(const Sval& v) {
+    std::string path = lower(replace(v.s, "\\", "/"));
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool refused(const Tsetting& s, const Sval& v, const std::string& allowed) {
+    conmsg(color_red + "ERROR: '" + v.s + "' refused: remote control and scripts may set " + s.name() + " only to " +
+           allowed);
+    return false;
+}
+
+bool withinfolder(const std::string& path, const std::string& folder) {
+    return path == folder || path.rfind(folder + "/", 0) == 0;
+}
+
+bool screenfolder(const Tsetting& s, Sval& v) {
+    if (!cmdfromoutside() || withinfolder(outsidepath(v), "screens")) return true;
+    return refused(s, v, "'screens' or a folder in it");
+}
+
+bool statsfolder(const Tsetting& s, Sval& v) {
+    if (!cmdfromoutside() || withinfolder(outsidepath(v), "sys/stats")) return true;
+    return refused(s, v, "'sys\\stats' or a folder in it");
+}
+
+bool statsoutput(const Tsetting& s, Sval& v) {
+    if (!cmdfromoutside()) return true;
+    const std::string path = outsidepath(v);
+    const bool page = right(path, 5) == ".html" || right(path, 4) == ".htm";
+    if (page && !withinfolder(path, "sys") && !withinfolder(path, "maps")) return true;
+    return refused(s, v, "an .html or .htm file outside 'sys' and 'maps'");
+}
+
 } // namespace check
 
 constexpr Rd I = Rd::integer, R = Rd::rest, W = Rd::word;
@@ -287,12 +325,12 @@ std::vector<Tsetting> makesettings() {
         bo("hud_fullrankinfo", &hud_fullrankinfo, "0"),
         mk("screen_format", I, &screen_format, 0, 1, "0"),
         mk("screen_quality", I, &screen_quality, 0, 100, "75"),
-        mk("screen_folder", W, &screen_folder, 0, 100, "screens", sf_path),
+        mk("screen_folder", W, &screen_folder, 0, 100, "screens", sf_path, check::screenfolder),
 
         // Statistics.
         mk("stats", I, &stats, 0, 1, "1"),
-        mk("stats_folder", W, &stats_folder, 0, 1000, "sys\\stats", sf_path),
-        mk("stats_output", W, &stats_output, 0, 1000, "serverstats.html", sf_path),
+        mk("stats_folder", W, &stats_folder, 0, 1000, "sys\\stats", sf_path, check::statsfolder),
+        mk("stats_output", W, &stats_output, 0, 1000, "serverstats.html", sf_path, check::statsoutput),
         mk("stats_update", I, &stats_update, 1, 300, "5"),
         mk("stats_rank", I, &stats_rank, 0, 2, "2"),
 

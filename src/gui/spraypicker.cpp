@@ -4,12 +4,15 @@
 // Logo names come from the folder listing and from the stored `spraylogo`
 // setting, which anyone can edit: a name reaches the file system only through
 // the checked join under logos/, and one that would leave the folder counts
-// as no name at all.
+// as no name at all. A logo that is not 32 x 32 is passed over with a
+// console line: a file in logos/ must never keep the program from starting.
 #include "gui/spraypicker.h"
 
 #include "base/framestate.h"
+#include "base/color.h"
 #include "base/tables.h"
 #include "base/text.h"
+#include "core/conlog.h"
 #include "core/draw.h"
 #include "core/lang.h"
 #include "core/media.h"
@@ -66,6 +69,29 @@ std::shared_ptr<Tgui_spray> Tgui_spray::Create(Tgui* parent, float x, float y) {
     return widget;
 }
 
+namespace {
+
+// The logo of logos/ as the picker shows it, empty when it does not load. A
+// logo that is not 32 x 32 is passed over with a console line (`wrongsize`).
+gfx::ImageRef loadlogo(const std::string& path, bool& wrongsize) {
+    wrongsize = false;
+    std::string file;
+    if (path.empty() || !logofile(path, file)) return {};
+    gfx::ImageRef image = gfx::loadimage(file, gfx::FILTERED);
+    if (!image) return {};
+    if (image->width() != logoside || image->height() != logoside) {
+        conmsg(color_orange + "Spray logo 'logos/" + path + "' is " + itos(image->width()) + "x" +
+               itos(image->height()) + " pixels, not 32x32: skipped");
+        wrongsize = true;
+        return {};
+    }
+    image->sethandle(0, 0);
+    alphafromgray(image, 1, 0);
+    return image;
+}
+
+} // namespace
+
 void Tgui_spray::selectspray(const std::string& name) {
     const std::vector<std::string> logos = listlogos();
     std::string wanted = name;
@@ -75,26 +101,38 @@ void Tgui_spray::selectspray(const std::string& name) {
     // that would leave logos/ counts as no name.
     if (step ? !logoexists(path) : !wanted.empty() && !logofile(wanted, file)) wanted.clear();
 
-    if (wanted.empty()) {
-        path = logos.empty() ? std::string() : logos.front();
-    } else if (wanted == "prev") {
-        auto at = std::find(logos.rbegin(), logos.rend(), path);
-        if (at != logos.rend()) path = std::next(at) == logos.rend() ? logos.back() : *std::next(at);
-        guisound(snd_wpnmoveselect);
-    } else if (wanted == "next") {
-        auto at = std::find(logos.begin(), logos.end(), path);
-        if (at != logos.end()) path = std::next(at) == logos.end() ? logos.front() : *std::next(at);
-        guisound(snd_wpnmoveselect);
-    } else {
+    bool wrongsize = false;
+    if (!wanted.empty() && !step) {
+        // A stored name is shown as it is, also of a kind not stepped
+        // through; one of the wrong size gives way to the first logo.
         path = wanted;
+        image = loadlogo(path, wrongsize);
+        if (!wrongsize) return;
+        wanted.clear();
     }
-
-    if (path.empty() || !logofile(path, file)) return;
-    image = gfx::loadimage(file, gfx::FILTERED);
-    if (!image) return;
-    image->sethandle(0, 0);
-    alphafromgray(image, 1, 0);
-    if (image->width() != logoside || image->height() != logoside) invalidspraylogo(path);
+    // The logos in the order asked for: from the first, or around the list
+    // from the current one (which comes last). A current logo that is not
+    // listed stays.
+    std::vector<std::string> order;
+    if (wanted.empty()) {
+        order = logos;
+    } else {
+        guisound(snd_wpnmoveselect);
+        const auto at = std::find(logos.begin(), logos.end(), path);
+        const int n = int(logos.size()), k = int(at - logos.begin()), dir = wanted == "next" ? 1 : -1;
+        if (at != logos.end())
+            for (int i = 1; i <= n; ++i) order.push_back(logos[size_t(((k + dir * i) % n + n) % n)]);
+    }
+    for (const std::string& logo : order) {
+        gfx::ImageRef shown = loadlogo(logo, wrongsize);
+        // A logo of the wrong size is passed over; one that does not load
+        // is no error, the box stays empty.
+        if (wrongsize) continue;
+        path = logo;
+        image = shown;
+        return;
+    }
+    if (wanted.empty()) path.clear();
 }
 
 void Tgui_spray::draw() {

@@ -29,8 +29,9 @@ struct Tgui_spray : Tgui {
     // "" the first logo, "prev" and "next" step with wrap-around (from a
     // logo that is gone, the first), any other name inside logos/ becomes
     // `path` (a name that would leave the folder counts as ""). Then loads
-    // the image; a logo that is not 32 x 32 ends the program with a message
-    // saying so.
+    // the image. A logo that is not 32 x 32 is passed over with a console
+    // line: the step goes on to the next one that fits, a stored name of
+    // that kind gives way to the first logo.
     void selectspray(const std::string& name);
 };
 

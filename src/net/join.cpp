@@ -40,6 +40,7 @@
 #include "net/ban.h"
 #include "net/connect.h"
 #include "net/floodguard.h"
+#include "net/joinrecords.h"
 #include "net/leave.h"
 #include "net/netstate.h"
 #include "net/recv.h"
@@ -537,7 +538,15 @@ template <class L, class P, class W> std::vector<std::string> records(L& list, P
 
 void sendjoindata(Tudp_con& con) {
     const auto all = [](const auto&) { return true; };
-    sendblock(con, 1, perpacket_players, records(playerlist, all, playerrecord));
+    // Every record goes as the clients' reader accepts it or not at all: one
+    // it refuses would end every join (a map can place an item off the map).
+    sendblock(con, 1, perpacket_players,
+              records(playerlist,
+                      [](const Tpl& p) {
+                          return joinplayer(wirebyte(p.team), wirebyte(p.look),
+                                            p.weapon != nullptr ? wirebyte(p.weapon->typ) : 0);
+                      },
+                      playerrecord));
 
     std::vector<std::string> hostages;
     if (Thostage::livingcount() > 0)
@@ -554,7 +563,11 @@ void sendjoindata(Tudp_con& con) {
 
     std::vector<std::string> items;
     if (Titem::droppedcount() > 0)
-        items = records(itemlist, [](const Titem& i) { return i.player == 0; },
+        items = records(itemlist,
+                        [](const Titem& i) {
+                            return i.player == 0 &&
+                                   joinitem(wirebyte(i.typ), towardzero(i.x), towardzero(i.y));
+                        },
                         [](Tudp_p& m, const Titem& i) {
                             m.wshort(i.id);
                             m.wbyte(i.typ);
@@ -571,7 +584,10 @@ void sendjoindata(Tudp_con& con) {
                   m.wbyte(e.event);
               }));
 
-    sendblock(con, 5, perpacket_objects, records(dolist, all, [](Tudp_p& m, const Tdo& d) {
+    const auto objectok = [](const Tdo& d) {
+        return joinobject(wireshort(d.id), wirebyte(d.typ), wirebyte(d.team), d.rot);
+    };
+    sendblock(con, 5, perpacket_objects, records(dolist, objectok, [](Tudp_p& m, const Tdo& d) {
                   m.wshort(d.id);
                   m.wbyte(d.typ);
                   m.wbyte(d.hpupnetvalue());
@@ -585,7 +601,10 @@ void sendjoindata(Tudp_con& con) {
 
     std::vector<std::string> projectiles;
     if (Tpro::countgroundnet() > 0)
-        projectiles = records(groundprojlist, [](const Tpro& p) { return p.typ != hegrenade && p.typ != flashbang; },
+        projectiles = records(groundprojlist,
+                              [](const Tpro& p) {
+                                  return p.typ != hegrenade && p.typ != flashbang && joinprojectile(wirebyte(p.typ));
+                              },
                               [](Tudp_p& m, const Tpro& p) {
                                   m.wbyte(p.id);
                                   m.wbyte(p.typ);
@@ -596,7 +615,11 @@ void sendjoindata(Tudp_con& con) {
     sendblock(con, 6, perpacket_projectiles, projectiles);
 
     sendblock(con, 7, perpacket_images,
-              records(dolist, [](const Tdo& d) { return d.typ == imageobject; },
+              records(dolist,
+                      [&](const Tdo& d) {
+                          return d.typ == imageobject && objectok(d) &&
+                                 joinimage(d.path, d.alpha, d.scalex, d.scaley);
+                      },
                       [](Tudp_p& m, const Tdo& d) {
                           m.wshort(d.id);
                           m.wsstr(d.path);

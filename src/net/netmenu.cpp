@@ -47,6 +47,7 @@
 #include "gui/window.h"
 #include "hud/hud.h"
 #include "net/connect.h"
+#include "net/joinrecords.h"
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -556,15 +557,6 @@ int settingsanswer() {
 
 // ---- Join data records -----------------------------------------------------
 
-bool teamvalue(int team) {
-    return team >= 0 && team <= 3;
-}
-
-// A player's look: 0 to 3 within a team, 5 the menu step of a spectator.
-bool lookvalue(int look) {
-    return look >= 0 && look <= 5;
-}
-
 // A whole-degree rotation that arrived as 16 bits.
 float wirerotation(int value) {
     return static_cast<float>(value > 32767 ? value - 65536 : value);
@@ -588,7 +580,7 @@ bool playerrecord() {
     const int special = in().rbyte();
     const int weapon = in().rbyte();
     const int mode = in().rbyte();
-    if (!teamvalue(team) || !lookvalue(look) || (weapon != 0 && !itemknown(weapon))) return false;
+    if (!joinplayer(team, look, weapon)) return false;
     const std::string shown = Tpl::getname(scramble(wirename, scramblekey_playername, 1));
     if (shown.empty()) return false;
     Tpl* p = Tpl::add(0, id);
@@ -639,7 +631,7 @@ bool itemrecord() {
     const int y = in().rshort();
     const int ammoin = in().rshort();
     const int ammo = in().rshort();
-    if (!itemknown(type) || inmap(x, y) != 1) return false;
+    if (!joinitem(type, x, y)) return false;
     Titem* item = Titem::add(id, type, x, y);
     if (item == nullptr) return false;
     item->ammoin = ammoin;
@@ -668,7 +660,7 @@ bool objectrecord() {
     const int player = in().rbyte();
     const int team = in().rbyte();
     const float rot = in().rfloat();
-    if (id == 0 || Tdo::get(id) != nullptr || dotype(type).name_en.empty() || !teamvalue(team) || !finitefloat(rot))
+    if (!joinobject(id, type, team, rot) || Tdo::get(id) != nullptr)
         return false;
     Tdo* o = Tdo::add(id, type, static_cast<float>(x), static_cast<float>(y));
     if (o == nullptr) return false;
@@ -687,20 +679,10 @@ bool projectilerecord() {
     const int player = in().rbyte();
     const int x = in().rshort();
     const int y = in().rshort();
-    if (!itemknown(type)) return false;
+    if (!joinprojectile(type)) return false;
     if (type != 51 && type != 52)
         Tpro::addground(id, type, player, static_cast<float>(x), static_cast<float>(y));
     return true;
-}
-
-// An image path from the server: a file under the program's folder (a
-// closing load flag such as "<m>" is no part of the name) or one of the
-// names in angle brackets that stand for no file.
-bool imagepath(const std::string& path) {
-    if (!path.empty() && path[0] == '<') return true;
-    const std::string file = imageflagmode(path) >= 0 ? left(path, static_cast<int>(path.size()) - 3) : path;
-    std::string checked;
-    return paths::checkedjoin("", file, checked);
 }
 
 bool imagerecord() {
@@ -713,7 +695,7 @@ bool imagerecord() {
     const float sx = in().rfloat();
     const float sy = in().rfloat();
     const int blend = in().rbyte();
-    if (!finitefloat(alpha) || !finitefloat(sx) || !finitefloat(sy) || !imagepath(path)) return false;
+    if (!joinimage(path, alpha, sx, sy)) return false;
     Tdo* o = Tdo::get(id);
     if (o == nullptr) return true;
     o->path = path;

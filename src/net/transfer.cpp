@@ -347,7 +347,14 @@ bool receivedpath(const std::string& name, int address, std::string& out) {
     const std::string ext = extension(path);
     const auto under = [&](const char* folder) { return path.rfind(folder, 0) == 0; };
     bool fits = false;
-    if (under("maps/")) fits = ext == "map" || ext == "txt" || ext == "lua";
+    // Under maps/ only the files of the map being joined: another map's
+    // script would run when this program later hosts that map. The player's
+    // own logos are never a server's to write (other players' logos travel
+    // by a message of their own).
+    const std::string joined = "maps/" + lower(joinmenu.mapname) + ".";
+    if (under("logos/")) fits = false;
+    else if (under("maps/"))
+        fits = !joinmenu.mapname.empty() && (path == joined + "map" || path == joined + "txt" || path == joined + "lua");
     else if (under("gfx/tiles/") || under("gfx/backgrounds/")) fits = isimage(ext);
     else if (under("sfx/weapons/"))
         fits = path.find("_clip.wav") == std::string::npos && issound(ext) && !(address == 1 && download == 2);

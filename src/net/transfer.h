@@ -33,7 +33,9 @@ constexpr int maxtransfersize = 32 << 20;
 // A received file's name as this client saves it: lower case, "/"
 // separators, no absolute path, drive letter, empty, "." or ".." part or
 // control character, and a folder and extension that may be received there
-// (`address` 1 for the local path of an HTTP download pair). False, with
+// (`address` 1 for the local path of an HTTP download pair): nothing under
+// logos/, and under maps/ only the .map, .txt and .lua of the map being
+// joined (`joinmenu.mapname`). False, with
 // `out` empty, when the name is refused.
 bool receivedpath(const std::string& name, int address, std::string& out);
 

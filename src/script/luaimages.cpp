@@ -238,6 +238,9 @@ int image(lua_State* L) {
     const float y = luafloat(L, 3, -maxwirepos, maxwirepos);
     const int mode = luaint(L, 4);
     const int player = luaoptint(L, 5, 0);
+    // The owner travels as a byte that every client refuses above 32: an
+    // image the clients would not make is not made here either.
+    if (player < 0 || player > 32) luaL_argerror(L, 5, "player out of range (0 to 32)");
     // The text last: nothing raises once it is held.
     const int id = makeimage(luatext(L, 1), x, y, mode, player);
     lua_pushinteger(L, id);

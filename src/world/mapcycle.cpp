@@ -123,6 +123,13 @@ void resetentities() {
         if (e.state != 0) return;
         if (e.typ == ent_env_item && e.ints[1] != 3) {
             const int t = e.ints[0];
+            // The editor keeps entities off the map; an item there could
+            // not be picked up, and no client would accept it.
+            if (inmap(e.x, e.y) != 1) {
+                conmsg(color_orange + "Env_Item on tile " + itos(e.x) + "," + itos(e.y) +
+                       " lies outside the map: no item spawned");
+                return;
+            }
             Titem* item = Titem::add(-1, t, e.x, e.y);
             if (!item) return;
             const int slot = itemslot[itemindex(t)];

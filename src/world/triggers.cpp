@@ -43,6 +43,17 @@ namespace {
 // Nested trigger lists running now, and whether this chain was cut already.
 int triggerdepth;
 bool chaincut;
+// A chain that fans out (lists naming several entities whose lists name
+// several more) is cut after this many runs at all depths together, with
+// one console line; the runs before the cut stand.
+constexpr int maxtriggerruns = 1024;
+// The entities the running chain has run so far.
+int chainruns;
+// The round start's lists are firing.
+bool startlists;
+// Breakables whose run is under way. Their own blast can bring their health
+// to 0 and run them again; that inner run does nothing.
+std::vector<const Te*> breaking;
 
 using chainlist = std::vector<std::shared_ptr<Te>>;
 
@@ -156,6 +167,15 @@ void loadmapaction(const std::string& name) {
         return;
     }
     if (mapchanging != 0) return;
+    // A map whose start changes the map (to itself, or to one that changes
+    // back) would load again every frame and let nobody join: a change
+    // asked for by the lists of the map's first round start waits for a
+    // later round.
+    if (startlists && roundsplayed <= 1) {
+        conmsg(color_orange + "LOAD MAP: change to '" + name + "' refused while the map starts");
+        sv_map[0] = remembered;
+        return;
+    }
     changemapto(name);
 }
 
@@ -246,8 +266,11 @@ void runsound(Te& e, int& state) {
     state = 0;
 }
 
-void runbreakable(Te& e, int state, int quiet, int player, chainlist& chain) {
+// `held` keeps e alive to the end of the run, also once it left entlist.
+void runbreakable(const std::shared_ptr<Te>& held, int state, int quiet, int player, chainlist& chain) {
+    Te& e = *held;
     const int x = e.x, y = e.y;
+    breaking.push_back(&e);
     if (state == 1 && quiet == 0) {
         Tp::killbreakable(x, y, e.ints[0], e.ints[2]);
         int cx = 0, cy = 0;
@@ -256,10 +279,11 @@ void runbreakable(Te& e, int state, int quiet, int player, chainlist& chain) {
             if (hosting == 1) explosion(cx, cy, float(e.ints[4]), float(e.ints[5]), 0, 0, 0, 1);
         }
         if (hosting == 1) {
-            chain.push_back(entlist.share(&e));
+            chain.push_back(held);
             if (hookinuse("break") != 0) callhook("break", {x, y, player});
         }
     }
+    if (auto b = std::find(breaking.begin(), breaking.end(), &e); b != breaking.end()) breaking.erase(b);
     entlist.free(&e);
     Tp::freeonwall(x, y);
     refresharound(x, y);
@@ -298,17 +322,40 @@ int Te::triggerentities(int send) {
         chaincut = true;
         return 0;
     }
+    // A chain that is not deep can still be wide: lists that each name
+    // several entities whose lists name several more grow without end.
+    const auto toowide = [&] {
+        if (chainruns < maxtriggerruns) return false;
+        if (!chaincut)
+            conmsg(color_red + "ERROR: trigger chain of more than " + itos(maxtriggerruns) +
+                   " runs stopped at '" + name + "'");
+        chaincut = true;
+        return true;
+    };
+    if (toowide()) return 0;
     ++triggerdepth;
     // The parts are taken now: the runs may change or free this entity.
     for (const std::string& raw : split(trigger, ",")) {
         const std::string part = trim(raw);
         if (decision("trigger", {part, hookarg::flag(false)}) == 1) break;
         if (part.empty()) continue;
+        bool cut = false;
         entlist.each([&](Te& e) {
-            if (e.name == part) Tee::run(e.x, e.y, 1, 0, send, 1, 0);
+            if (e.name != part) return true;
+            if (toowide()) {
+                cut = true;
+                return false;
+            }
+            ++chainruns;
+            Tee::run(e.x, e.y, 1, 0, send, 1, 0);
+            return true;
         });
+        if (cut) break;
     }
-    if (--triggerdepth == 0) chaincut = false;
+    if (--triggerdepth == 0) {
+        chaincut = false;
+        chainruns = 0;
+    }
     return 0;
 }
 
@@ -317,6 +364,7 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
     chainlist chain;
     // Held until the run ends: the run may take it out of the list.
     const std::shared_ptr<Te> held = entlist.share(Te::get(x, y));
+    if (held && std::find(breaking.begin(), breaking.end(), held.get()) != breaking.end()) return 0;
     if (held) {
         Te& e = *held;
         switch (e.typ) {
@@ -339,7 +387,10 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             break;
         }
         case ent_env_item:
-            if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(x, y, e.ints[0]) == 0)
+            if (hosting == 1 && e.ints[1] == 3 && inmap(x, y) != 1)
+                conmsg(color_orange + "Env_Item on tile " + itos(x) + "," + itos(y) +
+                       " lies outside the map: no item spawned");
+            else if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(x, y, e.ints[0]) == 0)
                 spawnitem(e.ints[0], x, y, -1, 0);
             toggle(e, state);
             break;
@@ -347,7 +398,7 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             runsound(e, state);
             break;
         case ent_env_breakable:
-            runbreakable(e, state, quiet, player, chain);
+            runbreakable(held, state, quiet, player, chain);
             break;
         case ent_env_explode: {
             int cx = 0, cy = 0;
@@ -415,9 +466,12 @@ void Tee::freeall() {
 }
 
 void Tee::triggerstart() {
+    const bool outer = !startlists;
+    startlists = true;
     entlist.each([](Te& e) {
         if (e.typ == ent_trigger_start) e.triggerentities(0);
     });
+    if (outer) startlists = false;
 }
 
 void Ted::add(Te& e) {
@@ -442,7 +496,7 @@ std::string entityeventmsg(int x, int y, int state) {
 }
 
 void resettriggers() {
-    clearvalues(triggerlist, triggerqueue, triggerdepth, chaincut);
+    clearvalues(triggerlist, triggerqueue, triggerdepth, chainruns, chaincut, startlists, breaking);
 }
 
 } // namespace fw

@@ -11,8 +11,10 @@
 // Runs start runs: flags, domination points, breakables and Trigger_Once
 // fire their own lists at the end of their run, inside the first call. A map
 // whose lists lead back to themselves would never end, so chains are cut at
-// `maxtriggerdepth` nested lists, with one console line; the runs before the
-// cut stand. A run can free entities (a breakable breaks), objects and even
+// `maxtriggerdepth` nested lists, and lists that fan out after a bounded
+// number of runs in all, with one console line; the runs before the cut
+// stand. A breakable runs once: its own blast does not run it again. A map
+// change asked for by the lists of a map's first round start is refused. A run can free entities (a breakable breaks), objects and even
 // the map; every walk here is over record lists, and the entity being run is
 // held until its run ends.
 //

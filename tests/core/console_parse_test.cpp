@@ -5,6 +5,7 @@
 
 #include "base/color.h"
 #include "base/text.h"
+#include "core/settingstable.h"
 
 namespace fw::testing {
 namespace {
@@ -283,6 +284,52 @@ TEST_F(ConsoleInterpreter, NamesFromOutsideAreChecked) {
     EXPECT_TRUE(cmdpath("/abs", out));
     EXPECT_EQ(out, "/abs");
     EXPECT_TRUE(cmdrunsfileallowed("mp_luaserver"));
+}
+
+// Settings that name what the program writes stay in their own folder and
+// kind of file when a script or remote control sets them: never the
+// program, a settings file or a map. The console may name any.
+TEST_F(ConsoleInterpreter, WrittenFileSettingsFromOutsideStayInTheirFolder) {
+    struct Case {
+        std::string line;
+        std::string *setting;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"stats_output ferrowind", &stats_output, false},
+        {"stats_output sys/server.cfg", &stats_output, false},
+        {"stats_output sys/page.html", &stats_output, false},
+        {"stats_output maps/dm_yard.map", &stats_output, false},
+        {"stats_output maps/page.html", &stats_output, false},
+        {"stats_output page.htm", &stats_output, true},
+        {"stats_output www\\Stats.HTML", &stats_output, true},
+        {"stats_folder maps", &stats_folder, false},
+        {"stats_folder sys", &stats_folder, false},
+        {"stats_folder sys/statsx", &stats_folder, false},
+        {"stats_folder SYS\\Stats\\new", &stats_folder, true},
+        {"stats_folder sys/stats/old", &stats_folder, true},
+        {"screen_folder maps", &screen_folder, false},
+        {"screen_folder screens/mine", &screen_folder, true},
+    };
+    for (Cmdsrc src : {Cmdsrc::script, Cmdsrc::rcon}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            resetsettings();
+            const std::string before = *c.setting;
+            parsecmd(c.line, src);
+            const std::vector<std::string> l = lines();
+            if (c.taken) {
+                EXPECT_NE(*c.setting, before);
+                EXPECT_TRUE(l.empty());
+            } else {
+                EXPECT_EQ(*c.setting, before);
+                ASSERT_EQ(l.size(), 1u);
+                EXPECT_NE(l[0].find("refused: remote control and scripts may set"), std::string::npos) << l[0];
+            }
+        }
+    }
+    parsecmd("stats_output ferrowind.exe");
+    EXPECT_EQ(stats_output, "ferrowind.exe");
 }
 
 TEST_F(ConsoleInterpreter, LuaAndScriptFilesAreRefusedOverRemoteControl) {

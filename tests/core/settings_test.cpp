@@ -308,7 +308,8 @@ TEST_F(SettingsTest, NamesFromOutsideMustStayBelowTheirFolder) {
         {"screen_folder ../up", Cmdsrc::rcon, "screen_folder", "screens", true},
         {"screen_folder ../up", Cmdsrc::console, "screen_folder", "../up", false},
         {"stats_folder /etc", Cmdsrc::script, "stats_folder", "sys\\stats", true},
-        {"stats_folder data\\stats", Cmdsrc::script, "stats_folder", "data\\stats", false},
+        {"stats_folder data\\stats", Cmdsrc::script, "stats_folder", "sys\\stats", true}, // outside its folder
+        {"stats_folder sys\\stats\\data", Cmdsrc::script, "stats_folder", "sys\\stats\\data", false},
         {"stats_output C:x.html", Cmdsrc::rcon, "stats_output", "serverstats.html", true},
         {"mp_luaserver ../../evil.lua", Cmdsrc::script, "mp_luaserver", "server.lua", true},
         {"mp_luaserver other.lua", Cmdsrc::script, "mp_luaserver", "other.lua", false},

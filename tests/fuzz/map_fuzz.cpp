@@ -14,8 +14,9 @@
 // shipped one (so the shipped maps used as seeds get past their tileset) and
 // a small background. Every map that loads also puts its entities to work
 // as the host: each is set up again, the round is reset, all three entity
-// passes run with every tick raised and every entity's tile is run as a
-// trigger (up to `maxentitywork` entities, beyond which one input would cost
+// passes run with every tick raised, every entity's tile is run as a
+// trigger, the round start's lists fire again and so does each entity name
+// as the console's trigger fires it (up to `maxentitywork` entities, beyond which one input would cost
 // as much as thousands). The scenes are drawn into an offscreen window in the
 // drawing layer's count-only mode: every batch is built as always, but
 // nothing is rasterised, which would cost more than the rest of an input. A
@@ -45,6 +46,7 @@
 #include "world/tiles.h"
 #include "world/triggers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -169,8 +171,9 @@ constexpr size_t maxentitywork = 2000;
 
 // The loaded map's entities at work on the host: set up again, a round
 // reset, frames of all three passes with every tick raised at the map's
-// middle and its top-left corner, and every entity's tile run as a trigger,
-// with a pass after it for what the runs queued.
+// middle and its top-left corner, every entity's tile run as a trigger, the
+// Trigger_Start lists and a list of each entity name fired, with a pass
+// after it for what the runs queued.
 void runentities() {
     using namespace fw;
     if (entlist.size() > maxentitywork) return;
@@ -189,6 +192,18 @@ void runentities() {
     std::vector<std::pair<int, int>> tiles;
     entlist.each([&](Te& e) { tiles.emplace_back(e.x, e.y); });
     for (const auto& [x, y] : tiles) Tee::run(x, y, 1, 0, 1, 1, 0);
+    // The round start's lists once more, then each name fired as the
+    // console's trigger fires it: a list naming it, run on the host.
+    Tee::triggerstart();
+    std::vector<std::string> names;
+    entlist.each([&](Te& e) {
+        if (!e.name.empty() && std::find(names.begin(), names.end(), e.name) == names.end()) names.push_back(e.name);
+    });
+    for (const std::string& name : names) {
+        Te firing;
+        firing.trigger = name;
+        firing.triggerentities(1);
+    }
     Te::draw(640, 480, 2);
     secondtick = ms100tick = ms50tick = 0;
     hosting = host;

@@ -1,9 +1,11 @@
 // The spray logo picker on a temporary logos folder: stepping with
 // wrap-around, stored names that are gone, of another kind or outside the
-// folder, the size check, and the box, arrows and swatches under the mouse,
+// folder, logos of the wrong size passed over, and the box, arrows and swatches under the mouse,
 // also while the picker is read-only.
 #include "app/reset.h"
+#include "base/color.h"
 #include "base/framestate.h"
+#include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "gui/gui.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -126,29 +129,56 @@ TEST_F(MenuSpray, NoLogosLeaveTheBoxEmpty) {
     }
 }
 
-TEST_F(MenuSpray, ALogoOfAnotherSizeEndsTheProgramWithTheMessage) {
-    putlogo(temp.at("logos/small.bmp"), 16, 16);
+// A logo of another size is passed over with a console line: stepping goes
+// on to the next that fits, a stored name of that kind gives way to the
+// first logo, and a folder of nothing else leaves the box empty.
+TEST_F(MenuSpray, ALogoOfAnotherSizeIsSkipped) {
+    putlogo(temp.at("logos/b2.bmp"), 16, 16);
+    putlogo(temp.at("logos/0wide.bmp"), 64, 32);
     const InFolder here(dir);
+    const std::string skipped = color_orange + "Spray logo 'logos/0wide.bmp' is 64x32 pixels, not 32x32: skipped";
+    conlines.clear();
     auto picker = Tgui_spray::Create(nullptr, 0, 0);
-    EXPECT_EXIT(picker->selectspray("small.bmp"), ::testing::ExitedWithCode(1),
-                "INVALID SPRAYLOGO SIZE!\nOnly grayscale spraylogos with a size of 32x32 pixels are allowed.\n"
-                "Please remove 'small.bmp' from your logos folder!\nAlso read 'logos/spraylogo info.txt'!");
+    EXPECT_EQ(picker->path, "a.bmp");
+    EXPECT_TRUE(picker->image);
+    EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()), std::vector<std::string>{skipped});
+    // Steps pass the small one over both ways.
+    for (const auto& [from, step, want] : std::vector<std::array<std::string, 3>>{
+             {"a.bmp", "next", "B.BMP"}, {"B.BMP", "next", "c.bmp"}, {"c.bmp", "prev", "B.BMP"},
+             {"B.BMP", "prev", "a.bmp"}, {"a.bmp", "prev", "c.bmp"}}) {
+        picker->selectspray(from);
+        picker->selectspray(step);
+        EXPECT_EQ(picker->path, want) << from << " " << step;
+        ASSERT_TRUE(picker->image);
+        EXPECT_EQ(picker->image->width(), 32);
+    }
+    conlines.clear();
+    picker->selectspray("b2.bmp");
+    EXPECT_EQ(picker->path, "a.bmp");
+    EXPECT_EQ(conlines.front(), color_orange + "Spray logo 'logos/b2.bmp' is 16x16 pixels, not 32x32: skipped");
+
+    TempDir only;
+    std::filesystem::create_directories(only.at("logos"));
+    putlogo(only.at("logos/big.bmp"), 64, 64);
+    const InFolder there(only.path());
+    auto lone = Tgui_spray::Create(nullptr, 0, 0);
+    EXPECT_EQ(lone->path, "");
+    EXPECT_FALSE(lone->image);
 }
 
-// The real program: a 16 x 16 logo, first in the folder and the stored spray
-// logo, ends it with the message as soon as the picker loads it.
-TEST(MenuSprayProgram, ALogoOfAnotherSizeEndsTheProgram) {
+// The real program: a 64 x 64 logo, first in the folder and the stored spray
+// logo, is passed over and the program starts.
+TEST(MenuSprayProgram, ALogoOfAnotherSizeDoesNotStopTheProgram) {
     Program program;
     program.put("logos/0wrong.bmp", ""); // makes the folder
-    putlogo(program.at("logos/0wrong.bmp"), 16, 16);
-    program.autoexec({"spraylogo 0wrong.bmp"});
-    ASSERT_TRUE(program.start({"-nointro"}));
-    const Exit e = program.wait(30000);
-    EXPECT_EQ(e.code, 1) << program.output();
-    EXPECT_NE(program.output().find("INVALID SPRAYLOGO SIZE!\nOnly grayscale spraylogos with a size of 32x32 "
-                                    "pixels are allowed.\nPlease remove '0wrong.bmp' from your logos folder!"),
+    putlogo(program.at("logos/0wrong.bmp"), 64, 64);
+    program.autoexec({"debuglog 1", "spraylogo 0wrong.bmp"});
+    program.setenv("FW_TEST_FRAMES", "20");
+    const Exit e = program.run({"-nointro"}, 60000);
+    EXPECT_EQ(e.code, 0) << program.output();
+    EXPECT_NE(program.log().find("Spray logo 'logos/0wrong.bmp' is 64x64 pixels, not 32x32: skipped"),
               std::string::npos)
-        << program.output();
+        << program.log();
 }
 
 class MenuSprayDrawn : public GuiDriver {

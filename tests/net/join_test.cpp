@@ -11,6 +11,7 @@
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/itemtable.h"
 #include "game/items.h"
 #include "net/ban.h"
 #include "net/join.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw::testing {
@@ -69,6 +71,7 @@ lines takepackets(const std::shared_ptr<Tudp_con>& con) {
 struct JoinServer : ::testing::Test {
     void SetUp() override {
         objectmap(8, 8, 100000, 1);
+        defineitems(); // the join data carries only items of known types
         hosting = 1;
         Tpl& host = playerat(1, 1, 48, 48);
         host.name = "Host";
@@ -400,6 +403,20 @@ TEST_F(JoinServer, AnEmptyGameSendsEveryEndMarker) {
     EXPECT_EQ(packets[2], "FC 07 01 00");
     for (int kind = 2; kind <= 8; ++kind) EXPECT_EQ(packets[size_t(kind) + 1], "FC 07 0" + std::to_string(kind) + " 00");
     EXPECT_EQ(packets[10], "FC 07 C8 03 41 43 4B");
+}
+
+// Items and objects that a client's reader would refuse stay home: one
+// such record would end every join. The rest go as ever.
+TEST_F(JoinServer, RecordsAClientWouldRefuseStayHome) {
+    Tpl& p = admitted();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-5, 2}, {2, 3}, {40, 1}, {65536 + 2, 3}})
+        ASSERT_NE(Titem::add(-1, 30, x, y), nullptr);
+    EXPECT_EQ(deliver(wire(252).b(5).ss("de_test"), joiner()), recv_ok);
+    ASSERT_EQ(p.net_mode, 1);
+    lines items;
+    for (const std::string& packet : takepackets(joiner()))
+        if (packet.rfind("FC 07 03 ", 0) == 0) items.push_back(packet.substr(0, 11));
+    EXPECT_EQ(items, (lines{"FC 07 03 01", "FC 07 03 00"}));
 }
 
 // Nine players go in packets of 8 and 1 before the end marker; a player

@@ -514,6 +514,7 @@ struct TransferClient : TempFolder {
         server = asclient();
         download = 1;
         joinmode = 0;
+        joinmenu.mapname = "Arena"; // the map being joined
         conlines.clear();
         standincalls.clear();
     }
@@ -609,6 +610,18 @@ TEST_F(TransferClient, ReceivedPathRules) {
         {"maps/arena.lua", 0, 1, "maps/arena.lua"},
         {"maps/arena.cfg", 0, 1, ""},
         {"maps/arena", 0, 1, ""},
+        // Only the joined map's own files: another map's script would run
+        // when this program hosts it.
+        {"maps/dm_yard.lua", 0, 1, ""},
+        {"maps/dm_yard.map", 0, 1, ""},
+        {"maps/arena.lua.lua", 0, 1, ""},
+        {"maps/sub/arena.lua", 0, 1, ""},
+        {"maps/dm_yard.lua", 1, 1, ""},
+        // The player's own logos are never a server's to write.
+        {"logos/0.bmp", 0, 1, ""},
+        {"LOGOS\\a.bmp", 0, 1, ""},
+        {"logos/a.png", 1, 1, ""},
+        {"gfx/logos/0.bmp", 0, 1, "gfx/logos/0.bmp"},
         {"gfx/tiles/stone.PNG", 0, 1, "gfx/tiles/stone.png"},
         {"gfx/backgrounds/sky.jpeg", 0, 1, "gfx/backgrounds/sky.jpeg"},
         {"gfx/tiles/stone.wav", 0, 1, ""},
@@ -642,6 +655,10 @@ TEST_F(TransferClient, ReceivedPathRules) {
         EXPECT_EQ(receivedpath(r.name, r.address, out), !r.saved.empty()) << r.name;
         EXPECT_EQ(out, r.saved) << r.name;
     }
+    // Before a join names its map, no map file is taken at all.
+    joinmenu.mapname.clear();
+    std::string out;
+    EXPECT_FALSE(receivedpath("maps/arena.map", 0, out));
 }
 
 // What the client asks for under its setting and join mode, and what it
@@ -778,6 +795,7 @@ TEST_F(TransferClient, MapUnderEachJoinMode) {
         recorddownloads();
         conlines.clear();
         joinmode = r.mode;
+        joinmenu.mapname = "arena";
         transferlist = {"maps/arena.map"}; // as if asked for
         sendfile("maps/arena.map", packed("new"));
         EXPECT_EQ(contents("maps/arena.map"), r.arena);
@@ -974,6 +992,7 @@ TEST_F(TransferClient, HostAndClientRoundTrip) {
     host();
     sv_map[1] = "duel";
     mapname = "duel";
+    joinmenu.mapname = "duel";
     mapbank.assign(packedmap.begin(), packedmap.end());
     auto r = std::make_shared<Tres>();
     r->file = "sfx/Duel/Bell.wav";

@@ -166,7 +166,10 @@ TEST_F(LuaImages, ImageLoadsItsPictureOrSaysWhyNot) {
 TEST_F(LuaImages, ImageArgumentsAreCheckedBeforeAnythingIsMade) {
     for (const char* call : {"image()", "image('<tile:1>', 1, 2)", "image('<tile:1>', 'x', 2, 0)",
                              "image('<tile:1>', 1, 2, 0/0)", "image('<tile:1>', 1, 2, 0, 'x')",
-                             "image({}, 1, 2, 0)", "image('<tile:1>', 1, 2, 2^40)"}) {
+                             "image({}, 1, 2, 0)", "image('<tile:1>', 1, 2, 2^40)",
+                             // every client refuses an owner past 32: the host makes none either
+                             "image('<tile:1>', 1, 2, 0, 33)", "image('<tile:1>', 1, 2, 0, 256)",
+                             "image('<tile:1>', 1, 2, 0, -1)"}) {
         SCOPED_TRACE(call);
         EXPECT_FALSE(run(call));
         const lines out = console.take();
@@ -175,6 +178,13 @@ TEST_F(LuaImages, ImageArgumentsAreCheckedBeforeAnythingIsMade) {
         EXPECT_TRUE(dolist.empty());
         EXPECT_TRUE(standincalls.empty());
     }
+    // The owners every client takes: everybody (0) and each player id.
+    for (const char* call : {"image('<tile:1>', 1, 2, 0, 0)", "image('<tile:1>', 1, 2, 0, 32)"}) {
+        SCOPED_TRACE(call);
+        EXPECT_TRUE(run(call));
+    }
+    dolist.freeall();
+    standincalls.clear();
     // Positions far off are held where every client holds them too, and
     // what is no number at all is 0.
     ASSERT_TRUE(run("id = image('<tile:1>', 1e30, -1/0, 0)"));

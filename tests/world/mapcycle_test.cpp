@@ -4,10 +4,16 @@
 #include "app/frame.h"
 #include "base/color.h"
 #include "base/state.h"
+#include "core/conlog.h"
 #include "core/settings.h"
+#include "game/items.h"
 #include "game/player.h"
 #include "world/mapcycle.h"
 #include "world/mapimages.h"
+
+#include <climits>
+#include <utility>
+#include <vector>
 
 namespace fw::testing {
 namespace {
@@ -83,6 +89,30 @@ TEST_F(MapCycle, RoundResetRebuildsFromTheStartCopies) {
     EXPECT_NEAR(storm_y, -1.0f, 1e-5);
     EXPECT_EQ(entlist_start.size(), 3u);
     EXPECT_EQ(maptile.at(3, 3), 1);
+}
+
+// The map file keeps an Env_Item off the map, as the editor allows it; the
+// round reset spawns nothing there, with a console line, and no client is
+// ever sent an item it would refuse.
+TEST_F(MapCycle, AnItemSpawnerOffTheMapSpawnsNothing) {
+    newmap(5, 5, 0);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {-5, 2}, {2, 40}, {INT_MIN, 0}}) {
+        Te& e = addentity(ent_env_item, x, y);
+        e.ints[0] = 30;
+    }
+    ASSERT_EQ(savemap("off"), 1);
+    freemap();
+    ASSERT_EQ(loadmap("off"), 1);
+    ASSERT_EQ(Te::count(ent_env_item), 4);
+    conlines.clear();
+    resetentities();
+    std::vector<std::pair<float, float>> items;
+    itemlist.each([&](Titem& i) { items.emplace_back(i.x, i.y); });
+    EXPECT_EQ(items, (std::vector<std::pair<float, float>>{{1.0f, 1.0f}}));
+    EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()), (std::vector<std::string>{
+                            color_orange + "Env_Item on tile -5,2 lies outside the map: no item spawned",
+                            color_orange + "Env_Item on tile 2,40 lies outside the map: no item spawned",
+                            color_orange + "Env_Item on tile -2147483648,0 lies outside the map: no item spawned"}));
 }
 
 TEST_F(MapCycle, FreeMapTwiceLeavesNothing) {

@@ -282,6 +282,18 @@ TEST_F(Triggers, Runs) {
              EXPECT_EQ(oftype(9), 1);  // and it explodes
          },
          {{3, 3, 1}, {1, 0, 1}}},
+        {"a breakable that its own blast breaks runs once, and its list fires once",
+         [] {
+             watchhook("break");
+             Te& b = ent(ent_env_breakable, 3, 3, "b", "a");
+             b.ints = {5, 10, 2, 1, 96, 40}; // health 10, the blast does 40
+             ent(ent_info_botnode, 1, 0, "a");
+             ent(ent_trigger_start, 0, 0, "", "b").triggerentities(1);
+         },
+         {"explosion 112 112 96.0000000 40.0000000 0 0 0 1", "hook break 3 3 0", sent(3, 3, 1),
+          sent(1, 0, 1)},
+         [] { EXPECT_EQ(Te::get(3, 3), nullptr); },
+         {{3, 3, 1}, {1, 0, 1}}},
         {"a run on an empty tile still sends and records",
          [] { Tee::run(7, 7, 1, 0, 1, 0, 0); },
          {sent(7, 7, 1)},
@@ -485,6 +497,37 @@ TEST_F(Triggers, LoadMapActionChecksTheName) {
     }
 }
 
+// A map whose round start changes the map would load again and again: the
+// lists of its first round start (the server start's reset and round 1)
+// change no map, with a line; later rounds' starts and every other trigger do.
+TEST_F(Triggers, AMapChangeAtTheMapsOwnStartIsRefused) {
+    files::writefile("maps/next.map", "x");
+    Te& g = ent(ent_func_gameaction, 1, 1, "go");
+    g.ints[0] = 7;
+    g.strs[0] = "next";
+    ent(ent_trigger_start, 2, 2, "", "go");
+    struct Step {
+        int round;
+        bool start; // fired by the round start's lists
+        bool changes;
+    };
+    for (const Step& st : {Step{0, true, false}, Step{1, true, false}, Step{1, false, true}, Step{2, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << "round " << st.round << (st.start ? " start" : " trigger"));
+        sv_map = {"first", "first"};
+        mapchanging = 0;
+        roundsplayed = st.round;
+        conlines.clear();
+        if (st.start)
+            Tee::triggerstart();
+        else
+            Tee::run(1, 1, 1, 0, 1, 1, 0);
+        EXPECT_EQ(sv_map[0], st.changes ? "next" : "first");
+        EXPECT_EQ(sv_map[1], st.changes ? "next" : "first");
+        EXPECT_EQ(lines(conlines.begin(), conlines.end()), st.changes ? lines{}
+                                       : lines{color_orange + "LOAD MAP: change to 'next' refused while the map starts"});
+    }
+}
+
 TEST_F(Triggers, CyclicChainsEndWithOneLine) {
     // Two domination points that name each other, and a flag naming itself.
     ent(ent_info_dom_point, 1, 1, "d1", "d2");
@@ -501,6 +544,25 @@ TEST_F(Triggers, CyclicChainsEndWithOneLine) {
     runs = 0;
     for (const auto& l : calls()) runs += l.rfind("sendtojoined", 0) == 0 ? 1 : 0;
     EXPECT_EQ(runs, maxtriggerdepth + 1); // the first run and the 64 lists after it
+    EXPECT_EQ(errorlines(), 2);
+}
+
+// Lists that fan out: two flags a level over 40 levels, each naming both
+// flags of the next, would run 2^40 entities. A chain ends after
+// 1024 runs in all, with one line, at the map's start too.
+TEST_F(Triggers, WideChainsEndWithOneLine) {
+    for (int level = 0; level < 40; ++level)
+        for (int x : {0, 1})
+            ent(ent_info_ctf_flag, x, level, "l" + std::to_string(level), "l" + std::to_string(level + 1));
+    ent(ent_trigger_start, 5, 5, "", "l0");
+    ent(ent_trigger_use, 6, 6, "", "l0").triggerentities(1);
+    int runs = 0;
+    for (const auto& l : calls()) runs += l.rfind("sendtojoined", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(runs, 1024); // the runs of one chain at most
+    EXPECT_EQ(errorlines(), 1);
+    EXPECT_EQ(conlines.back(), color_red + "ERROR: trigger chain of more than 1024 runs stopped at 'l36'");
+    // The round start's chain is cut alike, and counted afresh.
+    Tee::triggerstart();
     EXPECT_EQ(errorlines(), 2);
 }
 
