@@ -170,8 +170,8 @@ void spectatorframe() {
         viewx = -100000;
         viewy = -100000;
     } else if (specview == 1) {
-        viewx = movecamera(viewx, 10 * (heldright - heldleft));
-        viewy = movecamera(viewy, 10 * (heldback - heldforward));
+        viewx = movefreecamera(viewx, 10 * (heldright - heldleft), mapwidth + 1, 320);
+        viewy = movefreecamera(viewy, 10 * (heldback - heldforward), mapheight + 1, 240);
         if (teammenupending == 1) {
             framestep("speccamera");
             speccamera();
