@@ -346,10 +346,10 @@ void hudsymbol(Canvas& c, int i) {
         c.blend(unite(rect(15, 1, 2, 8), rect(15, 23, 2, 8)), white);
         c.blend(unite(rect(1, 15, 8, 2), rect(23, 15, 8, 2)), white);
         break;
-    case 10: // building: a wrench
-        c.blend(
-            rotated(unite(rect(14.5f, 10, 3, 18), subtract(circle(16, 8, 6), rect(14, 0, 4, 8))), 16, 16, 45),
-            white);
+    case 10: // chat over a speaker: a speech bubble with three dots
+        c.blend(subtract(unite(roundrect(3, 4, 26, 18, 5), polygon({8, 20, 15, 20, 6, 28})),
+                         unite(unite(circle(10, 13, 2), circle(16, 13, 2)), circle(22, 13, 2))),
+                white);
         break;
     default: // infinite ammunition
         c.blend(subtract(unite(circle(10, 16, 7), circle(22, 16, 7)),
