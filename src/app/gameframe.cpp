@@ -19,6 +19,7 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "game/tween.h"
+#include "gui/consolewindow.h"
 #include "gui/optionswindow.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
@@ -248,7 +249,7 @@ void gameframe() {
         flushinput(1);
     } else if (menuopen == 0 || !optiondialogopen()) {
         framestep("Tbind.check");
-        Tbind::check(0);
+        if (!gameconsolekey()) Tbind::check(0);
         if (gamegone()) return leftgame();
     }
 

@@ -67,5 +67,18 @@ TEST_F(TypingGame, EveryCharacterTypedBeforeEnterReachesTheLineInOrder) {
     EXPECT_EQ(printedof({"oneecho two"}), std::vector<std::string>{});
 }
 
+TEST_F(TypingGame, TheConsoleKeyClosesTheConsoleItOpened) {
+    for (int round = 0; round < 2; ++round) {
+        presskey(SDL_SCANCODE_GRAVE);
+        EXPECT_EQ(conwin->visible, 1) << round;
+        type("x");
+        ASSERT_NO_FATAL_FAILURE(step());
+        presskey(SDL_SCANCODE_GRAVE);
+        EXPECT_EQ(conwin->visible, 0) << round;
+        ASSERT_NO_FATAL_FAILURE(step());
+        EXPECT_EQ(conwin->visible, 0) << "one press, one toggle";
+    }
+}
+
 } // namespace
 } // namespace fw::testing
