@@ -233,14 +233,31 @@ Canvas cursor(const Imagefile& f) {
     return c;
 }
 
-// The HUD's digits, colon and separator from the bold font, centred in their cells.
+// The HUD's digits from the bold font, centred in their cells. The colon and
+// the ammunition separator stand in the narrow gap between two digits: the
+// HUD draws their frame at a smaller scale from a point a few pixels before
+// the next digit's cell, so the colon's ink starts at the frame's left edge
+// and the separator stands 2 pixels in.
 Canvas hudnums(const Imagefile& f) {
     return sheet(f, [](Canvas& c, int i) {
         if (i == 11) {
-            c.blend(rect(10, 2, 4, 29), white);
+            c.blend(rect(2, 2, 4, 29), white);
             return;
         }
-        const std::string s = i == 10 ? ":" : std::string(1, char('0' + i));
+        if (i == 10) {
+            Canvas probe(c.width(), c.height(), 0);
+            drawtext(probe, ":", 0, -1, 34, true, white, false);
+            int ink = 0;
+            auto inkin = [&](int x) {
+                for (int y = 0; y < probe.height(); ++y)
+                    if (probe.opaqueat(x, y)) return true;
+                return false;
+            };
+            while (ink < probe.width() && !inkin(ink)) ++ink;
+            drawtext(c, ":", float(-ink), -1, 34, true, white, false);
+            return;
+        }
+        const std::string s(1, char('0' + i));
         const int w = textwidth(s, 34, true);
         drawtext(c, s, float(c.width() - w) / 2.0f, -1, 34, true, white, false);
     });
@@ -329,10 +346,10 @@ void hudsymbol(Canvas& c, int i) {
         c.blend(unite(rect(15, 1, 2, 8), rect(15, 23, 2, 8)), white);
         c.blend(unite(rect(1, 15, 8, 2), rect(23, 15, 8, 2)), white);
         break;
-    case 10: // building: a wrench
-        c.blend(
-            rotated(unite(rect(14.5f, 10, 3, 18), subtract(circle(16, 8, 6), rect(14, 0, 4, 8))), 16, 16, 45),
-            white);
+    case 10: // chat over a speaker: a speech bubble with three dots
+        c.blend(subtract(unite(roundrect(3, 4, 26, 18, 5), polygon({8, 20, 15, 20, 6, 28})),
+                         unite(unite(circle(10, 13, 2), circle(16, 13, 2)), circle(22, 13, 2))),
+                white);
         break;
     default: // infinite ammunition
         c.blend(subtract(unite(circle(10, 16, 7), circle(22, 16, 7)),

@@ -19,6 +19,7 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "game/tween.h"
+#include "gui/consolewindow.h"
 #include "gui/optionswindow.h"
 #include "gui/window.h"
 #include "hud/gamemenu.h"
@@ -170,8 +171,8 @@ void spectatorframe() {
         viewx = -100000;
         viewy = -100000;
     } else if (specview == 1) {
-        viewx = movecamera(viewx, 10 * (heldright - heldleft));
-        viewy = movecamera(viewy, 10 * (heldback - heldforward));
+        viewx = movefreecamera(viewx, 10 * (heldright - heldleft), mapwidth + 1, 320);
+        viewy = movefreecamera(viewy, 10 * (heldback - heldforward), mapheight + 1, 240);
         if (teammenupending == 1) {
             framestep("speccamera");
             speccamera();
@@ -248,7 +249,7 @@ void gameframe() {
         flushinput(1);
     } else if (menuopen == 0 || !optiondialogopen()) {
         framestep("Tbind.check");
-        Tbind::check(0);
+        if (!gameconsolekey()) Tbind::check(0);
         if (gamegone()) return leftgame();
     }
 

@@ -209,6 +209,12 @@ int movecamera(int view, int by) {
     return static_cast<int>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
 }
 
+int movefreecamera(int view, int by, int tiles, int half) {
+    const int64_t moved = int64_t{view} + by;
+    const int64_t last = std::max<int64_t>(int64_t{tiles} * 32 - half, -half);
+    return static_cast<int>(std::clamp<int64_t>(moved, -half, last));
+}
+
 void drawgame() {
     if ((mapshadows > 1 || light > 0) && bigmap == 0) {
         framestep("lightcamera");

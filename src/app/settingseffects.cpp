@@ -23,6 +23,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "gui/menu.h"
+#include "gui/msgbox.h"
 #include "hud/gamewindows.h"
 #include "net/server.h"
 #include "online/vorx.h"
@@ -109,7 +110,11 @@ void language(const Tsetting&, const Sval&, const Sval&) {
 void win(const Tsetting&, const Sval& old, const Sval&) {
     // The display follows the setting: it changes only when the mode asked
     // for differs from the one it is in.
-    if (fw::win != old.i) opengraphics();
+    // A mode that cannot be set keeps the one the display is in, so the
+    // settings saved next hold a mode that works.
+    if (fw::win == old.i) return;
+    const std::string why = changegraphics(old.i);
+    if (!why.empty()) msgbox("Ferrowind", {why}, langline(30), "");
 }
 
 void shadows(const Tsetting&, const Sval& old, const Sval&) {

@@ -7,6 +7,7 @@
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "net/join.h"
+#include "net/netloop.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/vorx.h"
@@ -28,6 +29,7 @@ void wirelayers() {
     links.serversettings = serversettings;
     links.onlinecredentials = vorxcredentials;
     vorxconfirm = admitjoin;
+    udpspare = sparecon;
     installsettingeffects();
     registerappcommands();
 }

@@ -33,7 +33,9 @@ int mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind;
 int mousez, wheeldelta;
 int mousedown[4], mousehit[4], mousehitprev[4], mouseafterhit[4];
 int keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend;
+std::string typedtext;
 int typedchar;
+int enterspending;
 
 int debugkey = nodebugkey;
 
@@ -52,7 +54,8 @@ void flushinput(int system) {
     // the platform's wheel, so that the next frame does not see a wheel turn
     // that never happened.
     mousez = input::mousez();
-    keyesc = keyenter = keydelete = typedchar = keyconsole = 0;
+    keyesc = keyenter = keydelete = typedchar = keyconsole = enterspending = 0;
+    typedtext.clear();
     keyleft = keyright = keyup = keydown = keyhome = keyend = 0;
     debugkey = nodebugkey;
 }
@@ -66,7 +69,7 @@ void resetframestate() {
     clearvalues(mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind, mousez, wheeldelta);
     clearvalues(mousedown, mousehit, mousehitprev, mouseafterhit);
     clearvalues(keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend);
-    clearvalues(typedchar);
+    clearvalues(typedtext, typedchar, enterspending);
     debugkey = nodebugkey;
 }
 

@@ -8,8 +8,10 @@
 // link ("fwnd://host:port/") is ignored, as are unknown switches.
 #include "core/cmdline.h"
 
+#include "base/color.h"
 #include "base/reset.h"
 #include "base/state.h"
+#include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/settingsfiles.h"
@@ -213,27 +215,54 @@ void choosedriver() {
     }
 }
 
-void opengraphics() {
+namespace {
+
+// Opens what `win` asks for: a window, or the full screen when its mode exists.
+bool openmode() {
     choosedriver();
-    bool opened = false;
-    if (win == 1) {
-        opened = gfx::opengraphics(screenwidth, screenheight, false, windowtitle);
-    } else if (gfx::modeexists(screenwidth, screenheight, screendepth)) {
-        opened = gfx::opengraphics(screenwidth, screenheight, true, windowtitle);
-    } else {
-        // Without any display the mode is not what is wrong.
-        const std::string why = gfx::graphicserror().empty()
-                                    ? itos(screenwidth) + "x" + itos(screenheight) + " at " +
-                                          itos(screendepth) + " bit does not work!"
-                                    : gfx::graphicserror();
-        sys::messagebox("Ferrowind", "Graphics Mode Error:\n" + why, true);
-        std::exit(1);
+    if (win == 1) return gfx::opengraphics(screenwidth, screenheight, false, windowtitle);
+    return gfx::modeexists(screenwidth, screenheight, screendepth) &&
+           gfx::opengraphics(screenwidth, screenheight, true, windowtitle);
+}
+
+// Why the mode did not open. Without any display the mode is not what is wrong.
+std::string modewhy() {
+    if (!gfx::graphicserror().empty()) return gfx::graphicserror();
+    return itos(screenwidth) + "x" + itos(screenheight) + " at " + itos(screendepth) + " bit does not work!";
+}
+
+std::string modename(int windowed) {
+    return (windowed == 1 ? "A window of " : "Full screen at ") + itos(screenwidth) + "x" + itos(screenheight);
+}
+
+} // namespace
+
+void opengraphics() {
+    if (openmode()) return;
+    std::string why = modewhy();
+    // A full screen that cannot be set falls back to a window before giving up.
+    if (win == 0) {
+        win = 1;
+        if (openmode()) {
+            conmsg(color_red + modename(0) + " cannot be set (" + why + "), so the game runs in a window");
+            return;
+        }
+        why = modewhy();
     }
     // No display, no renderer or a size the system refuses: say why and end.
-    if (!opened) {
-        sys::messagebox("Ferrowind", "Graphics Mode Error:\n" + gfx::graphicserror(), true);
-        std::exit(1);
-    }
+    sys::messagebox("Ferrowind", "Graphics Mode Error:\n" + why, true);
+    std::exit(1);
+}
+
+std::string changegraphics(int oldwin) {
+    if (openmode()) return "";
+    const std::string line = modename(win) + " cannot be set (" + modewhy() + "); the display stays as it was";
+    // The display goes back to the mode it was in (or, failing that, a
+    // window); a full screen that did not exist left it as it was.
+    win = oldwin;
+    if (!gfx::graphicsopen()) opengraphics();
+    conmsg(color_red + line);
+    return line;
 }
 
 void writeversion() {

@@ -46,8 +46,14 @@ void parsecmdline(const std::vector<std::string>& args);
 void choosedriver();
 // Chooses the render driver (falling back once to the other one when the
 // full-screen mode does not exist under it) and opens the window or the full
-// screen; ends the process with a message when that fails.
+// screen; a full screen that cannot be set falls back to a window, with a
+// console line; ends the process with a message when not even that opens.
 void opengraphics();
+// Changes the display to the mode `win` now asks for. A mode that cannot be
+// set leaves the display in the mode `oldwin` (`win` back to it) and says why
+// on the console; the line said (without its colour), or "" when the mode
+// was set.
+std::string changegraphics(int oldwin);
 // Keeps the version file current.
 void writeversion();
 // Chooses the sound driver named in the settings folder's config.cfg.

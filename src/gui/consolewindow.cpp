@@ -96,6 +96,12 @@ void menuconsolekey() {
     if (keyconsole == 1) toggleconsole();
 }
 
+bool gameconsolekey() {
+    if (keyconsole != 1 || !conwin || conwin->visible == 0 || guifocusistextinput() == 0) return false;
+    toggleconsole();
+    return true;
+}
+
 void resetconsolewindow() {
     clearvalues(conwin);
 }

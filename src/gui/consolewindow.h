@@ -40,6 +40,10 @@ void buildconsolewindow();
 void toggleconsole();
 // In the menu the console key opens or closes the console.
 void menuconsolekey();
+// In a game the console key reaches the console through its bind, but no
+// bind fires while a text field has the keyboard, the console's own line
+// among them: then the key closes an open console itself. True when it did.
+bool gameconsolekey();
 
 // No console window, as at program start.
 void resetconsolewindow();

@@ -202,6 +202,12 @@ void updategui() {
     }
     tooltipshow = 0;
     ageevent();
+    // Escape closes an open drop-down list or context menu, and only that:
+    // neither the window below nor the menu or game behind it sees it.
+    if (keyesc != 0 && !guipopups.empty()) {
+        clearpopups();
+        keyesc = 0;
+    }
 }
 
 void drawgui() {

@@ -143,7 +143,8 @@ extern int caretpos;                       // caret of the focused text input
 
 // Frame begin, after the input was polled: caret, wheel, tooltip request,
 // the event table, the drag; and drops references to popups that closed and
-// a modal window that was hidden.
+// a modal window that was hidden. An Escape pressed while popups are open
+// closes them and is taken (`keyesc` 0).
 void updategui();
 // Draws every open window (the last one in front takes input), brings a
 // clicked window behind forward, draws the effects and the tooltip. Called

@@ -233,7 +233,8 @@ int Tgui_clist::selid() const {
 void Tgui_clist::draw() {
     const auto keep = ref(); // a click below empties the popups
     const int sx = screenx(), sy = screeny(), blend = parentblend();
-    drawlistframe(sx, sy, w, h, blend, 0.9f, 60);
+    // Opaque: the widgets below must not show through the entries.
+    drawlistframe(sx, sy, w, h, blend, 1.0f, 60);
     rect(sx + 1, sy + 1, w - 18, h - 2);
     const int first = vscr ? firstrow(vscr->scr, vscr->maxscr, vscr->scrv, int64_t(list.size())) : 0;
     const int64_t bottom = int64_t(sy) + h - 20;

@@ -45,8 +45,11 @@ namespace {
 // parts, and every part stays below the largest datagram a peer accepts.
 constexpr int gamepartsize = 1400;
 constexpr int gamemaxsize = 5000;
-// Seconds a connection may stay silent.
+// Seconds a connection may stay silent; one that serves nothing (a browser's
+// query, a join that never got to its player, a stray sender) only a few, so
+// that strangers cannot fill the connection table for long.
 constexpr int idlelimit = 30;
+constexpr int spareidlelimit = 5;
 // A master-server reply shorter than its fields: the rest of the packet is dropped without a word.
 constexpr int replyshort = -1;
 // A reply handed to the online client's reader, which reads the rest of the packet.
@@ -385,17 +388,25 @@ void hosttimers() {
     joinwatch();
 }
 
-// Peers silent for more than idlelimit seconds, and connections the layer
+// Peers silent for more than their idle limit, and connections the layer
 // gave up on (their count stands far above it), are dropped: on the host
 // their player leaves; a client tells its player that the server is gone.
+// A connection given up on says why in the log.
 void timeouts() {
     std::vector<std::shared_ptr<Tudp_con>> due;
     udpconlist.each([&](Tudp_con& c) {
         if (c.timeout < INT_MAX) ++c.timeout;
-        if (c.timeout > idlelimit && !c.freeasked) due.push_back(udpconlist.share(&c));
+        const int limit = sparecon(c) ? spareidlelimit : idlelimit;
+        if (c.timeout > limit && !c.freeasked) due.push_back(udpconlist.share(&c));
     });
     for (const auto& c : due) {
         if (c->freed) continue; // a leave hook before it may have dropped it
+        if (c->failed) {
+            std::string who = TNetwork::StringIP(c->ip) + ":" + itos(c->port);
+            if (const Tpl* p = Tpl::get(playerbyaddress(c->ip, c->port)); p != nullptr)
+                who = "player " + itos(p->id) + " '" + p->name + "' (" + who + ")";
+            conmsg(color_orange + "NET: Dropped " + who + ": " + c->failwhy);
+        }
         if (hosting == 1) {
             if (const int id = playerbyaddress(c->ip, c->port)) playerleave(id, 1, 1, "");
         } else if (c->ip == serverip && static_cast<int>(c->port) == serverport) {
@@ -429,6 +440,21 @@ int portnumber(const std::string& text) {
 }
 
 } // namespace
+
+bool sparecon(const Tudp_con& c) {
+    // A leaving player's connection carries its last messages until its end.
+    if (c.kill > 0) return false;
+    if (vorxip != 0 && c.ip == vorxip && static_cast<int>(c.port) == vorxport) return false;
+    if (hosting != 1 && c.ip == serverip && static_cast<int>(c.port) == serverport) return false;
+    bool used = false;
+    playerlist.each([&](const Tpl& p) {
+        if (p.con.get() == &c || (p.con && p.ip == c.ip && p.port == c.port)) used = true;
+    });
+    // A join waiting for the online network's word on its user id.
+    for (const Tvorx_ureq& r : vorxureqlist)
+        if (r.con.get() == &c || (r.ip == c.ip && r.port == c.port)) used = true;
+    return !used;
+}
 
 void netgame(int mainpass) {
     if (!udpstream) return;

@@ -6,6 +6,8 @@
 
 namespace fw {
 
+struct Tudp_con;
+
 // Receive what the sockets hold. `mainpass` is 1 for the frame's main pass and 0 for the
 // pumping passes between the 1 ms sleeps of the frame pacing.
 void netmenu(int mainpass);
@@ -23,6 +25,12 @@ void setserveraddress(const std::string& address);
 // online client's reader, or one whose length is unknown); recv_unknown
 // (game only) for an id the master server does not send.
 int masterreply(int id, int menu);
+
+// True for a connection that serves nothing the program keeps: no player's,
+// not the server played on, not the online network's, no join waiting for
+// the online network, not a leaving player's last messages. Such connections
+// have a short idle limit and make room when the connection table is full.
+bool sparecon(const Tudp_con& c);
 
 // Test seam, not a feature: the game loop hands each message id to
 // `dispatch` instead of the handlers (null: the handlers).

@@ -1,6 +1,7 @@
 #include "net/udpcon.h"
 
 #include "base/reset.h"
+#include "base/text.h"
 #include "game/player.h"
 #include "platform/sys.h"
 
@@ -15,6 +16,7 @@ reclist<Tudp_con> udpconlist;
 std::vector<Tudp_ignore> udpignorelist;
 udppacketptr udppacket;
 std::shared_ptr<Tudp_con> udppacketcon;
+std::function<bool(const Tudp_con&)> udpspare;
 int udp_resenddelay = udp_resenddelay_start;
 int udp_resendmax = udp_resendmax_start;
 int udp_attempts = udp_attempts_start;
@@ -105,6 +107,34 @@ size_t leadingsysbytes(const std::string& d, size_t limit) {
     return at;
 }
 
+std::string outboundwhy() {
+    return "more than " + itos(udp_maxoutpackets) + " packets waited to be sent";
+}
+
+// Takes a connection out of the table; what holders keep of it stays valid.
+void dropnow(Tudp_con& con) {
+    con.clearqueues();
+    con.freed = true;
+    if (auto found = conindex.find(conkey(con.ip, con.port)); found != conindex.end() && found->second == &con)
+        conindex.erase(found);
+    if (auto n = conperip.find(con.ip); n != conperip.end() && --n->second <= 0) conperip.erase(n);
+    udpconlist.free(&con);
+}
+
+// The table is full: the oldest connection that serves nothing makes room
+// for a new sender at once (not after the pass: the count must drop now).
+// False when every connection is in use.
+bool makeroom() {
+    if (!udpspare) return false;
+    Tudp_con* oldest = nullptr;
+    udpconlist.each([&](Tudp_con& c) {
+        if (oldest == nullptr && !c.freed && udpspare(c)) oldest = &c;
+    });
+    if (oldest == nullptr) return false;
+    dropnow(*oldest);
+    return true;
+}
+
 void senddatagram(Tudp_con& c, Tudp_p& p) {
     std::string datagram;
     datagram.reserve(p.d.size() + 2);
@@ -144,13 +174,7 @@ void Tudp_con::Free(Tudp_con* con) {
         udpafterpass([c = udpconlist.share(con)] { Free(c.get()); }, false);
         return;
     }
-    con->clearqueues();
-    con->freed = true;
-    if (auto found = conindex.find(conkey(con->ip, con->port));
-        found != conindex.end() && found->second == con)
-        conindex.erase(found);
-    if (auto n = conperip.find(con->ip); n != conperip.end() && --n->second <= 0) conperip.erase(n);
-    udpconlist.free(con);
+    dropnow(*con);
 }
 
 void Tudp_con::clearqueues() {
@@ -163,9 +187,10 @@ void Tudp_con::clearqueues() {
     lp.reset();
 }
 
-void Tudp_con::fail() {
+void Tudp_con::fail(const std::string& why) {
     if (failed) return;
     failed = true;
+    failwhy = why;
     clearqueues();
     // The packet loops drop a connection whose idle count passed their
     // limit; this one passes every limit and stays there.
@@ -211,7 +236,7 @@ udppacketptr Tudp_con::Createpacket(int reliable, int isnew) {
         out.push_back(p);
         lp = p;
         if (out.size() > udp_maxoutpackets) {
-            fail();
+            fail(outboundwhy());
             return Createpacket(reliable, isnew);
         }
         return p;
@@ -251,7 +276,7 @@ void Tudp_con::partition() {
         out.push_back(p);
     }
     lp.reset();
-    if (out.size() > udp_maxoutpackets) fail();
+    if (out.size() > udp_maxoutpackets) fail(outboundwhy());
 }
 
 void Tudp_con::clearoutbuffer(int id) {
@@ -503,8 +528,8 @@ void udpupdate() {
         const int id = static_cast<uint8_t>(data[0]) | (static_cast<uint8_t>(data[1]) << 8);
         auto con = Tudp_con::Get(ip, port, 0);
         if (!con) {
-            if (udpconlist.size() >= udp_maxcons) continue;
             if (auto k = conperip.find(ip); k != conperip.end() && k->second >= udp_maxconsperip) continue;
+            if (udpconlist.size() >= udp_maxcons && !makeroom()) continue;
             con = Tudp_con::Create(ip, port);
         }
         con->timeout = con->kill > 0 ? con->kill : 0;
@@ -558,7 +583,8 @@ void udpupdate() {
         }
         c.lp.reset();
         if (c.error == 1 && clockdiff(now, c.errorsince) >= udp_errorfail) {
-            c.fail();
+            c.fail("a packet went unacknowledged through " + itos(udp_attempts) + " sends and " +
+                   itos(udp_errorfail / 1000) + " seconds more");
             return;
         }
         if (!c.tmp.empty()) sending.push_back(&c);
@@ -702,7 +728,7 @@ void udpexchange(udpside& other) {
 
 void resetudpcon() {
     udpconlist.each([](Tudp_con& c) { c.clearqueues(); });
-    clearvalues(udpstream, udpconlist, udpignorelist, udppacket, udppacketcon, udpbytessent, udpbytesrecv,
+    clearvalues(udpstream, udpconlist, udpignorelist, udppacket, udppacketcon, udpspare, udpbytessent, udpbytesrecv,
                 conindex, conperip, inready, ignoredips, watchsendtojoined, passdepth, closeasked, afterpass);
     udp_resenddelay = udp_resenddelay_start;
     udp_resendmax = udp_resendmax_start;

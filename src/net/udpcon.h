@@ -75,6 +75,7 @@ struct Tudp_con {
     // Our own: bookkeeping behind the bounds.
     bool freed = false;  // no longer listed: writes go nowhere
     bool failed = false; // past its outgoing bound or failing too long: dropped by the packet loops
+    std::string failwhy; // why it failed, for the line the packet loops log when they drop it
     int errorsince = 0;  // the clock when `error` was set
     size_t inbytes = 0;  // bytes held in `in`
     uint64_t order = 0;  // place in the list, for delivery in list order
@@ -97,7 +98,7 @@ struct Tudp_con {
 
     // Our own helpers.
     void clearqueues();
-    void fail();
+    void fail(const std::string& why);
     udppacketptr takenext(); // the next packet due, taken out of `in`
 };
 
@@ -118,6 +119,11 @@ extern reclist<Tudp_con> udpconlist;
 extern std::vector<Tudp_ignore> udpignorelist;
 extern udppacketptr udppacket;
 extern std::shared_ptr<Tudp_con> udppacketcon;
+// Tells whether a connection serves nothing the program keeps (no player,
+// not the server played on, not the online network): such connections are
+// the first to go when the table is full. The wiring sets it (the packet
+// loops' `sparecon`); empty: no connection is spare.
+extern std::function<bool(const Tudp_con&)> udpspare;
 
 constexpr int udp_resenddelay_start = 500;
 constexpr int udp_resendmax_start = 5000;
@@ -135,7 +141,7 @@ extern int udpbytesrecv;
 
 // The bounds on what a peer can make us hold or do.
 constexpr int udp_maxdatagrams = 4096;     // read by one udpupdate
-constexpr size_t udp_maxcons = 1024;       // connections in all
+constexpr size_t udp_maxcons = 1024;       // connections in all; a new sender takes the place of the oldest spare one
 constexpr int udp_maxconsperip = 64;       // connections of one address
 constexpr size_t udp_maxinpackets = 1024;  // received packets held per connection
 constexpr size_t udp_maxinbytes = 1 << 20; // and their bytes

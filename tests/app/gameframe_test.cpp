@@ -283,23 +283,28 @@ TEST_F(GameFrame, TheSpectatorCameraFollowsTheServersSpecMode) {
 TEST_F(GameFrame, TheFreeCameraMovesWithTheMovementKeys) {
     sv_specmode[1] = 1;
     specview = 1;
-    viewx = 100;
-    viewy = 100;
+    // The middle of the view stays over the map: x from -320 to the map's
+    // width less 320, y from -240 to its height less 240.
+    const int right = (mapwidth + 1) * 32 - 320, bottom = (mapheight + 1) * 32 - 240;
+    viewx = right - 20;
+    viewy = bottom - 20;
     heldright = 1;
     heldback = 1;
     frame();
-    EXPECT_EQ(viewx, 110);
-    EXPECT_EQ(viewy, 110);
+    EXPECT_EQ(viewx, right - 10);
+    EXPECT_EQ(viewy, bottom - 10);
     heldleft = 1;
     heldforward = 1;
     frame();
-    EXPECT_EQ(viewx, 100);
-    EXPECT_EQ(viewy, 100);
-    // However long it travels, it stays inside the int range.
+    EXPECT_EQ(viewx, right - 20);
+    EXPECT_EQ(viewy, bottom - 20);
+    // However far it was, it comes back over the map.
     viewx = 2147483640;
+    viewy = -2147483640;
     heldright = 1;
     frame();
-    EXPECT_EQ(viewx, 2147483647);
+    EXPECT_EQ(viewx, right);
+    EXPECT_EQ(viewy, -240);
     // A camera waiting for the team choice also runs the automatic camera.
     teammenupending = 1;
     EXPECT_TRUE(has(frame(), "speccamera"));

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace fw {
 namespace {
@@ -56,6 +58,45 @@ TEST(GeneratedImages, EveryStartupImageDecodesWithItsCells) {
         for (uint32_t p : pm.pixels)
             if ((p & 0xFFFFFF) != f.mask && (p >> 24) != 0) ++drawn;
         EXPECT_GT(drawn, 0u) << f.path;
+    }
+}
+
+// The HUD draws the clock's colon (frame 10 at 0.625 from x 320) between
+// the minutes' last digit (x 297) and the seconds' first (x 324), and the
+// ammunition separator (frame 11 at 0.625 from x 566) between the clip's
+// last digit (x 545) and the spare ammunition's first (x 572), the digits
+// at 0.833: the ink of neither touches a digit's ink.
+TEST(GeneratedImages, TheClocksColonAndTheAmmunitionSeparatorStandBetweenTheDigits) {
+    const Pixmap pm = loadpixmap(rundir + "/gfx/hud_nums.bmp");
+    ASSERT_EQ(pm.width, 24 * 12);
+    // The first and last column of a frame's ink (pixels brighter than a faint edge).
+    auto ink = [&](int frame) {
+        int first = 24, last = -1;
+        for (int x = 0; x < 24; ++x)
+            for (int y = 0; y < pm.height; ++y) {
+                const uint32_t p = pm.get(frame * 24 + x, y);
+                if (std::max({p >> 16 & 255, p >> 8 & 255, p & 255}) < 64) continue;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        return std::pair<int, int>{first, last};
+    };
+    int digitfirst = 24, digitlast = -1;
+    for (int d = 0; d <= 9; ++d) {
+        digitfirst = std::min(digitfirst, ink(d).first);
+        digitlast = std::max(digitlast, ink(d).second);
+    }
+    const float digit = 0.833f, small = 0.625f;
+    const struct {
+        const char* what;
+        int frame;
+        float at, before, after;
+    } marks[] = {{"colon", 10, 320, 297, 324}, {"separator", 11, 566, 545, 572}};
+    for (const auto& m : marks) {
+        const auto [first, last] = ink(m.frame);
+        ASSERT_LE(first, last) << m.what;
+        EXPECT_GT(m.at + small * float(first), m.before + digit * float(digitlast + 1)) << m.what;
+        EXPECT_LT(m.at + small * float(last + 1), m.after + digit * float(digitfirst)) << m.what;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "core/console.h"
 #include "base/state.h"
 #include "core/keys.h"
+#include "core/cmdline.h"
 #include "core/lang.h"
+#include "core/settings.h"
 #include "core/settingstable.h"
 
 #include <gtest/gtest.h>
@@ -424,6 +426,26 @@ TEST(ShippedSettings, ServerMapIsInTheCycleAndTypedByItsPrefix) {
             return name.rfind(p, 0) == 0;
         })) << name;
     }
+}
+
+// A first start plays with sound, the radar, lights, map shadows and
+// particles and under a name, in a window: the shipped config.cfg run by
+// the program's own commands.
+TEST(ShippedSettings, AFirstStartHasSoundRadarLightsShadowsParticlesAndAName) {
+    resetprocess();
+    registerappcommands();
+    win = 1; // as the command line leaves it
+    for (const std::string& line : lines(slurp(sourcedir / "content" / "texts" / "sys" / "config.cfg")))
+        parsecmd(line, Cmdsrc::file);
+    EXPECT_EQ(name, "Player");
+    EXPECT_EQ(win, 1);
+    EXPECT_GT(volume, 0);
+    EXPECT_EQ(mapsounds, 1);
+    EXPECT_GT(drawradar, 0);
+    EXPECT_GT(light, 0);
+    EXPECT_GT(mapshadows, 0);
+    EXPECT_GT(particles, 0);
+    resetprocess();
 }
 
 TEST(ShippedSettings, BotNamesAreThere) {

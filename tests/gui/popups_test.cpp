@@ -165,6 +165,30 @@ TEST_F(GuiPopups, ComboOpensAtTheChosenEntry) {
     EXPECT_EQ(list->vscr->scr, 12 - list->vscr->scrv / 2);
 }
 
+// The open list hides what lies under it: over the bright outline of the
+// combo box below it shows the same colour as over the window's plain
+// background.
+TEST_F(GuiPopups, AnOpenDropDownListHidesTheWidgetsBelowIt) {
+    auto combo = Tgui_combo::Create(win.get(), {"one", "two", "three", "four"}, 20, 90, 200); // screen y 190
+    Tgui_combo::Create(win.get(), {"other"}, 20, 130, 200); // outline at screen y 230
+    frame();
+    const uint32_t outline = pixel(300, 230), plain = pixel(300, 222);
+    ASSERT_NE(outline, plain) << "the widget below shows before the list opens";
+    click(150, 200);
+    ASSERT_EQ(popupcount(), 2);
+    frame();
+    EXPECT_EQ(pixel(300, 230), pixel(300, 222));
+    // Escape closes the list and nothing else sees it.
+    tap(SDL_SCANCODE_ESCAPE);
+    frame();
+    EXPECT_EQ(popupcount(), 0);
+    EXPECT_EQ(keyesc, 0);
+    EXPECT_EQ(combo->title, "");
+    tap(SDL_SCANCODE_ESCAPE);
+    frame();
+    EXPECT_NE(keyesc, 0) << "without a list open Escape is the window's again";
+}
+
 TEST_F(GuiPopups, ComboWithoutEntriesOpensNothing) {
     auto combo = Tgui_combo::Create(win.get(), {}, 20, 90, 200);
     click(150, 200);

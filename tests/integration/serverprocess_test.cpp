@@ -4,8 +4,10 @@
 // records the session for the receive loop's fuzzer), public remote control
 // with the right and a wrong password, a burst of random and cut-short
 // datagrams after which the server still answers, a map change and the end
-// of the program by remote control. The test build is the sanitizer build,
+// of the program by remote control; and a flood of many loopback addresses
+// that keep their connections busy, through which queries and joins still get. The test build is the sanitizer build,
 // so the server's output must hold no sanitizer report at the end.
+#include "support/joinsession.h"
 #include "support/program.h"
 
 #include "base/text.h"
@@ -41,10 +43,6 @@ bool logholds(Program& server, const std::string& text, int count, int timeoutms
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
-}
-
-bool sanitizerreport(const std::string& out) {
-    return instr(out, "Sanitizer") != 0 || instr(out, "runtime error:") != 0;
 }
 
 // The port a tool printed as "port N listening".
@@ -134,6 +132,34 @@ TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl)
     EXPECT_EQ(quit.code, 0) << server.output();
     EXPECT_FALSE(quit.killed);
     EXPECT_EQ(settingsfiles(server), before);
+    EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
+}
+
+TEST(ServerProcess, QueriesAndJoinsGetThroughAFloodOfAddressesThatKeepTheirConnectionsBusy) {
+    Program server;
+    const int port = freeport();
+    ASSERT_TRUE(starthost(server, "dm_yard", port)) << server.output();
+    // More addresses than the connection table holds, each speaking every
+    // second: no connection idles out, so only making room lets others in.
+    Process flood;
+    ASSERT_TRUE(flood.start(FW_SERVERPEER,
+                            {"--to", itos(port), "--listen", "20000", "flood", "1100", "hold", "3000", "ping",
+                             "info", "1", "join", "hold", "120000"},
+                            server.folder()));
+    ASSERT_TRUE(flood.waitfor("join answered", 60000)) << flood.output();
+    const std::string flooding = flood.output();
+    EXPECT_NE(instr(flooding, "flood 1100 sent"), 0) << flooding;
+    EXPECT_NE(instr(flooding, " ok\n"), 0) << flooding;
+    EXPECT_NE(instr(flooding, "info 1 flags "), 0) << flooding;
+    // Another asker, and a real client that joins, while the flood goes on.
+    const std::string asked = peer(server, port, {"ping", "info", "1"});
+    EXPECT_NE(instr(asked, "map dm_yard"), 0) << asked;
+    Program client;
+    EXPECT_TRUE(startclient(client, "Visitor", "127.0.0.1:" + itos(port))) << client.output();
+    EXPECT_EQ(instr(flood.output(), "done"), 0) << flood.output(); // still flooding
+    flood.stop();
+    client.stop();
+    server.stop();
     EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
 }
 

@@ -517,12 +517,13 @@ TEST_F(ServerLoop, ASilentPeerIsDroppedAfter31SecondsOnce) {
         if (s < 31) {
             EXPECT_EQ(leaves(), std::vector<std::string>{}) << s;
         }
+        // Nobody's: it goes after a few silent seconds, without a leave.
+        EXPECT_EQ(stranger->freed, s >= 6) << s;
     }
     EXPECT_EQ(leaves(), std::vector<std::string>{"sendtojoined FD 03 01 1"});
     EXPECT_EQ(Tpl::get(3), nullptr);
     EXPECT_EQ(Tudp_con::Get(sock::loopback, peerport(3), 0), nullptr);
-    EXPECT_EQ(Tudp_con::Get(sock::loopback, 45000, 0), nullptr); // nobody's: just freed
-    EXPECT_TRUE(stranger->freed);
+    EXPECT_EQ(Tudp_con::Get(sock::loopback, 45000, 0), nullptr);
     seconds(15);
     EXPECT_TRUE(leaves().empty());
     seconds(5); // 31 s after its last datagram
@@ -534,11 +535,56 @@ TEST_F(ServerLoop, ASilentPeerIsDroppedAfter31SecondsOnce) {
 TEST_F(ServerLoop, AConnectionThatStoppedAcknowledgingIsDroppedLikeASilentOne) {
     hostmap();
     Tpl& p = joinedplayer(3, 1);
-    p.con->fail();
+    p.con->fail("it said nothing");
+    auto stranger = strangercon(45000);
+    stranger->fail("nor did this one");
     arrive(peerport(3), "\x12"); // traffic does not save it
+    conlines.clear();
     seconds(1);
     EXPECT_EQ(leaves(), std::vector<std::string>{"sendtojoined FD 03 01 1"});
     EXPECT_EQ(Tudp_con::Get(sock::loopback, peerport(3), 0), nullptr);
+    EXPECT_TRUE(stranger->freed);
+    // The log says who was dropped and why.
+    std::vector<std::string> dropped;
+    for (const auto& l : netlines())
+        if (l.find("Dropped") != std::string::npos) dropped.push_back(l);
+    EXPECT_EQ(dropped, (std::vector<std::string>{
+                           color_orange + "NET: Dropped player 3 'Player 3' (127.0.0.1:" + itos(peerport(3)) +
+                               "): it said nothing",
+                           color_orange + "NET: Dropped 127.0.0.1:45000: nor did this one"}));
+}
+
+TEST_F(ServerLoop, OnlyConnectionsThatServeNothingAreSpare) {
+    hostmap();
+    joinedplayer(3, 1);
+    auto stranger = strangercon(45000);
+    auto leaving = strangercon(45001);
+    leaving->kill = 27;
+    auto waiting = strangercon(45002);
+    Tvorx_ureq::add(sock::loopback, 45002, 77, "Waiting", "", 0, waiting);
+    vorxip = sock::loopback;
+    vorxport = masterport;
+    auto master = strangercon(masterport);
+    auto server = Tudp_con::Get(sock::loopback, defaultserverport + 1, 1);
+    serverip = sock::loopback;
+    serverport = defaultserverport + 1;
+    const struct {
+        std::shared_ptr<Tudp_con> con;
+        bool hostspare, clientspare;
+    } cases[] = {
+        {Tudp_con::Get(sock::loopback, peerport(3), 0), false, false}, // a player's
+        {stranger, true, true},
+        {leaving, false, false}, // a leave's last messages
+        {waiting, false, false}, // a join waiting for the online network
+        {master, false, false},
+        {server, true, false}, // the server played on, on a client
+    };
+    for (const auto& c : cases) {
+        hosting = 1;
+        EXPECT_EQ(sparecon(*c.con), c.hostspare) << c.con->port;
+        hosting = 0;
+        EXPECT_EQ(sparecon(*c.con), c.clientspare) << c.con->port;
+    }
 }
 
 TEST_F(ServerLoop, AClientLosingTheServerShowsTheRedNoticeOnceAndFreesTheConnection) {

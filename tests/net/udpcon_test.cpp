@@ -490,15 +490,35 @@ TEST_F(UdpCon, ConnectionsAreCappedInAllAndPerAddress) {
     udpupdate();
     EXPECT_EQ(udpconlist.size(), static_cast<size_t>(udp_maxconsperip));
     EXPECT_EQ(delivered().size(), static_cast<size_t>(udp_maxconsperip));
-    for (uint32_t ip = 1; ip <= 1100; ++ip) net.inject(0x0B000000 + ip, 9, usip, usport, le16(1) + msg("q"));
+    // Only the connections of peerip serve something.
+    udpspare = [](const Tudp_con& c) { return c.ip != peerip; };
+    auto stranger = [](uint32_t n) { return 0x0B000000 + n; };
+    for (uint32_t n = 1; n <= 1100; ++n) net.inject(stranger(n), 9, usip, usport, le16(1) + msg("q"));
     udpupdate();
+    // Full: each new sender took the place of the oldest spare connection.
     EXPECT_EQ(udpconlist.size(), udp_maxcons);
-    EXPECT_FALSE(Tudp_con::Get(0x0B000000 + 1100, 9, 0));
-    // A freed connection makes room for a new one.
-    Tudp_con::Free(Tudp_con::Get(peerip, 1, 0).get());
-    net.inject(0x0B000000 + 1100, 9, usip, usport, le16(1) + msg("q"));
+    const auto firstkept = static_cast<uint32_t>(1100 - (udp_maxcons - static_cast<size_t>(udp_maxconsperip)) + 1);
+    EXPECT_FALSE(Tudp_con::Get(stranger(firstkept - 1), 9, 0));
+    for (uint32_t n : {firstkept, 1100u}) EXPECT_TRUE(Tudp_con::Get(stranger(n), 9, 0)) << n;
+    for (int port = 1; port <= udp_maxconsperip; ++port)
+        EXPECT_TRUE(Tudp_con::Get(peerip, static_cast<uint16_t>(port), 0)) << port;
+    // A new sender still gets in while the pass of a packet loop holds frees back.
+    udppassbegin();
+    net.inject(stranger(2000), 9, usip, usport, le16(1) + msg("q"));
     udpupdate();
-    EXPECT_TRUE(Tudp_con::Get(0x0B000000 + 1100, 9, 0));
+    udppassend();
+    EXPECT_TRUE(Tudp_con::Get(stranger(2000), 9, 0));
+    EXPECT_FALSE(Tudp_con::Get(stranger(firstkept), 9, 0));
+    EXPECT_EQ(udpconlist.size(), udp_maxcons);
+    // With none spare, a new sender is refused until one is freed.
+    udpspare = [](const Tudp_con&) { return false; };
+    net.inject(stranger(2001), 9, usip, usport, le16(1) + msg("q"));
+    udpupdate();
+    EXPECT_FALSE(Tudp_con::Get(stranger(2001), 9, 0));
+    Tudp_con::Free(Tudp_con::Get(peerip, 1, 0).get());
+    net.inject(stranger(2001), 9, usip, usport, le16(1) + msg("q"));
+    udpupdate();
+    EXPECT_TRUE(Tudp_con::Get(stranger(2001), 9, 0));
 }
 
 TEST_F(UdpCon, AFailingConnectionIsDroppedLikeASilentPeer) {
@@ -506,6 +526,7 @@ TEST_F(UdpCon, AFailingConnectionIsDroppedLikeASilentPeer) {
     auto c = con();
     for (size_t i = 0; i <= udp_maxoutpackets; ++i) c->Createpacket(1, 1)->wbyte(7);
     EXPECT_TRUE(c->failed);
+    EXPECT_EQ(c->failwhy, "more than 4096 packets waited to be sent");
     EXPECT_TRUE(c->out.empty());
     EXPECT_GT(c->timeout, 30);
     arrive(2, msg("a"));
@@ -526,6 +547,7 @@ TEST_F(UdpCon, AFailingConnectionIsDroppedLikeASilentPeer) {
     }
     EXPECT_FALSE(failedbefore);
     EXPECT_TRUE(d->failed);
+    EXPECT_EQ(d->failwhy, "a packet went unacknowledged through 20 sends and 30 seconds more");
 }
 
 TEST_F(UdpCon, FreedRecordsStayValidForWhoeverHoldsThem) {

@@ -33,6 +33,8 @@ inline bool startgame(std::string& error) {
         return false;
     }
     loadgamedata();
+    // The command line leaves a window asked for, which the window open is.
+    win = 1;
     runsettingsfiles();
     Tconcmd::loadcmds();
     sv_lan[0] = 1;

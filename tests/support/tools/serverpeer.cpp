@@ -18,6 +18,14 @@
 //                   from player 0 of kind 3).
 //   burst N         sends N random datagrams and N packets of the layer whose
 //                   messages are cut short, then prints "burst N sent".
+//   flood N         sends one reliable datagram from each of N loopback
+//                   addresses 127.2.y.z (a socket of its own each) and prints
+//                   "flood N sent"; from then on, while the tool runs, each of
+//                   them sends a 5-byte datagram every second, which keeps
+//                   its connection on the server from idling out.
+//   join            sends the first step of a join (252 0) and prints
+//                   "join answered" when the server answers it.
+//   hold MS         listens for MS milliseconds (the flood goes on).
 // Every other message that arrives is printed as "got ID". After the last
 // action the tool prints "done" and ends. A ping or info action that gets no
 // answer within the listening time prints "no answer" and the tool ends with
@@ -25,6 +33,11 @@
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -47,6 +60,10 @@ void onsignal(int) {
 std::shared_ptr<Tudp_con> server;
 int listenms = 3000;
 std::mt19937 rng;
+
+// The flood's sockets, one per loopback address, and when they last spoke.
+std::vector<int> floodsockets;
+int32_t floodspoke = 0;
 
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -97,6 +114,22 @@ std::string decodeinfo(Tudp_p& p) {
     return line;
 }
 
+void floodsend(int fd, const std::string& datagram) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server->port);
+    to.sin_addr.s_addr = htonl(server->ip);
+    sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+// Each flooding address's keep-alive: an unreliable packet id and one
+// unused system message, 5 bytes, once a second.
+void floodkeepalive() {
+    if (floodsockets.empty() || int32_t(uint32_t(sys::millisecs()) - uint32_t(floodspoke)) < 1000) return;
+    floodspoke = sys::millisecs();
+    for (int fd : floodsockets) floodsend(fd, std::string("\x01\x00\x02\x00\x00", 5));
+}
+
 // Reads what arrives for up to `ms`, printing each message; stops early once
 // `done` says so after a message. True when it did.
 bool listen(int ms, const std::function<bool(int id, Tudp_p& p)>& done) {
@@ -125,6 +158,7 @@ bool listen(int ms, const std::function<bool(int id, Tudp_p& p)>& done) {
                 }
             }
         }
+        floodkeepalive();
         if (int32_t(uint32_t(sys::millisecs()) - uint32_t(start)) > ms) return false;
         sys::delay(1);
     }
@@ -204,6 +238,41 @@ void burst(int count) {
     say("burst " + std::to_string(count) + " sent");
 }
 
+bool flood(int count) {
+    for (int i = 0; i < count; ++i) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return false;
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl((127u << 24) | (2u << 16) | (static_cast<uint32_t>(i / 250) << 8) |
+                                   static_cast<uint32_t>(i % 250 + 1));
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) {
+            close(fd);
+            return false;
+        }
+        floodsockets.push_back(fd);
+        // Reliable packet 2 holding a message id the game does not know.
+        floodsend(fd, std::string("\x02\x00\xC8", 3));
+        if (i % 64 == 0) sys::delay(1);
+    }
+    floodspoke = sys::millisecs();
+    say("flood " + std::to_string(count) + " sent");
+    return true;
+}
+
+bool join() {
+    auto p = server->Createpacket(1, 1);
+    p->wbyte(252);
+    p->wbyte(0);
+    const bool got = listen(listenms, [](int id, Tudp_p& m) {
+        if (id != 252 || m.rbyte() != 0) return false;
+        say("join answered");
+        return true;
+    });
+    if (!got) say("no answer");
+    return got;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +314,12 @@ int main(int argc, char** argv) {
             i += 2;
         } else if (a == "burst" && hasarg) {
             burst(std::atoi(actions[++i].c_str()));
+        } else if (a == "flood" && hasarg) {
+            if (!flood(std::atoi(actions[++i].c_str()))) status = 1;
+        } else if (a == "join") {
+            if (!join()) status = 1;
+        } else if (a == "hold" && hasarg) {
+            listen(std::atoi(actions[++i].c_str()), nullptr);
         } else {
             std::fprintf(stderr, "serverpeer: unknown action %s\n", a.c_str());
             status = 2;
@@ -252,6 +327,7 @@ int main(int argc, char** argv) {
         }
     }
     say("done");
+    for (int fd : floodsockets) close(fd);
     server.reset();
     resetudpcon();
     return status;
