@@ -271,6 +271,21 @@ TEST_F(PlayerFrame, ADeadCounterTerroristRespawnsAfterFiveSecondsInZombies) {
     }
 }
 
+TEST_F(PlayerFrame, AClientLeavesTheZombiesRespawnToTheHost) {
+    hosting = 0;
+    sv_gamemode[1] = 4;
+    Tpl& p = player(1, 2, 0);
+    p.respawn = Ttimer::set(0);
+    const float x = p.x, y = p.y;
+    for (int s = 1; s <= 20; ++s) {
+        clockms = 100000 + s * 1000;
+        frame(1);
+    }
+    EXPECT_EQ(p.health, 0);
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+}
+
 TEST_F(PlayerFrame, TheHistoryKeepsOneEntryATenthUpToTheLagCompensation) {
     Tpl& p = player(1, 1, 100);
     mp_lagcompensation = 3;
