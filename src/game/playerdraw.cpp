@@ -1,8 +1,9 @@
 // The players' per-frame pass: every player's frame and second counters,
 // the host's per-second rules (pending renames, regeneration, buffered
-// shots, idle handling), the host's zombie respawn, the position history,
-// the ends of swings, reloads and timed actions, then the drawing of the
-// living players in a team and last their flashlights' lights.
+// shots, idle handling), the host's zombie respawn and seconds played in
+// the statistics, the position history, the ends of swings, reloads and
+// timed actions, then the drawing of the living players in a team and last
+// their flashlights' lights.
 //
 // Any rule called from the walk may free players (an idle kick, a kill); the
 // player list is a record list, and after such a call the walk goes on with
@@ -21,6 +22,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "net/leave.h"
+#include "net/stats.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/actions.h"
@@ -167,6 +169,8 @@ bool tick(Tpl& p) {
                 if (!listed(p)) return false;
             }
         }
+        // "Time on Server": every second in a team counts, alive or not.
+        if (hosting != 0 && p.team > 0 && p.userstats && p.userstats->secs < INT32_MAX) ++p.userstats->secs;
     }
 
     if (ms100tick != 0) {
