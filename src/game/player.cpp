@@ -13,6 +13,7 @@
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "core/lang.h"
+#include "net/udpcon.h"
 #include "world/lighting/smartlighting.h"
 
 namespace fw {
@@ -148,7 +149,8 @@ Tpl* Tpl::getbycon(const Tudp_con* con) {
 Tpl* Tpl::getbyipport(uint32_t ip, uint16_t port) {
     Tpl* found = nullptr;
     playerlist.each([&](Tpl& p) {
-        if (p.ip == ip && p.port == port) found = &p;
+        // The player's own address or the one his connection speaks from.
+        if ((p.ip == ip && p.port == port) || (p.con && p.con->ip == ip && p.con->port == port)) found = &p;
         return found == nullptr;
     });
     return found;

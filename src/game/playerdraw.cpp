@@ -1,8 +1,9 @@
 // The players' per-frame pass: every player's frame and second counters,
 // the host's per-second rules (pending renames, regeneration, buffered
-// shots, idle handling), the zombies' respawn, the position history, the
-// ends of swings, reloads and timed actions, then the drawing of the living
-// players in a team and last their flashlights' lights.
+// shots, idle handling), the host's zombie respawn and seconds played in
+// the statistics, the position history, the ends of swings, reloads and
+// timed actions, then the drawing of the living players in a team and last
+// their flashlights' lights.
 //
 // Any rule called from the walk may free players (an idle kick, a kill); the
 // player list is a record list, and after such a call the walk goes on with
@@ -21,6 +22,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "net/leave.h"
+#include "net/stats.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/actions.h"
@@ -158,13 +160,17 @@ bool tick(Tpl& p) {
             hostsecond(p);
             if (!listed(p)) return false;
         }
-        if (sv_gamemode[1] == 4 && p.team == 2 && p.health <= 0) {
+        // Only the host respawns: a client waits for the host's message 21,
+        // so that nobody sees the spawn twice.
+        if (hosting != 0 && sv_gamemode[1] == 4 && p.team == 2 && p.health <= 0) {
             const int64_t wait = std::max<int64_t>(5000, int64_t(mp_respawndelay[1]) * 1000);
             if (!p.respawn || clocksub(clockms, p.respawn->time) >= wait) {
                 spawnplayer(p.id, nullptr, 1, -1, -1);
                 if (!listed(p)) return false;
             }
         }
+        // "Time on Server": every second in a team counts, alive or not.
+        if (hosting != 0 && p.team > 0 && p.userstats && p.userstats->secs < INT32_MAX) ++p.userstats->secs;
     }
 
     if (ms100tick != 0) {

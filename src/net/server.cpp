@@ -127,7 +127,9 @@ void loadtransferlist() {
 
 // The host's own player, id 1: a name no other player has, made from the
 // `name` setting, the spray logo and colour of the settings and, when logged
-// in online, the user id with its statistics.
+// in online, the user id with its statistics. He starts as a spectator like
+// any joining player: the team page the HUD's reset opened is his first
+// choice, and the team rules spawn him from it.
 void makelocalplayer() {
     Tpl::freeall();
     Tpl* p = Tpl::add(1);
@@ -137,24 +139,6 @@ void makelocalplayer() {
     p->setspray(spraylogo, spraycolor);
     if (vorxstate == 1) p->vorxid = vorxuserid;
     if (p->vorxid != 0) p->userstats = Tstats_user::getstats(p->vorxid, p->name);
-}
-
-// Stand-in: the round start spawns the players of the teams, and the local
-// player chooses his team in the team menu (src/rules/round.cpp). Until
-// then the local player joins the Terrorists alive at a random spawn point
-// with the round live, so that a map started from the command line can be
-// walked.
-void spawnlocalplayer() {
-    Tpl* p = localplayer;
-    if (p == nullptr) return;
-    p->team = 1;
-    p->look = 0;
-    p->health = p->maxhealth = 100;
-    Tmap_a::rspawn_setrandom(*p);
-    // Standing on the spawn tile as a spawn does: what needs the player's
-    // tile (buying, building) works before his first step.
-    p->tilepos(1);
-    roundlive = 1;
 }
 
 // The game mode the part of the map's name before its first "_" asks for.
@@ -336,7 +320,6 @@ void startserver() {
     // 22-23: the scripts and the `join` hook, after the script state's reset
     // when a script asked for this start.
     luaafterreset(startscripts);
-    spawnlocalplayer();
 }
 
 // ---- Map change -----------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "core/lang.h"
 #include "core/media.h"
 #include "editor/editor.h"
+#include "game/player.h"
+#include "game/sound.h"
 #include "gui/menu.h"
 #include "platform/gfx.h"
 #include "platform/paths.h"
@@ -20,6 +22,7 @@
 #include "world/freemap.h"
 #include "world/map.h"
 #include "world/mapimages.h"
+#include "world/particles.h"
 #include "world/maprefresh.h"
 #include "world/tiles.h"
 
@@ -121,11 +124,34 @@ int loadtileset(int width, int height, const std::string& name) {
     return 0;
 }
 
-// Stand-in: also plays the step sound of the tile's floor at the player and,
-// on snow and water, makes a particle effect there (src/world, with the
-// particles of src/world/particles.cpp). This one gives the tile's mode only.
-int stepeffect(int tx, int ty, Tpl*) {
-    return maptile.get(tx, ty);
+int stepeffect(int tx, int ty, Tpl* player) {
+    const int mode = maptile.get(tx, ty);
+    const audio::SoundPtr* sounds = nullptr;
+    switch (mode) {
+    case mode_floor_dirt: sounds = snd_pldirt; break;
+    case mode_floor_snow: sounds = snd_plsnow; break;
+    case mode_floor_step: sounds = snd_plstep; break;
+    case mode_floor_tile: sounds = snd_pltile; break;
+    case mode_floor_water: sounds = snd_plwade; break;
+    case mode_floor_metal: sounds = snd_plmetal; break;
+    case mode_floor_wood: sounds = snd_plwood; break;
+    default: return mode; // soundless floor and everything that is no floor
+    }
+    playsoundat(sounds[sys::rand(0, 3)], tx * 32 + 16, ty * 32 + 16, 1.0f, 0);
+    if (player == nullptr) return mode;
+    if (mode == mode_floor_snow) {
+        // A footprint on the ground, turned as the feet are.
+        Tp* p = Tp::Create(10, player->x, player->y, -1);
+        p->col[0] = p->col[1] = p->col[2] = 0;
+        p->a = float(sys::rnd(0.6, 0.8));
+        p->frame = sys::rand(14, 17);
+        p->rot = player->feetrot;
+    } else if (mode == mode_floor_water) {
+        Tp* p = Tp::Create(1, player->x + float(sys::rand(-5, 5)), player->y + float(sys::rand(-5, 5)), -1);
+        p->a = float(sys::rnd(0.4, 1.0));
+        p->sx = float(sys::rnd(0.25, 0.35));
+    }
+    return mode;
 }
 
 } // namespace fw

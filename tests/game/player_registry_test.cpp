@@ -8,6 +8,7 @@
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "game/player.h"
+#include "net/udpcon.h"
 #include "world/lighting/smartlighting.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,35 @@ TEST_F(PlayerRegistry, LookupsFindBotsConnectionsAndAddresses) {
     EXPECT_EQ(Tpl::getbyipport(0x7F000001, 40001), bot);
     EXPECT_EQ(Tpl::getbyipport(0x7F000001, 40000), human);
     EXPECT_EQ(Tpl::getbyipport(0x7F000002, 40000), nullptr);
+}
+
+TEST_F(PlayerRegistry, AnAddressFindsThePlayerByHisOwnFieldsOrHisConnection) {
+    Tpl* first = Tpl::add(1);
+    Tpl* joined = Tpl::add(1);
+    // The joined player's own fields name another port than his
+    // connection's; both find him, the first listed match wins.
+    joined->ip = 0x7F000002;
+    joined->port = 40000;
+    joined->con = Tudp_con::Create(0x7F000003, 40001);
+    first->ip = 0x7F000003;
+    first->port = 40001;
+    struct Case {
+        uint32_t ip;
+        uint16_t port;
+        Tpl* found;
+    };
+    const Case cases[] = {
+        {0x7F000002, 40000, joined},
+        {0x7F000003, 40001, first}, // listed before the connection's owner
+        {0x7F000003, 40000, nullptr},
+        {0x7F000002, 40001, nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tpl::getbyipport(c.ip, c.port), c.found) << c.ip << ":" << c.port;
+    first->ip = 0;
+    first->port = 0;
+    EXPECT_EQ(Tpl::getbyipport(0x7F000003, 40001), joined);
+    joined->con.reset();
+    EXPECT_EQ(Tpl::getbyipport(0x7F000003, 40001), nullptr);
 }
 
 TEST_F(PlayerRegistry, ATextNamesAPlayerByNameFirstThenByItsPlainId) {

@@ -13,6 +13,7 @@
 #include "core/svsettings.h"
 #include "game/items.h"
 #include "game/player.h"
+#include "net/stats.h"
 #include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -269,6 +271,57 @@ TEST_F(PlayerFrame, ADeadCounterTerroristRespawnsAfterFiveSecondsInZombies) {
         EXPECT_EQ(p.health, 100);
         EXPECT_EQ(t.health, 0);
     }
+}
+
+TEST_F(PlayerFrame, AClientLeavesTheZombiesRespawnToTheHost) {
+    hosting = 0;
+    sv_gamemode[1] = 4;
+    Tpl& p = player(1, 2, 0);
+    p.respawn = Ttimer::set(0);
+    const float x = p.x, y = p.y;
+    for (int s = 1; s <= 20; ++s) {
+        clockms = 100000 + s * 1000;
+        frame(1);
+    }
+    EXPECT_EQ(p.health, 0);
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+}
+
+TEST_F(PlayerFrame, TheHostCountsEverySecondInATeamAsTimeOnTheServer) {
+    struct Case {
+        const char* what;
+        int host, team, health;
+        bool stats;
+        int secs; // after three seconds and a frame without one
+    };
+    const Case cases[] = {
+        {"alive in a team", 1, 1, 100, true, 3},
+        {"dead in a team", 1, 2, 0, true, 3},
+        {"the VIP", 1, 3, 100, true, 3},
+        {"a spectator", 1, 0, 0, true, 0},
+        {"on a client", 0, 1, 100, true, 0},
+        {"without a record", 1, 1, 100, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetprocess();
+        hosting = c.host;
+        clockms = 100000;
+        Tpl& p = player(1, c.team, c.health);
+        if (c.stats) p.userstats = std::make_shared<Tstats_user>();
+        for (int s = 0; s < 3; ++s) frame(1);
+        frame(0);
+        EXPECT_EQ(p.userstats ? p.userstats->secs : -1, c.secs);
+    }
+    // The count stops at its largest value.
+    resetprocess();
+    hosting = 1;
+    Tpl& p = player(1, 1, 100);
+    p.userstats = std::make_shared<Tstats_user>();
+    p.userstats->secs = INT32_MAX;
+    frame(1);
+    EXPECT_EQ(p.userstats->secs, INT32_MAX);
 }
 
 TEST_F(PlayerFrame, TheHistoryKeepsOneEntryATenthUpToTheLagCompensation) {

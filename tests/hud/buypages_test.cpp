@@ -20,6 +20,7 @@
 #include "hud/gamewindows.h"
 #include "hud/hudpages.h"
 #include "rules/round.h"
+#include "rules/team.h"
 #include "support/gamedriver.h"
 #include "support/objectfixture.h"
 #include "support/screencompare.h"
@@ -204,9 +205,12 @@ TEST_F(BuyMenuGame, PageTwentyOneWithTheUspsPanel) {
 }
 
 TEST_F(BuyMenuGame, TheBuyKeyAndClicksBuyAPistol) {
-    // The host's player begins alive in team 1; he stands on his team's
-    // spawn, in the buy time, with money.
+    // The host's player chooses team 1 early in the round and spawns; he
+    // stands on his team's spawn, in the buy time, with money and no
+    // weapon.
     ASSERT_NO_FATAL_FAILURE(step(3));
+    changeteam(localid(), 1, 0, 1, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(step());
     ASSERT_NE(localplayer, nullptr);
     ASSERT_EQ(localalive, 1);
     ASSERT_EQ(localplayer->team, 1);
@@ -220,6 +224,8 @@ TEST_F(BuyMenuGame, TheBuyKeyAndClicksBuyAPistol) {
     localplayer->tilex = spawn->x;
     localplayer->tiley = spawn->y;
     localplayer->money = 1000;
+    // Without the pistol his spawn gave him, so that he can buy it.
+    localplayer->freeweapons();
     phasetimer.time = clockms;
     Tgui_win::closeall();
     ASSERT_NO_FATAL_FAILURE(step());

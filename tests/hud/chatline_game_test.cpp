@@ -8,6 +8,7 @@
 #include "game/player.h"
 #include "gui/window.h"
 #include "hud/chatline.h"
+#include "rules/team.h"
 #include "support/hudqueues.h"
 
 #include <SDL.h>
@@ -31,7 +32,11 @@ TEST_F(ChatLineGame, YOpensTheLineAndEnterSaysTheTypedText) {
     ASSERT_NO_FATAL_FAILURE(host("cs_harbor"));
     ASSERT_NO_FATAL_FAILURE(step(3));
     Tgui_win::closeall();
+    // In a team early in the round, so he speaks as a living player.
+    changeteam(localid(), 1, 0, 1, 0, 0);
     ASSERT_NO_FATAL_FAILURE(step());
+    ASSERT_NE(localplayer, nullptr);
+    ASSERT_GT(localplayer->health, 0);
 
     presskey(SDL_SCANCODE_Y);
     ASSERT_EQ(chatmode, 1);

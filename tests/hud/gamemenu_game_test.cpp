@@ -51,8 +51,9 @@ TEST_F(GameMenuGame, EscapeAndTheCloseRequestToggleTheGameMenu) {
 }
 
 // A player starts a game: the briefing, Escape to the team choice, a team by
-// a click and a look by its number, the team page again by its key where the
-// rules refuse a second change in the round, the game menu and leaving.
+// a click and a look by its number, the team page again by its key for a
+// second change and a third that the rules refuse in the round, the game
+// menu and leaving.
 // Numbers go to the menu once it was on the screen for a frame.
 TEST_F(GameMenuGame, APlayerChoosesTeamAndLookByClicksAndKeysAndLeaves) {
     ASSERT_NO_FATAL_FAILURE(host("cs_harbor"));
@@ -83,13 +84,25 @@ TEST_F(GameMenuGame, APlayerChoosesTeamAndLookByClicksAndKeysAndLeaves) {
     EXPECT_EQ(localplayer->team, 2);
     EXPECT_EQ(localplayer->look, 2);
 
+    // The spawn his first choice brought renews the round's change, so the
+    // second one is taken and the third refused.
     presskey(SDL_SCANCODE_M);
     EXPECT_EQ(hudmenuwin.visible, 1);
     EXPECT_EQ(hudmenu.menu, 10);
     step();
     presskey(SDL_SCANCODE_1);
+    EXPECT_EQ(hudmenu.menu, 11);
+    step();
+    presskey(SDL_SCANCODE_1);
     EXPECT_EQ(hudmenuwin.visible, 0);
-    EXPECT_EQ(localplayer->team, 2);
+    ASSERT_NE(localplayer, nullptr);
+    EXPECT_EQ(localplayer->team, 1);
+    presskey(SDL_SCANCODE_M);
+    EXPECT_EQ(hudmenu.menu, 10);
+    step();
+    presskey(SDL_SCANCODE_2);
+    EXPECT_EQ(hudmenuwin.visible, 0);
+    EXPECT_EQ(localplayer->team, 1);
 
     presskey(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(hudmenu.menu, 2);

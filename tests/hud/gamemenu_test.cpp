@@ -370,7 +370,9 @@ TEST_F(GameMenu, TheTeamAndLookPagesAskTheRulesThroughTheWaitingPage) {
     drawpage(12, 20 + 16 + 5, 20 + 364 + 5, true);
     EXPECT_EQ(hudmenu.menu, 10);
     // Spectating is a team wish too: the rules refuse a second change in
-    // this round, closing the menu with the reason.
+    // this round, closing the menu with the reason. (His first choice spawned
+    // him, which renewed his change; he has made one since.)
+    localplayer->teamchanges = 1;
     hudcenterlist.freeall();
     drawpage(10, 0, 0, false, 6);
     EXPECT_EQ(localplayer->team, 1);

@@ -23,6 +23,8 @@
 #include "hud/hudmsg.h"
 #include "rules/build.h"
 #include "rules/round.h"
+#include "rules/spawn.h"
+#include "rules/team.h"
 #include "world/map.h"
 
 #include <SDL.h>
@@ -61,6 +63,11 @@ class MenusGame : public GameDriver {
         ASSERT_NO_FATAL_FAILURE(step(3));
         Tgui_win::closeall();
         teammenupending = 0;
+        // He starts as a spectator: his choice, and a spawn where the mode
+        // waits for the next round.
+        changeteam(localid(), 1, 0, 1, 0, 0);
+        ASSERT_NE(localplayer, nullptr);
+        if (localplayer->health <= 0) spawnplayer(localplayer->id, nullptr, 1, -1, -1);
         ASSERT_NO_FATAL_FAILURE(step());
         ASSERT_NE(localplayer, nullptr);
         ASSERT_EQ(localalive, 1);
@@ -95,7 +102,7 @@ TEST_F(MenusGame, ZThenThreeSendsARadioCall) {
     EXPECT_EQ(hudmenuwin.visible, 0);
     EXPECT_EQ(hooks(), lines{"hook radio 1 23"});
     ASSERT_NE(localplayer, nullptr);
-    const std::string line = localplayer->name + ": " + langline(623) + " 255 220 0";
+    const std::string line = localplayer->name + " " + langline(575) + ": " + langline(623) + " 255 220 0";
     const lines chats = hudchats();
     EXPECT_NE(
         std::find_if(chats.begin(), chats.end(), [&](const std::string& c) { return c.rfind(line, 0) == 0; }),
@@ -142,7 +149,10 @@ TEST_F(MenusGame, VOpensTheVotePageAndTheHostsVoteIsRefused) {
 // turns into the row's building), paid from the player's money.
 TEST_F(MenusGame, TheWrenchOpensTheBuildPageAndAClickedRowBuilds) {
     ASSERT_NO_FATAL_FAILURE(start("con_outpost"));
-    // The player stands on the tile he spawned on, without a step.
+    // Put on open ground away from the spawns, at the middle of tile
+    // (14, 13), he stands on that tile without a step.
+    parsecmd("setpos 1 464 432");
+    ASSERT_NO_FATAL_FAILURE(step());
     ASSERT_EQ(localplayer->tilex, int(localplayer->x) / 32);
     ASSERT_EQ(localplayer->tiley, int(localplayer->y) / 32);
     parsecmd("equip 1 74; setweapon 1 74; setmoney 1 5000");

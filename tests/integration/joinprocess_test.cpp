@@ -23,9 +23,13 @@ TEST(JoinProcess, AClientJoinsAndHoldsTheServersPlayersItemsObjectsAndEntities) 
     const int port = freeport();
     Program host, client;
     // The host plays on a side and puts a script image on the map: a
-    // dynamic object with an image for the join data.
+    // dynamic object with an image for the join data. Alone on the server
+    // he restarts the round, whose start (in the frame after the restart)
+    // places the map's hostages.
     scriptfor(host, "ingame\n"
                     "team 2 1\n"
+                    "console restartround 0\n"
+                    "wait 5\n"
                     "alive\n"
                     "console lua \"image('gfx/env/drain.bmp', 320, 352, 1)\"\n"
                     "console echo host ready\n" +

@@ -256,7 +256,7 @@ TEST_F(ServerStart, TheTransferListTakesFilesOfTheTypesItCanSend) {
     EXPECT_TRUE(transferlist.empty());
 }
 
-TEST_F(ServerStart, TheLocalPlayerIsMadeAndPlacedOnAFloorTileToWalk) {
+TEST_F(ServerStart, TheLocalPlayerIsMadeAsASpectatorBeforeTheTeamPage) {
     savedmap("yard");
     sv_map[0] = "yard";
     name = " Ho,st ";                         // the registry cleans the name as for any player
@@ -269,13 +269,15 @@ TEST_F(ServerStart, TheLocalPlayerIsMadeAndPlacedOnAFloorTileToWalk) {
         EXPECT_EQ(localplayer->vorxid, 0); // not logged in
         EXPECT_EQ(localplayer->userstats, nullptr);
         EXPECT_NE(localplayer->firetimer, nullptr); // the registry's record has its timers
-        EXPECT_EQ(localplayer->team, 1);
-        EXPECT_EQ(localplayer->health, 100);
-        EXPECT_EQ(roundlive, 1);
-        const int tx = int(localplayer->x) / 32, ty = int(localplayer->y) / 32;
-        EXPECT_EQ(localplayer->x, float(tx * 32 + 16));
-        EXPECT_EQ(localplayer->y, float(ty * 32 + 16));
-        EXPECT_EQ(tileclassof(maptile.get(tx, ty)), 1) << tx << "," << ty;
+        // Like a joining player he watches until he chose a side on the
+        // team page, and the round begins with its freeze time.
+        EXPECT_EQ(localplayer->team, 0);
+        EXPECT_LE(localplayer->health, 0);
+        EXPECT_EQ(localplayer->firstteamselection, 0);
+        EXPECT_EQ(hudmenuwin.visible, 1);
+        EXPECT_EQ(hudmenu.menu, 10);
+        EXPECT_EQ(teammenupending, 1);
+        EXPECT_EQ(roundlive, 0);
     }
 }
 
