@@ -121,7 +121,7 @@ struct Tluatimer : luawalkentry {
     std::vector<std::string> funct; // `func` split at "."
     std::string param;
 
-    // Adds a timer that starts now.
+    // Adds a timer that starts now, unless `maxluatimers` live already.
     static void addtimer(int time, const std::string& func, const std::string& param, int count);
     // Removes every timer when `func` is empty, else those of that function
     // and parameter.
@@ -131,6 +131,9 @@ struct Tluatimer : luawalkentry {
     // Removes every script timer.
     static void freeall();
 };
+// The most timers that may live at once; `addtimer` refuses more, with one
+// console line until their number drops below half of it again.
+constexpr int maxluatimers = 10000;
 // The live timers in the order they were made.
 extern luawalklist<Tluatimer> luatimerlist;
 

@@ -106,8 +106,13 @@ template <class T> class luawalklist {
         ++live;
         return *nodes.insert(it, std::move(v));
     }
+    // Adds `v` at the end, without walking the list.
     T& append(T v) {
-        return insert(std::move(v), [](const T&) { return false; });
+        v.serial = serial++;
+        v.removed = false;
+        ++live;
+        nodes.push_back(std::move(v));
+        return nodes.back();
     }
     // Removes every live entry for which `pred` holds; gives their number.
     template <class P> int remove(P pred) {
@@ -123,6 +128,15 @@ template <class T> class luawalklist {
     }
     void freeall() {
         remove([](const T&) { return true; });
+    }
+    // Removes the one entry `e` of this list (a walk's current entry) without
+    // searching the list; does nothing when it is removed already.
+    void drop(T& e) {
+        if (!e.removed) {
+            e.removed = true;
+            --live;
+        }
+        compact();
     }
     // Calls f(T&) for each entry in order, as described above; when f gives
     // false the walk stops. The entry stays readable during its call even

@@ -8,8 +8,11 @@
 // one after it was freed.
 #include "script/lua.h"
 
+#include "base/color.h"
 #include "base/reset.h"
 #include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
 
 #include <lua.hpp>
 
@@ -19,6 +22,16 @@ int luatimercount;
 luawalklist<Tluatimer> luatimerlist;
 
 namespace {
+
+// Whether the refusal of a timer past the cap was printed since the number
+// of timers was last below half the cap (not merely below it: timers that
+// remake themselves stay at the cap, and one line says so).
+bool capreported;
+
+void countchanged() {
+    luatimercount = static_cast<int>(luatimerlist.size());
+    if (luatimercount < maxluatimers / 2) capreported = false;
+}
 
 struct timercall {
     const std::vector<std::string>* parts;
@@ -36,6 +49,16 @@ int firebody(lua_State* L) {
 } // namespace
 
 void Tluatimer::addtimer(int time, const std::string& func, const std::string& param, int count) {
+    // A timer function that makes two timers of itself doubles them every
+    // frame; the cap keeps that to one frame's bounded work.
+    if (luatimerlist.size() >= size_t(maxluatimers)) {
+        if (!capreported) {
+            capreported = true;
+            conmsg(color_red + "LUA ERROR: Cannot add timer '" + func.substr(0, 100) + "' (more than " +
+                   itos(maxluatimers) + " timers)!");
+        }
+        return;
+    }
     Tluatimer t;
     t.start = clockms;
     t.time = time;
@@ -44,7 +67,7 @@ void Tluatimer::addtimer(int time, const std::string& func, const std::string& p
     t.funct = luanameparts(func);
     t.param = param;
     luatimerlist.append(std::move(t));
-    luatimercount = static_cast<int>(luatimerlist.size());
+    countchanged();
 }
 
 void Tluatimer::freetimer(const std::string& func, const std::string& param) {
@@ -52,7 +75,7 @@ void Tluatimer::freetimer(const std::string& func, const std::string& param) {
         luatimerlist.freeall();
     else
         luatimerlist.remove([&](const Tluatimer& t) { return t.func == func && t.param == param; });
-    luatimercount = static_cast<int>(luatimerlist.size());
+    countchanged();
 }
 
 void Tluatimer::update() {
@@ -66,9 +89,11 @@ void Tluatimer::update() {
         t.start = now;
         timercall c{&t.funct, &t.param};
         luaentry(firebody, &c);
+        // The walk stands on this timer: dropping it needs no search, so a
+        // frame that ends many one-shot timers stays linear.
         if (!t.removed && t.c >= 1 && --t.c == 0) {
-            luatimerlist.remove([&](const Tluatimer& e) { return &e == &t; });
-            luatimercount = static_cast<int>(luatimerlist.size());
+            luatimerlist.drop(t);
+            countchanged();
         }
         return true;
     });
@@ -76,11 +101,11 @@ void Tluatimer::update() {
 
 void Tluatimer::freeall() {
     luatimerlist.freeall();
-    luatimercount = 0;
+    countchanged();
 }
 
 void resetluatimers() {
-    clearvalues(luatimercount, luatimerlist);
+    clearvalues(luatimercount, luatimerlist, capreported);
 }
 
 } // namespace fw

@@ -484,6 +484,28 @@ TEST_F(LuaTimers, TimerFunctionsChangingTheListCallUntouchedOnesOnceAndRemovedOn
     EXPECT_EQ(printed(), (lines{"a", "d"}));
 }
 
+TEST_F(LuaTimers, ATimerThatDoublesItselfStopsAtTheCapWithOneLine) {
+    lua("function f() timer(0, 'f') timer(0, 'f') end timer(0, 'f')");
+    // 2^14 passes the cap; the passes after it fire the cap's worth each.
+    passes(16, 0);
+    EXPECT_LE(luatimercount, maxluatimers);
+    EXPECT_GT(luatimercount, maxluatimers / 2);
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: Cannot add timer 'f' (more than 10000 timers)!"}));
+    // Well below the cap again, a later refusal says so again.
+    lua("freetimer() for i = 1, " + std::to_string(maxluatimers + 1) + " do timer(10, 'f') end");
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: Cannot add timer 'f' (more than 10000 timers)!"}));
+}
+
+TEST_F(LuaTimers, ThousandsOfOneShotTimersAllFireInOnePassAndLeaveNone) {
+    lua("n = 0 function f() n = n + 1 end for i = 1, " + std::to_string(maxluatimers) +
+        " do timer(0, 'f') end");
+    passes(1, 0);
+    lua("print(n)");
+    EXPECT_EQ(printed(), (lines{std::to_string(maxluatimers)}));
+    EXPECT_EQ(luatimercount, 0);
+    EXPECT_TRUE(luatimerlist.empty());
+}
+
 TEST_F(LuaTimers, FreeingTheMapFromATimerEndsEveryTimer) {
     regcmd("test_freemap", [](const std::string&) { freemap(); });
     lua("function a() print('a') parse('test_freemap') print('a goes on') end function b() print('b') end "
