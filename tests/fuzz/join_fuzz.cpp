@@ -174,7 +174,7 @@ int joinfuzzinput(const uint8_t* data, size_t size) {
         const std::string body(reinterpret_cast<const char*>(data) + at, length);
         at += length;
         if (!body.empty() && (static_cast<uint8_t>(body[0]) == 252 || body[0] == 28)) {
-            testing::deliver(body, sender(control));
+            fw::testing::deliver(body, sender(control));
         }
         if ((control & 4) != 0 && !vorxureqlist.empty())
             test_vorxanswer(vorxureqlist.front().ip, vorxureqlist.front().userid);
