@@ -175,7 +175,7 @@ void framebegin() {
     }
 
     keyesc = input::keyhits(27);
-    const int enters = input::keyhits(13);
+    keyenter = input::keyhits(13);
     keydelete = input::keyhits(46);
     keyleft = input::keyhits(37);
     keyright = input::keyhits(39);
@@ -183,18 +183,7 @@ void framebegin() {
     keydown = input::keyhits(40);
     keyhome = input::keyhits(36);
     keyend = input::keyhits(35);
-    typedtext.clear();
-    for (int c = input::getchar(); c != 0; c = input::getchar()) {
-        typedtext += static_cast<char>(c);
-        if (c == 13) break;
-    }
-    typedchar = typedtext.empty() ? 0 : static_cast<unsigned char>(typedtext[0]);
-    enterspending += enters;
-    keyenter = 0;
-    if (!typedtext.empty() && typedtext.back() == '\r' && enterspending > 0) {
-        keyenter = 1;
-        --enterspending;
-    }
+    typedchar = input::getchar();
 
     if (!input::active()) flushinput(1);
 

@@ -33,9 +33,7 @@ int mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind;
 int mousez, wheeldelta;
 int mousedown[4], mousehit[4], mousehitprev[4], mouseafterhit[4];
 int keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend;
-std::string typedtext;
 int typedchar;
-int enterspending;
 
 int debugkey = nodebugkey;
 
@@ -54,8 +52,7 @@ void flushinput(int system) {
     // the platform's wheel, so that the next frame does not see a wheel turn
     // that never happened.
     mousez = input::mousez();
-    keyesc = keyenter = keydelete = typedchar = keyconsole = enterspending = 0;
-    typedtext.clear();
+    keyesc = keyenter = keydelete = typedchar = keyconsole = 0;
     keyleft = keyright = keyup = keydown = keyhome = keyend = 0;
     debugkey = nodebugkey;
 }
@@ -69,7 +66,7 @@ void resetframestate() {
     clearvalues(mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind, mousez, wheeldelta);
     clearvalues(mousedown, mousehit, mousehitprev, mouseafterhit);
     clearvalues(keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend);
-    clearvalues(typedtext, typedchar, enterspending);
+    clearvalues(typedchar);
     debugkey = nodebugkey;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace fw {
 
@@ -36,15 +35,7 @@ extern int mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind;
 extern int mousez, wheeldelta;
 extern int mousedown[4], mousehit[4], mousehitprev[4], mouseafterhit[4];
 extern int keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend;
-// The characters typed since the last frame, in order, up to and including
-// the first Enter (13): what was typed after an Enter waits for the next
-// frame, so a line is never sent without what was typed before its Enter,
-// nor with what was typed after it. `typedchar` is the first of them.
-extern std::string typedtext;
 extern int typedchar;
-// Enter presses whose character the typed queue has not yet given:
-// `keyenter` is set in the frame that takes the Enter's character.
-extern int enterspending;
 // The key whose name the debug display shows; -1 when none.
 extern int debugkey;
 

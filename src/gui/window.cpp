@@ -220,7 +220,7 @@ void Tgui_win::draw() {
     }
 
     // Tab arrives as a typed character; the front window hands it on.
-    if (front == 1 && typedtext.find('\t') != std::string::npos) Tgui_in::tab(*this);
+    if (front == 1 && typedchar == 9) Tgui_in::tab(*this);
 }
 
 void Tgui_win::open(int modal, int silent) {
