@@ -249,6 +249,8 @@ extra=("${options[@]}")
 fixed=()
 if setarch -R true 2>/dev/null; then fixed=(setarch -R); fi
 status=0
+# A target that hosts a game writes its logs below the folder it runs in.
+cd "$work"
 # Targets that draw do it headless, on Mesa's software GL without threads
 # or a shader cache, as the tests draw.
 SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
