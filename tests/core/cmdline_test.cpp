@@ -272,10 +272,11 @@ TEST_F(Cmdline, DriverFallsBackOnceForAMissingFullScreenMode) {
     EXPECT_EQ(gfx::driver(), 0);
 }
 
+// A full screen that fails falls back to a window first; a size no window
+// can take ends the program with the window's error.
 TEST_F(CmdlineDeathTest, MissingFullScreenModeEndsWithTheModeError) {
     parsecmdline({"-full", "-16bit", "-w", "0", "-h", "777"});
-    EXPECT_EXIT(opengraphics(), ::testing::ExitedWithCode(1),
-                "Graphics Mode Error:\n0x777 at 16 bit does not work!");
+    EXPECT_EXIT(opengraphics(), ::testing::ExitedWithCode(1), "Graphics Mode Error:\ninvalid window size 0x777");
 }
 
 TEST_F(CmdlineDeathTest, AWindowOfNoSizeEndsWithAGraphicsError) {
