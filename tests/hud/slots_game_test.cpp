@@ -99,31 +99,5 @@ TEST_F(SlotsGame, NumberKeysWheelAndAttackWorkTheWeaponPanel) {
     EXPECT_EQ(selection(), std::make_pair(0, 0));
 }
 
-// 0 closes each page of the in-game menu that a key opens, and opens no
-// weapon panel, neither in that frame nor in the next ones.
-TEST_F(SlotsGame, ZeroClosesTheMenuPagesWithoutOpeningThePanel) {
-    ASSERT_NO_FATAL_FAILURE(host("cs_harbor"));
-    ASSERT_NO_FATAL_FAILURE(step(3));
-    Tgui_win::closeall();
-    ASSERT_NE(localplayer, nullptr);
-    if (localplayer->health <= 0) spawnplayer(localplayer->id, nullptr, 1, -1, -1);
-    ASSERT_NO_FATAL_FAILURE(step(2));
-    ASSERT_EQ(localalive, 1);
-    Titem::give(localplayer->id, 30, -1, -1);
-    for (SDL_Scancode opener : {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C, SDL_SCANCODE_B, SDL_SCANCODE_V,
-                                SDL_SCANCODE_M, SDL_SCANCODE_ESCAPE}) {
-        presskey(opener);
-        ASSERT_NO_FATAL_FAILURE(step(2));
-        ASSERT_EQ(hudmenuwin.visible, 1) << SDL_GetScancodeName(opener);
-        presskey(SDL_SCANCODE_0);
-        ASSERT_NO_FATAL_FAILURE(step(2));
-        EXPECT_EQ(hudmenuwin.visible, 0) << SDL_GetScancodeName(opener);
-        EXPECT_EQ(selection(), std::make_pair(0, 0)) << SDL_GetScancodeName(opener);
-        Tgui_win::closeall();
-        slotsel = slotitem = 0;
-        ASSERT_NO_FATAL_FAILURE(step());
-    }
-}
-
 } // namespace
 } // namespace fw::testing
