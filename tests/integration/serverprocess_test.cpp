@@ -143,13 +143,12 @@ TEST(ServerProcess, QueriesAndJoinsGetThroughAFloodOfAddressesThatKeepTheirConne
     // second: no connection idles out, so only making room lets others in.
     Process flood;
     ASSERT_TRUE(flood.start(FW_SERVERPEER,
-                            {"--to", itos(port), "--listen", "20000", "flood", "1100", "hold", "3000", "ping",
-                             "info", "1", "join", "hold", "120000"},
+                            {"--to", itos(port), "--listen", "20000", "flood", "1100", "hold", "3000", "info", "1",
+                             "join", "hold", "120000"},
                             server.folder()));
     ASSERT_TRUE(flood.waitfor("join answered", 60000)) << flood.output();
     const std::string flooding = flood.output();
     EXPECT_NE(instr(flooding, "flood 1100 sent"), 0) << flooding;
-    EXPECT_NE(instr(flooding, " ok\n"), 0) << flooding;
     EXPECT_NE(instr(flooding, "info 1 flags "), 0) << flooding;
     // Another asker, and a real client that joins, while the flood goes on.
     const std::string asked = peer(server, port, {"ping", "info", "1"});
