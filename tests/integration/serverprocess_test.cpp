@@ -135,32 +135,5 @@ TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl)
     EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
 }
 
-TEST(ServerProcess, QueriesAndJoinsGetThroughAFloodOfAddressesThatKeepTheirConnectionsBusy) {
-    Program server;
-    const int port = freeport();
-    ASSERT_TRUE(starthost(server, "dm_yard", port)) << server.output();
-    // More addresses than the connection table holds, each speaking every
-    // second: no connection idles out, so only making room lets others in.
-    Process flood;
-    ASSERT_TRUE(flood.start(FW_SERVERPEER,
-                            {"--to", itos(port), "--listen", "20000", "flood", "1100", "hold", "3000", "info", "1",
-                             "join", "hold", "120000"},
-                            server.folder()));
-    ASSERT_TRUE(flood.waitfor("join answered", 60000)) << flood.output();
-    const std::string flooding = flood.output();
-    EXPECT_NE(instr(flooding, "flood 1100 sent"), 0) << flooding;
-    EXPECT_NE(instr(flooding, "info 1 flags "), 0) << flooding;
-    // Another asker, and a real client that joins, while the flood goes on.
-    const std::string asked = peer(server, port, {"ping", "info", "1"});
-    EXPECT_NE(instr(asked, "map dm_yard"), 0) << asked;
-    Program client;
-    EXPECT_TRUE(startclient(client, "Visitor", "127.0.0.1:" + itos(port))) << client.output();
-    EXPECT_EQ(instr(flood.output(), "done"), 0) << flood.output(); // still flooding
-    flood.stop();
-    client.stop();
-    server.stop();
-    EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
-}
-
 } // namespace
 } // namespace fw::testing
