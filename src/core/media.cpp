@@ -459,7 +459,8 @@ void splash() {
             if (sys::rand(1, 2) == 1) {
                 gfx::setblend(gfx::Blend::Light);
                 gfx::setalpha(1 - float(i) / 20);
-                gfx::setscale(float(sys::rnd(0.5, 1.3)), float(sys::rnd(0.5, 2.0)));
+                const double scalex = sys::rnd(0.5, 1.3), scaley = sys::rnd(0.5, 2.0);
+                gfx::setscale(float(scalex), float(scaley));
                 gfx::setrotation(float(sys::rnd(-10, 10)));
                 gfx::drawimage(logo, 320, 140);
                 gfx::setrotation(0);

@@ -106,7 +106,8 @@ void npcdeath(int kind, int px, int py) {
     if (kind != 3) return;
     for (int a = 0; a <= 360; a += 45) {
         const double rad = a * 3.14159265358979323846 / 180.0;
-        Tp* p = Tp::Create(3, float(px + sys::rand(-2, 2)), float(py + sys::rand(-2, 2)), -1);
+        const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
+        Tp* p = Tp::Create(3, float(px + jx), float(py + jy), -1);
         if (p == nullptr) continue;
         p->fx = float(std::sin(rad) * 0.3);
         p->fy = float(-std::cos(rad) * 0.3);

@@ -291,8 +291,8 @@ void groundobject(Tdo& o) {
         if (visible) {
             strip(cx, cy, 7, 0);
             if (particles != 0 && frameflip == 1) {
-                Tp* p = Tp::Create(3, o.x + 16 + float(sys::rand(-10, 10)),
-                                   o.y + 16 + float(sys::rand(-10, 10)), -1);
+                const int jx = sys::rand(-10, 10), jy = sys::rand(-10, 10);
+                Tp* p = Tp::Create(3, o.x + 16 + float(jx), o.y + 16 + float(jy), -1);
                 p->a = float(sys::rnd(0.3, 0.6));
                 p->sx = float(sys::rnd(0.4, 0.9));
                 p->fx = float(sys::rnd(-0.2, 0.2));
@@ -389,8 +389,10 @@ void drawbeam(const Tdo& o, int dx, int dy, int length, int endx, int endy) {
     if (gmteams[gamemodeindex()] != 0 && o.team == 1) r = 255, g = 0, b = 0;
     if (gmteams[gamemodeindex()] != 0 && o.team == 2) r = 10, g = 20, b = 255;
     const float sx = o.x + 16 - float(viewx), sy = o.y + 16 - float(viewy);
-    glowcolour(sx, sy, r, g, b, float(sys::rnd(0.2, 0.35)), float(sys::rand(0, 359)),
-               float(sys::rnd(0.6, 1)));
+    const double scale = sys::rnd(0.2, 0.35);
+    const int rot = sys::rand(0, 359);
+    const double alpha = sys::rnd(0.6, 1);
+    glowcolour(sx, sy, r, g, b, float(scale), float(rot), float(alpha));
     static constexpr float fade[6] = {1, 1, 1, 0.75f, 0.5f, 0.25f};
     gfx::setblend(gfx::Blend::Light);
     gfx::setcolor(r, g, b);

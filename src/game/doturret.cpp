@@ -140,9 +140,10 @@ void bleed(float x, float y, float dir, int r, int g, int b) {
     const int level = std::min<int>(gore, 4);
     if (level <= 0) return;
     const int n = sys::rand(lo[level], hi[level]);
-    for (int i = 0; i < n; ++i)
-        Tp::sprayblood(pixelint(x) + sys::rand(-5, 5), pixelint(y) + sys::rand(-5, 5),
-                       truncint(dir) + sys::rand(-15, 15), r, g, b);
+    for (int i = 0; i < n; ++i) {
+        const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5), jdir = sys::rand(-15, 15);
+        Tp::sprayblood(pixelint(x) + jx, pixelint(y) + jy, truncint(dir) + jdir, r, g, b);
+    }
 }
 
 struct trace {
@@ -232,7 +233,8 @@ void hitobjects(trace& s, const Tdo* shooter) {
 void trail(const trace& s, int step, int style, int every) {
     if (style == 0) {
         if (visibleshots != 0 && particles != 0 && every > 0 && step > 15 && sys::rand(1, every) == 1) {
-            Tp* p = Tp::Create(7, s.px + float(sys::rand(-2, 2)), s.py + float(sys::rand(-2, 2)), -1);
+            const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
+            Tp* p = Tp::Create(7, s.px + float(jx), s.py + float(jy), -1);
             p->fx = s.dx * 5;
             p->fy = -s.dy * 5;
         }
@@ -261,8 +263,10 @@ void endeffects(const trace& s, int style) {
             p->a = 1.0f - 0.15f * float(i);
         }
     }
-    Tp::Create(2, s.mx + float(sys::rand(-2, 2)), s.my + float(sys::rand(-2, 2)), -1);
-    Tp::Create(3, s.mx + float(sys::rand(-2, 2)), s.my + float(sys::rand(-2, 2)), -1);
+    for (const int typ : {2, 3}) {
+        const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
+        Tp::Create(typ, s.mx + float(jx), s.my + float(jy), -1);
+    }
     if (bullets != 0) {
         Tp* shell = Tp::Create(8, s.mx + s.dy * 4, s.my + s.dx * 4, -1);
         shell->fx = s.dy * 2;

@@ -187,8 +187,8 @@ void drawitem(Titem& it) {
     it.watertimer += 2;
     if (it.watertimer > 360) it.watertimer -= 360;
     if (ms100tick != 0) {
-        Tp* ring = Tp::Create(1, it.x * 32 + 16 + float(sys::rand(-6, 6)),
-                              it.y * 32 + 16 + float(sys::rand(-6, 6)), -1);
+        const int jx = sys::rand(-6, 6), jy = sys::rand(-6, 6);
+        Tp* ring = Tp::Create(1, it.x * 32 + 16 + float(jx), it.y * 32 + 16 + float(jy), -1);
         ring->a = static_cast<float>(sys::rnd(0.2, 0.4));
         ring->sx = static_cast<float>(sys::rnd(0.1, 0.2));
     }

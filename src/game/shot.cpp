@@ -146,12 +146,13 @@ void bleed(float x, float y, float dir, int r, int g, int b) {
     if (level <= 0) return;
     const int n = sys::rand(lo[level], hi[level]);
     const int bx = pixelint(x), by = pixelint(y);
-    for (int i = 0; i < n; ++i)
-        Tp::sprayblood(bx + sys::rand(-5, 5), by + sys::rand(-5, 5), truncint(dir) + sys::rand(-15, 15), r, g,
-                       b);
+    for (int i = 0; i < n; ++i) {
+        const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5), jdir = sys::rand(-15, 15);
+        Tp::sprayblood(bx + jx, by + jy, truncint(dir) + jdir, r, g, b);
+    }
     for (int i = 0; i < (n + 1) / 2; ++i) {
-        Tp* p = Tp::sprayblood(bx + sys::rand(-5, 5), by + sys::rand(-5, 5),
-                               truncint(dir) + sys::rand(-15, 15), r, g, b);
+        const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5), jdir = sys::rand(-15, 15);
+        Tp* p = Tp::sprayblood(bx + jx, by + jy, truncint(dir) + jdir, r, g, b);
         p->sx *= 0.5f;
     }
 }
@@ -350,7 +351,8 @@ bool hitobjects(shotstate& s) {
 void trail(shotstate& s, int step, int64_t range, int every, int length) {
     if (s.kind == 0 && visibleshots != 0 && every > 0) {
         if (step > length && sys::rand(1, every) == 1) {
-            Tp* p = Tp::Create(7, s.px + float(sys::rand(-2, 2)), s.py + float(sys::rand(-2, 2)), -1);
+            const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
+            Tp* p = Tp::Create(7, s.px + float(jx), s.py + float(jy), -1);
             p->fx = s.dx * 5;
             p->fy = -s.dy * 5;
         }
@@ -364,8 +366,8 @@ void trail(shotstate& s, int step, int64_t range, int every, int length) {
     } else if (s.kind == 3 && step % 5 == 0 && range - step > 20) {
         const int band = step < 30 ? 0 : step < 60 ? 1 : step < 120 ? 2 : 3;
         const float spread = float(2 + 3 * band);
-        Tp* p = Tp::Create(23, s.px + float(sys::rnd(-spread, spread)),
-                           s.py + float(sys::rnd(-spread, spread)), -1);
+        const double jx = sys::rnd(-spread, spread), jy = sys::rnd(-spread, spread);
+        Tp* p = Tp::Create(23, s.px + float(jx), s.py + float(jy), -1);
         p->sx = 0.2f + 0.15f * float(band);
         p->a = 0.4f + 0.15f * float(band);
     }
@@ -385,9 +387,10 @@ void endeffects(shotstate& s, float mx, float my, int angleoffset) {
         }
         if (angleoffset == 0) {
             Tp::Create(2, mx, my, -1);
-            if (particles >= 4 && light != 0)
-                Tp::CreateLight(pixelint(mx) + sys::rand(-2, 2), pixelint(my) + sys::rand(-2, 2), 255, 255, 0,
-                                100, 25);
+            if (particles >= 4 && light != 0) {
+                const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
+                Tp::CreateLight(pixelint(mx) + jx, pixelint(my) + jy, 255, 255, 0, 100, 25);
+            }
         }
         Tp::Create(3, mx, my, -1);
         if (bullets != 0 && angleoffset == 0) {
@@ -402,9 +405,10 @@ void endeffects(shotstate& s, float mx, float my, int angleoffset) {
         beam->fx = s.px;
         beam->fy = s.py;
         beam->col[0] = float(r), beam->col[1] = float(g), beam->col[2] = float(b);
-        if (particles >= 4 && light != 0)
-            Tp::CreateLight(pixelint(mx) + sys::rand(-2, 2), pixelint(my) + sys::rand(-2, 2), r, g, b, 100,
-                            5);
+        if (particles >= 4 && light != 0) {
+            const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
+            Tp::CreateLight(pixelint(mx) + jx, pixelint(my) + jy, r, g, b, 100, 5);
+        }
     }
 }
 

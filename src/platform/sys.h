@@ -24,6 +24,10 @@ std::string currenttime();
 
 // The program's random generator. Integers include both bounds; decimals lie
 // from the smaller bound up to, not including, the larger one.
+// Two draws are never arguments of one call or operands of one operator:
+// their order would be the compiler's choice, and a seeded game, picture or
+// match must come out the same from every compiler. Each draw gets its own
+// declaration, in the order they are written.
 void seedrnd(int32_t seed);
 int32_t rand(int32_t lo, int32_t hi);
 double rnd(double lo, double hi);

@@ -68,10 +68,12 @@ void blastparticles(float x, float y) {
     ball.sx = 20;
     ball.a = 1;
     for (int i = 0; i < 10; ++i) {
-        Tp& ring = particleat(9, x, y, urand(0, 360), urand(200, 300));
+        const float ringdeg = urand(0, 360), ringdist = urand(200, 300);
+        Tp& ring = particleat(9, x, y, ringdeg, ringdist);
         ring.sx = urand(2, 10);
         ring.a = urand(0.3f, 0.9f);
-        Tp& spark = particleat(14, x, y, urand(0, 360), urand(5, 30));
+        const float sparkdeg = urand(0, 360), sparkdist = urand(5, 30);
+        Tp& spark = particleat(14, x, y, sparkdeg, sparkdist);
         spark.sx = urand(1, 3);
         spark.a = urand(0.8f, 1.8f);
     }
@@ -89,14 +91,16 @@ void blastparticles(float x, float y) {
         debris.fy = -float(std::cos(r)) * dist / 5;
         debris.sx = urand(0.2f, 0.5f);
         debris.a = urand(0.5f, 2);
-        Tp& ember = particleat(14, x, y, urand(0, 360), urand(50, 200));
+        const float emberdeg = urand(0, 360), emberdist = urand(50, 200);
+        Tp& ember = particleat(14, x, y, emberdeg, emberdist);
         ember.fx = urand(-0.5f, 0.5f);
         ember.fy = urand(-0.5f, 0.5f);
         ember.sx = urand(0.3f, 0.5f);
         ember.a = urand(1.5f, 4);
     }
     for (int i = 0; i < 10; ++i) {
-        Tp& smoke = particleat(21, x, y, urand(0, 360), urand(5, 150));
+        const float smokedeg = urand(0, 360), smokedist = urand(5, 150);
+        Tp& smoke = particleat(21, x, y, smokedeg, smokedist);
         const float shade = float(sys::rand(30, 100));
         smoke.col[0] = smoke.col[1] = smoke.col[2] = shade;
         smoke.a = urand(-0.3f, 0);

@@ -125,8 +125,8 @@ void backblast(const Tpl& p) {
         s.fy = -dcos(rot + 180) * 0.25f;
     };
     for (int i = 1; i <= 10; ++i) {
-        Tp* front = Tp::Create(3, x + dsin(rot) * 25 + float(sys::rnd(-5, 5)),
-                               y - dcos(rot) * 25 + float(sys::rnd(-5, 5)), 5);
+        const double jx = sys::rnd(-5, 5), jy = sys::rnd(-5, 5);
+        Tp* front = Tp::Create(3, x + dsin(rot) * 25 + float(jx), y - dcos(rot) * 25 + float(jy), 5);
         front->a = float(sys::rnd(0.8, 1.5));
         front->sx = float(sys::rnd(1, 1.4));
         front->rots = float(sys::rnd(-0.5, 0.5));

@@ -218,7 +218,8 @@ void Tp::explosion(int x, int y, int size, float alpha) {
     static constexpr int bursts[5] = {3, 5, 15, 25, 35};
     if (fxload <= 25) {
         for (int i = 0, n = bursts[detail()]; i < n; ++i) {
-            Tp* glow = Create(14, fx + U(-5, 5), fy + U(-5, 5), 5);
+            const float jx = U(-5, 5), jy = U(-5, 5);
+            Tp* glow = Create(14, fx + jx, fy + jy, 5);
             glow->sx = U(0.1f, 0.5f);
             glow->fx = U(-2.5f, 2.5f);
             glow->fy = U(-2.5f, 2.5f);
@@ -242,7 +243,8 @@ void Tp::explosion(int x, int y, int size, float alpha) {
     }
     if (particles == 4 && fw::light > 0 && fxload <= 10) CreateLight(x, y, 255, R(150, 255), 0, 180, 5);
     if (particles > 3 && fxload <= 25) {
-        Tp* cloud = Create(21, fx + U(-5, 5), fy + U(-5, 5), -1);
+        const float jx = U(-5, 5), jy = U(-5, 5);
+        Tp* cloud = Create(21, fx + jx, fy + jy, -1);
         const float g = U(30, 100);
         cloud->col[0] = cloud->col[1] = cloud->col[2] = g;
         cloud->a = U(-0.3f, 0);
@@ -268,7 +270,8 @@ void Tp::spawnfx(int x, int y, int team) {
     p->sy = 0.05f;
     static constexpr int glows[5] = {0, 5, 10, 15, 20};
     for (int i = 0, n = glows[detail()]; i < n; ++i) {
-        Tp* g = Create(29, float(int64_t(x) + R(-5, 5)), float(int64_t(y) + R(-5, 5)), -1);
+        const int jx = R(-5, 5), jy = R(-5, 5);
+        Tp* g = Create(29, float(int64_t(x) + jx), float(int64_t(y) + jy), -1);
         setcolour(*g, r, 0, b);
         g->sx = U(0.1f, 0.2f);
         const double d = U(0, 360) * degtorad;

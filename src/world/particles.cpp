@@ -87,7 +87,8 @@ void setcolour(Tp& p, float r, float g, float b) {
 
 // The muzzle flash's and the tracer's yellow-white.
 void flashcolour(Tp& p) {
-    setcolour(p, float(R(230, 255)), float(R(150, 230)), float(R(0, 20)));
+    const int r = R(230, 255), g = R(150, 230), b = R(0, 20);
+    setcolour(p, float(r), float(g), float(b));
 }
 
 // Types 19 and 20 start at a random offset from the view's centre, never
@@ -132,12 +133,14 @@ void startvalues(Tp& p) {
         p.fx = U(-1, 1);
         p.fy = U(-1, 1);
         break;
-    case 8:
+    case 8: {
         p.rot = float(R(1, 360));
         p.age = R(3, 18);
         p.sx = U(-15, 15);
-        setcolour(p, float(R(200, 255)), float(R(200, 230)), float(R(0, 20)));
+        const int r = R(200, 255), g = R(200, 230), b = R(0, 20);
+        setcolour(p, float(r), float(g), float(b));
         break;
+    }
     case 9:
         p.a = U(0.7f, 1);
         p.sx = U(0.5f, 3);

@@ -307,7 +307,8 @@ bool run(Tp& p, const passstate& s, bool inview, int u, int v) {
         p.y += p.fy + storm_y;
         p.sx += 0.001f;
         if (p.typ == 22) {
-            Tp* m = Tp::Create(3, p.x + U(-3, 3), p.y + U(-3, 3), -1);
+            const float jx = U(-3, 3), jy = U(-3, 3);
+            Tp* m = Tp::Create(3, p.x + jx, p.y + jy, -1);
             m->a = U(0.3f, 0.5f);
             m->sy = U(0.0005f, 0.001f);
             m->sx = U(0.4f, 0.9f);

@@ -147,7 +147,8 @@ int stepeffect(int tx, int ty, Tpl* player) {
         p->frame = sys::rand(14, 17);
         p->rot = player->feetrot;
     } else if (mode == mode_floor_water) {
-        Tp* p = Tp::Create(1, player->x + float(sys::rand(-5, 5)), player->y + float(sys::rand(-5, 5)), -1);
+        const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5);
+        Tp* p = Tp::Create(1, player->x + float(jx), player->y + float(jy), -1);
         p->a = float(sys::rnd(0.4, 1.0));
         p->sx = float(sys::rnd(0.25, 0.35));
     }
