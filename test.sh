@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, builds the library and the fuzz targets with
-# clang and fuzzes each briefly, compiles what ./run.sh compiles optimised,
-# and runs every test once, headless. The last line gives each phase's wall
+# Installs what is missing, builds everything with clang, AddressSanitizer
+# and UndefinedBehaviorSanitizer, compiles what ./run.sh compiles with GCC
+# optimised, fuzzes each fuzz target briefly and runs every test once,
+# headless. The last line gives each phase's wall
 # time. Exits non-zero on any failure. CI runs this.
 #
 # FW_TEST_SEED sets the seed of the shuffled order of the in-process tests
@@ -29,23 +29,19 @@ trap summary EXIT
 phase setup
 "$root/scripts/setup.sh"
 
-# The tests' build: everything, with the sanitizers and warnings as errors.
+# The tests' build: everything, with clang 14, AddressSanitizer and
+# UndefinedBehaviorSanitizer and warnings as errors. It is the only build
+# whose code the tests run, and it also makes the libFuzzer targets, which
+# only clang builds, from the same library.
 phase sanitizer-build
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DFW_SANITIZE=ON -DFW_WERROR=ON >/dev/null
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DFW_SANITIZE=ON -DFW_WERROR=ON -DFW_FUZZ=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 
-# What only clang gives: its warnings over the library and the program, and
-# the libFuzzer targets. Unoptimised and without debug information (the fuzz
-# targets optimise what they cover themselves); the tests and benchmarks are
-# compiled once, by the build above.
-phase clang-build
-cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE= \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON -DFW_FUZZ=ON >/dev/null
-cmake --build "$root/build/clang" -j "$jobs" --target fwcore ferrowind content fuzzers
-
-# What ./run.sh compiles, optimised and with warnings as errors: GCC warns
-# about some code only when it inlines it at -O2. A folder of its own keeps
+# What ./run.sh compiles, with GCC, optimised and with warnings as errors:
+# the player's compiler, whose warnings differ from clang's, and some of
+# them come only when it inlines at -O2. A folder of its own keeps
 # the player's build/release as ./run.sh configured it.
 phase release-build
 cmake -S "$root" -B "$root/build/release-check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_WERROR=ON >/dev/null
@@ -54,7 +50,7 @@ cmake --build "$root/build/release-check" -j "$jobs" --target ferrowind contentg
 # Every fuzz target on clang's libFuzzer from its seeds, within one budget
 # of wall time shared by all of them (tests/fuzz/campaign.sh runs long ones).
 phase fuzz
-"$root/tests/fuzz/run_all.sh" "$root/build/clang" "${FW_FUZZ_SECONDS:-180}"
+"$root/tests/fuzz/run_all.sh" "$root/build/test" "${FW_FUZZ_SECONDS:-180}"
 
 phase tests
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy

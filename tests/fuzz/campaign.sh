@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A long fuzzing campaign, run on demand (./test.sh fuzzes only briefly):
-# builds the clang fuzz targets in build/clang as ./test.sh does, then runs
+# builds the clang fuzz targets in build/clang over a library without the
+# sanitizers (./test.sh's targets link its sanitizer build's library, which
+# runs several times slower where the target does not cover it), then runs
 # the named targets (all of them when none is named) for SECONDS each, one
 # after another, from a seed of the clock (printed, to repeat a run).
 # Findings stay in build/clang/fuzz/TARGET/artifacts.

@@ -215,14 +215,14 @@ TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
         std::function<void()> fill;
         std::string message;
     };
-    const uint32_t ip = sock::loopback;
-    auto byaddress = [ip](int msg, int max, int window) {
+    constexpr uint32_t ip = sock::loopback;
+    auto byaddress = [](int msg, int max, int window) {
         return [=] {
             for (int i = 0; i < max; ++i)
                 Tfloodguard::guard(ip, uint8_t(msg), uint8_t(max), uint16_t(window));
         };
     };
-    auto named = [ip](const char* name, int duration, int max, int times) {
+    auto named = [](const char* name, int duration, int max, int times) {
         return [=] {
             for (int i = 0; i < times; ++i) Tnamedguard::guard(name, ip, duration, max);
         };
