@@ -3,10 +3,15 @@
 #include "base/color.h"
 #include "base/reset.h"
 #include "base/state.h"
+#include "base/text.h"
 #include "core/conlog.h"
 #include "core/media.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -14,14 +19,73 @@ reclist<Tres> reslist;
 
 namespace {
 
-std::shared_ptr<Tres> find(const std::string& file, int typ, int mode, bool anymode) {
+// The bounds in force; 0 is the constant's.
+int64_t pixelbound;
+int64_t bytebound;
+// Files (key, type) refused for the bounds while this map lasts: named
+// again, they are not loaded again.
+std::vector<std::pair<std::string, int>> refused;
+
+int64_t pixellimit() {
+    return pixelbound > 0 ? pixelbound : maxrespixels;
+}
+
+int64_t bytelimit() {
+    return bytebound > 0 ? bytebound : maxresbytes;
+}
+
+int64_t pixelsof(const Tres& r) {
+    return r.image ? int64_t(r.image->width()) * r.image->height() * r.image->frames() : 0;
+}
+
+int64_t bytesof(const Tres& r) {
+    return (r.sound ? int64_t(r.sound->pcm.size() * sizeof(int16_t)) : 0) + int64_t(r.buffer.size());
+}
+
+// The file a checked name stands for, the same for every spelling of it:
+// found without regard to letter case and without "." components.
+std::string keyof(const std::string& checked) {
+    const std::string resolved = paths::resolve(checked);
+    std::string key;
+    size_t pos = 0;
+    while (pos <= resolved.size()) {
+        size_t end = resolved.find('/', pos);
+        if (end == std::string::npos) end = resolved.size();
+        const std::string comp = resolved.substr(pos, end - pos);
+        if (!comp.empty() && comp != ".") key += (key.empty() ? "" : "/") + comp;
+        pos = end + 1;
+    }
+    return key;
+}
+
+// The key of a name from a map or script; empty for a refused name.
+std::string keyofname(const std::string& file) {
+    std::string checked;
+    return paths::checkedjoin("", file, checked) ? keyof(checked) : std::string();
+}
+
+std::shared_ptr<Tres> find(const std::string& key, int typ, int mode, bool anymode) {
     std::shared_ptr<Tres> found;
+    if (key.empty()) return found;
     reslist.each([&](Tres& r) {
-        if (r.file != file || r.typ != typ || (!anymode && r.mode != mode)) return true;
+        if (r.path != key || r.typ != typ || (!anymode && r.mode != mode)) return true;
         found = reslist.share(&r);
         return false;
     });
     return found;
+}
+
+// Whether the new record keeps the map's resources within their bounds;
+// else the file is refused for the rest of the map, with a line.
+bool withinbounds(const Tres& r) {
+    const int64_t pixels = respixels() + pixelsof(r), bytes = resbytes() + bytesof(r);
+    if (pixels <= pixellimit() && bytes <= bytelimit()) return true;
+    refused.emplace_back(r.path, r.typ);
+    const std::string what = pixels > pixellimit() ? itos(pixellimit()) + " pixels of pictures"
+                                                   : itos(bytelimit()) + " bytes of sounds and copies";
+    conmsg(color_red + "LOAD MAP RES.: '" + r.file + "' refused: the map's resources would hold more than " +
+           what);
+    return false;
 }
 
 // Loads the image as the mode asks. The mask colour is a setting of the
@@ -56,13 +120,17 @@ gfx::ImageRef loadmodeimage(const std::string& path, int mode) {
 
 std::shared_ptr<Tres> Tres::add(const std::string& file, int typ, int mode, int showerrors) {
     if (file.empty()) return nullptr;
-    if (auto r = find(file, typ, mode, false)) return r;
-    auto r = std::make_shared<Tres>();
-    r->file = file;
-    r->typ = typ;
-    r->mode = mode;
     std::string path;
     const bool named = paths::checkedjoin("", file, path);
+    const std::string key = named ? keyof(path) : std::string();
+    if (auto r = find(key, typ, mode, false)) return r;
+    if (named && std::find(refused.begin(), refused.end(), std::make_pair(key, typ)) != refused.end())
+        return nullptr;
+    auto r = std::make_shared<Tres>();
+    r->file = file;
+    r->path = key;
+    r->typ = typ;
+    r->mode = mode;
     if (typ == 1) {
         if (named) r->image = loadmodeimage(path, mode);
         if (!r->image) {
@@ -76,23 +144,27 @@ std::shared_ptr<Tres> Tres::add(const std::string& file, int typ, int mode, int 
             return nullptr;
         }
     }
+    // The decoded media are held to the bounds before the copy is made.
+    if (!withinbounds(*r)) return nullptr;
     if (hosting == 1 && named) {
         std::string bytes;
         if (files::readfile(path, bytes, maxresbuffer))
             r->buffer = compressbank(bytebank(bytes.begin(), bytes.end()));
+        if (!withinbounds(*r)) return nullptr;
     }
     reslist.add(r);
     return r;
 }
 
 std::shared_ptr<Tres> Tres::get(const std::string& file, int typ) {
-    return find(file, typ, 0, true);
+    return find(keyofname(file), typ, 0, true);
 }
 
 int Tres::isres(const std::string& file) {
+    const std::string key = keyofname(file);
     int found = 0;
     reslist.each([&](Tres& r) {
-        if (r.file == file) found = 1;
+        if (!key.empty() && r.path == key) found = 1;
         return found == 0;
     });
     return found;
@@ -115,14 +187,32 @@ void Tres::freeall() {
         r.buffer.clear();
     });
     reslist.freeall();
+    refused.clear();
 }
 
 // Resources stay until freeall: the editor calls this, and nothing it does
 // may free a file an entity still names.
 void Tres::freeunused() {}
 
+int64_t respixels() {
+    int64_t n = 0;
+    reslist.each([&](Tres& r) { n += pixelsof(r); });
+    return n;
+}
+
+int64_t resbytes() {
+    int64_t n = 0;
+    reslist.each([&](Tres& r) { n += bytesof(r); });
+    return n;
+}
+
+void test_setreslimits(int64_t pixels, int64_t bytes) {
+    pixelbound = pixels;
+    bytebound = bytes;
+}
+
 void resetresources() {
-    clearvalues(reslist);
+    clearvalues(reslist, pixelbound, bytebound, refused);
 }
 
 } // namespace fw

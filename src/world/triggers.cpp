@@ -40,22 +40,64 @@ reclist<Ted> triggerqueue;
 
 namespace {
 
-// Nested trigger lists running now, and whether this chain was cut already.
+// Nested trigger lists running now, and whether the runs at once were cut
+// already.
 int triggerdepth;
 bool chaincut;
-// A chain that fans out (lists naming several entities whose lists name
-// several more) is cut after this many runs at all depths together, with
-// one console line; the runs before the cut stand.
+// Runs at once (a burst, below) are cut after this many runs at all depths
+// together, with one console line; the runs before the cut stand. A chain
+// that fans out (lists naming several entities whose lists name several
+// more) grows without end, and so do the lists of many Trigger_Starts
+// together; each run looks its entity up among all of the map's.
 constexpr int maxtriggerruns = 1024;
-// The entities the running chain has run so far.
+// The entities the runs at once have run so far.
 int chainruns;
 // The round start's lists are firing.
 bool startlists;
+// Runs under way that count as one: a chain, the round start's lists, an
+// update of the queue. The buildings and NPCs they made, and whether the
+// bound's line was printed.
+int bursts;
+int burstobjects;
+bool burstcut;
 // Breakables whose run is under way. Their own blast can bring their health
 // to 0 and run them again; that inner run does nothing.
 std::vector<const Te*> breaking;
 
 using chainlist = std::vector<std::shared_ptr<Te>>;
+
+// Opens a burst of runs, or joins the one open; the outermost closes it.
+struct burst {
+    burst() { ++bursts; }
+    ~burst() {
+        if (--bursts > 0) return;
+        burstobjects = 0;
+        burstcut = false;
+        chainruns = 0;
+        chaincut = false;
+    }
+    burst(const burst&) = delete;
+    burst& operator=(const burst&) = delete;
+};
+
+// Whether the run of `e` may make one more building or NPC in this burst.
+bool maymake(const Te& e) {
+    if (burstobjects < maxtriggerobjects) {
+        ++burstobjects;
+        return true;
+    }
+    if (!burstcut)
+        conmsg(color_red + "ERROR: triggers made more than " + itos(maxtriggerobjects) +
+               " buildings and NPCs at once, stopped at '" + e.name + "'");
+    burstcut = true;
+    return false;
+}
+
+// Whether an Env_Building makes its building when it goes back to state 0:
+// on a tile of the map, of a type that exists.
+bool canbuild(const Te& e) {
+    return inmap(e.x, e.y) == 1 && e.ints[0] >= 0 && e.ints[0] < dotypecount && !dotname[e.ints[0]].empty();
+}
 
 // A tile's centre in map pixels, false when it does not fit an int (tiles
 // far outside any map).
@@ -234,7 +276,7 @@ void runbuilding(Te& e, int& state) {
             if (kind && o.x / 32.0f == float(x) && o.y / 32.0f == float(y)) doomed.push_back(o.id);
         });
         for (int id : doomed) Tdo::kill(id, 0);
-    } else if (inmap(x, y) == 1 && e.ints[0] >= 0 && e.ints[0] < dotypecount && !dotname[e.ints[0]].empty()) {
+    } else if (canbuild(e)) {
         Tdo::spawn(-1, e.ints[0], float(x * 32), float(y * 32), float(e.ints[2]), 0, e.ints[1], 0, 0);
     }
 }
@@ -242,9 +284,11 @@ void runbuilding(Te& e, int& state) {
 void runnpc(Te& e) {
     if (hosting != 1 || inmap(e.x, e.y) != 1) return;
     const int kind = e.ints[1];
+    // The spawn takes the next free id: the newest object is the one listed
+    // under it, found without a walk of every object.
+    const int id = Tdo::getnextfreeid();
     Tdo::spawn(-1, 30, float(e.x * 32 + 16), float(e.y * 32 + 16), float(e.ints[0]), 0, 0, kind, 1);
-    Tdo* newest = nullptr;
-    dolist.each([&](Tdo& o) { newest = &o; });
+    Tdo* newest = id > 0 ? dolist.get(id) : nullptr;
     if (newest == nullptr || newest->typ != 30 || newest->player != kind) return;
     if (e.ints[2] > 0) newest->health = e.ints[2];
     newest->entity = {1, e.x, e.y};
@@ -315,6 +359,7 @@ void record(int x, int y, int state) {
 int Te::triggerentities(int send) {
     if (hosting != 1 && send != 0) return 0;
     if (trigger.empty()) return 0;
+    const burst together;
     if (triggerdepth >= maxtriggerdepth) {
         if (!chaincut)
             conmsg(color_red + "ERROR: trigger chain deeper than " + itos(maxtriggerdepth) +
@@ -352,15 +397,13 @@ int Te::triggerentities(int send) {
         });
         if (cut) break;
     }
-    if (--triggerdepth == 0) {
-        chaincut = false;
-        chainruns = 0;
-    }
+    --triggerdepth;
     return 0;
 }
 
 int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player) {
     if (hook == 1 && decision("triggerentity", {x, y}) == 1) return 0;
+    const burst together;
     chainlist chain;
     // Held until the run ends: the run may take it out of the list.
     const std::shared_ptr<Te> held = entlist.share(Te::get(x, y));
@@ -410,9 +453,11 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             break;
         }
         case ent_env_building:
+            if (hosting == 1 && e.state == 1 && canbuild(e) && !maymake(e)) return 0;
             runbuilding(e, state);
             break;
         case ent_env_npc:
+            if (hosting == 1 && inmap(e.x, e.y) == 1 && !maymake(e)) return 0;
             runnpc(e);
             return 0;
         case ent_env_light:
@@ -467,6 +512,7 @@ void Tee::freeall() {
 
 void Tee::triggerstart() {
     const bool outer = !startlists;
+    const burst together;
     startlists = true;
     entlist.each([](Te& e) {
         if (e.typ == ent_trigger_start) e.triggerentities(0);
@@ -480,6 +526,7 @@ void Ted::add(Te& e) {
 
 void Ted::update() {
     // Only what is queued now fires now; the runs may queue more.
+    const burst together;
     std::vector<std::shared_ptr<Ted>> due;
     triggerqueue.each([&](Ted& t) { due.push_back(triggerqueue.share(&t)); });
     for (const auto& t : due) {
@@ -496,7 +543,8 @@ std::string entityeventmsg(int x, int y, int state) {
 }
 
 void resettriggers() {
-    clearvalues(triggerlist, triggerqueue, triggerdepth, chainruns, chaincut, startlists, breaking);
+    clearvalues(triggerlist, triggerqueue, triggerdepth, chainruns, chaincut, startlists, breaking, bursts,
+                burstobjects, burstcut);
 }
 
 } // namespace fw

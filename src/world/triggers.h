@@ -11,12 +11,16 @@
 // Runs start runs: flags, domination points, breakables and Trigger_Once
 // fire their own lists at the end of their run, inside the first call. A map
 // whose lists lead back to themselves would never end, so chains are cut at
-// `maxtriggerdepth` nested lists, and lists that fan out after a bounded
-// number of runs in all, with one console line; the runs before the cut
-// stand. A breakable runs once: its own blast does not run it again. A map
-// change asked for by the lists of a map's first round start is refused. A run can free entities (a breakable breaks), objects and even
-// the map; every walk here is over record lists, and the entity being run is
-// held until its run ends.
+// `maxtriggerdepth` nested lists. Runs that happen at once (one chain, the
+// round start's lists, one update of the queue) are cut after a bounded
+// number of runs in all, and make at most `maxtriggerobjects` buildings and
+// NPCs: the runs of Env_Building and Env_NPC that would make more do
+// nothing while the other runs go on. Each cut prints one console line, and
+// the runs before it stand. A breakable runs once: its own blast does not
+// run it again. A map change asked for by the lists of a map's first round
+// start is refused. A run can free entities (a breakable breaks), objects
+// and even the map; every walk here is over record lists, and the entity
+// being run is held until its run ends.
 //
 // Message 31 "entityevent", host to client, reliable:
 //   byte 31, x (unsigned 16-bit LE), y (unsigned 16-bit LE), state (byte),
@@ -34,6 +38,10 @@ struct Te;
 
 // Nested trigger lists beyond this many are cut.
 constexpr int maxtriggerdepth = 64;
+// The buildings and NPCs that runs at once may make. Maps place a few dozen;
+// each one a run makes costs the host a refresh of its tiles and, for the
+// rest of the round, its share of every frame.
+constexpr int maxtriggerobjects = 256;
 
 // A recorded entity state (tile and state) that the host keeps for joining clients.
 struct Tee {

@@ -1,11 +1,16 @@
-// Map resources: one record per file, type and mode, the error lines, the
-// lookups across modes, names from maps through the checked join, and the
-// compressed copy that only the host keeps.
+// Map resources: one record per file, type and mode whatever the spelling of
+// the name, the error lines, the lookups across modes, names from maps
+// through the checked join, the compressed copy that only the host keeps, and
+// the bounds of what a map's resources hold together.
 #include "base/color.h"
 #include "mapfixture.h"
 #include "platform/gfx.h"
 #include "support/mediafixtures.h"
+#include "world/entities.h"
+#include "world/mapfile.h"
 #include "world/resources.h"
+
+#include <cctype>
 
 namespace fw::testing {
 namespace {
@@ -47,7 +52,8 @@ TEST_F(Resources, OneRecordPerFileTypeAndMode) {
     // get finds the first record of the name and type, whatever its mode.
     EXPECT_EQ(Tres::get("gfx/sprites/half.png", 1), a);
     EXPECT_EQ(Tres::get("gfx/sprites/half.png", 2), nullptr);
-    EXPECT_EQ(Tres::get("GFX/sprites/half.png", 1), nullptr); // names compare exactly
+    EXPECT_EQ(Tres::get("GFX/sprites/half.png", 1), a); // any spelling of the file
+    EXPECT_EQ(Tres::get("gfx/sprites/none.png", 1), nullptr);
     EXPECT_EQ(Tres::isres("sfx/hum.ogg"), 1);
     EXPECT_EQ(Tres::isres("sfx/other.wav"), 0);
     // A type that is neither image nor sound still makes a record.
@@ -145,6 +151,94 @@ TEST_F(Resources, OnlyTheHostKeepsTheCompressedFile) {
     ASSERT_NE(host, nullptr);
     const std::string bytes = readall("sfx/hum.ogg");
     EXPECT_EQ(uncompressbank(host->buffer, 1 << 20), bytebank(bytes.begin(), bytes.end()));
+}
+
+// A map whose sprites name one picture in 300 letter cases (and a few other
+// spellings) loads it once: the records are keyed by the file, not the text.
+TEST_F(Resources, EverySpellingOfAFileLoadsOnce) {
+    const std::string name = "gfx/sprites/half.png";
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::isalpha(static_cast<unsigned char>(name[i]))) letters.push_back(i);
+    std::vector<std::string> spellings;
+    for (uint32_t bits = 0; spellings.size() < 300; ++bits) {
+        std::string s = name;
+        for (size_t b = 0; b < letters.size(); ++b)
+            if (bits >> b & 1)
+                s[letters[b]] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[letters[b]])));
+        spellings.push_back(s);
+    }
+    spellings.insert(spellings.end(),
+                     {"gfx\\sprites\\half.png", "./gfx/./sprites/half.png", "GFX\\.\\Sprites/HALF.png"});
+    newmap(19, 19);
+    for (size_t i = 0; i < spellings.size(); ++i) {
+        Te& e = addentity(ent_env_sprite, int(i % 20), int(i / 20));
+        e.strs[0] = spellings[i];
+    }
+    ASSERT_EQ(savemap("cases"), 1);
+    freemap();
+    hosting = 1;
+    conlines.clear();
+    ASSERT_EQ(loadmap("cases"), 1);
+    ASSERT_EQ(reslist.size(), 1u); // one load
+    std::shared_ptr<Tres> r = Tres::get(name, 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->file, spellings[0]); // offered to clients as first named
+    EXPECT_FALSE(r->buffer.empty());
+    int sharing = 0;
+    entlist.each([&](Te& e) { sharing += e.res == r ? 1 : 0; });
+    EXPECT_EQ(sharing, int(spellings.size()));
+    EXPECT_EQ(respixels(), 8 * 4);
+    EXPECT_FALSE(printed("LOAD MAP RES."));
+    // Another mode of the same file is a record of its own, once.
+    EXPECT_NE(Tres::add("GFX/sprites/half.png", 1, 2, 1), r);
+    EXPECT_EQ(Tres::add("gfx/SPRITES/half.png", 1, 2, 1), Tres::add("gfx/sprites/half.png", 1, 2, 1));
+    EXPECT_EQ(reslist.size(), 2u);
+}
+
+// Past either bound a file is refused with one line, and it is not loaded
+// again while the map lasts, in any spelling or mode; the map's next load
+// starts afresh. The sound case runs on the host, whose copies count too.
+TEST_F(Resources, TheBoundsRefuseWithALine) {
+    ASSERT_TRUE(savepng(Pixmap(8, 4, 0xFF102030u), "gfx/sprites/more.png", 1));
+    put("sfx/more.ogg", sound());
+    struct Case {
+        int typ;
+        std::string first, second, upper, what;
+    };
+    const Case cases[] = {
+        {1, "gfx/sprites/half.png", "gfx/sprites/more.png", "GFX/SPRITES/MORE.PNG", " pixels of pictures"},
+        {2, "sfx/hum.ogg", "sfx/more.ogg", "SFX/MORE.OGG", " bytes of sounds and copies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        Tres::freeall();
+        test_setreslimits(0, 0);
+        hosting = c.typ == 2 ? 1 : 0;
+        auto first = Tres::add(c.first, c.typ, 0, 1);
+        ASSERT_NE(first, nullptr);
+        // Room for one pixel or byte more than the first file holds.
+        const int64_t bound = (c.typ == 1 ? respixels() : resbytes()) + 1;
+        test_setreslimits(c.typ == 1 ? bound : 0, c.typ == 2 ? bound : 0);
+        conlines.clear();
+        EXPECT_EQ(Tres::add(c.second, c.typ, 0, 0), nullptr);
+        EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()),
+                  std::vector<std::string>{color_red + "LOAD MAP RES.: '" + c.second +
+                                           "' refused: the map's resources would hold more than " +
+                                           std::to_string(bound) + c.what});
+        // A picture that would now fit is not loaded: the file is refused.
+        if (c.typ == 1) {
+            ASSERT_TRUE(savepng(Pixmap(1, 1, 0xFF000000u), c.second, 1));
+        }
+        EXPECT_EQ(Tres::add(c.upper, c.typ, c.typ == 1 ? 3 : 0, 1), nullptr);
+        EXPECT_EQ(conlines.size(), 1u);
+        EXPECT_EQ(reslist.size(), 1u);
+        EXPECT_EQ(Tres::add(c.first, c.typ, 0, 1), first); // what was loaded stays
+    }
+    // The next map starts afresh: the small picture loads.
+    Tres::freeall();
+    test_setreslimits(2, 0);
+    EXPECT_NE(Tres::add("gfx/sprites/more.png", 1, 0, 1), nullptr);
 }
 
 } // namespace

@@ -618,5 +618,82 @@ TEST_F(Triggers, BuildingsSpawnAndGo) {
     EXPECT_TRUE(calls().empty());
 }
 
+// Runs at once make at most 256 buildings and NPCs: a map whose round start
+// fires 300 of them (from one Trigger_Start, or from two naming half each)
+// gets 256 and one line; the other runs of the lists go on, and the next
+// chain makes objects again.
+TEST_F(Triggers, RunsAtOnceMakeBoundedBuildingsAndNPCs) {
+    struct Case {
+        std::string what;
+        int typ;
+        std::vector<std::string> starts; // the Trigger_Start lists
+        size_t after;                    // objects once a use fires "m"
+        size_t lines;
+    };
+    const Case cases[] = {
+        // The use takes the 256 buildings and makes the 44 refused ones.
+        {"buildings, one list", ent_env_building, {"m,flag"}, 44, 1},
+        {"NPCs, one list", ent_env_npc, {"m,flag"}, 512, 2},
+        {"NPCs, two lists", ent_env_npc, {"m", "n,flag"}, 406, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetprocess();
+        inittileclass();
+        initentitytypes();
+        initdotypes();
+        dotname[4] = "Wall II"; // without the language's texts
+        newmap(19, 19);
+        startscripts();
+        hosting = 1;
+        for (int i = 0; i < 300; ++i) {
+            Te& e = ent(c.typ, i % 20, i / 20, c.starts.size() == 2 && i >= 150 ? "n" : "m");
+            if (c.typ == ent_env_building) {
+                e.ints = {4, 1, 0};
+                e.state = 1; // the run brings it back to 0: the building comes
+            } else {
+                e.ints = {0, 1, 0};
+            }
+        }
+        ent(ent_info_ctf_flag, 0, 19, "flag");
+        for (size_t i = 0; i < c.starts.size(); ++i) ent(ent_trigger_start, 19, int(19 - i), "", c.starts[i]);
+        conlines.clear();
+        Tee::triggerstart();
+        EXPECT_EQ(dolist.size(), size_t(maxtriggerobjects));
+        EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()),
+                  std::vector<std::string>{color_red +
+                                           "ERROR: triggers made more than 256 buildings and NPCs at once, "
+                                           "stopped at '" +
+                                           std::string(c.starts.size() == 2 ? "n" : "m") + "'"});
+        EXPECT_EQ(Te::get(0, 19)->state, 1); // the list went on past the cut
+        // A refused building run changed nothing.
+        if (c.typ == ent_env_building) {
+            EXPECT_EQ(Te::get(19, 14)->state, 1);
+        }
+        // The next chain is counted afresh.
+        ent(ent_trigger_use, 5, 18, "", "m").triggerentities(1);
+        EXPECT_EQ(dolist.size(), c.after);
+        EXPECT_EQ(conlines.size(), c.lines);
+    }
+}
+
+// The lists of many Trigger_Starts run at once: 1200 runs from three lists
+// end at 1024 in all, with one line.
+TEST_F(Triggers, TheRoundStartsListsAreBoundedTogether) {
+    newmap(39, 39);
+    hosting = 1;
+    for (int i = 0; i < 1200; ++i) ent(ent_info_ctf_flag, i % 40, i / 40, "g" + std::to_string(i / 400));
+    for (int s = 0; s < 3; ++s)
+        ent(ent_trigger_start, s, 39, "s" + std::to_string(s), "g" + std::to_string(s));
+    conlines.clear();
+    Tee::triggerstart();
+    int ran = 0;
+    entlist.each([&](Te& e) { ran += e.state; });
+    EXPECT_EQ(ran, 1024);
+    EXPECT_EQ(
+        std::vector<std::string>(conlines.begin(), conlines.end()),
+        std::vector<std::string>{color_red + "ERROR: trigger chain of more than 1024 runs stopped at 's2'"});
+}
+
 } // namespace
 } // namespace fw::testing
