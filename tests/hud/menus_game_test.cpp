@@ -102,7 +102,7 @@ TEST_F(MenusGame, ZThenThreeSendsARadioCall) {
     EXPECT_EQ(hudmenuwin.visible, 0);
     EXPECT_EQ(hooks(), lines{"hook radio 1 23"});
     ASSERT_NE(localplayer, nullptr);
-    const std::string line = localplayer->name + ": " + langline(623) + " 255 220 0";
+    const std::string line = localplayer->name + " " + langline(575) + ": " + langline(623) + " 255 220 0";
     const lines chats = hudchats();
     EXPECT_NE(
         std::find_if(chats.begin(), chats.end(), [&](const std::string& c) { return c.rfind(line, 0) == 0; }),
