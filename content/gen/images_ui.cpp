@@ -336,10 +336,19 @@ void hudsymbol(Canvas& c, int i) {
     case 7: // money
         drawtext(c, "$", 16.0f - float(textwidth("$", 30, true)) / 2, -1, 30, true, white, false);
         break;
-    case 8: // a flag
-        c.blend(rect(7, 3, 2.5f, 26), white);
-        c.blend(polygon({9.5f, 4, 27, 9, 9.5f, 16}), white);
+    case 8: { // a radio call over a speaker: a speech bubble with radio waves
+        // Its tail on the right, where the chat bubble's is on the left, so
+        // the two tell apart at a glance.
+        const Inside wedge = polygon({11, 13, 26, 3, 26, 23});
+        const auto arc = [&wedge](float r0, float r1) {
+            const Inside ringpart = ring(11, 13, r0, r1);
+            return subtract(ringpart, subtract(ringpart, wedge));
+        };
+        c.blend(subtract(unite(roundrect(3, 4, 26, 18, 5), polygon({17, 20, 24, 20, 26, 28})),
+                         unite(unite(circle(11, 13, 2.2f), arc(4.6f, 6.4f)), arc(8.2f, 10))),
+                white);
         break;
+    }
     case 9: // a target
         c.blend(subtract(circle(16, 16, 12), circle(16, 16, 9.5f)), white);
         c.blend(circle(16, 16, 3), white);

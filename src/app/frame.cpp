@@ -143,7 +143,10 @@ void framebegin() {
     Ttimer::update();
 
     keyconsole = input::keyhits(consolekey);
-    if (keyconsole == 1) input::flushkeys();
+    if (keyconsole == 1) {
+        input::flushkeys();
+        enterspending = 0;
+    }
 
     secondtick = tick(*secondtimer, 999);
     if (secondtick) {
@@ -175,7 +178,7 @@ void framebegin() {
     }
 
     keyesc = input::keyhits(27);
-    keyenter = input::keyhits(13);
+    const int enterhits = input::keyhits(13);
     keydelete = input::keyhits(46);
     keyleft = input::keyhits(37);
     keyright = input::keyhits(39);
@@ -183,7 +186,7 @@ void framebegin() {
     keydown = input::keyhits(40);
     keyhome = input::keyhits(36);
     keyend = input::keyhits(35);
-    typedchar = input::getchar();
+    taketyped(enterhits);
 
     if (!input::active()) flushinput(1);
 

@@ -79,7 +79,7 @@ struct Script {
     int clickx = 0, clicky = 0, clickbutton = 1;
     int keying = 0;   // the key a `key` step pressed, released in the next frame
     int releasing = 0; // 1 in the frame the key's release was queued
-    int typing = 0;   // frames until a `type` step's characters are all taken
+    int typing = 0;   // frames the script waits after a `type` step
     bool linewaiting = false;
     // The newest console line when a `line` wait was reached (or last
     // looked at): lines after it are new. The console's store is a deque
@@ -227,7 +227,8 @@ void pressmouse(int x, int y, int button) {
 }
 
 // The key of a `key` step goes up in the frame after its press; and the
-// characters of a `type` step are taken one a frame.
+// script goes on after a `type` step once a frame a character has passed,
+// as long as one typing a character a frame would take.
 void applykeys() {
     script.releasing = 0;
     if (script.keying != 0) {

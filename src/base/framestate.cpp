@@ -4,6 +4,8 @@
 #include "base/timer.h"
 #include "platform/input.h"
 
+#include <climits>
+
 namespace fw {
 
 namespace {
@@ -33,7 +35,8 @@ int mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind;
 int mousez, wheeldelta;
 int mousedown[4], mousehit[4], mousehitprev[4], mouseafterhit[4];
 int keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend;
-int typedchar;
+std::string typedtext;
+int enterspending;
 
 int debugkey = nodebugkey;
 
@@ -52,7 +55,8 @@ void flushinput(int system) {
     // the platform's wheel, so that the next frame does not see a wheel turn
     // that never happened.
     mousez = input::mousez();
-    keyesc = keyenter = keydelete = typedchar = keyconsole = 0;
+    keyesc = keyenter = keydelete = keyconsole = enterspending = 0;
+    typedtext.clear();
     keyleft = keyright = keyup = keydown = keyhome = keyend = 0;
     debugkey = nodebugkey;
 }
@@ -66,8 +70,29 @@ void resetframestate() {
     clearvalues(mousex, mousey, mousedx, mousedy, cursorx, cursory, cursorkind, mousez, wheeldelta);
     clearvalues(mousedown, mousehit, mousehitprev, mouseafterhit);
     clearvalues(keyesc, keyenter, keydelete, keyconsole, keyleft, keyright, keyup, keydown, keyhome, keyend);
-    clearvalues(typedchar);
+    clearvalues(typedtext, enterspending);
     debugkey = nodebugkey;
+}
+
+void taketyped(int enterhits) {
+    typedtext.clear();
+    for (int c = input::getchar(); c != 0; c = input::getchar()) {
+        typedtext += static_cast<char>(c);
+        if (c == 13 || c == 9) break;
+    }
+    // Every Enter press queues its character as well, so the two are taken
+    // in step; a held Enter types again without a press, and moves nothing.
+    enterspending = enterhits > INT_MAX - enterspending ? INT_MAX : enterspending + enterhits;
+    keyenter = 0;
+    if (enterspending > 0 && (typedtext.empty() || typedtext.back() == '\r')) {
+        keyenter = 1;
+        // Nothing typed is left: an Enter whose character the full queue
+        // dropped acts now, and no earlier one waits any more.
+        if (typedtext.empty())
+            enterspending = 0;
+        else
+            --enterspending;
+    }
 }
 
 } // namespace fw

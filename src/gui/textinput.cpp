@@ -190,7 +190,6 @@ void Tgui_in::draw() {
 }
 
 void Tgui_in::edit(int ty, int caretx, Tcharwidths& widths) {
-    const int len = static_cast<int>(txt.size());
     // A deleted character flies off from where it stood.
     auto fly = [&](char c, int at) {
         if (menu_gfx <= 1 || pw == 1) return;
@@ -203,31 +202,38 @@ void Tgui_in::edit(int ty, int caretx, Tcharwidths& widths) {
         fx.ys = float(sys::rnd(-1, 1));
         fx.rots = float(sys::rnd(-1, 1));
     };
-    const int c = typedchar;
-    if (c == 8) {
-        if (len > 0 && caretpos > 0) {
-            const char gone = txt[size_t(caretpos - 1)];
-            fly(gone, caretx - widths.of(gone));
-            txt.erase(size_t(caretpos - 1), 1);
-            caretpos -= 1;
+    // Every character typed since the last frame, in order: a fast typist
+    // or a slow frame brings several, and all of them come before an Enter.
+    // The caret's place moves with them, for the flight of a deleted one.
+    int cx = caretx;
+    for (const char typed : typedtext) {
+        const int c = static_cast<unsigned char>(typed);
+        const int len = static_cast<int>(txt.size());
+        if (c == 8) {
+            if (len > 0 && caretpos > 0) {
+                const char gone = txt[size_t(caretpos - 1)];
+                cx -= widths.of(gone);
+                fly(gone, cx);
+                txt.erase(size_t(caretpos - 1), 1);
+                caretpos -= 1;
+            }
+        } else if (c == 24) {
+            sys::setclipboard(pw == 1 ? std::string() : txt);
+            txt.clear();
+            caretpos = 0;
+        } else if (c == 3) {
+            sys::setclipboard(pw == 1 ? std::string() : txt);
+        } else if (c == 22) {
+            txt = pastetext(sys::getclipboard());
+            caretpos = static_cast<int>(txt.size());
+        } else if (c >= 32 && c <= 255 && len < inputmaxchars) {
+            const int at = std::clamp(caretpos, 0, len);
+            const int put = len == 0 && this == coninput.get() ? consolefirstchar(c) : c;
+            if (put == 0) continue;
+            txt.insert(size_t(at), 1, static_cast<char>(put));
+            caretpos = at + 1;
+            cx += widths.of(static_cast<char>(put));
         }
-    } else if (c == 24) {
-        sys::setclipboard(pw == 1 ? std::string() : txt);
-        txt.clear();
-        caretpos = 0;
-    } else if (c == 3) {
-        sys::setclipboard(pw == 1 ? std::string() : txt);
-    } else if (c == 22) {
-        txt = pastetext(sys::getclipboard());
-        caretpos = static_cast<int>(txt.size());
-    } else if (c >= 32 && c <= 255 && len < inputmaxchars) {
-        if (txt.empty()) {
-            const int put = this == coninput.get() ? consolefirstchar(c) : c;
-            if (put != 0) txt += static_cast<char>(put);
-        } else {
-            txt.insert(size_t(std::clamp(caretpos, 0, len)), 1, static_cast<char>(c));
-        }
-        caretpos += 1;
     }
     if (keyenter) {
         guievent = guiev_enter;
@@ -235,7 +241,7 @@ void Tgui_in::edit(int ty, int caretx, Tcharwidths& widths) {
     }
     const int now = static_cast<int>(txt.size());
     if (keydelete && now > 0 && caretpos < now) {
-        fly(txt[size_t(caretpos)], caretx);
+        fly(txt[size_t(caretpos)], cx);
         txt.erase(size_t(caretpos), 1);
     }
     if (keyleft && caretpos > 0) caretpos -= 1;

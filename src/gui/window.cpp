@@ -219,8 +219,10 @@ void Tgui_win::draw() {
         clearpopups();
     }
 
-    // Tab arrives as a typed character; the front window hands it on.
-    if (front == 1 && typedchar == 9) Tgui_in::tab(*this);
+    // Tab arrives as a typed character, the last of its frame, after the
+    // field it leaves took what was typed before it; the front window hands
+    // the keyboard on.
+    if (front == 1 && !typedtext.empty() && typedtext.back() == '\t') Tgui_in::tab(*this);
 }
 
 void Tgui_win::open(int modal, int silent) {

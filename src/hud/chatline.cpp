@@ -110,27 +110,31 @@ void chatinput() {
         return x0 + static_cast<int>(widths.text(std::string_view(chattext).substr(0, size_t(chatcaret))));
     };
 
-    const int c = typedchar;
-    if (c == 8) {
-        if (!chattext.empty() && chatcaret > 0) {
-            const char gone = chattext[size_t(chatcaret - 1)];
-            chattext.erase(size_t(chatcaret - 1), 1);
-            chatcaret -= 1;
-            fly(gone, before());
-        }
-    } else if (c == 24) {
-        sys::setclipboard(chattext);
-        chattext.clear();
-        chatcaret = 0;
-    } else if (c == 3) {
-        sys::setclipboard(chattext);
-    } else if (c == 22) {
-        chattext = chatpaste(sys::getclipboard());
-        chatcaret = textlength();
-    } else if (c >= 32 && c <= 255) {
-        if (widths.text(chattext) + widths.of(static_cast<unsigned char>(c)) <= chatmaxwidth) {
-            chattext.insert(size_t(chatcaret), 1, static_cast<char>(c));
-            chatcaret += 1;
+    // Every character typed since the last frame, in order, before an
+    // Enter acts: a fast typist or a slow frame brings several.
+    for (const char typed : typedtext) {
+        const int c = static_cast<unsigned char>(typed);
+        if (c == 8) {
+            if (!chattext.empty() && chatcaret > 0) {
+                const char gone = chattext[size_t(chatcaret - 1)];
+                chattext.erase(size_t(chatcaret - 1), 1);
+                chatcaret -= 1;
+                fly(gone, before());
+            }
+        } else if (c == 24) {
+            sys::setclipboard(chattext);
+            chattext.clear();
+            chatcaret = 0;
+        } else if (c == 3) {
+            sys::setclipboard(chattext);
+        } else if (c == 22) {
+            chattext = chatpaste(sys::getclipboard());
+            chatcaret = textlength();
+        } else if (c >= 32 && c <= 255) {
+            if (widths.text(chattext) + widths.of(static_cast<unsigned char>(c)) <= chatmaxwidth) {
+                chattext.insert(size_t(chatcaret), 1, static_cast<char>(c));
+                chatcaret += 1;
+            }
         }
     }
 

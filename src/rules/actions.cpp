@@ -182,9 +182,22 @@ void answerrename(const Tpl& p, int code) {
     }
 }
 
-void announcerename(const std::string& old, const std::string& now) {
-    const std::string line = old + " " + langline(lang_renamed) + " " + now;
-    Thud_msg::add_chat(0, line, 255, 220, 0, -1);
+// The rename's chat line shows both names in the player's chat colour
+// around the yellow text.
+void announcerename(int id, const std::string& old, const std::string& now) {
+    // Appended piece by piece: GCC 12's optimiser warns falsely about
+    // " " + text.
+    std::string text = " ";
+    text.append(langline(lang_renamed)).append(" ");
+    if (Thud_msg* m = Thud_msg::add_chat(id, text, 255, 220, 0, -1)) {
+        m->txt[0] = old;
+        m->txt[2] = now;
+        m->r[2] = m->r[0];
+        m->g[2] = m->g[0];
+        m->b[2] = m->b[0];
+    }
+    std::string line = old;
+    line.append(text).append(now);
     conmsg2(line);
 }
 
@@ -256,7 +269,7 @@ void setname(int id, const std::string& wanted, int send, int forced) {
         } else if (p->name != name) {
             const std::string old = p->name;
             p->name = name;
-            announcerename(old, name);
+            announcerename(id, old, name);
         }
         return;
     }
@@ -280,7 +293,7 @@ void setname(int id, const std::string& wanted, int send, int forced) {
     p->namechanges += 1;
     p->namechangeto.clear();
     sendtojoined(message238(id, name), 1);
-    announcerename(old, name);
+    announcerename(id, old, name);
 }
 
 void resetactions() {

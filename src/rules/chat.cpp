@@ -271,8 +271,10 @@ void showplayerline(int sender, int kind, const std::string& text) {
     }
     const int n = radionumber(text);
     if (n < 0) return;
-    Thud_msg::add_chat(sender, std::string(": ").append(langline(radiotexts[n])), yellow[0], yellow[1],
-                       yellow[2], -1);
+    // The name in the sender's chat colour, then the radio tag and the call.
+    std::string line = " ";
+    line.append(langline(575)).append(": ").append(langline(radiotexts[n]));
+    Thud_msg::add_chat(sender, line, yellow[0], yellow[1], yellow[2], -1);
     playsound(gamemodeindex() == 4 && p->team == 1 ? snd_zmradio : snd_radio[n], 1.0f);
     bubble(*p, 8.0f);
     if (hosting == 1) botradio(sender, n);

@@ -136,11 +136,13 @@ TEST_F(FrameLoop, AClockThatWrapsEndsTheWaitAtOnce) {
 
 TEST_F(FrameLoop, FlushInputClearsTheEdgeStates) {
     mousedown[1] = mousehit[2] = mouseafterhit[3] = 1;
-    keyesc = keyenter = keyconsole = typedchar = 7;
+    keyesc = keyenter = keyconsole = enterspending = 7;
+    typedtext = "typed";
     wheeldelta = 3;
     flushinput(1);
     EXPECT_EQ(mousedown[1] + mousehit[2] + mouseafterhit[3], 0);
-    EXPECT_EQ(keyesc + keyenter + keyconsole + typedchar + wheeldelta, 0);
+    EXPECT_EQ(keyesc + keyenter + keyconsole + enterspending + wheeldelta, 0);
+    EXPECT_EQ(typedtext, "");
     // The wheel stays in step with the platform, so the next frame sees no turn.
     framebegin();
     EXPECT_EQ(wheeldelta, 0);

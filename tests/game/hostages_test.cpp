@@ -281,6 +281,8 @@ TEST_F(Hostages, DamageCostsTheAttackerAndZeroHealthIsAKill) {
         client.con = someconnection();
         player(6, 2, 9, 9); // a bot: no connection, no message
         localplayer = &player(7, 1, 12, 12, 0); // hears his side's radio
+        langtexts[575] = "(Radio)";
+        langtexts[616] = "Hostage down.";
         Thostage& h = hostage(4, 4);
         const auto keep = hostagelist.share(&h);
         h.health = c.health;
@@ -291,7 +293,7 @@ TEST_F(Hostages, DamageCostsTheAttackerAndZeroHealthIsAKill) {
         EXPECT_EQ(Thostage::get(1) == nullptr, c.killed);
         EXPECT_EQ(attacker.hostagekills, c.killed ? 1 : 0);
         EXPECT_EQ(testing::hudchats(),
-                  c.killed ? lines{attacker.name + ": " + langline(616) + " 255 220 0 10000"} : lines{});
+                  c.killed ? lines{attacker.name + " (Radio): Hostage down. 255 220 0 10000"} : lines{});
         EXPECT_EQ(Thostage::livingcount(), c.killed ? 0 : 1);
         standincalls.clear();
         testing::clearhudqueues();

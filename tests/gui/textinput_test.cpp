@@ -266,6 +266,52 @@ TEST_F(GuiInput, EnterReportsOneFrameAndKeepsTheKeyboard) {
     EXPECT_EQ(in->txt, "go");
 }
 
+// Ten characters a frame, as a fast typist or a slow frame brings them:
+// every one reaches the field in order, Backspace among them acts where it
+// stands, an Enter acts in the frame that took what was typed before it (two
+// in one frame act in two), and what follows a Tab goes to the field the
+// Tab gives the keyboard to.
+TEST_F(GuiInput, EveryCharacterTypedReachesTheFieldInOrderAtTenAFrame) {
+    auto second = Tgui_in::Create(win.get(), 10, 70, 200, 20);
+    focus();
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (size_t at = 0; at < text.size(); at += 10) {
+        const bool last = at + 10 >= text.size();
+        type(text.substr(at, 10).c_str());
+        if (last) tap(SDL_SCANCODE_RETURN);
+        frame();
+        EXPECT_EQ(in->txt, text.substr(0, at + 10)) << at;
+        EXPECT_EQ(guievent == guiev_enter, last) << at;
+    }
+
+    in->txt.clear();
+    caretpos = 0;
+    type("abx");
+    tap(SDL_SCANCODE_BACKSPACE);
+    type("c");
+    tap(SDL_SCANCODE_RETURN);
+    type("de");
+    tap(SDL_SCANCODE_RETURN);
+    frame();
+    EXPECT_EQ(in->txt, "abc") << "what follows the Enter waits";
+    EXPECT_EQ(guievent, guiev_enter);
+    frame();
+    EXPECT_EQ(in->txt, "abcde");
+    EXPECT_EQ(guievent, guiev_enter) << "the second Enter";
+    frame();
+    EXPECT_NE(guievent, guiev_enter);
+
+    in->txt.clear();
+    caretpos = 0;
+    type("one");
+    tap(SDL_SCANCODE_TAB);
+    type("two");
+    frames(2);
+    EXPECT_EQ(in->txt, "one");
+    EXPECT_EQ(second->txt, "two");
+    EXPECT_EQ(guifocus, second);
+}
+
 // The console key's circumflex does not start the console's input line, and
 // a circumflex vowel typed first loses its accent there; anywhere else, and
 // after the first character, they are typed as they are.

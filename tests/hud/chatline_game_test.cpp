@@ -54,6 +54,22 @@ TEST_F(ChatLineGame, YOpensTheLineAndEnterSaysTheTypedText) {
     ASSERT_NE(localplayer, nullptr);
     EXPECT_TRUE(printed(localplayer->name + ": hi \xE9!")) << "said to everybody";
 
+    // Ten characters a frame, the Enter in the frame of the last ones: the
+    // line says every character typed before it. (A second after the last
+    // line: lines closer together are shown once.)
+    ASSERT_NO_FATAL_FAILURE(step(60));
+    presskey(SDL_SCANCODE_Y);
+    ASSERT_EQ(chatmode, 1);
+    const std::string fast = "abcdefghijklmnopqrstuvwxyz";
+    for (size_t at = 0; at < fast.size(); at += 10) {
+        type(fast.substr(at, 10).c_str());
+        if (at + 10 >= fast.size()) tap(SDL_SCANCODE_RETURN);
+        ASSERT_NO_FATAL_FAILURE(step());
+    }
+    EXPECT_EQ(chatmode, 0);
+    ASSERT_NE(localplayer, nullptr);
+    EXPECT_TRUE(printed(localplayer->name + ": " + fast)) << "said whole";
+
     presskey(SDL_SCANCODE_U);
     EXPECT_EQ(chatmode, 2);
     type("x");

@@ -102,7 +102,7 @@ TEST_F(MenusGame, ZThenThreeSendsARadioCall) {
     EXPECT_EQ(hudmenuwin.visible, 0);
     EXPECT_EQ(hooks(), lines{"hook radio 1 23"});
     ASSERT_NE(localplayer, nullptr);
-    const std::string line = localplayer->name + ": " + langline(623) + " 255 220 0";
+    const std::string line = localplayer->name + " " + langline(575) + ": " + langline(623) + " 255 220 0";
     const lines chats = hudchats();
     EXPECT_NE(
         std::find_if(chats.begin(), chats.end(), [&](const std::string& c) { return c.rfind(line, 0) == 0; }),
@@ -128,9 +128,11 @@ TEST_F(MenusGame, VOpensTheVotePageAndTheHostsVoteIsRefused) {
     step();
     const int wx = static_cast<int>(hudmenuwin.x), wy = static_cast<int>(hudmenuwin.y);
     click(wx + 172 + 20, wy + 202 + 10);
-    type("de_foundry");
-    step(12); // the input takes one typed character a frame
+    type("de_foundry"); // ten characters in one frame
+    step();
     EXPECT_EQ(hudmenuinput->txt, "de_foundry");
+    step(2);
+    EXPECT_EQ(hudmenuinput->txt, "de_foundry") << "kept while the page stays open";
     Thud_msg::freeall();
     clickrow(346, 200);
     EXPECT_EQ(hudmenuwin.visible, 0);

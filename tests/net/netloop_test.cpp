@@ -174,6 +174,70 @@ TEST_F(ServerLoop, TheRealDispatchReadsEveryMessageOfAPacket) {
     }
 }
 
+// On the host a datagram whose id has no handler counts against its
+// sender's address like a flooded message: all unassigned ids on one budget
+// of 20 in 10 seconds, each one past it a violation, the fifth of which
+// gets the address ignored, so nothing of it reaches the handlers any more.
+// Other addresses keep their own budgets; a client counts nothing.
+TEST_F(ServerLoop, UnknownIdsCountAgainstTheSendersFloodBudget) {
+    const uint32_t flooder = sock::loopback + 1, neighbour = sock::loopback + 2;
+    const std::string flooderip = "127.0.0.2";
+    const int unassigned[] = {0, 6, 58, 233, 244, 246, 254, 255};
+    const auto send = [&](uint32_t from, int n) {
+        for (int i = 0; i < n; ++i)
+            net.inject(from, 45000, hostip, hostport, le16(1) + std::string(1, char(unassigned[i % 8])) + "\x01");
+        netgame(0);
+    };
+    const auto lines = [](const std::string& what) {
+        std::vector<std::string> out;
+        for (const auto& l : conlines)
+            if (l.find(what) != std::string::npos) out.push_back(l);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int host;
+        bool ignored;
+    };
+    for (const Case& c : {Case{"host", 1, true}, Case{"client", 0, false}}) {
+        SCOPED_TRACE(c.what);
+        resetprocess();
+        setclock(clock);
+        udpstream = net.link(hostip, hostport);
+        if (c.host == 1) hostmap();
+        hosting = c.host;
+        debug = 1;
+        dispatched.clear();
+        conlines.clear();
+        dispatchby([](int id) { return recvmessage(id); });
+
+        send(flooder, 20);
+        EXPECT_EQ(dispatched.size(), 20u);
+        EXPECT_TRUE(lines("FLOOD").empty());
+        send(flooder, 4); // four violations
+        send(neighbour, 20); // within its own budget
+        EXPECT_EQ(lines("FLOOD WARNING").size(), c.ignored ? 4u : 0u);
+        EXPECT_EQ(Tudp_ignore::check(flooder, 0), 1);
+        send(flooder, 1); // the fifth
+        EXPECT_EQ(Tudp_ignore::check(flooder, 0), c.ignored ? 0 : 1);
+        EXPECT_EQ(Tudp_ignore::check(neighbour, 0), 1);
+        if (c.ignored) {
+            EXPECT_EQ(lines("FLOOD WARNING").front(),
+                      color_red + "FLOOD WARNING (EXT): " + flooderip + " seems to flood msg ID 0.");
+            EXPECT_EQ(lines("SECURITY WARNING"),
+                      std::vector<std::string>{color_red + "SECURITY WARNING: " + flooderip +
+                                               " seems to be a hacker (flooding). Ignoring all future "
+                                               "packets (10 min)."});
+        }
+        // From then on nothing the flooder sends reaches a handler, a
+        // server-list ping no more than an unknown id.
+        dispatched.clear();
+        net.inject(flooder, 45000, hostip, hostport, le16(1) + "\xFA");
+        send(flooder, 1);
+        EXPECT_EQ(dispatched.size(), c.ignored ? 0u : 2u);
+    }
+}
+
 TEST_F(ServerLoop, TheMasterServersPacketsNeverReachTheGameHandlers) {
     vorxip = sock::loopback;
     vorxport = masterport;

@@ -567,6 +567,42 @@ TEST_F(RoundsActions, AJoinedPlayerRenamesOncePerRound) {
     EXPECT_EQ(p.namechanges, 2);
 }
 
+TEST_F(RoundsActions, TheRenameLineShowsBothNamesInThePlayersChatColour) {
+    struct Case {
+        const char* what;
+        int host, team;
+        int rgb[3];
+    };
+    const Case cases[] = {
+        {"a Terrorist on the host", 1, 1, {255, 25, 0}},
+        {"a Counter-Terrorist on a client", 0, 2, {50, 150, 255}},
+        {"a spectator", 1, 0, {255, 220, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hosting = c.host;
+        playerlist.freeall();
+        testing::clearhudqueues();
+        Tpl& p = c.host == 1 ? joined(2, c.team, 100, 112) : player(2, c.team, 100, 112);
+        p.name = "Alpha";
+        setname(2, "Neo", 0, 1);
+        ASSERT_EQ(hudchatlist.size(), 1u);
+        const Thud_msg* line = nullptr;
+        hudchatlist.each([&](Thud_msg& e) { line = &e; });
+        const Thud_msg& m = *line;
+        EXPECT_EQ(m.txt[0], "Alpha");
+        EXPECT_EQ(m.txt[2], "Neo");
+        for (int part : {0, 2}) {
+            EXPECT_EQ(m.r[part], c.rgb[0]) << part;
+            EXPECT_EQ(m.g[part], c.rgb[1]) << part;
+            EXPECT_EQ(m.b[part], c.rgb[2]) << part;
+        }
+        EXPECT_EQ(m.r[1], 255);
+        EXPECT_EQ(m.g[1], 220);
+        EXPECT_EQ(m.b[1], 0);
+    }
+}
+
 TEST_F(RoundsActions, ADeadPlayersRenameWaitsUntilHeLives) {
     Tpl& p = joined(2, 1, 100, 112);
     p.name = "Alpha";

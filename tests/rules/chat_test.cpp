@@ -258,13 +258,13 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          ""},
         {"a command line is neither shown nor sent", 1, 1, "/kill", 0, {}, "", ""},
         {"a server action is neither shown nor sent", 1, 4, "2", 0, {}, "", ""},
-        {"radio to the side", 1, 3, "5", 0, {"chat : L606 255 220 0 10000"}, message240(1, 3, "5"), ""},
+        {"radio to the side", 1, 3, "5", 0, {"chat  L575: L606 255 220 0 10000"}, message240(1, 3, "5"), ""},
         {"radio 27 to all",
          1,
          3,
          "27",
          0,
-         {"chat : L627 255 220 0 10000"},
+         {"chat  L575: L627 255 220 0 10000"},
          message240(1, 3, "27"),
          message240(1, 3, "27")},
         {"a radio number out of the table is dropped", 1, 3, "35", 0, {}, "", ""},
@@ -341,18 +341,18 @@ TEST_F(RoundsChat, ARadioLineShowsItsTextAndPlaysItsSoundOrTheZombiesRadio) {
         int level;
     };
     const row rows[] = {
-        {0, 1, "0", {"chat : L601 255 220 0 10000"}, 100},
-        {0, 2, "7", {"chat : L577 255 220 0 10000"}, 170},
-        {0, 1, "33", {"chat : L576 255 220 0 10000"}, 430},
-        {0, 1, "34", {"chat : L633 255 220 0 10000"}, 440},
-        {4, 1, "15", {"chat : L615 255 220 0 10000"}, 1000},
-        {4, 2, "15", {"chat : L615 255 220 0 10000"}, 250},
+        {0, 1, "0", {"chat  L575: L601 255 220 0 10000"}, 100},
+        {0, 2, "7", {"chat  L575: L577 255 220 0 10000"}, 170},
+        {0, 1, "33", {"chat  L575: L576 255 220 0 10000"}, 430},
+        {0, 1, "34", {"chat  L575: L633 255 220 0 10000"}, 440},
+        {4, 1, "15", {"chat  L575: L615 255 220 0 10000"}, 1000},
+        {4, 2, "15", {"chat  L575: L615 255 220 0 10000"}, 250},
         {0, 1, "-1", {}, 0},
         {0, 1, "35", {}, 0},
         {0, 1, "3x", {}, 0},
         {0, 1, "", {}, 0},
         {0, 1, "007", {}, 0},
-        {0, 1, "07", {"chat : L577 255 220 0 10000"}, 170},
+        {0, 1, "07", {"chat  L575: L577 255 220 0 10000"}, 170},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -367,6 +367,34 @@ TEST_F(RoundsChat, ARadioLineShowsItsTextAndPlaysItsSoundOrTheZombiesRadio) {
             EXPECT_EQ(heard(), r.level);
             EXPECT_EQ(heard(), 0);
         }
+    }
+}
+
+TEST_F(RoundsChat, ARadioLineShowsTheSendersNameInHisChatColour) {
+    sv_gamemode = {0, 0};
+    struct Case {
+        int team;
+        int rgb[3];
+    };
+    for (const Case& c : {Case{1, {255, 25, 0}}, Case{2, {50, 150, 255}}}) {
+        SCOPED_TRACE(c.team);
+        ready();
+        playerlist.freeall();
+        localplayer = &player(1, c.team);
+        localplayer->name = "Ann";
+        chatmsg(1, 3, "7", 0, 0);
+        ASSERT_EQ(hudchatlist.size(), 1u);
+        const Thud_msg* line = nullptr;
+        hudchatlist.each([&](Thud_msg& e) { line = &e; });
+        EXPECT_EQ(line->txt[0], "Ann");
+        EXPECT_EQ(line->txt[1], " L575: L577");
+        EXPECT_EQ(line->r[0], c.rgb[0]);
+        EXPECT_EQ(line->g[0], c.rgb[1]);
+        EXPECT_EQ(line->b[0], c.rgb[2]);
+        EXPECT_EQ(line->r[1], 255);
+        EXPECT_EQ(line->g[1], 220);
+        EXPECT_EQ(line->b[1], 0);
+        heard();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "base/state.h"
 #include "base/timer.h"
 #include "core/conlog.h"
+#include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
@@ -294,10 +295,12 @@ TEST_F(CombatProjectiles, TheHostTellsEveryoneButTheThrowerAndThrowsWithARadioCa
     Tpl& unjoined = playerat(3, 2, 60, 60);
     unjoined.con = Tudp_con::Create(0x7F000001, 41003);
     localplayer = &p; // hears his own radio call
+    langtexts[575] = "(Radio)";
+    langtexts[612] = "Fire in the hole!";
     fireprojectile(1, he, 170, 180, 90, 300, 1);
     // thrower 1, type 51, x 170, y 180, dir 90.0, flydist 300
     EXPECT_EQ(takecalls(), (lines{"sendtoplayer 2 1B 01 33 AA 00 B4 00 00 00 B4 42 2C 01 1",
-                                  "chat " + p.name + ": " + langline(612) + " 255 220 0 10000"}));
+                                  "chat " + p.name + " (Radio): Fire in the hole! 255 220 0 10000"}));
     EXPECT_EQ(p.knifeslash, 8);
     EXPECT_EQ(p.firetimer->time, 51000);
     EXPECT_EQ(Titem::counttypeatplayer(1, he), 0);

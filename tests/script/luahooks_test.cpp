@@ -13,6 +13,7 @@
 #include "base/timer.h"
 #include "core/command.h"
 #include "core/conlog.h"
+#include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
@@ -400,8 +401,10 @@ std::vector<sitecase> hooksites() {
         {"radio", "chat", "1 5", 1,
          [](LuaHooks& t) {
              localplayer = &playerat(1, 1, 100, 100);
+             langtexts[575] = "(Radio)";
+             langtexts[606] = "Sector clear.";
              chatmsg(1, 3, "5", 1, 0);
-             return t.noted("chat " + localplayer->name + ": ");
+             return t.noted("chat " + localplayer->name + " (Radio): Sector clear. ");
          }},
         {"serveraction", "chat", "1 2", 0,
          [](LuaHooks&) {

@@ -5,7 +5,8 @@
 //   action  "text r g b show"
 //   kill    "part0|part1|part2 icon" (icon: the cause's item type, 0 none)
 //   chat    plain line "name: text r g b show" (the colour of the text, no
-//           name for the server); killer box "killer name|health|armour";
+//           name for the server; a third part follows the text);
+//           killer box "killer name|health|armour";
 //           rank box "rank name|rank|stats"
 //   money   "amount r g b"
 //
@@ -33,7 +34,7 @@ inline std::string hudline(const reclist<Thud_msg>& list, const Thud_msg& m) {
     if (&list == &hudchatlist) {
         if (m.extra == 1) return "killer " + m.txt[0] + "|" + m.txt[1] + "|" + m.txt[2];
         if (m.extra == 2) return "rank " + m.txt[0] + "|" + m.txt[1] + "|" + m.txt[2];
-        return m.txt[0] + m.txt[1] + " " + hudrgb(m, 1) + " " + itos(m.show);
+        return m.txt[0] + m.txt[1] + m.txt[2] + " " + hudrgb(m, 1) + " " + itos(m.show);
     }
     return m.txt[0] + " " + hudrgb(m, 0) + " " + itos(m.show);
 }
