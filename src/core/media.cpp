@@ -16,6 +16,7 @@
 #include "core/imagetable.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "platform/gfx_load.h"
 #include "platform/input.h"
 #include "platform/sys.h"
 
@@ -292,8 +293,14 @@ const Soundfile startupsounds[] = {
 
 const char* const title = "Ferrowind";
 
+// The loader's reason goes on the path's line, so that a player can tell a
+// missing file from a damaged one.
 [[noreturn]] void failimage(const std::string& path) {
-    sys::messagebox(title, "Error: Failed to load image\n" + path + "\nPlease re-install FWND", false);
+    const std::string& why = gfx::imageerror();
+    sys::messagebox(title,
+                    "Error: Failed to load image\n" + path + (why.empty() ? "" : " (" + why + ")") +
+                        "\nPlease re-install FWND",
+                    false);
     std::exit(1);
 }
 

@@ -50,6 +50,7 @@ struct State {
     bool videoinit = false;
     bool cursorshown = true;
     std::string error;
+    std::string imageerror; // why the last image load from a file gave null
     uint32_t generation = 1; // bumped whenever a renderer goes away
     int maxtexture = 0;      // 0 means no limit known
     // Custom blend modes work: textures hold premultiplied colours and every

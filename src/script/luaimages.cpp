@@ -27,6 +27,8 @@
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
+#include "platform/gfx.h"
+#include "platform/gfx_load.h"
 #include "platform/paths.h"
 #include "rules/servermenu.h"
 #include "script/lua.h"
@@ -66,21 +68,25 @@ uint8_t lowbyte(int v) {
 // The image's resource is there or loads now. Names from scripts pass the
 // checked join before anything looks for them; a closing load flag ("<m>")
 // names the file without the flag, as the image object will load it.
-bool loadscriptimage(const std::string& path) {
+// Otherwise `why` tells why not.
+bool loadscriptimage(const std::string& path, std::string& why) {
     std::string checked;
+    why = "not a name inside the game's folder";
     if (!paths::checkedjoin("", path, checked)) return false;
     const int flagmode = imageflagmode(path);
-    if (flagmode >= 0) {
-        const std::string file = left(path, int(path.size()) - 3);
-        return paths::checkedjoin("", file, checked) && Tres::add(file, 1, flagmode, 0) != nullptr;
-    }
-    return Tres::get(path, 1) != nullptr || Tres::add(path, 1, 1, 0) != nullptr;
+    const std::string file = flagmode >= 0 ? left(path, int(path.size()) - 3) : path;
+    if (!paths::checkedjoin("", file, checked)) return false;
+    if (flagmode < 0 && Tres::get(path, 1) != nullptr) return true;
+    if (Tres::add(file, 1, flagmode >= 0 ? flagmode : 1, 0) != nullptr) return true;
+    why = gfx::imageerror();
+    return false;
 }
 
 // Makes the script image and gives its id, or prints the error and gives 0.
 int makeimage(const std::string& path, float x, float y, int mode, int player) {
-    if (left(path, 1) == "<" || loadscriptimage(path)) return spawnimage(path, -1, x, y, mode, player);
-    conmsg(color_red + "LUA ERROR: image - can't load image at '" + path + "'");
+    std::string why;
+    if (left(path, 1) == "<" || loadscriptimage(path, why)) return spawnimage(path, -1, x, y, mode, player);
+    conmsg(color_red + "LUA ERROR: image - can't load image at '" + path + "' (" + why + ")");
     return 0;
 }
 

@@ -1,11 +1,13 @@
 // The standard library every script gets.
 //
 // Map scripts come with maps from any server, so a script may only reach
-// the game through our API: Lua's base library without the file loaders and
-// `newproxy` (whose __gc runs where no budget can stop it), coroutines,
-// table, string, math, and of os only the clock and date functions. No io,
-// no modules, no debug library. Precompiled chunks are refused by every
-// loader, since a crafted one breaks the interpreter's memory safety.
+// the game through our API: Lua's base library without `newproxy` (whose
+// __gc runs where no budget can stop it), coroutines, table, string, math,
+// of os only the clock and date functions, and the files, loaders and
+// modules of script/luafiles.h, confined to the scripts' folders. No
+// processes, no C modules, no debug library. Precompiled chunks are refused
+// by every loader, since a crafted one breaks the interpreter's memory
+// safety.
 //
 // The rest keeps each call's work bounded and charged to the entry call's
 // budget: `xpcall` runs its handler after the error has unwound, as an
@@ -19,6 +21,7 @@
 //
 // These are Lua C functions: a Lua error longjmps through them, so they
 // keep nothing with a destructor on the C stack.
+#include "script/luafiles.h"
 #include "script/luapattern.h"
 #include "script/luastate.h"
 
@@ -289,6 +292,7 @@ int openall(lua_State* L) {
     openstring(L);
     openlib(L, luaopen_math);
     openos(L);
+    openscriptfiles(L);
     return 0;
 }
 

@@ -31,8 +31,9 @@ constexpr int luamaxdepth = 32;
 // The error text of an entry call that used up its budget.
 inline constexpr const char* luatoolong = "script ran too long";
 
-// Opens the standard library that scripts may use into a new state: no
-// files, processes, modules or debug access, and no binary chunks.
+// Opens the standard library that scripts may use into a new state: files
+// and modules only in the scripts' folders (script/luafiles.h), no
+// processes, C modules or debug access, and no binary chunks.
 void opensafelibs(lua_State* L);
 // Charges `steps` units of work done inside one C function (a pattern match,
 // a table shift) to the running entry call's budget; past the budget it

@@ -244,7 +244,8 @@ int loadmap(const std::string& name, const std::string& folder) {
     if (!in.line(text) || text != mapmarker) return failload("'" + shown + "' is no valid fwnd map file (!)");
 
     const std::string tilesetname = tileset; // loadtiles empties tileset when it fails
-    if (!loadtiles(tilesetname)) return failload("failed to load tiles '" + tilesetname + "'");
+    if (!loadtiles(tilesetname))
+        return failload("failed to load tiles '" + tilesetname + "' (" + tileserror() + ")");
 
     // Field 14; mode bytes the class tables do not know are ignored.
     const size_t modes = static_cast<size_t>(filecount) + 1;

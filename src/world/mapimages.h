@@ -17,6 +17,10 @@ using ImageRef = std::shared_ptr<Image>;
 
 namespace fw {
 
+// Why the last loadtiles (world/tiles.h) failed, as a short phrase for the
+// caller's message; empty after one that loaded.
+const std::string& tileserror();
+
 extern gfx::ImageRef tilesetimg;              // the whole tileset as frames, kept to prove it loads
 extern std::vector<gfx::ImageRef> tileimages; // one image per tileset tile, index = frame
 extern gfx::ImageRef backimage;               // the loaded background image, null when none

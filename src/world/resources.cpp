@@ -7,6 +7,8 @@
 #include "core/conlog.h"
 #include "core/media.h"
 #include "platform/files.h"
+#include "platform/gfx.h"
+#include "platform/gfx_load.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -134,7 +136,9 @@ std::shared_ptr<Tres> Tres::add(const std::string& file, int typ, int mode, int 
     if (typ == 1) {
         if (named) r->image = loadmodeimage(path, mode);
         if (!r->image) {
-            if (showerrors == 1) conmsg(color_red + "LOAD MAP RES.: failed to load image '" + file + "'");
+            if (showerrors == 1)
+                conmsg(color_red + "LOAD MAP RES.: failed to load image '" + file + "'" +
+                       (named ? " (" + gfx::imageerror() + ")" : " (not a name inside the game's folder)"));
             return nullptr;
         }
     } else if (typ == 2) {

@@ -43,12 +43,14 @@ struct keptset {
     std::vector<gfx::ImageRef> tiles;
 };
 keptset kept;
+std::string lasterror; // why the last loadtiles failed
 
 // Decodes a tileset file and cuts its tiles; `cells` gets the number of
 // whole tiles in the picture. False when it cannot be read or cut.
 bool cutfile(const std::string& file, long long& cells) {
-    const Pixmap pm = loadpixmap(file);
+    const Pixmap pm = loadpixmap(file, &lasterror);
     if (pm.empty()) return false;
+    lasterror = "a picture of " + itos(pm.width) + " x " + itos(pm.height) + " pixels that holds no whole tile";
     cells = static_cast<long long>(pm.width / tilesize) * (pm.height / tilesize);
     // The picture loaded, so magenta becomes the mask colour even when it
     // holds no whole tile.
@@ -79,6 +81,7 @@ int loadtiles(std::string name) {
     resettilepalette();
     droptileset();
     std::string path;
+    lasterror = "not a name inside gfx/tiles";
     if (!paths::checkedjoin("gfx/tiles", name, path)) return 0;
     const std::string file = paths::resolve(path);
     long long cells = 0;
@@ -86,6 +89,7 @@ int loadtiles(std::string name) {
         if (!cutfile(file, cells)) return 0;
         if (kept.on) kept = {true, file, cells, tilesetimg, tileimages};
     }
+    lasterror.clear();
     const int count = static_cast<int>(tileimages.size());
 
     tileset = name;
@@ -104,13 +108,19 @@ void test_keeptileset(bool on) {
     if (on != kept.on) kept = {on, "", 0, nullptr, {}};
 }
 
+const std::string& tileserror() {
+    return lasterror;
+}
+
 void resettileset() {
     kept = keptset{};
+    lasterror.clear();
 }
 
 int loadtileset(int width, int height, const std::string& name) {
     freemap();
-    if (!loadtiles(name)) sys::messagebox("Error", "Unable to load 'gfx/tiles/" + name + "'", true);
+    if (!loadtiles(name))
+        sys::messagebox("Error", "Unable to load 'gfx/tiles/" + name + "' (" + tileserror() + ")", true);
     loadtileinfo();
     auto side = [](int v) {
         const long long a = std::llabs(static_cast<long long>(v));

@@ -87,7 +87,7 @@ TEST_F(MenuCommands, VoteMenuPreparesThePage) {
         auto p = std::make_shared<Tpl>();
         p->id = id;
         p->team = id == 3 ? 1 : 2;
-        p->name = "n" + std::to_string(id);
+        p->name = std::string("n").append(std::to_string(id));
         playerlist.add(p);
     }
     localplayer = Tpl::get(1);

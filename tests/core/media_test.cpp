@@ -56,7 +56,8 @@ TEST(Media, AlphaFromGray) {
 
 TEST(MediaDeathTest, AMissingImageEndsTheProgramWithTheMessage) {
     EXPECT_EXIT(loadimg("gfx/no such image.bmp", loaddefault), ::testing::ExitedWithCode(1),
-                "Error: Failed to load image\ngfx/no such image.bmp\nPlease re-install FWND");
+                "Error: Failed to load image\ngfx/no such image.bmp \\(the file cannot be read\\)\nPlease "
+                "re-install FWND");
     EXPECT_EXIT(loadanimimg("gfx/missing.bmp", 32, 32, 0, 4, loaddefault), ::testing::ExitedWithCode(1),
                 "gfx/missing.bmp");
 }

@@ -59,7 +59,7 @@ void players() {
         p->flag = 1;
         p->money = 100 * id;
         p->score = id;
-        p->name = "P" + std::to_string(id);
+        p->name = std::string("P").append(std::to_string(id));
         Tpl* added = &playerlist.add(p);
         if (id == 1) localplayer = added;
     }

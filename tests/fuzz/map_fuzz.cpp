@@ -304,8 +304,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         sized = sized || a.starts_with("-max_len=");
         args.push_back(a);
     }
-    if (!named) args.push_back("-artifact_prefix=" + here);
-    if (!sized) args.push_back("-max_len=" + std::to_string(fw::maxmapfilesize + 1));
+    if (!named) args.push_back(std::string("-artifact_prefix=").append(here));
+    if (!sized) args.push_back(std::string("-max_len=").append(std::to_string(fw::maxmapfilesize + 1)));
     for (std::string& a : args) pointers.push_back(a.data());
     pointers.push_back(nullptr);
     *argc = static_cast<int>(args.size());

@@ -30,7 +30,8 @@ std::vector<std::string> seeds() {
     std::string shipped;
     files::readfile(std::string(FW_RUN_DIR) + "/sys/maptypes.lst", shipped);
     std::string many;
-    for (int i = 0; i < 300; ++i) many += "p" + std::to_string(i) + "_\tType " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 300; ++i)
+        many.append("p").append(std::to_string(i)).append("_\tType ").append(std::to_string(i)).append("\r\n");
     static const char zeros[] = "a_ \xA0name\xA0\r\n\0b_\t\0\r\n";
     return {
         shipped,

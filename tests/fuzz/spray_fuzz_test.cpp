@@ -30,7 +30,7 @@ std::vector<std::string> seeds() {
         std::string grey = logo;
         grey.resize(n, 'g');
         out.push_back(std::string(1, '\x01') + grey);                // compressed by the target
-        out.push_back(std::string(1, '\x00') + compressbytes(grey)); // as a peer sent it
+        out.push_back(std::string(1, '\x00').append(compressbytes(grey))); // as a peer sent it
     }
     return out;
 }

@@ -57,7 +57,7 @@ void players() {
         auto p = std::make_shared<Tpl>();
         p->id = id;
         p->team = teams[id - 1];
-        p->name = id == 2 ? "Ann" : "P" + std::to_string(id);
+        p->name = id == 2 ? std::string("Ann") : std::string("P").append(std::to_string(id));
         p->ip = 0x0A000000u + uint32_t(id);
         Tpl* added = &playerlist.add(p);
         if (id == 1) localplayer = added;
@@ -113,7 +113,7 @@ int votefuzzinput(const uint8_t* data, size_t size) {
     (void)cleanup;
     const std::filesystem::path oldcwd = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    sysfolder = ".";
+    sysfolder = std::string(".");
     debuglog = 0;
     initgamemodes();
     sv_gamemode = {uint8_t(size % 2), uint8_t(size % 2)};

@@ -356,10 +356,13 @@ TEST_F(Items, MapIdsFillTheSmallestGap) {
 
 TEST_F(Items, AddRefusesIdsOutsideTheWireAndReplacesATakenOne) {
     for (int id : {0, -2, 65536, INT32_MIN}) EXPECT_EQ(Titem::add(id, 30, 0, 0), nullptr) << id;
-    Titem* old = Titem::add(7, 30, 1, 1);
+    // Shared, so the freed record's memory cannot pass to the new one and
+    // make the old address look live again.
+    const auto old = itemlist.share(Titem::add(7, 30, 1, 1));
+    ASSERT_NE(old, nullptr);
     Titem* again = Titem::add(7, 31, 2, 2);
     ASSERT_NE(again, nullptr);
-    EXPECT_FALSE(itemlist.live(old));
+    EXPECT_FALSE(itemlist.live(old.get()));
     EXPECT_EQ(Titem::get(7), again);
     EXPECT_EQ(Titem::droppedcount(), 1);
     Titem::free(7);

@@ -261,8 +261,8 @@ TEST_F(Tweens, ReceiveStartsFromTheValuesHere) {
     Tdo& o = image(7);
     o.x = 20;
     o.rot = 350;
-    Tudp_p p = packet(std::string("\x01\x07\x00\x00\x00\xE8\x03\x00\x00", 9) +
-                      std::string("\x00\x00\xC8\x42\x00\x00\x48\x42\x00\x00\x20\x41", 12));
+    Tudp_p p = packet(std::string("\x01\x07\x00\x00\x00\xE8\x03\x00\x00", 9)
+                          .append("\x00\x00\xC8\x42\x00\x00\x48\x42\x00\x00\x20\x41", 12));
     EXPECT_EQ(Ttween::receive(p), 0);
     EXPECT_EQ(p.avail(), 0);
     ASSERT_EQ(tweenlist.size(), 1u);
@@ -287,8 +287,8 @@ TEST_F(Tweens, ReceiveStartsFromTheValuesHere) {
 }
 
 TEST_F(Tweens, ReceiveReadsAndDropsTweensOfMissingImagesAndRefusesShortBodies) {
-    const std::string missing = std::string("\x06\x09\x00\x00\x00\x10\x00\x00\x00", 9) +
-                                std::string("\x00\x00\x80\x3F\x00\x00\x80\x3F", 8);
+    const std::string missing = std::string("\x06\x09\x00\x00\x00\x10\x00\x00\x00", 9)
+                                    .append("\x00\x00\x80\x3F\x00\x00\x80\x3F", 8);
     Tudp_p p = packet(missing + missing);
     EXPECT_EQ(Ttween::receive(p), 0);
     EXPECT_EQ(p.avail(), 17);

@@ -29,7 +29,7 @@ class GuiLists : public testing::GuiDriver {
     // A list at (x, y) of the window holding `n` entries "e0", "e1", ...
     std::shared_ptr<Tgui_list> makelist(float x, float y, int w, int h, int n) {
         auto l = Tgui_list::Create(win.get(), x, y, w, h);
-        for (int i = 0; i < n; ++i) l->list.push_back("e" + std::to_string(i));
+        for (int i = 0; i < n; ++i) l->list.push_back(std::string("e").append(std::to_string(i)));
         l->vscr->maxscr = n;
         return l;
     }

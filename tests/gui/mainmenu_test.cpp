@@ -61,7 +61,7 @@ class MenuScreen : public testing::GuiDriver {
         GuiDriver::SetUp();
         // Every entry names itself, so that what the screen shows and which
         // box is open can be told apart; lists get three items.
-        for (size_t i = 0; i < langtexts.size(); ++i) langtexts[i] = "T" + itos(int64_t(i));
+        for (size_t i = 0; i < langtexts.size(); ++i) langtexts[i] = std::string("T").append(itos(int64_t(i)));
         for (int i : {10, 23}) langtexts[size_t(i)] = "T" + itos(i) + "a|T" + itos(i) + "b";
         for (int i : {111, 113, 116, 118, 120, 124}) langtexts[size_t(i)] = "a|b|c";
         frametime = 1.0f;

@@ -141,7 +141,7 @@ TEST_F(MenuMapList, AnEmptyConfiguredMapBecomesTheFirstMapLine) {
 
 TEST_F(MenuMapList, CentreSelScrollsTheSelectionToTheMiddle) {
     auto ml = Tgui_ml::Create(nullptr, 0, 0, 300, 342);
-    for (int i = 0; i < 40; ++i) ml->map.push_back("m" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) ml->map.push_back(std::string("m").append(std::to_string(i)));
     struct Case {
         const char* sel;
         int scr;
@@ -212,7 +212,7 @@ TEST_F(MenuMapListDrawn, AMapLineAsksForItsPreviewAndAHeadingForNothing) {
 
 TEST_F(MenuMapListDrawn, ScrolledLinesAreChosenWhereTheyShow) {
     ml->map.clear();
-    for (int i = 0; i < 30; ++i) ml->map.push_back("m" + std::to_string(i));
+    for (int i = 0; i < 30; ++i) ml->map.push_back(std::string("m").append(std::to_string(i)));
     ml->vscr->maxscr = 30;
     ml->vscr->scr = 3;
     frame();

@@ -37,7 +37,7 @@ class MenuWindows : public testing::GuiDriver {
     void SetUp() override {
         GuiDriver::SetUp();
         // Every entry names itself, so that a caption shows which entry it took.
-        for (size_t i = 0; i < langtexts.size(); ++i) langtexts[i] = "E" + std::to_string(i);
+        for (size_t i = 0; i < langtexts.size(); ++i) langtexts[i] = std::string("E").append(std::to_string(i));
         langtexts[111] = "a|b";
         langtexts[113] = "any|yes|no";
     }

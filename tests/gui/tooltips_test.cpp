@@ -47,6 +47,8 @@ class GuiTooltips : public MapFixture {
         ASSERT_TRUE(guiimg_c);
         sysfolder = std::string(FW_RUN_DIR) + "/sys";
         ASSERT_EQ(loadlanguage("English"), 1);
+        // The texts are read; what the tests log goes into their own folder.
+        sysfolder = "sys";
         initgamemodes();
         clear();
     }

@@ -53,7 +53,7 @@ TEST_F(RunCopy, EveryImageLoads) {
 TEST_F(RunCopy, AMissingImageEndsStartUpWithItsName) {
     std::filesystem::remove(dir + "/gfx/splash.bmp"); // the copy's link only
     EXPECT_EXIT(loadall(dir), ::testing::ExitedWithCode(1),
-                "Error: Failed to load image\ngfx/splash.bmp\nPlease re-install FWND");
+                "Error: Failed to load image\ngfx/splash.bmp \\(the file cannot be read\\)\nPlease re-install FWND");
 }
 
 TEST_F(RunCopy, TheUncheckedShadeMayBeMissing) {

@@ -29,7 +29,8 @@ TEST_F(ProgramRun, StartsWithEveryPicture) {
 TEST_F(ProgramRun, AMissingPictureEndsStartUpWithItsName) {
     program.remove("gfx/hud_nums.bmp");
     EXPECT_EQ(run().code, 1) << program.output();
-    EXPECT_NE(program.output().find("Error: Failed to load image\ngfx/hud_nums.bmp\nPlease re-install FWND"),
+    EXPECT_NE(program.output().find(
+                  "Error: Failed to load image\ngfx/hud_nums.bmp (the file cannot be read)\nPlease re-install FWND"),
               std::string::npos)
         << program.output();
 }

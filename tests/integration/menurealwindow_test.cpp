@@ -28,11 +28,12 @@ TEST(MenuRealWindow, TheScreenShowsTheMenuAfterItsFade) {
     onxserver(p, x);
     p.autoexec({"screen_format 1"});
     // The fade takes about 67 frames; the program's own screenshot of a
-    // later frame is what the screen must show.
+    // later frame is what the screen must show. The script goes on once the
+    // screenshot's file is there, however long the frames take.
     scriptfor(p, "menu\n"
                  "frame 150\n"
                  "console screenshot\n"
-                 "wait 2\n"
+                 "file screens/menu_00000.png\n"
                  "console echo menu shown\n"
                  "file go_quit\n"
                  "quit\n");

@@ -1,6 +1,9 @@
 // Images: masking, frames cut from a sheet, writing pixels, the texture
 // pages behind many small images, and images that outlive a window.
 #include "platform/gfx_fixture.h"
+#include "support/tempfolder.h"
+
+#include "platform/gfx_load.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -62,6 +65,32 @@ TEST(GfxImage, FramesAreCutRowByRowFromASheet) {
     EXPECT_FALSE(gfx::loadimage(Pixmap(), 0));
     EXPECT_FALSE(gfx::createimage(0, 5));
     EXPECT_FALSE(gfx::createimage(100000, 100000));
+}
+
+TEST(GfxImage, AFileThatGivesNoImageSaysWhy) {
+    testing::TempDir dir;
+    ASSERT_TRUE(savepng(Pixmap(6, 4), dir.at("sheet.png"), 1));
+    dir.put("text.png", "not a picture at all");
+    struct Case {
+        std::string file;
+        int cw, count; // 0: loadimage, else loadanimimage of count cells cw x cw
+        std::string why;
+    };
+    const Case cases[] = {
+        {"none.png", 0, 0, "the file cannot be read"},
+        {"text.png", 0, 0, "not a BMP, PNG or JPEG picture"},
+        {"text.png", 2, 1, "not a BMP, PNG or JPEG picture"},
+        {"sheet.png", 2, 7, "a picture of 6 x 4 pixels that does not hold the frames asked for"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.count));
+        const std::string path = dir.at(c.file);
+        EXPECT_FALSE(c.count == 0 ? gfx::loadimage(path, 0) : gfx::loadanimimage(path, c.cw, c.cw, 0, c.count, 0));
+        EXPECT_EQ(gfx::imageerror(), c.why);
+    }
+    // A load that works leaves no reason behind.
+    EXPECT_TRUE(gfx::loadanimimage(dir.at("sheet.png"), 2, 2, 0, 6, 0));
+    EXPECT_EQ(gfx::imageerror(), "");
 }
 
 TEST(GfxImage, APictureHandedOverBecomesItsFrameWithoutACopy) {

@@ -115,7 +115,7 @@ class RoundsScripted : public MapFixture {
             const Te* spot = nthentity(side == 1 ? ent_info_t : ent_info_ct, placed[side]++);
             const float x = spot ? float(spot->x * 32 + 16) : 48, y = spot ? float(spot->y * 32 + 16) : 48;
             Tpl& p = CombatFixture::joined(int(i) + 1, teams[i], x, y);
-            p.name = "P" + std::to_string(i + 1);
+            p.name = std::string("P").append(std::to_string(i + 1));
         }
         standincalls.clear();
     }

@@ -154,11 +154,16 @@ TEST_F(LuaHostile, EachEndsInOneErrorLineAndTheGameGoesOn) {
         {"filling memory", entry::console,
          "local s, t = string.rep('x', 2^24), {} for i = 1, 1e9 do t[i] = s .. i end", "not enough memory"},
         {"os.execute", entry::console, "os.execute('true')", "attempt to call field 'execute' (a nil value)"},
-        {"io", entry::hook, "io.open('x', 'w')", "attempt to index global 'io' (a nil value)"},
-        {"require", entry::console, "require('os')", "attempt to call global 'require' (a nil value)"},
+        {"io.popen", entry::console, "io.popen('true')", "attempt to call field 'popen' (a nil value)"},
+        {"the settings files", entry::hook, "assert(io.open('sys/server.cfg'))",
+         "sys/server.cfg: not in a folder scripts may use"},
+        {"removing a settings file", entry::timer, "assert(os.remove('sys/server.cfg'))",
+         "sys/server.cfg: not in a folder scripts may use"},
+        {"loading from outside the folder", entry::console, "assert(loadfile('../x.lua'))",
+         "cannot open ../x.lua: not in a folder scripts may use"},
         {"debug", entry::timer, "debug.sethook()", "attempt to index global 'debug' (a nil value)"},
-        {"dofile", entry::console, "dofile('maps/yard.lua')",
-         "attempt to call global 'dofile' (a nil value)"},
+        {"dofile", entry::console, "dofile('/etc/passwd')",
+         "cannot open /etc/passwd: not in a folder scripts may use"},
     };
     for (const row& r : rows) {
         raise(r.how, r.body);

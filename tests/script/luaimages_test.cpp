@@ -116,16 +116,17 @@ TEST_F(LuaImages, ImageLoadsItsPictureOrSaysWhyNot) {
         std::string path;
         bool made;
         const char* resource; // the resource the picture loaded as, "" for none
+        const char* why = "";  // the reason the refusal gives
     } cases[] = {
         {"a built-in picture loads no file", "<tile:1>", true, ""},
         {"a file of the game loads", "gfx/sprites/dot.png", true, "gfx/sprites/dot.png"},
         {"any case of a name on a case-sensitive disk", "GFX/Sprites/Dot.png", true, "GFX/Sprites/Dot.png"},
         {"a load flag names the file without it", "gfx/sprites/dot.png<m>", true, "gfx/sprites/dot.png"},
-        {"a missing file", "gfx/sprites/none.png", false, ""},
-        {"a path out of the game's folder", "../outside.png", false, ""},
-        {"an absolute path", dir + "/outside.png", false, ""},
-        {"the flag does not hide a path out of the folder", "../outside.png<m>", false, ""},
-        {"an empty path", "", false, ""},
+        {"a missing file", "gfx/sprites/none.png", false, "", "the file cannot be read"},
+        {"a path out of the game's folder", "../outside.png", false, "", "not a name inside the game's folder"},
+        {"an absolute path", dir + "/outside.png", false, "", "not a name inside the game's folder"},
+        {"the flag does not hide a path out of the folder", "../outside.png<m>", false, "", "not a name inside the game's folder"},
+        {"an empty path", "", false, "", "not a name inside the game's folder"},
     };
     for (const imagecase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +136,7 @@ TEST_F(LuaImages, ImageLoadsItsPictureOrSaysWhyNot) {
         const int id = int(global("id"));
         if (!c.made) {
             EXPECT_EQ(id, 0);
-            EXPECT_EQ(console.take(), lines{refused + c.path + "'"});
+            EXPECT_EQ(console.take(), lines{refused + c.path + "' (" + c.why + ")"});
             EXPECT_TRUE(dolist.empty());
             EXPECT_TRUE(reslist.empty());
             EXPECT_TRUE(standincalls.empty());

@@ -17,15 +17,19 @@ namespace {
 
 using testing::luasandbox;
 
-TEST(LuaSafe, FilesProcessesModulesAndDebugAreOutOfReach) {
+TEST(LuaSafe, ProcessesCModulesAndDebugAreOutOfReach) {
     luasandbox box;
-    for (const char* name : {"io", "os.execute", "os.exit", "os.remove", "os.rename", "os.getenv",
-                             "os.tmpname", "os.setlocale", "require", "module", "package", "debug", "dofile",
-                             "loadfile", "newproxy", "string.dump", ("('').dump")})
+    for (const char* name : {"io.popen", "io.tmpfile", "io.read", "io.write", "io.input", "io.output", "io.stdin",
+                             "io.stdout", "io.stderr", "os.execute", "os.exit", "os.getenv", "os.tmpname",
+                             "os.setlocale", "module", "package.loadlib", "package.cpath", "package.loaders",
+                             "package.preload", "package.seeall", "debug", "newproxy", "string.dump",
+                             ("('').dump")})
         EXPECT_EQ(box.show("type(" + std::string(name) + ")"), "true \"nil\"") << name;
+    // The file functions are there, confined (tests/script/luafiles_test.cpp).
     for (const char* name : {"os.time", "os.clock", "os.date", "os.difftime", "load", "loadstring", "pcall",
                              "xpcall", "coroutine.wrap", "table.insert", "table.sort", "string.rep",
-                             "string.gsub", "math.floor", "setmetatable"})
+                             "string.gsub", "math.floor", "setmetatable", "io.open", "io.lines", "io.close",
+                             "io.type", "os.remove", "os.rename", "dofile", "loadfile", "require"})
         EXPECT_EQ(box.show("type(" + std::string(name) + ")"), "true \"function\"") << name;
     EXPECT_EQ(box.show("type(os.date('*t', 0)), os.difftime(5, 2)"), "true \"table\" 3");
 }

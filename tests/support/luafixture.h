@@ -358,7 +358,7 @@ inline void hostedluagame() {
     crate.trigger = "door";
     crate.state = 1;
     for (int i = 0; i < 10; ++i) crate.ints[size_t(i)] = 5 + i;
-    crate.strs[0] = "a";
+    crate.strs[0] = std::string("a");
     addentity(ent_env_item, 4, 6);
     refreshtiles(1, 0, 1);
     maptile.set(5, 5, mode_wall);

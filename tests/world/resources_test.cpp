@@ -115,12 +115,12 @@ TEST_F(Resources, FailuresAddNothingAndReportOnlyWhenAsked) {
         {"", 2, 1, ""},
         {"sfx/none.wav", 2, 1, snd + "sfx/none.wav'"},
         {"sfx/none.wav", 2, 0, ""},
-        {"gfx/none.png", 1, 1, img + "gfx/none.png'"},
+        {"gfx/none.png", 1, 1, img + "gfx/none.png' (the file cannot be read)"},
         {"gfx/none.png", 1, 0, ""},
         // Names from maps never leave the game's folder.
-        {"../gfx/sprites/half.png", 1, 1, img + "../gfx/sprites/half.png'"},
+        {"../gfx/sprites/half.png", 1, 1, img + "../gfx/sprites/half.png' (not a name inside the game's folder)"},
         {"/etc/passwd", 2, 1, snd + "/etc/passwd'"},
-        {"C:gfx/sprites/half.png", 1, 1, img + "C:gfx/sprites/half.png'"},
+        {"C:gfx/sprites/half.png", 1, 1, img + "C:gfx/sprites/half.png' (not a name inside the game's folder)"},
         {"gfx//sprites/half.png", 1, 0, ""},
     };
     for (const Case& c : cases) {
