@@ -10,15 +10,38 @@
 // LuaBudgetedLoop: a tight Lua loop run as an entry call (with the budget's count
 // hook) against the same loop in a plain state without the hook. Goal: the
 // hook adds under 5%.
+// LuaBotFrameCharged: the bot script's frame, the bot driver (`updatebots`)
+// with the shipped bot script for the host's 31 bots on de_foundry (hosted
+// in the program's start-up order, as the bots benchmark does, on a fixed
+// clock moved on by a 20 ms frame each step), against LuaBotFrameUncharged,
+// the same frame with the allocator's charge to the budget turned off.
+// Goal: the charge adds under 5%.
+#include "app/app.h"
+#include "app/frame.h"
 #include "app/reset.h"
 #include "base/state.h"
 #include "base/tables.h"
+#include "core/command.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
 #include "game/player.h"
+#include "gui/window.h"
+#include "net/server.h"
+#include "platform/files.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
+#include "script/bots.h"
 #include "script/lua.h"
+#include "script/luastate.h"
+#include "support/gamestartup.h"
 
 #include <lua.hpp>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -103,5 +126,92 @@ void LuaBudgetedLoop(benchmark::State& state) {
 }
 BENCHMARK(LuaPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(LuaBudgetedLoop)->Unit(benchmark::kMillisecond);
+
+// ---- The bot script's frame ---------------------------------------------
+
+namespace fs = std::filesystem;
+
+// A scratch run folder: the media and the bot script linked, the settings
+// copied (a server start writes them).
+struct Scratch {
+    std::string dir;
+    char old[4096] = {};
+    bool make() {
+        char tmpl[] = "/tmp/fwluabenchXXXXXX";
+        if (::mkdtemp(tmpl) == nullptr || ::getcwd(old, sizeof old) == nullptr) return false;
+        dir = tmpl;
+        const fs::path run = FW_RUN_DIR, here = dir;
+        std::error_code ec;
+        for (const char* d : {"gfx", "sfx", "logos", "help", "bots", "maps"})
+            if (fs::exists(run / d)) fs::create_directory_symlink(run / d, here / d, ec);
+        fs::copy(run / "sys", here / "sys", fs::copy_options::recursive, ec);
+        return !ec && ::chdir(dir.c_str()) == 0;
+    }
+    ~Scratch() {
+        if (old[0] != 0 && ::chdir(old) != 0) return;
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+};
+
+bool hostbots(std::string& error) {
+    resetprocess();
+    sys::test_setclock(500000);
+    sys::seedrnd(1234);
+    if (!gfx::opengraphics(640, 480, false, "bench")) {
+        error = gfx::graphicserror();
+        return false;
+    }
+    createframetimers();
+    if (!testing::startgame(error)) return false;
+    if (files::filetype("bots/Standard AI.lua") != files::isfile) {
+        error = "no bot script";
+        return false;
+    }
+    sv_hostport[0] = 0;
+    sv_map[0] = "de_foundry";
+    sv_maxplayers[0] = 32;
+    bot_count = 0;
+    mp_autoteambalance[0] = 0;
+    startserver();
+    if (gamestate != gs_game) {
+        error = "the server did not start";
+        return false;
+    }
+    Tgui_win::closeall();
+    for (int i = 0; i < 31; ++i) parsecmd(i < 15 ? "bot_add_t" : "bot_add_ct");
+    for (int i = 0; i < 100; ++i) {
+        sys::test_setclock(sys::millisecs() + 20);
+        mainframe();
+    }
+    return true;
+}
+
+void botframe(benchmark::State& state, bool charged) {
+    Scratch scratch;
+    std::string error;
+    if (!scratch.make() || !hostbots(error)) {
+        state.SkipWithError(error.empty() ? "no scratch folder" : error.c_str());
+        resetprocess();
+        return;
+    }
+    luachargeallocations = charged;
+    for (auto _ : state) {
+        sys::test_setclock(sys::millisecs() + 20);
+        clockms = sys::millisecs();
+        updatebots();
+    }
+    state.SetItemsProcessed(state.iterations());
+    resetprocess();
+}
+
+void LuaBotFrameUncharged(benchmark::State& state) {
+    botframe(state, false);
+}
+void LuaBotFrameCharged(benchmark::State& state) {
+    botframe(state, true);
+}
+BENCHMARK(LuaBotFrameUncharged)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(LuaBotFrameCharged)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 } // namespace

@@ -141,6 +141,7 @@ void framebegin() {
     if (gamestate != gs_menu && !gameframestate() && input::closerequested()) cmd_quit();
     clockms = sys::millisecs();
     Ttimer::update();
+    luaframebegin();
 
     keyconsole = input::keyhits(consolekey);
     if (keyconsole == 1) {

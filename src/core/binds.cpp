@@ -5,8 +5,10 @@
 // copy of the list taken when it starts.
 #include "core/binds.h"
 
+#include "base/color.h"
 #include "base/reset.h"
 #include "base/state.h"
+#include "base/text.h"
 
 #include "core/command.h"
 #include "core/conlog.h"
@@ -90,6 +92,7 @@ int keystate(int code) {
 void Taliaslist::clear() {
     byname.clear();
     order.clear();
+    held = 0;
 }
 
 const Talias* Taliaslist::find(std::string_view name) const {
@@ -101,21 +104,34 @@ void Taliaslist::set(const std::string& name, const std::string& script) {
     const auto it = byname.find(name);
     if (it != byname.end()) {
         const auto at = it->second;
+        held -= at->script.size();
         if (script.empty()) {
+            held -= at->name.size();
             byname.erase(it);
             order.erase(at);
         } else {
             at->script = script;
+            held += script.size();
         }
         return;
     }
     if (script.empty()) return;
+    held += name.size() + script.size();
     order.push_back(Talias{name, script});
     byname.emplace(order.back().name, std::prev(order.end()));
 }
 
 int Talias::Create(const std::string& name, const std::string& script) {
-    if (!name.empty()) aliaslist.set(name, script);
+    if (name.empty()) return 0;
+    const Talias* old = aliaslist.find(name);
+    const size_t before = old == nullptr ? 0 : old->name.size() + old->script.size();
+    const size_t after = script.empty() ? 0 : name.size() + script.size();
+    if (after > before && aliaslist.bytes() - before + after > maxaliasbytes) {
+        conmsg(color_red + "ERROR: Cannot create alias '" + cutstr(name, 100) + "' (aliases hold more than " +
+               itos(int64_t(maxaliasbytes >> 20)) + " MB)!");
+        return 0;
+    }
+    aliaslist.set(name, script);
     return 0;
 }
 

@@ -31,22 +31,30 @@ struct Talias {
     std::string script;
 
     // Creates, replaces or (with an empty script) removes an alias; names are
-    // exact (case counts).
+    // exact (case counts). A definition that would take the aliases past
+    // `maxaliasbytes` is refused with a line.
     static int Create(const std::string& name, const std::string& script);
     // Runs the alias of that exact name, saving and restoring the parser
     // state around it; 1 when it existed, 0 when not.
     static int exec(const std::string& name);
 };
 
+// The most bytes that the aliases' names and command lines may hold
+// together: scripts define aliases through command lines, and what they
+// define stays in the program, outside the script state's own memory cap.
+constexpr size_t maxaliasbytes = size_t(4) << 20;
+
 // The aliases in creation order, names unique, with the names indexed: a
-// script may define and run any number of aliases, and each definition,
-// lookup or removal costs the same however many there are.
+// script may define and run many aliases, and each definition, lookup or
+// removal costs the same however many there are.
 class Taliaslist {
   public:
     using const_iterator = std::list<Talias>::const_iterator;
     const_iterator begin() const { return order.begin(); }
     const_iterator end() const { return order.end(); }
     size_t size() const { return order.size(); }
+    // What the aliases' names and scripts hold together.
+    size_t bytes() const { return held; }
     bool empty() const { return order.empty(); }
     void clear();
     // The alias of that exact name, or null.
@@ -57,6 +65,7 @@ class Taliaslist {
 
   private:
     std::list<Talias> order;
+    size_t held = 0;
     // Keys view the names inside `order`, whose elements never move.
     std::unordered_map<std::string_view, std::list<Talias>::iterator> byname;
 };

@@ -32,6 +32,7 @@ std::string parseline;
 int parselength;
 int parsepos;
 std::string parsetoken;
+bool (*commandmeter)();
 
 namespace {
 
@@ -134,6 +135,10 @@ int parsecmd(const std::string& line, Cmdsrc src) {
     // the line with a hint, unless the hook let unknown words pass.
     for (;;) {
         if (cmdabort) break;
+        if (commandmeter != nullptr && commandmeter()) {
+            cmdabort = true;
+            break;
+        }
         if (parsepos >= 0 && parsepos + 1 < parselength && parseline[static_cast<size_t>(parsepos)] == '/' &&
             parseline[static_cast<size_t>(parsepos) + 1] == '/')
             break;
@@ -347,7 +352,7 @@ void cmdnotbuilt(const std::string& word) {
 }
 
 void resetcommands() {
-    clearvalues(parseline, parselength, parsepos, parsetoken, cmddepth, cmdabort);
+    clearvalues(parseline, parselength, parsepos, parsetoken, cmddepth, cmdabort, commandmeter);
     cursrc = Cmdsrc::console;
     // The next use fills the table with the built-in commands again, so that
     // whatever was registered over them or beside them is gone.

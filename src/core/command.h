@@ -57,6 +57,12 @@ int execfile(const std::string& path);
 // How deeply command lines may run further command lines.
 constexpr int maxcmddepth = 32;
 
+// While set, asked before each command that a line runs; when it gives true
+// the whole command run stops, as at the nesting bound (silently: whoever
+// set it says why). A script's `parse` sets it to charge the commands to the
+// script's work budget, so an alias fan-out cannot outlast it.
+extern bool (*commandmeter)();
+
 // ---- Parameter readers ---------------------------------------------------
 
 // The next word; empty when there is none.

@@ -7,11 +7,15 @@
 //    panic (which would end the program) is never reached. The panic handler
 //    says so loudly if it ever is.
 //  - One budget covers an outermost entry and every entry nested in it: a
-//    count hook every `luahookinterval` instructions adds them up and reads
-//    the clock; past the budget it raises, and from then on raises at every
+//    count hook every `luahookinterval` instructions (fewer while the state
+//    holds large blocks, which one instruction may walk) adds them up and
+//    reads the thread's processor clock; past the budget it raises, and from then on raises at every
 //    instruction until the outermost entry returns, so `pcall` cannot keep a
 //    script going. Its error line is printed once.
-//  - The state's allocator refuses to grow past `luamemorycap`.
+//  - The state's allocator refuses to grow past `luamemorycap`, and inside
+//    an entry call charges what it hands out to the budget and refuses past
+//    it: work in C functions that allocates (string functions, `..`,
+//    compiling) is charged without each function counting for itself.
 //  - luareset asked while Lua runs, or while a hook or timer walk runs,
 //    waits until the outermost of them has returned.
 // Lua is built as C: its errors are longjmps. The API functions below read
@@ -32,22 +36,35 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <new>
 
 namespace fw {
 
 lua_State* luastate;
 int luahookcount;
+constexpr bool chargeallocationsatstart = true;
+bool luachargeallocations = chargeallocationsatstart;
 std::vector<std::string> parsequeue;
 int parsequeueactive;
 
 namespace {
 
-using steadyclock = std::chrono::steady_clock;
+// The budgets' time is the main thread's processor time, which the scripts
+// spend: a busy machine that holds the thread back does not end them early.
+std::chrono::nanoseconds threadtime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 // The count hook runs every this many instructions: calling it costs far
 // more than an instruction, so it runs rarely enough that a tight loop pays
@@ -57,30 +74,120 @@ constexpr int luahookinterval = 10000;
 // The largest script file luafile reads.
 constexpr size_t maxluafile = size_t(16) << 20;
 
+// The allocator charges one step of the budget per this many bytes it
+// hands out, about what an instruction costs to write them; it reads the
+// clock only once `allocchargebytes` have gathered, so small allocations
+// cost an addition.
+constexpr size_t allocbytesperstep = 64;
+constexpr size_t allocchargebytes = size_t(64) << 10;
+// What a command run by a script's `parse` costs the script's budget, in
+// steps: about an alias call's own work.
+constexpr long commandsteps = 10;
+// What one console line printed for a script costs beyond its bytes.
+constexpr long linesteps = 100;
+
+// One instruction may walk a whole block that the state holds without
+// allocating anything (a `..` whose result Lua finds among its texts, a
+// comparison of two long texts), so the count hook comes the more often the
+// larger the largest block is: the instructions between two of its looks
+// walk at most about this many bytes (a fraction of a second's copying), and
+// its clock ends even such a loop close to the budget's time. Scripts that
+// hold blocks of a few kilobytes, as ordinary ones do, keep the usual
+// interval.
+constexpr size_t hookwalkbytes = size_t(1) << 30;
+
 size_t memused;                                // bytes the state's allocator holds
+size_t liveblocks[65];                         // the state's blocks by size class (the size's bit width)
+int topclass;                                  // no class above this one holds blocks
+lua_State* runningthread;                      // the coroutine that runs (luaresuming), null for the main one
+size_t allocgathered;                          // bytes handed out inside entries, not yet charged
 int depth;                                     // running entry calls
 int busycount;                                 // running entries and walks (luabusy)
 bool resetwaiting;                             // a luareset waits for busycount to reach 0
 std::vector<std::function<void()>> afterreset; // work asked while a reset waited
 
+// The frame's budget for hook calls and timers.
+bool frameopen;
+long framesteps;
+std::chrono::nanoseconds frametime;
+bool framereported;
+
 // The outermost entry's budget.
 long steps;
-steadyclock::time_point entrystart;
+std::chrono::nanoseconds entrystart;
 bool overbudget;
 bool toolongreported;
 bool nestedtoodeep;
 
+int elapsedms();
+
+// Adds `n` steps to the running entry's budget; gives false once it is
+// spent (and marks it so), without raising.
+bool chargesteps(long n) {
+    if (overbudget) return false;
+    steps += n > 0 ? n : 0;
+    if (steps < luainstructionbudget && elapsedms() < luatimebudgetms) return true;
+    overbudget = true;
+    return false;
+}
+
+// Charges a growth of `bytes` made inside an entry call; false refuses it.
+bool chargeallocation(size_t bytes) {
+    if (overbudget) return false;
+    allocgathered += bytes;
+    if (allocgathered < allocchargebytes) return true;
+    const long n = static_cast<long>(allocgathered / allocbytesperstep);
+    allocgathered %= allocbytesperstep;
+    return chargesteps(n);
+}
+
+int sizeclass(size_t n) {
+    return int(std::bit_width(n));
+}
+
+// The count hook's interval for the blocks the state holds now.
+int hookinterval() {
+    if (overbudget) return 1;
+    while (topclass > 0 && liveblocks[topclass] == 0) --topclass;
+    // Every block is smaller than 2^topclass.
+    const size_t most = topclass >= 63 ? 0 : hookwalkbytes >> topclass;
+    return int(std::clamp<size_t>(most, 1, luahookinterval));
+}
+
+void counthook(lua_State* L, lua_Debug*);
+
+// A block larger than all before it shortens the running thread's interval
+// at once: the loop that walks it may already have begun.
+void grewlargest() {
+    lua_State* L = runningthread != nullptr ? runningthread : luastate;
+    if (depth == 0 || L == nullptr) return;
+    const int want = hookinterval();
+    if (lua_gethookcount(L) > want) lua_sethook(L, counthook, LUA_MASKCOUNT, want);
+}
+
 void* luaalloc(void*, void* ptr, size_t osize, size_t nsize) {
     if (nsize == 0) {
+        if (ptr != nullptr) --liveblocks[sizeclass(osize)];
         std::free(ptr);
         memused -= osize;
         return nullptr;
     }
-    // Shrinking must never fail; growing stops at the cap.
+    // Shrinking must never fail; growing stops at the cap, and inside an
+    // entry call at the end of its budget (Lua raises its memory error,
+    // which the entry reports as the budget's).
     if (nsize > osize && memused - osize + nsize > luamemorycap) return nullptr;
+    if (nsize > osize && depth > 0 && luachargeallocations && !chargeallocation(nsize - osize))
+        return nullptr;
     void* p = std::realloc(ptr, nsize);
     if (p == nullptr) return nullptr;
     memused = memused - osize + nsize;
+    if (ptr != nullptr) --liveblocks[sizeclass(osize)];
+    const int c = sizeclass(nsize);
+    ++liveblocks[c];
+    if (c > topclass) {
+        topclass = c;
+        grewlargest();
+    }
     return p;
 }
 
@@ -92,10 +199,8 @@ int luapanic(lua_State* L) {
 
 int elapsedms() {
     return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(steadyclock::now() - entrystart).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(threadtime() - entrystart).count());
 }
-
-void counthook(lua_State* L, lua_Debug*);
 
 // From now until the outermost entry returns every instruction raises, in
 // this thread and in the main one that a coroutine returns to.
@@ -113,10 +218,11 @@ void counthook(lua_State* L, lua_Debug*) {
     if (!overbudget) {
         steps += lua_gethookcount(L);
         if (steps < luainstructionbudget && elapsedms() < luatimebudgetms) {
-            // A coroutine left counting single instructions by an earlier
-            // overrun goes back to the usual interval.
-            if (lua_gethookcount(L) != luahookinterval)
-                lua_sethook(L, counthook, LUA_MASKCOUNT, luahookinterval);
+            // The interval follows the largest block; a coroutine left
+            // counting single instructions by an earlier overrun goes back
+            // to it too.
+            const int want = hookinterval();
+            if (lua_gethookcount(L) != want) lua_sethook(L, counthook, LUA_MASKCOUNT, want);
             return;
         }
         overbudget = true;
@@ -130,7 +236,7 @@ std::string errortext(lua_State* L) {
     if (lua_type(L, -1) == LUA_TSTRING) {
         size_t len = 0;
         const char* t = lua_tolstring(L, -1, &len);
-        return std::string(t, len);
+        return std::string(t, len < maxluaconsoleline ? len : maxluaconsoleline);
     }
     if (lua_type(L, -1) == LUA_TNUMBER) {
         char buf[64];
@@ -145,19 +251,42 @@ void reporterror(const std::string& text) {
         if (toolongreported) return;
         toolongreported = true;
     }
-    conmsg(color_red + "LUA ERROR: " + text);
+    conmsg(color_red + "LUA ERROR: " + text.substr(0, maxluaconsoleline));
 }
 
 void startbudget(lua_State* L) {
     steps = 0;
-    entrystart = steadyclock::now();
+    allocgathered = 0;
+    entrystart = threadtime();
     overbudget = toolongreported = nestedtoodeep = false;
-    lua_sethook(L, counthook, LUA_MASKCOUNT, luahookinterval);
+    lua_sethook(L, counthook, LUA_MASKCOUNT, hookinterval());
+}
+
+// Calls the API function of upvalue 1. An allocation that fails inside it
+// (a bound missed, or a full machine) becomes Lua's memory error, raised
+// once the C++ frames are gone, instead of ending the program. A Lua error
+// raised by the function longjmps across the try block, which holds nothing
+// to destroy.
+int guardedapi(lua_State* L) {
+    const auto* f = static_cast<const luafunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int results = 0;
+    bool failed = false;
+    try {
+        results = f->fn(L);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    if (failed) {
+        // The message of Lua's own memory error, without a position.
+        lua_pushliteral(L, "not enough memory");
+        return lua_error(L);
+    }
+    return results;
 }
 
 int registerbody(lua_State* L) {
     for (const luafunction& f : luafunctions) {
-        lua_pushcfunction(L, f.fn);
+        pushapifunction(L, f);
         lua_setglobal(L, f.name);
     }
     return 0;
@@ -183,6 +312,11 @@ int chunkbody(lua_State* L) {
 } // namespace
 
 // ---- Entry calls --------------------------------------------------------
+
+void pushapifunction(lua_State* L, const luafunction& f) {
+    lua_pushlightuserdata(L, const_cast<luafunction*>(&f));
+    lua_pushcclosure(L, guardedapi, 1);
+}
 
 luabusy::luabusy() {
     ++busycount;
@@ -228,28 +362,75 @@ bool luaentry(int (*body)(lua_State*), void* data) {
     }
     luabusy busy;
     ++depth;
+    // The entry runs on the main thread, even when a coroutine called it.
+    lua_State* const thread = runningthread;
+    runningthread = nullptr;
     const int top = lua_gettop(L);
     const int rc = lua_cpcall(L, body, data);
     std::string error;
-    if (rc != 0) error = errortext(L);
+    // Past the budget every error is the budget's: a memory error is the
+    // allocator refusing to charge, and any other came after it.
+    if (rc != 0) error = overbudget ? std::string(luatoolong) : errortext(L);
     lua_settop(L, top);
+    runningthread = thread;
     --depth;
     if (depth == 0) {
         overbudget = false;
-        lua_sethook(L, counthook, LUA_MASKCOUNT, luahookinterval);
+        lua_sethook(L, counthook, LUA_MASKCOUNT, hookinterval());
     }
     if (rc != 0) reporterror(error);
     return rc == 0;
 }
 
+void luaframebegin() {
+    frameopen = true;
+    framesteps = 0;
+    frametime = {};
+    framereported = false;
+}
+
+bool luaframespent() {
+    if (!frameopen || depth > 0) return false;
+    if (framesteps < luaframeinstructions && frametime < std::chrono::microseconds(luaframebudgetus))
+        return false;
+    if (!framereported) {
+        framereported = true;
+        conmsg(color_red + "LUA ERROR: Scripts used this frame's time (" + itos(luaframebudgetus / 1000) +
+               " ms): its remaining hook calls and timers are skipped");
+    }
+    return true;
+}
+
+bool luaframeentry(int (*body)(lua_State*), void* data) {
+    if (!frameopen || depth > 0) return luaentry(body, data);
+    const std::chrono::nanoseconds start = threadtime();
+    steps = 0; // nothing runs, so the last entry's count may go
+    const bool ran = luaentry(body, data);
+    frametime += threadtime() - start;
+    framesteps += steps;
+    return ran;
+}
+
 void luacharge(lua_State* L, long n) {
     if (depth == 0) return;
-    if (!overbudget) {
-        steps += n > 0 ? n : 0;
-        if (steps < luainstructionbudget && elapsedms() < luatimebudgetms) return;
-        overbudget = true;
-    }
-    raisetoolong(L);
+    if (!chargesteps(n)) raisetoolong(L);
+}
+
+bool luachargequiet(long n) {
+    return depth == 0 || chargesteps(n);
+}
+
+lua_State* luaresuming(lua_State* co) {
+    lua_State* const outer = runningthread;
+    runningthread = co;
+    // A coroutine keeps the interval it was made with until its count hook
+    // runs: it gets the one for now, and past the budget it raises at once.
+    if (depth > 0) lua_sethook(co, counthook, LUA_MASKCOUNT, hookinterval());
+    return outer;
+}
+
+void luaresumed(lua_State* outer) {
+    runningthread = outer;
 }
 
 std::vector<std::string> luanameparts(const std::string& name) {
@@ -324,12 +505,47 @@ void luafile(const std::string& path) {
     luaentry(chunkbody, &c);
 }
 
+namespace {
+
+// The queued lines run after the spawn hooks, outside any entry call, yet
+// they are the scripts' work: their commands share a budget of their own,
+// as large as an entry's, so a queued alias fan-out stops as it would
+// inside the script.
+long queuedsteps;
+std::chrono::nanoseconds queuedstart;
+bool queuedspent;
+
+bool meterqueued() {
+    if (queuedspent) return true;
+    queuedsteps += commandsteps;
+    const auto used = threadtime() - queuedstart;
+    if (queuedsteps < luainstructionbudget && used < std::chrono::milliseconds(luatimebudgetms)) return false;
+    queuedspent = true;
+    conmsg(color_red + "LUA ERROR: " + luatoolong);
+    return true;
+}
+
+} // namespace
+
 void runparse() {
     // Taken first: the lines may queue further lines, or run the spawn code
     // that empties the queue again.
     std::vector<std::string> lines;
     lines.swap(parsequeue);
-    for (const std::string& line : lines) parsecmd(line, Cmdsrc::script);
+    // A run already metered (a script's own `parse`, or an outer runparse)
+    // charges these lines too.
+    const bool metered = commandmeter == nullptr;
+    if (metered) {
+        queuedsteps = 0;
+        queuedstart = threadtime();
+        queuedspent = false;
+        commandmeter = meterqueued;
+    }
+    for (const std::string& line : lines) {
+        if (commandmeter == meterqueued && queuedspent) break;
+        parsecmd(line, Cmdsrc::script);
+    }
+    if (metered) commandmeter = nullptr;
 }
 
 // ---- The core API functions ---------------------------------------------
@@ -337,11 +553,39 @@ void runparse() {
 namespace {
 
 // Makes the arguments from `first` to `last` texts in place, raising the
-// argument error of the first that is none, so that luatext reads them
-// afterwards without raising (an optional one may be absent).
-void checktexts(lua_State* L, int first, int last, int optionalfrom) {
-    for (int i = first; i <= last; ++i)
-        if (i < optionalfrom || !lua_isnoneornil(L, i)) luaL_checklstring(L, i, nullptr);
+// argument error of the first that is none or is longer than `most`, so that
+// luatext reads them afterwards without raising (an optional one may be
+// absent).
+void checktexts(lua_State* L, int first, int last, int optionalfrom, size_t most = maxluatext) {
+    for (int i = first; i <= last; ++i) {
+        if (i >= optionalfrom && lua_isnoneornil(L, i)) continue;
+        size_t len = 0;
+        luaL_checklstring(L, i, &len);
+        if (len > most) luaL_argerror(L, i, "text too long");
+    }
+}
+
+// The text argument at `idx` (checked already) as a console line: cut to
+// `maxluaconsoleline` bytes, read without copying the rest.
+std::string consoleline(lua_State* L, int idx) {
+    size_t len = 0;
+    const char* t = lua_tolstring(L, idx, &len);
+    return std::string(t, len < maxluaconsoleline ? len : maxluaconsoleline);
+}
+
+// Charges one console line of `len` bytes printed for a script; false once
+// the budget is spent.
+bool chargeline(size_t len) {
+    return luachargequiet(linesteps + static_cast<long>(len / allocbytesperstep));
+}
+
+// The most bytes the lines in `parsequeue` hold together, and what they hold.
+constexpr size_t maxparsequeuebytes = size_t(1) << 20;
+size_t queuedbytes;
+
+// Charges each command that a script's `parse` runs.
+bool metercommand() {
+    return !luachargequiet(commandsteps);
 }
 
 // Walks the globals and prints the line that `describe` pushes for each
@@ -355,6 +599,7 @@ int listglobals(lua_State* L, const char* title, bool (*describe)(lua_State* L))
     int n = 0;
     lua_pushnil(L);
     while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+        luacharge(L, 1);
         if (lua_type(L, -2) == LUA_TSTRING && describe(L)) lua_rawseti(L, list, ++n);
         lua_pop(L, 1);
     }
@@ -363,8 +608,11 @@ int listglobals(lua_State* L, const char* title, bool (*describe)(lua_State* L))
         lua_rawgeti(L, list, i);
         size_t len = 0;
         const char* t = lua_tolstring(L, -1, &len);
-        conmsg(std::string(t, len));
+        // Printing stops where the budget ends, and the call raises after.
+        const bool go = chargeline(len);
+        if (go) conmsg(std::string(t, len));
         lua_pop(L, 1);
+        if (!go) luacharge(L, 0);
     }
     lua_settop(L, base);
     return 0;
@@ -375,30 +623,52 @@ int listglobals(lua_State* L, const char* title, bool (*describe)(lua_State* L))
 namespace luafn {
 
 int print(lua_State* L) {
-    checktexts(L, 1, 1, 2);
-    conmsg(luatext(L, 1));
+    checktexts(L, 1, 1, 2, SIZE_MAX);
+    size_t len = 0;
+    lua_tolstring(L, 1, &len);
+    if (len > maxluaconsoleline) len = maxluaconsoleline;
+    luacharge(L, linesteps + static_cast<long>(len / allocbytesperstep));
+    conmsg(consoleline(L, 1));
     return 0;
 }
 
 int msg(lua_State* L) {
-    checktexts(L, 1, 1, 2);
-    if (hosting == 1 && ingame()) chatmsg(0, 1, luatext(L, 1), 1, 0);
+    checktexts(L, 1, 1, 2, SIZE_MAX);
+    if (hosting == 1 && ingame()) chatmsg(0, 1, consoleline(L, 1), 1, 0);
     return 0;
 }
 
 int msg2(lua_State* L) {
     const int id = luaint(L, 1);
-    checktexts(L, 2, 2, 3);
-    if (hosting == 1 && ingame()) chatmsg(0, 1, luatext(L, 2), 1, id);
+    checktexts(L, 2, 2, 3, SIZE_MAX);
+    if (hosting == 1 && ingame()) chatmsg(0, 1, consoleline(L, 2), 1, id);
     return 0;
 }
 
 int parse(lua_State* L) {
-    checktexts(L, 1, 1, 2);
-    if (parsequeueactive == 1)
+    checktexts(L, 1, 1, 2, maxparseline);
+    luacharge(L, commandsteps);
+    if (parsequeueactive == 1) {
+        // The queue is only ever emptied whole.
+        if (parsequeue.empty()) queuedbytes = 0;
+        size_t len = 0;
+        lua_tolstring(L, 1, &len);
+        if (parsequeue.size() >= maxparsequeue || queuedbytes + len > maxparsequeuebytes)
+            return luaL_error(L, "too many queued command lines");
+        queuedbytes += len;
         parsequeue.push_back(luatext(L, 1));
-    else
+        return 0;
+    }
+    {
+        // Every command the line runs, aliases and nested lines included,
+        // is charged; past the budget the run stops, and once its frames
+        // have unwound the call raises the budget's error.
+        bool (*const outer)() = commandmeter;
+        commandmeter = metercommand;
         parsecmd(luatext(L, 1), Cmdsrc::script);
+        commandmeter = outer;
+    }
+    luacharge(L, 0);
     return 0;
 }
 
@@ -449,20 +719,20 @@ int funcs(lua_State* L) {
 
 int addhook(lua_State* L) {
     const int priority = luaoptint(L, 3, 0);
-    checktexts(L, 1, 2, 3);
+    checktexts(L, 1, 2, 3, maxluaname);
     fw::addhook(luatext(L, 1), luatext(L, 2), priority);
     return 0;
 }
 
 int freehook(lua_State* L) {
-    checktexts(L, 1, 2, 3);
+    checktexts(L, 1, 2, 3, maxluaname);
     fw::freehook(luatext(L, 1), luatext(L, 2));
     return 0;
 }
 
 int sethookstate(lua_State* L) {
     const int state = luaint(L, 2);
-    checktexts(L, 1, 1, 2);
+    checktexts(L, 1, 1, 2, maxluaname);
     fw::sethookstate(luatext(L, 1), state);
     return 0;
 }
@@ -470,13 +740,17 @@ int sethookstate(lua_State* L) {
 int timer(lua_State* L) {
     const int time = luaint(L, 1);
     const int count = luaoptint(L, 4, 1);
-    checktexts(L, 2, 3, 3);
+    checktexts(L, 2, 2, 3, maxluaname);
+    checktexts(L, 3, 3, 3, maxtimerparam);
     Tluatimer::addtimer(time, luatext(L, 2), luaopttext(L, 3, ""), count);
     return 0;
 }
 
 int freetimer(lua_State* L) {
-    checktexts(L, 1, 2, 1);
+    checktexts(L, 1, 1, 1, maxluaname);
+    checktexts(L, 2, 2, 1, maxtimerparam);
+    // It compares every timer.
+    luacharge(L, luatimercount);
     Tluatimer::freetimer(luaopttext(L, 1, ""), luaopttext(L, 2, ""));
     return 0;
 }
@@ -489,6 +763,11 @@ void resetlua() {
     clearvalues(luahookcount, parsequeue, parsequeueactive, depth, busycount, resetwaiting, afterreset, steps,
                 overbudget, toolongreported, nestedtoodeep);
     memused = 0;
+    allocgathered = 0;
+    clearvalues(liveblocks, topclass, runningthread);
+    clearvalues(frameopen, framesteps, frametime, framereported, queuedsteps, queuedstart, queuedspent,
+                queuedbytes);
+    luachargeallocations = chargeallocationsatstart;
 }
 
 } // namespace fw

@@ -27,6 +27,17 @@ extern lua_State* luastate;
 extern int luahookcount;
 // The number of running script timers.
 extern int luatimercount;
+// Bounds on what scripts hand to the program, which it keeps: the longest
+// function or hook name, timer parameter and `parse` line (longer ones raise
+// the argument error), the longest console line of `print`, `msg` and a
+// script error (longer ones are cut), the most lines `parse` queues and the
+// most functions attached to hooks at once (more are refused with a line).
+constexpr size_t maxluaname = 256;
+constexpr size_t maxtimerparam = 4096;
+constexpr size_t maxparseline = size_t(16) << 10;
+constexpr size_t maxluaconsoleline = size_t(16) << 10;
+constexpr size_t maxparsequeue = 10000;
+constexpr int maxluahooks = 1000;
 // Console lines that `parse` queued while the `spawn` hook ran; they run
 // through `runparse` once the spawn loop is over.
 extern std::vector<std::string> parsequeue;
@@ -53,6 +64,25 @@ void luafile(const std::string& path);
 // asking for `resultcount` results (-1 all), which are dropped. A compile or run error is
 // printed as a "LUA ERROR: " line. Gives 0 when the text ran, else 1.
 int luastring(const std::string& text, int argcount, int resultcount);
+// The hook calls and timers of one frame share one budget besides each
+// call's own: this much time or these many instructions, whichever comes
+// first. Half of the 20 ms frame: the game's own work and drawing keep the
+// other half, so a host whose scripts spend it all still holds its frame
+// rate, while an ordinary frame's scripts (the bot script's hooks and a
+// server script's) take well under a millisecond and never come near it.
+constexpr int luaframebudgetus = 10'000;
+constexpr long luaframeinstructions = luainstructionbudget / luatimebudgetms * 10;
+// Starts a frame's script budget (the frame loop, at each frame's begin).
+// Until the first call there is no frame budget.
+void luaframebegin();
+// True when the frame's budget is spent, so that hook walks and timers call
+// nothing more this frame; the first time in a frame it prints one line.
+// Calls made inside a running script are part of that script's work and
+// are never skipped.
+bool luaframespent();
+// Runs `body` as luaentry does, counting the work of an outermost call
+// against the frame's budget.
+bool luaframeentry(int (*body)(lua_State*), void* data);
 // Runs every function attached to an argument-less hook (second, minute,
 // always, ms100).
 void runhook(int id);

@@ -24,6 +24,7 @@ int luaoptint(lua_State* L, int idx, int def) {
 std::string luatext(lua_State* L, int idx) {
     size_t len = 0;
     const char* s = luaL_checklstring(L, idx, &len);
+    if (len > maxluatext) luaL_argerror(L, idx, "text too long");
     return std::string(s, len);
 }
 

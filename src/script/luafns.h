@@ -90,5 +90,9 @@ struct luafunction {
 // registers them (`funcs` lists them in this order).
 inline constexpr int luafunctioncount = 63;
 extern const luafunction luafunctions[luafunctioncount];
+// Pushes `f` as a state registers it: an allocation failing inside it is
+// raised as Lua's memory error instead of ending the program. `f` must
+// outlive the state.
+void pushapifunction(lua_State* L, const luafunction& f);
 
 } // namespace fw

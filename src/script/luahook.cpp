@@ -45,6 +45,18 @@ int numbertoint(lua_Number n) {
     return static_cast<int>(n);
 }
 
+// Whether the refusal of a function past the bound was printed since the
+// number of functions was last below half the bound (a script that frees
+// one and adds two at the bound still gets one line).
+bool hookcapreported;
+
+// The functions attached to all hooks.
+size_t attachedhooks() {
+    size_t n = 0;
+    for (const auto& list : hooklist) n += list.size();
+    return n;
+}
+
 } // namespace
 
 void pushhookarg(lua_State* L, const hookarg& a) {
@@ -81,9 +93,9 @@ int callbody(lua_State* L) {
 void walkhook(int id, const hookarg* args, size_t count, bool textresult, int& decision, std::string* text) {
     luabusy busy;
     hooklist[id].walk([&](Thook& h) {
-        if (luaresetwaiting()) return false;
+        if (luaresetwaiting() || luaframespent()) return false;
         hookcall c{&h.tables, args, count, textresult, 0, {}};
-        if (luaentry(callbody, &c)) {
+        if (luaframeentry(callbody, &c)) {
             decision = c.result;
             if (text != nullptr) *text = std::move(c.text);
         }
@@ -150,6 +162,18 @@ void addhook(const std::string& hook, const std::string& func, int priority) {
                "' (hook does not exist)!");
         return;
     }
+    // Re-adding a function replaces its entry; anything else past the bound
+    // is refused, with one line until a function is freed.
+    bool attached = false;
+    hooklist[id].each([&](const Thook& h) { attached = attached || h.name == func; });
+    if (!attached && attachedhooks() >= size_t(maxluahooks)) {
+        if (!hookcapreported) {
+            hookcapreported = true;
+            conmsg(color_red + "LUA ERROR: Cannot add '" + func + "' to hook '" + hook + "' (more than " +
+                   itos(maxluahooks) + " hook functions)!");
+        }
+        return;
+    }
     if (debuglua == 1)
         conmsg(colorprefix(115, 110, 255) + "Lua: Adding function '" + func + "' to hook '" + hook + "'");
     if (hookused[id] == 0) {
@@ -169,6 +193,7 @@ void freehook(const std::string& hook, const std::string& func) {
     for (int id = 1; id < hookcount; ++id) {
         if (hookname[id] != hook) continue;
         const int removed = hooklist[id].remove([&](const Thook& h) { return h.name == func; });
+        if (removed > 0 && attachedhooks() < size_t(maxluahooks / 2)) hookcapreported = false;
         if (debuglua == 1)
             for (int i = 0; i < removed; ++i)
                 conmsg(colorprefix(115, 110, 255) + "Lua: Removing function '" + func + "' from hook '" +
@@ -196,6 +221,7 @@ void sethookstate(const std::string& hook, int state) {
 
 void clearhooks() {
     luahookcount = 0;
+    hookcapreported = false;
     for (int id = 0; id < hookcount; ++id) {
         hookused[id] = 0;
         hooklist[id].freeall();
@@ -203,7 +229,7 @@ void clearhooks() {
 }
 
 void resetluahooks() {
-    clearvalues(hooklist);
+    clearvalues(hooklist, hookcapreported);
 }
 
 } // namespace fw

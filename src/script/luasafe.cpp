@@ -17,7 +17,15 @@
 // only positions 1 to #t + 1 and charges its shift;
 // `table.sort` charges n log n up front; `string.rep` refuses results over
 // `maxrepbytes` and charges the bytes it writes; the pattern functions are our own bounded matcher
-// (script/luapattern.h).
+// (script/luapattern.h). The state's allocator charges what it hands out,
+// so what allocates as it works is charged there; the functions that walk
+// without allocating charge their walk: `table.remove` its shift,
+// `table.concat`, `table.maxn`, `table.foreach` and `table.foreachi` each
+// element, `collectgarbage` the heap a collection walks, and the loaders the
+// text they compile.
+//
+// The coroutine library's `resume` and `wrap` tell the budget which thread
+// runs (luaresuming).
 //
 // These are Lua C functions: a Lua error longjmps through them, so they
 // keep nothing with a destructor on the C stack.
@@ -41,6 +49,14 @@ constexpr size_t maxrepbytes = size_t(16) << 20;
 // about what an instruction costs, so a loop of large repetitions is
 // stopped by the budget and not only by the clock.
 constexpr size_t repbytesperstep = 64;
+// The string functions that make texts charge one step per this many bytes
+// they give.
+constexpr size_t textbytesperstep = 64;
+// A collection is charged one step per this many bytes of the heap.
+constexpr size_t gcbytesperstep = 64;
+// The largest step multiplier of the incremental collector (Lua's default
+// is 200).
+constexpr lua_Number maxstepmul = 1000;
 
 // Leaves the result of a load on the stack as Lua's loaders give it: the
 // function, or nil and the message.
@@ -51,10 +67,18 @@ int loadresult(lua_State* L, int status) {
     return 2;
 }
 
+// Compiling costs more per byte than allocating does: one step per this
+// many bytes of script text.
+constexpr size_t compilebytesperstep = 8;
+// The walks below charge one step per element, gathered into one charge per
+// this many elements.
+constexpr long walkbatch = 256;
+
 int safeloadstring(lua_State* L) {
     size_t len = 0;
     const char* text = luaL_checklstring(L, 1, &len);
     const char* name = luaL_optstring(L, 2, text);
+    luacharge(L, long(len / compilebytesperstep));
     return loadresult(L, loadtextchunk(L, text, len, name));
 }
 
@@ -78,6 +102,7 @@ const char* readpiece(lua_State* L, void* ud, size_t* size) {
     // The reserved slot keeps the piece alive while the parser reads it.
     lua_replace(L, 3);
     const char* piece = lua_tolstring(L, 3, size);
+    luacharge(L, long(*size / compilebytesperstep));
     if (!reader->started && *size > 0) {
         reader->started = true;
         if (piece[0] == LUA_SIGNATURE[0]) {
@@ -176,6 +201,139 @@ int safeinsert(lua_State* L) {
     return 0;
 }
 
+// Calls the original function held in upvalue 1 with every argument and
+// gives all its results.
+int calloriginal(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Lua's own remove after charging its shift of the elements above the
+// position.
+int chargedremove(lua_State* L) {
+    const int n = tablelength(L);
+    const lua_Number pos = luaL_optnumber(L, 2, n);
+    if (pos >= 1 && pos < n) luacharge(L, long(n - pos));
+    return calloriginal(L);
+}
+
+int chargedmaxn(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_Number max = 0;
+    long walked = 0;
+    lua_pushnil(L);
+    while (lua_next(L, 1) != 0) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) > max) max = lua_tonumber(L, -1);
+        if (++walked == walkbatch) {
+            luacharge(L, walked);
+            walked = 0;
+        }
+    }
+    lua_pushnumber(L, max);
+    return 1;
+}
+
+int chargedconcat(lua_State* L) {
+    size_t seplen = 0;
+    const char* sep = luaL_optlstring(L, 2, "", &seplen);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    long long i = truncint(luaL_optnumber(L, 3, 1));
+    const long long last =
+        lua_isnoneornil(L, 4) ? truncint(lua_Number(lua_objlen(L, 1))) : truncint(luaL_checknumber(L, 4));
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    long walked = 0;
+    for (; i <= last; i++) {
+        lua_rawgeti(L, 1, int(i));
+        luaL_argcheck(L, lua_isstring(L, -1), 1, "table contains non-strings");
+        luaL_addvalue(&b);
+        if (i != last) luaL_addlstring(&b, sep, seplen);
+        if (++walked == walkbatch) {
+            luacharge(L, walked);
+            walked = 0;
+        }
+    }
+    luaL_pushresult(&b);
+    return 1;
+}
+
+// foreach and foreachi call a function per element, which the count hook
+// does not see when it is a C function.
+int chargedforeach(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    lua_pushnil(L);
+    while (lua_next(L, 1) != 0) {
+        luacharge(L, 1);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, -3);
+        lua_pushvalue(L, -3);
+        lua_call(L, 2, 1);
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 2);
+    }
+    return 0;
+}
+
+int chargedforeachi(lua_State* L) {
+    const int n = tablelength(L);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    for (int i = 1; i <= n; i++) {
+        luacharge(L, 1);
+        lua_pushvalue(L, 2);
+        lua_pushinteger(L, i);
+        lua_rawgeti(L, 1, i);
+        lua_call(L, 2, 1);
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 1);
+    }
+    return 0;
+}
+
+// A full collection walks the whole heap: it is charged as if the heap were
+// allocated anew, before it runs. The step multiplier is kept within
+// 1 to `maxstepmul`: 0 (no limit) or a huge one, with a small pause, makes
+// every allocation a full collection, work that no charge sees.
+int chargedcollect(lua_State* L) {
+    const char* option = luaL_optstring(L, 1, "collect");
+    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+        luacharge(L, long(luamemoryused() / gcbytesperstep));
+    if (std::strcmp(option, "setstepmul") == 0) {
+        const lua_Number m = luaL_optnumber(L, 2, 0);
+        lua_settop(L, 1);
+        lua_pushnumber(L, !(m >= 1) ? 1 : m > maxstepmul ? maxstepmul : m);
+    }
+    return calloriginal(L);
+}
+
+// Lua's own string function of upvalue 1, charged afterwards for the bytes
+// of the texts it gives. Lua finds a text that the state holds already
+// instead of allocating it again, so the allocator's charge misses a loop
+// that makes the same large text over and over.
+// The text every one of them takes first is read here, so that its error
+// names the function (an error raised inside the original could not).
+int chargedtext(lua_State* L) {
+    luaL_checklstring(L, 1, nullptr);
+    const int n = calloriginal(L);
+    size_t bytes = 0;
+    for (int i = 1; i <= n; ++i)
+        if (lua_type(L, i) == LUA_TSTRING) bytes += lua_objlen(L, i);
+    luacharge(L, long(bytes / textbytesperstep));
+    return n;
+}
+
+int chargedsub(lua_State* L) {
+    luaL_checknumber(L, 2);
+    luaL_optnumber(L, 3, -1);
+    return chargedtext(L);
+}
+
 // Lua's own sort, after charging its n log n comparisons: without a Lua
 // comparison function the count hook never sees them.
 int chargedsort(lua_State* L) {
@@ -235,6 +393,9 @@ void openbase(lua_State* L) {
     setfield(L, "loadstring", safeloadstring);
     setfield(L, "xpcall", safexpcall);
     setfield(L, "unpack", safeunpack);
+    lua_getfield(L, -1, "collectgarbage");
+    lua_pushcclosure(L, chargedcollect, 1);
+    lua_setfield(L, -2, "collectgarbage");
     lua_pop(L, 1);
 }
 
@@ -245,6 +406,13 @@ void opentable(lua_State* L) {
     lua_getfield(L, -1, "sort");
     lua_pushcclosure(L, chargedsort, 1);
     lua_setfield(L, -2, "sort");
+    lua_getfield(L, -1, "remove");
+    lua_pushcclosure(L, chargedremove, 1);
+    lua_setfield(L, -2, "remove");
+    setfield(L, "maxn", chargedmaxn);
+    setfield(L, "concat", chargedconcat);
+    setfield(L, "foreach", chargedforeach);
+    setfield(L, "foreachi", chargedforeachi);
     lua_pop(L, 1);
 }
 
@@ -263,6 +431,11 @@ void openstring(lua_State* L) {
     lua_pop(L, 1);
     if (hasgfind) setfield(L, "gfind", patterngmatch); // the old name some scripts still use
     setfield(L, "gsub", patterngsub);
+    for (const char* name : {"upper", "lower", "reverse", "sub", "format"}) {
+        lua_getfield(L, -1, name);
+        lua_pushcclosure(L, std::strcmp(name, "sub") == 0 ? chargedsub : chargedtext, 1);
+        lua_setfield(L, -2, name);
+    }
     lua_pop(L, 1);
 }
 
@@ -286,8 +459,76 @@ void openos(lua_State* L) {
     lua_pop(L, 3);
 }
 
+// Resumes `co` through Lua's own resume at `original`, with the stack
+// holding the coroutine and its arguments; gives resume's results. The budget
+// is told which thread runs, so that it watches that one, and the call is
+// protected so that telling it again cannot be skipped.
+int resumeon(lua_State* L, lua_State* co, int original) {
+    lua_pushvalue(L, original);
+    lua_insert(L, 1);
+    lua_State* const outer = luaresuming(co);
+    const int rc = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    luaresumed(outer);
+    if (rc != 0) lua_error(L);
+    // A coroutine that ended the budget ends its resumer as well.
+    luacharge(L, 0);
+    return lua_gettop(L);
+}
+
+int trackedresume(lua_State* L) {
+    lua_State* co = lua_tothread(L, 1);
+    luaL_argcheck(L, co != nullptr, 1, "coroutine expected");
+    return resumeon(L, co, lua_upvalueindex(1));
+}
+
+// A function made by `coroutine.wrap`: upvalue 1 is its coroutine, 2 Lua's
+// own resume. An error goes on in the caller, a text one with the caller's
+// position, as Lua's own wrap does.
+int wrapcall(lua_State* L) {
+    lua_State* co = lua_tothread(L, lua_upvalueindex(1));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    const int n = resumeon(L, co, lua_upvalueindex(2));
+    if (lua_toboolean(L, 1)) {
+        lua_remove(L, 1);
+        return n - 1;
+    }
+    lua_settop(L, 2);
+    if (lua_isstring(L, -1)) {
+        luaL_where(L, 1);
+        lua_insert(L, -2);
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
+// upvalue 1 is Lua's own create, 2 its own resume.
+int trackedwrap(lua_State* L) {
+    luaL_argcheck(L, lua_isfunction(L, 1) && !lua_iscfunction(L, 1), 1, "Lua function expected");
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushcclosure(L, wrapcall, 2);
+    return 1;
+}
+
+void opencoroutine(lua_State* L) {
+    lua_getglobal(L, "coroutine");
+    lua_getfield(L, -1, "create");
+    lua_getfield(L, -2, "resume");
+    lua_pushcclosure(L, trackedwrap, 2);
+    lua_setfield(L, -2, "wrap");
+    lua_getfield(L, -1, "resume");
+    lua_pushcclosure(L, trackedresume, 1);
+    lua_setfield(L, -2, "resume");
+    lua_pop(L, 1);
+}
+
 int openall(lua_State* L) {
     openbase(L);
+    opencoroutine(L);
     opentable(L);
     openstring(L);
     openlib(L, luaopen_math);

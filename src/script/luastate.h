@@ -40,6 +40,15 @@ void opensafelibs(lua_State* L);
 // raises the "script ran too long" error, so long C work ends like a long
 // loop. Call it only inside a protected call.
 void luacharge(lua_State* L, long steps);
+// As luacharge without raising, for work that must first unwind C++ frames:
+// gives false once the budget is spent, and the next luacharge (or the next
+// instructions) then raise. Outside an entry call it charges nothing.
+bool luachargequiet(long steps);
+// Told by the coroutine library around each resume: `co` runs from now on,
+// until luaresumed gets back what luaresuming gave (the thread that ran
+// before, or null for the main one). The budget watches the thread that runs.
+lua_State* luaresuming(lua_State* co);
+void luaresumed(lua_State* outer);
 // Compiles `len` bytes of script text as a chunk called `name` and pushes
 // it, returning 0; on failure returns Lua's error code with the message
 // pushed instead (as luaL_loadbuffer). A precompiled chunk (its first byte
@@ -60,6 +69,9 @@ inline constexpr char binarychunkrefused[] = "attempt to load a binary chunk";
 bool luaentry(int (*body)(lua_State*), void* data);
 // The bytes used by the state's allocator.
 size_t luamemoryused();
+// Whether the allocator charges what it hands out to the running entry's
+// budget: always, but for a benchmark's baseline that weighs the charge.
+extern bool luachargeallocations;
 
 // A script function's name split at ".": one part for a global, more for a
 // function stored in (nested) tables.

@@ -82,13 +82,13 @@ void Tluatimer::update() {
     if (luastate == nullptr) return;
     luabusy busy;
     luatimerlist.walk([](Tluatimer& t) {
-        if (luaresetwaiting()) return false;
+        if (luaresetwaiting() || luaframespent()) return false;
         const int32_t now = clockms;
         // A clock that went back (it wraps) makes the timer due at once.
         if (int64_t(now) - t.start < t.time && now >= t.start) return true;
         t.start = now;
         timercall c{&t.funct, &t.param};
-        luaentry(firebody, &c);
+        luaframeentry(firebody, &c);
         // The walk stands on this timer: dropping it needs no search, so a
         // frame that ends many one-shot timers stays linear.
         if (!t.removed && t.c >= 1 && --t.c == 0) {

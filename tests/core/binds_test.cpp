@@ -100,6 +100,29 @@ TEST_F(ConsoleBinds, AliasesKeepTheirPlaceAndMayChangeThemselves) {
     EXPECT_EQ(lines(), std::vector<std::string>{"grown"});
 }
 
+TEST_F(ConsoleBinds, AliasesHoldABoundedAmountOfText) {
+    const std::string quarter(maxaliasbytes / 4, 'x');
+    for (const char* name : {"a0", "a1", "a2"}) Talias::Create(name, quarter);
+    EXPECT_TRUE(lines().empty());
+    const auto refused = [](const std::string& name) {
+        return std::vector<std::string>{color_red + "ERROR: Cannot create alias '" + name +
+                                        "' (aliases hold more than 4 MB)!"};
+    };
+    Talias::Create("a3", quarter);
+    EXPECT_EQ(lines(), refused("a3"));
+    EXPECT_EQ(aliaslist.find("a3"), nullptr);
+    // Growing one that exists is refused likewise, and keeps it as it was.
+    Talias::Create("a0", quarter + quarter);
+    EXPECT_EQ(lines(), refused("a0"));
+    EXPECT_EQ(aliaslist.find("a0")->script.size(), quarter.size());
+    // Small ones still fit, and removing one makes room again.
+    parsecmd("alias small \"echo s\"; alias a1");
+    Talias::Create("a3", quarter);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_NE(aliaslist.find("a3"), nullptr);
+    EXPECT_EQ(aliaslist.bytes(), 3 * (quarter.size() + 2) + 5 + 6);
+}
+
 TEST_F(ConsoleBinds, HeldFlagsAndPressedCommands) {
     parsecmd(
         "bind mouse1 attack; bind mouse2 attack2; bind w forward; bind s back; bind a left; bind d right");

@@ -9,6 +9,14 @@
 // stack as it found it apart from its results; afterwards the state still
 // answers.
 //
+// Function bytes past the API's functions choose instead a library or API
+// function whose work the entry's budget charges by the byte or element
+// (string functions, `..` also in a coroutine, the loaders, the table walks, collectgarbage,
+// vars, funcs, print, parse), called through the console's way in, as an
+// entry call, on a text or table whose size the first argument byte chooses
+// (up to 4 MB, or 100,000 elements): it runs, or ends with the budget's or
+// an argument error, and the state answers afterwards.
+//
 // Input: calls of [function byte][argument count byte][one byte per
 // argument], up to 64, until the bytes end.
 //
@@ -152,16 +160,67 @@ void pushargs(lua_State* L, const void* p) {
 // The most calls one input makes.
 constexpr int maxcalls = 64;
 
+// The charged calls; `N` is the size, `S` a text of N bytes and `T` a list
+// of N texts, made inside the same entry.
+const char* const chargedcalls[] = {
+    "S:upper()",
+    "S:reverse()",
+    "S:lower()",
+    "S:sub(2)",
+    "string.format('%s%s', S, S)",
+    "local c = S .. S",
+    "local c = S .. 'y' for i = 1, 1000 do c = S .. 'y' end",
+    "coroutine.wrap(function() local c = S .. 'y' for i = 1, 1000 do c = S .. 'y' end end)()",
+    "loadstring(S)",
+    "table.concat(T, ',')",
+    "table.maxn(T)",
+    "table.remove(T, 1)",
+    "table.insert(T, 1, 'x')",
+    "table.sort(T)",
+    "table.foreach(T, getmetatable)",
+    "table.foreachi(T, getmetatable)",
+    "collectgarbage('collect')",
+    "collectgarbage('step', N)",
+    "vars()",
+    "funcs()",
+    "print(S)",
+    "parse(S)",
+    "msg(S)",
+    "timer(0, 'print', S)",
+    "addhook('join', S)",
+    "unpack(T)",
+};
+constexpr size_t chargedcount = sizeof chargedcalls / sizeof chargedcalls[0];
+
+void callcharged(size_t which, uint8_t sizebyte) {
+    // Sizes from 1 to 2^22, each power of two as often.
+    const long n = 1L << (sizebyte % 23);
+    const long elements = n < 100000 ? n : 100000;
+    std::string chunk = "local N = ";
+    chunk += std::to_string(n);
+    chunk += " local S = string.rep('x', N) local T = {} for i = 1, ";
+    chunk += std::to_string(elements);
+    chunk += " do T[i] = 'x' end ";
+    chunk += chargedcalls[which];
+    luastring(chunk, 0, 0);
+    if (lua_gettop(luastate) != 0) fail("the call left values on the stack", chargedcalls[which]);
+}
+
 } // namespace
 
 int luafuzzone(const uint8_t* data, size_t size) {
     testing::hostedluagame();
     size_t at = 0;
     for (int n = 0; n < maxcalls && at + 2 <= size; ++n) {
-        const luafunction& f = luafunctions[data[at] % luafunctioncount];
+        const size_t pick = data[at] % (luafunctioncount + chargedcount);
         const size_t count = std::min<size_t>(data[at + 1] % 5, size - at - 2);
         const callargs args{data + at + 2, count};
         at += 2 + count;
+        if (pick >= size_t(luafunctioncount)) {
+            if (luastate) callcharged(pick - luafunctioncount, count > 0 ? args.bytes[0] : 0);
+            continue;
+        }
+        const luafunction& f = luafunctions[pick];
         const testing::apicall r = testing::callapi(f.fn, pushargs, &args);
         if (!r.raised && !r.clean) fail("the stack is not as the function found it", f.name);
         if (lua_gettop(luastate) != 0) fail("the call left values on the stack", f.name);

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -208,12 +209,162 @@ TEST_F(LuaBudget, LongWorkInsideCFunctionsIsChargedToIt) {
     EXPECT_EQ(printed(), (lines{"fine"}));
 }
 
+// Each case calls one C function in a loop whose instructions alone would
+// take far more calls than the budget allows (the count hook first looks
+// after 10,000 instructions); charged for its work, the loop ends after at
+// most `most` calls with the budget's one line.
+TEST_F(LuaBudget, WorkInsideLibraryFunctionsIsChargedPerByteOrElement) {
+    struct row {
+        const char* setup;
+        const char* call;
+        int most;
+    };
+    const row rows[] = {
+        {"s = string.rep(string.rep('x', 1024), 1024)", "s:upper()", 1000},
+        {"s = string.rep(string.rep('x', 1024), 1024)", "s:reverse()", 1000},
+        {"s = string.rep(string.rep('X', 1024), 1024)", "s:lower()", 1000},
+        {"s = string.rep(string.rep('x', 1024), 1024)", "s:sub(2)", 1000},
+        {"s = string.rep(string.rep('x', 1024), 1024)", "string.format('%s.', s)", 1000},
+        {"s = string.rep(' ', 1048576)", "loadstring(s)", 1000},
+        {"t = {} for i = 1, 100000 do t[i] = '' end", "table.concat(t)", 1000},
+        {"t = {} for i = 1, 100000 do t[i] = i end", "table.maxn(t)", 1000},
+        {"t = {} for i = 1, 100000 do t[i] = i end", "table.remove(t, 1)", 1000},
+        {"t = {} for i = 1, 100000 do t[i] = i end", "table.foreachi(t, getmetatable)", 1000},
+        {"t = {} for i = 1, 100000 do t[i] = i end", "table.foreach(t, getmetatable)", 1000},
+        {"for i = 1, 100000 do _G['f' .. i] = type end", "vars()", 1000},
+        {"for i = 1, 100000 do _G['b' .. i] = true end", "funcs()", 1000},
+        {"s = string.rep('x', 12736)", "print(s)", 40000},
+    };
+    for (const row& r : rows) {
+        luareset();
+        // Made outside an entry call: making them is no part of the charge.
+        ASSERT_EQ(luaL_dostring(luastate, r.setup), 0) << r.setup;
+        lua(std::string("n = 0 while true do n = n + 1 ") + r.call + " end");
+        const lines out = printed();
+        ASSERT_FALSE(out.empty()) << r.call;
+        EXPECT_EQ(out.back(), "LUA ERROR: script ran too long") << r.call;
+        lua("print(n)");
+        const lines n = printed();
+        ASSERT_EQ(n.size(), 1u) << r.call;
+        EXPECT_LE(std::stoi(n[0]), r.most) << r.call;
+    }
+}
+
+TEST_F(LuaBudget, ParseChargesTheCommandsItRunsAndStopsAnAliasFanOut) {
+    // a4 runs 100^4 commands: far past the budget, however fast each is.
+    std::string fan;
+    for (int i = 0; i < 100; ++i) fan += i ? ";a@" : "a@";
+    std::string setup = "parse('alias a0 //') ";
+    for (int level = 1; level <= 4; ++level) {
+        std::string body = fan;
+        for (char& c : body)
+            if (c == '@') c = char('0' + level - 1);
+        setup += "parse('alias a" + std::to_string(level) + " \"" + body + "\"') ";
+    }
+    lua(setup);
+    ASSERT_TRUE(printed().empty());
+    lua("parse('a4') print('not reached')");
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: script ran too long"}));
+    // The next line runs its commands again.
+    lua("parse('a1') print('done')");
+    EXPECT_EQ(printed(), (lines{"done"}));
+    // Lines queued while the spawn hooks run are run later, outside any
+    // script, under a budget of their own.
+    parsequeueactive = 1;
+    lua("parse('a4') parse('echo not reached')");
+    parsequeueactive = 0;
+    ASSERT_TRUE(printed().empty());
+    runparse();
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: script ran too long"}));
+    parsequeue = {"a1", "echo done"};
+    runparse();
+    EXPECT_EQ(printed(), (lines{"done"}));
+}
+
+int hookcount(lua_State* L) {
+    lua_pushinteger(L, lua_gethookcount(L));
+    return 1;
+}
+
+// One instruction may walk a large text without allocating: `s .. 'y'`
+// finds its result among the state's texts once it was made. The budget's
+// count hook comes the more often the larger the largest block the state
+// holds, on whichever thread runs, so that its clock ends such a loop.
+TEST_F(LuaBudget, TheCountHookComesMoreOftenWhileTheStateHoldsLargeBlocks) {
+    static const luafunction probe{"hookcount", hookcount};
+    ASSERT_TRUE(luaentry(
+        [](lua_State* L) {
+            pushapifunction(L, probe);
+            lua_setglobal(L, "hookcount");
+            return 0;
+        },
+        nullptr));
+    lua("print(hookcount())");
+    EXPECT_EQ(printed(), (lines{"10000"}));
+    // Texts made outside an entry call, which costs no budget.
+    ASSERT_EQ(luaL_dostring(luastate, "s = string.rep(string.rep('x', 1024), 2^12)"), 0);
+    // A coroutine made before a larger block, which it makes itself.
+    lua("co = coroutine.wrap(function() coroutine.yield(hookcount()) local t = s .. s "
+        "coroutine.yield(hookcount()) end) "
+        "print(hookcount()) print(co()) print(co())");
+    EXPECT_EQ(printed(), (lines{"128", "128", "64"}));
+    // The next entry starts with the interval for what the state holds.
+    lua("print(hookcount())");
+    EXPECT_EQ(printed(), (lines{"64"}));
+
+    lua("local c = s .. 'y' while true do c = s .. 'y' end");
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: script ran too long"}));
+}
+
+TEST_F(LuaBudget, AFramesHooksAndTimersShareOneBudgetAndTheRestIsSkippedWithOneLine) {
+    // Each function stays far inside its own budget, and one alone is past
+    // the frame's.
+    lua("function spin(name) print(name) for i = 1, 2 * " + std::to_string(luaframeinstructions) +
+        " do end end "
+        "function a() spin('a') end function b() spin('b') end function t() spin('t') end "
+        "addhook('always', 'a') addhook('always', 'b', 1) timer(0, 't', '', 0)");
+    // Without frames (the calls of a tool or a test) there is no frame budget.
+    runhook(9);
+    EXPECT_EQ(printed(), (lines{"a", "b"}));
+    for (int frame = 0; frame < 2; ++frame) {
+        luaframebegin();
+        runhook(9);
+        Tluatimer::update();
+        EXPECT_EQ(
+            printed(),
+            (lines{"a", "LUA ERROR: Scripts used this frame's time (10 ms): its remaining hook calls and "
+                        "timers are skipped"}))
+            << frame;
+    }
+    // A frame with work inside its budget runs everything.
+    lua("function spin(name) print(name) end");
+    luaframebegin();
+    runhook(9);
+    Tluatimer::update();
+    EXPECT_EQ(printed(), (lines{"a", "b", "t"}));
+}
+
+TEST_F(LuaBudget, TheCollectorsStepMultiplierStaysBounded) {
+    // Each setting gives the one before it.
+    lua("collectgarbage('setstepmul', 0) print(collectgarbage('setstepmul', 1e9)) "
+        "print(collectgarbage('setstepmul', 0/0)) print(collectgarbage('setstepmul', 300)) "
+        "print(collectgarbage('setstepmul', 200))");
+    EXPECT_EQ(printed(), (lines{"1", "1000", "1", "300"}));
+}
+
 TEST_F(LuaBudget, MemoryPastTheCapFailsAsLuasMemoryError) {
-    lua("local s = 'x' while true do s = s .. s end");
-    EXPECT_EQ(printed(), (lines{"LUA ERROR: not enough memory"}));
+    // The cap alone, outside an entry call: inside one the budget, which
+    // charges allocations and reads the clock as they come, may end the
+    // doubling first on a slow machine, which is right too. How an entry
+    // reports a memory error is the API bound tests' concern.
+    ASSERT_EQ(luaL_loadstring(luastate, "local s = 'x' while true do s = s .. s end"), 0);
+    ASSERT_NE(lua_pcall(luastate, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(luastate, -1), "not enough memory");
+    lua_pop(luastate, 1);
     EXPECT_LT(luamemoryused(), luamemorycap);
-    // Collecting what the failed script left is a long job of its own.
-    lua("collectgarbage()");
+    // Collecting what the failed script left is a long job, which an entry's
+    // budget may end: it too runs outside one.
+    lua_gc(luastate, LUA_GCCOLLECT, 0);
     lua("t = {} for i = 1, 10 do t[i] = string.rep('y', 1000) end print(#t)");
     EXPECT_EQ(printed(), (lines{"10"}));
 }
@@ -246,6 +397,92 @@ TEST_F(LuaBudget, EventsNestUpToTheBoundWithOneLine) {
     for (const std::string& l : printed())
         if (l.find("nested too deeply") != std::string::npos) ++nested;
     EXPECT_EQ(nested, 1);
+}
+
+// ---- What scripts hand over ----------------------------------------------
+
+using LuaBounds = LuaFixture;
+
+TEST_F(LuaBounds, TextsPastTheirBoundsAreRefusedAndConsoleLinesCut) {
+    struct row {
+        const char* script;
+        const char* error; // empty: runs
+    };
+    const row rows[] = {
+        {"timer(10, 'f', string.rep('p', 4096))", ""},
+        {"timer(10, 'f', string.rep('p', 4097))", "bad argument #3 to 'timer' (text too long)"},
+        {"timer(10, string.rep('f', 257))", "bad argument #2 to 'timer' (text too long)"},
+        {"addhook('join', string.rep('f', 256))", ""},
+        {"addhook('join', string.rep('f', 257))", "bad argument #2 to 'addhook' (text too long)"},
+        {"addhook(string.rep('j', 257), 'f')", "bad argument #1 to 'addhook' (text too long)"},
+        {"freehook('join', string.rep('f', 257))", "bad argument #2 to 'freehook' (text too long)"},
+        {"sethookstate(string.rep('j', 257), 1)", "bad argument #1 to 'sethookstate' (text too long)"},
+        {"parse(string.rep(' ', 16385))", "bad argument #1 to 'parse' (text too long)"},
+        {"image(string.rep('x', 65537), 0, 0, 1)", "bad argument #1 to 'image' (text too long)"},
+    };
+    for (const row& r : rows) {
+        luareset();
+        lua(r.script);
+        const lines out = printed();
+        if (*r.error == '\0') {
+            EXPECT_TRUE(out.empty()) << r.script;
+        } else {
+            ASSERT_EQ(out.size(), 1u) << r.script;
+            EXPECT_NE(out[0].find(r.error), std::string::npos) << out[0];
+        }
+    }
+    // Console lines, of print and of errors, keep their first 16 KB.
+    lua("print(string.rep('x', 100000)) error(string.rep('y', 100000), 0)");
+    const lines out = printed();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], std::string(maxluaconsoleline, 'x'));
+    EXPECT_EQ(out[1], "LUA ERROR: " + std::string(maxluaconsoleline, 'y'));
+}
+
+TEST_F(LuaBounds, HookFunctionsAndQueuedLinesAreBounded) {
+    lua("for i = 1, " + std::to_string(maxluahooks + 5) + " do addhook('join', 'f' .. i) end");
+    EXPECT_EQ(printed(), (lines{"LUA ERROR: Cannot add 'f" + std::to_string(maxluahooks + 1) +
+                                "' to hook 'join' (more than 1000 hook functions)!"}));
+    EXPECT_EQ(hooklist[hookid("join")].size(), size_t(maxluahooks));
+    // Adding one again replaces it; freeing one makes room for one, and
+    // the refusal after it is no second line.
+    lua("addhook('join', 'f1', 5) freehook('join', 'f2') addhook('leave', 'g') addhook('leave', 'h')");
+    EXPECT_TRUE(printed().empty());
+    EXPECT_EQ(hooklist[hookid("leave")].size(), 1u);
+    EXPECT_EQ(hooklist[hookid("join")].size(), size_t(maxluahooks - 1));
+
+    parsequeueactive = 1;
+    lua("for i = 1, " + std::to_string(maxparsequeue + 1) + " do parse('echo x') end");
+    const lines out = printed();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].find("too many queued command lines"), std::string::npos) << out[0];
+    EXPECT_EQ(parsequeue.size(), maxparsequeue);
+    parsequeue.clear();
+    // Long lines meet the bound of their bytes first: 1 MB.
+    lua("local l = 'echo ' .. string.rep('x', 16000) for i = 1, 100 do parse(l) end");
+    const lines bytes = printed();
+    ASSERT_EQ(bytes.size(), 1u);
+    EXPECT_NE(bytes[0].find("too many queued command lines"), std::string::npos) << bytes[0];
+    EXPECT_EQ(parsequeue.size(), (size_t(1) << 20) / 16005);
+    parsequeueactive = 0;
+    parsequeue.clear();
+}
+
+int throwsbadalloc(lua_State*) {
+    throw std::bad_alloc();
+}
+
+TEST_F(LuaBounds, AnAllocationFailingInsideAnApiFunctionIsALuaError) {
+    static const luafunction thrower{"thrower", throwsbadalloc};
+    ASSERT_TRUE(luaentry(
+        [](lua_State* L) {
+            pushapifunction(L, thrower);
+            lua_setglobal(L, "thrower");
+            return 0;
+        },
+        nullptr));
+    lua("local ok, e = pcall(thrower) print(tostring(ok) .. ' ' .. e) thrower() print('not reached')");
+    EXPECT_EQ(printed(), (lines{"false not enough memory", "LUA ERROR: not enough memory"}));
 }
 
 // ---- Hooks -------------------------------------------------------------

@@ -105,6 +105,9 @@ TEST_F(LuaHostile, EachEndsInOneErrorLineAndTheGameGoesOn) {
         entry how;
         std::string body;
         const char* error; // what the one line ends with
+        // Or this: memory filled by large texts ends at the cap, or first at
+        // the budget, which charges what is allocated, on a slower machine.
+        const char* also = nullptr;
     };
     const std::string patternbomb = "string.find(string.rep('a', 200000), string.rep('a?', 200000))";
     // 78 characters that backtrack through 2^26 ways.
@@ -152,7 +155,8 @@ TEST_F(LuaHostile, EachEndsInOneErrorLineAndTheGameGoesOn) {
         {"sorting a large table", entry::console,
          "local t = {} for i = 1, 2^20 do t[i] = -i end table.sort(t)", toolong},
         {"filling memory", entry::console,
-         "local s, t = string.rep('x', 2^24), {} for i = 1, 1e9 do t[i] = s .. i end", "not enough memory"},
+         "local s, t = string.rep('x', 2^24), {} for i = 1, 1e9 do t[i] = s .. i end", "not enough memory",
+         toolong},
         {"os.execute", entry::console, "os.execute('true')", "attempt to call field 'execute' (a nil value)"},
         {"io.popen", entry::console, "io.popen('true')", "attempt to call field 'popen' (a nil value)"},
         {"the settings files", entry::hook, "assert(io.open('sys/server.cfg'))",
@@ -170,10 +174,12 @@ TEST_F(LuaHostile, EachEndsInOneErrorLineAndTheGameGoesOn) {
         const lines out = printed();
         ASSERT_EQ(out.size(), 1u) << r.name << ": " << ::testing::PrintToString(out);
         EXPECT_EQ(out[0].rfind("LUA ERROR: ", 0), 0u) << r.name << ": " << out[0];
-        EXPECT_TRUE(out[0].size() >= std::string(r.error).size() &&
-                    out[0].compare(out[0].size() - std::string(r.error).size(), std::string::npos, r.error) ==
-                        0)
-            << r.name << ": " << out[0];
+        const auto endswith = [&](const char* end) {
+            const std::string e = end == nullptr ? "\n" : end;
+            return out[0].size() >= e.size() &&
+                   out[0].compare(out[0].size() - e.size(), std::string::npos, e) == 0;
+        };
+        EXPECT_TRUE(endswith(r.error) || endswith(r.also)) << r.name << ": " << out[0];
         lua("freehook('always', 'hostile') freetimer()");
         stillruns(r.name);
     }
