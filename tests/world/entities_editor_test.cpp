@@ -40,6 +40,8 @@ class EntEditor : public MapFixture {
         shadowimg = nullptr;
         viewx = viewy = 0;
         mousex = mousey = -1000; // nowhere near a marker
+        // The sidebar's entities tab, not selected.
+        sbentities = Tgui_ibtn::Create(nullptr, 0, 0, 9, "");
         blank(0);
     }
     static void blank(int grey) {
@@ -175,7 +177,7 @@ TEST_F(EntEditor, AnEntityTypeWithoutANameShowsAnEmptyTooltip) {
 }
 
 TEST_F(EntEditor, TheSpaceBarShowsEveryZoneButNoTooltip) {
-    sbentities.sel = 1;
+    sbentities->sel = 1;
     addentity(ent_env_hurt, 1, 1).ints = {0, 0, 2, 1};
     addentity(ent_info_nobuildings, 5, 3).ints = {1, 2};
     addentity(ent_info_vip, 30, 3); // out of view: no zone, no links
@@ -231,7 +233,7 @@ TEST_F(EntEditor, WindowsOverTheMouseAndOpenPopupsTakeTheHoverAway) {
         dialog.visible = c.open ? 1 : 0;
         clearpopups();
         if (c.popup) addpopup(std::make_shared<Tgui>());
-        sbentities.sel = c.tab ? 1 : 0;
+        sbentities->sel = c.tab ? 1 : 0;
         tooltipshow = 0;
         mouseon(5, 3); // (170, 106)
         blank(0);
@@ -246,7 +248,7 @@ TEST_F(EntEditor, WindowsOverTheMouseAndOpenPopupsTakeTheHoverAway) {
 }
 
 TEST_F(EntEditor, TheTeleportersLineHidesWhileItsOwnTargetIsPicked) {
-    sbentities.sel = 1;
+    sbentities->sel = 1;
     space(true);
     addentity(ent_func_teleport, 1, 1).ints = {6, 1};
     struct Case {
@@ -275,7 +277,7 @@ TEST_F(EntEditor, TheTeleportersLineHidesWhileItsOwnTargetIsPicked) {
 }
 
 TEST_F(EntEditor, EachKindOfZoneHasItsShapeAndColour) {
-    sbentities.sel = 1;
+    sbentities->sel = 1;
     guiicons = nullptr; // the zones alone
     constexpr Rgb none{0, 0, 0}, yellow{25, 25, 0}, green{13, 25, 0};
     // One entity at tile (4, 3): sx = 128, sy = 96, centre (144, 112).
@@ -328,7 +330,7 @@ TEST_F(EntEditor, EachKindOfZoneHasItsShapeAndColour) {
 }
 
 TEST_F(EntEditor, HugeParametersFromAMapDrawOffScreenWithoutFault) {
-    sbentities.sel = 1;
+    sbentities->sel = 1;
     space(true);
     viewx = 2147483647 - 100;
     viewy = -2147483647;
