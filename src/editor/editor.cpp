@@ -11,6 +11,7 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "editor/edtools.h"
+#include "editor/fill.h"
 #include "gui/gui.h"
 #include "gui/menu.h"
 #include "gui/menuhelpers.h"
@@ -274,6 +275,7 @@ void reseteditor() {
                 edsely2, ededitx, ededity, edhoverent, edclipboard, edmenux, edmenuy, edtilemenux, edtilemenuy,
                 edpickmode, edpickx, edpicky, edtooldrag, edpickw, edpickh, edshiftheld);
     resetsidebar();
+    resetfill();
     Ted_tr::freeall();
 }
 
