@@ -1,13 +1,18 @@
 // The editor's map work: a flood fill over the largest map (every tile in
-// one region, then one refresh of the whole map; goal under 100 ms).
+// one region, then one refresh of the whole map; goal under 100 ms), and the
+// trigger-link lines of 5,000 named and triggering entities (goal under
+// 10 ms).
 #include "app/reset.h"
 #include "editor/editor.h"
 #include "editor/fill.h"
+#include "world/entities.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
 #include "world/tiles.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -38,5 +43,22 @@ void BM_FillLargestMap(benchmark::State& state) {
     fw::resetprocess();
 }
 BENCHMARK(BM_FillLargestMap)->Unit(benchmark::kMillisecond);
+
+// Each entity triggers the next two by name; every tenth name is shared.
+void BM_TriggerLines(benchmark::State& state) {
+    fw::resetprocess();
+    const int n = int(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        fw::Te& e = fw::Te::add();
+        e.x = i % 100;
+        e.y = i / 100;
+        e.name = "e" + std::to_string(i % 10 == 0 ? 0 : i);
+        e.trigger = "e" + std::to_string(i + 1) + ", e" + std::to_string(i + 2);
+    }
+    for (auto _ : state) fw::Ted_tr::update();
+    state.counters["lines"] = double(fw::Ted_tr::lines().size());
+    fw::resetprocess();
+}
+BENCHMARK(BM_TriggerLines)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace

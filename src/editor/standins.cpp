@@ -93,22 +93,4 @@ void edfillrect(int x1, int y1, int x2, int y2) {
 // lighting entities in entlist order (src/editor).
 void updatelights() {}
 
-// Stand-in: rebuilds the lines between entities and the entities they
-// trigger from the entity list (src/editor).
-int Ted_tr::update() {
-    return 0;
-}
-// Stand-in: empties those lines (src/editor).
-void Ted_tr::freeall() {}
-// Stand-in: draws every line (src/editor).
-int Ted_tr::draw() {
-    return 0;
-}
-// Stand-in: draws the lines that start at tile (x, y) in the link colour
-// and those that end there pulsing (src/editor).
-int Ted_tr::drawat(int x, int y) {
-    notestandin("Ted_tr.drawat", x, y);
-    return 0;
-}
-
 } // namespace fw
