@@ -4,6 +4,7 @@
 #include "base/framestate.h"
 #include "base/standins.h"
 #include "base/state.h"
+#include "base/text.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "editor/editor.h"
@@ -15,7 +16,6 @@
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
-#include "base/text.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +281,33 @@ TEST_F(Editor, ThePulseMovesFiveDegreesAFrame) {
     EXPECT_EQ(edpulse, 355);
     step();
     EXPECT_EQ(edpulse, 0);
+}
+
+TEST_F(Editor, ACameraStepClosesOpenPopups) {
+    addpopup(std::make_shared<Tgui>());
+    step();
+    EXPECT_FALSE(guipopups.empty()) << "no step, no change";
+    key(SDL_SCANCODE_UP, true);
+    step();
+    key(SDL_SCANCODE_UP, false);
+    EXPECT_TRUE(guipopups.empty());
+}
+
+TEST_F(Editor, EscapeWithAPopupOpenOnlyClosesThePopup) {
+    addpopup(std::make_shared<Tgui>());
+    presskey(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(guipopups.empty());
+    EXPECT_FALSE(quitquestionopen());
+}
+
+// Without the entity drawing of the frame nothing is under the mouse.
+TEST_F(Editor, TheEntityUnderTheMouseIsForgottenEachFrame) {
+    Te& e = Te::add();
+    e.x = e.y = 3;
+    edhoverent = entlist.share(&e);
+    editor_entities = 0;
+    step();
+    EXPECT_EQ(edhoverent.lock(), nullptr);
 }
 
 // ---- The sidebar ------------------------------------------------------------------
