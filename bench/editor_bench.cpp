@@ -3,6 +3,7 @@
 // trigger-link lines of 5,000 named and triggering entities (goal under
 // 10 ms).
 #include "app/reset.h"
+#include "base/text.h"
 #include "editor/editor.h"
 #include "editor/fill.h"
 #include "world/entities.h"
@@ -11,8 +12,6 @@
 #include "world/tiles.h"
 
 #include <benchmark/benchmark.h>
-
-#include <string>
 
 namespace {
 
@@ -44,7 +43,7 @@ void BM_FillLargestMap(benchmark::State& state) {
 }
 BENCHMARK(BM_FillLargestMap)->Unit(benchmark::kMillisecond);
 
-// Each entity triggers the next two by name; every tenth name is shared.
+// Each entity triggers the next two by name (numbers); every tenth name is shared.
 void BM_TriggerLines(benchmark::State& state) {
     fw::resetprocess();
     const int n = int(state.range(0));
@@ -52,8 +51,10 @@ void BM_TriggerLines(benchmark::State& state) {
         fw::Te& e = fw::Te::add();
         e.x = i % 100;
         e.y = i / 100;
-        e.name = "e" + std::to_string(i % 10 == 0 ? 0 : i);
-        e.trigger = "e" + std::to_string(i + 1) + ", e" + std::to_string(i + 2);
+        e.name = fw::itos(i % 10 == 0 ? 0 : i);
+        e.trigger = fw::itos(i + 1);
+        e.trigger += ',';
+        e.trigger += fw::itos(i + 2);
     }
     for (auto _ : state) fw::Ted_tr::update();
     state.counters["lines"] = double(fw::Ted_tr::lines().size());
