@@ -5,6 +5,8 @@
 // No pixel is ever exactly magenta, the tileset mask colour.
 #include "tileset.h"
 
+#include "raster.h"
+
 #include "platform/files.h"
 #include "platform/pixmap.h"
 #include "world/tiles.h"
@@ -263,10 +265,14 @@ bool gentileset(const std::string& rundir) {
     const std::string folder = rundir + "/gfx/tiles";
     if (!files::createfolder(folder, true)) return false;
     if (!savepng(pm, folder + "/" + std::string(standardtileset), 9)) return false;
+    // The editor's new maps use the same tiles as a masked BMP.
+    art::Canvas bmp(pm.width, pm.height, 0xFF00FF);
+    bmp.pm = pm;
+    if (!art::savebmp(bmp, folder + "/" + std::string(editortileset))) return false;
     std::string inf(tileinfoheader2);
     inf += "\r\n";
     for (const auto& d : tiledefs) inf += static_cast<char>(d.mode);
-    return files::writefile(folder + "/standard.inf", inf);
+    return files::writefile(folder + "/standard.inf", inf) && files::writefile(folder + "/fwndnorm.inf", inf);
 }
 
 int standardtilemode(int frame) {

@@ -157,6 +157,8 @@ bool mainframe() {
     } else if (gameframestate()) {
         gameframe();
     } else if (gamestate == gs_editor) {
+        // The console works in the editor as in the menu.
+        menuconsolekey();
         editor();
     } else {
         return false;

@@ -136,9 +136,10 @@ void framebegin() {
     input::poll();
     // Ctrl+C and `kill` end the program in every state.
     if (const int sig = sys::stopsignal()) quitonsignal(sig);
-    // The window's close button: the main menu asks its quit question and
-    // the game frame opens the game menu; elsewhere it ends the program.
-    if (gamestate != gs_menu && !gameframestate() && input::closerequested()) cmd_quit();
+    // The window's close button: the main menu and the editor ask their quit
+    // questions and the game frame opens the game menu; elsewhere it ends
+    // the program.
+    if (gamestate != gs_menu && gamestate != gs_editor && !gameframestate() && input::closerequested()) cmd_quit();
     clockms = sys::millisecs();
     Ttimer::update();
     luaframebegin();

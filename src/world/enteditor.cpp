@@ -173,7 +173,7 @@ int Te::drawineditor(int w, int h) {
             tooltipy = mousey + 5;
             edhoverent = entlist.share(&e);
         }
-        if (sbentities.sel != 0) drawzones(e, sx, sy);
+        if (sbentities && sbentities->sel != 0) drawzones(e, sx, sy);
     });
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "core/conlog.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "editor/editor.h"
 #include "hud/gamewindows.h"
 #include "online/vorx.h"
 #include "platform/files.h"
@@ -382,6 +383,8 @@ int loadmap(const std::string& name, const std::string& folder) {
     std::string().swap(data);
     entlist_start.freeall();
     entlist.each([](Te& e) { entlist_start.add(Te::copy(e)); });
+    // The editor shows the new map's trigger links.
+    if (gamestate == gs_editor) Ted_tr::update();
     return 1;
 }
 

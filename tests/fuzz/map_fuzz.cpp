@@ -30,6 +30,7 @@
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "editor/editor.h"
 #include "game/player.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
@@ -333,6 +334,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tileanimations = scene ? 1 : 0;
     if (loadmap("fuzz") == 1) {
         checkloaded();
+        // The editor's trigger links of any map stay within their bound.
+        Ted_tr::update();
+        if (Ted_tr::lines().size() > Ted_tr::maxlines) fail("too many trigger links");
         searchpaths(data, size);
         // The writer's round trip comes before the drawing: drawing runs the
         // entities' per-frame logic, which changes their working values

@@ -12,6 +12,7 @@
 #include "core/console.h"
 #include "core/lang.h"
 #include "core/settings.h"
+#include "editor/editor.h"
 #include "gui/menu.h"
 #include "gui/menuwindows.h"
 #include "gui/msgbox.h"
@@ -29,6 +30,8 @@
 #include "platform/sock.h"
 #include "support/guidriver.h"
 #include "support/program.h"
+#include "world/map.h"
+#include "world/tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fw {
 namespace {
@@ -325,8 +330,17 @@ TEST_F(MenuScreen, TheOfferOfANewerVersionFollowsTheServerButtons) {
 }
 
 TEST_F(MenuScreen, TheEditorButtonStartsANewMap) {
+    // The editor's tileset is read from the run folder.
+    char old[4096] = {};
+    ASSERT_EQ(::getcwd(old, sizeof old), old);
+    ASSERT_EQ(::chdir(FW_RUN_DIR), 0);
     menuclick(columnx, editory + 5);
-    EXPECT_EQ(callsnamed("newmap"), lines{"newmap"});
+    EXPECT_EQ(::chdir(old), 0);
+    EXPECT_EQ(gamestate, gs_editor);
+    EXPECT_EQ(mapwidth, 49);
+    EXPECT_EQ(mapheight, 49);
+    EXPECT_EQ(tileset, "fwndnorm.bmp");
+    EXPECT_EQ(sidebarwin.visible, 1);
 }
 
 TEST_F(MenuScreen, TheFriendsButtonPulsesAndTellsOfUnreadMessagesOnOpening) {

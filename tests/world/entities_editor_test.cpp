@@ -40,6 +40,8 @@ class EntEditor : public MapFixture {
         shadowimg = nullptr;
         viewx = viewy = 0;
         mousex = mousey = -1000; // nowhere near a marker
+        // The sidebar's entities tab, not selected.
+        sbentities = Tgui_ibtn::Create(nullptr, 0, 0, 9, "");
         blank(0);
     }
     static void blank(int grey) {
@@ -62,11 +64,22 @@ class EntEditor : public MapFixture {
         mousey = ty * 32 - viewy + dy;
     }
     static Te* hovered() { return edhoverent.lock().get(); }
-    static std::vector<std::string> linkcalls() {
-        std::vector<std::string> v;
-        for (const auto& l : standincalls)
-            if (l.rfind("Ted_tr.drawat", 0) == 0) v.push_back(l);
-        return v;
+    // A trigger line from the entity to one named after its row at tile
+    // (40, y), far right of the view: drawn, it runs along the entity's row
+    // to the screen's right edge.
+    static void linkright(Te& e) {
+        e.trigger = "row" + std::to_string(e.y);
+        bool named = false;
+        entlist.each([&](const Te& f) { named = named || f.name == e.trigger; });
+        if (!named) addentity(ent_info_t, 40, e.y).name = e.trigger;
+        Ted_tr::update();
+    }
+    // Whether the line of linkright shows at the right edge of the view.
+    static bool linkshown(const Pixmap& s, int ty) {
+        const int y = ty * 32 + 16;
+        for (int dy : {-1, 0, 1})
+            if (near(s.get(W - 10, y + dy), {50, 100, 127}, 4)) return true;
+        return false;
     }
     static Pixmap shot() { return gfx::grabpixmap(0, 0, W, H); }
 };
@@ -175,10 +188,12 @@ TEST_F(EntEditor, AnEntityTypeWithoutANameShowsAnEmptyTooltip) {
 }
 
 TEST_F(EntEditor, TheSpaceBarShowsEveryZoneButNoTooltip) {
-    sbentities.sel = 1;
+    sbentities->sel = 1;
     addentity(ent_env_hurt, 1, 1).ints = {0, 0, 2, 1};
     addentity(ent_info_nobuildings, 5, 3).ints = {1, 2};
-    addentity(ent_info_vip, 30, 3); // out of view: no zone, no links
+    linkright(addentity(ent_info_vip, 30, 5)); // out of view: no zone, no links
+    linkright(*Te::get(1, 1));
+    linkright(*Te::get(5, 3));
     space(true);
     Te::drawineditor(20, 15);
     const Pixmap s = shot();
@@ -186,18 +201,20 @@ TEST_F(EntEditor, TheSpaceBarShowsEveryZoneButNoTooltip) {
     EXPECT_TRUE(near(s.get(160 + 10, 96 + 50), {25, 25, 0}, 3)); // area of 1 x 2 tiles
     EXPECT_EQ(tooltipshow, 0);
     EXPECT_EQ(hovered(), nullptr);
-    EXPECT_EQ(linkcalls(), (std::vector<std::string>{"Ted_tr.drawat 1 1", "Ted_tr.drawat 5 3"}));
+    EXPECT_TRUE(linkshown(s, 1));
+    EXPECT_TRUE(linkshown(s, 3));
+    EXPECT_FALSE(linkshown(s, 5));
 
     // Released, only the entity under the mouse shows its zone.
     space(false);
-    resetstandincalls();
     blank(0);
     mouseon(5, 3);
     Te::drawineditor(20, 15);
     const Pixmap t = shot();
     EXPECT_TRUE(near(t.get(32 + 40, 32 + 10), {0, 0, 0}, 0));
     EXPECT_TRUE(near(t.get(160 + 10, 96 + 50), {25, 25, 0}, 3));
-    EXPECT_EQ(linkcalls(), std::vector<std::string>{"Ted_tr.drawat 5 3"});
+    EXPECT_FALSE(linkshown(t, 1));
+    EXPECT_TRUE(linkshown(t, 3));
 }
 
 TEST_F(EntEditor, WindowsOverTheMouseAndOpenPopupsTakeTheHoverAway) {
@@ -221,9 +238,9 @@ TEST_F(EntEditor, WindowsOverTheMouseAndOpenPopupsTakeTheHoverAway) {
     };
     for (const auto& c : cases) {
         entlist.freeall();
-        resetstandincalls();
         Te& e = addentity(ent_info_bombspot, 5, 3);
         e.ints[0] = 40;
+        linkright(e);
         dialog.x = c.wx;
         dialog.y = c.wy;
         dialog.w = c.ww;
@@ -231,7 +248,7 @@ TEST_F(EntEditor, WindowsOverTheMouseAndOpenPopupsTakeTheHoverAway) {
         dialog.visible = c.open ? 1 : 0;
         clearpopups();
         if (c.popup) addpopup(std::make_shared<Tgui>());
-        sbentities.sel = c.tab ? 1 : 0;
+        sbentities->sel = c.tab ? 1 : 0;
         tooltipshow = 0;
         mouseon(5, 3); // (170, 106)
         blank(0);
@@ -240,13 +257,13 @@ TEST_F(EntEditor, WindowsOverTheMouseAndOpenPopupsTakeTheHoverAway) {
         EXPECT_EQ(hovered() == &e, c.hover && !c.popup) << c.what;
         EXPECT_EQ(tooltipshow == 1, c.tooltipset) << c.what;
         EXPECT_EQ(zone, c.zone) << c.what;
-        EXPECT_EQ(linkcalls().size(), c.zone ? 1u : 0u) << c.what;
+        EXPECT_EQ(linkshown(shot(), 3), c.zone) << c.what;
     }
     dialog.visible = 0;
 }
 
 TEST_F(EntEditor, TheTeleportersLineHidesWhileItsOwnTargetIsPicked) {
-    sbentities.sel = 1;
+    sbentities->sel = 1;
     space(true);
     addentity(ent_func_teleport, 1, 1).ints = {6, 1};
     struct Case {
@@ -275,7 +292,7 @@ TEST_F(EntEditor, TheTeleportersLineHidesWhileItsOwnTargetIsPicked) {
 }
 
 TEST_F(EntEditor, EachKindOfZoneHasItsShapeAndColour) {
-    sbentities.sel = 1;
+    sbentities->sel = 1;
     guiicons = nullptr; // the zones alone
     constexpr Rgb none{0, 0, 0}, yellow{25, 25, 0}, green{13, 25, 0};
     // One entity at tile (4, 3): sx = 128, sy = 96, centre (144, 112).
@@ -328,16 +345,18 @@ TEST_F(EntEditor, EachKindOfZoneHasItsShapeAndColour) {
 }
 
 TEST_F(EntEditor, HugeParametersFromAMapDrawOffScreenWithoutFault) {
-    sbentities.sel = 1;
+    sbentities->sel = 1;
     space(true);
     viewx = 2147483647 - 100;
     viewy = -2147483647;
     const int tx = viewx / 32 + 1, ty = viewy / 32 + 1;
     for (int typ : {ent_func_teleport, ent_info_bombspot, ent_env_light, ent_info_noweather, ent_env_hurt})
         addentity(typ, tx, ty).ints = {2147483647, -2147483647 - 1, 2147483647, 2147483647};
-    addentity(ent_info_t, 2147483647, ty);
+    addentity(ent_info_t, 2147483647, ty).name = "far";
+    entlist.each([](Te& e) { e.trigger = "far"; });
+    Ted_tr::update();
+    ASSERT_EQ(Ted_tr::lines().size(), 6u);
     EXPECT_EQ(Te::drawineditor(2147483647, 2147483647), 0);
-    EXPECT_EQ(linkcalls().size(), 6u);
 }
 
 } // namespace
