@@ -4,10 +4,12 @@
 // turned, darkened and blended, and the decorative and working entities with
 // the files they name.
 //
-// The generator is a separate program; its map part and the standard tileset
-// are compiled into the test binary here, once. No other test file may
-// include maps.cpp or tileset.cpp.
+// The generator is a separate program; its map part, the standard tileset
+// and the canvas the tileset is saved through are compiled into the test
+// binary here, once. No other test file may include maps.cpp, tileset.cpp or
+// raster.cpp.
 #include "../../content/gen/maps.cpp"
+#include "../../content/gen/raster.cpp"
 #include "../../content/gen/tileset.cpp"
 #include "../world/mapfixture.h"
 #include "platform/audio.h"
