@@ -2,6 +2,7 @@
 // at many lengths, and seeded mutations of them. Bounded and deterministic,
 // so every build runs it; the coverage-guided run lives in run_fuzz.sh.
 #include "app/reset.h"
+#include "core/settings.h"
 #include "platform/files.h"
 #include "platform/sys.h"
 #include "support/everyentity.h"
@@ -37,6 +38,9 @@ int run(const std::string& bytes) {
 std::string everyentity() {
     char cwd[4096];
     if (::getcwd(cwd, sizeof cwd) != cwd || ::chdir(FW_RUN_DIR) != 0) return "";
+    // Nothing may be logged into the run folder's sys/logs.
+    const int keeplog = debuglog;
+    debuglog = 0;
     TempDir folder;
     std::string s;
     // The same bytes every time: the map code holds the clock.
@@ -47,6 +51,7 @@ std::string everyentity() {
     freemap();
     sys::test_releaseclock();
     test_setsavetime("");
+    debuglog = keeplog;
     if (::chdir(cwd) != 0) return "";
     return s;
 }

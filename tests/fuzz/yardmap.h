@@ -4,6 +4,7 @@
 
 #include "base/tables.h"
 #include "core/lang.h"
+#include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/itemtable.h"
 #include "game/player.h"
@@ -35,7 +36,11 @@ inline std::string loadyard() {
     char cwd[4096];
     if (!::getcwd(cwd, sizeof cwd)) return "no working folder";
     if (::chdir(FW_RUN_DIR) != 0) return "no run folder " FW_RUN_DIR;
+    // Read in place: nothing may be logged into the run folder's sys/logs.
+    const int keeplog = debuglog;
+    debuglog = 0;
     const int loaded = loadmap("dm_yard");
+    debuglog = keeplog;
     if (::chdir(cwd) != 0) return "cannot return to the working folder";
     if (loaded != 1) return "dm_yard does not load: " + maperror;
     return "";

@@ -302,15 +302,15 @@ TEST_F(LuaBudget, TheCountHookComesMoreOftenWhileTheStateHoldsLargeBlocks) {
     lua("print(hookcount())");
     EXPECT_EQ(printed(), (lines{"10000"}));
     // Texts made outside an entry call, which costs no budget.
-    ASSERT_EQ(luaL_dostring(luastate, "s = string.rep(string.rep('x', 1024), 2^12)"), 0);
+    ASSERT_EQ(luaL_dostring(luastate, "s = string.rep(string.rep('x', 1024), 2^11)"), 0);
     // A coroutine made before a larger block, which it makes itself.
     lua("co = coroutine.wrap(function() coroutine.yield(hookcount()) local t = s .. s "
         "coroutine.yield(hookcount()) end) "
         "print(hookcount()) print(co()) print(co())");
-    EXPECT_EQ(printed(), (lines{"128", "128", "64"}));
+    EXPECT_EQ(printed(), (lines{"256", "256", "128"}));
     // The next entry starts with the interval for what the state holds.
     lua("print(hookcount())");
-    EXPECT_EQ(printed(), (lines{"64"}));
+    EXPECT_EQ(printed(), (lines{"128"}));
 
     lua("local c = s .. 'y' while true do c = s .. 'y' end");
     EXPECT_EQ(printed(), (lines{"LUA ERROR: script ran too long"}));
