@@ -13,22 +13,6 @@
 
 namespace fw {
 
-namespace {
-
-// An id without a handler ends its packet. On the host it also counts
-// against its sender's address like any guarded message, all such ids on one
-// record (that of id 0, which no message has), so that cycling through the
-// unassigned ids buys a flooder nothing and one that keeps sending them is
-// ignored as any other flooder is.
-constexpr int unknownflood = 0, unknownfloodmax = 20, unknownfloodwindow = 10000;
-
-int unknownmessage() {
-    if (hosting == 1) addressguard(unknownflood, unknownfloodmax, unknownfloodwindow);
-    return recv_unknown;
-}
-
-} // namespace
-
 int recvmessage(int id) {
     switch (id) {
     case 7: return recvfire();
@@ -99,7 +83,7 @@ int recvmessage(int id) {
     case 251: return recvinfo();
     case 252: return recvjoin();
     case 253: return recvleave();
-    default: return unknownmessage();
+    default: return recv_unknown;
     }
 }
 

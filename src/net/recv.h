@@ -21,8 +21,7 @@ enum recvresult {
 };
 
 // Runs the handler of the message id (its byte already read); ids without
-// one give recv_unknown and, on the host, count against the sender's
-// address in the flood guard (20 in 10 seconds, all such ids together).
+// one give recv_unknown.
 int recvmessage(int id);
 
 // Game messages 7 to 32.
