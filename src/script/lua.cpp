@@ -375,7 +375,12 @@ bool luaentry(int (*body)(lua_State*), void* data) {
     runningthread = thread;
     --depth;
     if (depth == 0) {
+        const bool stopped = overbudget;
         overbudget = false;
+        // A script stopped for its budget may leave much garbage behind (a
+        // table it was filling); it is collected now, outside any entry, so
+        // that the next entry does not pay for it and end in its place.
+        if (stopped) lua_gc(L, LUA_GCCOLLECT, 0);
         lua_sethook(L, counthook, LUA_MASKCOUNT, hookinterval());
     }
     if (rc != 0) reporterror(error);
