@@ -33,6 +33,7 @@
 #include "script/bots.h"
 #include "script/lua.h"
 #include "script/luastate.h"
+#include "botstart.h"
 #include "support/gamestartup.h"
 
 #include <lua.hpp>
@@ -131,43 +132,10 @@ BENCHMARK(LuaBudgetedLoop)->Unit(benchmark::kMillisecond);
 
 namespace fs = std::filesystem;
 
-// A scratch run folder: the media and the bot script linked, the settings
-// copied (a server start writes them).
-struct Scratch {
-    std::string dir;
-    char old[4096] = {};
-    bool make() {
-        char tmpl[] = "/tmp/fwluabenchXXXXXX";
-        if (::mkdtemp(tmpl) == nullptr || ::getcwd(old, sizeof old) == nullptr) return false;
-        dir = tmpl;
-        const fs::path run = FW_RUN_DIR, here = dir;
-        std::error_code ec;
-        for (const char* d : {"gfx", "sfx", "logos", "help", "bots", "maps"})
-            if (fs::exists(run / d)) fs::create_directory_symlink(run / d, here / d, ec);
-        fs::copy(run / "sys", here / "sys", fs::copy_options::recursive, ec);
-        return !ec && ::chdir(dir.c_str()) == 0;
-    }
-    ~Scratch() {
-        if (old[0] != 0 && ::chdir(old) != 0) return;
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-};
+using bench::Scratch;
 
 bool hostbots(std::string& error) {
-    resetprocess();
-    sys::test_setclock(500000);
-    sys::seedrnd(1234);
-    if (!gfx::opengraphics(640, 480, false, "bench")) {
-        error = gfx::graphicserror();
-        return false;
-    }
-    createframetimers();
-    if (!testing::startgame(error)) return false;
-    if (files::filetype("bots/Standard AI.lua") != files::isfile) {
-        error = "no bot script";
-        return false;
-    }
+    if (!bench::startup(error)) return false;
     sv_hostport[0] = 0;
     sv_map[0] = "de_foundry";
     sv_maxplayers[0] = 32;

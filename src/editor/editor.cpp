@@ -5,8 +5,6 @@
 #include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
-#include "core/command.h"
-#include "core/console.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -102,16 +100,7 @@ void toolkeys() {
 // Event 2: Enter in the console's input line runs it.
 void enterevent() {
     if (!guifocus || !coninput || guifocus.get() != coninput.get()) return;
-    // The command may rebuild the console (`language`): the text is taken
-    // first and the input line looked up again afterwards.
-    const std::string text = coninput->txt;
-    parsecmd(text);
-    addhistory(text, 1);
-    if (coninput) {
-        coninput->txt.clear();
-        caretpos = 0;
-        setguievent(coninput);
-    }
+    runconsoleline();
 }
 
 // Event 4: a window's close button.

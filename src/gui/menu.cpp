@@ -403,17 +403,8 @@ void enterevent() {
     const std::shared_ptr<Tgui> f = guifocus;
     if (!f) return;
     if (is(f, coninput)) {
-        // The command may rebuild the console (`language`): the text is taken
-        // first and the input line looked up again afterwards.
-        const std::string text = coninput->txt;
         coninput->visible = 1;
-        parsecmd(text);
-        addhistory(text, 1);
-        if (coninput) {
-            coninput->txt.clear();
-            caretpos = 0;
-            setguievent(coninput);
-        }
+        runconsoleline();
     } else if (is(f, ircline)) {
         const std::string text = ircline->txt;
         ircinput(text);

@@ -3,6 +3,8 @@
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/text.h"
+#include "core/command.h"
+#include "core/console.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -17,6 +19,19 @@
 namespace fw {
 
 std::shared_ptr<Tgui_in> coninput;
+
+void runconsoleline() {
+    // The command may rebuild the console (`language`): the text is taken
+    // first and the input line looked up again afterwards.
+    const std::string text = coninput->txt;
+    parsecmd(text);
+    addhistory(text, 1);
+    if (coninput) {
+        coninput->txt.clear();
+        caretpos = 0;
+        setguievent(coninput);
+    }
+}
 
 Tinputview inputview(std::string_view t, int caretpos, int w, bool focused, Tcharwidths& widths) {
     Tinputview v;

@@ -74,6 +74,10 @@ struct Tgui_in : Tgui {
 // the console window is built.
 extern std::shared_ptr<Tgui_in> coninput;
 
+// Runs the console's input line as a command, keeps it in the history and
+// empties the line. Call it only while `coninput` exists.
+void runconsoleline();
+
 // No console input line, as at program start.
 void resettextinput();
 
