@@ -41,7 +41,7 @@ cmake --build "$root/build/test" -j "$jobs"
 
 # What ./run.sh compiles, with GCC, optimised and with warnings as errors:
 # the player's compiler, whose warnings differ from clang's, and some of
-# them come only when it inlines at -O2. A folder of its own keeps
+# them come only when it inlines (CMake's Release, -O3). A folder of its own keeps
 # the player's build/release as ./run.sh configured it.
 phase release-build
 cmake -S "$root" -B "$root/build/release-check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_WERROR=ON >/dev/null
