@@ -10,6 +10,7 @@
 #include "core/conlog.h"
 #include "platform/gfx.h"
 #include "world/entities.h"
+#include "world/freemap.h"
 #include "world/map.h"
 
 #include <cmath>
@@ -104,5 +105,7 @@ int Ted_tr::drawat(int x, int y) {
     gfx::setlinewidth(1);
     return 0;
 }
+
+[[maybe_unused]] const bool freeslines = onfreemap(Freestep::editorlines, [] { Ted_tr::freeall(); });
 
 } // namespace fw

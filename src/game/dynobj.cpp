@@ -28,6 +28,7 @@
 #include "platform/sys.h"
 #include "world/entities.h"
 #include "world/freeline.h"
+#include "world/freemap.h"
 #include "world/map.h"
 #include "world/mapimages.h"
 #include "world/maprefresh.h"
@@ -528,5 +529,7 @@ void resetdynobjs() {
     doids.clear();
     doids.synced = UINT64_MAX;
 }
+
+[[maybe_unused]] const bool freesobjects = onfreemap(Freestep::objects, [] { Tdo::freeall(); });
 
 } // namespace fw

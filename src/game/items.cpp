@@ -26,6 +26,7 @@
 #include "core/svsettings.h"
 #include "game/itemmedia.h"
 #include "game/player.h"
+#include "game/projectiles.h"
 #include "game/sound.h"
 #include "hud/hudmsg.h"
 #include "net/udpcon.h"
@@ -33,6 +34,7 @@
 #include "platform/sys.h"
 #include "rules/grounditems.h"
 #include "world/entities.h"
+#include "world/freemap.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
@@ -433,5 +435,10 @@ void Titem::dropoldarmor(int player) {
 void resetitems() {
     Titem::freeall();
 }
+
+[[maybe_unused]] const bool freesitems = onfreemap(Freestep::items, [] {
+    Titem::freeall();
+    Tpro::freeall();
+});
 
 } // namespace fw

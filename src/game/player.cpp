@@ -13,7 +13,9 @@
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "core/lang.h"
+#include "game/hostages.h"
 #include "net/udpcon.h"
+#include "world/freemap.h"
 #include "world/lighting/smartlighting.h"
 
 namespace fw {
@@ -244,5 +246,12 @@ void resetplayers() {
     Tpl::freeall();
     clearvalues(playerlights);
 }
+
+// A new map starts with no players and no hostages.
+[[maybe_unused]] const bool freesplayers = onfreemap(Freestep::players, [] {
+    Tpl::freeall();
+    Thostage::freeall();
+    localplayer = nullptr;
+});
 
 } // namespace fw

@@ -18,6 +18,7 @@
 #include "hud/hud.h"
 #include "hud/hudtext.h"
 #include "rules/round.h"
+#include "world/freemap.h"
 #include "world/map.h"
 
 #include <algorithm>
@@ -531,5 +532,7 @@ void resethudmsg() {
     Thud_msg::freeall();
     clearvalues(moneyflashdir, moneyflash);
 }
+
+[[maybe_unused]] const bool freesmessages = onfreemap(Freestep::hudmessages, [] { Thud_msg::freeall(); });
 
 } // namespace fw

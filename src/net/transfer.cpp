@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sock.h"
+#include "world/freemap.h"
 #include "world/map.h"
 #include "world/resources.h"
 #include "world/tiles.h"
@@ -613,5 +614,11 @@ int Ttrans_recv::finish(const std::string& name) {
 void Ttrans_recv::freeall() {
     recvlist.freeall();
 }
+
+[[maybe_unused]] const bool freestransfers = onfreemap(Freestep::transfers, [] {
+    Ttrans::freeall();
+    Ttrans_recv::freeall();
+    Ttrans_spray::freeall();
+});
 
 } // namespace fw

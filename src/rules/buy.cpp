@@ -44,6 +44,7 @@
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
+#include "world/freemap.h"
 #include "world/map.h"
 
 #include <algorithm>
@@ -435,5 +436,11 @@ void resetbuy() {
     clearvalues(autobuyqueue, autobuyactive, autobuyrunning, rebuylist, rebuy, buylist, autobuyslot1,
                 autobuyslot2);
 }
+
+// The replays belong to the round they were bought in.
+[[maybe_unused]] const bool freesbuying = onfreemap(Freestep::buying, [] {
+    autobuyactive = 0;
+    rebuy = 0;
+});
 
 } // namespace fw

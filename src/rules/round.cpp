@@ -30,6 +30,7 @@
 #include "rules/playervalues.h"
 #include "rules/roundstart.h"
 #include "world/freeline.h"
+#include "world/freemap.h"
 #include "world/map.h"
 #include "world/mapcycle.h"
 #include "world/particles.h"
@@ -299,5 +300,22 @@ void resetround() {
     clearvalues(clockmin, clocksec, bombstate, bombtimer, bombbeeptimer, bombplanter);
     clearvalues(roundendmode, roundenddelay, roundendtimer, roundkills, flashalpha, screenshake, nightvision);
 }
+
+// A new map starts a new game: no round, no score, no bomb, no flash.
+[[maybe_unused]] const bool freesround = onfreemap(Freestep::roundvalues, [] {
+    flashalpha = 0.0f;
+    screenshake = 0.0f;
+    nightvision = 0;
+    roundlive = 0;
+    localalive = 0;
+    roundsplayed = 0;
+    tscore = ctscore = 0;
+    tstreak = ctstreak = 0;
+    bombstate = bomb_none;
+    bombtimer.time = 0;
+    bombbeeptimer.time = 0;
+    playerescaped = 0;
+    roundendmode = 0;
+});
 
 } // namespace fw

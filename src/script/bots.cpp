@@ -26,6 +26,7 @@
 #include "script/lua.h"
 #include "script/luastate.h"
 #include "world/entities.h"
+#include "world/freemap.h"
 #include "world/map.h"
 
 #include <lua.hpp>
@@ -442,5 +443,7 @@ void drawbotdebug() {
 // There is no waypoint system: the bots find their routes on the tile grid
 // each time (the AI's route search), so there is nothing to free.
 void Twp::freeall() {}
+
+[[maybe_unused]] const bool freeswaypoints = onfreemap(Freestep::waypoints, [] { Twp::freeall(); });
 
 } // namespace fw

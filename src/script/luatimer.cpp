@@ -13,6 +13,7 @@
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
+#include "world/freemap.h"
 
 #include <lua.hpp>
 
@@ -107,5 +108,7 @@ void Tluatimer::freeall() {
 void resetluatimers() {
     clearvalues(luatimercount, luatimerlist, capreported);
 }
+
+[[maybe_unused]] const bool freestimers = onfreemap(Freestep::scripttimers, [] { Tluatimer::freeall(); });
 
 } // namespace fw

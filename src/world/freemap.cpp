@@ -1,23 +1,7 @@
-// freemap empties the lists in a fixed order: the players first (they refer
-// to items, objects and entities), then what the map placed, then what the
-// round and the network made, and only then the plain values.
-#include "game/hostages.h"
-#include "game/projectiles.h"
 #include "world/freemap.h"
 
 #include "base/framestate.h"
 #include "base/state.h"
-#include "editor/editor.h"
-#include "game/dynobj.h"
-#include "game/items.h"
-#include "game/player.h"
-#include "hud/hudmsg.h"
-#include "net/transfer.h"
-#include "rules/buy.h"
-#include "rules/round.h"
-#include "rules/roundstart.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -28,37 +12,39 @@
 #include "world/tiles.h"
 #include "world/triggers.h"
 
+#include <array>
+#include <vector>
+
 namespace fw {
 
-int freemap() {
-    Tpl::freeall();
-    Thostage::freeall();
+namespace {
+
+// Filled while the program's files are initialised, before main, and never
+// changed after: the steps are part of the program, not of its state.
+std::array<std::vector<void (*)()>, static_cast<size_t>(Freestep::count)>& steps() {
+    static std::array<std::vector<void (*)()>, static_cast<size_t>(Freestep::count)> table;
+    return table;
+}
+
+void freeentities() {
     Te::freeall();
     Tee::freeall();
     triggerqueue.freeall();
-    Tdo::freeall();
+}
+
+void freeresources() {
     Tres::freeall();
     Tp::freeall();
-    Titem::freeall();
-    Tpro::freeall();
-    Thud_msg::freeall();
-    autobuyactive = 0;
-    rebuy = 0;
-    Ttrans::freeall();
-    Ttrans_recv::freeall();
-    Ttrans_spray::freeall();
-    Ttilefx::freeall();
-    Twp::freeall();
-    Ted_tr::freeall();
-    Tluatimer::freeall();
+}
 
-    localplayer = nullptr;
+void freetileeffects() {
+    Ttilefx::freeall();
+}
+
+void clearmapvalues() {
     hosting = 0;
     leavegame = 0;
     mapchanging = 0;
-    flashalpha = 0.0f;
-    screenshake = 0.0f;
-    nightvision = 0;
     frametime = 1.0f;
 
     mapname.clear();
@@ -85,17 +71,22 @@ int freemap() {
     tilesetimg = nullptr;
     for (auto& img : tileimages) img = nullptr;
     tilemode.clear();
+}
 
-    roundlive = 0;
-    localalive = 0;
-    roundsplayed = 0;
-    tscore = ctscore = 0;
-    tstreak = ctstreak = 0;
-    bombstate = bomb_none;
-    bombtimer.time = 0;
-    bombbeeptimer.time = 0;
-    playerescaped = 0;
-    roundendmode = 0;
+[[maybe_unused]] const bool freesworld =
+    onfreemap(Freestep::entities, freeentities) && onfreemap(Freestep::resources, freeresources) &&
+    onfreemap(Freestep::tileeffects, freetileeffects) && onfreemap(Freestep::mapvalues, clearmapvalues);
+
+} // namespace
+
+bool onfreemap(Freestep step, void (*empty)()) {
+    steps()[static_cast<size_t>(step)].push_back(empty);
+    return true;
+}
+
+int freemap() {
+    for (const auto& step : steps())
+        for (void (*empty)() : step) empty();
     return 0;
 }
 
