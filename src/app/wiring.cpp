@@ -6,14 +6,56 @@
 #include "core/links.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
+#include "hud/hudmsg.h"
 #include "net/join.h"
 #include "net/netloop.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/vorx.h"
+#include "rules/damage.h"
+#include "rules/gameaction.h"
+#include "rules/grounditems.h"
 #include "script/lua.h"
+#include "world/triggers.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace fw {
+
+namespace {
+
+// A script hook's decision, 0 when no function is attached. Scripts run on
+// the host only: a program that hosted before keeps its state as a client.
+int hostdecision(std::string_view hook, const std::vector<hookarg>& args) {
+    if (hosting != 1 || hookinuse(std::string(hook)) == 0) return 0;
+    return callhook(hook, args);
+}
+
+// The map's triggers ask the scripts, the rules, the HUD and the network.
+void wiretriggers() {
+    triggerevents.trigger = [](const std::string& part) {
+        return hostdecision("trigger", {part, hookarg::flag(false)});
+    };
+    triggerevents.triggerentity = [](int x, int y) { return hostdecision("triggerentity", {x, y}); };
+    triggerevents.broken = [](int x, int y, int player) {
+        if (hookinuse("break") != 0) callhook("break", {x, y, player});
+    };
+    triggerevents.crushed = [](int id) { killplayer(id, 0, 0, 0, 0); };
+    triggerevents.explosion = [](int x, int y, float radius, float damage, int breakable) {
+        explosion(x, y, radius, damage, 0, 0, 0, breakable);
+    };
+    triggerevents.spawnitem = [](int type, int x, int y) { spawnitem(type, x, y, -1, 0); };
+    triggerevents.gameaction = gameaction;
+    triggerevents.centremessage = Thud_msg::add_center;
+    triggerevents.chatmessage = [](const std::string& text, int r, int g, int b, int ms) {
+        Thud_msg::add_chat(0, text, r, g, b, ms);
+    };
+    triggerevents.tojoined = [](const std::string& message) { sendtojoined(message, 1); };
+}
+
+} // namespace
 
 void wirelayers() {
     links.guifocusistextinput = guifocusistextinput;
@@ -30,6 +72,7 @@ void wirelayers() {
     links.onlinecredentials = vorxcredentials;
     vorxconfirm = admitjoin;
     udpspare = sparecon;
+    wiretriggers();
     installsettingeffects();
     registerappcommands();
 }

@@ -7,20 +7,10 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/media.h"
-#include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
-#include "net/udpcon.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "rules/chat.h"
-#include "rules/damage.h"
-#include "rules/grounditems.h"
-#include "rules/round.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
@@ -37,6 +27,7 @@ namespace fw {
 
 reclist<Tee> triggerlist;
 reclist<Ted> triggerqueue;
+Ttriggerevents triggerevents;
 
 namespace {
 
@@ -114,6 +105,10 @@ int secondsms(int seconds) {
     return int(std::clamp<int64_t>(int64_t(seconds) * 1000, INT_MIN, INT_MAX));
 }
 
+void centremessage(const std::string& text, int r, int g, int b, int ms, int mode) {
+    if (triggerevents.centremessage) triggerevents.centremessage(text, r, g, b, ms, mode);
+}
+
 // The tiles around (x, y) get their modes, shadows and zones again. Nothing
 // to do when none of them lies in the map (and the refresh takes a corner of
 // -1 or less as the map's edge).
@@ -126,13 +121,6 @@ void refresharound(int x, int y) {
 // Switches the light source of an Env_Light on (1) or off (0).
 void switchlight(Te& e, int on) {
     if (auto* l = dynamic_cast<Tentlightobj*>(e.light.get()); l && l->source) l->source->SetState(on);
-}
-
-// The hook's decision, 0 when no function is attached. Scripts run on the
-// host only: a program that hosted before keeps its state as a client.
-int decision(const std::string& hook, const std::vector<hookarg>& args) {
-    if (hosting != 1 || hookinuse(hook) == 0) return 0;
-    return callhook(hook, args);
 }
 
 // On the host a run toggles the entity and reports the new state; a client
@@ -156,7 +144,7 @@ bool wallblocked(int x, int y, bool kills) {
             blocked = true;
             return false;
         }
-        killplayer(p.id, 0, 0, 0, 0);
+        if (triggerevents.crushed) triggerevents.crushed(p.id);
         return true;
     });
     if (blocked) return true;
@@ -194,74 +182,6 @@ bool runwall(Te& e, int& state) {
             }
     }
     return true;
-}
-
-// The same checks as the console's map command: a name that is no plain
-// relative path counts as a missing map.
-void loadmapaction(const std::string& name) {
-    const std::string remembered = sv_map[0];
-    sv_map[0] = name;
-    const std::string file = "maps/" + name + ".map";
-    std::string checked;
-    if (!paths::checkedjoin("", name, checked) || files::filetype(file) != files::isfile) {
-        conmsg(color_red + "LOAD MAP: '" + file + "' does not exist");
-        sv_map[0] = remembered;
-        return;
-    }
-    if (mapchanging != 0) return;
-    // A map whose start changes the map (to itself, or to one that changes
-    // back) would load again every frame and let nobody join: a change
-    // asked for by the lists of the map's first round start waits for a
-    // later round.
-    if (startlists && roundsplayed <= 1) {
-        conmsg(color_orange + "LOAD MAP: change to '" + name + "' refused while the map starts");
-        sv_map[0] = remembered;
-        return;
-    }
-    changemapto(name);
-}
-
-void killteam(int lowest, int highest) {
-    std::vector<int> victims;
-    playerlist.each([&](Tpl& p) {
-        if (p.health > 0 && p.team >= lowest && p.team <= highest) victims.push_back(p.id);
-    });
-    for (int id : victims)
-        if (Tpl* p = Tpl::get(id); p && p->health > 0) killplayer(id, 0, 0, 0, 0);
-}
-
-// Func_GameAction, on the host.
-void gameaction(Te& e) {
-    const int action = e.ints[0];
-    if (action >= 0 && action <= 3 && roundendmode != 0) return;
-    switch (action) {
-    case 0:
-        roundend(3, 3000);
-        break;
-    case 1:
-        roundend(1, 5000);
-        break;
-    case 2:
-        roundend(2, 5000);
-        break;
-    case 3:
-        restartround(toint(e.strs[0]));
-        break;
-    case 4:
-        killteam(1, 1);
-        break;
-    case 5:
-        killteam(2, INT_MAX);
-        break;
-    case 6:
-        killteam(1, INT_MAX);
-        break;
-    case 7:
-        loadmapaction(e.strs[0]);
-        break;
-    default:
-        break;
-    }
 }
 
 void runbuilding(Te& e, int& state) {
@@ -320,11 +240,12 @@ void runbreakable(const std::shared_ptr<Te>& held, int state, int quiet, int pla
         int cx = 0, cy = 0;
         if (e.ints[3] == 1 && tilecentre(x, y, cx, cy)) {
             Tp::explosion(cx, cy, e.ints[4], 5.0f);
-            if (hosting == 1) explosion(cx, cy, float(e.ints[4]), float(e.ints[5]), 0, 0, 0, 1);
+            if (hosting == 1 && triggerevents.explosion)
+                triggerevents.explosion(cx, cy, float(e.ints[4]), float(e.ints[5]), 1);
         }
         if (hosting == 1) {
             chain.push_back(held);
-            if (hookinuse("break") != 0) callhook("break", {x, y, player});
+            if (triggerevents.broken) triggerevents.broken(x, y, player);
         }
     }
     if (auto b = std::find(breaking.begin(), breaking.end(), &e); b != breaking.end()) breaking.erase(b);
@@ -382,7 +303,7 @@ int Te::triggerentities(int send) {
     // The parts are taken now: the runs may change or free this entity.
     for (const std::string& raw : split(trigger, ",")) {
         const std::string part = trim(raw);
-        if (decision("trigger", {part, hookarg::flag(false)}) == 1) break;
+        if (triggerevents.trigger && triggerevents.trigger(part) == 1) break;
         if (part.empty()) continue;
         bool cut = false;
         entlist.each([&](Te& e) {
@@ -402,7 +323,7 @@ int Te::triggerentities(int send) {
 }
 
 int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player) {
-    if (hook == 1 && decision("triggerentity", {x, y}) == 1) return 0;
+    if (hook == 1 && triggerevents.triggerentity && triggerevents.triggerentity(x, y) == 1) return 0;
     const burst together;
     chainlist chain;
     // Held until the run ends: the run may take it out of the list.
@@ -415,8 +336,8 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             toggle(e, state);
             if (hosting == 1) chain.push_back(held);
             if (quiet == 0 && state == 0) {
-                if (e.ints[0] == 0) Thud_msg::add_center("Red Flag returned", 255, 25, 0, -1, 0);
-                if (e.ints[0] == 1) Thud_msg::add_center("Blue Flag returned", 50, 150, 255, -1, 0);
+                if (e.ints[0] == 0) centremessage("Red Flag returned", 255, 25, 0, -1, 0);
+                if (e.ints[0] == 1) centremessage("Blue Flag returned", 50, 150, 255, -1, 0);
             }
             break;
         case ent_info_dom_point: {
@@ -433,8 +354,9 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             if (hosting == 1 && e.ints[1] == 3 && inmap(x, y) != 1)
                 conmsg(color_orange + "Env_Item on tile " + itos(x) + "," + itos(y) +
                        " lies outside the map: no item spawned");
-            else if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(x, y, e.ints[0]) == 0)
-                spawnitem(e.ints[0], x, y, -1, 0);
+            else if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(x, y, e.ints[0]) == 0 &&
+                     triggerevents.spawnitem)
+                triggerevents.spawnitem(e.ints[0], x, y);
             toggle(e, state);
             break;
         case ent_env_sound:
@@ -447,7 +369,8 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
             int cx = 0, cy = 0;
             if (tilecentre(x, y, cx, cy)) {
                 Tp::explosion(cx, cy, e.ints[0], 5.0f);
-                if (hosting == 1) explosion(cx, cy, float(e.ints[0]), float(e.ints[1]), 0, 0, 0, 0);
+                if (hosting == 1 && triggerevents.explosion)
+                    triggerevents.explosion(cx, cy, float(e.ints[0]), float(e.ints[1]), 0);
             }
             state = 0;
             break;
@@ -470,14 +393,14 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
         case ent_func_message: {
             const int ms = secondsms(e.ints[0]);
             if (e.ints[1] == 0)
-                Thud_msg::add_center(e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms, 1);
-            else
-                Thud_msg::add_chat(0, e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms);
+                centremessage(e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms, 1);
+            else if (triggerevents.chatmessage)
+                triggerevents.chatmessage(e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms);
             state = 0;
             break;
         }
         case ent_func_gameaction:
-            if (hosting == 1) gameaction(e);
+            if (hosting == 1 && triggerevents.gameaction) triggerevents.gameaction(e.ints[0], e.strs[0]);
             return 0;
         case ent_trigger_delay:
             if (hosting == 1) {
@@ -500,7 +423,7 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
         }
     }
     if (hosting != 1) return 0;
-    if (send == 1) sendtojoined(entityeventmsg(x, y, state), 1);
+    if (send == 1 && triggerevents.tojoined) triggerevents.tojoined(entityeventmsg(x, y, state));
     record(x, y, state);
     for (const auto& c : chain) c->triggerentities(1);
     return 0;
@@ -518,6 +441,10 @@ void Tee::triggerstart() {
         if (e.typ == ent_trigger_start) e.triggerentities(0);
     });
     if (outer) startlists = false;
+}
+
+bool triggerstartrunning() {
+    return startlists;
 }
 
 void Ted::add(Te& e) {
@@ -545,6 +472,7 @@ std::string entityeventmsg(int x, int y, int state) {
 void resettriggers() {
     clearvalues(triggerlist, triggerqueue, triggerdepth, chainruns, chaincut, startlists, breaking, bursts,
                 burstobjects, burstcut);
+    triggerevents = {};
 }
 
 } // namespace fw

@@ -29,6 +29,7 @@
 
 #include "base/reclist.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,10 +76,43 @@ struct Ted {
 extern reclist<Tee> triggerlist;
 extern reclist<Ted> triggerqueue;
 
+// What a run leaves to the layers above the world: named events that the
+// scripts, the rules, the HUD and the network handle, filled when the program
+// is wired (app/wiring.cpp). An empty event does nothing; a decision asked of
+// an empty one is 0, go on.
+struct Ttriggerevents {
+    // The scripts' decisions, 1 stops the run: on a part of a trigger list
+    // (hook "trigger") and on the entity at a tile (hook "triggerentity").
+    std::function<int(const std::string& part)> trigger;
+    std::function<int(int x, int y)> triggerentity;
+    // On the host: a breakable on tile (x, y) broke by `player`'s hand.
+    std::function<void(int x, int y, int player)> broken;
+    // On the host: a closing wall kills the player `id`.
+    std::function<void(int id)> crushed;
+    // On the host: an explosion's damage at map pixels (x, y); `breakable` 1
+    // when a breakable blew up.
+    std::function<void(int x, int y, float radius, float damage, int breakable)> explosion;
+    // On the host: an Env_Item spawns an item of `type` on tile (x, y).
+    std::function<void(int type, int x, int y)> spawnitem;
+    // On the host: a Func_GameAction's action and its text.
+    std::function<void(int action, const std::string& text)> gameaction;
+    // A text in the centre of the screen (`mode` as the HUD's centre queue
+    // takes it, `ms` -1 for its default time) or in the chat.
+    std::function<void(const std::string& text, int r, int g, int b, int ms, int mode)> centremessage;
+    std::function<void(const std::string& text, int r, int g, int b, int ms)> chatmessage;
+    // On the host: a message for every joined client, reliable.
+    std::function<void(const std::string& message)> tojoined;
+};
+
+extern Ttriggerevents triggerevents;
+
+// True while the round start's trigger lists are firing.
+bool triggerstartrunning();
+
 // The bytes of message 31 for an entity event; the network only sends them.
 std::string entityeventmsg(int x, int y, int state);
 
-// Empties both lists.
+// Empties both lists and the events.
 void resettriggers();
 
 } // namespace fw
