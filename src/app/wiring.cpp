@@ -11,6 +11,8 @@
 #include "net/netloop.h"
 #include "net/server.h"
 #include "net/udpcon.h"
+#include "online/browseranswer.h"
+#include "online/masterreply.h"
 #include "online/vorx.h"
 #include "rules/damage.h"
 #include "rules/gameaction.h"
@@ -72,6 +74,8 @@ void wirelayers() {
     links.onlinecredentials = vorxcredentials;
     vorxconfirm = admitjoin;
     udpspare = sparecon;
+    masterreplies = masterreply;
+    browseranswers = browseranswer;
     wiretriggers();
     installsettingeffects();
     registerappcommands();

@@ -18,13 +18,19 @@ int initudp(int port);
 // optionally followed by ":" and a port.
 void setserveraddress(const std::string& address);
 
-// Reads one reply of the online network's master server from the packet
-// being read (its id byte already read), as the game (menu 0) or the menu
-// (menu 1) takes it; both set `masterseen`. 0 to go on with the packet,
-// below 0 to drop the rest of it (a reply cut short, one handed to the
-// online client's reader, or one whose length is unknown); recv_unknown
-// (game only) for an id the master server does not send.
-int masterreply(int id, int menu);
+// The readers of the online services' messages, filled when the program is
+// wired (the online services' `masterreply` and `browseranswer`); net only
+// routes the messages to them. Both read from the packet being read, its id
+// byte already read, and an empty one drops the rest of the packet.
+// masterreplies: one reply of the online network's master server, as the
+// game (menu 0) or the menu (menu 1) takes it. 0 to go on with the packet,
+// below 0 to drop the rest of it, recv_unknown (game only) for an id the
+// master server does not send.
+extern std::function<int(int id, int menu)> masterreplies;
+// browseranswers: a browsed server's answer in the menu, message 250 (its
+// ping) or 251 (its information). 0 to go on with the packet, 1 to drop the
+// rest of it.
+extern std::function<int(int id, const Tudp_con& from)> browseranswers;
 
 // True for a connection that serves nothing the program keeps: no player's,
 // not the server played on, not the online network's, no join waiting for
@@ -35,7 +41,7 @@ bool sparecon(const Tudp_con& c);
 // Test seam, not a feature: the game loop hands each message id to
 // `dispatch` instead of the handlers (null: the handlers).
 void test_netdispatch(std::function<int(int id)> dispatch);
-// No test seam set, as at program start.
+// No test seam and no reader set, as at program start.
 void resetnetloop();
 
 } // namespace fw

@@ -42,13 +42,11 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/tween.h"
-#include "gui/maplist.h"
 #include "gui/menu.h"
 #include "gui/window.h"
 #include "hud/hud.h"
 #include "net/connect.h"
 #include "net/joinrecords.h"
-#include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"
@@ -58,7 +56,6 @@
 #include "net/transfer.h"
 #include "net/udpcon.h"
 #include "online/joinmenu.h"
-#include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -115,167 +112,6 @@ bool ismaster(const Tudp_con& c) {
 // its connection's current packet.
 udppacketptr answer() {
     return udppacketcon->Createpacket(1, 0);
-}
-
-// ---- Browser replies -------------------------------------------------------
-
-// Every other entry of the same address in the four lists takes the
-// entry's values, and the shown list is rebuilt.
-void spreadentry(const Tsv& sv) {
-    for (auto& list : serverlist.lists)
-        for (const Tsvref& other : list)
-            if (other && other.get() != &sv && other->ip == sv.ip && other->port == sv.port) Tsv::copy(sv, *other);
-    serverlist.update();
-}
-
-int selectedtabstate() {
-    const int tab = std::clamp(serverlist.tab, 0, 3);
-    return serverlist.state[static_cast<size_t>(tab)];
-}
-
-// 250: int the stamp of our request.
-int browserping(const Tudp_con& from) {
-    if (!needs(4)) return droprest;
-    const int32_t stamp = in().rint();
-    const Tsvref sv = serverlist.getserver(from.ip, from.port);
-    if (!sv || selectedtabstate() == 2) return goon;
-    sv->pings[1] = sv->pings[0];
-    sv->pings[0] = clocksub(clockms, stamp);
-    int64_t sum = 0;
-    int samples = 0;
-    for (int s : sv->pings)
-        if (s != 0) {
-            sum += s;
-            ++samples;
-        }
-    sv->ping = samples == 0 ? 0 : static_cast<int>(sum / samples);
-    sv->pingblend = 255;
-    if (sv->ping < 0) sv->ping = 0;
-    sv->gotping = 1;
-    spreadentry(*sv);
-    return goon;
-}
-
-// The fields of a server's information answer (kinds 1 and 2) after the
-// kind byte; false when they are cut short.
-bool readinfo(Tsv& sv, int tabstate) {
-    if (!needs(5)) return false;
-    const int flags = in().rbyte();
-    std::string text;
-    if (!readtext(1, text)) return false;
-    sv.pw = (flags & 1) != 0 ? 1 : 0;
-    sv.user = (flags & 2) != 0 ? 1 : 0;
-    sv.fog = (flags & 4) != 0 ? 1 : 0;
-    sv.ff = (flags & 8) != 0 ? 1 : 0;
-    sv.version = (flags & 16) != 0 ? 1 : 0;
-    sv.gmode = (flags & 32) != 0 ? 1 : 0;
-    sv.lua = (flags & 64) != 0 ? 1 : 0;
-    sv.name = text;
-    if (!needs(1)) return true;
-    if (!readtext(1, text)) return false;
-    sv.map = text;
-    if (needs(2)) {
-        sv.pl = in().rbyte();
-        sv.plmax = in().rbyte();
-    }
-    if (sv.gmode == 1 && needs(1)) sv.gmode = in().rbyte();
-    if (needs(1)) sv.bots = std::min(static_cast<int>(in().rbyte()), sv.plmax);
-    sv.inforeqstate = 1;
-    sv.active = tabstate == 2 ? 0 : 1;
-    if (sv.plmax > 32) {
-        sv.plmax = 32;
-        sv.active = 0;
-    }
-    sv.pl = std::min(sv.pl, sv.plmax);
-    sv.existingmap = !sv.map.empty() && islocalmap(sv.map) == 1 ? 1 : 0;
-    return true;
-}
-
-// 251 kinds 1 and 2: a browsed server, or a LAN server answering the search.
-int serverinfo(int kind, const Tudp_con& from) {
-    Tsvref sv;
-    if (kind == 1) {
-        sv = serverlist.getserver(from.ip, from.port);
-    } else if (lanpending() == 1) {
-        auto& lan = serverlist.lists[sl_lan];
-        const bool known = std::any_of(lan.begin(), lan.end(), [&](const Tsvref& e) {
-            return e && e->ip == from.ip && e->port == from.port;
-        });
-        if (known || static_cast<int>(lan.size()) < lanmaxservers) {
-            lanfound = 1;
-            sv = Tsv::add(from.ip, from.port, lan, 1);
-            sv->lan = 1;
-        }
-    }
-    // Read in any case, so that what follows the answer is read as it should.
-    Tsv scratch;
-    Tsv& target = sv ? *sv : scratch;
-    const int tabstate = serverlist.state[kind == 1 ? sl_online : sl_lan];
-    if (!readinfo(target, tabstate)) {
-        if (sv) spreadentry(*sv);
-        return droprest;
-    }
-    if (sv) spreadentry(*sv);
-    return goon;
-}
-
-// 251 kinds 4 and 5: the player list of the server in the information window.
-int infoplayers(int kind, const Tudp_con& from) {
-    if (!needs(1)) return droprest;
-    const int count = in().rbyte();
-    const bool shown = from.ip == infoip && static_cast<int>(from.port) == infoport;
-    if (shown) {
-        infolist.clear();
-        if (count == 0) infolist.emplace_back("Server is empty!");
-    }
-    for (int i = 0; i < count; ++i) {
-        std::string playername;
-        if (kind == 4) {
-            if (!readtext(1, playername)) return droprest;
-            if (shown) infolist.push_back(playername);
-            continue;
-        }
-        if (!needs(11)) return droprest;
-        const int id = in().rbyte();
-        if (!readtext(1, playername) || !needs(9)) return droprest;
-        const int team = in().rbyte();
-        const int32_t score = in().rint();
-        const int32_t deaths = in().rint();
-        if (!shown) continue;
-        std::string line;
-        if (team == 1)
-            line = colorprefix(255, 25, 0);
-        else if (team == 2 || team == 3)
-            line = colorprefix(50, 150, 255);
-        line.append("#");
-        line.append(itos(id));
-        line.append(" ");
-        line.append(playername);
-        line.append(" (S: ");
-        line.append(itos(score));
-        line.append(" | D: ");
-        line.append(itos(deaths));
-        line.append(")");
-        infolist.push_back(line);
-    }
-    return goon;
-}
-
-int browserinfo(const Tudp_con& from) {
-    if (!needs(1)) return droprest;
-    const int kind = in().rbyte();
-    switch (kind) {
-    case 1:
-    case 2:
-        return serverinfo(kind, from);
-    case 3:
-        return goon;
-    case 4:
-    case 5:
-        return infoplayers(kind, from);
-    default:
-        return droprest;
-    }
 }
 
 // ---- The join --------------------------------------------------------------
@@ -861,9 +697,8 @@ int menumessage(int id, const Tudp_con& from) {
         return goon;
     }
     case 250:
-        return browserping(from);
     case 251:
-        return browserinfo(from);
+        return browseranswers ? browseranswers(id, from) : droprest;
     case joinmsg:
         if (!isserver(from)) {
             conmsg(color_orange + "R-URO: received join data from unexpected source (252, " + address(from) + ")");
@@ -883,7 +718,7 @@ void readpacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con
     while (packet->readpos < size && udppacket == packet) {
         const int id = packet->rbyte();
         if (master) {
-            if (masterreply(id, 1) < 0) return;
+            if (!masterreplies || masterreplies(id, 1) < 0) return;
             continue;
         }
         // The join completed in this packet: what follows is the game's.

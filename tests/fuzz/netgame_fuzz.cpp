@@ -45,6 +45,7 @@
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/udpcon.h"
+#include "online/masterreply.h"
 #include "online/vorx.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
@@ -117,6 +118,7 @@ void game(bool host) {
     serverport = ourport;
     vorxip = loop;
     vorxport = masterport;
+    masterreplies = masterreply; // as the wiring sets it up
     sv_gamemode = {0, 0};
     localplayer = &player(1, 1, 0);
     for (int id = 2; id <= 5; ++id) {

@@ -59,7 +59,9 @@
 #include "net/transfer.h"
 #include "net/udpcon.h"
 #include "fuzz/datagramfeed.h"
+#include "online/browseranswer.h"
 #include "online/joinmenu.h"
+#include "online/masterreply.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/files.h"
@@ -179,6 +181,9 @@ void clearworld() {
     resetserverlist();
     resetlan();
     resetvorx();
+    // The online services read their own messages, as the wiring sets them up.
+    masterreplies = masterreply;
+    browseranswers = browseranswer;
     gamestate = gs_menu;
     hosting = 0;
 }

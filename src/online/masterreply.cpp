@@ -1,0 +1,242 @@
+#include "online/masterreply.h"
+
+#include "base/color.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
+#include "core/conlog.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "gui/msgbox.h"
+#include "net/recv.h"
+#include "net/recvcheck.h"
+#include "net/udpcon.h"
+#include "online/vorx.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fw {
+
+namespace {
+
+// A master-server reply shorter than its fields: the rest of the packet is dropped without a word.
+constexpr int replyshort = -1;
+// A reply handed to the online client's reader, which reads the rest of the packet.
+constexpr int replytaken = -2;
+
+const std::string vorxgreen = colorprefix(0, 125, 0);
+
+// The answers to adding or updating the server's list entry.
+void listentryanswer(int result) {
+    if (result >= 1 && result <= 99) {
+        if (result == 1)
+            conmsg(vorxgreen + "V.O.R.X.: Server added to serverlist");
+        else if (result == 2)
+            conmsg(vorxgreen + "V.O.R.X.: Serverlist entry updated");
+        else
+            conmsg(vorxgreen + "V.O.R.X.: Serverlist entry added/updated (Code " + itos(result) + ")");
+        serverlisted = 1;
+        serverlistcountdown = 45;
+        return;
+    }
+    switch (result) {
+    case 0:
+        conmsg(color_red + "V.O.R.X.: Can't add server to serverlist (general error)");
+        break;
+    case 100:
+        conmsg(color_red + "V.O.R.X.: Can't add server to serverlist. List is full!");
+        break;
+    case 101:
+        conmsg(color_red + "V.O.R.X.: Can't add server to serverlist. Too many servers with your IP!");
+        break;
+    case 102:
+        conmsg(color_red + "V.O.R.X.: Can't add server to serverlist. IP is banned!");
+        break;
+    default:
+        conmsg(vorxgreen + "V.O.R.X.: Can't add server to serverlist (Code " + itos(result) + ")");
+        break;
+    }
+}
+
+// The server's list entry is gone.
+void removedfromlist() {
+    if (serverlisted == 1) conmsg(vorxgreen + "V.O.R.X.: Server removed from serverlist");
+    serverlisted = 0;
+    serverlistcountdown = 30;
+}
+
+// The list-entry answers as the menu reads them: 27 and 28 are passed over,
+// 29 takes only a removal, and any other id ends the packet, since its
+// length is not known.
+int menuentryanswer(int id) {
+    Tudp_p& p = *udppacket;
+    if (id == 27 || id == 28) {
+        if (p.avail() >= 1) p.rbyte();
+        return 0;
+    }
+    if (id == 29) {
+        if (p.avail() < 1) return replyshort;
+        if (p.rbyte() == 1) removedfromlist();
+        return 0;
+    }
+    if (debug == 1) conmsg(vorxgreen + "V.O.R.X.: Received unexpected masterserver message (" + itos(id) + ")");
+    return replyshort;
+}
+
+// The addresses the login-failure box points to.
+const char* const accountpage = "www.vorx.invalid/account";
+const char* const recoverpage = "www.vorx.invalid/recover";
+
+// An address shown as a link in a message box.
+std::string linkline(const char* address) {
+    std::string line(1, '\xBB');
+    line.append(address);
+    line.push_back('\xAB');
+    return line;
+}
+
+// The menu tells a failed login in a message box as well.
+void loginfailedbox(int result) {
+    const std::string title = "V.O.R.X. Login failed";
+    if (result == 0) {
+        msgbox(title,
+               {color_red + "V.O.R.X. Login failed!", color_red + "Wrong username or wrong password!", "",
+                "Please check your account data at", linkline(accountpage), "", "Lost your data? Recover it at",
+                linkline(recoverpage)},
+               "", langline(30));
+    } else if (result == -1) {
+        msgbox(title,
+               {color_red + "V.O.R.X. Login failed!", color_red + "Account has been permanently banned!", "",
+                "Check the account state at", linkline(accountpage)},
+               "", langline(30));
+    }
+}
+
+void loginanswer(int result, int menu) {
+    if (result > 0) {
+        if (vorxstate == 0)
+            conmsg(colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as '" + vorx_user + "' (ID " + itos(result) +
+                   ")");
+        vorxstate = 1;
+        vorxcountdown = 60;
+        vorxloggedinname = vorxloginname;
+        vorxuserid = result;
+        return;
+    }
+    if (vorxstate != 2) {
+        if (result == 0)
+            conmsg(color_red + "V.O.R.X.: Failed to login as '" + vorx_user +
+                   "' (please check username and password!)");
+        else if (result == -1)
+            conmsg(color_red + "V.O.R.X.: Failed to login as '" + vorx_user +
+                   "' (account is banned or inactive)");
+        if (menu == 1) loginfailedbox(result);
+    }
+    vorxstate = 2;
+    vorxcountdown = 60;
+}
+
+} // namespace
+
+// The game and the menu read the same replies; they differ in the words of
+// the ping and state lines, in the menu's message box for a failed login,
+// and in the list-entry answers, which only a hosting program asks for: the
+// menu passes over 27 and 28 and takes only the removal of 29.
+int masterreply(int id, int menu) {
+    masterseen = 1;
+    Tudp_p& p = *udppacket;
+    switch (id) {
+    case 10: { // the answer to our ping, carrying the clock it was sent at
+        if (p.avail() < 4) return replyshort;
+        const int32_t sent = p.rint();
+        vorxcountdown = 60;
+        const int32_t took = clocksub(clockms, sent);
+        if (took >= 0) {
+            std::string line = vorxgreen;
+            line.append(menu == 1 ? "V.O.R.X.: Ping/State 'idle' (" : "V.O.R.X.: Ping/State 'playing' (");
+            line.append(itos(took));
+            line.append(" ms)");
+            conmsg(line);
+        }
+        return 0;
+    }
+    case 11:
+        if (p.avail() < 4) return replyshort;
+        loginanswer(p.rint(), menu);
+        return 0;
+    case 12: // logged out by the master server
+        if (p.avail() < 1) return replyshort;
+        if (p.rbyte() == 1) {
+            vorxstate = 0;
+            vorxcountdown = 10;
+            vorxloggedinname.clear();
+            vorxuserid = 0;
+        }
+        return 0;
+    case 13:
+        vorxrecvuser();
+        return replytaken;
+    case 14:
+        vorxrecvipusers();
+        return replytaken;
+    case 15: {
+        if (p.avail() < 5) return replyshort;
+        const int32_t user = p.rint();
+        std::string name;
+        if (!readtext(1, name)) return replyshort;
+        Tvorx_clientname::add(user, name);
+        return 0;
+    }
+    case 16: {
+        if (p.avail() < 1) return replyshort;
+        const int playing = p.rbyte();
+        if (playing != 0 && p.avail() >= 6) p.rbytes(6);
+        vorxcountdown = 60;
+        std::string line = vorxgreen;
+        if (playing != 0)
+            line.append("V.O.R.X.: Ping/State 'playing'");
+        else
+            line.append(menu == 1 ? "V.O.R.X.: Ping/State 'idle'" : "V.O.R.X.: Ping/State 'not playing'");
+        conmsg(line);
+        return 0;
+    }
+    case 17:
+        vorxrecvstate();
+        return replytaken;
+    case 18:
+        vorxholepunch();
+        return replytaken;
+    case 20:
+        vorxrecvlist();
+        return replytaken;
+    default:
+        break;
+    }
+    if (menu == 1) return menuentryanswer(id);
+    switch (id) {
+    case 27:
+    case 28:
+    case 30:
+    case 31:
+    case 33:
+    case 34:
+        if (p.avail() < 1) return replyshort;
+        listentryanswer(p.rbyte());
+        return 0;
+    case 29:
+    case 32: {
+        if (p.avail() < 1) return replyshort;
+        const int result = p.rbyte();
+        if (result == 1)
+            removedfromlist();
+        else if (serverlisted == 1)
+            conmsg(vorxgreen + "V.O.R.X.: Can't remove server from serverlist (Code " + itos(result) + ")");
+        return 0;
+    }
+    default:
+        return recv_unknown;
+    }
+}
+
+} // namespace fw

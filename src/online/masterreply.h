@@ -1,0 +1,25 @@
+// The replies of the online network's master server, read where they arrive:
+// the game's and the menu's receive loops hand every message from the master
+// server's address to `masterreply` (net/netloop.h, `masterreplies`).
+//
+// A reply is an id byte and its fields, little-endian: 10 the answer to our
+// ping (int the clock it was sent at), 11 the login's answer (int: the
+// account id, 0 wrong data, -1 banned), 12 logged out (byte 1), 13 and 14
+// users, 15 a user's name (int id, sstr name), 16 a ping with the state
+// (byte playing, 6 bytes more while playing), 17 a state, 18 a hole punch,
+// 20 a list; only to a hosting program 27, 28, 30, 31, 33, 34 (byte: the
+// answer to adding or updating the server's list entry) and 29, 32 (byte:
+// the answer to its removal).
+#pragma once
+
+namespace fw {
+
+// Reads one reply from the packet being read (its id byte already read), as
+// the game (menu 0) or the menu (menu 1) takes it; both set `masterseen`. 0
+// to go on with the packet, below 0 to drop the rest of it (a reply cut
+// short, one handed to the online client's reader, or one whose length is
+// unknown); recv_unknown (game only) for an id the master server does not
+// send.
+int masterreply(int id, int menu);
+
+} // namespace fw
