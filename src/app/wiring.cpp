@@ -6,12 +6,14 @@
 #include "core/links.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
+#include "gui/optionswindow.h"
 #include "hud/hudmsg.h"
 #include "net/join.h"
 #include "net/netloop.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
+#include "online/irc.h"
 #include "online/masterreply.h"
 #include "online/vorx.h"
 #include "rules/damage.h"
@@ -76,6 +78,7 @@ void wirelayers() {
     udpspare = sparecon;
     masterreplies = masterreply;
     browseranswers = browseranswer;
+    chatupdate = ircupdate;
     wiretriggers();
     installsettingeffects();
     registerappcommands();

@@ -4,7 +4,6 @@
 
 #include "base/framestate.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/cmdline.h"
@@ -262,12 +261,6 @@ void opendownloads() {
     } else {
         downloadswin->tofront();
     }
-}
-
-// Stand-in: the chat's per-frame work while its window is open (src/online).
-// This one notes the call.
-void ircstep() {
-    notestandin("ircupdate");
 }
 
 void setvisible(const std::shared_ptr<Tgui>& w, bool on) {
@@ -588,7 +581,7 @@ void refreshoptions(int ingame) {
     // 3. The chat runs while its window is open and forgets its channel
     // once it is closed.
     if (ircwin && ircwin->visible == 1) {
-        ircstep();
+        if (chatupdate) chatupdate();
     } else {
         if (ircnicks && !ircnicks->list.empty()) {
             ircnicks->list.clear();
@@ -645,6 +638,8 @@ void refreshoptions(int ingame) {
     }
 }
 
+std::function<void()> chatupdate;
+
 int optiondialogopen() {
     return (optionswin && optionswin->visible == 1) || (serveroptionswin && serveroptionswin->visible == 1) ? 1 : 0;
 }
@@ -656,7 +651,7 @@ void resetoptionswindow() {
                 optionsdownloadsbutton, optionsgorevalue, optionsshadowsvalue, optionsparticlesvalue,
                 optionsfowalphavalue, optionsvolumevalue, moreoptions, moreinfo, moreinput, morecombo,
                 moresetbutton, moredefaultbutton, optionsfields, optionspages, optionspage, optionsfilled,
-                slidercaptions);
+                slidercaptions, chatupdate);
 }
 
 } // namespace fw

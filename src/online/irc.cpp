@@ -13,4 +13,11 @@ void ircinput(const std::string& text) {
     notestandin("ircinput", text);
 }
 
+// Stand-in: reads what the network sent, shows the channel's lines and
+// names, and keeps the connection alive (src/online). This one notes the
+// call.
+void ircupdate() {
+    notestandin("ircupdate");
+}
+
 } // namespace fw

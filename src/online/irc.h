@@ -14,4 +14,8 @@ extern const char* const ircchannel;
 // the channel, or one of the chat's commands.
 void ircinput(const std::string& text);
 
+// The chat's work of a frame while its window is open (the menus' refresh
+// runs it through `chatupdate`, gui/optionswindow.h).
+void ircupdate();
+
 } // namespace fw
