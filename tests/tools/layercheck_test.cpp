@@ -71,4 +71,23 @@ TEST_F(LayerCheck, UnreadableRuleLinesAreFaults) {
     EXPECT_EQ(r.allowed.at("core"), std::set<std::string>{"base"});
 }
 
+// The lines go bottom to top: a folder lists below it only folders whose
+// lines come earlier, and after "|" only folders whose lines come later.
+TEST(LayerOrder, ListsFollowTheOrderOfTheLines) {
+    struct Case {
+        const char* rules;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"base:\ncore: base\nworld: core base | game\ngame: world core base\napp: *\n", {}},
+        {"base: core\ncore: base\n", {"line 1: base lists core below it, but core's line comes later"}},
+        {"base:\ncore: base | base\n", {"line 2: core lists base after \"|\", but base is not above it"}},
+        {"base:\ncore: | core\n", {"line 2: core lists core after \"|\", but core is not above it"}},
+        {"core: | *\n", {"line 1: core lists * after \"|\", but * is not above it"}},
+        // A folder with no line includes nothing and may be named anywhere.
+        {"core: base | online\n", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(layercheck::parserules(c.rules).errors, c.errors) << c.rules;
+}
+
 } // namespace

@@ -41,6 +41,15 @@ std::string allowedtext(const std::set<std::string>& allowed) {
 
 Rules parserules(const std::string& text) {
     Rules r;
+    // Each folder's line number, and the names it lists below it and above
+    // it ("|"), to check the order once every line is known.
+    struct Listed {
+        int number;
+        std::string folder;
+        std::vector<std::string> below, above;
+    };
+    std::vector<Listed> listed;
+    std::map<std::string, int> lineof;
     std::istringstream in(text);
     int number = 0;
     for (std::string raw; std::getline(in, raw);) {
@@ -53,9 +62,13 @@ Rules parserules(const std::string& text) {
             continue;
         }
         const std::string head = trim(line.substr(0, colon));
-        std::string tail = line.substr(colon + 1);
-        std::replace(tail.begin(), tail.end(), '|', ' ');
-        const std::vector<std::string> names = words(tail);
+        const std::string tail = line.substr(colon + 1);
+        const auto bar = tail.find('|');
+        const std::vector<std::string> below = words(tail.substr(0, bar));
+        const std::vector<std::string> above =
+            bar == std::string::npos ? std::vector<std::string>{} : words(tail.substr(bar + 1));
+        std::vector<std::string> names = below;
+        names.insert(names.end(), above.begin(), above.end());
         if (head.rfind("private ", 0) == 0) {
             const std::string prefix = trim(head.substr(8));
             if (prefix.empty() || names.size() != 1) {
@@ -70,6 +83,26 @@ Rules parserules(const std::string& text) {
             continue;
         }
         r.allowed[head].insert(names.begin(), names.end());
+        lineof.emplace(head, number);
+        listed.push_back({number, head, below, above});
+    }
+    // The lines go bottom to top: what a folder lists before "|" is below it,
+    // so its line comes earlier; what it still reaches up to, after "|",
+    // comes later. A folder with no line includes nothing and may be named
+    // anywhere.
+    for (const Listed& l : listed) {
+        for (const std::string& name : l.below) {
+            const auto at = lineof.find(name);
+            if (at != lineof.end() && at->second >= l.number && name != l.folder)
+                r.errors.push_back("line " + std::to_string(l.number) + ": " + l.folder + " lists " + name +
+                                   " below it, but " + name + "'s line comes later");
+        }
+        for (const std::string& name : l.above) {
+            const auto at = lineof.find(name);
+            if (name == "*" || (at != lineof.end() && at->second <= l.number))
+                r.errors.push_back("line " + std::to_string(l.number) + ": " + l.folder + " lists " + name +
+                                   " after \"|\", but " + name + " is not above it");
+        }
     }
     return r;
 }
