@@ -4,9 +4,11 @@
 #include "app/settingseffects.h"
 #include "base/state.h"
 #include "core/links.h"
+#include "editor/editor.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "gui/optionswindow.h"
+#include "hud/gamewindows.h"
 #include "hud/hudmsg.h"
 #include "net/join.h"
 #include "net/netloop.h"
@@ -20,6 +22,8 @@
 #include "rules/gameaction.h"
 #include "rules/grounditems.h"
 #include "script/lua.h"
+#include "world/entities.h"
+#include "world/mapfile.h"
 #include "world/triggers.h"
 
 #include <string>
@@ -80,6 +84,10 @@ void wirelayers() {
     browseranswers = browseranswer;
     chatupdate = ircupdate;
     wiretriggers();
+    entitylinkschanged = [] { Ted_tr::update(); };
+    entitylightsmoved = updatelights;
+    mapbriefing = loadbriefing;
+    saveauthorid = [] { return vorxuserid; };
     installsettingeffects();
     registerappcommands();
 }

@@ -3,7 +3,6 @@
 
 #include "base/reset.h"
 #include "base/state.h"
-#include "editor/editor.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/triggers.h"
@@ -197,7 +196,7 @@ int Te::free(int x, int y) {
     const bool storm = e->typ == ent_info_storm;
     entlist.free(e);
     if (gamestate == gs_editor && storm) recomputestorm();
-    if (relink) Ted_tr::update();
+    if (relink && entitylinkschanged) entitylinkschanged();
     return 1;
 }
 
@@ -299,11 +298,16 @@ int Te::arrange(int mode) {
     entlist.freeall();
     for (auto& s : slots)
         if (s) entlist.add(s);
-    if (gamestate == gs_editor && lightmoved) updatelights();
+    if (gamestate == gs_editor && lightmoved && entitylightsmoved) entitylightsmoved();
     return 0;
 }
 
+std::function<void()> entitylinkschanged;
+std::function<void()> entitylightsmoved;
+
 void resetentitystate() {
+    entitylinkschanged = nullptr;
+    entitylightsmoved = nullptr;
     entlist.freeall();
     entlist_start.freeall();
     clearvalues(entcount_low, entcount_mid, entcount_noweather);

@@ -18,6 +18,7 @@
 #include "platform/audio.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,7 +167,16 @@ const std::vector<Te*>& entitiesoftype(int t);
 extern reclist<Te> entlist_start; // copies as the map loaded them
 extern int entcount_low, entcount_mid, entcount_noweather;
 
-// No entities and an empty type table, as at program start.
+// Raised when the entities' names or trigger lists may have changed (an
+// entity that had them was freed, a map was loaded in the editor): the
+// editor's trigger links follow, filled when the program is wired. Empty:
+// nothing.
+extern std::function<void()> entitylinkschanged;
+// Raised in the editor when a lighting entity changed its place in the
+// list: the editor's lighting objects follow. Empty: nothing.
+extern std::function<void()> entitylightsmoved;
+
+// No entities, an empty type table and no event, as at program start.
 void resetentitystate();
 
 } // namespace fw

@@ -14,9 +14,6 @@
 #include "core/conlog.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "editor/editor.h"
-#include "hud/gamewindows.h"
-#include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sys.h"
@@ -32,6 +29,8 @@
 namespace fw {
 
 std::string previewpath;
+std::function<void(const std::string& path)> mapbriefing;
+std::function<int()> saveauthorid;
 
 namespace {
 
@@ -167,7 +166,7 @@ void test_setsavetime(const std::string& hhmmss) {
 }
 
 void resetmapfile() {
-    clearvalues(previewpath, savetime);
+    clearvalues(previewpath, savetime, mapbriefing, saveauthorid);
 }
 
 int loadmap(const std::string& name, const std::string& folder) {
@@ -357,7 +356,7 @@ int loadmap(const std::string& name, const std::string& folder) {
     refreshtiles(1, 0, 1);
     mappath.make(w + 1, h + 1);
     std::string txtpath;
-    loadbriefing(mapfilepath(folder, name, ".txt", txtpath) ? txtpath : std::string());
+    if (mapbriefing) mapbriefing(mapfilepath(folder, name, ".txt", txtpath) ? txtpath : std::string());
 
     Ttilefx::ini();
     Ttileblend::ini(1);
@@ -384,7 +383,7 @@ int loadmap(const std::string& name, const std::string& folder) {
     entlist_start.freeall();
     entlist.each([](Te& e) { entlist_start.add(Te::copy(e)); });
     // The editor shows the new map's trigger links.
-    if (gamestate == gs_editor) Ted_tr::update();
+    if (gamestate == gs_editor && entitylinkschanged) entitylinkschanged();
     return 1;
 }
 
@@ -422,7 +421,8 @@ int savemapbytes(std::string& bytes) {
     for (int i = 2; i < 10; ++i) out.byte(0);
     const int32_t now = sys::millisecs();
     out.int32(now);
-    out.int32(static_cast<int32_t>(static_cast<uint32_t>(vorxuserid) + 51u));
+    const int author = saveauthorid ? saveauthorid() : 0;
+    out.int32(static_cast<int32_t>(static_cast<uint32_t>(author) + 51u));
     for (int i = 2; i < 10; ++i) out.int32(0);
     out.line(fw::name);
     for (int i = 1; i < 10; ++i) out.line("");

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,14 @@ int savemapbytes(std::string& bytes);
 // map lists' tooltip. Always 0; previewimg stays null when the file cannot be used.
 int loadmapheader(const std::string& name, const std::string& folder = "maps/");
 
+// What loading and saving a map leave to the layers above the world, filled
+// when the program is wired. mapbriefing: the loaded map's briefing text file
+// ("" when it has none), for the HUD's briefing window; empty: nothing.
+// saveauthorid: the online account id that a saved map names as its author;
+// empty: 0, no account.
+extern std::function<void(const std::string& path)> mapbriefing;
+extern std::function<int()> saveauthorid;
+
 // The map file whose preview previewimg holds.
 extern std::string previewpath;
 
@@ -74,7 +83,8 @@ extern std::string previewpath;
 // empty uses the clock. Not a user feature.
 void test_setsavetime(const std::string& hhmmss);
 
-// No preview path and the clock's time for saving, as at program start.
+// No preview path, the clock's time for saving and no events, as at program
+// start.
 void resetmapfile();
 
 } // namespace fw
