@@ -88,6 +88,7 @@ void wirelayers() {
     entitylightsmoved = updatelights;
     mapbriefing = loadbriefing;
     saveauthorid = [] { return vorxuserid; };
+    menunewmap = newmap;
     installsettingeffects();
     registerappcommands();
 }

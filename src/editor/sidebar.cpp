@@ -81,6 +81,7 @@ int initsidebar() {
     sbrect = Tgui_ibtn::Create(p, 105, 64, 6, langtexts[431]);
     sbfill = Tgui_ibtn::Create(p, 127, 64, 7, langtexts[432]);
     sbtilelist = Tgui_tilelist::Create(p, 5, 90, 5, 15);
+    sbtilelist->pulse = [] { return edpulse; };
     sbentcategory = Tgui_combo::Create(p, langtext(433), 5, 90, 142);
     sbentlist = Tgui_list::Create(p, 5, 115, 142, 377);
     sbtileprops = Tgui_btn::Create(p, langtexts[434], 5, 469, 142, 17);

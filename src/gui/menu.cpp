@@ -21,7 +21,6 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/settingsfiles.h"
-#include "editor/editor.h"
 #include "gui/maplist.h"
 #include "gui/optionswindow.h"
 #include "gui/serveroptionswindow.h"
@@ -183,7 +182,7 @@ void drawbuttons() {
     }
     if (menubutton(langline(12), 15, 310, langline(13, {ircchannel, ircserverhost}))) ircbutton();
     if (menubutton(langline(14), 15, 350, langline(15))) optionsbutton();
-    if (menubutton(langline(16), 15, 370, langline(17))) newmap();
+    if (menubutton(langline(16), 15, 370, langline(17)) && menunewmap) menunewmap();
     if (menubutton(langline(18), 15, 390, langline(19))) helpbutton();
     // The window's close request asks as the button does; it is read every
     // frame, so a request is never left for later.
@@ -477,8 +476,10 @@ void openjoinwindow() {
     notestandin("openjoinwindow");
 }
 
+std::function<void()> menunewmap;
+
 void resetmenu() {
-    clearvalues(menufade, menufadephase, menusquint, test_quitexit);
+    clearvalues(menufade, menufadephase, menusquint, test_quitexit, menunewmap);
 }
 
 void askquit() {

@@ -44,7 +44,12 @@ extern int menufadephase;
 void restartmenufade();
 // Opens the join dialog's window unless it is open.
 void openjoinwindow();
-// The fade-in as at program start.
+// The main menu's New Map button: the editor's `newmap`, filled when the
+// program is wired. Empty: nothing.
+extern std::function<void()> menunewmap;
+
+// The fade-in, the quit seam and the New Map button's body as at program
+// start.
 void resetmenu();
 
 } // namespace fw

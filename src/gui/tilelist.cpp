@@ -6,7 +6,6 @@
 #include "base/framestate.h"
 #include "base/text.h"
 #include "core/lang.h"
-#include "editor/editor.h"
 #include "gui/tooltip.h"
 #include "platform/gfx.h"
 #include "world/mapimages.h"
@@ -81,7 +80,8 @@ void Tgui_tilelist::draw() {
             if (f == sel) {
                 guicolorofs(255, 255, 0, blend);
                 gfx::setblend(gfx::Blend::Light);
-                gfx::setalpha(float(std::fabs(std::sin(double(edpulse) * M_PI / 180.0)) * 0.5));
+                const int angle = pulse ? pulse() : 0;
+                gfx::setalpha(float(std::fabs(std::sin(double(angle) * M_PI / 180.0)) * 0.5));
                 gfx::drawrect(float(l), float(t), 32, 32);
                 gfx::setblend(gfx::Blend::Alpha);
                 gfx::setalpha(1);

@@ -8,6 +8,7 @@
 #include "gui/widgets.h"
 #include "world/tiles.h"
 
+#include <functional>
 #include <memory>
 
 namespace fw {
@@ -23,6 +24,9 @@ struct Tgui_tilelist : Tgui {
     int sel = 0;          // the picked tile frame
     uint8_t modifier = 0; // the brush's modifier byte; a pick resets it
     Tmap_d data;          // the brush's display record, filled and read by the editor
+    // The selected cell's pulse angle in degrees, asked as it is drawn (the
+    // editor's, set where the editor makes its palette). Empty: 0.
+    std::function<int()> pulse;
 
     // w = cols x 25 + 18, h = rows x 25 + 2; the scroll bar is a sibling
     // at the palette's right.
