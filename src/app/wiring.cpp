@@ -3,10 +3,12 @@
 #include "app/commands.h"
 #include "app/settingseffects.h"
 #include "base/state.h"
+#include "core/lang.h"
 #include "core/links.h"
 #include "editor/editor.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
+#include "gui/msgbox.h"
 #include "gui/optionswindow.h"
 #include "hud/gamewindows.h"
 #include "hud/hudmsg.h"
@@ -24,6 +26,7 @@
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/mapfile.h"
+#include "world/tiles.h"
 #include "world/triggers.h"
 
 #include <string>
@@ -89,6 +92,8 @@ void wirelayers() {
     mapbriefing = loadbriefing;
     saveauthorid = [] { return vorxuserid; };
     menunewmap = newmap;
+    tilesetloading = resettilepalette;
+    tilelimitexceeded = [] { msgbox("Tile limit exceeded!", {"Max 256 tiles allowed!"}, langtexts[30], ""); };
     installsettingeffects();
     registerappcommands();
 }

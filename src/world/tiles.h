@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,7 +120,14 @@ int loadtiles(std::string name);
 // them. For the map fuzz target's thousands of loads of one tileset. Not a
 // user feature.
 void test_keeptileset(bool on);
-// The test seam off and nothing kept.
+// What loading a tileset leaves to the editor, filled when the program is
+// wired; empty: nothing. tilesetloading: a tileset starts to load (the
+// editor's palette goes back to tile 0). tilelimitexceeded: in the editor, a
+// tileset had more tiles than a map can use (the editor says so).
+extern std::function<void()> tilesetloading;
+extern std::function<void()> tilelimitexceeded;
+
+// The test seam off, nothing kept and no events.
 void resettileset();
 // The editor's new empty map of width x height tiles painted with frame 0 of
 // tileset NAME. Returns 0.

@@ -11,10 +11,8 @@
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
-#include "editor/editor.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "gui/menu.h"
 #include "platform/gfx.h"
 #include "platform/paths.h"
 #include "platform/pixmap.h"
@@ -78,7 +76,7 @@ void droptileset() {
 } // namespace
 
 int loadtiles(std::string name) {
-    resettilepalette();
+    if (tilesetloading) tilesetloading();
     droptileset();
     std::string path;
     lasterror = "not a name inside gfx/tiles";
@@ -98,8 +96,7 @@ int loadtiles(std::string name) {
     if (cells > maxtiles) {
         conmsg(color_orange + "LOAD MAP: Number of tiles in 'gfx/tiles/" + name +
                "' exceeds the limit of 256 tiles! Ignoring excess tiles (" + itos(cells - maxtiles) + ")!");
-        if (gamestate == gs_editor)
-            msgbox("Tile limit exceeded!", {"Max 256 tiles allowed!"}, langtexts[30], "");
+        if (gamestate == gs_editor && tilelimitexceeded) tilelimitexceeded();
     }
     return 1;
 }
@@ -112,9 +109,14 @@ const std::string& tileserror() {
     return lasterror;
 }
 
+std::function<void()> tilesetloading;
+std::function<void()> tilelimitexceeded;
+
 void resettileset() {
     kept = keptset{};
     lasterror.clear();
+    tilesetloading = nullptr;
+    tilelimitexceeded = nullptr;
 }
 
 int loadtileset(int width, int height, const std::string& name) {
