@@ -1,9 +1,11 @@
 #include "app/wiring.h"
 
 #include "app/commands.h"
+#include "app/scene.h"
 #include "app/settingseffects.h"
 #include "base/state.h"
 #include "core/links.h"
+#include "editor/editor.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "net/join.h"
@@ -30,6 +32,7 @@ void wirelayers() {
     links.onlinecredentials = vorxcredentials;
     vorxconfirm = admitjoin;
     udpspare = sparecon;
+    edoldrender = drawworld;
     installsettingeffects();
     registerappcommands();
 }
