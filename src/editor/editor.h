@@ -151,7 +151,7 @@ struct Ted_tr {
     static constexpr size_t maxlines = 100000;
 };
 
-// ---- Map reshaping, overlays, settings file, minimap, scene, lights ---------------
+// ---- Map reshaping, overlays, settings file, minimap, scene, lights, export ----------
 
 // Moves tiles, modifiers, display records and entities (and teleport
 // targets) by dx, dy tiles; what leaves the map is lost, new tiles are empty.
@@ -179,8 +179,19 @@ bool edonminimap(int x, int y);
 // The game's drawing of maps marked for the old rendering (filled at
 // start-up; empty: such maps draw nothing).
 extern std::function<void()> edoldrender;
-// Test seam: told the name of each step of the scene as it is drawn.
+// Test seams: told the name of each step of the scene (and of the export's
+// screens) as it is drawn, and each loading screen of the export.
 extern void (*test_edscenestep)(const char* step);
+extern void (*test_edexportscreen)(const std::string& title, const std::string& line);
+
+// Exports the whole map as mapexport.png at a scale in (0, 1] and shows the
+// result in the message box. False (with an error box) when the picture
+// would be larger than edexportmaxside on a side or could not be written.
+bool edexportimage(float scale);
+// The widest and highest picture the export makes.
+constexpr int edexportmaxside = 16384;
+// The picture's size for the loaded map at a scale: trunc(tiles * 32 * scale).
+int edexportside(int tiles, float scale);
 
 // The dialogs' widgets these operations read (built with the dialogs): the
 // blend dialog and the options dialog's check boxes.

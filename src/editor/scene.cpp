@@ -23,6 +23,7 @@ namespace fw {
 
 std::function<void()> edoldrender;
 void (*test_edscenestep)(const char* step);
+void (*test_edexportscreen)(const std::string& title, const std::string& line);
 
 namespace {
 
@@ -102,7 +103,7 @@ void edrender() {
 
 void resetedscene() {
     // The wiring fills edoldrender again after every reset.
-    clearvalues(edoldrender, test_edscenestep);
+    clearvalues(edoldrender, test_edscenestep, test_edexportscreen);
 }
 
 } // namespace fw
