@@ -1,12 +1,17 @@
 // The editor's map work: a flood fill over the largest map (every tile in
-// one region, then one refresh of the whole map; goal under 100 ms), and the
+// one region, then one refresh of the whole map; goal under 100 ms), the
 // trigger-link lines of 5,000 named and triggering entities (goal under
-// 10 ms).
+// 10 ms), the minimap of the largest map (goal under 30 ms), resizing the
+// largest map to 500 x 500 tiles (goal under 100 ms) and the lighting
+// objects of 300 light entities kept in step (goal under 10 ms).
 #include "app/reset.h"
 #include "base/text.h"
+#include "core/settings.h"
 #include "editor/editor.h"
+#include "editor/edtools.h"
 #include "editor/fill.h"
 #include "world/entities.h"
+#include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
 #include "world/tiles.h"
@@ -61,5 +66,56 @@ void BM_TriggerLines(benchmark::State& state) {
     fw::resetprocess();
 }
 BENCHMARK(BM_TriggerLines)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// One pixel a tile with an entity on every hundredth tile.
+void BM_MinimapOfLargestMap(benchmark::State& state) {
+    largestmap();
+    fw::editor_entities = 1;
+    for (int i = 0; i < 10000; ++i) {
+        fw::Te& e = fw::Te::add();
+        e.x = (i * 7) % 1000;
+        e.y = (i * 13) % 1000;
+    }
+    for (auto _ : state) fw::edminimap();
+    fw::resetprocess();
+}
+BENCHMARK(BM_MinimapOfLargestMap)->Unit(benchmark::kMillisecond);
+
+// The largest map halved and grown again: each resize moves the grids and
+// refreshes the whole map (the halved map is too large for a lightmap).
+void BM_ResizeLargestMap(benchmark::State& state) {
+    largestmap();
+    bool large = true;
+    for (auto _ : state) {
+        fw::edresize(large ? 500 : 1000, large ? 500 : 1000, 0);
+        large = !large;
+    }
+    fw::resetprocess();
+}
+BENCHMARK(BM_ResizeLargestMap)->Unit(benchmark::kMillisecond);
+
+// 100 rooms, 100 lights and 100 stripes on a map of the lighting's largest size.
+void BM_UpdateLights(benchmark::State& state) {
+    fw::resetprocess();
+    fw::inittileclass();
+    fw::mapwidth = fw::mapheight = 99;
+    fw::makemapgrids();
+    fw::refreshtiles(1, 1, 1);
+    fw::light = 1;
+    fw::makelightmap(1, 1, 1, 0);
+    for (int i = 0; i < 300; ++i) {
+        fw::Te& e = fw::Te::add();
+        e.typ = i % 3 == 0 ? fw::ent_env_room : i % 3 == 1 ? fw::ent_env_light : fw::ent_env_lightstripe;
+        e.x = (i * 7) % 95;
+        e.y = (i * 11) % 95;
+        e.ints = {3, 2, 10, 200, 180, 160, 0};
+        if (e.typ == fw::ent_env_light) e.ints = {120, 255, 230, 200, 0, 0};
+    }
+    for (auto _ : state) fw::updatelights();
+    state.counters["objects"] =
+        double(fw::lightsourcelist.size() + fw::roomblocklist.size() + fw::lightstripelist.size());
+    fw::resetprocess();
+}
+BENCHMARK(BM_UpdateLights)->Unit(benchmark::kMillisecond);
 
 } // namespace

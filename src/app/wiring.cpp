@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "app/commands.h"
+#include "app/scene.h"
 #include "app/settingseffects.h"
 #include "base/state.h"
 #include "core/lang.h"
@@ -94,6 +95,7 @@ void wirelayers() {
     menunewmap = newmap;
     tilesetloading = resettilepalette;
     tilelimitexceeded = [] { msgbox("Tile limit exceeded!", {"Max 256 tiles allowed!"}, langtexts[30], ""); };
+    edoldrender = drawworld;
     installsettingeffects();
     registerappcommands();
 }

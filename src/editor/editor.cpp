@@ -266,6 +266,8 @@ void reseteditor() {
     resetsidebar();
     resetfill();
     Ted_tr::freeall();
+    resetedstandins();
+    resetedscene();
 }
 
 } // namespace fw

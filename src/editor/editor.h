@@ -17,8 +17,10 @@
 #include "gui/widgets.h"
 #include "gui/window.h"
 
-#include <memory>
+#include <array>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,58 @@ struct Ted_tr {
     // The most lines one update builds.
     static constexpr size_t maxlines = 100000;
 };
+
+// ---- Map reshaping, overlays, settings file, minimap, scene, lights, export ----------
+
+// Moves tiles, modifiers, display records and entities (and teleport
+// targets) by dx, dy tiles; what leaves the map is lost, new tiles are empty.
+void edshift(int dx, int dy);
+// Resizes the map to |w| x |h| tiles, each clamped to 3..1000, keeping what
+// overlaps. Returns 1 when `check` is 1 and the size would change (nothing
+// changes then), else 0.
+int edresize(int w, int h, int check);
+// Selects blend direction button n (0..8) alone.
+void edtool(int n);
+// Places the blend dialog: 1 free in the middle, any other value docked at
+// the top beside the sidebar.
+void edsidebar(int mode);
+
+// Writes the settings file from the options dialog's check boxes, replacing
+// the old file only when the whole file was written.
+void edsavecfg();
+// The settings file's path: editor.cfg in the settings folder.
+std::string edcfgpath();
+
+// 1 when the screen point lies on the minimap's rectangle (which shows only
+// while editor_minimap is 1).
+bool edonminimap(int x, int y);
+
+// The game's drawing of maps marked for the old rendering (filled at
+// start-up; empty: such maps draw nothing).
+extern std::function<void()> edoldrender;
+// Test seams: told the name of each step of the scene (and of the export's
+// screens) as it is drawn, and each loading screen of the export.
+extern void (*test_edscenestep)(const char* step);
+extern void (*test_edexportscreen)(const std::string& title, const std::string& line);
+
+// Exports the whole map as mapexport.png at a scale in (0, 1] and shows the
+// result in the message box. False (with an error box) when the picture
+// would be larger than edexportmaxside on a side or could not be written.
+bool edexportimage(float scale);
+// The widest and highest picture the export makes.
+constexpr int edexportmaxside = 16384;
+// The picture's size for the loaded map at a scale: trunc(tiles * 32 * scale).
+int edexportside(int tiles, float scale);
+
+// The dialogs' widgets these operations read (built with the dialogs): the
+// blend dialog and the options dialog's check boxes.
+extern std::shared_ptr<Tgui_win> blendwin;
+extern std::array<std::shared_ptr<Tgui_ibtn>, 9> blenddirs;
+extern std::shared_ptr<Tgui_combo> blendtype;
+extern std::shared_ptr<Tgui_btn> blendok, blendcancel;
+extern std::shared_ptr<Tgui_chk> edoptminimap, edoptgrid, edoptshadows, edoptentities, edoptentgfx;
+// Sets the entities up again after the map moved under them (decals).
+void edresetupentities();
 
 // ---- Operations of the editor's tools ------------------------------------------------
 

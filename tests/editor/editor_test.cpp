@@ -12,6 +12,7 @@
 #include "gui/menu.h"
 #include "gui/msgbox.h"
 #include "gui/textinput.h"
+#include "hud/radar.h"
 #include "support/gamedriver.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -64,6 +65,8 @@ TEST_F(Editor, EnteringMakesANewMapOnTheTilesTab) {
     edpickmode = 102;
     mapframe.set(3, 3, 9);
     viewx = 1234;
+    folder.put("sys/editor.cfg", "editor_grid 0\r\n");
+    editor_grid = 1;
     newmap();
     EXPECT_EQ(gamestate, gs_editor);
     EXPECT_EQ(mapwidth, 49);
@@ -86,8 +89,9 @@ TEST_F(Editor, EnteringMakesANewMapOnTheTilesTab) {
     EXPECT_EQ(sbentlist->sel, sbentlist->list.front());
     EXPECT_EQ(edlastmap, "kept");
     EXPECT_EQ(viewx, 1234) << "the camera is not moved";
-    EXPECT_EQ(calls("edloadcfg").size(), 1u);
-    EXPECT_EQ(calls("edminimap").size(), 0u) << "read by the line above";
+    EXPECT_EQ(editor_grid, 0) << "the settings file ran";
+    ASSERT_TRUE(minimapimage) << "the minimap was built";
+    EXPECT_EQ(minimapimage->width(), 50);
 }
 
 // Keys held for one frame, with or without a widget holding the keyboard:

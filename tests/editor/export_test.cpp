@@ -1,0 +1,125 @@
+// The map exported as one picture: its size, the screens it visits with the
+// progress they show, what it draws, where each screen's pixels land, and
+// the refusals and failures reported in the message box.
+#include "core/lang.h"
+#include "core/settings.h"
+#include "editor/editor.h"
+#include "gui/msgbox.h"
+#include "platform/files.h"
+#include "platform/pixmap.h"
+#include "support/gamedriver.h"
+#include "world/lighting/smartlighting.h"
+#include "world/map.h"
+#include "world/maprefresh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fw::testing {
+namespace {
+
+std::vector<std::pair<std::string, std::string>> screens;
+std::vector<std::string> steps;
+void screen(const std::string& title, const std::string& line) {
+    screens.emplace_back(title, line);
+}
+void notestep(const char* s) {
+    steps.emplace_back(s);
+}
+
+class EditorExport : public GameDriver {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
+        gamestate = gs_menu;
+        newmap();
+        test_edexportscreen = screen;
+        test_edscenestep = notestep;
+        screens.clear();
+        steps.clear();
+    }
+    void TearDown() override {
+        test_edexportscreen = nullptr;
+        test_edscenestep = nullptr;
+        GameDriver::TearDown();
+    }
+    static bool errorshown() { return msgboxwin && msgboxwin->visible == 1 && msgboxwin->title == langtexts[34]; }
+    static long count(const char* s) { return std::count(steps.begin(), steps.end(), s); }
+};
+
+TEST_F(EditorExport, ThePicturesSideFollowsTheScale) {
+    struct Case {
+        int tiles;
+        float scale;
+        int side;
+    } cases[] = {{50, 0.5f, 800},      {1000, 0.03125f, 1000}, {1000, 1.0f, 32000},
+                 {51, 0.125f, 204},    {3, 0.0625f, 6},        {512, 1.0f, 16384}};
+    for (const Case& c : cases) EXPECT_EQ(edexportside(c.tiles, c.scale), c.side) << c.tiles << " at " << c.scale;
+}
+
+TEST_F(EditorExport, AFiftyTileMapAtHalfScaleTakesTwelveScreens) {
+    light = 0;
+    viewx = 123;
+    viewy = -45;
+    ASSERT_TRUE(edexportimage(0.5f));
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int k = 1; k <= 12; ++k) expected.emplace_back("Exporting Map as Image", std::to_string(k * 100 / 12) + "%");
+    expected.emplace_back("Saving as 'mapexport.png' in FWND folder", "");
+    EXPECT_EQ(screens, expected);
+    EXPECT_EQ(count("drawmap 2"), 12);
+    EXPECT_EQ(count("drawmap 10"), 12) << "shadows whatever the editor shows";
+    EXPECT_EQ(count("lightbuffer"), 0) << "no lighting with light 0";
+    EXPECT_EQ(count("drawmap 0"), 0) << "no background";
+    EXPECT_EQ(viewx, 123);
+    EXPECT_EQ(viewy, -45);
+    const Pixmap png = loadpixmap("mapexport.png");
+    EXPECT_EQ(png.width, 800);
+    EXPECT_EQ(png.height, 800);
+    ASSERT_TRUE(msgboxwin);
+    EXPECT_EQ(msgboxwin->title, "Image exported");
+    EXPECT_EQ(msgboxlines, (std::vector<std::string>{"Saved as 'mapexport.png' in your FWND folder!"}));
+}
+
+TEST_F(EditorExport, EachScreenLandsWhereItsTilesAre) {
+    light = 0;
+    mapshadows = 0;
+    // One tile at half brightness in the last column and row of screens.
+    mapmod.set(45, 40, 5 << 2);
+    ASSERT_TRUE(edexportimage(0.03125f));
+    const Pixmap png = loadpixmap("mapexport.png");
+    ASSERT_EQ(png.width, 50);
+    ASSERT_EQ(png.height, 50);
+    EXPECT_NE(png.get(45, 40), png.get(44, 40));
+    EXPECT_EQ(png.get(44, 40), png.get(43, 40));
+    EXPECT_EQ(png.get(45, 41), png.get(44, 40));
+}
+
+TEST_F(EditorExport, WithLightsEachScreenDrawsTheLightingBuffer) {
+    light = 1;
+    makelightmap(1, 1, 1, 0);
+    ASSERT_TRUE(edexportimage(0.0625f));
+    EXPECT_EQ(count("lightbuffer"), 12);
+    EXPECT_EQ(loadpixmap("mapexport.png").width, 100);
+}
+
+TEST_F(EditorExport, ATooLargePictureIsRefusedAndAFailedWriteReported) {
+    ASSERT_EQ(edresize(1000, 1000, 0), 0);
+    screens.clear();
+    EXPECT_FALSE(edexportimage(1.0f));
+    EXPECT_TRUE(errorshown());
+    EXPECT_TRUE(screens.empty()) << "refused before anything is drawn";
+    EXPECT_EQ(files::filetype("mapexport.png"), files::nofile);
+    msgboxwin->close(1);
+
+    ASSERT_EQ(edresize(10, 10, 0), 0);
+    ASSERT_TRUE(files::createfolder("mapexport.png"));
+    EXPECT_FALSE(edexportimage(0.25f));
+    EXPECT_TRUE(errorshown()) << "not the success box";
+}
+
+} // namespace
+} // namespace fw::testing
