@@ -35,6 +35,7 @@
 #include "rules/roundstart.h"
 #include "rules/spawn.h"
 #include "rules/team.h"
+#include "wire/ids.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/triggers.h"
@@ -221,7 +222,7 @@ int recvfire() {
     if (host()) {
         int id = 0;
         if (const int r = hostsender(0, id); r != recv_ok) return r;
-        if (!guarded(id, 7, 200, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::fire), 200, guardwindow)) return recv_ok;
         attackkey(id, 1);
         return recv_ok;
     }
@@ -239,7 +240,7 @@ int recvattack2() {
         int id = 0;
         if (const int r = hostsender(1, id); r != recv_ok) return r;
         const int mode = in().rbyte();
-        if (!guarded(id, 8, 50, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::attack2), 50, guardwindow)) return recv_ok;
         attack2(id, mode, 0);
         return recv_ok;
     }
@@ -260,7 +261,7 @@ int recvselectweapon() {
         if (const int r = hostsender(2, id); r != recv_ok) return r;
         const int type = in().rbyte();
         const int mode = in().rbyte();
-        if (!guarded(id, 9, 60, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::selectweapon), 60, guardwindow)) return recv_ok;
         if (!itemknown(type)) return recv_content;
         selectweapon(id, type, mode, 2);
         return recv_ok;
@@ -328,7 +329,7 @@ int recvreload() {
         int id = 0;
         if (const int r = hostsender(1, id); r != recv_ok) return r;
         const int kind = in().rbyte();
-        if (!guarded(id, 16, 30, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::reload), 30, guardwindow)) return recv_ok;
         reload(id, kind, 2);
         return recv_ok;
     }
@@ -363,7 +364,7 @@ int recvkill() {
         if (!udppacket || in().avail() > 0) return recv_side;
         int id = 0;
         if (const int r = hostsender(0, id); r != recv_ok) return r;
-        if (!guarded(id, 19, 30, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::kill), 30, guardwindow)) return recv_ok;
         const Tpl* p = Tpl::get(id);
         if (p != nullptr && p->team > 0 && p->health > 0) killplayer(id, 0, 0, 0, 0);
         return recv_ok;
@@ -386,7 +387,7 @@ int recvteam() {
         if (const int r = hostsender(2, id); r != recv_ok) return r;
         const int team = in().rbyte();
         const int look = in().rbyte();
-        if (!guarded(id, 20, 30, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::team), 30, guardwindow)) return recv_ok;
         // An impossible wish changes nothing; the team change itself says
         // so on the console.
         changeteam(id, team, look, 0, 0, 0);
@@ -434,7 +435,7 @@ int recvbuy() {
         if (const int r = hostsender(2, id); r != recv_ok) return r;
         const int type = in().rbyte();
         const int replay = in().rbyte();
-        if (!guarded(id, 23, 50, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::buy), 50, guardwindow)) return recv_ok;
         if (!itemknown(type)) return recv_content;
         buy(id, type, 0, 0, replay == 1 ? 1 : 0);
         return recv_ok;
@@ -456,7 +457,7 @@ int recvdrop() {
         const dropfields f = readdrop();
         const Tpl* p = Tpl::get(id);
         if (p == nullptr || p->health <= 0) return recv_ok;
-        if (!guarded(id, 24, 60, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::drop), 60, guardwindow)) return recv_ok;
         if (!itemknown(f.type)) return recv_content;
         drop(id, f.type, f.ammoin, f.ammo, f.mode, 0, 0, 0, 0, 0);
         return recv_ok;
@@ -493,7 +494,7 @@ int recvuse() {
         int id = 0;
         if (const int r = hostsender(9, id); r != recv_ok) return r;
         const usefields f = readuse();
-        if (!guarded(id, 26, 200, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::use), 200, guardwindow)) return recv_ok;
         use(id, f.event, f.data, f.x, f.y, 0);
         return recv_ok;
     }
@@ -512,7 +513,7 @@ int recvprojectile() {
         const throwfields f = readthrow();
         const Tpl* p = Tpl::get(id);
         if (p == nullptr || p->health <= 0 || p->team <= 0) return recv_ok;
-        if (!guarded(id, 27, 50, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::projectile), 50, guardwindow)) return recv_ok;
         if (!f.usable()) return recv_content;
         fireprojectile(id, f.type, f.x, f.y, wireangle(f.dir), f.dist, 1);
         return recv_ok;
@@ -540,12 +541,12 @@ int recvspray() {
             const int x = in().rshort();
             const int y = in().rshort();
             const int colour = in().rbyte();
-            if (!guarded(id, 28, 10, spraywindow)) return recv_ok;
+            if (!guarded(id, wire::id(wire::msg::spray), 10, spraywindow)) return recv_ok;
             spray(id, x, y, colour, 0);
             return recv_ok;
         }
         if (kind == 2) {
-            if (!guarded(id, 28, 2, spraywindow)) {
+            if (!guarded(id, wire::id(wire::msg::spray), 2, spraywindow)) {
                 // Dropped whole: its length and bytes are no messages.
                 if (needs(2)) in().rbytes(in().rshort());
                 return recv_ok;
@@ -603,7 +604,7 @@ int recvprocess() {
         int id = 0;
         if (const int r = hostsender(1, id); r != recv_ok) return r;
         const int kind = in().rbyte();
-        if (!guarded(id, 30, 50, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::process), 50, guardwindow)) return recv_ok;
         // A plant completes on the host's clock, never on a client's word.
         if (kind == 3) return recv_side;
         Tpl* p = Tpl::get(id);

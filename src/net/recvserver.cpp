@@ -50,6 +50,7 @@
 #include "rules/servermenu.h"
 #include "script/bots.h"
 #include "script/lua.h"
+#include "wire/ids.h"
 
 #include <cstdint>
 #include <string>
@@ -206,7 +207,7 @@ int recvluamenu() {
     const int button = udppacket->rbyte();
     // A menu is only ever answered by the player it went to.
     if (id != sender->id) return recv_incomplete;
-    if (!playerguard(*sender, 235, 50, 3000)) return recv_ok;
+    if (!playerguard(*sender, wire::id(wire::msg::luamenu), 50, 3000)) return recv_ok;
     if (button > lastmenubutton) return recv_content;
     servermenu(sender->id, title, button, 1);
     return recv_ok;
@@ -240,7 +241,7 @@ int recvchangename() {
         if (sender == nullptr) return recv_sender;
         std::string name;
         if (!readtext(1, name)) return recv_incomplete;
-        if (!playerguard(*sender, 238, 30, 10000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::changename), 30, 10000)) return recv_ok;
         setname(sender->id, name, 1, 0);
         return recv_ok;
     }
@@ -265,7 +266,7 @@ int recvchangemap() {
         if (!needs(1)) return recv_incomplete;
         // Only the server starts a map change; a client only confirms one.
         if (udppacket->rbyte() != 2) return recv_content;
-        if (!playerguard(*sender, 239, 20, 10000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::changemap), 20, 10000)) return recv_ok;
         changemap(sender->id, 2, "");
         return recv_ok;
     }
@@ -284,7 +285,7 @@ int recvmsg() {
         const int kind = udppacket->rbyte();
         std::string text;
         if (!readtext(2, text)) return recv_incomplete;
-        if (!playerguard(*sender, 240, 100, 5000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::chat), 100, 5000)) return recv_ok;
         chatmsg(sender->id, kind, text, 1, 0);
         return recv_ok;
     }
@@ -346,7 +347,7 @@ int recvping() {
         if (sender == nullptr) return recv_sender;
         if (!needs(4)) return recv_incomplete;
         const int32_t sent = udppacket->rint();
-        if (!playerguard(*sender, 249, 100, 5000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::ping), 100, 5000)) return recv_ok;
         measureping(sender->id, sent);
         return recv_ok;
     }
@@ -364,7 +365,7 @@ int recvserverlistping() {
     if (hosting != 1) return recv_side;
     if (!needs(4)) return recv_incomplete;
     const int32_t sent = udppacket->rint();
-    if (!addressguard(250, 30, 10000)) return recv_ok;
+    if (!addressguard(wire::id(wire::msg::serverlistping), 30, 10000)) return recv_ok;
     Tudp_p echo;
     echo.wbyte(250);
     echo.wint(sent);
@@ -381,13 +382,13 @@ int recvinfo() {
     case 1:
     case 2: {
         const int build = needs(2) ? udppacket->rshort() : 0;
-        if (!addressguard(251, 60, 60000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::info), 60, 60000)) return recv_ok;
         if (Tnamedguard::guard("inforeq", ip, 500, 5) != 1) return recv_ok;
         answerqueued(infoanswer(kind, build));
         return recv_ok;
     }
     case 3: {
-        if (!addressguard(251, 60, 60000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::info), 60, 60000)) return recv_ok;
         if (Tnamedguard::guard("info-additional", ip, 1500, 1) != 1) return recv_ok;
         Tudp_p m;
         m.wbyte(251);
@@ -397,7 +398,7 @@ int recvinfo() {
     }
     case 4:
     case 5: {
-        if (!addressguard(251, 20, 60000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::info), 20, 60000)) return recv_ok;
         if (Tnamedguard::guard(kind == 4 ? "playerlist" : "playerlist-detailed", ip, 1500, 1) != 1)
             return recv_ok;
         answerqueued(playerlistanswer(kind == 5));
@@ -421,7 +422,7 @@ int recvleave() {
         if (sender == nullptr) return recv_ok;
         // Only the host's own player closes the server.
         if (reason == 4) return recv_content;
-        if (!playerguard(*sender, 253, 10, 10000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::leave), 10, 10000)) return recv_ok;
         // A client leaves of its own accord or because the server closed:
         // kicks, bans and reroutes are the host's to announce, never a
         // client's, so any other reason is a plain leave without a text.
