@@ -42,6 +42,7 @@
 #include "net/leave.h"
 #include "net/netstate.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
@@ -50,7 +51,7 @@
 #include "rules/servermenu.h"
 #include "script/bots.h"
 #include "script/lua.h"
-#include "wire/ids.h"
+#include "wire/messages.h"
 
 #include <cstdint>
 #include <string>
@@ -281,12 +282,10 @@ int recvmsg() {
     if (hosting == 1) {
         Tpl* sender = joinedsender();
         if (sender == nullptr) return recv_sender;
-        if (!needs(3)) return recv_incomplete;
-        const int kind = udppacket->rbyte();
-        std::string text;
-        if (!readtext(2, text)) return recv_incomplete;
+        wire::chatask m;
+        if (!readin(m)) return recv_incomplete;
         if (!playerguard(*sender, wire::id(wire::msg::chat), 100, 5000)) return recv_ok;
-        chatmsg(sender->id, kind, text, 1, 0);
+        chatmsg(sender->id, m.kind, m.text, 1, 0);
         return recv_ok;
     }
     // The output of a public remote command comes from the server it went
@@ -295,14 +294,11 @@ int recvmsg() {
                             udppacketcon->ip == publicrcontargetip &&
                             static_cast<int>(udppacketcon->port) == publicrcontargetport;
     if (!fromserver() && !fromtarget) return recv_sender;
-    if (!needs(4)) return recv_incomplete;
-    const int id = udppacket->rbyte();
-    const int kind = udppacket->rbyte();
-    std::string text;
-    if (!readtext(2, text)) return recv_incomplete;
-    if (id > 32) return recv_content;
-    if (id != 0 && wireplayer(id) == nullptr) return recv_ok;
-    chatmsg(id, kind, text, 0, 0);
+    wire::chat m;
+    if (!readin(m)) return recv_incomplete;
+    if (!wire::valid(m)) return recv_content;
+    if (m.sender != 0 && wireplayer(m.sender) == nullptr) return recv_ok;
+    chatmsg(m.sender, m.kind, m.text, 0, 0);
     return recv_ok;
 }
 
