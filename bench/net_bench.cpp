@@ -17,6 +17,7 @@
 #include "support/memlink.h"
 #include "support/netfixture.h"
 #include "support/objectfixture.h"
+#include "wire/messages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,22 +148,10 @@ void BM_GameReceive(benchmark::State& state) {
         udpexchange(side);
     }
     auto message = [](int n, int id) {
-        Tudp_p m;
-        if (n % 10 == 8) {
-            m.wbyte(7);
-        } else if (n % 10 == 9) {
-            m.wbyte(17);
-            m.wbyte(id);
-            m.wbyte(1);
-            m.wbyte(90);
-            m.wbyte(0);
-        } else {
-            m.wbyte(13);
-            m.wshort(64 + 40 * id + n % 3);
-            m.wshort(64 + 20 * id);
-            m.wfloat(float(n % 360));
-        }
-        return m.d;
+        if (n % 10 == 8) return wire::write(wire::fireask{});
+        if (n % 10 == 9) return wire::write(wire::damage{id, 1, 90, 0});
+        return wire::write(
+            wire::posrotask<wire::msg::posrotrun>{64 + 40 * id + n % 3, 64 + 20 * id, float(n % 360)});
     };
     int64_t items = 0;
     int n = 0;
@@ -197,5 +186,75 @@ void BM_GameReceive(benchmark::State& state) {
     sys::test_releaseclock();
 }
 BENCHMARK(BM_GameReceive)->Unit(benchmark::kMicrosecond);
+
+// A message written and read back with the checks its handler makes, by
+// hand with the packet's typed writers and readers (as the senders and the
+// handlers were written before the declarations) and through the
+// declarations: the server's 19 (player ids, shorts) and a client's 240
+// (a counted text). Items per second are messages.
+int64_t killbyhand(int n) {
+    Tudp_p m;
+    m.wbyte(19);
+    m.wbyte(n % 32 + 1);
+    m.wbyte(n % 33);
+    m.wbyte(30);
+    m.wshort(n & 0x7FFF);
+    m.wshort(1000);
+    m.readpos = 1;
+    if (m.avail() < 7) return 0;
+    const int victim = m.rbyte();
+    const int killer = m.rbyte();
+    const int weapon = m.rbyte();
+    const int x = m.rshort();
+    const int y = m.rshort();
+    if (victim < 1 || victim > 32 || killer < 0 || killer > 32) return 0;
+    return victim + killer + weapon + x + y;
+}
+
+int64_t killbydeclaration(int n) {
+    const std::string bytes = wire::write(wire::kill{n % 32 + 1, n % 33, 30, n & 0x7FFF, 1000});
+    wire::reader r{bytes, 1};
+    wire::kill m;
+    if (!wire::read(r, m) || !wire::valid(m)) return 0;
+    return m.victim + m.killer + m.weapon + m.x + m.y;
+}
+
+int64_t chatbyhand(int n, const std::string& text) {
+    Tudp_p m;
+    m.wbyte(240);
+    m.wbyte(n & 3);
+    m.wstr(text);
+    m.readpos = 1;
+    if (m.avail() < 3) return 0;
+    const int kind = m.rbyte();
+    const size_t count = static_cast<uint8_t>(m.d[2]) | static_cast<size_t>(static_cast<uint8_t>(m.d[3])) << 8;
+    if (m.avail() < static_cast<int>(2 + count)) return 0;
+    const std::string back = m.rstr();
+    return kind + static_cast<int64_t>(back.size());
+}
+
+int64_t chatbydeclaration(int n, const std::string& text) {
+    const std::string bytes = wire::write(wire::chatask{n & 3, text});
+    wire::reader r{bytes, 1};
+    wire::chatask m;
+    if (!wire::read(r, m)) return 0;
+    return m.kind + static_cast<int64_t>(m.text.size());
+}
+
+template <int64_t (*kill)(int), int64_t (*chat)(int, const std::string&)>
+void BM_MessageWriteRead(benchmark::State& state) {
+    const std::string text = "A chat line of a usual length, 40 chars.";
+    int n = 0;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        sum += kill(n);
+        sum += chat(n, text);
+        ++n;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+}
+BENCHMARK(BM_MessageWriteRead<killbyhand, chatbyhand>)->Name("BM_MessageWriteRead/byhand");
+BENCHMARK(BM_MessageWriteRead<killbydeclaration, chatbydeclaration>)->Name("BM_MessageWriteRead/declared");
 
 } // namespace

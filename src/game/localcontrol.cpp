@@ -16,11 +16,11 @@
 #include "game/player.h"
 #include "net/sendto.h"
 #include "script/lua.h"
+#include "wire/messages.h"
 #include "world/map.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace fw {
 
@@ -37,22 +37,14 @@ int whole(float v) {
     return int(v);
 }
 
-void putbyte(std::string& m, int b) {
-    m += char(uint8_t(b));
+// The server's form names the player; a client's (player 0) is about itself.
+template <wire::msg Id> std::string posmessage(int player, int x, int y) {
+    if (player != 0) return wire::write(wire::pos<Id>{player, x, y});
+    return wire::write(wire::posask<Id>{x, y});
 }
-void putshort(std::string& m, int s) {
-    const auto u = uint32_t(s);
-    m += char(u & 255);
-    m += char(u >> 8 & 255);
-}
-void putint(std::string& m, int32_t i) {
-    putshort(m, int(uint32_t(i) & 0xFFFF));
-    putshort(m, int(uint32_t(i) >> 16));
-}
-void putfloat(std::string& m, float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    putint(m, int32_t(u));
+template <wire::msg Id> std::string posrotmessage(int player, int x, int y, float rot) {
+    if (player != 0) return wire::write(wire::posrot<Id>{player, x, y, rot});
+    return wire::write(wire::posrotask<Id>{x, y, rot});
 }
 
 // The message that carries p's pending movement: 13/14 when it moved and
@@ -108,23 +100,25 @@ void sendownmoves(Tpl& p) {
 } // namespace
 
 std::string movemessage(int msgid, int id, int x, int y, float rot) {
-    std::string m;
-    putbyte(m, msgid);
-    if (id != 0) putbyte(m, id);
-    if (msgid != 12) {
-        putshort(m, x);
-        putshort(m, y);
+    using wire::msg;
+    switch (static_cast<msg>(msgid)) {
+    case msg::posrun:
+        return posmessage<msg::posrun>(id, x, y);
+    case msg::poswalk:
+        return posmessage<msg::poswalk>(id, x, y);
+    case msg::rot:
+        return id != 0 ? wire::write(wire::rot{id, rot}) : wire::write(wire::rotask{rot});
+    case msg::posrotrun:
+        return posrotmessage<msg::posrotrun>(id, x, y, rot);
+    case msg::posrotwalk:
+        return posrotmessage<msg::posrotwalk>(id, x, y, rot);
+    default:
+        return std::string();
     }
-    if (msgid == 12 || msgid == 13 || msgid == 14) putfloat(m, rot);
-    return m;
 }
 
 std::string specposmessage(int x, int y) {
-    std::string m;
-    putbyte(m, 32);
-    putint(m, x);
-    putint(m, y);
-    return m;
+    return wire::write(wire::specposask{x, y});
 }
 
 int hookmove(const Tpl& p, int walk) {

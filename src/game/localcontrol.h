@@ -23,7 +23,7 @@ int hookmove(const Tpl& p, int walk);
 
 // The body of movement message `msgid` (10 to 14) for a player at whole map
 // pixels (x, y) facing `rot`; `id` 0 writes the client's form without the
-// player id. Shorts carry the low 16 bits.
+// player id. Shorts carry the low 16 bits; any other id gives no bytes.
 std::string movemessage(int msgid, int id, int x, int y, float rot);
 // The body of message 32 with the spectator's view centre.
 std::string specposmessage(int x, int y);

@@ -37,6 +37,7 @@
 #include "online/vorx.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
+#include "wire/ids.h"
 #include "world/freemap.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ namespace {
 
 // How long the fade back to the menu takes.
 constexpr int leavefadems = 5000;
-constexpr int joinmessage = 252;
+constexpr int joinmessage = wire::id(wire::msg::join);
 constexpr int sessionreset = 3;
 
 // The online client's state message goes out now rather than at its next

@@ -52,6 +52,7 @@
 #include "platform/sock.h"
 #include "rules/round.h"
 #include "script/lua.h"
+#include "wire/ids.h"
 #include "world/map.h"
 #include "world/triggers.h"
 
@@ -308,7 +309,7 @@ int joinattempt() {
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
     const int port = con->port;
-    if (Tfloodguard::guard(ip, 252, joinfloodmax, joinfloodwindow) != 1) return recv_ok;
+    if (Tfloodguard::guard(ip, wire::id(wire::msg::join), joinfloodmax, joinfloodwindow) != 1) return recv_ok;
     // A join mode the client cannot mean is a normal join; an id below 1 is
     // no id, so that it cannot slip past the checks of ids 0 and above 0.
     if (joinmode != 1 && joinmode != 2) joinmode = 0;
@@ -385,7 +386,7 @@ int mapcheck() {
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
     const int port = con->port;
-    if (Tfloodguard::guard(ip, 252, joinfloodmax, joinfloodwindow) != 1) return recv_ok;
+    if (Tfloodguard::guard(ip, wire::id(wire::msg::join), joinfloodmax, joinfloodwindow) != 1) return recv_ok;
 
     Tpl* p = joinedsender();
     const int id = p != nullptr ? p->id : 0;
@@ -676,7 +677,8 @@ int maploaded() {
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
     const int port = con->port;
-    if (Tfloodguard::guard(ip, 252, loadedfloodmax, joinfloodwindow) != 1) return recv_ok;
+    if (Tfloodguard::guard(ip, wire::id(wire::msg::join), loadedfloodmax, joinfloodwindow) != 1)
+        return recv_ok;
     Tpl* p = joinedsender();
     if (map != sv_map[1]) {
         Tudp_p answer;
@@ -742,7 +744,8 @@ int recvjoin() {
         if (!udppacketcon) return recv_ok;
         const uint32_t ip = udppacketcon->ip;
         const int port = udppacketcon->port;
-        if (Tfloodguard::guard(ip, 252, joinfloodmax, joinfloodwindow) != 1) return recv_ok;
+        if (Tfloodguard::guard(ip, wire::id(wire::msg::join), joinfloodmax, joinfloodwindow) != 1)
+            return recv_ok;
         Tudp_p answer;
         answer.wbyte(252);
         answer.wbyte(0);

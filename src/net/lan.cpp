@@ -10,6 +10,7 @@
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "wire/ids.h"
 
 #include <vector>
 
@@ -21,7 +22,7 @@ int lancountdown;
 namespace {
 
 constexpr int sessionreset = 3;
-constexpr int infomessage = 251;
+constexpr int infomessage = wire::id(wire::msg::info);
 constexpr int laninfo = 2;
 constexpr int thisbuild = 120;
 constexpr int querygap = 5; // seconds between queries

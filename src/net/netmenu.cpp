@@ -61,6 +61,7 @@
 #include "platform/paths.h"
 #include "platform/sys.h"
 #include "rules/round.h"
+#include "wire/ids.h"
 #include "world/freemap.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -79,7 +80,7 @@ namespace {
 
 // Seconds a connection may stay silent in the menu.
 constexpr int idlelimit = 10;
-constexpr int joinmsg = 252;
+constexpr int joinmsg = wire::id(wire::msg::join);
 constexpr int thisbuild = 120;
 constexpr std::string_view thisversion = "b 0.1.2.0";
 // The longest name a join attempt carries.

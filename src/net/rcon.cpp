@@ -38,6 +38,7 @@
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "script/lua.h"
+#include "wire/ids.h"
 
 #include <memory>
 
@@ -252,7 +253,7 @@ int recvrconcheck() {
             Trconfail::addfail(ip);
             return recv_ok;
         }
-        if (!addressguard(236, 50, 10000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::rconcheck), 50, 10000)) return recv_ok;
 
         const bool right = !trim(sv_rcon[1]).empty() && trim(password) == trim(sv_rcon[1]);
         if (right) {
@@ -291,7 +292,7 @@ int recvrcon() {
         std::string password, command;
         if (!readtext(1, password)) return recv_incomplete;
         if (!needs(2) || !readtext(2, command)) return recv_incomplete;
-        if (!addressguard(241, 20, 10000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::rcon), 20, 10000)) return recv_ok;
         parsercon(scramble(password, scramblekey_rconpassword, 1),
                   scramble(command, scramblekey_rconcommand, 1), 0);
         return recv_ok;
@@ -311,7 +312,7 @@ int recvpublicrcon() {
         std::string password, command;
         if (!readtext(1, password)) return recv_incomplete;
         if (!needs(2) || !readtext(2, command)) return recv_incomplete;
-        if (!addressguard(242, 20, 10000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::publicrcon), 20, 10000)) return recv_ok;
         parsercon(password, command, 1);
         return recv_ok;
     }

@@ -8,81 +8,84 @@
 #include "net/netstate.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
+#include "wire/ids.h"
 
 #include <cmath>
 
 namespace fw {
 
 int recvmessage(int id) {
-    switch (id) {
-    case 7: return recvfire();
-    case 8: return recvattack2();
-    case 9: return recvselectweapon();
-    case 10: return recvposrun();
-    case 11: return recvposwalk();
-    case 12: return recvrot();
-    case 13: return recvposrotrun();
-    case 14: return recvposrotwalk();
-    case 15: return recvsetpos();
-    case 16: return recvreload();
-    case 17: return recvdamage();
-    case 18: return recvignore();
-    case 19: return recvkill();
-    case 20: return recvteam();
-    case 21: return recvspawn();
-    case 22: return recvroundstart();
-    case 23: return recvbuy();
-    case 24: return recvdrop();
-    case 25: return recvcollect();
-    case 26: return recvuse();
-    case 27: return recvprojectile();
-    case 28: return recvspray();
-    case 29: return recvhostage();
-    case 30: return recvprocess();
-    case 31: return recventityevent();
-    case 32: return recvspecpos();
-    case 33: return recvspawnitem();
-    case 34: return recvbuild();
-    case 35: return recvdynobjremove();
-    case 36: return recvdynobjmode();
-    case 37: return recvdynobjhealth();
-    case 38: return recvdynobjdata();
-    case 39: return recvrespawnrequest();
-    case 40: return recvkilldropped();
-    case 41: return recvkillprojectile();
-    case 42: return recvplayerdata();
-    case 43: return recvvote();
-    case 44: return recvmoverun();
-    case 45: return recvmovewalk();
-    case 46: return recvmoverundir();
-    case 47: return recvmovewalkdir();
-    case 48: return recvfx();
-    case 49: return recvdospawn();
-    case 50: return recvportalfire();
-    case 51: return recvdynamicimage();
-    case 52: return recvgroundprojectile();
-    case 53: return recvclientdata();
-    case 54: return recvtween();
-    case 55: return recvkillprojectile2();
-    case 56: return recvweaponimpulse();
-    case 57: return recvflashlight();
-    case 234: return recvhudtxt();
-    case 235: return recvluamenu();
-    case 236: return recvrconcheck();
-    case 237: return recvchangesettings();
-    case 238: return recvchangename();
-    case 239: return recvchangemap();
-    case 240: return recvmsg();
-    case 241: return recvrcon();
-    case 242: return recvpublicrcon();
-    case 243: return recvnetcon();
-    case 247: return recvpinglist();
-    case 248: return recvplayerjoins();
-    case 249: return recvping();
-    case 250: return recvserverlistping();
-    case 251: return recvinfo();
-    case 252: return recvjoin();
-    case 253: return recvleave();
+    using wire::msg;
+    if (id < 0 || id > 255) return recv_unknown;
+    switch (static_cast<msg>(id)) {
+    case msg::fire: return recvfire();
+    case msg::attack2: return recvattack2();
+    case msg::selectweapon: return recvselectweapon();
+    case msg::posrun: return recvposrun();
+    case msg::poswalk: return recvposwalk();
+    case msg::rot: return recvrot();
+    case msg::posrotrun: return recvposrotrun();
+    case msg::posrotwalk: return recvposrotwalk();
+    case msg::setpos: return recvsetpos();
+    case msg::reload: return recvreload();
+    case msg::damage: return recvdamage();
+    case msg::ignore: return recvignore();
+    case msg::kill: return recvkill();
+    case msg::team: return recvteam();
+    case msg::spawn: return recvspawn();
+    case msg::roundstart: return recvroundstart();
+    case msg::buy: return recvbuy();
+    case msg::drop: return recvdrop();
+    case msg::collect: return recvcollect();
+    case msg::use: return recvuse();
+    case msg::projectile: return recvprojectile();
+    case msg::spray: return recvspray();
+    case msg::hostage: return recvhostage();
+    case msg::process: return recvprocess();
+    case msg::entityevent: return recventityevent();
+    case msg::specpos: return recvspecpos();
+    case msg::spawnitem: return recvspawnitem();
+    case msg::build: return recvbuild();
+    case msg::dynobjremove: return recvdynobjremove();
+    case msg::dynobjmode: return recvdynobjmode();
+    case msg::dynobjhealth: return recvdynobjhealth();
+    case msg::dynobjdata: return recvdynobjdata();
+    case msg::respawnrequest: return recvrespawnrequest();
+    case msg::killdropped: return recvkilldropped();
+    case msg::killprojectile: return recvkillprojectile();
+    case msg::playerdata: return recvplayerdata();
+    case msg::vote: return recvvote();
+    case msg::moverun: return recvmoverun();
+    case msg::movewalk: return recvmovewalk();
+    case msg::moverundir: return recvmoverundir();
+    case msg::movewalkdir: return recvmovewalkdir();
+    case msg::fx: return recvfx();
+    case msg::dospawn: return recvdospawn();
+    case msg::portalfire: return recvportalfire();
+    case msg::dynamicimage: return recvdynamicimage();
+    case msg::groundprojectile: return recvgroundprojectile();
+    case msg::clientdata: return recvclientdata();
+    case msg::tween: return recvtween();
+    case msg::killprojectile2: return recvkillprojectile2();
+    case msg::weaponimpulse: return recvweaponimpulse();
+    case msg::flashlight: return recvflashlight();
+    case msg::hudtxt: return recvhudtxt();
+    case msg::luamenu: return recvluamenu();
+    case msg::rconcheck: return recvrconcheck();
+    case msg::changesettings: return recvchangesettings();
+    case msg::changename: return recvchangename();
+    case msg::changemap: return recvchangemap();
+    case msg::chat: return recvmsg();
+    case msg::rcon: return recvrcon();
+    case msg::publicrcon: return recvpublicrcon();
+    case msg::netcon: return recvnetcon();
+    case msg::pinglist: return recvpinglist();
+    case msg::playerjoins: return recvplayerjoins();
+    case msg::ping: return recvping();
+    case msg::serverlistping: return recvserverlistping();
+    case msg::info: return recvinfo();
+    case msg::join: return recvjoin();
+    case msg::leave: return recvleave();
     default: return recv_unknown;
     }
 }

@@ -21,6 +21,7 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
 #include "rules/actions.h"
@@ -35,6 +36,7 @@
 #include "rules/roundstart.h"
 #include "rules/spawn.h"
 #include "rules/team.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/triggers.h"
@@ -95,6 +97,24 @@ bool guarded(int id, int msg, int max, int window) {
 int fromserverneeds(int n) {
     if (!fromserver()) return recv_sender;
     if (!needs(n)) return recv_incomplete;
+    return recv_ok;
+}
+
+// A client's checks of the server's message M: from the server
+// (recv_sender), then the length of its declared fields (recv_incomplete).
+template <class M> int fromserverread(M& m) {
+    if (!fromserver()) return recv_sender;
+    if (!readin(m)) return recv_incomplete;
+    return recv_ok;
+}
+
+// The host's first two checks of a client's request M: the joined sender
+// (recv_sender) and the length of its declared fields (recv_incomplete).
+template <class M> int hostread(M& m, int& id) {
+    const Tpl* p = joinedsender();
+    if (p == nullptr) return recv_sender;
+    if (!readin(m)) return recv_incomplete;
+    id = p->id;
     return recv_ok;
 }
 
@@ -172,46 +192,38 @@ void hostmove(int id, int x, int y, int running, const float* rot) {
     antispeeder(*p, float(x), float(y), running);
 }
 
-int recvpos(int running) {
+template <wire::msg Id> int recvpos(int running) {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(4, id); r != recv_ok) return r;
-        const int x = in().rshort();
-        const int y = in().rshort();
-        hostmove(id, x, y, running, nullptr);
+        wire::posask<Id> m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        hostmove(id, m.x, m.y, running, nullptr);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(5); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
-    if (!playerid(id)) return recv_content;
-    if (Tpl* p = wireplayer(id)) p->move(float(x), float(y), running, 0);
+    wire::pos<Id> m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    if (Tpl* p = wireplayer(m.player)) p->move(float(m.x), float(m.y), running, 0);
     return recv_ok;
 }
 
-int recvposrot(int running) {
+template <wire::msg Id> int recvposrot(int running) {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(8, id); r != recv_ok) return r;
-        const int x = in().rshort();
-        const int y = in().rshort();
-        const float rot = in().rfloat();
-        if (!finitefloat(rot)) return recv_content;
-        const float angle = wireangle(rot);
-        hostmove(id, x, y, running, &angle);
+        wire::posrotask<Id> m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (!wire::valid(m)) return recv_content;
+        const float angle = wireangle(m.angle);
+        hostmove(id, m.x, m.y, running, &angle);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(9); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
-    const float rot = in().rfloat();
-    if (!playerid(id) || !finitefloat(rot)) return recv_content;
-    Tpl* p = wireplayer(id);
+    wire::posrot<Id> m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    Tpl* p = wireplayer(m.player);
     if (p == nullptr) return recv_ok;
-    p->move(float(x), float(y), running, 0);
-    if ((p = Tpl::get(id)) != nullptr) p->rot = wireangle(rot);
+    p->move(float(m.x), float(m.y), running, 0);
+    if ((p = Tpl::get(m.player)) != nullptr) p->rot = wireangle(m.angle);
     return recv_ok;
 }
 
@@ -220,135 +232,125 @@ int recvposrot(int running) {
 int recvfire() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(0, id); r != recv_ok) return r;
-        if (!guarded(id, 7, 200, guardwindow)) return recv_ok;
+        wire::fireask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (!guarded(id, wire::id(wire::msg::fire), 200, guardwindow)) return recv_ok;
         attackkey(id, 1);
         return recv_ok;
     }
     // A single 0 from the server is also its hole punch: nobody fires.
-    if (const int r = fromserverneeds(1); r != recv_ok) return r;
-    const int id = in().rbyte();
-    if (id == 0) return recv_ok;
-    if (!playerid(id)) return recv_content;
-    attackkey(id, 0);
+    wire::fire m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (m.player == 0) return recv_ok;
+    if (!wire::valid(m)) return recv_content;
+    attackkey(m.player, 0);
     return recv_ok;
 }
 
 int recvattack2() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(1, id); r != recv_ok) return r;
-        const int mode = in().rbyte();
-        if (!guarded(id, 8, 50, guardwindow)) return recv_ok;
-        attack2(id, mode, 0);
+        wire::attack2ask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (!guarded(id, wire::id(wire::msg::attack2), 50, guardwindow)) return recv_ok;
+        attack2(id, m.mode, 0);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(2); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int mode = in().rbyte();
-    if (id == 0) return recv_ok;
-    if (!playerid(id)) return recv_content;
-    attack2(id, mode, 0);
+    wire::attack2 m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (m.player == 0) return recv_ok;
+    if (!wire::valid(m)) return recv_content;
+    attack2(m.player, m.mode, 0);
     return recv_ok;
 }
 
 int recvselectweapon() {
     if (host()) {
         // The length comes before the sender here.
-        if (!needs(2)) return recv_incomplete;
+        if (!needs(wire::selectweaponask::fields::fixed)) return recv_incomplete;
         int id = 0;
-        if (const int r = hostsender(2, id); r != recv_ok) return r;
-        const int type = in().rbyte();
-        const int mode = in().rbyte();
-        if (!guarded(id, 9, 60, guardwindow)) return recv_ok;
-        if (!itemknown(type)) return recv_content;
-        selectweapon(id, type, mode, 2);
+        wire::selectweaponask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (!guarded(id, wire::id(wire::msg::selectweapon), 60, guardwindow)) return recv_ok;
+        if (!itemknown(m.type)) return recv_content;
+        selectweapon(id, m.type, m.mode, 2);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(3); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int type = in().rbyte();
-    const int mode = in().rbyte();
-    if (!playerid(id) || !itemknown(type)) return recv_content;
-    selectweapon(id, type, mode, 0);
+    wire::selectweapon m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
+    selectweapon(m.player, m.type, m.mode, 0);
     return recv_ok;
 }
 
 int recvposrun() {
-    return recvpos(1);
+    return recvpos<wire::msg::posrun>(1);
 }
 
 int recvposwalk() {
-    return recvpos(0);
+    return recvpos<wire::msg::poswalk>(0);
 }
 
 int recvrot() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(4, id); r != recv_ok) return r;
-        const float rot = in().rfloat();
-        if (!finitefloat(rot)) return recv_content;
+        wire::rotask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (!wire::valid(m)) return recv_content;
         Tpl* p = Tpl::get(id);
         if (p == nullptr || p->team <= 0 || p->health <= 0) return recv_ok;
-        p->rot = wireangle(rot);
+        p->rot = wireangle(m.angle);
         p->net_rotated = 1;
         p->net_idletimer = 0;
         return recv_ok;
     }
-    if (const int r = fromserverneeds(5); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const float rot = in().rfloat();
-    if (!playerid(id) || !finitefloat(rot)) return recv_content;
-    if (Tpl* p = wireplayer(id)) p->rot = wireangle(rot);
+    wire::rot m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    if (Tpl* p = wireplayer(m.player)) p->rot = wireangle(m.angle);
     return recv_ok;
 }
 
 int recvposrotrun() {
-    return recvposrot(1);
+    return recvposrot<wire::msg::posrotrun>(1);
 }
 
 int recvposrotwalk() {
-    return recvposrot(0);
+    return recvposrot<wire::msg::posrotwalk>(0);
 }
 
 int recvsetpos() {
     if (host()) return recv_side;
-    if (const int r = fromserverneeds(5); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
-    if (!playerid(id)) return recv_content;
+    wire::setpos m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
     // A client keeps only the tile; the teleports are the host's to run.
-    setpos(id, x, y, 0);
+    setpos(m.player, m.x, m.y, 0);
     return recv_ok;
 }
 
 int recvreload() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(1, id); r != recv_ok) return r;
-        const int kind = in().rbyte();
-        if (!guarded(id, 16, 30, guardwindow)) return recv_ok;
-        reload(id, kind, 2);
+        wire::reloadask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (!guarded(id, wire::id(wire::msg::reload), 30, guardwindow)) return recv_ok;
+        reload(id, m.kind, 2);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(2); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int kind = in().rbyte();
-    if (!playerid(id)) return recv_content;
-    reload(id, kind, 0);
+    wire::reload m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    reload(m.player, m.kind, 0);
     return recv_ok;
 }
 
 int recvdamage() {
     if (host()) return recv_side;
-    if (const int r = fromserverneeds(4); r != recv_ok) return r;
-    const int victim = in().rbyte();
-    const int attacker = in().rbyte();
-    const int health = in().rbyte();
-    const int armour = in().rbyte();
-    if (!playerid(victim) || !playeroronone(attacker)) return recv_content;
-    hit(victim, attacker, health, armour, 0, 0);
+    wire::damage m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    hit(m.victim, m.source, m.health, m.armour, 0, 0);
     return recv_ok;
 }
 
@@ -362,42 +364,36 @@ int recvkill() {
         // before the sender is even looked at.
         if (!udppacket || in().avail() > 0) return recv_side;
         int id = 0;
-        if (const int r = hostsender(0, id); r != recv_ok) return r;
-        if (!guarded(id, 19, 30, guardwindow)) return recv_ok;
+        wire::killask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (!guarded(id, wire::id(wire::msg::kill), 30, guardwindow)) return recv_ok;
         const Tpl* p = Tpl::get(id);
         if (p != nullptr && p->team > 0 && p->health > 0) killplayer(id, 0, 0, 0, 0);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(7); r != recv_ok) return r;
-    const int victim = in().rbyte();
-    const int killer = in().rbyte();
-    const int weapon = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
+    wire::kill m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
     // A victim of 255 would be this client asking to die itself.
-    if (!playerid(victim) || !playeroronone(killer)) return recv_content;
-    killplayer(victim, killer, weapon, x, y);
+    if (!wire::valid(m)) return recv_content;
+    killplayer(m.victim, m.killer, m.weapon, m.x, m.y);
     return recv_ok;
 }
 
 int recvteam() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(2, id); r != recv_ok) return r;
-        const int team = in().rbyte();
-        const int look = in().rbyte();
-        if (!guarded(id, 20, 30, guardwindow)) return recv_ok;
+        wire::teamask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (!guarded(id, wire::id(wire::msg::team), 30, guardwindow)) return recv_ok;
         // An impossible wish changes nothing; the team change itself says
         // so on the console.
-        changeteam(id, team, look, 0, 0, 0);
-        return teamwish(team, look) ? recv_ok : recv_content;
+        changeteam(id, m.team, m.look, 0, 0, 0);
+        return teamwish(m.team, m.look) ? recv_ok : recv_content;
     }
-    if (const int r = fromserverneeds(3); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int team = in().rbyte();
-    const int look = in().rbyte();
-    if (!playerid(id) || !teamanswer(team, look)) return recv_content;
-    changeteam(id, team, look, 0, 0, 0);
+    wire::team m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m) || !teamanswer(m.team, m.look)) return recv_content;
+    changeteam(m.player, m.team, m.look, 0, 0, 0);
     return recv_ok;
 }
 
@@ -434,7 +430,7 @@ int recvbuy() {
         if (const int r = hostsender(2, id); r != recv_ok) return r;
         const int type = in().rbyte();
         const int replay = in().rbyte();
-        if (!guarded(id, 23, 50, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::buy), 50, guardwindow)) return recv_ok;
         if (!itemknown(type)) return recv_content;
         buy(id, type, 0, 0, replay == 1 ? 1 : 0);
         return recv_ok;
@@ -456,7 +452,7 @@ int recvdrop() {
         const dropfields f = readdrop();
         const Tpl* p = Tpl::get(id);
         if (p == nullptr || p->health <= 0) return recv_ok;
-        if (!guarded(id, 24, 60, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::drop), 60, guardwindow)) return recv_ok;
         if (!itemknown(f.type)) return recv_content;
         drop(id, f.type, f.ammoin, f.ammo, f.mode, 0, 0, 0, 0, 0);
         return recv_ok;
@@ -493,7 +489,7 @@ int recvuse() {
         int id = 0;
         if (const int r = hostsender(9, id); r != recv_ok) return r;
         const usefields f = readuse();
-        if (!guarded(id, 26, 200, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::use), 200, guardwindow)) return recv_ok;
         use(id, f.event, f.data, f.x, f.y, 0);
         return recv_ok;
     }
@@ -512,7 +508,7 @@ int recvprojectile() {
         const throwfields f = readthrow();
         const Tpl* p = Tpl::get(id);
         if (p == nullptr || p->health <= 0 || p->team <= 0) return recv_ok;
-        if (!guarded(id, 27, 50, guardwindow)) return recv_ok;
+        if (!guarded(id, wire::id(wire::msg::projectile), 50, guardwindow)) return recv_ok;
         if (!f.usable()) return recv_content;
         fireprojectile(id, f.type, f.x, f.y, wireangle(f.dir), f.dist, 1);
         return recv_ok;
@@ -540,12 +536,12 @@ int recvspray() {
             const int x = in().rshort();
             const int y = in().rshort();
             const int colour = in().rbyte();
-            if (!guarded(id, 28, 10, spraywindow)) return recv_ok;
+            if (!guarded(id, wire::id(wire::msg::spray), 10, spraywindow)) return recv_ok;
             spray(id, x, y, colour, 0);
             return recv_ok;
         }
         if (kind == 2) {
-            if (!guarded(id, 28, 2, spraywindow)) {
+            if (!guarded(id, wire::id(wire::msg::spray), 2, spraywindow)) {
                 // Dropped whole: its length and bytes are no messages.
                 if (needs(2)) in().rbytes(in().rshort());
                 return recv_ok;
@@ -601,9 +597,10 @@ int recvhostage() {
 int recvprocess() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(1, id); r != recv_ok) return r;
-        const int kind = in().rbyte();
-        if (!guarded(id, 30, 50, guardwindow)) return recv_ok;
+        wire::processask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        const int kind = m.kind;
+        if (!guarded(id, wire::id(wire::msg::process), 50, guardwindow)) return recv_ok;
         // A plant completes on the host's clock, never on a client's word.
         if (kind == 3) return recv_side;
         Tpl* p = Tpl::get(id);
@@ -614,17 +611,16 @@ int recvprocess() {
             bombevent(p, 4, 0);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(2); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int kind = in().rbyte();
+    wire::process m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    const int id = m.player;
+    const int kind = m.kind;
     if (kind == 3) {
-        if (!needs(7)) return recv_ok;
-        const int tilex = in().rshort();
-        const int tiley = in().rshort();
-        const int itemid = in().rshort();
-        const int countdown = in().rbyte();
-        if (!playerid(id) || inmap(tilex, tiley) != 1) return recv_content;
-        if (Tpl* p = wireplayer(id)) bombplant(*p, 3, 0, tilex, tiley, itemid, countdown);
+        wire::processplant plant;
+        if (!readin(plant)) return recv_ok;
+        if (!playerid(id) || inmap(plant.tilex, plant.tiley) != 1) return recv_content;
+        if (Tpl* p = wireplayer(id))
+            bombplant(*p, 3, 0, plant.tilex, plant.tiley, plant.itemid, plant.countdown);
         return recv_ok;
     }
     if (kind == 6) {
@@ -660,13 +656,12 @@ int recvspecpos() {
     // A spectator's camera is worth no complaint: anything odd is ignored,
     // but a whole message is stepped over even when nobody's (a client of
     // the host's previous map still sends it), so that the packet reads on.
-    if (!needs(8)) return recv_ok;
-    const int x = in().rint();
-    const int y = in().rint();
+    wire::specposask m;
+    if (!readin(m)) return recv_ok;
     Tpl* p = joinedsender();
     if (p == nullptr || (p->health > 0 && p->team != 0)) return recv_ok;
-    p->x = saneposition(float(x), p->x);
-    p->y = saneposition(float(y), p->y);
+    p->x = saneposition(float(m.x), p->x);
+    p->y = saneposition(float(m.y), p->y);
     p->tilex = -1000;
     p->tiley = -1000;
     return recv_ok;

@@ -37,6 +37,7 @@
 #include "rules/spawn.h"
 #include "rules/vote.h"
 #include "script/luaimages.h"
+#include "wire/ids.h"
 #include "world/freeline.h"
 #include "world/map.h"
 
@@ -227,7 +228,8 @@ int recvbuild() {
     Tudp_p& p = *pk;
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(34, 10, 20, 3000, s); r != recv_ok || s == nullptr) return r;
+        if (const int r = request(wire::id(wire::msg::build), 10, 20, 3000, s); r != recv_ok || s == nullptr)
+            return r;
         const int type = p.rbyte();
         const int tx = p.rshort(), ty = p.rshort();
         const int mode = p.rbyte();
@@ -302,7 +304,7 @@ int recvrespawnrequest() {
     if (s == nullptr) return recv_sender;
     // Standard rounds have no respawn.
     if (sv_gamemode[1] == 0) return recv_ok;
-    if (!playerguard(*s, 39, 100, 3000)) return recv_ok;
+    if (!playerguard(*s, wire::id(wire::msg::respawnrequest), 100, 3000)) return recv_ok;
     if (s->team <= 0 || s->health > 0) return recv_ok;
     const int delay = mp_respawndelay[1];
     if (delay > 0 && s->respawn) {
@@ -349,7 +351,8 @@ int recvvote() {
     Tudp_p& p = *pk;
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(43, 2, 15, 5000, s); r != recv_ok || s == nullptr) return r;
+        if (const int r = request(wire::id(wire::msg::vote), 2, 15, 5000, s); r != recv_ok || s == nullptr)
+            return r;
         const int kind = p.rbyte();
         std::string text;
         if (!readtext(1, text)) return recv_incomplete;
@@ -433,7 +436,7 @@ int recvportalfire() {
         if (!needs(9)) return recv_incomplete;
         Tpl* s = joinedsender();
         if (s == nullptr) return recv_sender;
-        if (!playerguard(*s, 50, 50, 3000)) return recv_ok;
+        if (!playerguard(*s, wire::id(wire::msg::portalfire), 50, 3000)) return recv_ok;
         const int kind = p.rbyte();
         const int x = p.rint(), y = p.rint();
         if (kind != 1 && kind != 2) return recv_content;
@@ -520,7 +523,9 @@ int recvweaponimpulse() {
     Tudp_p& p = *pk;
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(56, 1, 0, 0, s); r != recv_ok || s == nullptr) return r;
+        if (const int r = request(wire::id(wire::msg::weaponimpulse), 1, 0, 0, s);
+            r != recv_ok || s == nullptr)
+            return r;
         const int type = p.rbyte();
         if (!itemknown(type)) return recv_content;
         removeplaced(s->id, type, 1);
@@ -539,7 +544,8 @@ int recvflashlight() {
     Tudp_p& p = *pk;
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(57, 1, 0, 0, s); r != recv_ok || s == nullptr) return r;
+        if (const int r = request(wire::id(wire::msg::flashlight), 1, 0, 0, s); r != recv_ok || s == nullptr)
+            return r;
         const int state = p.rbyte();
         if (state > 1) return recv_content;
         flashlight(s->id, state, 0);

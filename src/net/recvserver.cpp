@@ -42,6 +42,7 @@
 #include "net/leave.h"
 #include "net/netstate.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
@@ -50,6 +51,7 @@
 #include "rules/servermenu.h"
 #include "script/bots.h"
 #include "script/lua.h"
+#include "wire/messages.h"
 
 #include <cstdint>
 #include <string>
@@ -206,7 +208,7 @@ int recvluamenu() {
     const int button = udppacket->rbyte();
     // A menu is only ever answered by the player it went to.
     if (id != sender->id) return recv_incomplete;
-    if (!playerguard(*sender, 235, 50, 3000)) return recv_ok;
+    if (!playerguard(*sender, wire::id(wire::msg::luamenu), 50, 3000)) return recv_ok;
     if (button > lastmenubutton) return recv_content;
     servermenu(sender->id, title, button, 1);
     return recv_ok;
@@ -240,7 +242,7 @@ int recvchangename() {
         if (sender == nullptr) return recv_sender;
         std::string name;
         if (!readtext(1, name)) return recv_incomplete;
-        if (!playerguard(*sender, 238, 30, 10000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::changename), 30, 10000)) return recv_ok;
         setname(sender->id, name, 1, 0);
         return recv_ok;
     }
@@ -265,7 +267,7 @@ int recvchangemap() {
         if (!needs(1)) return recv_incomplete;
         // Only the server starts a map change; a client only confirms one.
         if (udppacket->rbyte() != 2) return recv_content;
-        if (!playerguard(*sender, 239, 20, 10000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::changemap), 20, 10000)) return recv_ok;
         changemap(sender->id, 2, "");
         return recv_ok;
     }
@@ -280,12 +282,10 @@ int recvmsg() {
     if (hosting == 1) {
         Tpl* sender = joinedsender();
         if (sender == nullptr) return recv_sender;
-        if (!needs(3)) return recv_incomplete;
-        const int kind = udppacket->rbyte();
-        std::string text;
-        if (!readtext(2, text)) return recv_incomplete;
-        if (!playerguard(*sender, 240, 100, 5000)) return recv_ok;
-        chatmsg(sender->id, kind, text, 1, 0);
+        wire::chatask m;
+        if (!readin(m)) return recv_incomplete;
+        if (!playerguard(*sender, wire::id(wire::msg::chat), 100, 5000)) return recv_ok;
+        chatmsg(sender->id, m.kind, m.text, 1, 0);
         return recv_ok;
     }
     // The output of a public remote command comes from the server it went
@@ -294,14 +294,11 @@ int recvmsg() {
                             udppacketcon->ip == publicrcontargetip &&
                             static_cast<int>(udppacketcon->port) == publicrcontargetport;
     if (!fromserver() && !fromtarget) return recv_sender;
-    if (!needs(4)) return recv_incomplete;
-    const int id = udppacket->rbyte();
-    const int kind = udppacket->rbyte();
-    std::string text;
-    if (!readtext(2, text)) return recv_incomplete;
-    if (id > 32) return recv_content;
-    if (id != 0 && wireplayer(id) == nullptr) return recv_ok;
-    chatmsg(id, kind, text, 0, 0);
+    wire::chat m;
+    if (!readin(m)) return recv_incomplete;
+    if (!wire::valid(m)) return recv_content;
+    if (m.sender != 0 && wireplayer(m.sender) == nullptr) return recv_ok;
+    chatmsg(m.sender, m.kind, m.text, 0, 0);
     return recv_ok;
 }
 
@@ -346,7 +343,7 @@ int recvping() {
         if (sender == nullptr) return recv_sender;
         if (!needs(4)) return recv_incomplete;
         const int32_t sent = udppacket->rint();
-        if (!playerguard(*sender, 249, 100, 5000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::ping), 100, 5000)) return recv_ok;
         measureping(sender->id, sent);
         return recv_ok;
     }
@@ -364,7 +361,7 @@ int recvserverlistping() {
     if (hosting != 1) return recv_side;
     if (!needs(4)) return recv_incomplete;
     const int32_t sent = udppacket->rint();
-    if (!addressguard(250, 30, 10000)) return recv_ok;
+    if (!addressguard(wire::id(wire::msg::serverlistping), 30, 10000)) return recv_ok;
     Tudp_p echo;
     echo.wbyte(250);
     echo.wint(sent);
@@ -381,13 +378,13 @@ int recvinfo() {
     case 1:
     case 2: {
         const int build = needs(2) ? udppacket->rshort() : 0;
-        if (!addressguard(251, 60, 60000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::info), 60, 60000)) return recv_ok;
         if (Tnamedguard::guard("inforeq", ip, 500, 5) != 1) return recv_ok;
         answerqueued(infoanswer(kind, build));
         return recv_ok;
     }
     case 3: {
-        if (!addressguard(251, 60, 60000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::info), 60, 60000)) return recv_ok;
         if (Tnamedguard::guard("info-additional", ip, 1500, 1) != 1) return recv_ok;
         Tudp_p m;
         m.wbyte(251);
@@ -397,7 +394,7 @@ int recvinfo() {
     }
     case 4:
     case 5: {
-        if (!addressguard(251, 20, 60000)) return recv_ok;
+        if (!addressguard(wire::id(wire::msg::info), 20, 60000)) return recv_ok;
         if (Tnamedguard::guard(kind == 4 ? "playerlist" : "playerlist-detailed", ip, 1500, 1) != 1)
             return recv_ok;
         answerqueued(playerlistanswer(kind == 5));
@@ -421,7 +418,7 @@ int recvleave() {
         if (sender == nullptr) return recv_ok;
         // Only the host's own player closes the server.
         if (reason == 4) return recv_content;
-        if (!playerguard(*sender, 253, 10, 10000)) return recv_ok;
+        if (!playerguard(*sender, wire::id(wire::msg::leave), 10, 10000)) return recv_ok;
         // A client leaves of its own accord or because the server closed:
         // kicks, bans and reroutes are the host's to announce, never a
         // client's, so any other reason is a plain leave without a text.

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sock.h"
+#include "wire/ids.h"
 #include "world/freemap.h"
 #include "world/map.h"
 #include "world/resources.h"
@@ -34,7 +35,7 @@ int transfertick, transferbudget;
 
 namespace {
 
-constexpr int joinmsg = 252;
+constexpr int joinmsg = wire::id(wire::msg::join);
 constexpr int transferstep = 50;
 // The data bytes of one chunk.
 constexpr int chunksize = 950;

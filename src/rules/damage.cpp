@@ -23,6 +23,7 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "script/lua.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 
 #include <algorithm>
@@ -158,13 +159,7 @@ int hit(int victim, int source, int damage, int armour, int weapon, int ignorear
         endlife(victim, source, w);
     } else {
         const int s = grenadetype(weapon) || source < 0 || source > 255 ? 0 : source;
-        Tudp_p m;
-        m.wbyte(17);
-        m.wbyte(victim);
-        m.wbyte(s);
-        m.wbyte(v->health);
-        m.wbyte(v->armor);
-        sendtojoined(m.d, 0);
+        sendtojoined(wire::write(wire::damage{victim, s, v->health, v->armor}), 0);
     }
     if (d > 0 && playerlist.live(v.get())) hitsound(*v);
     if (localplayer == v.get()) showdamagedirection(source, weapon);

@@ -45,6 +45,7 @@
 #include "rules/round.h"
 #include "rules/team.h"
 #include "script/lua.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -309,14 +310,7 @@ void endlife(int victim, int killer, int weapon) {
 
     const int x = pixelint(v->x), y = pixelint(v->y);
     const int team = v->team;
-    Tudp_p m;
-    m.wbyte(19);
-    m.wbyte(victim);
-    m.wbyte(killer);
-    m.wbyte(weapon);
-    m.wshort(x);
-    m.wshort(y);
-    sendtojoined(m.d, 1);
+    sendtojoined(wire::write(wire::kill{victim, killer, weapon, x, y}), 1);
 
     if (killer > 0) callhook("kill", {killer, victim, weapon, x, y});
     // The hook "kill" may have removed the victim: nobody announces a death

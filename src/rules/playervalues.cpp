@@ -20,6 +20,7 @@
 #include "net/stats.h"
 #include "net/udpcon.h"
 #include "rules/attack.h"
+#include "wire/messages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -141,12 +142,7 @@ int setpos(int id, int x, int y, int tileflag) {
             p->net_trace->reset(0);
         else
             p->net_trace = Ttimer::set(0);
-        Tudp_p m;
-        m.wbyte(15);
-        m.wbyte(id);
-        m.wshort(x);
-        m.wshort(y);
-        sendtojoined(m.d, 1);
+        sendtojoined(wire::write(wire::setpos{id, x, y}), 1);
     }
     // The position goes out before the tile is entered, so that a teleport
     // the tile sets off reaches the players after it and stays.

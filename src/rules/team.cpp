@@ -34,6 +34,7 @@
 #include "rules/round.h"
 #include "rules/spawn.h"
 #include "script/lua.h"
+#include "wire/messages.h"
 
 #include <string>
 
@@ -89,12 +90,7 @@ void showrefusal(int code) {
 }
 
 std::string teammessage(int id, int team, int look) {
-    Tudp_p m;
-    m.wbyte(20);
-    m.wbyte(id);
-    m.wbyte(team);
-    m.wbyte(look);
-    return m.d;
+    return wire::write(wire::team{id, team, look});
 }
 
 bool joined(const Tpl& p) {
@@ -232,11 +228,7 @@ int changeteam(int id, int team, int look, int fromlocal, int forced, int balanc
         return 0;
     }
     if (fromlocal == 1) {
-        Tudp_p m;
-        m.wbyte(20);
-        m.wbyte(team);
-        m.wbyte(look);
-        sendtoserver(m.d, 1);
+        sendtoserver(wire::write(wire::teamask{team, look}), 1);
         return 0;
     }
     replayteam(*p, team, look);

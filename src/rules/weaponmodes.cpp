@@ -40,6 +40,7 @@
 #include "rules/projattack.h"
 #include "rules/weaponcommon.h"
 #include "script/lua.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -53,12 +54,6 @@ using namespace weapons;
 namespace {
 
 constexpr int knife = 50, machete = 69, wrench = 74, claw = 78, portalgun = 88, satchel = 89;
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string m;
-    for (int v : values) m += char(v & 255);
-    return m;
-}
 
 audio::Channel soundat(const audio::SoundPtr& s, const Tpl& p) {
     return playsoundat(s, pixelint(p.x), pixelint(p.y), 1.0f, 0);
@@ -193,7 +188,7 @@ int hostreload(int id, int kind, int origin) {
             kind = 3;
         }
     }
-    if (kind >= 1 && kind <= 99) sendtojoined(bytes({16, id, kind}), 1);
+    if (kind >= 1 && kind <= 99) sendtojoined(wire::write(wire::reload{id, kind}), 1);
     callhook("reload", {id, kind});
     return 0;
 }
@@ -205,10 +200,10 @@ int clientreload(int id, int kind, int origin) {
     if (origin == 1) {
         if (kind != 1 || p->weapon == nullptr || p->reload != 0 || p->proc != 0) return 0;
         if (reloadable(p->weapon->typ) && clipwants(*p)) {
-            sendtoserver(bytes({16, 1}), 1);
+            sendtoserver(wire::write(wire::reloadask{1}), 1);
             startreload(*p, false);
         } else if (p->weapon->typ == portalgun) {
-            sendtoserver(bytes({16, 100}), 1);
+            sendtoserver(wire::write(wire::reloadask{100}), 1);
         }
         return 0;
     }
@@ -310,10 +305,10 @@ int attack2(int id, int modevalue, int toggle) {
     }
 
     if (host) {
-        sendtojoined(bytes({8, id, modevalue}), 1);
+        sendtojoined(wire::write(wire::attack2{id, modevalue}), 1);
         callhook("attack2", {id, modevalue});
     } else if (toggle == 1) {
-        sendtoserver(bytes({8, modevalue}), 1);
+        sendtoserver(wire::write(wire::attack2ask{modevalue}), 1);
     }
     return 0;
 }
@@ -335,7 +330,7 @@ int selectweapon(int id, int type, int mode, int origin) {
             } else {
                 w.mode = mode;
             }
-            if (origin == 1) sendtoserver(bytes({9, type, w.mode}), 1);
+            if (origin == 1) sendtoserver(wire::write(wire::selectweaponask{type, w.mode}), 1);
         }
         selectpace(id, false);
         return 0;
@@ -353,7 +348,7 @@ int selectweapon(int id, int type, int mode, int origin) {
             w.mode = mode;
         }
         const int sent = w.mode;
-        const std::string message = bytes({9, id, type, sent});
+        const std::string message = wire::write(wire::selectweapon{id, type, sent});
         if (origin == 2)
             sendtoothers(id, message, 1);
         else

@@ -18,6 +18,7 @@
 #include "net/udpcon.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/particles.h"
 
@@ -84,31 +85,13 @@ class CombatFixture : public ::testing::Test {
     }
 
     static std::string damagemsg(int victim, int source, int health, int armour) {
-        Tudp_p m;
-        m.wbyte(17);
-        m.wbyte(victim);
-        m.wbyte(source);
-        m.wbyte(health);
-        m.wbyte(armour);
-        return m.d;
+        return fw::wire::write(fw::wire::damage{victim, source, health, armour});
     }
     static std::string killmsg(int victim, int killer, int weapon, int x, int y) {
-        Tudp_p m;
-        m.wbyte(19);
-        m.wbyte(victim);
-        m.wbyte(killer);
-        m.wbyte(weapon);
-        m.wshort(x);
-        m.wshort(y);
-        return m.d;
+        return fw::wire::write(fw::wire::kill{victim, killer, weapon, x, y});
     }
     static std::string killinfomsg(const std::string& text) {
-        Tudp_p m;
-        m.wbyte(240);
-        m.wbyte(0);
-        m.wbyte(1);
-        m.wstr(text);
-        return m.d;
+        return fw::wire::write(fw::wire::chat{0, 1, text});
     }
     // How the watch notes a message to every joined player.
     static std::string joinednote(const std::string& message, int reliable) {

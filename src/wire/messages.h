@@ -1,0 +1,198 @@
+// The fields of the game protocol's messages, each declared once: the
+// senders write them with wire::write and the receive handlers read them
+// with wire::read and judge them with wire::valid (wire/layout.h).
+//
+// A message that both sides send has two declarations: the server's form,
+// named after the message, which names the player it is about, and the
+// client's request, named with `ask`, whose player is its sender. Ranges
+// are those every receiver refuses outside of; checks that depend on the
+// game (a known item type, a tile in the map) stay with the handlers.
+// Player ids are 1..32 on the wire, 0 where a field may name nobody.
+#pragma once
+
+#include "wire/ids.h"
+#include "wire/layout.h"
+
+#include <string>
+
+namespace fw::wire {
+
+constexpr int64_t firstplayer = 1;
+constexpr int64_t lastplayer = 32;
+
+// ---- Weapons ----------------------------------------------------------------
+
+// 7 from the server: a player fires; player 0 is the server's hole punch,
+// in which nobody fires.
+struct fire {
+    static constexpr msg id = msg::fire;
+    int player = 0;
+    using fields = layout<u8<&fire::player, 0, lastplayer>>;
+};
+// 7 from a client: he fires; it carries nothing.
+struct fireask {
+    static constexpr msg id = msg::fire;
+    using fields = layout<>;
+};
+// 8 from the server: a player's second attack with its mode value; player 0
+// is nobody's.
+struct attack2 {
+    static constexpr msg id = msg::attack2;
+    int player = 0, mode = 0;
+    using fields = layout<u8<&attack2::player, 0, lastplayer>, u8<&attack2::mode>>;
+};
+struct attack2ask {
+    static constexpr msg id = msg::attack2;
+    int mode = 0;
+    using fields = layout<u8<&attack2ask::mode>>;
+};
+// 9 from the server: a player holds the item type in the mode.
+struct selectweapon {
+    static constexpr msg id = msg::selectweapon;
+    int player = 0, type = 0, mode = 0;
+    using fields = layout<u8<&selectweapon::player, firstplayer, lastplayer>, u8<&selectweapon::type>,
+                          u8<&selectweapon::mode>>;
+};
+struct selectweaponask {
+    static constexpr msg id = msg::selectweapon;
+    int type = 0, mode = 0;
+    using fields = layout<u8<&selectweaponask::type>, u8<&selectweaponask::mode>>;
+};
+// 16 from the server: a player's reload step (1 start, 2 finish, 3 cancel,
+// 100 the portals reset).
+struct reload {
+    static constexpr msg id = msg::reload;
+    int player = 0, kind = 0;
+    using fields = layout<u8<&reload::player, firstplayer, lastplayer>, u8<&reload::kind>>;
+};
+struct reloadask {
+    static constexpr msg id = msg::reload;
+    int kind = 0;
+    using fields = layout<u8<&reloadask::kind>>;
+};
+
+// ---- Movement ---------------------------------------------------------------
+
+// 10, 11, 44, 45 from the server: a player's position in whole map pixels.
+template <msg Id> struct pos {
+    static constexpr msg id = Id;
+    int player = 0, x = 0, y = 0;
+    using fields = layout<u8<&pos::player, firstplayer, lastplayer>, u16<&pos::x>, u16<&pos::y>>;
+};
+// The same from a client about himself.
+template <msg Id> struct posask {
+    static constexpr msg id = Id;
+    int x = 0, y = 0;
+    using fields = layout<u16<&posask::x>, u16<&posask::y>>;
+};
+// 12 from the server: a player's rotation in degrees.
+struct rot {
+    static constexpr msg id = msg::rot;
+    int player = 0;
+    float angle = 0;
+    using fields = layout<u8<&rot::player, firstplayer, lastplayer>, finitef32<&rot::angle>>;
+};
+struct rotask {
+    static constexpr msg id = msg::rot;
+    float angle = 0;
+    using fields = layout<finitef32<&rotask::angle>>;
+};
+// 13, 14 from the server: position and rotation.
+template <msg Id> struct posrot {
+    static constexpr msg id = Id;
+    int player = 0, x = 0, y = 0;
+    float angle = 0;
+    using fields = layout<u8<&posrot::player, firstplayer, lastplayer>, u16<&posrot::x>, u16<&posrot::y>,
+                          finitef32<&posrot::angle>>;
+};
+template <msg Id> struct posrotask {
+    static constexpr msg id = Id;
+    int x = 0, y = 0;
+    float angle = 0;
+    using fields = layout<u16<&posrotask::x>, u16<&posrotask::y>, finitef32<&posrotask::angle>>;
+};
+// 15 from the server: a player put at whole map pixels.
+struct setpos {
+    static constexpr msg id = msg::setpos;
+    int player = 0, x = 0, y = 0;
+    using fields = layout<u8<&setpos::player, firstplayer, lastplayer>, u16<&setpos::x>, u16<&setpos::y>>;
+};
+// 32 from a spectator: the centre of his view in map pixels.
+struct specposask {
+    static constexpr msg id = msg::specpos;
+    int x = 0, y = 0;
+    using fields = layout<s32<&specposask::x>, s32<&specposask::y>>;
+};
+
+// ---- Life and death -------------------------------------------------------------
+
+// 17 from the server: a player's health and armour after a hit by `source`
+// (0 for none or a grenade's thrower, who is not given away).
+struct damage {
+    static constexpr msg id = msg::damage;
+    int victim = 0, source = 0, health = 0, armour = 0;
+    using fields = layout<u8<&damage::victim, firstplayer, lastplayer>, u8<&damage::source, 0, lastplayer>,
+                          u8<&damage::health>, u8<&damage::armour>>;
+};
+// 19 from the server: a death, the killer 0 for none, at whole map pixels.
+struct kill {
+    static constexpr msg id = msg::kill;
+    int victim = 0, killer = 0, weapon = 0, x = 0, y = 0;
+    using fields = layout<u8<&kill::victim, firstplayer, lastplayer>, u8<&kill::killer, 0, lastplayer>,
+                          u8<&kill::weapon>, u16<&kill::x>, u16<&kill::y>>;
+};
+// 19 from a client: he asks to die; it carries nothing.
+struct killask {
+    static constexpr msg id = msg::kill;
+    using fields = layout<>;
+};
+// 20 from the server: a player's team and look, or with look 5 the menu step.
+struct team {
+    static constexpr msg id = msg::team;
+    int player = 0, team = 0, look = 0;
+    using fields = layout<u8<&team::player, firstplayer, lastplayer>, u8<&team::team>, u8<&team::look>>;
+};
+struct teamask {
+    static constexpr msg id = msg::team;
+    int team = 0, look = 0;
+    using fields = layout<u8<&teamask::team>, u8<&teamask::look>>;
+};
+
+// ---- The bomb and the other processes ------------------------------------------
+
+// 30 from the server: the player (0 for the explosion) and the kind; kind 3,
+// the plant, goes on with `processplant`.
+struct process {
+    static constexpr msg id = msg::process;
+    int player = 0, kind = 0;
+    using fields = layout<u8<&process::player>, u8<&process::kind>>;
+};
+// The plant's tail of 30: the bomb's tile, its item id and the countdown.
+struct processplant {
+    int tilex = 0, tiley = 0, itemid = 0, countdown = 0;
+    using fields = layout<u16<&processplant::tilex>, u16<&processplant::tiley>, u16<&processplant::itemid>,
+                          u8<&processplant::countdown>>;
+};
+struct processask {
+    static constexpr msg id = msg::process;
+    int kind = 0;
+    using fields = layout<u8<&processask::kind>>;
+};
+
+// ---- Talk -----------------------------------------------------------------------
+
+// 240 from the server: the sender (0 the server), the kind and the text.
+struct chat {
+    static constexpr msg id = msg::chat;
+    int sender = 0, kind = 0;
+    std::string text;
+    using fields = layout<u8<&chat::sender, 0, lastplayer>, u8<&chat::kind>, text16<&chat::text>>;
+};
+struct chatask {
+    static constexpr msg id = msg::chat;
+    int kind = 0;
+    std::string text;
+    using fields = layout<u8<&chatask::kind>, text16<&chatask::text>>;
+};
+
+} // namespace fw::wire
