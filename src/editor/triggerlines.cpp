@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 
 #include "base/color.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -104,5 +105,7 @@ int Ted_tr::drawat(int x, int y) {
     gfx::setlinewidth(1);
     return 0;
 }
+
+const resetat registeredtriggerlines(resetstage::console, Ted_tr::freeall);
 
 } // namespace fw

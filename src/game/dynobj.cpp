@@ -528,5 +528,6 @@ void resetdynobjs() {
     doids.clear();
     doids.synced = UINT64_MAX;
 }
+const resetat registereddynobjs(resetstage::records, resetdynobjs);
 
 } // namespace fw

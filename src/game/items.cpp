@@ -433,5 +433,6 @@ void Titem::dropoldarmor(int player) {
 void resetitems() {
     Titem::freeall();
 }
+const resetat registereditems(resetstage::tables, resetitems);
 
 } // namespace fw

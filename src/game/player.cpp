@@ -244,5 +244,6 @@ void resetplayers() {
     Tpl::freeall();
     clearvalues(playerlights);
 }
+const resetat registeredplayers(resetstage::records, resetplayers);
 
 } // namespace fw

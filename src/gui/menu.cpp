@@ -480,6 +480,7 @@ void openjoinwindow() {
 void resetmenu() {
     clearvalues(menufade, menufadephase, menusquint, test_quitexit);
 }
+const resetat registeredmenu(resetstage::console, resetmenu);
 
 void askquit() {
     msgbox(langline(quittitle), langtext(23), langline(24), langline(29));

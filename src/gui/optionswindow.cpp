@@ -658,5 +658,6 @@ void resetoptionswindow() {
                 moresetbutton, moredefaultbutton, optionsfields, optionspages, optionspage, optionsfilled,
                 slidercaptions);
 }
+const resetat registeredoptionswindow(resetstage::console, resetoptionswindow);
 
 } // namespace fw

@@ -531,5 +531,6 @@ void resethudmsg() {
     Thud_msg::freeall();
     clearvalues(moneyflashdir, moneyflash);
 }
+const resetat registeredhudmsg(resetstage::console, resethudmsg);
 
 } // namespace fw

@@ -15,6 +15,7 @@
 
 #include "base/color.h"
 #include "base/framestate.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"
@@ -504,6 +505,7 @@ void test_netdispatch(std::function<int(int)> dispatch) {
 void resetnetloop() {
     netdispatch = nullptr;
 }
+const resetat registerednetloop(resetstage::console, resetnetloop);
 
 void setserveraddress(const std::string& address) {
     serverip = 0;

@@ -311,6 +311,7 @@ int64_t clientlimit() {
 void resettransferlist() {
     clearvalues(transferlist);
 }
+const resetat registeredtransferlist(resetstage::console, resettransferlist);
 
 void resettransfers() {
     translist.freeall();
@@ -318,6 +319,7 @@ void resettransfers() {
     spraylist.freeall();
     clearvalues(transfertimer.time, spraytimer.time, transfertick, transferbudget);
 }
+const resetat registeredtransfers(resetstage::records, resettransfers);
 
 int countpairs(const std::vector<std::string>& list) {
     return static_cast<int>(

@@ -435,5 +435,6 @@ void resetbuy() {
     clearvalues(autobuyqueue, autobuyactive, autobuyrunning, rebuylist, rebuy, buylist, autobuyslot1,
                 autobuyslot2);
 }
+const resetat registeredbuy(resetstage::records, resetbuy);
 
 } // namespace fw

@@ -299,5 +299,6 @@ void resetround() {
     clearvalues(clockmin, clocksec, bombstate, bombtimer, bombbeeptimer, bombplanter);
     clearvalues(roundendmode, roundenddelay, roundendtimer, roundkills, flashalpha, screenshake, nightvision);
 }
+const resetat registeredround(resetstage::records, resetround);
 
 } // namespace fw

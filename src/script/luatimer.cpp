@@ -107,5 +107,6 @@ void Tluatimer::freeall() {
 void resetluatimers() {
     clearvalues(luatimercount, luatimerlist, capreported);
 }
+const resetat registeredluatimers(resetstage::records, resetluatimers);
 
 } // namespace fw

@@ -546,5 +546,6 @@ void resettriggers() {
     clearvalues(triggerlist, triggerqueue, triggerdepth, chainruns, chaincut, startlists, breaking, bursts,
                 burstobjects, burstcut);
 }
+const resetat registeredtriggers(resetstage::records, resettriggers);
 
 } // namespace fw
