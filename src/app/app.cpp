@@ -265,5 +265,6 @@ void resetapp() {
     // The guard of appentry stays: the program starts once per process.
     clearvalues(versiontext, ircusertext);
 }
+const resetat registeredapp(resetstage::process, resetapp);
 
 } // namespace fw

@@ -268,5 +268,6 @@ void frameend() {
 void resetframe() {
     clearvalues(testframelimit, test_netpassobserver);
 }
+const resetat registeredframe(resetstage::process, resetframe);
 
 } // namespace fw

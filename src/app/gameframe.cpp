@@ -297,5 +297,6 @@ void gameframe() {
 void resetgameframe() {
     clearvalues(test_framestepobserver);
 }
+const resetat registeredgameframe(resetstage::process, resetgameframe);
 
 } // namespace fw

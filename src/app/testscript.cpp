@@ -588,5 +588,6 @@ std::string statedump() {
 void resettestscript() {
     clearvalue(script);
 }
+const resetat registeredtestscript(resetstage::process, resettestscript);
 
 } // namespace fw

@@ -73,6 +73,7 @@ void resetframestate() {
     clearvalues(typedtext, enterspending);
     debugkey = nodebugkey;
 }
+const resetat registeredframestate(resetstage::engines, resetframestate);
 
 void taketyped(int enterhits) {
     typedtext.clear();

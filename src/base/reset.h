@@ -5,8 +5,11 @@
 // value of a global is written once: a global that starts zero, empty or null
 // has no initialiser at all and its reset names it in `clearvalues`, which
 // gives it its type's empty value; a global with any other start value is
-// defined from a named constant that its reset assigns again.
+// defined from a named constant that its reset assigns again. The file
+// registers its reset beside it (platform/resets.h, included here).
 #pragma once
+
+#include "platform/resets.h"
 
 #include <type_traits>
 

@@ -10,5 +10,6 @@ std::function<void(const std::string& line)> test_standinwatch;
 void resetstandincalls() {
     clearvalues(standincalls, test_standinwatch);
 }
+const resetat registeredstandincalls(resetstage::process, resetstandincalls);
 
 } // namespace fw

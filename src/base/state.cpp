@@ -39,5 +39,6 @@ void resetstate() {
     sysfolder = startsysfolder;
     clearvalues(hosting, leavegame, mapchanging, menuopen, chatmode);
 }
+const resetat registeredstate(resetstage::process, resetstate);
 
 } // namespace fw

@@ -149,5 +149,6 @@ void resettables() {
     clearvalues(hookname, hookused, npchealth, botaimstep, botviewx, botviewy);
     sprayrgb = spraycolortable;
 }
+const resetat registeredtables(resetstage::tables, resettables);
 
 } // namespace fw

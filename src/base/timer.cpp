@@ -59,6 +59,7 @@ void resettimers() {
     Ttimer::freeall();
     clearvalues(timerlastclock);
 }
+const resetat registeredtimers(resetstage::engines, resettimers);
 
 bool timerdue(const std::shared_ptr<Ttimer>& t, int32_t slack) {
     return !t || clocksub(clockms, t->time) >= -slack;

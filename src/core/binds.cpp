@@ -236,5 +236,6 @@ void resetbinds() {
     Tbind::cleardowns();
     clearvalues(lastvertical, lasthorizontal, aliaslist, bindlist, test_bindstate);
 }
+const resetat registeredbinds(resetstage::console, resetbinds);
 
 } // namespace fw

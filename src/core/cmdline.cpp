@@ -64,6 +64,7 @@ void resetcmdline() {
     clearvalues(letterbox, offline, nocache, rconlua, updatemode, originx, originy);
     clearvalues(cmdmap, cmdname, cmdpassword, cmdmaxplayers, cmdport, cmdrcon, cmdjoin, cmdlua);
 }
+const resetat registeredcmdline(resetstage::console, resetcmdline);
 
 const char* const versionfile = "sys\\core\\version.cfg";
 

@@ -358,5 +358,6 @@ void resetcommands() {
     // whatever was registered over them or beside them is gone.
     clearvalues(commandtable, tablefilled);
 }
+const resetat registeredcommands(resetstage::console, resetcommands);
 
 } // namespace fw

@@ -1,14 +1,19 @@
 // The built-in command table.
 //
 // Every command name of the program is registered here, so that no command
-// line is ever refused as unknown because the part of the program that owns
-// the command is missing; only the names whose real bodies src/app registers
-// (app/commands.cpp, app/cmd_*.cpp) are left to it, their parameter names
-// given here all the same. A command whose body needs such a part is a
-// stand-in: it tests the condition it can already test (game, hosting),
-// reads its parameters exactly as the real command will (so the rest of the
-// line runs as it will then), and prints that it is not built yet. The parts
-// that own those commands register the real ones over them with regcmd.
+// line is ever refused as unknown. Two kinds of body are not the command's
+// full one:
+//
+// - A command whose full body needs the players, the rounds, the scripts,
+//   the connection layer or the GUI's windows gets a console-only body here:
+//   it tests the condition it can already test (game, spectating) and reads
+//   its parameters exactly as the full command will, so that the rest of the
+//   line runs the same, and does nothing else. src/app registers the full
+//   body over it (app/commands.cpp, app/cmd_*.cpp) when it wires the
+//   program, before any command runs.
+// - A command of a part of the program that is missing is a stand-in: it
+//   reads its parameters the same way and prints that it is not built yet.
+//   The part that owns it registers the real body over it with regcmd.
 //
 // Every body in src/ that stands in for a missing part carries one marker, a
 // comment that opens with the word Stand-in and a colon, then says what the
@@ -17,10 +22,9 @@
 // removes the marker with it. Here one marker covers each group of stand-in
 // commands.
 //
-// Parameter patterns of stand-ins: 'w' one word (nextparam), 'r' the rest of
-// the command (restparam), 'l' the rest of the line (restline). A command
-// reads its parameters only when its condition holds, unless it reads them
-// first.
+// Parameter patterns: 'w' one word (nextparam), 'r' the rest of the command
+// (restparam), 'l' the rest of the line (restline). A command reads its
+// parameters only when its condition holds, unless it reads them first.
 #include "core/commands.h"
 
 #include "base/color.h"
@@ -45,7 +49,8 @@ namespace fw {
 namespace {
 
 
-// The conditions under which a stand-in reads its parameters and reports.
+// The conditions under which a console-only body or a stand-in reads its
+// parameters.
 namespace when {
 bool always() {
     return true;
@@ -61,6 +66,14 @@ bool spectate() {
 void standin(const std::string& names, Cmdcond cond, const std::string& params = "", bool first = false,
              int flags = 0) {
     standincmd(names, cond, params, first, flags);
+}
+
+// The console-only body of a command whose full body app registers over it
+// when it wires the program.
+void consoleonly(const std::string& names, Cmdcond cond, const std::string& params = "") {
+    regcmd(names, [cond, params](const std::string&) {
+        if (cond()) readparams(params);
+    });
 }
 
 void setflag(const char* name, int& flag) {
@@ -80,16 +93,16 @@ void registerplayer() {
     setflag("showscores", heldshowscores);
     setflag("use", pressuse); // a single use, not a held one
 
-    standin("buyammo1/primammo", when::game);
-    standin("buyammo2/secammo", when::game);
+    consoleonly("buyammo1/primammo", when::game);
+    consoleonly("buyammo2/secammo", when::game);
     for (const char* n :
          {"usp",    "glock", "deagle",  "p228",  "elite/elites", "fn57",  "m3",   "xm1014",   "mp5",
           "tmp",    "ump45", "p90",     "mac10", "ak47",         "sg552", "m4a1", "aug",      "scout",
           "awp",    "g3sg1", "sg550",   "galil", "famas",        "m249",  "vest", "vesthelm", "flash",
           "hegren", "sgren", "defuser", "nvgs",  "flare",        "shield"})
-        standin(n, when::game);
+        consoleonly(n, when::game);
 
-    standin("specmode", when::spectate);
+    consoleonly("specmode", when::spectate);
     regcmd("snapshot/screenshot", [](const std::string&) { screenshotreq = 1; });
 }
 
@@ -257,28 +270,27 @@ void readparams(const std::string& pattern) {
     }
 }
 
-// Stand-in: the commands whose bodies need the players, the rounds, the
-// scripts, the connection layer or the GUI's windows: the program
-// registers their bodies over these (src/app/commands.cpp), so that without
-// it they still read their parameters.
-void registerreachingcommands() {
+// The console-only bodies of the commands whose full bodies need the
+// players, the rounds, the scripts, the connection layer or the GUI's
+// windows; app registers the full ones (app/commands.cpp, app/cmd_buy.cpp).
+void registerconsoleonly() {
     for (const char* n : {"buy", "buyequip", "rebuy"})
-        standin(n, when::game);
-    standin("rcon_password/rcon_pw", when::always, "r");
-    standin("lua", when::always, "w");
-    standin("luareset", when::always);
-    standin("quit", when::always);
-    standin("console", when::always);
-    standin("close", when::always);
-    standin("retry/reconnect", when::always);
-    standin("exit/disconnect", when::game);
-    standin("server/address", when::always);
-    standin("rcon", when::always, "l");
+        consoleonly(n, when::game);
+    consoleonly("rcon_password/rcon_pw", when::always, "r");
+    consoleonly("lua", when::always, "w");
+    consoleonly("luareset", when::always);
+    consoleonly("quit", when::always);
+    consoleonly("console", when::always);
+    consoleonly("close", when::always);
+    consoleonly("retry/reconnect", when::always);
+    consoleonly("exit/disconnect", when::game);
+    consoleonly("server/address", when::always);
+    consoleonly("rcon", when::always, "l");
 }
 
 void registerbuiltincommands() {
     registerplayer();
-    registerreachingcommands();
+    registerconsoleonly();
     registerconsole();
     registerremote();
     registeradmin();

@@ -245,5 +245,6 @@ void resetconlog() {
     clearvalues(conlines, conscrolldown, conmute, rconechomode, rconechoip, rconechoport, logname, conloglist);
     clearvalues(logfile, inloghook, forwarding);
 }
+const resetat registeredconlog(resetstage::console, resetconlog);
 
 } // namespace fw

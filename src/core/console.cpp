@@ -119,5 +119,6 @@ void resetconsole() {
     clearvalues(conhistory, concmdlist, conalikelast);
     conhistoryindex = notbrowsing;
 }
+const resetat registeredconsole(resetstage::console, resetconsole);
 
 } // namespace fw

@@ -69,5 +69,6 @@ void loadcontrolslist() {
 void resetcontrolslist() {
     clearvalues(controlactions, controllabels, controlkeys, controlslistreads);
 }
+const resetat registeredcontrolslist(resetstage::console, resetcontrolslist);
 
 } // namespace fw

@@ -66,5 +66,6 @@ int keycode(const std::string& name) {
 void resetkeynames() {
     clearvalues(keynames);
 }
+const resetat registeredkeynames(resetstage::console, resetkeynames);
 
 } // namespace fw

@@ -55,5 +55,6 @@ std::vector<std::string> langtext(int index, const std::vector<std::string>& par
 void resetlang() {
     clearvalues(langtexts);
 }
+const resetat registeredlang(resetstage::console, resetlang);
 
 } // namespace fw

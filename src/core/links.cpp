@@ -1,4 +1,5 @@
 #include "core/links.h"
+#include "base/reset.h"
 
 namespace fw {
 
@@ -7,5 +8,6 @@ Tlinks links;
 void resetlinks() {
     links = Tlinks{};
 }
+const resetat registeredlinks(resetstage::process, resetlinks);
 
 } // namespace fw

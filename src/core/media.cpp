@@ -513,5 +513,6 @@ void resetmedia() {
     for (const Soundfile& s : startupsounds) clearvalue(*s.global);
     clearvalues(snd_radio);
 }
+const resetat registeredmedia(resetstage::tables, resetmedia);
 
 } // namespace fw

@@ -382,5 +382,6 @@ void initoptions() {
 void resetoptions() {
     clearvalues(optionslist, serveroptionslist, moreview, svmoreview);
 }
+const resetat registeredoptions(resetstage::console, resetoptions);
 
 } // namespace fw

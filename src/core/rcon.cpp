@@ -66,5 +66,6 @@ void Trconfail::freefails(uint32_t ip) {
 void resetrcon() {
     clearvalues(rcon_password, rconpwok, rconpwsent, rconfaillist);
 }
+const resetat registeredrcon(resetstage::console, resetrcon);
 
 } // namespace fw

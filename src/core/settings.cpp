@@ -1,6 +1,9 @@
 // The settings' values at program start.
 #include "core/settings.h"
 
+#include "base/reset.h"
+#include "core/settingstable.h"
+
 namespace fw {
 
 // ---- Player and controls ---------------------------------------------------
@@ -157,5 +160,9 @@ std::string stats_folder = "sys\\stats";
 std::string stats_output = "serverstats.html";
 int stats_update = 5;
 int stats_rank = 2;
+
+// Every setting here is a row of the settings table, whose reset puts them
+// all back to their start values.
+const resetat registeredsettings(resetstage::console, resetsettings);
 
 } // namespace fw

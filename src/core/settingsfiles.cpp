@@ -366,5 +366,6 @@ void loadfilters() {
 void resetsettingsfiles() {
     clearvalues(optionscontrols, serveroptionscontrols, filtercontrols);
 }
+const resetat registeredsettingsfiles(resetstage::console, resetsettingsfiles);
 
 } // namespace fw

@@ -1,8 +1,9 @@
 // The server settings' arrays, their start values and the supply item list.
 #include "core/svsettings.h"
 
-#include "core/settingstable.h"
+#include "base/reset.h"
 #include "base/text.h"
+#include "core/settingstable.h"
 
 namespace fw {
 
@@ -59,5 +60,9 @@ void initserversettings() {
     mp_supply_items[0] = mp_supply_items[2];
     mp_hud[2] = mp_hud[0];
 }
+
+// Every server setting is a row of the settings table, whose reset puts
+// them all back to their start values.
+const resetat registeredsettings(resetstage::console, resetsettings);
 
 } // namespace fw

@@ -263,11 +263,7 @@ void reseteditor() {
     clearvalues(edpulse, edbrowsefolder, edbrowsefilter, edlastmap, edrectpending, edselx1, edsely1, edselx2,
                 edsely2, ededitx, ededity, edhoverent, edclipboard, edmenux, edmenuy, edtilemenux, edtilemenuy,
                 edpickmode, edpickx, edpicky, edtooldrag, edpickw, edpickh, edshiftheld);
-    resetsidebar();
-    resetfill();
-    Ted_tr::freeall();
-    resetedstandins();
-    resetedscene();
 }
+const resetat registerededitor(resetstage::console, reseteditor);
 
 } // namespace fw

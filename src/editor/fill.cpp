@@ -5,6 +5,7 @@
 // the frontier.
 #include "editor/fill.h"
 
+#include "base/reset.h"
 #include "editor/editor.h"
 
 #include "world/map.h"
@@ -66,5 +67,6 @@ int edfill(int x, int y) {
 void resetfill() {
     fillqueue.clear();
 }
+const resetat registeredfill(resetstage::console, resetfill);
 
 } // namespace fw

@@ -105,5 +105,6 @@ void resetedscene() {
     // The wiring fills edoldrender again after every reset.
     clearvalues(edoldrender, test_edscenestep, test_edexportscreen);
 }
+const resetat registeredscene(resetstage::console, resetedscene);
 
 } // namespace fw

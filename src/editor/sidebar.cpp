@@ -208,5 +208,6 @@ void resetsidebar() {
                 sbrect, sbfill, sbtilelist, sbtileprops, sbrotation, sbbrightness, sbentcategory, sbentlist,
                 sbtooloption, sbexportscale, sbexport, sbshiftmap);
 }
+const resetat registeredsidebar(resetstage::console, resetsidebar);
 
 } // namespace fw

@@ -42,5 +42,6 @@ void resetedstandins() {
     clearvalues(blendwin, blenddirs, blendtype, blendok, blendcancel, edoptminimap, edoptgrid, edoptshadows,
                 edoptentities, edoptentgfx);
 }
+const resetat registeredstandins(resetstage::console, resetedstandins);
 
 } // namespace fw

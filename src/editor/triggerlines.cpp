@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 
 #include "base/color.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -107,5 +108,6 @@ int Ted_tr::drawat(int x, int y) {
 }
 
 [[maybe_unused]] const bool freeslines = onfreemap(Freestep::editorlines, [] { Ted_tr::freeall(); });
+const resetat registeredtriggerlines(resetstage::console, Ted_tr::freeall);
 
 } // namespace fw

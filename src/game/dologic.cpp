@@ -50,6 +50,7 @@ int64_t doshotsteps, doturretscans, donpcthinks;
 void resetdologic() {
     clearvalues(dohudimages, doshotsteps, doturretscans, donpcthinks);
 }
+const resetat registereddologic(resetstage::records, resetdologic);
 
 namespace dopass {
 

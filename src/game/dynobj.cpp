@@ -529,6 +529,7 @@ void resetdynobjs() {
     doids.clear();
     doids.synced = UINT64_MAX;
 }
+const resetat registereddynobjs(resetstage::records, resetdynobjs);
 
 [[maybe_unused]] const bool freesobjects = onfreemap(Freestep::objects, [] { Tdo::freeall(); });
 

@@ -391,5 +391,6 @@ void resethostages() {
     Thostage::freeall();
     clearvalues(hostagepathsearches);
 }
+const resetat registeredhostages(resetstage::tables, resethostages);
 
 } // namespace fw

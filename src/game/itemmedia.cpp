@@ -75,5 +75,6 @@ void loadallweaponimages() {
 void resetitemmedia() {
     clearvalues(itemimage, itemimage_d, itemimage_m, itemimage_k, itemreloadsound, itemclipinsound, maxitemspeed);
 }
+const resetat registereditemmedia(resetstage::tables, resetitemmedia);
 
 } // namespace fw

@@ -435,6 +435,7 @@ void Titem::dropoldarmor(int player) {
 void resetitems() {
     Titem::freeall();
 }
+const resetat registereditems(resetstage::tables, resetitems);
 
 [[maybe_unused]] const bool freesitems = onfreemap(Freestep::items, [] {
     Titem::freeall();

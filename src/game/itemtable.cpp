@@ -191,6 +191,7 @@ void resetitemtable() {
                 itemammoin, itemprice, itemrange, itemdispersion, itemspeed, itemslot, itemsubslot,
                 itemlength, itemrecoil);
 }
+const resetat registereditemtable(resetstage::tables, resetitemtable);
 
 bool itemknown(int type) {
     return type >= 1 && type < itemtypecount && !itemname[itemindex(type)].empty();

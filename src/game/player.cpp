@@ -246,6 +246,7 @@ void resetplayers() {
     Tpl::freeall();
     clearvalues(playerlights);
 }
+const resetat registeredplayers(resetstage::records, resetplayers);
 
 // A new map starts with no players and no hostages.
 [[maybe_unused]] const bool freesplayers = onfreemap(Freestep::players, [] {

@@ -316,5 +316,6 @@ void Tpro::groundinit() {
 void resetprojectiles() {
     Tpro::freeall();
 }
+const resetat registeredprojectiles(resetstage::tables, resetprojectiles);
 
 } // namespace fw

@@ -49,5 +49,6 @@ void Tconhandleremote::handle(const std::string& line) {
 void resetremotelist() {
     clearvalues(remotelistmode);
 }
+const resetat registeredremotelist(resetstage::console, resetremotelist);
 
 } // namespace fw

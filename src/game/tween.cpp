@@ -294,5 +294,6 @@ int Ttween::receive(Tudp_p& p) {
 void resettweens() {
     clearvalues(tweenlist);
 }
+const resetat registeredtweens(resetstage::records, resettweens);
 
 } // namespace fw

@@ -105,5 +105,6 @@ bool gameconsolekey() {
 void resetconsolewindow() {
     clearvalues(conwin);
 }
+const resetat registeredconsolewindow(resetstage::console, resetconsolewindow);
 
 } // namespace fw

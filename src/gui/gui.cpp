@@ -295,5 +295,6 @@ void resetgui() {
     clearvalues(guipopups, guievent, guifocus, guilastfocus, guieventtext, guilinktext, guitop, guimodal);
     clearvalues(guidragx, guidragy, guiwheel, caretblink, caretblinktime, caretpos, drawing);
 }
+const resetat registeredgui(resetstage::console, resetgui);
 
 } // namespace fw

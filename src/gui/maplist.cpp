@@ -193,5 +193,6 @@ int islocalmap(const std::string& name) {
 void resetmaplist() {
     clearvalues(mapnames, maptypeprefixes, maptypenames);
 }
+const resetat registeredmaplist(resetstage::console, resetmaplist);
 
 } // namespace fw

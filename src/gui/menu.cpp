@@ -481,6 +481,7 @@ std::function<void()> menunewmap;
 void resetmenu() {
     clearvalues(menufade, menufadephase, menusquint, test_quitexit, menunewmap);
 }
+const resetat registeredmenu(resetstage::console, resetmenu);
 
 void askquit() {
     msgbox(langline(quittitle), langtext(23), langline(24), langline(29));

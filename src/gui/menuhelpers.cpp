@@ -523,5 +523,6 @@ void test_setupdater(const std::string& program, std::function<void(const std::v
 void resetmenuhelpers() {
     clearvalues(updateprogram, updatestart);
 }
+const resetat registeredmenuhelpers(resetstage::console, resetmenuhelpers);
 
 } // namespace fw

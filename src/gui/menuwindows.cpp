@@ -307,5 +307,6 @@ void resetmenuwindows() {
                 downloadswin, downloadslist, downloadsdeletebutton, downloadsdeleteallbutton,
                 downloadsclosebutton);
 }
+const resetat registeredmenuwindows(resetstage::console, resetmenuwindows);
 
 } // namespace fw

@@ -58,5 +58,6 @@ void msgbox(const std::string& title, const std::vector<std::string>& lines, con
 void resetmsgbox() {
     clearvalues(msgboxwin, msgboxtext, msgboxbtn1, msgboxbtn2, msgboxlines);
 }
+const resetat registeredmsgbox(resetstage::console, resetmsgbox);
 
 } // namespace fw

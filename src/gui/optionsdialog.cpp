@@ -67,5 +67,6 @@ void listreplays(const std::string& deletename) {
 void resetoptionsdialog() {
     clearvalues(replaylist);
 }
+const resetat registeredoptionsdialog(resetstage::console, resetoptionsdialog);
 
 } // namespace fw

@@ -653,5 +653,6 @@ void resetoptionswindow() {
                 moresetbutton, moredefaultbutton, optionsfields, optionspages, optionspage, optionsfilled,
                 slidercaptions, chatupdate);
 }
+const resetat registeredoptionswindow(resetstage::console, resetoptionswindow);
 
 } // namespace fw

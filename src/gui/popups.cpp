@@ -273,5 +273,6 @@ void Tgui_clist::draw() {
 void resetpopups() {
     clearvalues(cmopenx, cmopeny);
 }
+const resetat registeredpopups(resetstage::console, resetpopups);
 
 } // namespace fw

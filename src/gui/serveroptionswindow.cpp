@@ -435,5 +435,6 @@ void resetserveroptionswindow() {
                 moresettings, svmoreinfo, svmoreinput, svmorecombo, svmoreset, svmoredefault, controls,
                 building);
 }
+const resetat registeredserveroptionswindow(resetstage::console, resetserveroptionswindow);
 
 } // namespace fw

@@ -305,5 +305,6 @@ void Tgui_tb::drawlinks(std::string_view text, int sx, int y, int blend, Tcharwi
 void resettextbox() {
     clearvalues(conbox);
 }
+const resetat registeredtextbox(resetstage::console, resettextbox);
 
 } // namespace fw

@@ -268,5 +268,6 @@ void Tgui_in::edit(int ty, int caretx, Tcharwidths& widths) {
 void resettextinput() {
     clearvalues(coninput);
 }
+const resetat registeredtextinput(resetstage::console, resettextinput);
 
 } // namespace fw

@@ -54,5 +54,6 @@ void drawtooltip() {
 void resettooltip() {
     clearvalues(tooltip, tooltipshow, tooltipx, tooltipy, tooltiptime, tooltipkind);
 }
+const resetat registeredtooltip(resetstage::console, resettooltip);
 
 } // namespace fw

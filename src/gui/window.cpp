@@ -424,5 +424,6 @@ void resetwindows() {
     }
     clearvalues(guifxlist);
 }
+const resetat registeredwindows(resetstage::console, resetwindows);
 
 } // namespace fw

@@ -213,5 +213,6 @@ void drawchatinput() {
 void resetchatline() {
     clearvalues(chattext, chatcaret);
 }
+const resetat registeredchatline(resetstage::console, resetchatline);
 
 } // namespace fw

@@ -15,6 +15,7 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "gui/gui.h"
+#include "hud/hud.h"
 #include "hud/radar.h"
 #include "net/sendto.h"
 #include "platform/input.h"
@@ -378,5 +379,7 @@ void resetdeadhud() {
     clearvalues(specview, specid, specfow, speccamtimer, speccamside, magnifierimage);
     specminimap = startminimap;
 }
+// The HUD's state goes back as one (hud.cpp's resethudstate).
+const resetat registeredhud(resetstage::console, resethudstate);
 
 } // namespace fw

@@ -5,6 +5,7 @@
 #include "base/state.h"
 #include "core/media.h"
 #include "game/player.h"
+#include "hud/hud.h"
 #include "platform/gfx.h"
 #include "rules/build.h"
 #include "world/map.h"
@@ -73,5 +74,7 @@ int drawbuildpreview() {
 void resetdmgind() {
     clearvalues(buildpreview, buildx, buildy, buildrot, dmgsectors);
 }
+// The HUD's state goes back as one (hud.cpp's resethudstate).
+const resetat registeredhud(resetstage::console, resethudstate);
 
 } // namespace fw

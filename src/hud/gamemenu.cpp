@@ -593,5 +593,6 @@ void resetgamemenu() {
     hudmenucombo.reset();
     hudmenuinput.reset();
 }
+const resetat registeredgamemenu(resetstage::console, resetgamemenu);
 
 } // namespace fw

@@ -304,5 +304,6 @@ void resetgamewindows() {
     briefingwin.visible = 0;
     playerswin.visible = 0;
 }
+const resetat registeredgamewindows(resetstage::console, resetgamewindows);
 
 } // namespace fw

@@ -532,6 +532,7 @@ void resethudmsg() {
     Thud_msg::freeall();
     clearvalues(moneyflashdir, moneyflash);
 }
+const resetat registeredhudmsg(resetstage::console, resethudmsg);
 
 [[maybe_unused]] const bool freesmessages = onfreemap(Freestep::hudmessages, [] { Thud_msg::freeall(); });
 

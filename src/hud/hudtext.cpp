@@ -9,5 +9,6 @@ std::array<Thudtext, hudtextslots> hudtexts;
 void resethudtexts() {
     clearvalues(hudtexts);
 }
+const resetat registeredhudtexts(resetstage::console, resethudtexts);
 
 } // namespace fw

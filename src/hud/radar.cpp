@@ -15,6 +15,7 @@
 #include "gui/gui.h"
 #include "gui/window.h"
 #include "hud/deadhud.h"
+#include "hud/hud.h"
 #include "rules/round.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -353,5 +354,7 @@ void drawradarblips() {
 void resetradar() {
     clearvalues(minimapimage);
 }
+// The HUD's state goes back as one (hud.cpp's resethudstate).
+const resetat registeredhud(resetstage::console, resethudstate);
 
 } // namespace fw

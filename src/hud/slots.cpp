@@ -13,6 +13,7 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "hud/gamemenu.h"
+#include "hud/hud.h"
 #include "platform/gfx.h"
 #include "rules/attack.h"
 #include "rules/round.h"
@@ -237,5 +238,7 @@ void drawslotpanel() {
 void resetslots() {
     clearvalues(slotsel, slotitem);
 }
+// The HUD's state goes back as one (hud.cpp's resethudstate).
+const resetat registeredhud(resetstage::console, resethudstate);
 
 } // namespace fw

@@ -414,5 +414,6 @@ void resetbans() {
     // and save the empty list.
     lastban = Tban{};
 }
+const resetat registeredbans(resetstage::console, resetbans);
 
 } // namespace fw

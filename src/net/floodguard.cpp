@@ -166,5 +166,6 @@ int Tnamedguard::guard(const std::string& name, uint32_t ip, int duration, int m
 void resetfloodguards() {
     clearvalues(floodguards, ifloodguards, namedguards, floodvios, floodpruned);
 }
+const resetat registeredfloodguards(resetstage::console, resetfloodguards);
 
 } // namespace fw

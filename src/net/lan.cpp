@@ -99,5 +99,6 @@ void test_lantarget(uint32_t ip, int port) {
 void resetlan() {
     clearvalues(lanfound, lancountdown, queried, querytime, targetip, targetport);
 }
+const resetat registeredlan(resetstage::console, resetlan);
 
 } // namespace fw

@@ -15,6 +15,7 @@
 
 #include "base/color.h"
 #include "base/framestate.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"
@@ -288,6 +289,7 @@ void resetnetloop() {
     masterreplies = nullptr;
     browseranswers = nullptr;
 }
+const resetat registerednetloop(resetstage::console, resetnetloop);
 
 void setserveraddress(const std::string& address) {
     serverip = 0;

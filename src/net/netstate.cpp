@@ -27,5 +27,6 @@ void resetnetstate() {
                 publicrcontargetip, publicrcontargetport);
     serverport = defaultserverport;
 }
+const resetat registerednetstate(resetstage::console, resetnetstate);
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #include "net/sendto.h"
 
+#include "base/reset.h"
 #include "game/player.h"
 #include "net/netstate.h"
 #include "net/udpcon.h"
@@ -48,5 +49,6 @@ void resetsendto() {
     watchsendtoplayer = nullptr;
     watchsendtoserver = nullptr;
 }
+const resetat registeredsendto(resetstage::records, resetsendto);
 
 } // namespace fw

@@ -609,5 +609,6 @@ void writestatshtml() {
 void resetstats() {
     clearvalues(statsuserlist, statsgenerallist, statsloaded, userfilekept, generalfilekept);
 }
+const resetat registeredstats(resetstage::console, resetstats);
 
 } // namespace fw

@@ -313,6 +313,7 @@ int64_t clientlimit() {
 void resettransferlist() {
     clearvalues(transferlist);
 }
+const resetat registeredtransferlist(resetstage::console, resettransferlist);
 
 void resettransfers() {
     translist.freeall();
@@ -320,6 +321,7 @@ void resettransfers() {
     spraylist.freeall();
     clearvalues(transfertimer.time, spraytimer.time, transfertick, transferbudget);
 }
+const resetat registeredtransfers(resetstage::records, resettransfers);
 
 int countpairs(const std::vector<std::string>& list) {
     return static_cast<int>(

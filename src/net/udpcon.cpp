@@ -737,5 +737,6 @@ void resetudpcon() {
     udp_maxsize = udp_maxsize_start;
     // nextorder is kept: list order must stay creation order across resets.
 }
+const resetat registeredudpcon(resetstage::console, resetudpcon);
 
 } // namespace fw

@@ -19,5 +19,6 @@ int Thttp::pending() {
 void Thttp::reset() {
     clearvalues(httpjobs);
 }
+const resetat registeredhttp(resetstage::console, Thttp::reset);
 
 } // namespace fw

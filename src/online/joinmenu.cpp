@@ -58,5 +58,6 @@ void resetjoinmenu() {
     clearvalues(joinmenu.x, joinmenu.y, joinmenu.w, joinmenu.h, joinmenu.overblend);
     clearvalues(joinmode, lastjoinedmap);
 }
+const resetat registeredjoinmenu(resetstage::console, resetjoinmenu);
 
 } // namespace fw

@@ -110,5 +110,6 @@ void resetserverlist() {
     clearvalues(serverlist.x, serverlist.y, serverlist.w, serverlist.h, serverlist.title, serverlist.overblend);
     clearvalues(infoip, infoport, infolist, cachewait);
 }
+const resetat registeredserverlist(resetstage::console, resetserverlist);
 
 } // namespace fw

@@ -120,5 +120,6 @@ void resetvorx() {
                 vorxport, masterseen, serverlisted, serverlistcountdown, vorxureqlist, vorxconfirm, vorxneedupdate,
                 vorxunread, vorxlistreceived, vorxlistcountdown);
 }
+const resetat registeredvorx(resetstage::console, resetvorx);
 
 } // namespace fw

@@ -11,6 +11,7 @@
 // prefers; the mixer resamples every sound to it.
 #include "platform/audio.h"
 #include "platform/audio_internal.h"
+#include "platform/resets.h"
 
 #include <SDL.h>
 
@@ -171,6 +172,7 @@ void test_reset() {
     detail::mixer_startover();
     openalenabled = false;
 }
+const resetat registeredaudio(resetstage::platform, test_reset);
 
 std::string drivername() {
     if (output == Output::sdl) {

@@ -5,7 +5,9 @@
 // small ring of queued buffers. A pump thread of our own refills each buffer
 // the source has finished with and restarts the source after an underrun.
 // All OpenAL calls after start-up happen on that thread.
+#include "platform/audio.h"
 #include "platform/audio_internal.h"
+#include "platform/resets.h"
 
 #include <dlfcn.h>
 
@@ -187,5 +189,9 @@ void openal_stop() {
     pump.join();
     teardown();
 }
+
+// The audio's test reset stops the output here (openal_stop) and takes
+// OpenAL out of the drivers; the library and its functions stay loaded.
+const resetat registeredaudio(resetstage::platform, audio::test_reset);
 
 } // namespace fw::audio::detail

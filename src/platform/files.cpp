@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include "platform/paths.h"
+#include "platform/resets.h"
 
 #include <algorithm>
 #include <atomic>
@@ -203,6 +204,14 @@ bool writefile(const std::string& path, std::string_view data, int mode) {
 void test_failnextwrite(Writefault where) {
     pendingfault = where;
 }
+
+namespace {
+// A fault asked for and not yet met does not outlive the test that asked.
+void resetpendingfault() {
+    pendingfault = Writefault::none;
+}
+const resetat registeredpendingfault(resetstage::platform, resetpendingfault);
+} // namespace
 
 bool appendfile(const std::string& path, std::string_view data) {
     if (path.empty()) return false;

@@ -8,6 +8,7 @@
 // SDL_RenderGeometry call; anything that changes what those triangles would
 // show (a texture upload, a new clip rectangle, a read-back) flushes first.
 #include "platform/gfx_internal.h"
+#include "platform/resets.h"
 #include "platform/sys.h"
 
 #include <algorithm>
@@ -309,6 +310,7 @@ void test_reset() {
     if (s.videoinit) SDL_ShowCursor(s.cursorshown ? SDL_ENABLE : SDL_DISABLE);
     dropglyphs();
 }
+const resetat registeredgfx(resetstage::platform, test_reset);
 
 int64_t drawcalls() {
     return st().drawcalls;

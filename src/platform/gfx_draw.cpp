@@ -7,6 +7,7 @@
 // batched where there is one, so every primitive takes the same path and the
 // same blend modes, and shapes between pictures of one page keep their batch.
 #include "platform/gfx_internal.h"
+#include "platform/resets.h"
 
 #include <algorithm>
 #include <array>
@@ -312,5 +313,8 @@ int textheight(const std::string&) {
 void detail::dropglyphs() {
     glyphcache.clear();
 }
+
+// The glyphs go with the window's state: the graphics' test reset drops them.
+const resetat registeredgfx(resetstage::platform, test_reset);
 
 } // namespace fw::gfx

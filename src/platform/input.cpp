@@ -10,6 +10,7 @@
 #include "platform/input.h"
 
 #include "platform/latin1.h"
+#include "platform/resets.h"
 
 #include <SDL.h>
 
@@ -343,6 +344,7 @@ bool closerequested() {
 void test_reset() {
     st = State{};
 }
+const resetat registeredinput(resetstage::platform, test_reset);
 
 bool test_pushkey(int code, bool down) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || !validcode(code)) return false;

@@ -1,6 +1,7 @@
 // The clock and the random generator are kept here so that every caller sees
 // the same wrap-around and the same sequence for a seed.
 #include "platform/sys.h"
+#include "platform/resets.h"
 
 #include <chrono>
 #include <cstdio>
@@ -113,5 +114,6 @@ void test_reset() {
     test_setlauncher(nullptr);
     test_resetstopsignals();
 }
+const resetat registeredsys(resetstage::platform, test_reset);
 
 } // namespace fw::sys

@@ -4,6 +4,7 @@
 // processes that finish are collected at the next start, so none lingers as a
 // zombie for long and no process-wide signal handler is needed.
 #include "platform/latin1.h"
+#include "platform/resets.h"
 #include "platform/sys.h"
 
 #include <cerrno>
@@ -151,5 +152,8 @@ std::string appdir() {
 void test_setlauncher(std::function<bool(const std::vector<std::string>&)> fn) {
     launcher = std::move(fn);
 }
+
+// The system's test reset puts the launcher back; the children stay (above).
+const resetat registeredsys(resetstage::platform, test_reset);
 
 } // namespace fw::sys

@@ -7,6 +7,7 @@
 // The note is a lock-free atomic rather than a plain volatile flag because
 // the platform's own threads (audio, the driver's) may take a signal too, and
 // two signals taken by two threads at once must still count as two.
+#include "platform/resets.h"
 #include "platform/sys.h"
 
 #include <SDL.h>
@@ -56,5 +57,8 @@ void test_resetstopsignals() {
     SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
     stoprequest.store(0);
 }
+
+// The system's test reset puts the signals back (test_resetstopsignals).
+const resetat registeredsys(resetstage::platform, test_reset);
 
 } // namespace fw::sys

@@ -299,5 +299,6 @@ void setname(int id, const std::string& wanted, int send, int forced) {
 void resetactions() {
     clearvalues(usetilex, usetiley);
 }
+const resetat registeredactions(resetstage::records, resetactions);
 
 } // namespace fw

@@ -292,5 +292,6 @@ int melee(Tpl& player, int origin, int mode) {
 void resetattack() {
     clearvalues(attack2timer);
 }
+const resetat registeredattack(resetstage::records, resetattack);
 
 } // namespace fw

@@ -436,6 +436,7 @@ void resetbuy() {
     clearvalues(autobuyqueue, autobuyactive, autobuyrunning, rebuylist, rebuy, buylist, autobuyslot1,
                 autobuyslot2);
 }
+const resetat registeredbuy(resetstage::records, resetbuy);
 
 // The replays belong to the round they were bought in.
 [[maybe_unused]] const bool freesbuying = onfreemap(Freestep::buying, [] {

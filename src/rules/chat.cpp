@@ -55,6 +55,7 @@ audio::SoundPtr svsound;
 void resetchat() {
     clearvalues(lastchatsend, svsound);
 }
+const resetat registeredchat(resetstage::records, resetchat);
 
 namespace {
 

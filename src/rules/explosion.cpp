@@ -157,6 +157,7 @@ void test_watchexplosion(std::function<void(int, int, float, float, int, int, in
 void resetexplosions() {
     clearvalues(depth, chained, warned, watchexplosion);
 }
+const resetat registeredexplosions(resetstage::records, resetexplosions);
 
 void explosion(int x, int y, float radius, float damage, int source, int weapon, int fixed, int nocurtail) {
     if (watchexplosion) watchexplosion(x, y, radius, damage, source, weapon, fixed, nocurtail);

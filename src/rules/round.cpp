@@ -300,6 +300,7 @@ void resetround() {
     clearvalues(clockmin, clocksec, bombstate, bombtimer, bombbeeptimer, bombplanter);
     clearvalues(roundendmode, roundenddelay, roundendtimer, roundkills, flashalpha, screenshake, nightvision);
 }
+const resetat registeredround(resetstage::records, resetround);
 
 // A new map starts a new game: no round, no score, no bomb, no flash.
 [[maybe_unused]] const bool freesround = onfreemap(Freestep::roundvalues, [] {

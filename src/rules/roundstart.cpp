@@ -486,5 +486,6 @@ void startround(Tudp_p* packet) {
 void resetroundstart() {
     clearvalues(bombcarrier, vipid, playerescaped);
 }
+const resetat registeredroundstart(resetstage::records, resetroundstart);
 
 } // namespace fw

@@ -178,5 +178,6 @@ int servermenu(int id, const std::string& text, int button, int flag) {
 void resetservermenu() {
     clearvalues(servermenutitle, servermenulayout, servermenuitems, servermenuright);
 }
+const resetat registeredservermenu(resetstage::records, resetservermenu);
 
 } // namespace fw

@@ -35,6 +35,7 @@ int botpathdelay = 0;
 void resetbotai() {
     clearvalues(botpathdelay);
 }
+const resetat registeredbotai(resetstage::records, resetbotai);
 
 namespace {
 

@@ -45,6 +45,7 @@ std::vector<std::string> botnames;
 void resetbotnames() {
     botnames.clear();
 }
+const resetat registeredbotnames(resetstage::records, resetbotnames);
 
 namespace {
 
@@ -166,6 +167,7 @@ int botqueue, botqueueteam, botqueuedelay;
 void resetbotqueue() {
     clearvalues(botqueue, botqueueteam, botqueuedelay);
 }
+const resetat registeredbotqueue(resetstage::records, resetbotqueue);
 
 void queuebots() {
     botqueue = bot_count;

@@ -774,5 +774,6 @@ void resetlua() {
                 queuedbytes);
     luachargeallocations = chargeallocationsatstart;
 }
+const resetat registeredlua(resetstage::records, resetlua);
 
 } // namespace fw

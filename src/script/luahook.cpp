@@ -231,5 +231,6 @@ void clearhooks() {
 void resetluahooks() {
     clearvalues(hooklist, hookcapreported);
 }
+const resetat registeredluahooks(resetstage::records, resetluahooks);
 
 } // namespace fw

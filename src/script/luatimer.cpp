@@ -108,6 +108,7 @@ void Tluatimer::freeall() {
 void resetluatimers() {
     clearvalues(luatimercount, luatimerlist, capreported);
 }
+const resetat registeredluatimers(resetstage::records, resetluatimers);
 
 [[maybe_unused]] const bool freestimers = onfreemap(Freestep::scripttimers, [] { Tluatimer::freeall(); });
 

@@ -315,5 +315,6 @@ void resetentitystate() {
     for (auto& v : bytype) v.clear();
     clearvalues(indexedchanges, indexvalid);
 }
+const resetat registeredentitystate(resetstage::records, resetentitystate);
 
 } // namespace fw

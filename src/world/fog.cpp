@@ -180,5 +180,6 @@ int infow(int x, int y) {
 void resetfog() {
     clearvalues(fowgrid, fowcorners, fowactive);
 }
+const resetat registeredfog(resetstage::tables, resetfog);
 
 } // namespace fw

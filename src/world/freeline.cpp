@@ -3,6 +3,7 @@
 // two steps of the far end before a wall stops it.
 #include "world/freeline.h"
 
+#include "base/reset.h"
 #include "game/dynobj.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -91,6 +92,7 @@ bool wallopen(int tx, int ty) {
 void resetfreeline() {
     pass = wallpassgrid{};
 }
+const resetat registeredfreeline(resetstage::records, resetfreeline);
 
 int freeline(float x1, float y1, float x2, float y2, float step, int objects) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) ||

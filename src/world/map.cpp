@@ -56,5 +56,6 @@ void resetmap() {
     clearvalues(mapcode, mapauthor, mapauthorid, mapsavetime, maperror);
     clearvalues(mapbank, backbank, txtbank, tilesetbank, luabank, viewx, viewy);
 }
+const resetat registeredmap(resetstage::tables, resetmap);
 
 } // namespace fw

@@ -259,5 +259,6 @@ void setmapflag(int value) {
 void resetmapdraw() {
     clearvalues(lightbufferfow);
 }
+const resetat registeredmapdraw(resetstage::tables, resetmapdraw);
 
 } // namespace fw

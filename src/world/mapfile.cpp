@@ -168,6 +168,7 @@ void test_setsavetime(const std::string& hhmmss) {
 void resetmapfile() {
     clearvalues(previewpath, savetime, mapbriefing, saveauthorid);
 }
+const resetat registeredmapfile(resetstage::tables, resetmapfile);
 
 int loadmap(const std::string& name, const std::string& folder) {
     maperror.clear();

@@ -54,5 +54,6 @@ gfx::ImageRef makepreviewimage(const Pixmap& pm) {
 void resetmapimages() {
     clearvalues(tilesetimg, tileimages, backimage, previewimg);
 }
+const resetat registeredmapimages(resetstage::tables, resetmapimages);
 
 } // namespace fw

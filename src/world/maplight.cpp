@@ -199,5 +199,6 @@ void makelightmap(int full, int tiles, int entities, int showprogress) {
 void resetmaplight() {
     clearvalues(bigmap, lightmapdaylight, lightmaplights, lightmapsources, lightmapblocks);
 }
+const resetat registeredmaplight(resetstage::tables, resetmaplight);
 
 } // namespace fw

@@ -9,6 +9,7 @@
 // points at moves that cursor to the record's successor, and appending to a
 // layer whose walk stands at its end hands the new record to the walk.
 #include "world/particles.h"
+#include "base/reset.h"
 #include "world/particles_internal.h"
 
 #include "core/settings.h"
@@ -394,6 +395,7 @@ void resetparticles() {
     particlepool::reset();
     fxload = 0;
 }
+const resetat registeredparticles(resetstage::records, resetparticles);
 
 void Tp::remove(Tp& p) {
     if (p.layer_ >= 0) particlepool::discard(p);

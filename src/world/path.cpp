@@ -314,5 +314,6 @@ void resetpath() {
     clearvalues(searchcols, searchrows, touched, gridknown, touchedgrid, touchedsize, opennodes, keptnodes,
                 freshnodes, firstontile, teleporterto, entitiesindexed);
 }
+const resetat registeredpath(resetstage::records, resetpath);
 
 } // namespace fw

@@ -218,5 +218,6 @@ void test_setreslimits(int64_t pixels, int64_t bytes) {
 void resetresources() {
     clearvalues(reslist, pixelbound, bytebound, refused);
 }
+const resetat registeredresources(resetstage::records, resetresources);
 
 } // namespace fw

@@ -116,5 +116,6 @@ void Tmap_a::draw(const std::vector<Tpf>& list) {
 void resetrspawn() {
     clearvalues(rspawnlist);
 }
+const resetat registeredrspawn(resetstage::records, resetrspawn);
 
 } // namespace fw

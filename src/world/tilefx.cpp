@@ -346,5 +346,6 @@ void Ttileblend::freeall() {
 void resettilefx() {
     clearvalues(tilefxlist, tileblendlist, blendindex);
 }
+const resetat registeredtilefx(resetstage::records, resettilefx);
 
 } // namespace fw

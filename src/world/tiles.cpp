@@ -141,5 +141,6 @@ int subtile(int px, int py) {
 void resettiles() {
     clearvalues(tileclass, tileclass2, tileset, tilecount, tilemode);
 }
+const resetat registeredtiles(resetstage::tables, resettiles);
 
 } // namespace fw

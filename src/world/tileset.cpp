@@ -6,6 +6,7 @@
 // it after loading, so map resources loaded later with masking treat it as
 // transparent too.
 #include "base/color.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -118,6 +119,7 @@ void resettileset() {
     tilesetloading = nullptr;
     tilelimitexceeded = nullptr;
 }
+const resetat registeredtileset(resetstage::tables, resettileset);
 
 int loadtileset(int width, int height, const std::string& name) {
     freemap();

@@ -474,5 +474,6 @@ void resettriggers() {
                 burstobjects, burstcut);
     triggerevents = {};
 }
+const resetat registeredtriggers(resetstage::records, resettriggers);
 
 } // namespace fw

@@ -341,6 +341,7 @@ void resetengine() {
     clearvalues(rayentries, raycells, composecols, rayoffsettable, rayoffseth);
     resettileimages();
 }
+const resetat registeredengine(resetstage::engines, resetengine);
 
 size_t memoryused() {
     // A side-table entry: its key, value and hash link, and its bucket.

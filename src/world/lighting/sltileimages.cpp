@@ -15,6 +15,7 @@
 // computed and kept as they are; the settings each write saw are kept in a
 // short history. An image that was never written stays blank, as a new
 // image is.
+#include "world/lighting/slengine.h"
 #include "world/lighting/slinternal.h"
 
 #include "base/reset.h"
@@ -160,5 +161,9 @@ size_t tileimagememory() {
 void resettileimages() {
     clearvalue(store);
 }
+
+// The store goes back with the engine that draws from it: the engine's
+// reset, which the lighting benchmark also calls, clears it.
+const resetat registeredengine(resetstage::engines, resetengine);
 
 } // namespace fw::sl

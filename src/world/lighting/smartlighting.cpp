@@ -513,5 +513,6 @@ void resetsmartlighting() {
     clearvalues(lighttiledetail, lightcamx, lightcamy, lightviewx, lightviewy);
     lightredraw = startredraw;
 }
+const resetat registeredsmartlighting(resetstage::lights, resetsmartlighting);
 
 } // namespace fw
