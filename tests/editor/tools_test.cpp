@@ -794,5 +794,23 @@ TEST_F(EditorTools, EntitiesOffTheMapAreKeptAndRemovedSafely) {
     EXPECT_EQ(maptile.data(), modes);
 }
 
+// The entity under the mouse is forgotten when it is freed, before the next
+// frame's drawing names another.
+TEST_F(EditorTools, AFreedEntityIsNoLongerUnderTheMouse) {
+    sidebartab(1);
+    entity(ent_info_t, 9, 9);
+    over(9, 9);
+    step();
+    ASSERT_TRUE(edhoverent.lock());
+    const std::shared_ptr<Te> held = edhoverent.lock(); // as a walk would keep it
+    Te::free(9, 9);
+    EXPECT_EQ(edhoverent.lock(), nullptr);
+    entity(ent_info_t, 9, 9);
+    step();
+    ASSERT_TRUE(edhoverent.lock());
+    Te::freeall();
+    EXPECT_EQ(edhoverent.lock(), nullptr);
+}
+
 } // namespace
 } // namespace fw
