@@ -2,14 +2,25 @@
 // one region, then one refresh of the whole map; goal under 100 ms), the
 // trigger-link lines of 5,000 named and triggering entities (goal under
 // 10 ms), the minimap of the largest map (goal under 30 ms), resizing the
-// largest map to 500 x 500 tiles (goal under 100 ms) and the lighting
-// objects of 300 light entities kept in step (goal under 10 ms).
+// largest map to 500 x 500 tiles (goal under 100 ms), the lighting objects
+// of 300 light entities kept in step (goal under 10 ms) and one editor
+// frame on a 100 x 100 map with 2,000 entities and the pointer on one of
+// them (goal under 2 ms). The frame's drawing builds and counts its batches
+// but does not hand them to the renderer (the drawing layer's count-only
+// mode), as the GUI's benchmark does.
+// Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
+#include "base/framestate.h"
+#include "base/state.h"
 #include "base/text.h"
+#include "botstart.h"
 #include "core/settings.h"
 #include "editor/editor.h"
 #include "editor/edtools.h"
 #include "editor/fill.h"
+#include "gui/gui.h"
+#include "platform/gfx.h"
+#include "platform/sys.h"
 #include "world/entities.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
@@ -117,5 +128,65 @@ void BM_UpdateLights(benchmark::State& state) {
     fw::resetprocess();
 }
 BENCHMARK(BM_UpdateLights)->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrame(benchmark::State& state) {
+    using namespace fw;
+    bench::Scratch scratch;
+    std::string error;
+    if (!scratch.make() || !bench::startup(error)) {
+        state.SkipWithError(error.empty() ? "no scratch folder" : error.c_str());
+        return;
+    }
+    menu_sfx = 0;
+    frametime = 1;
+    gamestate = gs_menu;
+    newmap();
+    loadtileset(100, 100, edtileset);
+    // Tiles of every frame, and entities of every named type on distinct tiles.
+    for (int x = 0; x <= mapwidth; ++x)
+        for (int y = 0; y <= mapheight; ++y) mapframe.at(x, y) = uint8_t((x * 7 + y * 3) % (tilecount + 1));
+    refreshtiles(1, 1, 1);
+    std::vector<int> types;
+    for (int t = 0; t < entitytypecount; ++t)
+        if (entitytypevalid(t)) types.push_back(t);
+    for (int i = 0; i < 2000; ++i) {
+        Te& e = Te::add();
+        e.typ = types[size_t(i) % types.size()];
+        e.x = (i * 37) % 100;
+        e.y = (i * 37) / 100 % 100;
+    }
+    Te::updatelevels();
+    Ted_tr::update();
+    sidebartab(1);
+    viewx = 32 * 40;
+    viewy = 32 * 40;
+    // The pointer rests on an entity in the middle of the view.
+    Te* under = nullptr;
+    entlist.each([&](Te& e) {
+        if (!under && e.x >= 45 && e.x <= 55 && e.y >= 45 && e.y <= 52) under = &e;
+    });
+    if (!under) {
+        state.SkipWithError("no entity in view");
+        return;
+    }
+    mousex = under->x * 32 - viewx + 16;
+    mousey = under->y * 32 - viewy + 16;
+
+    gfx::test_countonly(true);
+    int64_t frames = 0, calls = 0;
+    for (auto _ : state) {
+        gfx::resetdrawcalls();
+        updategui();
+        editor();
+        gfx::flip();
+        calls += gfx::drawcalls();
+        ++frames;
+    }
+    gfx::test_countonly(false);
+    state.counters["drawcalls"] = frames ? double(calls) / double(frames) : 0;
+    state.counters["hovered"] = edhoverent.expired() ? 0 : 1;
+    resetprocess();
+}
+BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -16,17 +16,6 @@ std::shared_ptr<Tgui_combo> blendtype;
 std::shared_ptr<Tgui_btn> blendok, blendcancel;
 std::shared_ptr<Tgui_chk> edoptminimap, edoptgrid, edoptshadows, edoptentities, edoptentgfx;
 
-// Stand-in: the map view's mouse tools: painting, the rectangle, the fill,
-// placing and editing entities, the pickers and the context menus
-// (src/editor). This one notes the call.
-void tooloverlay() {
-    notestandin("tooloverlay");
-}
-
-// Stand-in: the entries of the editor's tile and entity context menus
-// (src/editor). This one does nothing.
-void edmenuentry(const std::string&) {}
-
 // Stand-in: docks the blend dialog on the tools tab, shows the decal preview
 // of the entity dialog and the colour picker's values (src/editor). This one
 // does nothing.

@@ -7,7 +7,9 @@
 #include "world/particles.h"
 #include "world/triggers.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace fw {
@@ -189,8 +191,14 @@ int Te::free(int x, int y) {
     Te* e = get(x, y);
     if (!e) return 0;
     release(*e);
-    if (gamestate == gs_editor) {
-        if (e->typ == ent_env_decal) Tp::freenear(e->x * 32 + 16, e->y * 32 + 16, 32);
+    // Nothing reads a freed entity as the one under the editor's mouse.
+    if (edhoverent.lock().get() == e) edhoverent.reset();
+    if (gamestate == gs_editor && e->typ == ent_env_decal) {
+        // A decal's particles lie on its tile's centre; an entity placed far
+        // off the map has none that a pixel position could name.
+        const int64_t px = int64_t(e->x) * 32 + 16, py = int64_t(e->y) * 32 + 16;
+        if (px >= INT32_MIN && px <= INT32_MAX && py >= INT32_MIN && py <= INT32_MAX)
+            Tp::freenear(int(px), int(py), 32);
     }
     const bool relink = !e->name.empty() || !e->trigger.empty();
     const bool storm = e->typ == ent_info_storm;
@@ -201,6 +209,7 @@ int Te::free(int x, int y) {
 }
 
 void Te::freeall() {
+    edhoverent.reset();
     entlist.each([](Te& e) {
         release(e);
         entlist.free(&e);

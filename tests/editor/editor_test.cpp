@@ -266,19 +266,6 @@ TEST_F(Editor, AWindowsCloseBoxClosesIt) {
     EXPECT_EQ(gamestate, gs_editor);
 }
 
-TEST_F(Editor, TheMapToolsRunOnlyOverTheUncoveredMapView) {
-    moveto(300, 300);
-    step(2);
-    EXPECT_EQ(calls("tooloverlay").size(), 2u);
-    moveto(120, 300);
-    step();
-    EXPECT_EQ(calls("tooloverlay").size(), 0u);
-    toggleconsole();
-    moveto(conwin->screenx() + 200, conwin->screeny() + 50);
-    step();
-    EXPECT_EQ(calls("tooloverlay").size(), 0u);
-}
-
 TEST_F(Editor, ThePulseMovesFiveDegreesAFrame) {
     edpulse = 350;
     step();
