@@ -17,8 +17,8 @@ std::vector<resetentry>& registry() {
 
 } // namespace
 
-resetat::resetat(resetstage stage, resetfn fn, std::source_location where) {
-    registry().push_back({stage, fn, where.file_name(), where.line()});
+resetat::resetat(resetstage stage, resetfn fn, const char* file, unsigned line) {
+    registry().push_back({stage, fn, file, line});
 }
 
 std::vector<resetentry> resetorder(std::vector<resetentry> entries) {

@@ -25,7 +25,6 @@
 // its own.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -67,7 +66,9 @@ using resetfn = void (*)();
 // One registration: constructing it registers `fn` to run at `stage`. The
 // file and line default to the place of the registration.
 struct resetat {
-    resetat(resetstage stage, resetfn fn, std::source_location where = std::source_location::current());
+    // The builtins rather than std::source_location, which the standard
+    // library offers clang 14 only without its compiler support.
+    resetat(resetstage stage, resetfn fn, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 };
 
 struct resetentry {
