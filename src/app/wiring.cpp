@@ -89,6 +89,10 @@ void wirelayers() {
     chatupdate = ircupdate;
     wiretriggers();
     entitylinkschanged = [] { Ted_tr::update(); };
+    // Nothing reads a freed entity as the one under the editor's mouse.
+    entityfreeing = [](const Te* e) {
+        if (!e || edhoverent.lock().get() == e) edhoverent.reset();
+    };
     entitylightsmoved = updatelights;
     mapbriefing = loadbriefing;
     saveauthorid = [] { return vorxuserid; };

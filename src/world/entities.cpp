@@ -191,8 +191,7 @@ int Te::free(int x, int y) {
     Te* e = get(x, y);
     if (!e) return 0;
     release(*e);
-    // Nothing reads a freed entity as the one under the editor's mouse.
-    if (edhoverent.lock().get() == e) edhoverent.reset();
+    if (entityfreeing) entityfreeing(e);
     if (gamestate == gs_editor && e->typ == ent_env_decal) {
         // A decal's particles lie on its tile's centre; an entity placed far
         // off the map has none that a pixel position could name.
@@ -209,7 +208,7 @@ int Te::free(int x, int y) {
 }
 
 void Te::freeall() {
-    edhoverent.reset();
+    if (entityfreeing) entityfreeing(nullptr);
     entlist.each([](Te& e) {
         release(e);
         entlist.free(&e);
@@ -313,10 +312,12 @@ int Te::arrange(int mode) {
 
 std::function<void()> entitylinkschanged;
 std::function<void()> entitylightsmoved;
+std::function<void(const Te*)> entityfreeing;
 
 void resetentitystate() {
     entitylinkschanged = nullptr;
     entitylightsmoved = nullptr;
+    entityfreeing = nullptr;
     entlist.freeall();
     entlist_start.freeall();
     clearvalues(entcount_low, entcount_mid, entcount_noweather);

@@ -175,6 +175,10 @@ extern std::function<void()> entitylinkschanged;
 // Raised in the editor when a lighting entity changed its place in the
 // list: the editor's lighting objects follow. Empty: nothing.
 extern std::function<void()> entitylightsmoved;
+// Raised before an entity is freed (null: before all are), so that what
+// keeps it above the world, such as the editor's entity under the mouse,
+// lets go of it. Empty: nothing.
+extern std::function<void(const Te*)> entityfreeing;
 
 // No entities, an empty type table and no event, as at program start.
 void resetentitystate();
