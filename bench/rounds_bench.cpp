@@ -8,6 +8,11 @@
 // connections are made afresh outside the timing after every start, so
 // that their packets do not pile up from one start to the next.
 //
+// RoundStartBuildings5000: the same round start on a 100 x 100 map whose
+// entities make 5,000 buildings (walls, barricades and turrets) at every
+// round start, without triggers. Goal: under 50 ms, the first frame of such
+// a map coming without a stall.
+//
 // ChatTo31: one chat line of a player (`chatmsg(id, 1, text, 1, 0)`) on the
 // host with 31 joined receivers, the speakers taking turns and never
 // counted as a flood. Goal: under 50 microseconds.
@@ -16,6 +21,7 @@
 #include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/dynobj.h"
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "net/udpcon.h"
@@ -108,6 +114,37 @@ void BM_RoundStart32(benchmark::State& state) {
     resetprocess();
 }
 BENCHMARK(BM_RoundStart32)->Unit(benchmark::kMicrosecond);
+
+void BM_RoundStartBuildings5000(benchmark::State& state) {
+    roundscene();
+    mapwidth = mapheight = 99;
+    makemapgrids();
+    initdotypes();
+    for (size_t t = 0; t < dotname.size(); ++t)
+        if (dotname[t].empty()) dotname[t] = dotname_en[t]; // without the language's texts
+    const int types[] = {1, 3, 8};
+    for (int i = 0; i < 5000; ++i) {
+        Te& e = Te::add();
+        e.typ = ent_env_building;
+        e.x = i % 100;
+        e.y = 40 + i / 100; // below the spawn points
+        e.ints[0] = types[i % 3];
+        e.ints[1] = 1 + i % 2;
+        entlist_start.add(Te::copy(e));
+    }
+    int code = 1;
+    for (auto _ : state) {
+        roundendmode = code;
+        code = code == 1 ? 2 : 1;
+        startround(nullptr);
+        state.PauseTiming();
+        reconnect();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(dolist.size());
+    resetprocess();
+}
+BENCHMARK(BM_RoundStartBuildings5000)->Unit(benchmark::kMillisecond);
 
 void BM_ChatTo31(benchmark::State& state) {
     roundscene();

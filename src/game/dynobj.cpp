@@ -146,8 +146,12 @@ void syncids() {
     doids.synced = dolist.changes();
 }
 
+// Living Tdorefreshholds.
+int refreshheld;
+
 // The tiles around an object's tile, as buildings and mines change them.
 void refreshround(int tx, int ty) {
+    if (refreshheld > 0) return;
     refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
 }
 
@@ -522,10 +526,18 @@ int Tdoc::checkpointcollision(int px, int py) {
     return hit ? 1 : 0;
 }
 
+Tdorefreshhold::Tdorefreshhold() {
+    ++refreshheld;
+}
+
+Tdorefreshhold::~Tdorefreshhold() {
+    if (refreshheld > 0) --refreshheld;
+}
+
 void resetdynobjs() {
     Tdo::freeall();
     clearvalues(dotname_en, dotname, dotkind, dothealth, dotupgradepoints, dotprice, dotreward, dotlimit,
-                dotupgradeto, dochitlist);
+                dotupgradeto, dochitlist, refreshheld);
     doids.clear();
     doids.synced = UINT64_MAX;
 }

@@ -202,6 +202,18 @@ extern reclist<Tdoc> doclist;
 // pixeltile's off-map answer).
 int dotile(float v);
 
+// While one lives, adding or freeing a building or mine leaves the tiles
+// around it as they are: for a caller that makes many objects at once and
+// refreshes the whole map itself when it is done, as the round start does
+// (each local refresh walks every entity and object of the map).
+class Tdorefreshhold {
+  public:
+    Tdorefreshhold();
+    ~Tdorefreshhold();
+    Tdorefreshhold(const Tdorefreshhold&) = delete;
+    Tdorefreshhold& operator=(const Tdorefreshhold&) = delete;
+};
+
 // Takes a live object out of dolist with its timers, rectangle and tweens,
 // keeping the free ids right; no tile refresh. For the object files' removals.
 void unlistobject(Tdo& o);

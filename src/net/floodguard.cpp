@@ -163,6 +163,26 @@ int Tnamedguard::guard(const std::string& name, uint32_t ip, int duration, int m
     return 0;
 }
 
+void unknownguard(Tudp_con& con) {
+    if (hosting != 1 || mp_floodprot != 1 || con.muted) return;
+    if (con.unknowns == 0 || sincemag(con.unknownsince) > unknownwindow) {
+        con.unknowns = 1;
+        con.unknownsince = clockms;
+        return;
+    }
+    if (++con.unknowns <= unknownmax) return;
+    con.muted = true;
+    // A connection the program keeps (a player's) goes at once, with its
+    // reason in the log; a stranger's stays muted until it idles out, so
+    // that it cannot come back at once on a new connection.
+    if (udpspare && !udpspare(con))
+        con.fail("it sent more than " + itos(unknownmax) + " messages of unknown ids within " +
+                 itos(unknownwindow / 1000) + " seconds");
+    if (debug == 1)
+        conmsg(color_red + "FLOOD WARNING (EXT): " + TNetwork::StringIP(con.ip) + ":" + itos(con.port) +
+               " seems to flood unknown msg IDs. Ignoring its connection.");
+}
+
 void resetfloodguards() {
     clearvalues(floodguards, ifloodguards, namedguards, floodvios, floodpruned);
 }

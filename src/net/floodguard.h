@@ -16,6 +16,12 @@
 // none came for 10 minutes. So the memory a flood from many addresses takes
 // is bounded by the addresses seen within one window, not by all ever seen.
 // Times are `clockms`; windows and pauses are wrapping differences of it.
+//
+// Messages whose id has no handler are counted apart, per connection rather
+// than per address (`unknownguard`): a damaged or hostile stream of them
+// mutes only the connection it came on, so other peers behind the same
+// address, such as a browser query or remote control from 127.0.0.1 after
+// a burst of damaged datagrams, are still heard.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +29,8 @@
 #include <unordered_map>
 
 namespace fw {
+
+struct Tudp_con;
 
 struct Tfloodvio {
     uint32_t ip = 0;
@@ -58,6 +66,17 @@ struct Tnamedguard {
     // 1 = handle the request, 0 = refuse it. Counts whatever mp_floodprot says.
     static int guard(const std::string& name, uint32_t ip, int duration, int max);
 };
+
+// On the host, counts a message without a handler against the connection it
+// came on: 20 in a window of 10 seconds pass; the next one mutes the
+// connection (`Tudp_con::muted`), so that nothing it sends is read any more
+// and it idles out as a silent connection does; one that is not spare
+// (`udpspare`: a player's) also fails, so the packet loop drops it at its
+// next second with the reason in the log. No violation is counted against
+// the address. Counts only while mp_floodprot is 1.
+void unknownguard(Tudp_con& con);
+constexpr int unknownmax = 20;
+constexpr int32_t unknownwindow = 10000;
 
 // The records, by address and message id, by player id and message id, by
 // address and name, and by address.

@@ -24,6 +24,7 @@
 #include "core/settings.h"
 #include "game/player.h"
 #include "hud/hudmsg.h"
+#include "net/floodguard.h"
 #include "net/join.h"
 #include "net/leave.h"
 #include "net/netstate.h"
@@ -86,6 +87,8 @@ bool frommaster(const Tudp_con& c) {
 
 // Every message of the packet being read, until one fails.
 void readpacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con) {
+    // Muted by the flood guard while its earlier packets waited: dropped unread.
+    if (con->muted) return;
     const bool master = frommaster(*con);
     const int size = packet->size();
     // A handler that put another packet in udppacket would leave this one
@@ -101,6 +104,7 @@ void readpacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con
         }
         if (result > 0) {
             netline(result, id, *con);
+            if (result == recv_unknown && !master) unknownguard(*con);
             return;
         }
     }

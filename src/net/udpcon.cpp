@@ -121,14 +121,15 @@ void dropnow(Tudp_con& con) {
     udpconlist.free(&con);
 }
 
-// The table is full: the oldest connection that serves nothing makes room
+// The table is full, or the address has its most connections: the oldest
+// connection that serves nothing (of that address, with `ip`) makes room
 // for a new sender at once (not after the pass: the count must drop now).
-// False when every connection is in use.
-bool makeroom() {
+// False when every such connection is in use.
+bool makeroom(const uint32_t* ip = nullptr) {
     if (!udpspare) return false;
     Tudp_con* oldest = nullptr;
     udpconlist.each([&](Tudp_con& c) {
-        if (oldest == nullptr && !c.freed && udpspare(c)) oldest = &c;
+        if (oldest == nullptr && !c.freed && (ip == nullptr || c.ip == *ip) && udpspare(c)) oldest = &c;
     });
     if (oldest == nullptr) return false;
     dropnow(*oldest);
@@ -528,10 +529,14 @@ void udpupdate() {
         const int id = static_cast<uint8_t>(data[0]) | (static_cast<uint8_t>(data[1]) << 8);
         auto con = Tudp_con::Get(ip, port, 0);
         if (!con) {
-            if (auto k = conperip.find(ip); k != conperip.end() && k->second >= udp_maxconsperip) continue;
+            if (auto k = conperip.find(ip); k != conperip.end() && k->second >= udp_maxconsperip && !makeroom(&ip))
+                continue;
             if (udpconlist.size() >= udp_maxcons && !makeroom()) continue;
             con = Tudp_con::Create(ip, port);
         }
+        // A muted connection's datagrams are dropped unread and do not keep
+        // it alive: it idles out as a silent one does.
+        if (con->muted) continue;
         con->timeout = con->kill > 0 ? con->kill : 0;
         if (con->failed) continue;
         const std::string body(data.data() + 2, data.size() - 2);

@@ -82,6 +82,9 @@ struct Tudp_con {
     bool freeasked = false; // freed when the packet loop's pass ends
     udppacketptr sink;   // what a freed or failed connection hands out to write into
     std::unordered_map<int, std::list<udppacketptr>::iterator> sent; // sent reliable packets of `out` by id
+    int unknowns = 0;         // messages without a handler in the current window (net/floodguard.h)
+    int32_t unknownsince = 0; // clockms at the start of that window
+    bool muted = false;       // sent too many of them: nothing it sends is read, and it idles out
 
     static std::shared_ptr<Tudp_con> Create(uint32_t ip, uint16_t port);
     static void Free(Tudp_con* con);
@@ -142,7 +145,7 @@ extern int udpbytesrecv;
 // The bounds on what a peer can make us hold or do.
 constexpr int udp_maxdatagrams = 4096;     // read by one udpupdate
 constexpr size_t udp_maxcons = 1024;       // connections in all; a new sender takes the place of the oldest spare one
-constexpr int udp_maxconsperip = 64;       // connections of one address
+constexpr int udp_maxconsperip = 64;       // connections of one address; a new one takes the place of its oldest spare one
 constexpr size_t udp_maxinpackets = 1024;  // received packets held per connection
 constexpr size_t udp_maxinbytes = 1 << 20; // and their bytes
 constexpr size_t udp_maxoutpackets = 4096; // outgoing packets held per connection

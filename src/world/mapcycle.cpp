@@ -98,27 +98,11 @@ std::string writemapcycle(const std::string& name) {
     return "";
 }
 
-void resetentities() {
-    Titem::freedropped(-1);
-    Tpro::freeall();
-    Tp::freeall();
+namespace {
 
-    entlist.each([](Te& e) {
-        if (e.typ == ent_env_sound && e.chan) {
-            audio::stop(e.chan);
-            e.chan = audio::Channel{};
-        }
-        entlist.free(&e);
-    });
-    entlist_start.each([](Te& s) {
-        auto e = Te::copy(s);
-        entlist.add(e);
-        e->setup(0);
-    });
-
-    Tee::freeall();
-    Tee::triggerstart();
-
+// What the entities in state 0 make at a round's start: the items on
+// their tiles, the buildings and the NPCs.
+void spawnstartobjects() {
     entlist.each([](Te& e) {
         if (e.state != 0) return;
         if (e.typ == ent_env_item && e.ints[1] != 3) {
@@ -157,7 +141,38 @@ void resetentities() {
             npc->entity = {1, e.x, e.y};
         }
     });
+}
 
+} // namespace
+
+void resetentities() {
+    Titem::freedropped(-1);
+    Tpro::freeall();
+    Tp::freeall();
+
+    entlist.each([](Te& e) {
+        if (e.typ == ent_env_sound && e.chan) {
+            audio::stop(e.chan);
+            e.chan = audio::Channel{};
+        }
+        entlist.free(&e);
+    });
+    entlist_start.each([](Te& s) {
+        auto e = Te::copy(s);
+        entlist.add(e);
+        e->setup(0);
+    });
+
+    Tee::freeall();
+    Tee::triggerstart();
+
+    // The whole map is refreshed below, once: a building made here does not
+    // refresh its own tiles, which on a map of thousands would walk every
+    // entity thousands of times.
+    {
+        const Tdorefreshhold held;
+        spawnstartobjects();
+    }
     refreshtiles(1, 1, 1);
 }
 

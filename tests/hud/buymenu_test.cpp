@@ -32,7 +32,7 @@ class BuyMenuData : public ::testing::Test {
     void SetUp() override {
         resetprocess();
         defineitems();
-        for (int i = 199; i <= 278; ++i) langtexts[size_t(i)] = "e" + std::to_string(i);
+        for (int i = 199; i <= 278; ++i) langtexts[size_t(i)] = std::string("e").append(std::to_string(i));
         langtexts[262] = "hits $1";
         langtexts[265] = "zoom $1 $2";
         langtexts[267] = "armour $1";

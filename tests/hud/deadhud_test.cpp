@@ -45,7 +45,7 @@ class Spectating : public ::testing::Test {
     static Tpl& player(int id, int team, int health, float x = 0, float y = 0) {
         Tpl& p = playerat(id, team, x, y);
         p.health = health;
-        p.name = "P" + std::to_string(id);
+        p.name = std::string("P").append(std::to_string(id));
         return p;
     }
     // The local player, dead or a spectator.

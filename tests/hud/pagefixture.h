@@ -28,7 +28,7 @@ class HudPages : public GuiDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GuiDriver::SetUp());
-        for (int i = 0; i < 1000; ++i) langtexts[size_t(i)] = "e" + itos(i);
+        for (int i = 0; i < 1000; ++i) langtexts[size_t(i)] = std::string("e").append(itos(i));
         hudmenuwin.childs.clear();
         hudmenu.parent = &hudmenuwin;
         hudmenu.visible = 1;

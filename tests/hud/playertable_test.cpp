@@ -23,12 +23,12 @@ class PlayerTable : public GuiDriver {
     void SetUp() override {
         GuiDriver::SetUp();
         floormap(19, 19, 3);
-        for (int i = 1; i < 1000; ++i) langtexts[size_t(i)] = "L" + std::to_string(i);
+        for (int i = 1; i < 1000; ++i) langtexts[size_t(i)] = std::string("L").append(std::to_string(i));
         initgamemenu();
         gamestate = gs_game;
         for (int id = 1; id <= 17; ++id) {
             Tpl& p = playerat(id, id % 2 + 1, 48, 48);
-            p.name = "P" + std::to_string(id);
+            p.name = std::string("P").append(std::to_string(id));
         }
         localplayer = Tpl::get(1);
         playerswin.open(0, 1);

@@ -51,7 +51,7 @@ class Scoreboard : public GuiDriver {
         p->score = score;
         p->deaths = deaths;
         p->health = team > 0 ? 100 : 0;
-        p->name = "P" + std::to_string(id);
+        p->name = std::string("P").append(std::to_string(id));
         return playerlist.add(p);
     }
 };

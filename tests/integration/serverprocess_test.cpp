@@ -5,8 +5,9 @@
 // with the right and a wrong password, a burst of random and cut-short
 // datagrams after which the server still answers, a map change and the end
 // of the program by remote control; and a flood of many loopback addresses
-// that keep their connections busy, through which queries and joins still get. The test build is the sanitizer build,
-// so the server's output must hold no sanitizer report at the end.
+// that keep their connections busy, through which queries and joins still
+// get. The test build is the sanitizer build, so the server's output must
+// hold no sanitizer report at the end.
 #include "support/joinsession.h"
 #include "support/program.h"
 
@@ -132,6 +133,35 @@ TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl)
     EXPECT_EQ(quit.code, 0) << server.output();
     EXPECT_FALSE(quit.killed);
     EXPECT_EQ(settingsfiles(server), before);
+    EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
+}
+
+// More loopback addresses than the connection table holds, each speaking
+// every second, so that none idles out: a browser's query from yet another
+// sender, the first step of a join and a real client's whole join still get
+// through while the flood goes on, and no address is shut out.
+TEST(ServerProcess, QueriesAndJoinsGetThroughAFloodOfAddressesThatKeepTheirConnectionsBusy) {
+    Program server;
+    const int port = freeport();
+    ASSERT_TRUE(starthost(server, "dm_yard", port, {"debug 1"})) << server.output();
+    Process flood;
+    ASSERT_TRUE(flood.start(FW_SERVERPEER,
+                            {"--to", itos(port), "--listen", "20000", "flood", "1100", "hold", "1500", "info", "1",
+                             "join", "hold", "120000"},
+                            server.folder()));
+    ASSERT_TRUE(flood.waitfor("join answered", 60000)) << flood.output();
+    const std::string flooding = flood.output();
+    EXPECT_NE(instr(flooding, "flood 1100 sent"), 0) << flooding;
+    EXPECT_NE(instr(flooding, "info 1 flags "), 0) << flooding;
+    const std::string asked = peer(server, port, {"ping", "info", "1"});
+    EXPECT_NE(instr(asked, "map dm_yard"), 0) << asked;
+    Program client;
+    EXPECT_TRUE(startclient(client, "Visitor", "127.0.0.1:" + itos(port))) << client.output();
+    EXPECT_EQ(instr(flood.output(), "done"), 0) << flood.output(); // still flooding
+    flood.stop();
+    client.stop();
+    server.stop();
+    EXPECT_EQ(instr(server.output(), "SECURITY WARNING"), 0) << server.output();
     EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
 }
 

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "hud/gamemenu.h"
+#include "net/floodguard.h"
 #include "net/netloop.h"
 #include "net/sessionfixture.h"
 #include "online/joinmenu.h"
@@ -172,6 +173,102 @@ TEST_F(ServerLoop, TheRealDispatchReadsEveryMessageOfAPacket) {
                   std::vector<std::string>{color_orange + "NET: Received unknown or damaged msg (" +
                                            std::to_string(id) + ", 127.0.0.1:40003)"});
     }
+}
+
+// On the host, unknown ids count against the connection they came on: 20
+// in 10 seconds pass, the next mutes that connection alone. Nothing it sends
+// is read from then on, not even a query, and its datagrams do not keep it
+// alive, so it idles out and a later datagram starts afresh; the same
+// address on another port, and other addresses, are heard throughout, and
+// the address is never ignored. A client, or a host without flood
+// protection, mutes nothing.
+TEST_F(ServerLoop, UnknownIdsMuteOnlyTheConnectionTheyCameOn) {
+    const uint32_t flooder = sock::loopback + 1;
+    const int unassigned[] = {0, 6, 58, 233, 244, 246, 254, 255};
+    const auto send = [&](uint32_t from, uint16_t port, int n) {
+        for (int i = 0; i < n; ++i)
+            net.inject(from, port, hostip, hostport, le16(1) + std::string(1, char(unassigned[i % 8])) + "\x01");
+        netgame(0);
+    };
+    const auto count = [&](int id) { return std::count(dispatched.begin(), dispatched.end(), id); };
+    const auto query = [&](uint32_t from, uint16_t port) {
+        net.inject(from, port, hostip, hostport, le16(1) + "\xFA");
+        netgame(0);
+        const bool heard = count(250) == 1;
+        dispatched.clear();
+        return heard;
+    };
+    struct Case {
+        const char* what;
+        int host, floodprot;
+        bool mutes;
+    };
+    for (const Case& c : {Case{"host", 1, 1, true}, Case{"client", 0, 1, false},
+                          Case{"host without flood protection", 1, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        resetprocess();
+        setclock(clock);
+        udpstream = net.link(hostip, hostport);
+        if (c.host == 1) hostmap();
+        hosting = c.host;
+        mp_floodprot = c.floodprot;
+        debug = 1;
+        dispatched.clear();
+        conlines.clear();
+        dispatchby([](int id) { return id == 250 ? recv_ok : recvmessage(id); });
+
+        // A window that passed starts a new one.
+        send(flooder, 45000, 15);
+        setclock(clock + unknownwindow + 1);
+        send(flooder, 45000, unknownmax);
+        EXPECT_EQ(dispatched.size(), size_t(15 + unknownmax));
+        EXPECT_FALSE(Tudp_con::Get(flooder, 45000, 0)->muted);
+        send(flooder, 45000, 1);
+        const auto con = Tudp_con::Get(flooder, 45000, 0);
+        EXPECT_EQ(con->muted, c.mutes);
+        std::vector<std::string> warnings;
+        for (const auto& l : conlines)
+            if (l.find("FLOOD") != std::string::npos || l.find("SECURITY") != std::string::npos)
+                warnings.push_back(l);
+        EXPECT_EQ(warnings, c.mutes ? std::vector<std::string>{color_red + "FLOOD WARNING (EXT): 127.0.0.2:45000 "
+                                                                         "seems to flood unknown msg IDs. Ignoring "
+                                                                         "its connection."}
+                                    : std::vector<std::string>{});
+        dispatched.clear();
+        EXPECT_EQ(query(flooder, 45000), !c.mutes);
+        EXPECT_TRUE(query(flooder, 45001));
+        EXPECT_TRUE(query(sock::loopback, 45000));
+        EXPECT_EQ(Tudp_ignore::check(flooder, 0), 1);
+        if (!c.mutes) continue;
+        // Still sending, it idles out all the same, and is heard afresh after.
+        for (int s = 0; s < 6 && !con->freed; ++s) {
+            send(flooder, 45000, 3);
+            seconds(1);
+        }
+        EXPECT_TRUE(con->freed);
+        dispatched.clear();
+        EXPECT_TRUE(query(flooder, 45000));
+    }
+}
+
+// A player's connection that sends unknown ids past the guard goes at the
+// next second, the player with it, and the log says why.
+TEST_F(ServerLoop, APlayerSendingUnknownIdsIsDroppedWithItsReason) {
+    hostmap();
+    joinedplayer(3, 1);
+    for (int i = 0; i <= unknownmax; ++i) arrive(peerport(3), "\xFE\x01");
+    netgame(0);
+    conlines.clear();
+    seconds(1);
+    EXPECT_EQ(leaves(), std::vector<std::string>{"sendtojoined FD 03 01 1"});
+    EXPECT_EQ(Tpl::get(3), nullptr);
+    std::vector<std::string> dropped;
+    for (const auto& l : netlines())
+        if (l.find("Dropped") != std::string::npos) dropped.push_back(l);
+    EXPECT_EQ(dropped, std::vector<std::string>{color_orange + "NET: Dropped player 3 'Player 3' (127.0.0.1:" +
+                                                   itos(peerport(3)) +
+                                                   "): it sent more than 20 messages of unknown ids within 10 "
+                                                   "seconds"});
 }
 
 TEST_F(ServerLoop, TheMasterServersPacketsNeverReachTheGameHandlers) {

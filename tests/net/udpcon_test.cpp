@@ -485,6 +485,8 @@ TEST_F(UdpCon, WhatAPeerCanMakeUsHoldIsBounded) {
 }
 
 TEST_F(UdpCon, ConnectionsAreCappedInAllAndPerAddress) {
+    // With none spare, an address's ports beyond its most are refused.
+    udpspare = [](const Tudp_con&) { return false; };
     for (int port = 1; port <= 100; ++port)
         net.inject(peerip, static_cast<uint16_t>(port), usip, usport, le16(1) + msg("p"));
     udpupdate();
@@ -519,6 +521,39 @@ TEST_F(UdpCon, ConnectionsAreCappedInAllAndPerAddress) {
     net.inject(stranger(2001), 9, usip, usport, le16(1) + msg("q"));
     udpupdate();
     EXPECT_TRUE(Tudp_con::Get(stranger(2001), 9, 0));
+}
+
+// An address at its most connections: a new port of it takes the place of
+// that address's oldest spare connection, never another address's, and is
+// refused when none of the address's connections is spare.
+TEST_F(UdpCon, ANewPortOfAFullAddressReplacesItsOldestSpareConnection) {
+    const uint32_t other = peerip + 1;
+    net.inject(other, 9, usip, usport, le16(1) + msg("o"));
+    udpupdate();
+    EXPECT_EQ(delivered().size(), 1u);
+    udpspare = [](const Tudp_con&) { return true; };
+    for (int port = 1; port <= 100; ++port)
+        net.inject(peerip, static_cast<uint16_t>(port), usip, usport, le16(1) + msg("p"));
+    udpupdate();
+    EXPECT_EQ(udpconlist.size(), static_cast<size_t>(udp_maxconsperip) + 1);
+    EXPECT_EQ(delivered().size(), static_cast<size_t>(udp_maxconsperip));
+    EXPECT_TRUE(Tudp_con::Get(other, 9, 0));
+    for (int port : {1, 100 - udp_maxconsperip})
+        EXPECT_FALSE(Tudp_con::Get(peerip, static_cast<uint16_t>(port), 0)) << port;
+    for (int port : {101 - udp_maxconsperip, 100})
+        EXPECT_TRUE(Tudp_con::Get(peerip, static_cast<uint16_t>(port), 0)) << port;
+    // Only port 100 serves something now: the new port takes the place of the oldest other one.
+    udpspare = [](const Tudp_con& c) { return c.port != 100; };
+    net.inject(peerip, 200, usip, usport, le16(1) + msg("p"));
+    udpupdate();
+    EXPECT_TRUE(Tudp_con::Get(peerip, 200, 0));
+    EXPECT_FALSE(Tudp_con::Get(peerip, static_cast<uint16_t>(101 - udp_maxconsperip), 0));
+    // None spare: refused.
+    udpspare = [](const Tudp_con& c) { return c.ip != peerip; };
+    net.inject(peerip, 201, usip, usport, le16(1) + msg("p"));
+    udpupdate();
+    EXPECT_FALSE(Tudp_con::Get(peerip, 201, 0));
+    EXPECT_TRUE(Tudp_con::Get(other, 9, 0));
 }
 
 TEST_F(UdpCon, AFailingConnectionIsDroppedLikeASilentPeer) {

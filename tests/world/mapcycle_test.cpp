@@ -6,6 +6,7 @@
 #include "base/state.h"
 #include "core/conlog.h"
 #include "core/settings.h"
+#include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "world/mapcycle.h"
@@ -113,6 +114,62 @@ TEST_F(MapCycle, AnItemSpawnerOffTheMapSpawnsNothing) {
                             color_orange + "Env_Item on tile -5,2 lies outside the map: no item spawned",
                             color_orange + "Env_Item on tile 2,40 lies outside the map: no item spawned",
                             color_orange + "Env_Item on tile -2147483648,0 lies outside the map: no item spawned"}));
+}
+
+// A round start with thousands of buildings: each stands on its tile with
+// its tile's mode, the shadows and entity marks around them are right, and
+// nothing is left for a later refresh to change.
+TEST_F(MapCycle, ARoundStartMakesThousandsOfBuildingsWithTheirTiles) {
+    newmap(99, 59, 0);
+    initdotypes();
+    for (size_t t = 0; t < dotname.size(); ++t)
+        if (dotname[t].empty()) dotname[t] = dotname_en[t]; // without the language's texts
+    // Barricade, barbed wire, Wall I, turret and mine, in turn along the
+    // first 50 rows; the last ten rows are bare.
+    const int types[] = {1, 2, 3, 8, 20};
+    constexpr int buildings = 5000;
+    for (int i = 0; i < buildings; ++i) {
+        Te& e = addentity(ent_env_building, i % 100, i / 100);
+        e.ints[0] = types[i % 5];
+        e.ints[1] = 1 + i % 2;
+    }
+    addentity(ent_info_t, 50, 55);
+    ASSERT_EQ(savemap("many"), 1);
+    freemap();
+    ASSERT_EQ(loadmap("many"), 1);
+    hosting = 1;
+    resetentities();
+
+    EXPECT_EQ(dolist.size(), size_t(buildings));
+    EXPECT_EQ(Tdo::getatpos(99, 49, -1)->typ, types[4999 % 5]);
+    EXPECT_EQ(Tdo::getatpos(99, 49, -1)->team, 2);
+    struct Tile {
+        int x, y, mode, shadow;
+    };
+    const Tile tiles[] = {
+        {0, 0, mode_blocking_floorlayer, -1}, // a barricade, drawn with the floor
+        {1, 0, mode_floor_dirt, -1},          // barbed wire stays floor
+        {2, 0, mode_wall, -1},                // a wall
+        {3, 1, mode_wall, -1},                // a turret
+        {4, 1, mode_floor_dirt, 6},           // a mine: the turret to its left and above left
+        {2, 50, mode_floor_dirt, 2},          // below the last row: a wall above it
+        {3, 50, mode_floor_dirt, 0},          // a turret above, a wall above left
+        {50, 55, mode_floor_dirt, -1},
+    };
+    for (const Tile& t : tiles) {
+        SCOPED_TRACE(std::to_string(t.x) + "," + std::to_string(t.y));
+        EXPECT_EQ(maptile.at(t.x, t.y), t.mode);
+        EXPECT_EQ(mapshadow.at(t.x, t.y), t.shadow);
+    }
+    EXPECT_EQ(mapentity.at(50, 55), 1); // the spawn's zone
+    EXPECT_EQ(mapentity.at(10, 10), 1); // a building entity's own tile
+    EXPECT_EQ(mapentity.at(10, 57), 0);
+
+    const std::vector<int> modes = maptile.data(), marks = mapentity.data(), shadows = mapshadow.data();
+    refreshtiles(1, 1, 1);
+    EXPECT_EQ(maptile.data(), modes);
+    EXPECT_EQ(mapentity.data(), marks);
+    EXPECT_EQ(mapshadow.data(), shadows);
 }
 
 TEST_F(MapCycle, FreeMapTwiceLeavesNothing) {

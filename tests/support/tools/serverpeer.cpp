@@ -18,11 +18,14 @@
 //                   from player 0 of kind 3).
 //   burst N         sends N random datagrams and N packets of the layer whose
 //                   messages are cut short, then prints "burst N sent".
-//   flood N         sends one reliable datagram from each of N loopback
-//                   addresses 127.2.y.z (a socket of its own each) and prints
-//                   "flood N sent"; from then on, while the tool runs, each of
-//                   them sends a 5-byte datagram every second, which keeps
-//                   its connection on the server from idling out.
+//   flood N         sends one reliable datagram holding a message id the
+//                   game does not know from each of N loopback addresses
+//                   127.2.y.z (a socket of its own each) and prints "flood N
+//                   sent"; from then on, while the tool runs, each of them
+//                   sends a 5-byte datagram every second, which keeps its
+//                   connection on the server from idling out. The addresses
+//                   take turns through the second, so the server's socket
+//                   buffer never overflows and drops what others send.
 //   join            sends the first step of a join (252 0) and prints
 //                   "join answered" when the server answers it.
 //   hold MS         listens for MS milliseconds (the flood goes on).
@@ -39,6 +42,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -61,9 +65,11 @@ std::shared_ptr<Tudp_con> server;
 int listenms = 3000;
 std::mt19937 rng;
 
-// The flood's sockets, one per loopback address, and when they last spoke.
+// The flood's sockets, one per loopback address; when the current second
+// of keep-alives began and how many of them went out in it.
 std::vector<int> floodsockets;
 int32_t floodspoke = 0;
+size_t floodsent = 0;
 
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -123,11 +129,21 @@ void floodsend(int fd, const std::string& datagram) {
 }
 
 // Each flooding address's keep-alive: an unreliable packet id and one
-// unused system message, 5 bytes, once a second.
+// unused system message, 5 bytes, once a second, the addresses in turn
+// spread over the second.
 void floodkeepalive() {
-    if (floodsockets.empty() || int32_t(uint32_t(sys::millisecs()) - uint32_t(floodspoke)) < 1000) return;
-    floodspoke = sys::millisecs();
-    for (int fd : floodsockets) floodsend(fd, std::string("\x01\x00\x02\x00\x00", 5));
+    if (floodsockets.empty()) return;
+    const std::string keepalive("\x01\x00\x02\x00\x00", 5);
+    const size_t n = floodsockets.size();
+    int32_t since = int32_t(uint32_t(sys::millisecs()) - uint32_t(floodspoke));
+    if (since >= 1000) {
+        for (; floodsent < n; ++floodsent) floodsend(floodsockets[floodsent], keepalive);
+        floodspoke = sys::millisecs();
+        floodsent = 0;
+        since = 0;
+    }
+    const size_t due = std::min(n, size_t(since + 1) * n / 1000);
+    for (; floodsent < due; ++floodsent) floodsend(floodsockets[floodsent], keepalive);
 }
 
 // Reads what arrives for up to `ms`, printing each message; stops early once
@@ -253,9 +269,10 @@ bool flood(int count) {
         floodsockets.push_back(fd);
         // Reliable packet 2 holding a message id the game does not know.
         floodsend(fd, std::string("\x02\x00\xC8", 3));
-        if (i % 64 == 0) sys::delay(1);
+        if (i % 16 == 0) sys::delay(1);
     }
     floodspoke = sys::millisecs();
+    floodsent = 0;
     say("flood " + std::to_string(count) + " sent");
     return true;
 }
