@@ -28,17 +28,6 @@ uint32_t argb(int r, int g, int b) {
     return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 
-// A tile's colour by the class of its mode.
-uint32_t tilecolour(int mode) {
-    switch (tileclassof(mode)) {
-    case 1: return mode == mode_floor_water ? argb(0, 100, 150) : argb(50, 50, 50);
-    case 0: return argb(255, 255, 255);
-    case 2: return argb(125, 125, 125);
-    case -1: return argb(255, 0, 0);
-    default: return argb(0, 0, 0);
-    }
-}
-
 // The minimap's left edge on the screen.
 int minimapleft() {
     return 639 - mapwidth;
@@ -55,7 +44,7 @@ void edminimap() {
     Pixmap* pm = minimapimage->lock(0);
     if (pm == nullptr) return;
     for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) pm->set(x, y, tilecolour(maptile.get(x, y, -1)));
+        for (int y = 0; y < h; ++y) pm->set(x, y, minimaptilecolour(maptile.get(x, y, -1)));
     if (editor_entities == 1)
         entlist.each([&](Te& e) {
             if (inmap(e.x, e.y) == 0 || e.typ < 0 || e.typ >= entitytypecount) return;

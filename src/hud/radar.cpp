@@ -43,17 +43,6 @@ uint32_t argb(int r, int g, int b) {
     return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 
-// The minimap's colour of a tile by the class of its mode.
-uint32_t tilecolour(int mode) {
-    switch (tileclassof(mode)) {
-    case 1: return mode == mode_floor_water ? argb(0, 100, 150) : argb(50, 50, 50);
-    case 0: return argb(255, 255, 255);
-    case 2: return argb(125, 125, 125);
-    case -1: return argb(255, 0, 0);
-    default: return argb(0, 0, 0);
-    }
-}
-
 // A position in map pixels as its tile; truncation toward zero, as for the
 // camera, and in doubles so that no position overflows.
 int pixeltotile(float v) {
@@ -263,6 +252,16 @@ void radardompoints(double lx, double ly) {
 
 } // namespace
 
+uint32_t minimaptilecolour(int mode) {
+    switch (tileclassof(mode)) {
+    case 1: return mode == mode_floor_water ? argb(0, 100, 150) : argb(50, 50, 50);
+    case 0: return argb(255, 255, 255);
+    case 2: return argb(125, 125, 125);
+    case -1: return argb(255, 0, 0);
+    default: return argb(0, 0, 0);
+    }
+}
+
 int minimapscale() {
     const int m = std::max(mapwidth, mapheight);
     return m <= 20 ? 5 : m <= 30 ? 4 : m <= 60 ? 3 : m <= 120 ? 2 : 1;
@@ -277,7 +276,7 @@ void buildminimap() {
     Pixmap* pm = minimapimage->lock(0);
     if (pm == nullptr) return;
     for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) pm->set(x, y, tilecolour(maptile.get(x, y, -1)));
+        for (int y = 0; y < h; ++y) pm->set(x, y, minimaptilecolour(maptile.get(x, y, -1)));
     minimapimage->unlock(0);
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/gfx.h"
 
+#include <cstdint>
+
 namespace fw {
 
 // The loaded map as one pixel a tile, coloured by the class of each tile's
@@ -15,6 +17,8 @@ extern gfx::ImageRef minimapimage;
 // The screen pixels a tile takes on the minimap: 5 for maps up to 21 tiles
 // on their longer side, down to 1 above 121.
 int minimapscale();
+// A tile's colour on the minimap by the class of its mode, as ARGB.
+uint32_t minimaptilecolour(int mode);
 // Rebuilds the minimap image for the loaded map.
 void buildminimap();
 // Draws the spectator's minimap at the top right with what sv_specmode lets
