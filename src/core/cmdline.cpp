@@ -64,7 +64,9 @@ void resetcmdline() {
     clearvalues(letterbox, offline, nocache, rconlua, updatemode, originx, originy);
     clearvalues(cmdmap, cmdname, cmdpassword, cmdmaxplayers, cmdport, cmdrcon, cmdjoin, cmdlua);
 }
-const resetat registeredcmdline(resetstage::console, resetcmdline);
+// After the settings' reset, whose table also holds "win": the command
+// line's start values are the ones a new process has.
+const resetat registeredcmdline(resetstage::process, resetcmdline);
 
 const char* const versionfile = "sys\\core\\version.cfg";
 

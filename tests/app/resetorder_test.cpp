@@ -1,8 +1,10 @@
 // The order of the registered resets: by stage, then by file and line, each
 // function once, whatever order the registrations ran in; and the process
 // reset keeps the order that matters.
+#include "core/cmdline.h"
 #include "core/links.h"
 #include "core/media.h"
+#include "core/settingstable.h"
 #include "game/player.h"
 #include "gui/window.h"
 #include "platform/gfx.h"
@@ -73,6 +75,7 @@ TEST(ResetOrder, TheProcessResetKeepsTheOrderThatMatters) {
         {resetplayers, resetmedia, "records go while the media they show exist"},
         {resetmedia, gfx::test_reset, "the media go while the window that made them exists"},
         {resetwindows, resetlinks, "the links stay until every reset above them has run"},
+        {resetsettings, resetcmdline, "the command line's start values hold over the settings' (\"win\")"},
     };
     const std::vector<resetentry> entries = registeredresets();
     for (const Case& c : cases) {

@@ -330,11 +330,16 @@ TEST_F(MenuScreen, TheOfferOfANewerVersionFollowsTheServerButtons) {
 }
 
 TEST_F(MenuScreen, TheEditorButtonStartsANewMap) {
-    // The editor's tileset is read from the run folder.
+    // The editor's tileset is read from the run folder; nothing may be
+    // written there, so the log (where entering the editor says that its
+    // settings file is missing) stays off meanwhile.
     char old[4096] = {};
     ASSERT_EQ(::getcwd(old, sizeof old), old);
     ASSERT_EQ(::chdir(FW_RUN_DIR), 0);
+    const int logging = debuglog;
+    debuglog = 0;
     menuclick(columnx, editory + 5);
+    debuglog = logging;
     EXPECT_EQ(::chdir(old), 0);
     EXPECT_EQ(gamestate, gs_editor);
     EXPECT_EQ(mapwidth, 49);
