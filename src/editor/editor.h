@@ -114,7 +114,7 @@ void closeeditor();
 // in the message box, or brought to the front when it is open.
 void edquitquestion();
 // The tileset of new maps.
-inline constexpr const char* edtileset = "fwndnorm.bmp";
+inline constexpr const char* eddefaulttileset = "fwndnorm.bmp";
 
 // ---- Painting and filling -------------------------------------------------------
 
