@@ -314,6 +314,38 @@ TEST_F(EditorDialogs, ThePaletteShowsItsTileInAnOpenTileDialog) {
     EXPECT_EQ(frontwindow(), &tilepropwin);
 }
 
+// The tile dialog's questions by their titles: yes acts and tells the
+// outcome, no only closes the box.
+TEST_F(EditorDialogs, TheTileModeQuestions) {
+    struct Case {
+        bool save, yes;
+        int title, text; // the message after the answer, 0 for none
+    } cases[] = {{false, true, 30, 505}, {true, true, 34, 504}, {true, false, 0, 0}, {false, false, 0, 0}};
+    clickon(sbtileprops);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.save ? "save " : "load ") + (c.yes ? "yes" : "no"));
+        sbtilelist->sel = 3;
+        tilepropimage->frame = 0;
+        clickon(c.save ? tilepropsave : tilepropload);
+        ASSERT_TRUE(box(c.save ? 498 : 499));
+        EXPECT_EQ(msgboxlines, langtext(c.save ? 508 : 509));
+        // A failed write keeps the shipped tileset's file as it is.
+        if (c.save && c.yes) files::test_failnextwrite(files::Writefault::data);
+        clickon(c.yes ? msgboxbtn1 : msgboxbtn2);
+        if (c.title == 0) {
+            EXPECT_TRUE(nobox());
+            continue;
+        }
+        ASSERT_TRUE(box(c.title));
+        EXPECT_EQ(msgboxlines, langtext(c.text));
+        if (!c.save) {
+            EXPECT_EQ(tilepropimage->frame, 3) << "the brush's tile shown again";
+        }
+        clickon(msgboxbtn2);
+    }
+    files::test_failnextwrite(files::Writefault::none);
+}
+
 // ---- Tile blend --------------------------------------------------------------------------------
 
 // Each button stores its direction, and the dialog opened again on the tile
@@ -428,6 +460,53 @@ TEST_F(EditorDialogs, DeletingTheEntityOfTheDialog) {
     EXPECT_EQ(Te::get(7, 7), nullptr);
     EXPECT_EQ(entpropwin.visible, 0);
     EXPECT_TRUE(nobox());
+}
+
+// The first parameter input browses for the file of a sprite, an image or a
+// sound; a sprite's chosen picture also gives its size.
+TEST_F(EditorDialogs, TheEntityFileInputBrowsesByType) {
+    fs::create_directory("own");
+    ASSERT_TRUE(savepng(Pixmap(6, 4, 0xFF00FF00), "own/pic.png", 9));
+    struct Case {
+        int typ;
+        int title; // 0: the input keeps the keyboard
+        const char* folder;
+        const char* size;
+    } cases[] = {{ent_env_sprite, 512, "gfx", "6x4"},
+                 {ent_env_image, 512, "gfx", "x"},
+                 {ent_env_sound, 513, "sfx", ""},
+                 {ent_env_item, 0, "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typ);
+        Te::freeall();
+        edentitydialog(place(c.typ, 4, 4, ""));
+        for (const auto& in : entpropinputs) in->txt = "x";
+        entpropinputs[0]->visible = 1;
+        entpropinputs[0]->x = 361;
+        entpropinputs[0]->y = 32;
+        clickon(entpropinputs[0]);
+        if (c.title == 0) {
+            EXPECT_EQ(browsewin.visible, 0);
+            EXPECT_EQ(guifocus, entpropinputs[0]);
+            clickon(entpropcancel);
+            continue;
+        }
+        ASSERT_EQ(browsewin.visible, 1);
+        EXPECT_EQ(browsewin.title, langtexts[size_t(c.title)]);
+        EXPECT_EQ(edbrowsefolder, c.folder);
+        if (c.typ == ent_env_sound) {
+            clickon(browsecancel);
+            clickon(entpropcancel);
+            continue;
+        }
+        edbrowsefolder = "own";
+        browsename->txt = "pic.png";
+        clickon(browseok);
+        EXPECT_EQ(entpropinputs[0]->txt, "own/pic.png");
+        EXPECT_EQ(entpropinputs[1]->txt + "x" + entpropinputs[2]->txt,
+                  std::string(c.size) == "x" ? "xxx" : c.size);
+        clickon(entpropcancel);
+    }
 }
 
 TEST_F(EditorDialogs, TheDecalPreviewShowsAFrameThatExists) {
