@@ -8,6 +8,7 @@
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/settings.h"
+#include "editor/dialogs.h"
 #include "editor/edtools.h"
 #include "platform/files.h"
 #include "platform/sys.h"

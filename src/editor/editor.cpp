@@ -8,6 +8,7 @@
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "editor/dialogs.h"
 #include "editor/edtools.h"
 #include "editor/fill.h"
 #include "gui/gui.h"
@@ -112,25 +113,7 @@ void closeevent() {
     if (guimodal.get() == win) guimodal.reset();
     if (menu_gfx > 0) Tgui_fx::Create(win, 0);
     guisound(snd_wpnselect);
-}
-
-// The message box's buttons: the first one answers the question its title
-// names, the second one closes the box.
-bool msgboxclick(const Tgui* widget) {
-    if (!msgboxwin) return false;
-    if (msgboxbtn1 && widget == msgboxbtn1.get()) {
-        if (msgboxwin->title == langtexts[22]) {
-            closeeditor();
-            return true;
-        }
-        msgboxwin->close(1);
-        return true;
-    }
-    if (msgboxbtn2 && widget == msgboxbtn2.get()) {
-        msgboxwin->close(1);
-        return true;
-    }
-    return false;
+    dialogclosed(*win);
 }
 
 // Step 15: the GUI event of the frame.
@@ -139,9 +122,10 @@ void dispatch() {
     case guiev_click: {
         const std::shared_ptr<Tgui> f = guifocus;
         if (!f) break;
-        if (!sidebarclick(f.get())) msgboxclick(f.get());
+        if (!sidebarclick(f.get())) dialogclick(f.get());
         break;
     }
+    case guiev_edit: dialogedit(); break;
     case guiev_menu: {
         const std::string entry = guieventtext;
         serverlistbuttons(entry);
@@ -180,7 +164,7 @@ void newmap() {
     gamestate = gs_editor;
     // The new map leaves the camera where it was.
     const int keepx = viewx, keepy = viewy;
-    loadtileset(50, 50, edtileset);
+    loadtileset(50, 50, eddefaulttileset);
     viewx = keepx;
     viewy = keepy;
     if (!sbtilelist) initsidebar();

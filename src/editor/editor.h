@@ -116,7 +116,7 @@ void closeeditor();
 // in the message box, or brought to the front when it is open.
 void edquitquestion();
 // The tileset of new maps.
-inline constexpr const char* edtileset = "fwndnorm.bmp";
+inline constexpr const char* eddefaulttileset = "fwndnorm.bmp";
 
 // ---- Painting and filling -------------------------------------------------------
 
@@ -193,13 +193,6 @@ constexpr int edexportmaxside = 16384;
 // The picture's size for the loaded map at a scale: trunc(tiles * 32 * scale).
 int edexportside(int tiles, float scale);
 
-// The dialogs' widgets these operations read (built with the dialogs): the
-// blend dialog and the options dialog's check boxes.
-extern std::shared_ptr<Tgui_win> blendwin;
-extern std::array<std::shared_ptr<Tgui_ibtn>, 9> blenddirs;
-extern std::shared_ptr<Tgui_combo> blendtype;
-extern std::shared_ptr<Tgui_btn> blendok, blendcancel;
-extern std::shared_ptr<Tgui_chk> edoptminimap, edoptgrid, edoptshadows, edoptentities, edoptentgfx;
 // Sets the entities up again after the map moved under them (decals).
 void edresetupentities();
 

@@ -39,8 +39,6 @@ void edmenuentry(const std::string& entry);
 // Steps 16 to 18 of the frame: the blend dialog's docking, the decal preview
 // of the entity dialog and the colour picker's value labels.
 void eddialogs();
-// The stand-ins' globals back to program start.
-void resetedstandins();
 // No scene observer, as at program start.
 void resetedscene();
 

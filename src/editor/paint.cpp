@@ -9,6 +9,7 @@
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "editor/dialogs.h"
 #include "editor/edtools.h"
 #include "gui/gui.h"
 #include "platform/gfx.h"
@@ -223,16 +224,15 @@ void edtool(int n) {
 }
 
 void edsidebar(int mode) {
-    if (!blendwin) return;
     const bool free = mode == 1;
     if (free) {
-        blendwin->x = 283;
-        blendwin->y = 158;
+        blendwin.x = 283;
+        blendwin.y = 158;
     } else {
-        blendwin->x = 152;
-        blendwin->y = -138;
+        blendwin.x = 152;
+        blendwin.y = -138;
     }
-    if (blendtype) blendtype->y = free ? 105 : blendwin->h - 3 - 20;
+    if (blendtype) blendtype->y = free ? 105 : blendwin.h - 3 - 20;
     for (const auto& b : {blendok, blendcancel})
         if (b) b->visible = free ? 1 : 0;
 }

@@ -3,9 +3,9 @@
 #include "editor/editor.h"
 
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/text.h"
 #include "core/lang.h"
+#include "editor/dialogs.h"
 #include "world/entities.h"
 
 #include <array>
@@ -94,9 +94,7 @@ int initsidebar() {
     sbshiftmap = Tgui_btn::Create(p, langtexts[440], 5, 257, 142, 20);
     // No tab is chosen until the editor is entered.
     sidebartab(-1);
-    // Stand-in: the editor's dialogs (options, file browser, map settings,
-    // tile and entity properties, shift, colour picker and blend) are built
-    // here after the panel (src/editor). This one builds none.
+    initdialogs();
     return 0;
 }
 
@@ -178,24 +176,8 @@ bool sidebarclick(const Tgui* w) {
         uint8_t& m = sbtilelist->modifier;
         const int step = (m >> 2) & 15;
         m = uint8_t((m & ~0x3C) | ((step >= 9 ? 0 : step + 1) << 2));
-    } else if (is(sbnew) || is(sbopen) || is(sbmapsettings)) {
-        edpickmode = 0;
-        // Stand-in: the map settings dialog for a new map or for this map,
-        // and the file browser on the maps folder, open here (src/editor).
-        // This one notes the button.
-        notestandin(is(sbnew) ? "sbnew" : is(sbopen) ? "sbopen" : "sbmapsettings");
-    } else if (is(sbsave) || is(sboptions) || is(sbtileprops) || is(sbexport) || is(sbshiftmap) ||
-               is(sbtilelist)) {
-        // Stand-in: the save dialog, the options dialog, the tile properties,
-        // the export and the shift dialog (src/editor); a palette pick also
-        // shows the new tile in an open tile properties dialog. This one
-        // notes the button.
-        notestandin(is(sbsave)        ? "sbsave"
-                    : is(sboptions)   ? "sboptions"
-                    : is(sbtileprops) ? "sbtileprops"
-                    : is(sbexport)    ? "sbexport"
-                    : is(sbshiftmap)  ? "sbshiftmap"
-                                      : "sbtilelist");
+    } else if (dialogsidebarclick(w)) {
+        // A button that opens a dialog or acts through one.
     } else {
         return false;
     }

@@ -13,6 +13,7 @@
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/fill.h"
 #include "editor/tools.h"
@@ -342,6 +343,10 @@ void entitiestab(int tx, int ty) {
 }
 
 } // namespace
+
+int blendtypechosen() {
+    return std::max(0, blendtype ? blendtype->selid() : 0);
+}
 
 int edmousetilex() {
     return clampint(floordiv(int64_t(mousex) + viewx, tilesize));

@@ -50,16 +50,11 @@ int edblenddirection(int sx, int sy, int tx, int ty);
 void edsetblend(int x, int y, int direction, int type);
 
 // ---- What the tools open elsewhere ---------------------------------------------------
+// (The entity and blend dialogs open through editor/dialogs.h.)
 
 // Gives a freshly placed entity its type's default parameters; some types
 // start a picker on the map.
 void edentitydefaults(Te* e);
-// Fills the entity dialog from the entity (recording its tile in ededitx,
-// ededity) and opens it, or brings it to the front.
-void edentitydialog(Te& e);
-// Opens the blend dialog for the tile edtilemenux, edtilemenuy, or brings it
-// to the front.
-void blendopen();
 // The blend type chosen in the blend dialog, 0 or more.
 int blendtypechosen();
 

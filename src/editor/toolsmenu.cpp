@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "core/lang.h"
 #include "core/settings.h"
+#include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/tools.h"
 #include "world/entities.h"
@@ -81,7 +82,7 @@ bool tilemenuentry(const std::string& entry) {
         return true;
     }
     if (is(entry, 475)) {
-        blendopen();
+        edblenddialog();
         return true;
     }
     return false;

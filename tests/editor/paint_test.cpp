@@ -2,6 +2,7 @@
 // display record, and the blend dialog's direction buttons and docking, on
 // small maps without a window.
 #include "base/standins.h"
+#include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/edtools.h"
 #include "hud/radar.h"
@@ -165,11 +166,12 @@ TEST_F(EditorPaint, ABlendBrushRefreshesAnExistingRecordAndOthersKeepIt) {
 }
 
 TEST_F(EditorPaint, BlendDirectionsAndDocking) {
-    blendwin = Tgui_win::Create("blend", 0, 0, 200, 160);
-    for (size_t i = 0; i < blenddirs.size(); ++i) blenddirs[i] = Tgui_ibtn::Create(blendwin.get(), 0, 0, 0, "");
-    blendtype = Tgui_combo::Create(blendwin.get(), {"a", "b"}, 5, 0, 100);
-    blendok = Tgui_btn::Create(blendwin.get(), "ok", 0, 0, 50, 20);
-    blendcancel = Tgui_btn::Create(blendwin.get(), "cancel", 0, 0, 50, 20);
+    blendwin.w = 200;
+    blendwin.h = 160;
+    for (size_t i = 0; i < blenddirs.size(); ++i) blenddirs[i] = Tgui_ibtn::Create(&blendwin, 0, 0, 0, "");
+    blendtype = Tgui_combo::Create(&blendwin, {"a", "b"}, 5, 0, 100);
+    blendok = Tgui_btn::Create(&blendwin, "ok", 0, 0, 50, 20);
+    blendcancel = Tgui_btn::Create(&blendwin, "cancel", 0, 0, 50, 20);
     auto selected = [] {
         std::string s;
         for (const auto& b : blenddirs) s += char('0' + b->sel);
@@ -183,16 +185,16 @@ TEST_F(EditorPaint, BlendDirectionsAndDocking) {
     EXPECT_EQ(selected(), "000000000") << "no such button: none";
 
     edsidebar(1);
-    EXPECT_EQ(blendwin->x, 283);
-    EXPECT_EQ(blendwin->y, 158);
+    EXPECT_EQ(blendwin.x, 283);
+    EXPECT_EQ(blendwin.y, 158);
     EXPECT_EQ(blendtype->y, 105);
     EXPECT_EQ(blendok->visible, 1);
     EXPECT_EQ(blendcancel->visible, 1);
     for (int docked : {0, 2, -1}) {
         SCOPED_TRACE(docked);
         edsidebar(docked);
-        EXPECT_EQ(blendwin->x, 152);
-        EXPECT_EQ(blendwin->y, -138);
+        EXPECT_EQ(blendwin.x, 152);
+        EXPECT_EQ(blendwin.y, -138);
         EXPECT_EQ(blendtype->y, 160 - 3 - 20);
         EXPECT_EQ(blendok->visible, 0);
         EXPECT_EQ(blendcancel->visible, 0);

@@ -10,6 +10,7 @@
 #include "core/lang.h"
 #include "core/settings.h"
 #include "editor/edtools.h"
+#include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/tools.h"
 #include "gui/consolewindow.h"
@@ -345,9 +346,10 @@ TEST_F(EditorTools, TheTileMenusEntriesTurnAndDimTheTile) {
     mapmod.set(8, 6, 0x00);
     brush(floor, 0x00);
     clicktile(8, 6, 2);
-    standincalls.clear();
+    blendwin.visible = 0;
     choose(t(475));
-    EXPECT_EQ(calls("blendopen"), lines{"blendopen 8 6"});
+    EXPECT_EQ(blendwin.visible, 1);
+    EXPECT_EQ(blendwin.x, 283) << "placed free";
 }
 
 // ---- The entities tab ------------------------------------------------------------------
@@ -373,15 +375,17 @@ TEST_F(EditorTools, ALeftClickPlacesOrEditsAnEntity) {
     EXPECT_EQ(entlist.size(), 3u);
 
     // A click on an entity opens its dialog, unless a shift key is held.
+    entpropwin.visible = 0;
     clicktile(6, 5);
-    EXPECT_EQ(calls("edentitydialog"), lines{"edentitydialog 6 5"});
+    EXPECT_EQ(entpropwin.visible, 1);
     EXPECT_EQ(ededitx, 6);
     EXPECT_EQ(ededity, 5);
+    entpropwin.visible = 0;
     key(SDL_SCANCODE_LSHIFT, true);
     clicktile(7, 5);
     key(SDL_SCANCODE_LSHIFT, false);
     step();
-    EXPECT_TRUE(calls("edentitydialog").empty());
+    EXPECT_EQ(entpropwin.visible, 0);
     EXPECT_EQ(entlist.size(), 3u);
 
     // Placing does not test the map's bounds.
@@ -428,7 +432,7 @@ TEST_F(EditorTools, TheEntityMenusEntries) {
         lines notes;
     };
     const Case cases[] = {
-        {517, true, "ABC", false, {"edentitydialog 6 5"}},
+        {517, true, "ABC", false, {}},
         {518, false, "BCN", false, {"edentitydefaults 5"}},
         {519, true, "BC", false, {}},
         {520, true, "BC", true, {}},
@@ -456,6 +460,7 @@ TEST_F(EditorTools, TheEntityMenusEntries) {
             sbentlist->sel = entname[ent_info_bombspot];
         }
         standincalls.clear();
+        entpropwin.visible = 0;
         clicktile(6, 5, 2);
         ASSERT_TRUE(openmenu());
         ASSERT_EQ(openmenu()->button.front(), c.onentity ? t(517) : t(518));
@@ -468,6 +473,7 @@ TEST_F(EditorTools, TheEntityMenusEntries) {
         for (const std::string& n : standincalls)
             if (!n.starts_with("edminimap")) notes.push_back(n);
         EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(entpropwin.visible, c.entry == 517 ? 1 : 0) << "only the properties entry opens the dialog";
         if (c.entry == 522) {
             ASSERT_NE(Te::get(6, 5), nullptr);
             EXPECT_NE(Te::get(6, 5), edclipboard.get()) << "a copy is pasted";
