@@ -102,7 +102,9 @@ TEST_F(EditorScene, TheStepsFollowTheGamesLayersWithTheEditorsSwitches) {
         edresize(c.side, 50, 0);
         lightbufferfow = 75;
         EXPECT_EQ(draw(), c.steps);
-        if (c.light > 0 && c.side <= 100) EXPECT_EQ(lightbufferfow, 0) << "the buffer without the fog's mask";
+        if (c.light > 0 && c.side <= 100) {
+            EXPECT_EQ(lightbufferfow, 0) << "the buffer without the fog's mask";
+        }
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(Admin, KickPrefersANameOverAnIdAndNeverTakesTheHost) {
         SetUp();
         joinedplayer(2);
         joinedplayer(3);
-        joinedplayer(4).name = "3";
+        joinedplayer(4).name.assign(1, '3');
         parsecmd(c.line);
         EXPECT_EQ(ids(), c.left);
     }

@@ -93,24 +93,42 @@ class ServerGame33 : public ::testing::Test {
         }
     }
 
-    // Everything a handler could have changed, in one text.
+    // Everything a handler could have changed, in one text. The parts are
+    // appended one by one: GCC 12 at -O3 warns falsely about chains of "+".
     static std::string snapshot() {
         std::string s;
+        const auto put = [&s](const char* tag, const std::string& id,
+                              std::initializer_list<std::string> fields) {
+            s += tag;
+            s += id;
+            const char* sep = ":";
+            for (const std::string& f : fields) {
+                s += sep;
+                s += f;
+                sep = ",";
+            }
+            s += " ";
+        };
+        using std::to_string;
         dolist.each([&](Tdo& o) {
-            s += "o" + std::to_string(o.id) + ":" + std::to_string(o.typ) + "," + std::to_string(int(o.x)) + "," +
-                 std::to_string(int(o.y)) + "," + std::to_string(o.health) + "," + std::to_string(o.team) + "," +
-                 std::to_string(int(o.rot)) + " ";
+            put("o", to_string(o.id),
+                {to_string(o.typ), to_string(int(o.x)), to_string(int(o.y)), to_string(o.health),
+                 to_string(o.team), to_string(int(o.rot))});
         });
-        itemlist.each([&](Titem& i) { s += "i" + std::to_string(i.id) + ":" + std::to_string(i.typ) + " "; });
-        projlist.each([&](Tpro& p) { s += "p" + std::to_string(p.id) + ":" + std::to_string(p.flydist) + " "; });
-        groundprojlist.each([&](Tpro& p) { s += "g" + std::to_string(p.id) + " "; });
-        s += "t" + std::to_string(tweenlist.size()) + " ";
+        itemlist.each([&](Titem& i) { put("i", to_string(i.id), {to_string(i.typ)}); });
+        projlist.each([&](Tpro& p) { put("p", to_string(p.id), {to_string(p.flydist)}); });
+        groundprojlist.each([&](Tpro& p) { put("g", to_string(p.id), {}); });
+        put("t", to_string(tweenlist.size()), {});
         playerlist.each([&](Tpl& p) {
-            s += "pl" + std::to_string(p.id) + ":" + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
-                 std::to_string(p.rot) + "," + std::to_string(p.health) + "," + std::to_string(p.score) + "," +
-                 std::to_string(p.money) + "," + std::to_string(p.flashlight) + " ";
+            put("pl", to_string(p.id),
+                {to_string(p.x), to_string(p.y), to_string(p.rot), to_string(p.health), to_string(p.score),
+                 to_string(p.money), to_string(p.flashlight)});
         });
-        for (const auto& c : standincalls) s += "[" + c + "]";
+        for (const auto& c : standincalls) {
+            s += "[";
+            s += c;
+            s += "]";
+        }
         return s;
     }
 

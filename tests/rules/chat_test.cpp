@@ -36,7 +36,10 @@ class RoundsChat : public CombatFixture {
     // Language texts that name themselves, audible sounds that tell which
     // one played, the clock well past every wait.
     void ready() {
-        for (int i = 570; i < 640; ++i) langtexts[size_t(i)] = "L" + std::to_string(i);
+        for (int i = 570; i < 640; ++i) {
+            langtexts[size_t(i)].assign(1, 'L');
+            langtexts[size_t(i)] += std::to_string(i);
+        }
         langtexts[636] = "L636 $1 $2 $3";
         langtexts[637] = "$1/$2";
         fw::volume = 100;

@@ -572,7 +572,10 @@ TEST_F(BotAi, AttackChoosesTheWeaponByBotWeaponsAndSlot) {
     };
     for (const auto& c : cases) {
         std::string what = "bot_weapons " + std::to_string(c.mode) + ":";
-        for (const auto& it : c.carried) what += " " + std::to_string(it[0]);
+        for (const auto& it : c.carried) {
+            what += " ";
+            what += std::to_string(it[0]);
+        }
         bot_weapons = c.mode;
         mp_infammo[1] = uint8_t(c.infammo);
         bot->firetimer.reset();

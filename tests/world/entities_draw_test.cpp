@@ -121,7 +121,8 @@ TEST_F(EntityDraw, EachKindDrawsInItsPass) {
             e.typ = ent_env_object;
             e.ints[0] = kind;
             e.ints[1] = e.ints[2] = e.ints[3] = 255;
-            e.strs[0] = e.strs[1] = "1";
+            e.strs[0].assign(1, '1');
+            e.strs[1].assign(1, '1');
             e.state = state;
         };
     };
@@ -326,7 +327,8 @@ TEST_F(EntityDraw, PositionsFromTheEndsOfTheIntRangeDrawNothing) {
             Te& e = addentity(k, v, v);
             e.res = imageres(frames(16, 16, 1));
             for (int& i : e.ints) i = v;
-            e.strs[0] = e.strs[1] = "1";
+            e.strs[0].assign(1, '1');
+            e.strs[1].assign(1, '1');
             e.strs[3] = "1e39";
         }
     }

@@ -553,7 +553,8 @@ TEST_F(Triggers, CyclicChainsEndWithOneLine) {
 TEST_F(Triggers, WideChainsEndWithOneLine) {
     for (int level = 0; level < 40; ++level)
         for (int x : {0, 1})
-            ent(ent_info_ctf_flag, x, level, "l" + std::to_string(level), "l" + std::to_string(level + 1));
+            ent(ent_info_ctf_flag, x, level, std::string("l").append(std::to_string(level)),
+                std::string("l").append(std::to_string(level + 1)));
     ent(ent_trigger_start, 5, 5, "", "l0");
     ent(ent_trigger_use, 6, 6, "", "l0").triggerentities(1);
     int runs = 0;
@@ -682,7 +683,7 @@ TEST_F(Triggers, RunsAtOnceMakeBoundedBuildingsAndNPCs) {
 TEST_F(Triggers, TheRoundStartsListsAreBoundedTogether) {
     newmap(39, 39);
     hosting = 1;
-    for (int i = 0; i < 1200; ++i) ent(ent_info_ctf_flag, i % 40, i / 40, "g" + std::to_string(i / 400));
+    for (int i = 0; i < 1200; ++i) ent(ent_info_ctf_flag, i % 40, i / 40, std::string("g").append(std::to_string(i / 400)));
     for (int s = 0; s < 3; ++s)
         ent(ent_trigger_start, s, 39, "s" + std::to_string(s), "g" + std::to_string(s));
     conlines.clear();
