@@ -5,6 +5,7 @@
 #include "base/state.h"
 #include "core/conlog.h"
 #include "core/settings.h"
+#include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/edtools.h"
 #include "platform/files.h"
