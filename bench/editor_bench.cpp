@@ -141,7 +141,7 @@ void BM_EditorFrame(benchmark::State& state) {
     frametime = 1;
     gamestate = gs_menu;
     newmap();
-    loadtileset(100, 100, edtileset);
+    loadtileset(100, 100, eddefaulttileset);
     // Tiles of every frame, and entities of every named type on distinct tiles.
     for (int x = 0; x <= mapwidth; ++x)
         for (int y = 0; y <= mapheight; ++y) mapframe.at(x, y) = uint8_t((x * 7 + y * 3) % (tilecount + 1));
