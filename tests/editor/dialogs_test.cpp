@@ -480,7 +480,7 @@ TEST_F(EditorDialogs, TheEntityFileInputBrowsesByType) {
         SCOPED_TRACE(c.typ);
         Te::freeall();
         edentitydialog(place(c.typ, 4, 4, ""));
-        for (const auto& in : entpropinputs) in->txt = "x";
+        for (const auto& in : entpropinputs) in->txt.assign(1, 'x');
         entpropinputs[0]->visible = 1;
         entpropinputs[0]->x = 361;
         entpropinputs[0]->y = 32;
