@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
+#include "editor/entereditor.h"
 #include "gui/msgbox.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
@@ -34,9 +35,7 @@ class EditorDialogs : public testing::GameDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
-        gamestate = gs_menu;
-        newmap();
-        ASSERT_EQ(gamestate, gs_editor);
+        ASSERT_NO_FATAL_FAILURE(entereditor());
         step(2);
         standincalls.clear();
     }

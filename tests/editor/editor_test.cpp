@@ -8,6 +8,7 @@
 #include "core/lang.h"
 #include "core/settings.h"
 #include "editor/editor.h"
+#include "editor/entereditor.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "gui/msgbox.h"
@@ -33,9 +34,7 @@ class Editor : public testing::GameDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
-        gamestate = gs_menu;
-        newmap();
-        ASSERT_EQ(gamestate, gs_editor);
+        ASSERT_NO_FATAL_FAILURE(entereditor());
         step(2);
         standincalls.clear();
     }

@@ -5,6 +5,7 @@
 #include "core/lang.h"
 #include "core/settings.h"
 #include "editor/editor.h"
+#include "editor/entereditor.h"
 #include "editor/edtools.h"
 #include "hud/radar.h"
 #include "support/gamedriver.h"
@@ -24,9 +25,7 @@ class EditorOverlays : public GameDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
-        gamestate = gs_menu;
-        newmap();
-        ASSERT_EQ(gamestate, gs_editor);
+        ASSERT_NO_FATAL_FAILURE(entereditor());
         editor_minimap = 1;
         viewx = viewy = 0;
         step(1);

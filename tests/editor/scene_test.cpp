@@ -2,6 +2,7 @@
 // objects of the light entities kept in step with the entities.
 #include "core/settings.h"
 #include "editor/editor.h"
+#include "editor/entereditor.h"
 #include "editor/edtools.h"
 #include "game/player.h"
 #include "support/gamedriver.h"
@@ -29,9 +30,7 @@ class EditorScene : public GameDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
-        gamestate = gs_menu;
-        newmap();
-        ASSERT_EQ(gamestate, gs_editor);
+        ASSERT_NO_FATAL_FAILURE(entereditor());
         test_edscenestep = record;
         steps.clear();
     }

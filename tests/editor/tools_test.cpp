@@ -12,6 +12,7 @@
 #include "editor/edtools.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
+#include "editor/entereditor.h"
 #include "editor/tools.h"
 #include "gui/consolewindow.h"
 #include "gui/popups.h"
@@ -37,9 +38,7 @@ class EditorTools : public testing::GameDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
-        gamestate = gs_menu;
-        newmap();
-        ASSERT_EQ(gamestate, gs_editor);
+        ASSERT_NO_FATAL_FAILURE(entereditor());
         viewx = viewy = 0;
         editor_minimap = 0;
         step(2);
