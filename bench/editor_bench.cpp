@@ -7,7 +7,8 @@
 // frame on a 100 x 100 map with 2,000 entities and the pointer on one of
 // them (goal under 2 ms). The frame's drawing builds and counts its batches
 // but does not hand them to the renderer (the drawing layer's count-only
-// mode), as the GUI's benchmark does.
+// mode), as the GUI's benchmark does. The export of a shipped map at a
+// quarter of its size reports the screens it draws per second.
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "base/framestate.h"
@@ -18,12 +19,15 @@
 #include "editor/editor.h"
 #include "editor/edtools.h"
 #include "editor/fill.h"
+#include "gui/msgbox.h"
 #include "gui/gui.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "world/entities.h"
 #include "world/lighting/smartlighting.h"
+#include "world/freemap.h"
 #include "world/map.h"
+#include "world/mapfile.h"
 #include "world/maprefresh.h"
 #include "world/tiles.h"
 
@@ -188,5 +192,40 @@ void BM_EditorFrame(benchmark::State& state) {
     resetprocess();
 }
 BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond);
+
+// The export of de_quarry at 0.25: each screen is drawn, grabbed, drawn
+// scaled and grabbed again, so its rate is the renderer's.
+int exportscreens = 0;
+void countscreen(const std::string&, const std::string&) {
+    ++exportscreens;
+}
+
+void BM_ExportScreens(benchmark::State& state) {
+    using namespace fw;
+    bench::Scratch scratch;
+    std::string error;
+    if (!scratch.make() || !bench::startup(error)) {
+        state.SkipWithError(error.empty() ? "no scratch folder" : error.c_str());
+        return;
+    }
+    menu_sfx = 0;
+    gamestate = gs_menu;
+    newmap();
+    freemap();
+    if (loadmap("de_quarry") != 1) {
+        state.SkipWithError("de_quarry did not load");
+        return;
+    }
+    test_edexportscreen = countscreen;
+    exportscreens = 0;
+    for (auto _ : state) {
+        if (!edexportimage(0.25f)) state.SkipWithError("the export failed");
+        if (msgboxwin) msgboxwin->close(1);
+    }
+    test_edexportscreen = nullptr;
+    state.counters["screens"] = benchmark::Counter(double(exportscreens), benchmark::Counter::kIsRate);
+    resetprocess();
+}
+BENCHMARK(BM_ExportScreens)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

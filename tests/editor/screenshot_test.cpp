@@ -8,6 +8,7 @@
 #include "editor/editor.h"
 #include "editor/entereditor.h"
 #include "gui/msgbox.h"
+#include "platform/pixmap.h"
 #include "support/gamedriver.h"
 #include "support/screencompare.h"
 #include "world/entities.h"
@@ -112,6 +113,15 @@ TEST_F(EditorPictures, EachDialog) {
         for (Tgui_win* w : {&edoptionswin, &browsewin, &mapsetwin, &tilepropwin, &shiftwin, &entpropwin, &colorwin, &blendwin})
             if (w->visible != 0) w->close(0); // no ghost into the next picture
     }
+}
+
+// The whole map as one picture at a quarter of its size, as the export
+// writes it.
+TEST_F(EditorPictures, TheMapExportedAtAQuarter) {
+    ASSERT_TRUE(edexportimage(0.25f));
+    const Pixmap png = loadpixmap("mapexport.png");
+    ASSERT_GT(png.width, 0);
+    EXPECT_TRUE(testing::matchesreference(png, "editor_export"));
 }
 
 } // namespace
