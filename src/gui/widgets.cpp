@@ -13,6 +13,7 @@
 #include "platform/gfx.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace fw {
 
@@ -217,7 +218,8 @@ void Tgui_chk::draw() {
     // The toggle comes first, so the box shows its new state in the frame of
     // the press.
     if (hovered && mousedown[1] != 0) {
-        state = 1 - state;
+        // Wrapping: a state taken from a map file may be the most negative int.
+        state = int(1u - uint32_t(state));
         markflash(*this, 1, sx + 2, sy + 2);
         guisound(snd_wpnselect);
     }

@@ -480,9 +480,6 @@ TEST_F(EditorDialogs, TheEntityFileInputBrowsesByType) {
         Te::freeall();
         edentitydialog(place(c.typ, 4, 4, ""));
         for (const auto& in : entpropinputs) in->txt.assign(1, 'x');
-        entpropinputs[0]->visible = 1;
-        entpropinputs[0]->x = 361;
-        entpropinputs[0]->y = 32;
         clickon(entpropinputs[0]);
         if (c.title == 0) {
             EXPECT_EQ(browsewin.visible, 0);
@@ -515,7 +512,6 @@ TEST_F(EditorDialogs, TheDecalPreviewShowsAFrameThatExists) {
         int frame; // -1 hidden
     } cases[] = {{"3", 3}, {"0", 0}, {"x", -1}, {"-1", -1}, {"99999", -1}, {"", -1}};
     edentitydialog(place(ent_env_decal, 2, 2, ""));
-    entpropinputs[0]->visible = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         entpropinputs[0]->txt = c.text;

@@ -7,12 +7,15 @@
 #include "editor/edtools.h"
 #include "hud/radar.h"
 #include "world/mapfixture.h"
+#include "world/particles.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fw::testing {
 namespace {
@@ -115,6 +118,7 @@ TEST_F(EditorPaint, ShiftMovesTilesRecordsEntitiesAndTeleportTargets) {
         port.ints[2] = 9;
         Te& other = entity(ent_info_ct, 2, 2);
         other.ints[0] = 3;
+        entity(ent_env_decal, 1, 1);
         standincalls.clear();
         edshift(c.dx, c.dy);
         EXPECT_EQ(mapframe.at(2 + c.dx, 1 + c.dy), 7);
@@ -133,7 +137,14 @@ TEST_F(EditorPaint, ShiftMovesTilesRecordsEntitiesAndTeleportTargets) {
         EXPECT_EQ(port.ints[2], 9);
         EXPECT_EQ(other.ints[0], 3) << "only a teleporter's target moves";
         EXPECT_EQ(maptile.at(2 + c.dx, 1 + c.dy), fixturemodes[7]) << "refreshed";
-        EXPECT_EQ(standincalls, (std::deque<std::string>{"edresetupentities"}));
+        // The decal is painted anew where its entity moved, and only there.
+        std::vector<std::pair<float, float>> decalsat;
+        for (Tplist& layer : plists)
+            layer.each([&](Tp& p) {
+                if (p.typ == 10) decalsat.emplace_back(p.x, p.y);
+            });
+        EXPECT_EQ(decalsat, (std::vector<std::pair<float, float>>{
+                                {float((1 + c.dx) * 32 + 16), float((1 + c.dy) * 32 + 16)}}));
         ASSERT_TRUE(minimapimage);
     }
 }

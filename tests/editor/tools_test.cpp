@@ -64,13 +64,6 @@ class EditorTools : public testing::GameDriver {
         sbtilelist->modifier = modifier;
         sbtilelist->data.reset();
     }
-    lines calls(const std::string& name) {
-        lines out;
-        for (const std::string& c : standincalls)
-            if (c == name || c.starts_with(name + " ")) out.push_back(c);
-        standincalls.clear();
-        return out;
-    }
     static std::shared_ptr<Tgui_cm> openmenu() { return Tgui_cm::getcm(); }
     // Clicks the entry of the open context menu, as the mapper would.
     void choose(const std::string& entry) {
@@ -359,7 +352,10 @@ TEST_F(EditorTools, ALeftClickPlacesOrEditsAnEntity) {
         const char* what;
         std::string selected;
         int typ;
-    } cases[] = {{"a named type", "Env_Light", ent_env_light}, {"no such type", "Nothing_Here", 0}, {"no selection", "", 0}};
+        int picker; // the picker its defaults start
+    } cases[] = {{"a named type", "Env_Light", ent_env_light, 2},
+                 {"no such type", "Nothing_Here", 0, 0},
+                 {"no selection", "", 0, 0}};
     int x = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -368,7 +364,15 @@ TEST_F(EditorTools, ALeftClickPlacesOrEditsAnEntity) {
         Te* e = Te::get(x, 5);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->typ, c.typ);
-        EXPECT_EQ(calls("edentitydefaults"), lines{"edentitydefaults " + itos(c.typ)});
+        // With its type's defaults; a light picks its radius next, which a
+        // right click ends.
+        EXPECT_EQ(edpickmode, c.picker);
+        if (c.picker != 0) {
+            EXPECT_EQ(e->ints[0], 100);
+            clicktile(x, 5, 2);
+            EXPECT_EQ(edpickmode, 0);
+            EXPECT_FALSE(openmenu());
+        }
         ++x;
     }
     EXPECT_EQ(entlist.size(), 3u);
@@ -432,7 +436,7 @@ TEST_F(EditorTools, TheEntityMenusEntries) {
     };
     const Case cases[] = {
         {517, true, "ABC", false, {}},
-        {518, false, "BCN", false, {"edentitydefaults 5"}},
+        {518, false, "BCN", false, {}},
         {519, true, "BC", false, {}},
         {520, true, "BC", true, {}},
         {521, true, "ABC", true, {}},
@@ -473,6 +477,13 @@ TEST_F(EditorTools, TheEntityMenusEntries) {
             if (!n.starts_with("edminimap")) notes.push_back(n);
         EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(entpropwin.visible, c.entry == 517 ? 1 : 0) << "only the properties entry opens the dialog";
+        if (c.entry == 518) {
+            // A new bomb spot with its defaults, picking its radius.
+            ASSERT_NE(Te::get(6, 5), nullptr);
+            EXPECT_EQ(Te::get(6, 5)->ints[0], 500);
+            EXPECT_EQ(edpickmode, 2);
+            edpickmode = 0;
+        }
         if (c.entry == 522) {
             ASSERT_NE(Te::get(6, 5), nullptr);
             EXPECT_NE(Te::get(6, 5), edclipboard.get()) << "a copy is pasted";
