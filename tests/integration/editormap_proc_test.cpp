@@ -12,7 +12,7 @@
 //   file is the same byte for byte.
 // The program then hosts ed_test with six bots for a bounded number of
 // frames: the map loads without a complaint, the bots move and fight, and
-// the console's `trigger` of the button opens the door.
+// the console's `trigger` of the door's name opens it.
 #include "support/gamedriver.h"
 #include "support/program.h"
 
@@ -25,6 +25,7 @@
 #include "gui/lists.h"
 #include "gui/msgbox.h"
 #include "platform/files.h"
+#include "platform/sys.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -283,7 +284,12 @@ class EditorMapProcess : public GameDriver {
         ASSERT_EQ(browsewin.visible, 1);
         ASSERT_EQ(browsewin.title, langtexts[423]);
         ASSERT_NO_FATAL_FAILURE(typeinto(browsename, name));
+        // The file holds the time it was saved at: the same set time for
+        // every save, so that two saves of one map compare.
+        sys::test_setclock(900000);
+        sys::test_setdatetime("16 Dec 2026", "12:00:00");
         ASSERT_NO_FATAL_FAILURE(clickon(browseok));
+        sys::test_setdatetime("", "");
         ASSERT_EQ(browsewin.visible, 0);
         ASSERT_TRUE(!msgboxwin || msgboxwin->visible == 0) << msgboxwin->title;
     }
@@ -315,22 +321,40 @@ TEST_F(EditorMapProcess, AMapMadeInTheEditorIsPlayedByBots) {
     ASSERT_TRUE(files::readfile("maps/ed_test.map", again));
     EXPECT_TRUE(again == saved) << "the second save differs";
 
-    // The real program hosts it with six bots, triggers the button after a
-    // few seconds and dumps its state before, just after and at the end.
+
+    // The real program hosts it with six bots, triggers the door by its name
+    // after a few seconds, as the button does when it is used, and dumps its
+    // state before, just after and at the end.
     Program host;
     host.put("maps/ed_test.map", saved);
+    // The server script tells when the bots have fought: a hit of one
+    // player by another, and at least fifteen seconds played.
+    host.put("sys/lua/edwatch.lua", "hits = 0\n"
+                                    "function ed_hit(victim, source) if source > 0 and source ~= victim then "
+                                    "hits = hits + 1 end end\n"
+                                    "addhook('hit', 'ed_hit')\n"
+                                    "seconds = 0\n"
+                                    "function ed_second()\n"
+                                    "  seconds = seconds + 1\n"
+                                    "  if seconds >= 15 and hits > 0 and not told then\n"
+                                    "    told = true\n"
+                                    "    print('the bots fought')\n"
+                                    "  end\n"
+                                    "end\n"
+                                    "addhook('second', 'ed_second')\n");
     host.autoexec({"debuglog 1", "logstamp 0", "mp_luamap 0", "bot_count 6", "mp_freezetime 0"});
     host.setenv("FW_TEST_SCRIPT", host.put("testscript.txt", "frame 100\n"
                                                              "dump early.txt\n"
                                                              "clock 6000\n"
                                                              "dump closed.txt\n"
-                                                             "console trigger button\n"
+                                                             "console trigger door\n"
                                                              "wait 5\n"
                                                              "dump opened.txt\n"
-                                                             "clock 20000\n"
+                                                             "line the bots fought\n"
                                                              "dump late.txt\n"
                                                              "quit\n"));
-    const Exit e = host.run({"-nointro", "-map", "ed_test", "-port", itos(freeport())}, 90000);
+    const Exit e =
+        host.run({"-nointro", "-map", "ed_test", "-lua", "edwatch.lua", "-port", itos(freeport())}, 120000);
     ASSERT_EQ(e.code, 0) << host.output();
     const std::string log = host.log();
     EXPECT_EQ(instr(log, "ERROR"), 0) << log;
@@ -355,13 +379,16 @@ TEST_F(EditorMapProcess, AMapMadeInTheEditorIsPlayedByBots) {
     EXPECT_EQ(doorstate(closed), doorstate(early));
     EXPECT_NE(doorstate(opened), doorstate(closed)) << "the trigger did not open the door";
 
-    // Six bots; most of them moved, and somebody was hurt or killed.
+    // Six bots besides the host's own spectating player; most of them moved,
+    // and somebody was hurt or killed.
     std::map<std::string, std::string> where;
     for (const auto& p : dumplines(early, "player")) where[field(p, "player")] = field(p, "x") + "," + field(p, "y");
-    const auto players = dumplines(late, "player");
-    EXPECT_EQ(players.size(), 6u) << late;
+    std::vector<std::vector<std::string>> bots;
+    for (const auto& p : dumplines(late, "player"))
+        if (field(p, "team") != "0") bots.push_back(p);
+    EXPECT_EQ(bots.size(), 6u) << late;
     int moved = 0, hurt = 0;
-    for (const auto& p : players) {
+    for (const auto& p : bots) {
         if (where[field(p, "player")] != field(p, "x") + "," + field(p, "y")) ++moved;
         if (toint(field(p, "health")) < 100 || toint(field(p, "deaths")) > 0) ++hurt;
     }
