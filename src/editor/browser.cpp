@@ -19,8 +19,7 @@ namespace fw {
 
 namespace {
 
-// The entry that goes up one folder; the folders whose parent is not
-// offered, since the browser is opened on them for their own files.
+// The entry that goes up one folder.
 constexpr const char* parententry = "[< Parent Dir]";
 
 // The text after the name's last point, "" when it has none.
@@ -75,6 +74,8 @@ void edbrowse(const std::string& folder, const std::string& filter) {
             else if (kind == files::isfile && fileentry(name, filter, entry))
                 list.push_back(entry);
         }
+        // The browser is opened on gfx and sfx for their own files: no way
+        // up from there.
         if (folder != "gfx" && folder != "sfx") list.insert(list.begin(), parententry);
     }
     if (browselist->vscr) {
