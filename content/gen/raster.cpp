@@ -309,4 +309,8 @@ bool savepngfile(const Canvas& c, const std::string& path) {
     return makefolder(path) && savepng(c.pm, path, 9);
 }
 
+bool savejpegfile(const Canvas& c, const std::string& path, int quality) {
+    return makefolder(path) && savejpeg(c.pm, path, quality);
+}
+
 } // namespace fw::art

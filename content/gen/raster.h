@@ -114,9 +114,11 @@ Inside rotated(Inside s, float cx, float cy, float degrees);
 void placecell(Canvas& sheet, const Canvas& cell, int i, int cols);
 
 // Files. BMP as 24-bit (the mask colour where the canvas is transparent), or
-// as 8-bit grey; PNG through the platform with the canvas's alpha.
+// as 8-bit grey; PNG through the platform with the canvas's alpha; JPEG
+// through the platform at a quality 0-100, opaque.
 bool savebmp(const Canvas& c, const std::string& path);
 bool savebmpgrey(const Canvas& c, const std::string& path);
 bool savepngfile(const Canvas& c, const std::string& path);
+bool savejpegfile(const Canvas& c, const std::string& path, int quality);
 
 } // namespace fw::art

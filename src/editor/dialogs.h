@@ -143,7 +143,8 @@ void resetdialogs();
 // stores the dialog into it. Null does nothing.
 void edentityprops(Te* entity, int flag);
 // Lists a folder into the browser with a filter ("", "map", "[image]",
-// "[sound]"), and follows a folder entry of the list.
+// "[sound]"), and follows a folder entry of the list (the way up, or a
+// bracketed name that is a folder).
 void edbrowse(const std::string& folder, const std::string& filter);
 void edbrowsego(const std::string& entry);
 // The browser for saving the map.
@@ -155,9 +156,13 @@ int fileissound(const std::string& path);
 // the mode chosen in the dialog for tile n.
 void edtilemodeshow(int n);
 void edtilemodeset(int n);
-// The map settings dialog's background fields into the map; the tileset
-// switched to another file.
+// The map settings dialog's background fields into the map; a background
+// name that would leave gfx/backgrounds is refused with a message and the
+// map keeps its background.
 void edapplysettings();
+// The map painted with another tileset: tiles the new one lacks become tile
+// 0. When it does not load, the map stays on the tileset it had (a fresh
+// map only when that one does not load either), with a message.
 void edtileset(const std::string& name);
 // (Resizing, shifting, the blend buttons and their placement, the export
 // and the settings file are the editor's operations: editor/editor.h.)

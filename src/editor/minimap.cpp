@@ -1,16 +1,18 @@
 // The editor's minimap: one pixel a tile in the top right corner, the view
 // marked by a pulsing rectangle, and the camera moved while the left button
 // is held on it. It shares the image of the HUD's minimap, which each builds
-// for its own purpose.
+// for its own purpose. The export menu writes its picture as a PNG file.
 #include "editor/editor.h"
 
 #include "base/framestate.h"
 #include "core/draw.h"
 #include "core/settings.h"
+#include "editor/dialogs.h"
 #include "editor/edtools.h"
 #include "gui/gui.h"
 #include "hud/radar.h"
 #include "platform/gfx.h"
+#include "platform/pixmap.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -52,6 +54,11 @@ void edminimap() {
             pm->set(e.x, e.y, argb(std::clamp(c[0], 0, 255), std::clamp(c[1], 0, 255), std::clamp(c[2], 0, 255)));
         });
     minimapimage->unlock(0);
+}
+
+bool edsaveminimap(const std::string& path, int level) {
+    const Pixmap* pm = minimapimage ? minimapimage->pixels(0) : nullptr;
+    return pm != nullptr && savepng(*pm, path, level);
 }
 
 void eddrawminimap() {

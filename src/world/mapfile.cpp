@@ -32,6 +32,10 @@ std::string previewpath;
 std::function<void(const std::string& path)> mapbriefing;
 std::function<int()> saveauthorid;
 
+bool mapbackgroundpath(const std::string& name, std::string& path) {
+    return paths::checkedjoin("gfx/backgrounds", name, path);
+}
+
 namespace {
 
 std::string savetime; // test seam: HHMMSS, empty for the clock
@@ -230,7 +234,7 @@ int loadmap(const std::string& name, const std::string& folder) {
     if (!back_img.empty() && instr(back_img, ".") == 0) back_img += ".jpg";
     if (!back_img.empty()) {
         std::string bpath;
-        if (!paths::checkedjoin("gfx/backgrounds", back_img, bpath)) {
+        if (!mapbackgroundpath(back_img, bpath)) {
             conmsg(color_red + "LOAD MAP: the background '" + back_img +
                    "' is outside gfx/backgrounds, ignored");
             back_img.clear();
@@ -367,7 +371,7 @@ int loadmap(const std::string& name, const std::string& folder) {
         mapbank.assign(packed.begin(), packed.end());
         backbank.clear();
         std::string p;
-        if (!back_img.empty() && paths::checkedjoin("gfx/backgrounds", back_img, p)) backbank = bankof(p);
+        if (!back_img.empty() && mapbackgroundpath(back_img, p)) backbank = bankof(p);
         txtbank = bankof(txtpath);
         tilesetbank.clear();
         if (paths::checkedjoin("gfx/tiles", tileset, p)) tilesetbank = bankof(p);

@@ -64,6 +64,11 @@ int savemap(const std::string& name, const std::string& folder = "maps/");
 // save): 1, or 0 with `bytes` empty when the globals cannot be saved (grids
 // that differ from the map size, more than maxsaveentities entities).
 int savemapbytes(std::string& bytes);
+// The file of the background `name` (back_img): the name joined to
+// gfx/backgrounds by the checked join. False, with `path` empty, for a name
+// the loader drops because it would leave that folder (empty, absolute,
+// "..", empty parts, control characters).
+bool mapbackgroundpath(const std::string& name, std::string& path);
 // Makes previewimg, one pixel per tile coloured by the tile class, for the
 // map lists' tooltip. Always 0; previewimg stays null when the file cannot be used.
 int loadmapheader(const std::string& name, const std::string& folder = "maps/");

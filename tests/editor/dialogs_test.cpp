@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "editor/entereditor.h"
 #include "gui/msgbox.h"
+#include "hud/radar.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
 #include "support/gamedriver.h"
@@ -58,10 +59,14 @@ class EditorDialogs : public testing::GameDriver {
     }
     bool nobox() const { return !msgboxwin || msgboxwin->visible == 0; }
     // The maps folder a folder of the test's own, so that saving writes
-    // nowhere else.
+    // nowhere else; a spawn for each team, so that saving warns of nothing.
     void ownmaps() {
         fs::remove("maps");
         fs::create_directory("maps");
+        Te::add().typ = ent_info_t;
+        Te& ct = Te::add();
+        ct.typ = ent_info_ct;
+        ct.x = 1;
     }
 };
 
@@ -239,12 +244,13 @@ TEST_F(EditorDialogs, NewMapSizesAreTakenAsTheirSizeClamped) {
         EXPECT_EQ(mapsetwidth->txt, "50");
         EXPECT_EQ(mapsettileset->txt, "fwndnorm.bmp");
         mapsetwidth->txt = c.width;
+        mapsetscrollx->txt = itos(c.tiles);
         clickon(mapsetok);
         EXPECT_EQ(mapsetwin.visible, 0);
         EXPECT_EQ(mapwidth + 1, c.tiles);
         EXPECT_EQ(mapheight + 1, 50);
         EXPECT_EQ(edlastmap, "");
-        EXPECT_EQ(calls("edapplysettings").size(), 1u);
+        EXPECT_EQ(back_scrollx, c.tiles) << "the background settings reach the new map";
     }
 }
 
@@ -259,11 +265,14 @@ TEST_F(EditorDialogs, TheMapsPropertiesResizeAndSwitchTheTileset) {
     clickon(mapsetbackclear);
     EXPECT_EQ(mapsetbackimg->txt, "");
     mapsetwidth->txt = "70";
-    mapsettileset->txt = "other.bmp";
+    mapsettileset->txt = "standard.png";
     clickon(mapsetok);
     EXPECT_EQ(mapsetwin.visible, 0);
     EXPECT_EQ(mapwidth, 69) << "70 tiles across";
     EXPECT_EQ(mapheight, 49);
+    EXPECT_EQ(tileset, "standard.png");
+    EXPECT_EQ(back_img, "");
+    EXPECT_EQ(back_scrollx, 3);
 }
 
 // ---- Tile properties --------------------------------------------------------------------
@@ -585,26 +594,47 @@ TEST_F(EditorDialogs, ShiftButtonsShiftByATileAndStayOpen) {
     EXPECT_EQ(shiftwin.visible, 1);
 }
 
-// The minimap is made for the picture with entities as the entry asks, the
-// editor's own setting back afterwards; a failed write is an error, not a
-// success.
-TEST_F(EditorDialogs, TheMinimapExportReportsAFailedWrite) {
+// The minimap's picture is written with the entities or without them as
+// the entry asks, the editor's own setting back afterwards; a failed write
+// is an error, not a success.
+TEST_F(EditorDialogs, TheMinimapExportWritesThePictureOrReportsAFailedWrite) {
+    edresize(5, 4, 0);
+    Te& e = Te::add();
+    e.typ = ent_info_ct;
+    e.x = 2;
+    e.y = 1;
+    const uint32_t floor = minimaptilecolour(maptile.get(0, 0));
+    const auto& c = entcolor[ent_info_ct];
+    const uint32_t marked = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
     struct Case {
         int entry, setting;
-    } cases[] = {{6, 1}, {7, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.entry);
-        standincalls.clear();
-        editor_entities = c.setting;
-        edexport(c.entry);
-        EXPECT_EQ(editor_entities, c.setting);
-        EXPECT_EQ(calls("edsaveminimap"), lines{"edsaveminimap mapexport.png 9"});
-        ASSERT_TRUE(box(34));
-        EXPECT_FALSE(box(510));
+        bool blocked; // a folder stands where the file goes
+    } cases[] = {{6, 1, false}, {7, 0, false}, {6, 0, true}, {7, 1, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(itos(k.entry) + (k.blocked ? " blocked" : ""));
+        fs::remove_all("mapexport.png");
+        if (k.blocked) fs::create_directory("mapexport.png");
+        editor_entities = k.setting;
+        edexport(k.entry);
+        EXPECT_EQ(editor_entities, k.setting);
+        if (k.blocked) {
+            ASSERT_TRUE(box(34));
+            EXPECT_FALSE(box(510));
+            EXPECT_TRUE(fs::is_directory("mapexport.png"));
+        } else {
+            ASSERT_TRUE(box(510));
+            EXPECT_EQ(msgboxlines, langtext(511));
+            const Pixmap png = loadpixmap("mapexport.png");
+            ASSERT_EQ(png.width, 5);
+            ASSERT_EQ(png.height, 4);
+            EXPECT_EQ(png.get(0, 0), floor);
+            EXPECT_EQ(png.get(2, 1), k.entry == 7 ? marked : floor);
+        }
         clickon(msgboxbtn2);
     }
     // Entries 0 to 5 export the whole map at 1 down to 1/32 and report it
     // (a small map, so that the largest picture stays small).
+    fs::remove_all("mapexport.png");
     edresize(4, 4, 0);
     for (int entry = 0; entry < 6; ++entry) {
         SCOPED_TRACE(entry);
