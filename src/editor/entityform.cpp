@@ -731,7 +731,7 @@ void edentitydefaults(Te* entity) {
         break;
     case ent_env_object:
         i[0] = 0;
-        s[0] = "1";
+        s[0].assign(1, '1'); // GCC 12 misreads the assignment of a one-letter literal at -O3
         fill(1, 3, 255);
         s[1] = "1.0";
         break;
