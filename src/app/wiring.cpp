@@ -7,6 +7,7 @@
 #include "core/lang.h"
 #include "core/links.h"
 #include "editor/editor.h"
+#include "game/hudqueue.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "gui/msgbox.h"
@@ -67,6 +68,15 @@ void wiretriggers() {
     triggerevents.tojoined = [](const std::string& message) { sendtojoined(message, 1); };
 }
 
+// The layers below the HUD queue its messages.
+void wirehudqueue() {
+    hudqueue.center = Thud_msg::add_center;
+    hudqueue.action = Thud_msg::add_action;
+    hudqueue.kill = Thud_msg::add_kill;
+    hudqueue.chat = Thud_msg::add_chat;
+    hudqueue.money = Thud_msg::add_money;
+}
+
 } // namespace
 
 void wirelayers() {
@@ -88,6 +98,7 @@ void wirelayers() {
     browseranswers = browseranswer;
     chatupdate = ircupdate;
     wiretriggers();
+    wirehudqueue();
     entitylinkschanged = [] { Ted_tr::update(); };
     // Nothing reads a freed entity as the one under the editor's mouse.
     entityfreeing = [](const Te* e) {

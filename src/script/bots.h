@@ -25,10 +25,6 @@ std::string botname();
 // Runs the bot script again (when bot_freeze is 0 and the script exists).
 void loadbotscript();
 
-// Draws the bots' debug view over the game (the HUD calls it while debugai
-// is on).
-void drawbotdebug();
-
 // The per-frame bot driver of the host: each bot's script step, aim and
 // movement.
 void updatebots();
