@@ -10,8 +10,10 @@
 #include "game/hudqueue.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
+#include "gui/menuwindows.h"
 #include "gui/msgbox.h"
 #include "gui/optionswindow.h"
+#include "gui/tooltip.h"
 #include "hud/gamewindows.h"
 #include "hud/hudmsg.h"
 #include "net/join.h"
@@ -19,8 +21,12 @@
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
+#include "online/browsermenu.h"
 #include "online/irc.h"
+#include "online/joinmenu.h"
 #include "online/masterreply.h"
+#include "online/serverlist.h"
+#include "online/servertooltip.h"
 #include "online/vorx.h"
 #include "rules/damage.h"
 #include "rules/gameaction.h"
@@ -77,6 +83,25 @@ void wirehudqueue() {
     hudqueue.money = Thud_msg::add_money;
 }
 
+// The main menu shows the online services' windows and hands them their
+// buttons, clicks and choices.
+void wiremenuonline() {
+    menuonline.serverlist = serverlistbutton;
+    menuonline.versioncheck = offerversion;
+    menuonline.unread = [] { return vorxunread; };
+    menuonline.irctooltip = irctooltip;
+    menuonline.chatinput = ircinput;
+    menuonline.click = browserclick;
+    menuonline.choice = browserchoice;
+    menuonline.clearrecent = clearrecent;
+    menuonline.loginbox = loginstatusbox;
+    menuonline.refresh = refreshbrowser;
+    menuonline.quit = leaveonline;
+    browserwidget = {&serverlist, gui_sl};
+    joinwidget = {&joinmenu, gui_joinmen};
+    serverpanel = drawservertooltip;
+}
+
 } // namespace
 
 void wirelayers() {
@@ -97,6 +122,7 @@ void wirelayers() {
     masterreplies = masterreply;
     browseranswers = browseranswer;
     chatupdate = ircupdate;
+    wiremenuonline();
     wiretriggers();
     wirehudqueue();
     entitylinkschanged = [] { Ted_tr::update(); };
