@@ -14,8 +14,12 @@
 #include "gui/msgbox.h"
 #include "gui/optionswindow.h"
 #include "gui/tooltip.h"
+#include "hud/dmgind.h"
+#include "hud/gamemenu.h"
 #include "hud/gamewindows.h"
 #include "hud/hudmsg.h"
+#include "hud/scores.h"
+#include "hud/slots.h"
 #include "net/join.h"
 #include "net/netloop.h"
 #include "net/server.h"
@@ -31,6 +35,7 @@
 #include "rules/damage.h"
 #include "rules/gameaction.h"
 #include "rules/grounditems.h"
+#include "rules/hudlinks.h"
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/mapfile.h"
@@ -81,6 +86,24 @@ void wirehudqueue() {
     hudqueue.kill = Thud_msg::add_kill;
     hudqueue.chat = Thud_msg::add_chat;
     hudqueue.money = Thud_msg::add_money;
+    hudqueue.rename = addrenamechat;
+}
+
+// The rules open the HUD's in-game menu, hand the local player's attack key
+// to the weapon slot panel, show where a hit came from and fill the windows
+// over the game.
+void wirehudlinks() {
+    hudlinks.openmenu = showgamemenu;
+    hudlinks.placemenu = placegamemenu;
+    hudlinks.closemenu = closegamemenu;
+    hudlinks.slotpick = pickslotweapon;
+    hudlinks.damagedirection = showdamagedirection;
+    hudlinks.cleardamage = cleardmgindicator;
+    hudlinks.scores = drawscores;
+    hudlinks.serverinfoclose = serverinfoclose;
+    hudlinks.serverinfoopen = serverinfoopen;
+    hudlinks.serverinfoline = serverinfoline;
+    hudlinks.rconline = rconwindowline;
 }
 
 // The main menu shows the online services' windows and hands them their
@@ -125,6 +148,7 @@ void wirelayers() {
     wiremenuonline();
     wiretriggers();
     wirehudqueue();
+    wirehudlinks();
     entitylinkschanged = [] { Ted_tr::update(); };
     // Nothing reads a freed entity as the one under the editor's mouse.
     entityfreeing = [](const Te* e) {

@@ -26,6 +26,10 @@ void hudmoney(int amount, int time) {
     if (hudqueue.money) hudqueue.money(amount, time);
 }
 
+void hudrename(int id, const std::string& old, const std::string& text, const std::string& now) {
+    if (hudqueue.rename) hudqueue.rename(id, old, text, now);
+}
+
 void resethudqueue() {
     hudqueue = Thudqueue{};
 }

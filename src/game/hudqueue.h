@@ -20,6 +20,9 @@ struct Thudqueue {
     std::function<void(int killer, int weapon, int victim, int time, const std::string& text)> kill;
     std::function<void(int id, const std::string& text, int r, int g, int b, int time)> chat;
     std::function<void(int amount, int time)> money;
+    // A rename's chat line: `text` in yellow between the old and the new
+    // name, both in player `id`'s chat colour.
+    std::function<void(int id, const std::string& old, const std::string& text, const std::string& now)> rename;
 };
 
 extern Thudqueue hudqueue;
@@ -32,6 +35,7 @@ void hudaction(const std::string& text, int r, int g, int b, int time);
 void hudkill(int killer, int weapon, int victim, int time, const std::string& text);
 void hudchat(int id, const std::string& text, int r, int g, int b, int time);
 void hudmoney(int amount, int time);
+void hudrename(int id, const std::string& old, const std::string& text, const std::string& now);
 
 // Empties every slot.
 void resethudqueue();

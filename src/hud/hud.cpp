@@ -20,6 +20,7 @@
 #include "hud/botdebug.h"
 #include "hud/hudevents.h"
 #include "hud/hudmsg.h"
+#include "rules/build.h"
 #include "rules/round.h"
 #include "world/entities.h"
 #include "world/map.h"

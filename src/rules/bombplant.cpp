@@ -16,10 +16,10 @@
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
@@ -120,7 +120,7 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
             Titem::freeatplayer(id, bombtype);
             p->bomb = 0;
             playsound(snd_radio[radiobombplanted], 1.0f);
-            Thud_msg::add_center("Bomb has been planted!", 255, 220, 0, -1, 0);
+            hudcenter("Bomb has been planted!", 255, 220, 0, -1, 0);
             bombstate = bomb_planted;
             bombtimer.reset(0);
             bombbeeptimer.reset(0);

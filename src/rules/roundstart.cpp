@@ -32,11 +32,10 @@
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "hud/hud.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
@@ -45,6 +44,7 @@
 #include "rules/buy.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
+#include "rules/hudlinks.h"
 #include "rules/playervalues.h"
 #include "rules/round.h"
 #include "rules/spawn.h"
@@ -468,15 +468,15 @@ void startround(Tudp_p* packet) {
         clientround(*packet);
 
     if (autoscreen == 1) {
-        drawscores();
+        if (hudlinks.scores) hudlinks.scores();
         screenshotreq = 1;
     }
     // A client knows the carrier and the VIP only by their equipment.
     if (ah == 1 && localplayer != nullptr) {
         if (localplayer->bomb == 1)
-            Thud_msg::add_center(langline(643), 0, 255, 0, -1, 0);
+            hudcenter(langline(643), 0, 255, 0, -1, 0);
         else if (localplayer->team == 3)
-            Thud_msg::add_center(langline(644), 0, 255, 0, -1, 0);
+            hudcenter(langline(644), 0, 255, 0, -1, 0);
     }
     savebuylist();
     playerescaped = 0;
