@@ -4,6 +4,7 @@
 #include "app/scene.h"
 #include "app/settingseffects.h"
 #include "base/state.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/links.h"
 #include "editor/editor.h"
@@ -32,10 +33,12 @@
 #include "online/serverlist.h"
 #include "online/servertooltip.h"
 #include "online/vorx.h"
+#include "rules/botevents.h"
 #include "rules/damage.h"
 #include "rules/gameaction.h"
 #include "rules/grounditems.h"
 #include "rules/hudlinks.h"
+#include "script/bots.h"
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/mapfile.h"
@@ -125,6 +128,24 @@ void wiremenuonline() {
     serverpanel = drawservertooltip;
 }
 
+// The game, the network and the rules raise the scripts' hooks and tell the
+// bots.
+void wirescripts() {
+    hookcalls.inuse = luahookinuse;
+    hookcalls.call = luacallhook;
+    hookcalls.calltext = luacallhooktext;
+    hookcalls.queueparse = luaqueueparse;
+    hookcalls.clearparse = luaclearparse;
+    hookcalls.runparse = luarunparse;
+    botevents.resetall = resetbots;
+    botevents.reset = resetbot;
+    botevents.spawned = botspawned;
+    botevents.heardchat = botheardchat;
+    botevents.heardradio = botheardradio;
+    botevents.radio = botradio;
+    botevents.setgoal = botsetgoal;
+}
+
 } // namespace
 
 void wirelayers() {
@@ -149,6 +170,7 @@ void wirelayers() {
     wiretriggers();
     wirehudqueue();
     wirehudlinks();
+    wirescripts();
     entitylinkschanged = [] { Ted_tr::update(); };
     // Nothing reads a freed entity as the one under the editor's mouse.
     entityfreeing = [](const Te* e) {

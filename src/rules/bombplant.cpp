@@ -14,6 +14,7 @@
 
 #include "base/state.h"
 #include "base/timer.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/svsettings.h"
 #include "game/hudqueue.h"
@@ -24,10 +25,9 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/attack.h"
+#include "rules/botevents.h"
 #include "rules/messages.h"
 #include "rules/round.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -65,7 +65,7 @@ bool hostplant(int id, int& itemid, int& countdown) {
                 planted = true;
             }
         }
-        botheardradio(id, radiobombplanted);
+        if (botevents.heardradio) botevents.heardradio(id, radiobombplanted);
         if ((p = Tpl::get(id)) == nullptr) return false;
     }
     const int goal = p->ai_mgoal;
@@ -74,7 +74,7 @@ bool hostplant(int id, int& itemid, int& countdown) {
         bot.ai_mgoal = defusegoal;
         bot.ai_goal = goal;
         bot.ai_goal_mode = 0;
-        botsetgoal(bot.id, bombzone, 0, -1);
+        if (botevents.setgoal) botevents.setgoal(bot.id, bombzone, 0, -1);
     });
     return planted && Tpl::get(id) != nullptr;
 }

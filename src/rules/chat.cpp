@@ -23,6 +23,7 @@
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -37,11 +38,10 @@
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "rules/botevents.h"
 #include "rules/hudlinks.h"
 #include "rules/messages.h"
 #include "rules/roundstart.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/particles.h"
 
 #include <algorithm>
@@ -278,7 +278,7 @@ void showplayerline(int sender, int kind, const std::string& text) {
     hudchat(sender, line, yellow[0], yellow[1], yellow[2], -1);
     playsound(gamemodeindex() == 4 && p->team == 1 ? snd_zmradio : snd_radio[n], 1.0f);
     bubble(*p, 8.0f);
-    if (hosting == 1) botradio(sender, n);
+    if (hosting == 1 && botevents.radio) botevents.radio(sender, n);
 }
 
 void show(int sender, int kind, const std::string& text, int target) {
@@ -308,12 +308,12 @@ bool hostplayerline(int sender, int kind, std::string& text) {
         }
         text = left(text, 50);
         if (callhook(kind == 1 ? "say" : "sayteam", {sender, text}) == 1) return false;
-        callbotscript("ai_hear_chat", {sender, text, kind == 2 ? 1 : 0});
+        if (botevents.heardchat) botevents.heardchat(sender, text, kind == 2 ? 1 : 0);
     } else if (kind == 3) {
         if (callhook("radio", {sender, hooknumber(text)}) == 1) return false;
         const int n = radionumber(text);
         if (n < 0) return false;
-        callbotscript("ai_hear_radio", {sender, n});
+        if (botevents.heardradio) botevents.heardradio(sender, n);
     } else if (kind == 4) {
         callhook("serveraction", {sender, hooknumber(text)});
     }

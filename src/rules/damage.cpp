@@ -11,6 +11,7 @@
 
 #include "base/state.h"
 #include "base/text.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -22,7 +23,6 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/hudlinks.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 #include "world/freeline.h"
 

@@ -18,6 +18,7 @@
 
 #include "base/state.h"
 #include "base/tables.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -32,7 +33,6 @@
 #include "platform/sys.h"
 #include "rules/attack.h"
 #include "rules/bomb.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"

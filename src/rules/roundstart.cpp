@@ -27,6 +27,7 @@
 #include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -41,6 +42,7 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/attack.h"
+#include "rules/botevents.h"
 #include "rules/buy.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
@@ -48,8 +50,6 @@
 #include "rules/playervalues.h"
 #include "rules/round.h"
 #include "rules/spawn.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -356,7 +356,7 @@ void hostround(int m, const hostagecount& hostages) {
         if (teamplayer(p)) spawnplayer(p.id, nullptr, 0, -1, -1);
     });
 
-    parsequeue.clear();
+    clearparsequeue();
     playerlist.each([&](Tpl& p) {
         const int id = p.id;
         std::string hookresult;
@@ -397,7 +397,7 @@ void hostround(int m, const hostagecount& hostages) {
     runparse();
     punishteamkillers();
     callhook("startround", {m});
-    resetbots();
+    if (botevents.resetall) botevents.resetall();
     checklimits();
 }
 

@@ -7,12 +7,12 @@
 #include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "core/hooks.h"
 #include "game/player.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/hudlinks.h"
-#include "script/lua.h"
 
 #include <optional>
 #include <string_view>

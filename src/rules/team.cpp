@@ -17,6 +17,7 @@
 #include "base/tables.h"
 #include "base/timer.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -33,7 +34,6 @@
 #include "rules/hudlinks.h"
 #include "rules/round.h"
 #include "rules/spawn.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 
 #include <string>

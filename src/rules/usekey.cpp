@@ -16,6 +16,7 @@
 
 #include "base/state.h"
 #include "base/timer.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
@@ -27,7 +28,6 @@
 #include "net/udpcon.h"
 #include "rules/hudlinks.h"
 #include "rules/round.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"

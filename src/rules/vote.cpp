@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "core/binds.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -21,7 +22,6 @@
 #include "net/sendto.h"
 #include "net/server.h"
 #include "net/udpcon.h"
-#include "script/lua.h"
 #include "world/mapcycle.h"
 
 #include <algorithm>

@@ -301,6 +301,14 @@ void botheardradio(int id, int radio) {
     callbotscript("ai_hear_radio", {id, radio});
 }
 
+bool botspawned(int id) {
+    return callbotscript("ai_onspawn", {hookarg(id)});
+}
+
+void botheardchat(int id, const std::string& text, int team) {
+    callbotscript("ai_hear_chat", {id, text, team});
+}
+
 // ---- The script ------------------------------------------------------------------
 
 void loadbotscript() {

@@ -35,6 +35,12 @@ void botitemscan(int id);
 // The bots hear player `id`'s radio message `radio`: the bot script's
 // ai_hear_radio, while the bots are not frozen.
 void botheardradio(int id, int radio);
+// The bot script hears that bot `id` spawned (ai_onspawn): false when the
+// call failed.
+bool botspawned(int id);
+// The bots hear player `id`'s chat line `text` (`team` 1 a team line): the
+// bot script's ai_hear_chat, while the bots are not frozen.
+void botheardchat(int id, const std::string& text, int team);
 // The bots' own reaction to player `id`'s radio line `radio`, besides the
 // script's (none: the script hears radio through ai_hear_radio).
 void botradio(int id, int radio);
