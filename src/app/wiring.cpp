@@ -4,26 +4,41 @@
 #include "app/scene.h"
 #include "app/settingseffects.h"
 #include "base/state.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/links.h"
 #include "editor/editor.h"
+#include "game/hudqueue.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
+#include "gui/menuwindows.h"
 #include "gui/msgbox.h"
 #include "gui/optionswindow.h"
+#include "gui/tooltip.h"
+#include "hud/dmgind.h"
+#include "hud/gamemenu.h"
 #include "hud/gamewindows.h"
 #include "hud/hudmsg.h"
+#include "hud/scores.h"
+#include "hud/slots.h"
 #include "net/join.h"
 #include "net/netloop.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
+#include "online/browsermenu.h"
 #include "online/irc.h"
+#include "online/joinmenu.h"
 #include "online/masterreply.h"
+#include "online/serverlist.h"
+#include "online/servertooltip.h"
 #include "online/vorx.h"
+#include "rules/botevents.h"
 #include "rules/damage.h"
 #include "rules/gameaction.h"
 #include "rules/grounditems.h"
+#include "rules/hudlinks.h"
+#include "script/bots.h"
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/mapfile.h"
@@ -67,6 +82,70 @@ void wiretriggers() {
     triggerevents.tojoined = [](const std::string& message) { sendtojoined(message, 1); };
 }
 
+// The layers below the HUD queue its messages.
+void wirehudqueue() {
+    hudqueue.center = Thud_msg::add_center;
+    hudqueue.action = Thud_msg::add_action;
+    hudqueue.kill = Thud_msg::add_kill;
+    hudqueue.chat = Thud_msg::add_chat;
+    hudqueue.money = Thud_msg::add_money;
+    hudqueue.rename = addrenamechat;
+}
+
+// The rules open the HUD's in-game menu, hand the local player's attack key
+// to the weapon slot panel, show where a hit came from and fill the windows
+// over the game.
+void wirehudlinks() {
+    hudlinks.openmenu = showgamemenu;
+    hudlinks.placemenu = placegamemenu;
+    hudlinks.closemenu = closegamemenu;
+    hudlinks.slotpick = pickslotweapon;
+    hudlinks.damagedirection = showdamagedirection;
+    hudlinks.cleardamage = cleardmgindicator;
+    hudlinks.scores = drawscores;
+    hudlinks.serverinfoclose = serverinfoclose;
+    hudlinks.serverinfoopen = serverinfoopen;
+    hudlinks.serverinfoline = serverinfoline;
+    hudlinks.rconline = rconwindowline;
+}
+
+// The main menu shows the online services' windows and hands them their
+// buttons, clicks and choices.
+void wiremenuonline() {
+    menuonline.serverlist = serverlistbutton;
+    menuonline.versioncheck = offerversion;
+    menuonline.unread = [] { return vorxunread; };
+    menuonline.irctooltip = irctooltip;
+    menuonline.chatinput = ircinput;
+    menuonline.click = browserclick;
+    menuonline.choice = browserchoice;
+    menuonline.clearrecent = clearrecent;
+    menuonline.loginbox = loginstatusbox;
+    menuonline.refresh = refreshbrowser;
+    menuonline.quit = leaveonline;
+    browserwidget = {&serverlist, gui_sl};
+    joinwidget = {&joinmenu, gui_joinmen};
+    serverpanel = drawservertooltip;
+}
+
+// The game, the network and the rules raise the scripts' hooks and tell the
+// bots.
+void wirescripts() {
+    hookcalls.inuse = luahookinuse;
+    hookcalls.call = luacallhook;
+    hookcalls.calltext = luacallhooktext;
+    hookcalls.queueparse = luaqueueparse;
+    hookcalls.clearparse = luaclearparse;
+    hookcalls.runparse = luarunparse;
+    botevents.resetall = resetbots;
+    botevents.reset = resetbot;
+    botevents.spawned = botspawned;
+    botevents.heardchat = botheardchat;
+    botevents.heardradio = botheardradio;
+    botevents.radio = botradio;
+    botevents.setgoal = botsetgoal;
+}
+
 } // namespace
 
 void wirelayers() {
@@ -87,7 +166,11 @@ void wirelayers() {
     masterreplies = masterreply;
     browseranswers = browseranswer;
     chatupdate = ircupdate;
+    wiremenuonline();
     wiretriggers();
+    wirehudqueue();
+    wirehudlinks();
+    wirescripts();
     entitylinkschanged = [] { Ted_tr::update(); };
     // Nothing reads a freed entity as the one under the editor's mouse.
     entityfreeing = [](const Te* e) {

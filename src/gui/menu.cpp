@@ -13,28 +13,18 @@
 #include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
-#include "base/timer.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "core/draw.h"
 #include "core/lang.h"
 #include "core/media.h"
-#include "core/settings.h"
-#include "core/settingsfiles.h"
-#include "gui/maplist.h"
 #include "gui/optionswindow.h"
 #include "gui/serveroptionswindow.h"
 #include "gui/tooltip.h"
 #include "net/connect.h"
-#include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/rcon.h"
-#include "net/udpcon.h"
-#include "online/irc.h"
-#include "online/joinmenu.h"
-#include "online/serverlist.h"
-#include "online/vorx.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/sys.h"
@@ -111,31 +101,17 @@ void serveroptionsbutton() {
             serveroptionswin->tofront();
         }
     }
-    if (vorxneedupdate == 1) showversion();
+    if (menuonline.versioncheck) menuonline.versioncheck();
 }
 
-void serverlistbutton() {
-    Tgui_ml::Loadall();
-    initudp(localport);
-    if (serverlistwin) {
-        if (serverlistwin->visible == 0) {
-            loadfilters();
-            serverlistwin->x = 10;
-            serverlistwin->y = 10;
-            serverlistwin->open(0, 0);
-        } else {
-            serverlistwin->tofront();
-        }
-    }
-    serverlist.reset();
-    serverlist.loadfavs();
-    serverlist.loadrecent();
-    if (vorxneedupdate == 1) showversion();
+// 1 while the account has unread private messages.
+int unread() {
+    return menuonline.unread ? menuonline.unread() : 0;
 }
 
 void friendsbutton() {
     const bool opened = openorraise(friendswin.get(), 0, 0, false);
-    if (opened && vorxunread == 1) msgbox(langline(unreadtitle), langtext(10), langline(26), langline(27));
+    if (opened && unread() == 1) msgbox(langline(unreadtitle), langtext(10), langline(26), langline(27));
 }
 
 void ircbutton() {
@@ -173,14 +149,15 @@ void drawfriendspulse() {
 void drawbuttons() {
     if (menubutton(langline(1), 15, 190, langline(2))) consolebutton();
     if (menubutton(langline(3), 15, 230, langline(4))) serveroptionsbutton();
-    if (menubutton(langline(5), 15, 250, langline(6))) serverlistbutton();
-    if (vorxunread == 1) {
+    if (menubutton(langline(5), 15, 250, langline(6)) && menuonline.serverlist) menuonline.serverlist();
+    if (unread() == 1) {
         if (menubutton(langline(7), 15, 290, langline(8))) friendsbutton();
         drawfriendspulse();
     } else if (menubutton(langline(7), 15, 290, langline(11))) {
         friendsbutton();
     }
-    if (menubutton(langline(12), 15, 310, langline(13, {ircchannel, ircserverhost}))) ircbutton();
+    if (menubutton(langline(12), 15, 310, menuonline.irctooltip ? menuonline.irctooltip() : std::string()))
+        ircbutton();
     if (menubutton(langline(14), 15, 350, langline(15))) optionsbutton();
     if (menubutton(langline(16), 15, 370, langline(17)) && menunewmap) menunewmap();
     if (menubutton(langline(18), 15, 390, langline(19))) helpbutton();
@@ -219,122 +196,10 @@ void msgboxanswer() {
     } else if (title == langline(redirecttitle)) {
         redirect();
     } else if (title == langline(clearrecenttitle)) {
-        serverlist.lists[sl_recent].clear();
-        serverlist.saverecent();
-        serverlist.update();
+        if (menuonline.clearrecent) menuonline.clearrecent();
         msgboxwin->close(1);
     } else {
         msgboxwin->close(1);
-    }
-}
-
-void filterbutton() {
-    if (!filterwin) return;
-    if (filterwin->visible == 1) {
-        filterwin->tofront();
-        return;
-    }
-    if (serverlistwin) {
-        filterwin->x = serverlistwin->x - 5;
-        filterwin->y = serverlistwin->y + 70;
-    }
-    const int values[filtercombocount] = {filter_online, filter_nopw,    filter_novorx,
-                                          filter_players, filter_bots,   filter_notfull,
-                                          filter_fog,     filter_scripts, filter_mode};
-    for (int i = 0; i < filtercombocount; ++i)
-        if (filtercombos[size_t(i)]) filtercombos[size_t(i)]->setid(values[i]);
-    if (filtername) filtername->txt = filter_name;
-    if (filtermap) filtermap->txt = filter_map;
-    filterwin->open(0, 0);
-}
-
-void connectbutton() {
-    if (!connectwin) return;
-    if (connectwin->visible == 1) {
-        connectwin->tofront();
-        return;
-    }
-    if (serverlistwin) {
-        connectwin->x = serverlistwin->x + 300;
-        connectwin->y = serverlistwin->y + 300;
-    }
-    connectwin->open(0, 0);
-    guievent = guiev_none;
-    if (connectaddress) setguievent(connectaddress);
-}
-
-// Refreshes the shown tab, or stops its refresh. The online and LAN lists
-// are emptied so that they are asked for anew; the favourites and recently
-// joined servers are asked again, their first requests spread out by
-// menu_svreqdelay.
-void refreshbutton() {
-    const int t = serverlisttabs ? std::clamp(serverlisttabs->sel, 0, 3) : 0;
-    const size_t i = size_t(t);
-    if (serverlist.state[i] == 1) {
-        serverlist.state[i] = 2;
-        return;
-    }
-    serverlist.refresh[i] = 15;
-    serverlist.state[i] = 1;
-    std::vector<Tsvref>& list = serverlist.lists[i];
-    if (t >= sl_favourites) {
-        int32_t due = clockadd(clockms, -3000);
-        for (const Tsvref& sv : list) {
-            if (!sv) continue;
-            sv->refresh();
-            sv->pingt = due;
-            due = clockadd(due, menu_svreqdelay);
-        }
-    } else if (!list.empty()) {
-        list.clear();
-        if (t == sl_online) {
-            vorxlistreceived = 0;
-            vorxlistcountdown = 0;
-            cachewait = -1;
-        } else {
-            lanfound = 0;
-            lancountdown = 0;
-        }
-    }
-    serverlist.update();
-}
-
-void joinselected() {
-    if (serverlist.sel_ip == 0) return;
-    serverip = serverlist.sel_ip;
-    serverport = serverlist.sel_port;
-    joinpassword.clear();
-    connect(0);
-}
-
-void connectjoin() {
-    setserveraddress(connectaddress ? connectaddress->txt : std::string());
-    if (connectfavorite && connectfavorite->state == 1 && serverip != 0) {
-        Tsv::add(serverip, serverport, serverlist.lists[sl_favourites], 1);
-        serverlist.savefavs();
-        serverlist.update();
-    }
-    joinpassword.clear();
-    joinmode = 0;
-    connect(0);
-}
-
-void filterok() {
-    savefilters();
-    closewin(filterwin);
-    loadfilters();
-    serverlist.update();
-}
-
-void joinanswer() {
-    if (joinmenu.menu == 1) {
-        joinpassword = joinpwinput ? joinpwinput->txt : std::string();
-        connect(0);
-    } else if (joinmenu.menu == 2 && joinmenu.error == 11 && joinchoice && joinchoice->sel != 2) {
-        joinmode = joinchoice->sel == 0 ? 1 : 2;
-        connect(0);
-    } else {
-        canceljoin();
     }
 }
 
@@ -356,33 +221,8 @@ void clickevent() {
         deletedownloads(1);
     } else if (is(f, downloadsclosebutton)) {
         closewin(downloadswin);
-    } else if (is(f, serverlisttabs)) {
-        if (serverlisttabs->sel == sl_favourites) serverlist.loadfavs();
-        if (serverlisttabs->sel == sl_recent) serverlist.loadrecent();
-        serverlist.update();
-    } else if (is(f, serverlistfilterbutton)) {
-        filterbutton();
-    } else if (is(f, serverlistconnectbutton)) {
-        connectbutton();
-    } else if (is(f, serverlistrefreshbutton)) {
-        refreshbutton();
-    } else if (is(f, serverlistjoinbutton)) {
-        joinselected();
-    } else if (is(f, connectcancelbutton)) {
-        closewin(connectwin);
-    } else if (is(f, connectjoinbutton)) {
-        connectjoin();
-    } else if (is(f, filtercancelbutton)) {
-        closewin(filterwin);
-    } else if (is(f, filterokbutton)) {
-        filterok();
-    } else if (is(f, serverinfookbutton)) {
-        closewin(serverinfowin);
+    } else if (menuonline.click && menuonline.click(f)) {
     } else if (serveroptionsevent() == 1) {
-    } else if (is(f, joinok)) {
-        joinanswer();
-    } else if (is(f, joincancel)) {
-        canceljoin();
     } else if (is(f, updatedownloadbutton)) {
         sys::openurl(downloadurl);
     } else if (is(f, updatestartbutton)) {
@@ -406,7 +246,7 @@ void enterevent() {
         runconsoleline();
     } else if (is(f, ircline)) {
         const std::string text = ircline->txt;
-        ircinput(text);
+        if (menuonline.chatinput) menuonline.chatinput(text);
         if (ircline) ircline->txt.clear();
         caretpos = 0;
         flushinput(1);
@@ -477,9 +317,10 @@ void openjoinwindow() {
 }
 
 std::function<void()> menunewmap;
+Tmenuonline menuonline;
 
 void resetmenu() {
-    clearvalues(menufade, menufadephase, menusquint, test_quitexit, menunewmap);
+    clearvalues(menufade, menufadephase, menusquint, test_quitexit, menunewmap, menuonline);
 }
 const resetat registeredmenu(resetstage::console, resetmenu);
 
@@ -488,30 +329,12 @@ void askquit() {
 }
 
 void quitprogram() {
-    vorxlogout();
-    serverlist.offlineserverlist_save();
+    if (menuonline.quit) menuonline.quit();
     if (test_quitexit) {
         test_quitexit(0);
         return;
     }
     std::exit(0);
-}
-
-void canceljoin() {
-    if (serverip != 0) {
-        if (const auto con = Tudp_con::Get(serverip, uint16_t(serverport), 0)) {
-            const udppacketptr p = con->Createpacket(1, 0);
-            p->wbyte(253);
-            p->wbyte(9);
-        }
-    }
-    serverip = 0;
-    serverport = 0;
-    servername.clear();
-    joinpassword.clear();
-    joinmode = 0;
-    if (joinwin && serverlistwin) joinwin->swap(*serverlistwin);
-    serverlist.reset();
 }
 
 void mainmenu() {
@@ -544,7 +367,7 @@ void mainmenu() {
     gfx::setcolor(255, 255, 0);
     gfx::drawtext("Ferrowind", 15, 138);
 
-    loginstatusbox();
+    if (menuonline.loginbox) menuonline.loginbox();
     // The login box draws as it needs; the menu's texts keep the fade.
     gfx::setalpha(textalpha);
 

@@ -7,6 +7,7 @@
 #include "gui/msgbox.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,6 @@ void quitprogram();
 // Test seam, not a feature: quitprogram hands the status here instead of
 // ending the process (empty: the process ends).
 extern std::function<void(int status)> test_quitexit;
-// Cancels the join under way: the server is told when a connection to it
-// exists, and the menu shows the server browser again.
-void canceljoin();
 // Writes the server browser's list of known servers to its cache file, so
 // that the next start shows them before any answer arrives.
 void saveserverlist();
@@ -48,8 +46,44 @@ void openjoinwindow();
 // program is wired. Empty: nothing.
 extern std::function<void()> menunewmap;
 
-// The fade-in, the quit seam and the New Map button's body as at program
-// start.
+// What the main menu leaves to the online services (src/online), whose
+// windows it shows: the server browser with its connect, filter and
+// information windows, the join dialog, the login box and the chat. The
+// program fills the slots when it is wired (online/browsermenu.h); an empty
+// one does nothing, a click or choice it would take goes to no one, `unread`
+// reads 0 and the IRC button has no tooltip.
+struct Tmenuonline {
+    // The Servers button.
+    std::function<void()> serverlist;
+    // Opens the window offering a newer version when one is known.
+    std::function<void()> versioncheck;
+    // 1 while the account has unread private messages: the Friends button
+    // pulses, and opening the friends list asks to read them.
+    std::function<int()> unread;
+    // The IRC button's tooltip.
+    std::function<std::string()> irctooltip;
+    // A line entered in the chat's input.
+    std::function<void(const std::string& text)> chatinput;
+    // A click on a widget of the online services' windows; false when the
+    // widget is none of theirs.
+    std::function<bool(const std::shared_ptr<Tgui>& focus)> click;
+    // A context-menu entry of the server browser; false when the entry is
+    // none of its.
+    std::function<bool(const std::string& choice)> choice;
+    // The answer to the question whether to clear the recently joined
+    // servers.
+    std::function<void()> clearrecent;
+    // Draws the login box and handles the mouse over it.
+    std::function<void()> loginbox;
+    // The per-frame work of the open browser, join and information windows.
+    std::function<void()> refresh;
+    // Before the program ends: the logout and the cached server list.
+    std::function<void()> quit;
+};
+extern Tmenuonline menuonline;
+
+// The fade-in, the quit seam, the New Map button's body and the online
+// services' slots as at program start.
 void resetmenu();
 
 } // namespace fw

@@ -22,9 +22,6 @@
 #include "net/connect.h"
 #include "net/netstate.h"
 #include "net/network.h"
-#include "online/joinmenu.h"
-#include "online/serverlist.h"
-#include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/paths.h"
@@ -198,51 +195,6 @@ std::string programextension(const std::string& file) {
     return file.substr(dot);
 }
 
-// ---- Server information ------------------------------------------------------
-
-// The server information window for a browsed server: its address, and
-// what the browser knows of it (its details once it answered a ping).
-void showserverinfo(uint32_t ip, int port) {
-    if (!serverinfowin || !serverinfotext) return;
-    serverinfotext->clear();
-    if (serverinfoplayers) serverinfoplayers->clear();
-    infoip = ip;
-    infoport = port;
-    const auto line = [](int label, const std::string& value) {
-        serverinfotext->addline(langtexts[label] + ": " + value);
-    };
-    const auto onoff = [](int flag) { return langtexts[flag == 1 ? 209 : 210]; };
-    line(197, TNetwork::StringIP(ip));
-    line(198, itos(port));
-    if (const Tsvref sv = serverlist.getserver(ip, port)) {
-        line(199, sv->name);
-        line(200, sv->map);
-        line(201, itos(sv->pl) + "/" + itos(sv->plmax) + " (" + itos(sv->bots) + " " + langtexts[163] + ")");
-        if (sv->gotping == 1) {
-            line(202, itos(sv->ping));
-            line(203, langtexts[sv->pw == 1 ? 204 : 205]);
-            line(206, langtexts[sv->user == 1 ? 28 : 207]);
-            line(208, onoff(sv->fog));
-            // Friendly fire under its own caption, and scripts with the
-            // yes and no of the server tooltip.
-            line(140, onoff(sv->ff));
-            line(212, langtexts[sv->lua == 1 ? 230 : 213]);
-            line(145, sv->gmode >= 1 && sv->gmode <= 4 ? gmshortname[sv->gmode] : std::string("???"));
-        }
-    }
-    serverinfotext->update();
-    if (serverinfowin->visible == 1)
-        serverinfowin->tofront();
-    else
-        serverinfowin->open(0, 0);
-}
-
-// ---- The login box --------------------------------------------------------------
-
-bool insidebox(int px, int py) {
-    return px >= 16 && px <= 166 && py >= 163 && py <= 178;
-}
-
 } // namespace
 
 // ---- Help -----------------------------------------------------------------
@@ -289,97 +241,14 @@ void openhelpwindow(int x, int y) {
     helpwin->open(0, 0);
 }
 
-// ---- The login box ----------------------------------------------------------
-
-void loginstatusbox() {
-    const float alpha = menufade - 1;
-    const bool hovered = insidebox(mousex, mousey) && Tgui_win::covers(mousex, mousey) == 0;
-    if (hovered) {
-        std::string id;
-        if (vorxuserid > 0) id.append("| ID #").append(itos(vorxuserid));
-        requesttooltip(langline(185, {id}));
-        if (mousedown[1]) {
-            openhelpwindow(200, 10);
-            showhelp("vorxloginstatus");
-        }
-    }
-    const int h = hovered ? 1 : 0;
-    int r = 255, g = 255, b = 200 * h;
-    std::string text;
-    float shown = alpha;
-    switch (vorxstate) {
-    case 0:
-        if (!vorx_user.empty() && !vorx_pw.empty()) {
-            if (vorxip == 0) {
-                text = langtexts[186];
-            } else {
-                text = langtexts[187];
-                if (caretblink == 1) shown = alpha / 2;
-            }
-        } else {
-            text = "-";
-        }
-        break;
-    case 1:
-        r = 200 * h;
-        b = 200 * h;
-        text = vorxloggedinname;
-        break;
-    case 2:
-        g = 200 * h;
-        b = 200 * h;
-        text = langtexts[188];
-        if (caretblink == 1) shown = alpha / 2;
-        break;
-    default:
-        break;
-    }
-    gfx::setblend(gfx::Blend::Alpha);
-    gfx::setalpha(shown);
-    gfx::setcolor(r, g, b);
-    gfx::setfont(fontsmall);
-    gfx::drawtext(text, 27, 160);
-    if (guiserverimg) gfx::drawimage(guiserverimg, 16, 161, 0);
-    gfx::setalpha(alpha);
-}
-
 // ---- Context menus -------------------------------------------------------------
 
 void serverlistbuttons(const std::string& choice) {
     if (choice.empty()) return;
+    // The server browser's entries are the online services' own.
+    if (menuonline.choice && menuonline.choice(choice)) return;
     const auto is = [&](int entry) { return !langtexts[entry].empty() && choice == langtexts[entry]; };
-    const uint32_t ip = serverlist.sel_ip;
-    const int port = serverlist.sel_port;
-    if (is(106)) {
-        if (ip == 0) return;
-        serverip = ip;
-        serverport = port;
-        joinpassword.clear();
-        joinmode = 0;
-        connect(0);
-    } else if (is(195)) {
-        if (!rconwin) return;
-        if (rconaddress) rconaddress->txt = TNetwork::StringIP(ip) + ":" + itos(port);
-        if (rconpassword) rconpassword->txt.clear();
-        if (rconcommand) rconcommand->txt.clear();
-        if (rconoutput) rconoutput->clear();
-        if (rconwin->visible == 1)
-            rconwin->tofront();
-        else
-            rconwin->open(0, 0);
-    } else if (is(196)) {
-        showserverinfo(ip, port);
-    } else if (is(108)) {
-        serverlist.addfav();
-    } else if (is(214)) {
-        serverlist.removefav();
-    } else if (is(215)) {
-        serverlist.copyaddress(0);
-    } else if (is(216)) {
-        serverlist.copyaddress(1);
-    } else if (is(217)) {
-        msgbox(langtexts[179], langtext(180), langtexts[28], langtexts[29]);
-    } else if (is(218)) {
+    if (is(218)) {
         if (friendslist) friendslist->joinfriend();
     } else if (is(219)) {
         if (friendslist) friendslist->openprofilewebsite();

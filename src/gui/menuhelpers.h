@@ -1,6 +1,6 @@
-// Small functions the menus call: the help viewer, the online login box,
-// the context menus' choices, the record of downloaded files with its
-// window, and the start of the updater.
+// Small functions the menus call: the help viewer, the context menus'
+// choices, the record of downloaded files with its window, and the start of
+// the updater.
 #pragma once
 
 #include <functional>
@@ -15,9 +15,8 @@ namespace fw {
 void showhelp(const std::string& topic);
 // Opens the help window at (x, y), or brings it to the front.
 void openhelpwindow(int x, int y);
-// Draws the online login box of the main menu and handles the mouse over it.
-void loginstatusbox();
-// Carries out a context menu's choice in the main menu, by the entry's text.
+// Carries out a context menu's choice in the main menu, by the entry's text
+// (the server browser's entries through `menuonline`, gui/menu.h).
 void serverlistbuttons(const std::string& choice);
 // Records a file received from a server in core/dls.cache and the downloads
 // list.

@@ -5,8 +5,6 @@
 #include "core/lang.h"
 #include "gui/optionswindow.h"
 #include "gui/serveroptionswindow.h"
-#include "online/joinmenu.h"
-#include "online/serverlist.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +15,8 @@ std::shared_ptr<Tgui_win> helpwin;
 std::shared_ptr<Tgui_tb> helptext;
 std::shared_ptr<Tgui_btn> helpindexbutton;
 std::shared_ptr<Tgui_btn> helpclosebutton;
+Tmenuwidget browserwidget;
+Tmenuwidget joinwidget;
 std::shared_ptr<Tgui_win> serverlistwin;
 std::shared_ptr<Tgui_tab> serverlisttabs;
 std::shared_ptr<Tgui_btn> serverlistfilterbutton;
@@ -92,9 +92,12 @@ std::shared_ptr<Tgui_tb> textbox(const std::shared_ptr<Tgui_win>& win, float x, 
     return box;
 }
 
-// A program-global widget joining a window of this build at its place.
-void adopt(Tgui& widget, int kind, const std::shared_ptr<Tgui_win>& win, float x, float y, int w, int h) {
-    widget.typ = kind;
+// A program-global widget joining a window of this build at its place;
+// nothing while its slot is empty.
+void adopt(const Tmenuwidget& slot, const std::shared_ptr<Tgui_win>& win, float x, float y, int w, int h) {
+    if (!slot.widget) return;
+    Tgui& widget = *slot.widget;
+    widget.typ = slot.kind;
     widget.parent = win.get();
     widget.x = x;
     widget.y = y;
@@ -118,7 +121,7 @@ void buildserverlist() {
     std::vector<std::string> tabs;
     for (int entry = 100; entry <= 103; ++entry) tabs.push_back(langline(entry, {"(0)"}));
     serverlisttabs = Tgui_tab::Create(serverlistwin.get(), tabs, 16, 25);
-    adopt(serverlist, gui_sl, serverlistwin, 16, 50, 598, 369);
+    adopt(browserwidget, serverlistwin, 16, 50, 598, 369);
     serverlistfilterbutton = Tgui_btn::Create(serverlistwin.get(), langline(104, {""}), 16, 424, 100, 20);
     serverlistrefreshbutton = button(serverlistwin, 105, 121, 424, 100);
     serverlistjoinbutton = button(serverlistwin, 106, 504, 424, 100);
@@ -186,7 +189,7 @@ void buildjoin() {
     jointext->vscr->visible = 0;
     joinok = button(joinwin, 30, 124, 164, 100);
     joincancel = button(joinwin, 27, 234, 164, 100);
-    adopt(joinmenu, gui_joinmen, joinwin, 0, 0, 0, 0);
+    adopt(joinwidget, joinwin, 0, 0, 0, 0);
     joinpwinput = Tgui_in::Create(joinwin.get(), 16, 64, 318, 20);
     joinpwinput->pw = 1;
     joinchoice = Tgui_opt::Create(joinwin.get(), {}, 16, 85);
@@ -305,7 +308,7 @@ void resetmenuwindows() {
                 updatetext, updatestartbutton, updatedownloadbutton, newswin, newstext, newswebbutton,
                 newsclosebutton, ircwin, ircline, irctext, ircnicks, friendswin, friendslist, friendswebbutton,
                 downloadswin, downloadslist, downloadsdeletebutton, downloadsdeleteallbutton,
-                downloadsclosebutton);
+                downloadsclosebutton, browserwidget, joinwidget);
 }
 const resetat registeredmenuwindows(resetstage::console, resetmenuwindows);
 

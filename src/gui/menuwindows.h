@@ -41,7 +41,7 @@ extern std::shared_ptr<Tgui_tb> helptext;
 extern std::shared_ptr<Tgui_btn> helpindexbutton;
 extern std::shared_ptr<Tgui_btn> helpclosebutton;
 
-// The server browser: its tabs, the list (src/online) and four buttons.
+// The server browser: its tabs, the list (`browserwidget`) and four buttons.
 extern std::shared_ptr<Tgui_win> serverlistwin;
 extern std::shared_ptr<Tgui_tab> serverlisttabs;
 extern std::shared_ptr<Tgui_btn> serverlistfilterbutton;
@@ -81,7 +81,7 @@ extern std::shared_ptr<Tgui_in> rconpassword;
 extern std::shared_ptr<Tgui_in> rconcommand;
 extern std::shared_ptr<Tgui_tb> rconoutput;
 
-// The join dialog (its progress widget is online/joinmenu.h's `joinmenu`).
+// The join dialog (its pages are `joinwidget`).
 extern std::shared_ptr<Tgui_win> joinwin;
 extern std::shared_ptr<Tgui_tb> jointext;
 extern std::shared_ptr<Tgui_btn> joinok;
@@ -119,7 +119,20 @@ extern std::shared_ptr<Tgui_btn> downloadsdeletebutton;
 extern std::shared_ptr<Tgui_btn> downloadsdeleteallbutton;
 extern std::shared_ptr<Tgui_btn> downloadsclosebutton;
 
-// No menu windows, as before start-up.
+// A widget of the online services that lives as a program global and that
+// the build puts into its window with its kind code: the server browser's
+// list (`serverlist`, online/serverlist.h) and the join dialog's pages
+// (`joinmenu`, online/joinmenu.h). Filled when the program is wired; an
+// empty one leaves its window without it.
+struct Tmenuwidget {
+    Tgui* widget = nullptr;
+    int kind = 0;
+};
+extern Tmenuwidget browserwidget;
+extern Tmenuwidget joinwidget;
+
+// No menu windows and no widgets of the online services, as before
+// start-up.
 void resetmenuwindows();
 
 } // namespace fw

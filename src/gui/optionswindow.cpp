@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/settingsfiles.h"
 #include "core/settingstable.h"
+#include "gui/menu.h"
 #include "gui/menuhelpers.h"
 #include "gui/menuwindows.h"
 #include "gui/serveroptionswindow.h"
@@ -21,7 +22,6 @@
 #include "net/netstate.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
-#include "online/serverlist.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/sys.h"
@@ -601,37 +601,7 @@ void refreshoptions(int ingame) {
 
     if (ingame != 0) return;
     // 5. The main menu's windows.
-    if (serverlistwin && serverlistwin->visible == 1) {
-        setactive(serverlistjoinbutton, serverlist.sel_ip != 0);
-        setactive(serverlistfilterbutton, serverlisttabs && serverlisttabs->sel == 0);
-        const int tab = serverlisttabs ? serverlisttabs->sel : 0;
-        if (serverlistrefreshbutton && tab >= 0 && tab < static_cast<int>(serverlist.state.size())) {
-            const size_t t = static_cast<size_t>(tab);
-            const int countdown = serverlist.refresh[t];
-            if (serverlist.state[t] == 1) {
-                serverlistrefreshbutton->title = langline(105);
-                serverlistrefreshbutton->active = 1;
-                if (countdown <= 0) serverlist.state[t] = 0;
-            } else {
-                serverlistrefreshbutton->title = langline(194);
-                serverlistrefreshbutton->active = countdown <= 0 ? 1 : 0;
-            }
-            serverlistrefreshbutton->progress =
-                countdown <= 0 ? 0 : static_cast<int>(100.0 - std::min(15, countdown) / 15.0 * 100.0);
-        }
-    }
-    if (joinwin && joinwin->visible == 1) {
-        // The join dialog waits for the user, not for the server.
-        if (auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 0)) con->timeout = 0;
-    }
-    if (serverinfowin && serverinfowin->visible == 1 && secondtick != 0 && serverinfoplayers &&
-        serverinfoplayers->lines.empty() && infoip != 0) {
-        if (auto con = Tudp_con::Get(infoip, static_cast<uint16_t>(infoport), 1)) {
-            const udppacketptr p = con->Createpacket(0, 0);
-            p->wbyte(251);
-            p->wbyte(5);
-        }
-    }
+    if (menuonline.refresh) menuonline.refresh();
     if (downloadswin && downloadswin->visible == 1 && downloadslist) {
         setactive(downloadsdeletebutton, downloadslist->selid() >= 0);
         setactive(downloadsdeleteallbutton, !downloadslist->list.empty());

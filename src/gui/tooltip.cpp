@@ -3,7 +3,7 @@
 
 #include "base/reset.h"
 #include "core/media.h"
-#include "gui/servertooltip.h"
+#include "gui/maptooltip.h"
 #include "platform/gfx.h"
 
 namespace fw {
@@ -13,6 +13,7 @@ int tooltipshow;
 int tooltipx, tooltipy;
 int tooltiptime;
 int tooltipkind;
+std::function<void(const std::string& key, int x, int y)> serverpanel;
 
 namespace {
 
@@ -40,7 +41,7 @@ void drawtexttooltip() {
 void drawtooltip() {
     switch (tooltipkind) {
     case 1:
-        drawservertooltip(tooltip, tooltipx, tooltipy);
+        if (serverpanel) serverpanel(tooltip, tooltipx, tooltipy);
         return;
     case 2:
         drawmaptooltip(tooltip, tooltipx, tooltipy);
@@ -52,7 +53,7 @@ void drawtooltip() {
 }
 
 void resettooltip() {
-    clearvalues(tooltip, tooltipshow, tooltipx, tooltipy, tooltiptime, tooltipkind);
+    clearvalues(tooltip, tooltipshow, tooltipx, tooltipy, tooltiptime, tooltipkind, serverpanel);
 }
 const resetat registeredtooltip(resetstage::console, resettooltip);
 

@@ -3,6 +3,7 @@
 // once the mouse has rested on it for 20 frames.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace fw {
@@ -16,8 +17,12 @@ extern int tooltipkind;        // 0 text, 1 server entry, 2 map preview
 // Draws the tooltip asked for, by its kind. The text tooltip is a dark box
 // of the text's width, 16 pixels high, kept 5 pixels inside the screen.
 void drawtooltip();
+// The server panel a tooltip of kind 1 draws for its server key at the
+// request's place: the server browser's (online/servertooltip.h), filled
+// when the program is wired. Empty: nothing is drawn.
+extern std::function<void(const std::string& key, int x, int y)> serverpanel;
 
-// No tooltip asked for, as at program start.
+// No tooltip asked for and no server panel, as at program start.
 void resettooltip();
 
 } // namespace fw

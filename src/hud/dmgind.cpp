@@ -4,22 +4,30 @@
 #include "base/reset.h"
 #include "base/state.h"
 #include "core/media.h"
+#include "core/settings.h"
+#include "game/itemtable.h"
+#include "game/items.h"
 #include "game/player.h"
 #include "hud/hud.h"
 #include "platform/gfx.h"
 #include "rules/build.h"
+#include "world/freeline.h"
 #include "world/map.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace fw {
 
-int buildpreview;
-int buildx, buildy;
-float buildrot;
 float dmgsectors[16];
 
 namespace {
+
+// A thrown weapon's hit tells nothing of where its thrower stands.
+bool grenadetype(int weapon) {
+    return weapon >= 0 && weapon < itemtypecount && itemslot[itemindex(weapon)] == 4;
+}
 
 constexpr double degree = 3.14159265358979323846 / 180.0;
 // What is left of a sector after its 50th frame is rounding, not strength.
@@ -71,8 +79,31 @@ int drawbuildpreview() {
     return 0;
 }
 
+void showdamagedirection(int source, int weapon) {
+    const Tpl* lp = localplayer;
+    if (dmgindicator == 0 || lp == nullptr) return;
+    const Tpl* src = source >= 1 && source <= 32 && source != lp->id ? Tpl::get(source) : nullptr;
+    if (src != nullptr && !grenadetype(weapon) && src->team > 0 && src->health > 0) {
+        // A silenced shot gives its shooter away to nobody.
+        if (weapon == -1) {
+            const Titem* w = src->weapon;
+            if (w != nullptr && (((w->typ == 1 || w->typ == 32) && w->mode == 1) || w->typ == 21)) return;
+        } else if (weapon == 21) {
+            return;
+        }
+        const double deg =
+            std::atan2(double(src->x) - lp->x, double(lp->y) - src->y) * 180.0 / std::numbers::pi;
+        int s = truncint(deg / 22.5);
+        if (s < 0) s += 16;
+        if (s > 15) s -= 16;
+        dmgsectors[std::clamp(s, 0, 15)] = 1.0f;
+        return;
+    }
+    for (int s : {2, 6, 10, 14}) dmgsectors[s] = 1.0f;
+}
+
 void resetdmgind() {
-    clearvalues(buildpreview, buildx, buildy, buildrot, dmgsectors);
+    clearvalues(dmgsectors);
 }
 // The HUD's state goes back as one (hud.cpp's resethudstate).
 const resetat registeredhud(resetstage::console, resethudstate);

@@ -1,20 +1,19 @@
 // The damage indicator around the local player and the wrench's building
-// preview.
+// preview (its placement is the rules', rules/build.h).
 #pragma once
 
 namespace fw {
-
-// The wrench's build placement: 1 while the preview is on (the second attack
-// with the wrench toggles it); the tile the preview chose last, where the
-// build menu and the attack build; the rotation they build with.
-extern int buildpreview;
-extern int buildx, buildy;
-extern float buildrot;
 
 // The damage indicator: one strength per 22.5-degree sector clockwise from
 // straight up on the screen (0 up, 4 right, 8 down, 12 left), 1.0 when hurt
 // from there, fading to 0 over 50 drawn frames.
 extern float dmgsectors[16];
+// The local player was hurt by `source` with `weapon` (-1 the source's held
+// weapon), while the dmgindicator setting is on: the sector the hit came
+// from shows, or the four sectors round about when it cannot be told (a
+// thrown weapon, the world, a dead or teamless source); a silenced shot
+// shows nothing.
+void showdamagedirection(int source, int weapon);
 // Clears every sector.
 int cleardmgindicator();
 // Draws an arrow for every sector still showing and fades it.
@@ -23,7 +22,7 @@ int drawdmgindicator();
 // the mouse, green where a building may stand, and chooses that tile.
 int drawbuildpreview();
 
-// No preview, no damage shown, as at program start.
+// No damage shown, as at program start.
 void resetdmgind();
 
 } // namespace fw

@@ -582,6 +582,20 @@ void resethud() {
     }
 }
 
+void showgamemenu(int page) {
+    hudmenu.menu = page;
+    hudmenuwin.open(0, 0);
+}
+
+void placegamemenu(int layout) {
+    hudmenuwin.x = layout == 2 ? 10000 : 20;
+    hudmenuwin.w = layout == 1 ? 600 : 272;
+}
+
+void closegamemenu() {
+    if (hudmenuwin.visible == 1) hudmenuwin.close(0);
+}
+
 void resetgamemenu() {
     clearvalues(hudmenu.menu, hudmenu.overn, hudmenu.rot, hudmenu.loading_rot, teammenupending);
     hudmenu.menu = page_team;

@@ -72,6 +72,15 @@ struct Tserverline {
 // line of a client follows them.
 std::vector<Tserverline> serverpanellines();
 
+// Shows `page` in the menu's window and opens it.
+void showgamemenu(int page);
+// Places the window for a server menu's layout: 0 the normal one, 1 the
+// wide one, 2 the normal one moved off screen, whose number keys still
+// answer.
+void placegamemenu(int layout);
+// Closes the window while it shows.
+void closegamemenu();
+
 // The widget and its page back to program start.
 void resetgamemenu();
 

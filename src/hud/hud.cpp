@@ -17,10 +17,11 @@
 #include "gui/gui.h"
 #include "gui/optionswindow.h"
 #include "gui/textinput.h"
+#include "hud/botdebug.h"
 #include "hud/hudevents.h"
 #include "hud/hudmsg.h"
+#include "rules/build.h"
 #include "rules/round.h"
-#include "script/bots.h"
 #include "world/entities.h"
 #include "world/map.h"
 

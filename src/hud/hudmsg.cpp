@@ -371,6 +371,16 @@ Thud_msg* Thud_msg::add_money(int amount, int time) {
     return &m;
 }
 
+void addrenamechat(int id, const std::string& old, const std::string& text, const std::string& now) {
+    if (Thud_msg* m = Thud_msg::add_chat(id, text, 255, 220, 0, -1)) {
+        m->txt[0] = old;
+        m->txt[2] = now;
+        m->r[2] = m->r[0];
+        m->g[2] = m->g[0];
+        m->b[2] = m->b[0];
+    }
+}
+
 void Thud_msg::shadetxt(int x, int y, const std::string& text, int r, int g, int b) {
     gfx::setcolor(0, 0, 0);
     // In floats: a HUD text's position comes from the server and may sit at

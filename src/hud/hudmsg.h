@@ -62,6 +62,11 @@ struct Thud_msg {
     static void shadetxt(int x, int y, const std::string& text, int r, int g, int b);
 };
 
+// Queues a rename's chat line: `text` in yellow between the old and the new
+// name, both in player `id`'s chat colour (no line for a server text that
+// add_chat splits).
+void addrenamechat(int id, const std::string& old, const std::string& text, const std::string& now);
+
 // The centre, chat and money queues keep this many entries; older ones go.
 constexpr size_t hudqueuecap = 32;
 

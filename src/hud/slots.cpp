@@ -17,6 +17,7 @@
 #include "platform/gfx.h"
 #include "rules/attack.h"
 #include "rules/round.h"
+#include "rules/weaponcommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,6 +234,24 @@ void drawslotpanel() {
     gfx::setrotation(0);
     gfx::setscale(1, 1);
     gfx::setalpha(1.0f);
+}
+
+int pickslotweapon(int id) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || slotsel == 0) return 0;
+    p->reload = 0;
+    if (const Titem* chosen = getslotitem()) {
+        const int type = chosen->typ;
+        playsound(snd_wpnselect, 1.0f);
+        selectweapon(id, type, 255, 1);
+        if ((p = Tpl::get(id)) != nullptr) {
+            weapons::arm(p->firetimer, 400);
+            p->firebuffer = 0;
+        }
+    }
+    slotsel = 0;
+    slotitem = 0;
+    return 1;
 }
 
 void resetslots() {

@@ -22,6 +22,11 @@ int selectslot(int slot, int fast);
 int cycleweapon(int dir);
 // The item the open selection points at, null when none.
 Titem* getslotitem();
+// The attack key of the local player `id` while the panel is open: picks
+// the highlighted weapon (with its selection sound, and the fire timer held
+// for 400 ms) and closes the panel. 1 when the panel was open and took the
+// key, 0 when it is closed.
+int pickslotweapon(int id);
 // The local player's carried items of a slot in panel order: by sub-slot,
 // then in item list order. Empty without a local player.
 std::vector<Titem*> slotentries(int slot);

@@ -10,6 +10,8 @@ std::string joinpassword;
 uint32_t lastserverip;
 int lastserverport;
 std::string lastjoinpassword;
+int joinmode;
+std::string lastjoinedmap;
 std::string servername;
 std::string maphash;
 std::vector<std::string> serverinfolines;
@@ -22,9 +24,9 @@ uint32_t publicrcontargetip;
 int publicrcontargetport;
 
 void resetnetstate() {
-    clearvalues(serverip, joinpassword, lastserverip, lastserverport, lastjoinpassword, servername, maphash,
-                serverinfolines, pingcounter, pinglistcounter, mapchangetimer, mapchangeto, leavetimer,
-                publicrcontargetip, publicrcontargetport);
+    clearvalues(serverip, joinpassword, lastserverip, lastserverport, lastjoinpassword, joinmode, lastjoinedmap,
+                servername, maphash, serverinfolines, pingcounter, pinglistcounter, mapchangetimer, mapchangeto,
+                leavetimer, publicrcontargetip, publicrcontargetport);
     serverport = defaultserverport;
 }
 const resetat registerednetstate(resetstage::console, resetnetstate);

@@ -23,6 +23,12 @@ extern std::string joinpassword;
 extern uint32_t lastserverip;
 extern int lastserverport;
 extern std::string lastjoinpassword;
+// How the next join treats a map that differs from the server's, as the join
+// dialog's choice after "map differs" set it: 0 refuse, 1 load a temporary
+// copy ("maps/temp.map"), 2 overwrite the map. The map of the last join that
+// loaded one.
+extern int joinmode;
+extern std::string lastjoinedmap;
 
 // The host's display name (sv_name in force) and the checksum text of the
 // served map file, empty when the file is missing.

@@ -9,6 +9,7 @@
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "gui/menu.h"
+#include "net/netstate.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
 #include "online/http.h"

@@ -6,8 +6,6 @@
 namespace fw {
 
 Tgui_joinmen joinmenu;
-int joinmode;
-std::string lastjoinedmap;
 
 // Stand-in: also stops the dialog's prompts (src/online/joinmenu.cpp).
 void Tgui_joinmen::reset() {
@@ -56,7 +54,6 @@ void resetjoinmenu() {
     joinmenu.parent = nullptr;
     joinmenu.visible = joinmenu.active = 0;
     clearvalues(joinmenu.x, joinmenu.y, joinmenu.w, joinmenu.h, joinmenu.overblend);
-    clearvalues(joinmode, lastjoinedmap);
 }
 const resetat registeredjoinmenu(resetstage::console, resetjoinmenu);
 

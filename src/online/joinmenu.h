@@ -47,14 +47,8 @@ struct Tgui_joinmen : Tgui {
 
 extern Tgui_joinmen joinmenu;
 
-// How the next join treats a map that differs from the server's, as the
-// dialog's choice after "map differs" set it: 0 refuse, 1 load a temporary
-// copy ("maps/temp.map"), 2 overwrite the map.
-extern int joinmode;
-// The map of the last join that loaded one.
-extern std::string lastjoinedmap;
-
-// The dialog, the join mode and the last map as at program start.
+// The dialog as at program start (the join mode it chooses and the last
+// joined map are the join's, net/netstate.h).
 void resetjoinmenu();
 
 } // namespace fw

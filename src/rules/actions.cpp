@@ -16,24 +16,24 @@
 //             the asker alone with an empty name.
 #include "rules/actions.h"
 
-#include "base/tables.h"
 #include "base/reset.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/playervalues.h"
-#include "script/lua.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -174,9 +174,9 @@ std::string uniquename(Tpl& p, const std::string& wanted) {
 void answerrename(const Tpl& p, int code) {
     if (&p == localplayer) {
         if (code == namerefused)
-            Thud_msg::add_center(langline(lang_namerefused), 255, 0, 0, -1, 0);
+            hudcenter(langline(lang_namerefused), 255, 0, 0, -1, 0);
         else
-            Thud_msg::add_center(langline(lang_namedeferred), 255, 220, 0, -1, 0);
+            hudcenter(langline(lang_namedeferred), 255, 220, 0, -1, 0);
     } else if (p.con != nullptr) {
         sendtoplayer(p.id, message238(code, ""), 1);
     }
@@ -189,13 +189,7 @@ void announcerename(int id, const std::string& old, const std::string& now) {
     // " " + text.
     std::string text = " ";
     text.append(langline(lang_renamed)).append(" ");
-    if (Thud_msg* m = Thud_msg::add_chat(id, text, 255, 220, 0, -1)) {
-        m->txt[0] = old;
-        m->txt[2] = now;
-        m->r[2] = m->r[0];
-        m->g[2] = m->g[0];
-        m->b[2] = m->b[0];
-    }
+    hudrename(id, old, text, now);
     std::string line = old;
     line.append(text).append(now);
     conmsg2(line);
@@ -254,11 +248,11 @@ int flashlight(int id, int state, int send) {
 void setname(int id, const std::string& wanted, int send, int forced) {
     std::string name = left(wanted, maxname);
     if (id == namerefused) {
-        Thud_msg::add_center(langline(lang_namerefused), 255, 0, 0, -1, 0);
+        hudcenter(langline(lang_namerefused), 255, 0, 0, -1, 0);
         return;
     }
     if (id == namedeferred) {
-        Thud_msg::add_center(langline(lang_namedeferred), 255, 220, 0, -1, 0);
+        hudcenter(langline(lang_namedeferred), 255, 220, 0, -1, 0);
         return;
     }
     Tpl* p = Tpl::get(id);

@@ -19,20 +19,20 @@
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/svsettings.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hud.h"
 #include "net/sendto.h"
 #include "platform/sys.h"
 #include "rules/bomb.h"
 #include "rules/build.h"
+#include "rules/hudlinks.h"
 #include "rules/projattack.h"
 #include "rules/round.h"
 #include "rules/weaponcommon.h"
-#include "script/lua.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -146,21 +146,7 @@ int attackkey(int id, int origin) {
     if (p == nullptr) return 0;
 
     // With the slot selection open the key picks the weapon instead.
-    if (origin == 1 && p == localplayer && slotsel != 0) {
-        p->reload = 0;
-        if (const Titem* chosen = getslotitem()) {
-            const int type = chosen->typ;
-            playsound(snd_wpnselect, 1.0f);
-            selectweapon(id, type, 255, 1);
-            if ((p = Tpl::get(id)) != nullptr) {
-                arm(p->firetimer, 400);
-                p->firebuffer = 0;
-            }
-        }
-        slotsel = 0;
-        slotitem = 0;
-        return 0;
-    }
+    if (origin == 1 && p == localplayer && hudlinks.slotpick && hudlinks.slotpick(id) == 1) return 0;
 
     if (roundlive <= 0 || p->weapon == nullptr || p->health <= 0 || p->team < 1 || p->team > 3) return 0;
     p->net_idletimer = 0;

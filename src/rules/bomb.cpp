@@ -17,6 +17,7 @@
 #include "rules/bomb.h"
 
 #include "base/state.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/items.h"
@@ -30,7 +31,6 @@
 #include "rules/playervalues.h"
 #include "rules/projattack.h"
 #include "rules/round.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/particles.h"

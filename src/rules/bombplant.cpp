@@ -14,20 +14,20 @@
 
 #include "base/state.h"
 #include "base/timer.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/attack.h"
+#include "rules/botevents.h"
 #include "rules/messages.h"
 #include "rules/round.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -65,7 +65,7 @@ bool hostplant(int id, int& itemid, int& countdown) {
                 planted = true;
             }
         }
-        botheardradio(id, radiobombplanted);
+        if (botevents.heardradio) botevents.heardradio(id, radiobombplanted);
         if ((p = Tpl::get(id)) == nullptr) return false;
     }
     const int goal = p->ai_mgoal;
@@ -74,7 +74,7 @@ bool hostplant(int id, int& itemid, int& countdown) {
         bot.ai_mgoal = defusegoal;
         bot.ai_goal = goal;
         bot.ai_goal_mode = 0;
-        botsetgoal(bot.id, bombzone, 0, -1);
+        if (botevents.setgoal) botevents.setgoal(bot.id, bombzone, 0, -1);
     });
     return planted && Tpl::get(id) != nullptr;
 }
@@ -120,7 +120,7 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
             Titem::freeatplayer(id, bombtype);
             p->bomb = 0;
             playsound(snd_radio[radiobombplanted], 1.0f);
-            Thud_msg::add_center("Bomb has been planted!", 255, 220, 0, -1, 0);
+            hudcenter("Bomb has been planted!", 255, 220, 0, -1, 0);
             bombstate = bomb_planted;
             bombtimer.reset(0);
             bombbeeptimer.reset(0);

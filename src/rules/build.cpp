@@ -22,24 +22,25 @@
 #include "rules/build.h"
 
 #include "base/color.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
 #include "game/wirevalue.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
-#include "script/lua.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
@@ -50,6 +51,15 @@
 #include <vector>
 
 namespace fw {
+
+int buildpreview;
+int buildx, buildy;
+float buildrot;
+
+void resetbuildplacement() {
+    clearvalues(buildpreview, buildx, buildy, buildrot);
+}
+const resetat registeredbuildplacement(resetstage::console, resetbuildplacement);
 
 namespace {
 
@@ -100,7 +110,7 @@ bool isrefusal(int code) {
 }
 
 void showrefusal(int code) {
-    Thud_msg::add_center(langline(refusaltext(code)), 255, 0, 0, -1, 0);
+    hudcenter(langline(refusaltext(code)), 255, 0, 0, -1, 0);
 }
 
 // What a build of a type makes: most buildings first stand as a
@@ -317,7 +327,7 @@ void buildonhost(int id, int type, int tilex, int tiley, int mode, float rot) {
             mademode = plan.mode;
             const int was = p->money;
             p->money = int(std::clamp<int64_t>(int64_t(was) - price, 0, maxmoney));
-            if (id == localid() && p->money != was) Thud_msg::add_money(p->money - was, 100);
+            if (id == localid() && p->money != was) hudmoney(p->money - was, 100);
             buildeffects(tilex, tiley, p->team);
         }
     }
@@ -350,7 +360,7 @@ void applybuild(int id, int team, int type, int tilex, int tiley, int mode, floa
     if (local != nullptr) {
         const int was = local->money;
         local->money = std::clamp(money, 0, maxmoney);
-        if (local->money != was) Thud_msg::add_money(local->money - was, 100);
+        if (local->money != was) hudmoney(local->money - was, 100);
     }
     if (Tdo* o = Tdo::add(objectid, type, float(tilex * 32), float(tiley * 32))) {
         o->player = id;

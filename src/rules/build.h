@@ -17,4 +17,14 @@ int build(int id, int team, int type, int tilex, int tiley, int mode, float rot,
 // the builder's own tile (mines and portals).
 int canbuild(const Tpl& player, int tx, int ty, int onspot);
 
+// The wrench's build placement: 1 while the preview is on (the second attack
+// with the wrench toggles it); the tile the preview chose last (the HUD
+// draws it and chooses the tile, hud/dmgind.h), where the build menu and
+// the attack build; the rotation they build with.
+extern int buildpreview;
+extern int buildx, buildy;
+extern float buildrot;
+// No preview, as at program start.
+void resetbuildplacement();
+
 } // namespace fw

@@ -24,24 +24,24 @@
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/text.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/bomb.h"
 #include "rules/damage.h"
 #include "rules/grounditems.h"
+#include "rules/hudlinks.h"
 #include "rules/round.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/freemap.h"
@@ -177,9 +177,9 @@ void bookkeeping(int code, int replay) {
         }
     }
     if (replay == 0) {
-        if (hudmenuwin.visible != 0) hudmenuwin.close(0);
+        if (hudlinks.closemenu) hudlinks.closemenu();
         if (const int text = code >= 200 ? refusaltext(code) : 0)
-            Thud_msg::add_center(langline(text), 255, 0, 0, -1, 0);
+            hudcenter(langline(text), 255, 0, 0, -1, 0);
         return;
     }
     if (!replaying()) return;
@@ -378,7 +378,7 @@ int buyhost(int id, int type, int replay) {
         applypurchase(id, type, true);
         p = Tpl::get(id);
         if (p == nullptr) return 0;
-        if (id == localid() && p->money != before) Thud_msg::add_money(p->money - before, 100);
+        if (id == localid() && p->money != before) hudmoney(p->money - before, 100);
         sendtojoined(buymessage(id, type, p->money, replay), 1);
     } else {
         sendtoplayer(id, buymessage(id, r, p->money, replay), 1);
@@ -398,7 +398,7 @@ void buyanswer(const Tpl& buyer, int code, int money, int replay) {
         Tpl* p = Tpl::get(id);
         if (p == nullptr) return;
         p->money = clampmoney(money);
-        if (id == localid() && p->money != before) Thud_msg::add_money(p->money - before, 100);
+        if (id == localid() && p->money != before) hudmoney(p->money - before, 100);
     }
     if (id == localid() && localplayer != nullptr) bookkeeping(code, replay);
 }

@@ -23,25 +23,25 @@
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/remotelist.h"
 #include "game/sound.h"
-#include "hud/gamewindows.h"
-#include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "rules/botevents.h"
+#include "rules/hudlinks.h"
 #include "rules/messages.h"
 #include "rules/roundstart.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/particles.h"
 
 #include <algorithm>
@@ -134,7 +134,7 @@ colouredtext colourof(const std::string& text) {
 }
 
 void centre(const std::string& text) {
-    Thud_msg::add_center(text, yellow[0], yellow[1], yellow[2], -1, 0);
+    hudcenter(text, yellow[0], yellow[1], yellow[2], -1, 0);
 }
 
 // The bubble over a living, visible player who spoke (frame 10) or used the
@@ -201,7 +201,7 @@ void killfeed(const std::string& text) {
     if (text.size() < 4) return;
     const int killer = strictnumber(left(text, 2)), victim = strictnumber(mid(text, 3, 2));
     if (killer < 0 || victim < 0) return;
-    Thud_msg::add_kill(killer, 0, victim, -1, mid(text, 5));
+    hudkill(killer, 0, victim, -1, mid(text, 5));
 }
 
 void showserverline(int kind, const std::string& text, int target) {
@@ -211,9 +211,9 @@ void showserverline(int kind, const std::string& text, int target) {
     case 2: {
         const colouredtext c = colourof(text);
         if (kind == 1)
-            Thud_msg::add_chat(0, c.text, c.rgb[0], c.rgb[1], c.rgb[2], -1);
+            hudchat(0, c.text, c.rgb[0], c.rgb[1], c.rgb[2], -1);
         else
-            Thud_msg::add_center(c.text, c.rgb[0], c.rgb[1], c.rgb[2], -1, 0);
+            hudcenter(c.text, c.rgb[0], c.rgb[1], c.rgb[2], -1, 0);
         conmsg(text);
         break;
     }
@@ -223,7 +223,7 @@ void showserverline(int kind, const std::string& text, int target) {
         if (hosting == 1) break;
         conmsgnet(text);
         Tconhandleremote::handle(text);
-        rconwindowline(text);
+        if (hudlinks.rconline) hudlinks.rconline(text);
         break;
     case 4:
         killfeed(text);
@@ -241,11 +241,11 @@ void showserverline(int kind, const std::string& text, int target) {
         if (hosting == 0) conmsgnet(text);
         break;
     case 50:
-        if (text == "1") serverinfoclose();
-        if (text == "2") serverinfoopen(sv_name[1] + " - " + langline(600));
+        if (text == "1" && hudlinks.serverinfoclose) hudlinks.serverinfoclose();
+        if (text == "2" && hudlinks.serverinfoopen) hudlinks.serverinfoopen(sv_name[1] + " - " + langline(600));
         break;
     case 51:
-        serverinfoline(text);
+        if (hudlinks.serverinfoline) hudlinks.serverinfoline(text);
         break;
     default:
         break;
@@ -260,7 +260,7 @@ void showplayerline(int sender, int kind, const std::string& text) {
     resettimer(p->net_lastmsg, 0);
     if (sayline(kind)) {
         if (left(text, 1) == "/") return;
-        Thud_msg::add_chat(sender, std::string(": ").append(text), yellow[0], yellow[1], yellow[2], -1);
+        hudchat(sender, std::string(": ").append(text), yellow[0], yellow[1], yellow[2], -1);
         std::string line = p->name;
         // Appended piece by piece: GCC 12's optimiser warns falsely about
         // " " + text.
@@ -275,10 +275,10 @@ void showplayerline(int sender, int kind, const std::string& text) {
     // The name in the sender's chat colour, then the radio tag and the call.
     std::string line = " ";
     line.append(langline(575)).append(": ").append(langline(radiotexts[n]));
-    Thud_msg::add_chat(sender, line, yellow[0], yellow[1], yellow[2], -1);
+    hudchat(sender, line, yellow[0], yellow[1], yellow[2], -1);
     playsound(gamemodeindex() == 4 && p->team == 1 ? snd_zmradio : snd_radio[n], 1.0f);
     bubble(*p, 8.0f);
-    if (hosting == 1) botradio(sender, n);
+    if (hosting == 1 && botevents.radio) botevents.radio(sender, n);
 }
 
 void show(int sender, int kind, const std::string& text, int target) {
@@ -308,12 +308,12 @@ bool hostplayerline(int sender, int kind, std::string& text) {
         }
         text = left(text, 50);
         if (callhook(kind == 1 ? "say" : "sayteam", {sender, text}) == 1) return false;
-        callbotscript("ai_hear_chat", {sender, text, kind == 2 ? 1 : 0});
+        if (botevents.heardchat) botevents.heardchat(sender, text, kind == 2 ? 1 : 0);
     } else if (kind == 3) {
         if (callhook("radio", {sender, hooknumber(text)}) == 1) return false;
         const int n = radionumber(text);
         if (n < 0) return false;
-        callbotscript("ai_hear_radio", {sender, n});
+        if (botevents.heardradio) botevents.heardradio(sender, n);
     } else if (kind == 4) {
         callhook("serveraction", {sender, hooknumber(text)});
     }

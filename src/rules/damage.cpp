@@ -11,6 +11,7 @@
 
 #include "base/state.h"
 #include "base/text.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -18,11 +19,10 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hud.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
-#include "script/lua.h"
+#include "rules/hudlinks.h"
 #include "wire/messages.h"
 #include "world/freeline.h"
 
@@ -81,29 +81,9 @@ void hitsound(const Tpl& v) {
     playsoundat(snd_hit[sys::rand(0, 2)], pixelint(v.x), pixelint(v.y), 1.0f, 0);
 }
 
-// The local player's damage indicator: the sector the hit came from, or
-// four sectors round about when it cannot be told.
+// The local player's damage indicator shows where the hit came from.
 void showdamagedirection(int source, int weapon) {
-    const Tpl* lp = localplayer;
-    if (dmgindicator == 0 || lp == nullptr) return;
-    const Tpl* src = source >= 1 && source <= 32 && source != lp->id ? Tpl::get(source) : nullptr;
-    if (src != nullptr && !grenadetype(weapon) && src->team > 0 && src->health > 0) {
-        // A silenced shot gives its shooter away to nobody.
-        if (weapon == -1) {
-            const Titem* w = src->weapon;
-            if (w != nullptr && (((w->typ == 1 || w->typ == 32) && w->mode == 1) || w->typ == 21)) return;
-        } else if (weapon == 21) {
-            return;
-        }
-        const double deg =
-            std::atan2(double(src->x) - lp->x, double(lp->y) - src->y) * 180.0 / std::numbers::pi;
-        int s = truncint(deg / 22.5);
-        if (s < 0) s += 16;
-        if (s > 15) s -= 16;
-        dmgsectors[std::clamp(s, 0, 15)] = 1.0f;
-        return;
-    }
-    for (int s : {2, 6, 10, 14}) dmgsectors[s] = 1.0f;
+    if (hudlinks.damagedirection) hudlinks.damagedirection(source, weapon);
 }
 
 // The client's side: the host's new values, and the effects when they hurt.

@@ -18,21 +18,21 @@
 
 #include "base/state.h"
 #include "base/tables.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/attack.h"
 #include "rules/bomb.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -148,8 +148,8 @@ Titem* putdown(int itemid, int type, int tilex, int tiley, int ammoin, int ammo,
 }
 
 void tellflagdropped(const Tpl& p, int type) {
-    if (type == redflag) Thud_msg::add_center(langline(704, {p.name}), 255, 25, 0, -1, 0);
-    if (type == blueflag) Thud_msg::add_center(langline(705, {p.name}), 50, 150, 255, -1, 0);
+    if (type == redflag) hudcenter(langline(704, {p.name}), 255, 25, 0, -1, 0);
+    if (type == blueflag) hudcenter(langline(705, {p.name}), 50, 150, 255, -1, 0);
 }
 
 int heldtype(const Tpl& p) {
@@ -322,7 +322,7 @@ int takeinventory(Tpl& p, int type, int ammoin, int ammo, int mode) {
     }
     if (type == bombtype) {
         p.bomb = 1;
-        if (&p == localplayer && ah == 1) Thud_msg::add_center(langline(706), 0, 255, 0, -1, 0);
+        if (&p == localplayer && ah == 1) hudcenter(langline(706), 0, 255, 0, -1, 0);
     }
     playsoundat(snd_pickup, pixelint(p.x), pixelint(p.y), 1.0f, 0);
     return ammoin;

@@ -20,17 +20,18 @@
 #include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/packet.h"
 #include "net/sendto.h"
@@ -44,7 +45,6 @@
 #include "rules/playervalues.h"
 #include "rules/round.h"
 #include "rules/team.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 #include "world/entities.h"
 #include "world/freeline.h"
@@ -99,7 +99,7 @@ bool reward(Tpl& v, Tpl& k, int weapon) {
         const int bonus = enemies && sv_gamemode[1] == 4 && k.team == 1 ? mp_zombiekillscore : 1;
         k.money = clampmoney(int64_t(k.money) + 300);
         k.score = addclamped(k.score, bonus);
-        if (&k == localplayer) Thud_msg::add_money(300, 100);
+        if (&k == localplayer) hudmoney(300, 100);
         if (hosting == 1) {
             if (k.userstats != nullptr) {
                 k.userstats->frags = addclamped(k.userstats->frags, bonus);
@@ -112,7 +112,7 @@ bool reward(Tpl& v, Tpl& k, int weapon) {
     }
     k.money = clampmoney(int64_t(k.money) - 3300);
     k.score = addclamped(k.score, -1);
-    if (&k == localplayer) Thud_msg::add_money(-3300, 100);
+    if (&k == localplayer) hudmoney(-3300, 100);
     if (hosting == 1) {
         if (k.userstats != nullptr) {
             k.userstats->frags = addclamped(k.userstats->frags, -1);
@@ -221,7 +221,7 @@ void deatheffects(int weapon, int team, int x, int y) {
 void killinformation(const Tpl& v, const Tpl& k) {
     const std::string text = "k\xA6" + k.name + "\xA6" + itos(k.health) + "\xA6" + itos(k.armor);
     if (&v == localplayer) {
-        Thud_msg::add_chat(0, text, 255, 220, 0, -1);
+        hudchat(0, text, 255, 220, 0, -1);
     } else if (v.con != nullptr && v.net_mode == 1) {
         sendtoplayer(v.id, message240(0, 1, text), 1);
     }
@@ -285,7 +285,7 @@ void clientkill(int victim, int killer, int weapon, int x, int y) {
     if (v == nullptr) return;
     const int team = v->team;
     markdead(*v, weapon);
-    if (weapon != 252 && weapon != 250) Thud_msg::add_kill(killer, weapon, victim, -1, "");
+    if (weapon != 252 && weapon != 250) hudkill(killer, weapon, victim, -1, "");
     if (Tpl* k = Tpl::get(killer)) reward(*v, *k, weapon);
     strip(*v);
     deatheffects(weapon, team, x, y);
@@ -298,7 +298,7 @@ void endlife(int victim, int killer, int weapon) {
     const heldplayer v(victim);
     if (!v) return;
     markdead(*v.get(), weapon);
-    if (weapon != 252 && weapon != 250) Thud_msg::add_kill(killer, weapon, victim, -1, "");
+    if (weapon != 252 && weapon != 250) hudkill(killer, weapon, victim, -1, "");
 
     heldplayer k(killer);
     bool teamkill = false;

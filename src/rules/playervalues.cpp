@@ -11,10 +11,10 @@
 
 #include "base/state.h"
 #include "base/timer.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/stats.h"
@@ -77,7 +77,7 @@ audience apply(int id, int kind, int& value) {
         value = std::clamp(value, 0, 16000);
         const int before = p->money;
         p->money = value;
-        if (p == localplayer && value != before) Thud_msg::add_money(value - before, 100);
+        if (p == localplayer && value != before) hudmoney(value - before, 100);
         return audience::player;
     }
     case 3:

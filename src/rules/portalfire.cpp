@@ -13,6 +13,7 @@
 #include "rules/projattack_internal.h"
 
 #include "base/state.h"
+#include "core/hooks.h"
 #include "game/dynobj.h"
 #include "game/itemtable.h"
 #include "game/player.h"
@@ -21,7 +22,6 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
-#include "script/lua.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"

@@ -19,6 +19,7 @@
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/items.h"
@@ -31,7 +32,6 @@
 #include "platform/sys.h"
 #include "rules/attack.h"
 #include "rules/chat.h"
-#include "script/lua.h"
 #include "world/freeline.h"
 #include "world/particles.h"
 

@@ -22,11 +22,11 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hud.h"
 #include "net/server.h"
 #include "platform/sys.h"
 #include "rules/bomb.h"
 #include "rules/chat.h"
+#include "rules/hudlinks.h"
 #include "rules/playervalues.h"
 #include "rules/roundstart.h"
 #include "world/freeline.h"
@@ -199,7 +199,7 @@ void roundtimer() {
     const Tpl* lp = localplayer;
     const int alive = lp != nullptr && lp->health > 0 && lp->team > 0 ? 1 : 0;
     if (alive != localalive) {
-        cleardmgindicator();
+        if (hudlinks.cleardamage) hudlinks.cleardamage();
         localalive = alive;
     }
 

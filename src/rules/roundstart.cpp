@@ -27,29 +27,29 @@
 #include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "hud/hud.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/attack.h"
+#include "rules/botevents.h"
 #include "rules/buy.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
+#include "rules/hudlinks.h"
 #include "rules/playervalues.h"
 #include "rules/round.h"
 #include "rules/spawn.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -356,7 +356,7 @@ void hostround(int m, const hostagecount& hostages) {
         if (teamplayer(p)) spawnplayer(p.id, nullptr, 0, -1, -1);
     });
 
-    parsequeue.clear();
+    clearparsequeue();
     playerlist.each([&](Tpl& p) {
         const int id = p.id;
         std::string hookresult;
@@ -397,7 +397,7 @@ void hostround(int m, const hostagecount& hostages) {
     runparse();
     punishteamkillers();
     callhook("startround", {m});
-    resetbots();
+    if (botevents.resetall) botevents.resetall();
     checklimits();
 }
 
@@ -468,15 +468,15 @@ void startround(Tudp_p* packet) {
         clientround(*packet);
 
     if (autoscreen == 1) {
-        drawscores();
+        if (hudlinks.scores) hudlinks.scores();
         screenshotreq = 1;
     }
     // A client knows the carrier and the VIP only by their equipment.
     if (ah == 1 && localplayer != nullptr) {
         if (localplayer->bomb == 1)
-            Thud_msg::add_center(langline(643), 0, 255, 0, -1, 0);
+            hudcenter(langline(643), 0, 255, 0, -1, 0);
         else if (localplayer->team == 3)
-            Thud_msg::add_center(langline(644), 0, 255, 0, -1, 0);
+            hudcenter(langline(644), 0, 255, 0, -1, 0);
     }
     savebuylist();
     playerescaped = 0;

@@ -7,12 +7,12 @@
 #include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "core/hooks.h"
 #include "game/player.h"
-#include "hud/gamemenu.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
-#include "script/lua.h"
+#include "rules/hudlinks.h"
 
 #include <optional>
 #include <string_view>
@@ -78,13 +78,6 @@ void readentry(const std::string& entry, std::string& caption, std::string& valu
     if (!value.empty()) value = replace(replace(value, "\\(", "("), "\\)", ")");
 }
 
-// The in-game menu's window for a layout: the wide one, the normal one, or
-// the normal one moved off screen, whose number keys still answer.
-void placewindow(int layout) {
-    hudmenuwin.x = layout == 2 ? 10000 : 20;
-    hudmenuwin.w = layout == 1 ? 600 : 272;
-}
-
 void showmenu(const std::string& text) {
     const scriptmenu m = readscriptmenu(text);
     servermenuitems = m.items;
@@ -92,9 +85,8 @@ void showmenu(const std::string& text) {
     if (m.opens == 0) return;
     servermenutitle = m.title;
     servermenulayout = m.layout;
-    placewindow(m.layout);
-    hudmenu.menu = menupage;
-    hudmenuwin.open(0, 0);
+    if (hudlinks.placemenu) hudlinks.placemenu(m.layout);
+    if (hudlinks.openmenu) hudlinks.openmenu(menupage);
     menuopen += 1;
 }
 

@@ -19,6 +19,7 @@
 #include "base/state.h"
 #include "base/tables.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -30,6 +31,7 @@
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "rules/botevents.h"
 #include "rules/buy.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
@@ -37,8 +39,6 @@
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "rules/team.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/fog.h"
 #include "world/freeline.h"
@@ -242,7 +242,7 @@ void spawnplayer(int id, Tudp_p* packet, int respawn, int x, int y) {
     }
 
     if (host && respawn == 1) {
-        parsequeue.clear();
+        clearparsequeue();
         const std::string hook = spawnhook(id);
         // Whatever happens to the player now, the lines the hook queued run.
         const auto spawnend = [] { runparse(); };
@@ -250,7 +250,7 @@ void spawnplayer(int id, Tudp_p* packet, int respawn, int x, int y) {
         equipplayer(*p, hook);
         if ((p = Tpl::get(id)) == nullptr) return spawnend();
         payspawn(*p);
-        if (p->bot == 1) resetbot(id);
+        if (p->bot == 1 && botevents.reset) botevents.reset(id);
         if ((p = Tpl::get(id)) == nullptr) return spawnend();
         sendtojoined(spawnmessage(*p), 1);
         if (sv_gamemode[1] == gamemode_zombies && p->team == 1 && mp_zombiespeedmod != 0)
@@ -261,7 +261,7 @@ void spawnplayer(int id, Tudp_p* packet, int respawn, int x, int y) {
 
     if (host && p->bot == 1 && bot_freeze == 0) {
         // A broken bot script freezes the bots; this spawn ends with it.
-        if (!callbotscript("ai_onspawn", {hookarg(id)}) && bot_freeze != 0) return;
+        if (botevents.spawned && !botevents.spawned(id) && bot_freeze != 0) return;
         if ((p = Tpl::get(id)) == nullptr) return;
     }
 

@@ -9,10 +9,10 @@
 
 #include "base/tables.h"
 #include "base/text.h"
+#include "core/hooks.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "script/lua.h"
 #include "world/map.h"
 
 namespace fw {
@@ -23,10 +23,9 @@ namespace {
 
 std::string spawnhook(int id) {
     if (hookinuse("spawn") != 1) return {};
-    const int was = parsequeueactive;
-    parsequeueactive = 1;
+    const int was = queueparse(1);
     std::string result = callhooktext("spawn", {hookarg(id)});
-    parsequeueactive = was;
+    queueparse(was);
     return result;
 }
 

@@ -17,23 +17,23 @@
 #include "base/tables.h"
 #include "base/timer.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "hud/gamemenu.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
+#include "rules/hudlinks.h"
 #include "rules/round.h"
 #include "rules/spawn.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 
 #include <string>
@@ -55,13 +55,12 @@ std::string teamname(int team) {
 }
 
 void openteammenu(int page) {
-    hudmenu.menu = page;
-    hudmenuwin.open(0, 0);
+    if (hudlinks.openmenu) hudlinks.openmenu(page);
     menuopen += 1;
 }
 
 void closeteammenu() {
-    if (hudmenuwin.visible == 1) hudmenuwin.close(0);
+    if (hudlinks.closemenu) hudlinks.closemenu();
 }
 
 // Why a wish was refused, on the asker's own screen.
@@ -69,17 +68,17 @@ void showrefusal(int code) {
     switch (code) {
     case refused_team1full:
     case refused_team2full:
-        Thud_msg::add_center(langline(553, {teamname(code == refused_team1full ? 1 : 2)}), 255, 0, 0, -1, 0);
+        hudcenter(langline(553, {teamname(code == refused_team1full ? 1 : 2)}), 255, 0, 0, -1, 0);
         openteammenu(teampage);
         break;
     case refused_changed:
         closeteammenu();
-        Thud_msg::add_center(langline(554), 255, 0, 0, -1, 0);
+        hudcenter(langline(554), 255, 0, 0, -1, 0);
         break;
     case refused_zombies:
         closeteammenu();
-        Thud_msg::add_center(langline(555), 255, 0, 0, -1, 0);
-        Thud_msg::add_center(langline(556), 255, 0, 0, -1, 0);
+        hudcenter(langline(555), 255, 0, 0, -1, 0);
+        hudcenter(langline(556), 255, 0, 0, -1, 0);
         break;
     case refused_script:
         closeteammenu();
@@ -111,7 +110,7 @@ void takeupteam(Tpl& p, int team, int look) {
     p.look = look;
     p.freeweapons();
     const std::string line = team == 0 ? langline(558, {p.name}) : langline(559, {p.name, teamname(team)});
-    Thud_msg::add_action(line, 255, 220, 0, -1);
+    hudaction(line, 255, 220, 0, -1);
     resettimer(p.respawn, 0);
     if (&p == localplayer) closeteammenu();
 }

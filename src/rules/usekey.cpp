@@ -16,18 +16,18 @@
 
 #include "base/state.h"
 #include "base/timer.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
+#include "rules/hudlinks.h"
 #include "rules/round.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -143,8 +143,7 @@ void startdefuse(Tpl& p, int kit) {
 void opensupply(int tx, int ty, int typ) {
     usetilex = tx;
     usetiley = ty;
-    hudmenu.menu = typ == supplytype ? supplymenu : supersupplymenu;
-    hudmenuwin.open(0, 0);
+    if (hudlinks.openmenu) hudlinks.openmenu(typ == supplytype ? supplymenu : supersupplymenu);
     menuopen += 1;
 }
 

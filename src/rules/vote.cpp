@@ -9,19 +9,19 @@
 #include "base/text.h"
 #include "core/binds.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
 #include "net/ban.h"
 #include "net/leave.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/server.h"
 #include "net/udpcon.h"
-#include "script/lua.h"
 #include "world/mapcycle.h"
 
 #include <algorithm>
@@ -136,10 +136,10 @@ void countmaps() {
 void announceline(const Tpl& voter, int entry, const std::string& what) {
     const std::string line = voter.name + " " + langline(entry) + " " + what;
     playsound(snd_vote, 1.0f);
-    Thud_msg::add_chat(0, line, chatr, chatg, chatb, -1);
+    hudchat(0, line, chatr, chatg, chatb, -1);
     conmsg2(line);
     if (hosting == 0 && localid() != voter.id && ah == 1)
-        Thud_msg::add_chat(0, langline(724, {Tbind::find("votemenu")}), chatr, chatg, chatb, -1);
+        hudchat(0, langline(724, {Tbind::find("votemenu")}), chatr, chatg, chatb, -1);
 }
 
 void announce(int kind, const std::string& text) {
@@ -222,7 +222,7 @@ void hostvote(int id, int kind, const std::string& text) {
 void clientvote(int kind, const std::string& text) {
     if (kind == refusal) {
         const int entry = refusaltext(text);
-        if (entry != 0) Thud_msg::add_center(langline(entry), 255, 0, 0, -1, 0);
+        if (entry != 0) hudcenter(langline(entry), 255, 0, 0, -1, 0);
         return;
     }
     if (kind > 100) announce(kind, text);
@@ -233,7 +233,7 @@ void clientvote(int kind, const std::string& text) {
 int vote(int id, int kind, const std::string& text, int request) {
     if (request == 1) {
         if (hosting == 1) {
-            Thud_msg::add_center(langline(717), 255, 0, 0, -1, 0);
+            hudcenter(langline(717), 255, 0, 0, -1, 0);
             return 0;
         }
         if (text.size() <= maxrequest && (kind == kickvote || kind == mapvote))

@@ -22,24 +22,23 @@
 #include "base/text.h"
 #include "core/binds.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
+#include "game/hudqueue.h"
 #include "game/itemmedia.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/gamemenu.h"
-#include "hud/hud.h"
-#include "hud/hudmsg.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/bomb.h"
 #include "rules/build.h"
+#include "rules/hudlinks.h"
 #include "rules/projattack.h"
 #include "rules/weaponcommon.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -62,13 +61,13 @@ audio::Channel soundat(const audio::SoundPtr& s, const Tpl& p) {
 // The centre texts of the local player's mode toggles.
 void toggletext(int t, int mode) {
     if (t == 1 || t == 32) {
-        Thud_msg::add_center(langline(mode == 0 ? 696 : 697), 255, 220, 0, -1, 0);
+        hudcenter(langline(mode == 0 ? 696 : 697), 255, 220, 0, -1, 0);
     } else if (t == 2 || t == 39) {
-        Thud_msg::add_center(langline(mode == 0 ? 698 : 699), 255, 220, 0, -1, 0);
+        hudcenter(langline(mode == 0 ? 698 : 699), 255, 220, 0, -1, 0);
     } else if (t == 45 && ownmode(t, mode)) {
         static constexpr int colours[4][3] = {{0, 255, 0}, {255, 50, 0}, {255, 255, 0}, {0, 150, 255}};
         const int* c = colours[mode];
-        Thud_msg::add_center(langline(700 + mode), c[0], c[1], c[2], -1, 0);
+        hudcenter(langline(700 + mode), c[0], c[1], c[2], -1, 0);
     }
 }
 
@@ -92,12 +91,11 @@ void wrenchkey(Tpl& p) {
     buildrot = p.rot;
     const int verdict = canbuild(p, buildx, buildy, 0);
     if (verdict == 1) {
-        hudmenu.menu = 60;
-        hudmenuwin.open(0, 0);
+        if (hudlinks.openmenu) hudlinks.openmenu(60);
     } else if (verdict == 0) {
-        Thud_msg::add_center(langline(694), 255, 0, 0, -1, 0);
+        hudcenter(langline(694), 255, 0, 0, -1, 0);
     } else if (verdict == -1) {
-        Thud_msg::add_center(langline(695), 255, 0, 0, -1, 0);
+        hudcenter(langline(695), 255, 0, 0, -1, 0);
     }
 }
 

@@ -8,17 +8,14 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/lang.h"
-#include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
-#include "hud/hudmsg.h"
-#include "hud/mouseover.h"
 #include "net/connect.h"
 #include "net/leave.h"
 #include "net/rcon.h"
 #include "platform/files.h"
-#include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/damage.h"
 #include "rules/team.h"
@@ -120,7 +117,7 @@ void forward(const char* command) {
 }
 
 void refuse(int text) {
-    Thud_msg::add_center(langline(text), 255, 0, 0, -1, 0);
+    hudcenter(langline(text), 255, 0, 0, -1, 0);
 }
 
 } // namespace
@@ -213,7 +210,7 @@ int cmd_bot_add(int kind, const std::string& name) {
         return 0;
     }
     const std::string botnameshown = p->name;
-    Thud_msg::add_action(langline(400, {botnameshown}), 255, 220, 0, -1);
+    hudaction(langline(400, {botnameshown}), 255, 220, 0, -1);
     playernotice(id, botnameshown, "");
     if (Tpl::get(id) == nullptr) return 1;
 
@@ -302,6 +299,14 @@ void botradio(int, int) {}
 
 void botheardradio(int id, int radio) {
     callbotscript("ai_hear_radio", {id, radio});
+}
+
+bool botspawned(int id) {
+    return callbotscript("ai_onspawn", {hookarg(id)});
+}
+
+void botheardchat(int id, const std::string& text, int team) {
+    callbotscript("ai_hear_chat", {id, text, team});
 }
 
 // ---- The script ------------------------------------------------------------------
@@ -403,43 +408,6 @@ void updatebots() {
         p.net_rotated = 1;
         return runbotscript("ai_update_living", {id}, true) || bot_freeze == 0;
     });
-}
-
-// ---- Debug view ------------------------------------------------------------------
-
-void drawbotdebug() {
-    gfx::setblend(gfx::Blend::Alpha);
-    gfx::setfont(fontmid);
-    gfx::setrotation(0);
-    gfx::setscale(1, 1);
-    playerlist.each([&](Tpl& p) {
-        if (p.bot != 1 || p.health <= 0) return;
-        gfx::setcolor(0, 255, 0);
-        gfx::setalpha(0.1f);
-        for (const Tplpathnode& n : p.ai_path) {
-            const int64_t sx = int64_t(n.x) * 32 - viewx, sy = int64_t(n.y) * 32 - viewy;
-            if (sx < -31 || sx > 640 || sy < -31 || sy > 480) continue;
-            gfx::drawrect(float(sx + 10), float(sy + 10), 12, 12);
-        }
-        // Script-set points may lie far off the map: no integer arithmetic.
-        const auto screenx = [](int x) { return float(x) - float(viewx); };
-        const auto screeny = [](int y) { return float(y) - float(viewy); };
-        const float bx = p.x - float(viewx), by = p.y - float(viewy);
-        if (!(bx > -32 && bx < 672 && by > -32 && by < 512)) return;
-        gfx::setalpha(0.3f);
-        gfx::setcolor(0, 255, 0);
-        gfx::drawline(bx, by, screenx(p.ai_aim_x), screeny(p.ai_aim_y));
-        gfx::setcolor(255, 255, 0);
-        gfx::drawline(bx, by, screenx(p.ai_aim_tx), screeny(p.ai_aim_ty));
-        drawtextbox(p.ai_debugtext, int(bx), int(by) - 50, 0, 255, 0);
-        if (p.ai_path_free == 1) {
-            gfx::setalpha(0.3f);
-            gfx::setcolor(255, 0, 0);
-            gfx::drawline(bx, by, screenx(p.ai_path_freex), screeny(p.ai_path_freey));
-        }
-    });
-    gfx::setalpha(1);
-    gfx::setcolor(255, 255, 255);
 }
 
 // There is no waypoint system: the bots find their routes on the tile grid

@@ -25,10 +25,6 @@ std::string botname();
 // Runs the bot script again (when bot_freeze is 0 and the script exists).
 void loadbotscript();
 
-// Draws the bots' debug view over the game (the HUD calls it while debugai
-// is on).
-void drawbotdebug();
-
 // The per-frame bot driver of the host: each bot's script step, aim and
 // movement.
 void updatebots();
@@ -39,6 +35,12 @@ void botitemscan(int id);
 // The bots hear player `id`'s radio message `radio`: the bot script's
 // ai_hear_radio, while the bots are not frozen.
 void botheardradio(int id, int radio);
+// The bot script hears that bot `id` spawned (ai_onspawn): false when the
+// call failed.
+bool botspawned(int id);
+// The bots hear player `id`'s chat line `text` (`team` 1 a team line): the
+// bot script's ai_hear_chat, while the bots are not frozen.
+void botheardchat(int id, const std::string& text, int team);
 // The bots' own reaction to player `id`'s radio line `radio`, besides the
 // script's (none: the script hears radio through ai_hear_radio).
 void botradio(int id, int radio);

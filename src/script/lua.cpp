@@ -532,7 +532,17 @@ bool meterqueued() {
 
 } // namespace
 
-void runparse() {
+int luaqueueparse(int active) {
+    const int was = parsequeueactive;
+    parsequeueactive = active;
+    return was;
+}
+
+void luaclearparse() {
+    parsequeue.clear();
+}
+
+void luarunparse() {
     // Taken first: the lines may queue further lines, or run the spawn code
     // that empties the queue again.
     std::vector<std::string> lines;

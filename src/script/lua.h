@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/tables.h"
+#include "core/hooks.h"
 #include "script/luastate.h"
 
 #include <array>
@@ -42,6 +43,10 @@ constexpr int maxluahooks = 1000;
 // through `runparse` once the spawn loop is over.
 extern std::vector<std::string> parsequeue;
 extern int parsequeueactive;
+// What the parse queue's slots do (core/hooks.h): sets parsequeueactive and
+// gives what it was; empties the queue.
+int luaqueueparse(int active);
+void luaclearparse();
 // No state, no hooks attached, no timers, as at program start.
 void resetlua();
 void resetluahooks();
@@ -86,44 +91,30 @@ bool luaframeentry(int (*body)(lua_State*), void* data);
 // Runs every function attached to an argument-less hook (second, minute,
 // always, ms100).
 void runhook(int id);
-// Runs the console lines of `parsequeue` in order and empties it.
-void runparse();
+// Runs the console lines of `parsequeue` in order and empties it (the slot
+// behind core/hooks.h's runparse).
+void luarunparse();
 
+// The layers below raise the hooks through core/hooks.h (hookinuse,
+// callhook, callhooktext, runtexthook), whose slots the program fills with
+// these.
 // 1 when the hook `name` is switched on (a script added a function to it or
 // enabled it).
-int hookinuse(const std::string& name);
-// One argument of a hook call: an integer, a text or a boolean.
-struct hookarg {
-    enum kind { integer, text, boolean };
-    kind k = integer;
-    int i = 0;
-    std::string s;
-    hookarg(int v) : k(integer), i(v) {}
-    hookarg(std::string v) : k(text), s(std::move(v)) {}
-    hookarg(const char* v) : k(text), s(v) {}
-    static hookarg flag(bool v) {
-        hookarg a(v ? 1 : 0);
-        a.k = boolean;
-        return a;
-    }
-};
+int luahookinuse(const std::string& name);
 // Calls every function of the hook `name` in the hook's order, in protected
-// mode, with the arguments and one result expected. A failing call prints
-// "LUA ERROR: " and the error text in red and keeps the decision it had; a
-// call that ran sets the decision to its result read as an integer (not a
-// number: 0). Returns the decision, which starts at 0; nothing happens and 0
-// comes back while the hook is off.
+// mode, with the `count` arguments and one result expected. A failing call
+// prints "LUA ERROR: " and the error text in red and keeps the decision it
+// had; a call that ran sets the decision to its result read as an integer
+// (not a number: 0). Returns the decision, which starts at 0; nothing happens
+// and 0 comes back while the hook is off.
 // The hook's id is found without allocating, so an event whose hook is off
 // costs a pointer test, a short name search and a flag test.
+int luacallhook(std::string_view name, const hookarg* args, size_t count);
+// As luacallhook, with each result read as text (the `spawn` hook's
+// equipment list); the text starts empty.
+std::string luacallhooktext(std::string_view name, const hookarg* args, size_t count);
 // Pushes one argument on the Lua stack as its kind says.
 void pushhookarg(lua_State* L, const hookarg& a);
-int callhook(std::string_view name, std::initializer_list<hookarg> args);
-int callhook(std::string_view name, const std::vector<hookarg>& args);
-// As callhook with the hook's one text argument.
-int runtexthook(std::string_view name, const std::string& text);
-// As callhook, with each result read as text (the `spawn` hook's equipment
-// list); the text starts empty.
-std::string callhooktext(std::string_view name, const std::vector<hookarg>& args);
 // The id of the hook named exactly `name`, 0 when no hook has that name.
 int hookid(std::string_view name);
 

@@ -1,5 +1,5 @@
 // The hook registry and the one helper through which every game event calls
-// the script functions attached to its hook.
+// the script functions attached to its hook (the slots of core/hooks.h).
 //
 // A hook's functions are kept in call order: ascending priority, and among
 // equal priorities the one added last first, so the highest priority has
@@ -103,7 +103,9 @@ void walkhook(int id, const hookarg* args, size_t count, bool textresult, int& d
     });
 }
 
-int callhookargs(std::string_view name, const hookarg* args, size_t count) {
+} // namespace
+
+int luacallhook(std::string_view name, const hookarg* args, size_t count) {
     if (luastate == nullptr) return 0;
     const int id = hookid(name);
     if (id <= 0 || hookused[id] != 1) return 0;
@@ -112,8 +114,6 @@ int callhookargs(std::string_view name, const hookarg* args, size_t count) {
     return decision;
 }
 
-} // namespace
-
 int hookid(std::string_view name) {
     if (name.empty()) return 0;
     for (int id = 1; id < hookcount; ++id)
@@ -121,31 +121,19 @@ int hookid(std::string_view name) {
     return 0;
 }
 
-int hookinuse(const std::string& name) {
+int luahookinuse(const std::string& name) {
     if (luastate == nullptr) return 0;
     const int id = hookid(name);
     return id > 0 && hookused[id] == 1 ? 1 : 0;
 }
 
-int callhook(std::string_view name, std::initializer_list<hookarg> args) {
-    return callhookargs(name, args.begin(), args.size());
-}
-
-int callhook(std::string_view name, const std::vector<hookarg>& args) {
-    return callhookargs(name, args.data(), args.size());
-}
-
-int runtexthook(std::string_view name, const std::string& text) {
-    return callhook(name, {hookarg(text)});
-}
-
-std::string callhooktext(std::string_view name, const std::vector<hookarg>& args) {
+std::string luacallhooktext(std::string_view name, const hookarg* args, size_t count) {
     std::string text;
     if (luastate == nullptr) return text;
     const int id = hookid(name);
     if (id <= 0 || hookused[id] != 1) return text;
     int unused = 0;
-    walkhook(id, args.data(), args.size(), true, unused, &text);
+    walkhook(id, args, count, true, unused, &text);
     return text;
 }
 

@@ -27,6 +27,7 @@
 #include "gui/window.h"
 #include "net/netstate.h"
 #include "net/network.h"
+#include "online/browsermenu.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "core/settings.h"

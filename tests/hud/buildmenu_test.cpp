@@ -10,6 +10,7 @@
 #include "hud/hudpages.h"
 #include "net/packet.h"
 #include "rules/actions.h"
+#include "rules/build.h"
 #include "rules/servermenu.h"
 
 #include <gtest/gtest.h>

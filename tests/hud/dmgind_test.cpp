@@ -9,6 +9,7 @@
 #include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/pixmap.h"
+#include "rules/build.h"
 #include "support/objectfixture.h"
 #include "world/map.h"
 #include "world/tiles.h"

@@ -37,6 +37,7 @@
 #include "hud/mouseover.h"
 #include "hud/slots.h"
 #include "platform/gfx.h"
+#include "rules/build.h"
 #include "rules/round.h"
 #include "world/map.h"
 

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "gui/menuwindows.h"
+#include "net/netstate.h"
 #include "net/transfer.h"
 #include "online/http.h"
 #include "online/joinmenu.h"

@@ -9,6 +9,7 @@
 #include "hud/hud.h"
 #include "net/packet.h"
 #include "rules/attack.h"
+#include "rules/build.h"
 #include "weaponfixture.h"
 #include "world/map.h"
 

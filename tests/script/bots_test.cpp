@@ -13,6 +13,7 @@
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "hud/botdebug.h"
 #include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "platform/gfx.h"
