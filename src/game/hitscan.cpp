@@ -342,7 +342,7 @@ void hitplayer(walk& w, Tpl& v) {
     const float vx = v.x, vy = v.y;
     if (hosting == 1) {
         if (hurts(s, v))
-            hit(v.id, s.credit, s.damage, 0, s.weapon, 0);
+            hosthit(v.id, s.credit, s.damage, s.weapon, 0);
         else if (s.teams == hitteams::shot)
             callhook("hit", {v.id, s.credit, s.held, 0, 0});
         if (w.shootergone()) return;

@@ -266,7 +266,7 @@ void playeraction(Playeraction action, int id) {
     case Playeraction::slap:
         if (p->team > 0 && p->health > 0) {
             chatmsg(0, 1, langline(790, {p->name}), 1, 0);
-            hit(id, 0, 10, 0, -1, 0);
+            hosthit(id, 0, 10, -1, 0);
         }
         break;
     case Playeraction::deathslap:

@@ -350,7 +350,7 @@ int recvdamage() {
     wire::damage m;
     if (const int r = fromserverread(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
-    hit(m.victim, m.source, m.health, m.armour, 0, 0);
+    clienthit(m.victim, m.source, m.health, m.armour);
     return recv_ok;
 }
 

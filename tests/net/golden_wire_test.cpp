@@ -106,7 +106,7 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
          [] {
              Tpl& v = joined(2, 2);
              v.armor = 40;
-             hit(2, 0, 30, 0, 0, 0);
+             hosthit(2, 0, 30, 0, 0);
              return sentjoined();
          },
          "11 02 00 55 0A 0"},

@@ -160,7 +160,7 @@ TEST_F(CombatProperty, NoLifeEndsTwiceAndMoneyStaysInRange) {
         switch (pick(0, 9)) {
         case 0:
         case 1:
-            hit(pick(0, 34), pick(-1, 34), pick(-60, 250), 0, weapon, pick(0, 1));
+            hosthit(pick(0, 34), pick(-1, 34), pick(-60, 250), weapon, pick(0, 1));
             break;
         case 2:
             killplayer(pick(0, 34), pick(-1, 34), weapon, 0, 0);

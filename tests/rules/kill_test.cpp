@@ -270,7 +270,7 @@ TEST_F(CombatKill, NobodyDiesTwiceInOneLife) {
     Tpl& v = player(2, 2);
     killplayer(2, 0, 0, 0, 0);
     killplayer(2, 0, 0, 0, 0);
-    hit(2, 0, 50, 0, 0, 0);
+    hosthit(2, 0, 50, 0, 0);
     EXPECT_EQ(v.deaths, 1);
     EXPECT_EQ(roundkills, 1);
     EXPECT_EQ(calls("hook die"), lines{"hook die 2 0 0 100 100"});

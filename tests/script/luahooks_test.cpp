@@ -205,7 +205,7 @@ std::vector<sitecase> hooksites() {
          [](LuaHooks&) {
              playerat(1, 1, 300, 300);
              playerat(2, 2, 100, 100);
-             hit(2, 1, 150, 0, 30, 0);
+             hosthit(2, 1, 150, 30, 0);
              return Tpl::get(2)->health == 0;
          }},
         {"kill", "damage", "1 2 30 100 100", 0,
