@@ -169,7 +169,7 @@ void enterentity(Tpl& p, Te& e, int tx, int ty, int teleports) {
                             (e.ints[5] == 1 && p.defuse != 0) || (e.ints[6] == 1 && p.team == 3) ||
                             (e.ints[7] == 1 && p.gasmask != 0) || (e.ints[8] == 1 && p.nv != 0);
         if (exempt) break;
-        killplayer(p.id, 0, 0, 0, 0);
+        hostkill(p.id, 0, 0);
         if (entlist.live(&e)) e.triggerentities(1);
         break;
     }
@@ -275,7 +275,7 @@ int Tpl::tilepos(int teleports) {
     if (inside) {
         const int mode = maptile.get(tx, ty);
         if (mode >= mode_deadly_normal && mode <= mode_deadly_abyss) {
-            killplayer(id, 0, 240 + mode - mode_deadly_normal, 0, 0);
+            hostkill(id, 0, 240 + mode - mode_deadly_normal);
             return 0;
         }
     }

@@ -270,7 +270,7 @@ void playeraction(Playeraction action, int id) {
         }
         break;
     case Playeraction::deathslap:
-        if (p->team > 0 && p->health > 0) killplayer(id, 0, 0, 0, 0);
+        if (p->team > 0 && p->health > 0) hostkill(id, 0, 0);
         break;
     case Playeraction::maket: changeteam(id, 1, 4, 1, 1, 0); break;
     case Playeraction::makect: changeteam(id, 2, 4, 1, 1, 0); break;

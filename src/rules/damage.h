@@ -17,10 +17,13 @@ int hosthit(int victim, int source, int damage, int weapon, int ignorearmour);
 // health and armour, the hit sound when either fell, and the damage
 // indicator when the victim is the local player. Returns 0.
 int clienthit(int victim, int source, int newhealth, int newarmour);
-// Ends a player's life: kill feed, rewards, the hooks "kill" and "die", the
-// drops, the win check. The host takes (x, y) from the victim; a client gets
-// them from message 19. Victim 255: the local player asks to die.
-void killplayer(int victim, int killer, int weapon, int x, int y);
+// Ends a player's life, decided on the host: kill feed, rewards, the hooks
+// "kill" and "die", the drops, the win check, the death effects where the
+// victim stands. Victim 255: the local player. Nothing on a client.
+void hostkill(int victim, int killer, int weapon);
+// A kill as the host tells it to a client (message 19), with the death
+// effects at (x, y). Victim 255: the local player asks the host to die.
+void clientkill(int victim, int killer, int weapon, int x, int y);
 // Radius damage around map pixel (x, y) to players, hostages, breakables and
 // objects. `fixed` 1 gives every target the full damage; `nocurtail` 1 lets
 // no wall shield.
@@ -48,7 +51,7 @@ int clampmoney(int64_t money);
 int enemyteams(int a, int b);
 
 // The end of a life on the host once hit has set the victim's health to 0
-// (killplayer refuses a victim who is already dead).
+// (hostkill refuses a victim who is already dead).
 void endlife(int victim, int killer, int weapon);
 
 } // namespace fw

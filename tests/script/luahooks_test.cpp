@@ -212,7 +212,7 @@ std::vector<sitecase> hooksites() {
          [](LuaHooks&) {
              playerat(1, 1, 300, 300);
              playerat(2, 2, 100, 100);
-             killplayer(2, 1, 30, 0, 0);
+             hostkill(2, 1, 30);
              return Tpl::get(2)->health == 0;
          }},
         {"die", "damage", "2 1 30 100 100", 1,
@@ -223,7 +223,7 @@ std::vector<sitecase> hooksites() {
              Tpl& v = playerat(2, 2, 100, 100);
              Titem::give(2, 30, -1, -1);
              v.weapon = v.getweapon(30);
-             killplayer(2, 1, 30, 0, 0);
+             hostkill(2, 1, 30);
              return Titem::gettype(30) != nullptr; // dropped on the ground
          }},
         {"hostagerescue", "players", "1 6 2", 0,
