@@ -80,7 +80,7 @@ void wirelayers() {
         return true;
     };
     links.sendmessage = udpsendmessage;
-    links.serversettings = serversettings;
+    links.serversettings = hostserversettings;
     links.onlinecredentials = vorxcredentials;
     vorxconfirm = admitjoin;
     udpspare = sparecon;

@@ -224,7 +224,7 @@ int recvchangesettings() {
         std::string text;
         if (!readtext(1, text)) return recv_incomplete;
         if (serversettingvalid(channel, 0, text) != 1) return recv_content;
-        serversettings(channel, 0, 0, text);
+        clientserversettings(channel, 0, text);
         return recv_ok;
     }
     if (!needs(4)) return recv_incomplete;
@@ -232,7 +232,7 @@ int recvchangesettings() {
     // Out of the setting's range the value would index tables sized by it
     // (the game modes): the server may not send it.
     if (serversettingvalid(channel, value, "") != 1) return recv_content;
-    serversettings(channel, value, 0, "");
+    clientserversettings(channel, value, "");
     return recv_ok;
 }
 

@@ -378,7 +378,7 @@ TEST_F(ServerStart, TheHostSendsEachChannelsValueInForceWithItsNotice) {
         c.set(c.value, c.text);
         standincalls.clear();
         testing::clearhudqueues();
-        serversettings(c.channel, 0, 0, "0");
+        hostserversettings(c.channel);
         std::vector<std::string> want;
         if (!c.notice.empty()) want.push_back(noticecall(c.notice));
         want.push_back("sendtojoined " + hexbytes(std::string{char(237), char(c.channel)} + c.wire) + " 1");
@@ -393,7 +393,7 @@ TEST_F(ServerStart, AClientPutsTheReceivedValueInForceWithItsNotice) {
         asclient();
         watchsendtojoined();
         c.set(c.channel == 7 ? 1 : 100, "old"); // something else in force
-        serversettings(c.channel, c.value, 0, c.text);
+        clientserversettings(c.channel, c.value, c.text);
         std::vector<std::string> want;
         if (!c.notice.empty()) want.push_back(noticecall(c.notice));
         EXPECT_EQ(takecalls(), testing::shownlast(want)) << c.channel; // and nothing sent
@@ -408,7 +408,7 @@ TEST_F(ServerStart, AClientPutsTheReceivedValueInForceWithItsNotice) {
             EXPECT_EQ(v.i, c.value) << c.channel;
     }
     EXPECT_EQ(servername, "");
-    serversettings(1, 0, 0, "Arena");
+    clientserversettings(1, 0, "Arena");
     EXPECT_EQ(servername, "Arena");
 }
 
@@ -423,12 +423,12 @@ TEST_F(ServerStart, AClientRefusesValuesOutsideTheSettingsRange) {
     for (const auto& c : cases) {
         resetprocess();
         initserversettings();
-        serversettings(0, 0, 0, "0");
+        hostserversettings(0);
         asclient();
         const uint8_t mode = sv_gamemode[1];
         const int roundtime = mp_roundtime[1];
         EXPECT_EQ(serversettingvalid(c.channel, c.value, c.text), 0) << c.channel << " " << c.value;
-        if (c.channel != 0) serversettings(c.channel, c.value, 0, c.text);
+        if (c.channel != 0) clientserversettings(c.channel, c.value, c.text);
         EXPECT_EQ(sv_gamemode[1], mode);
         EXPECT_EQ(mp_roundtime[1], roundtime);
         EXPECT_TRUE(standincalls.empty()) << c.channel << " " << c.value;
@@ -436,10 +436,10 @@ TEST_F(ServerStart, AClientRefusesValuesOutsideTheSettingsRange) {
     }
     // Texts are cut where they are stored.
     asclient();
-    serversettings(1, 0, 0, std::string(200, 'n'));
+    clientserversettings(1, 0, std::string(200, 'n'));
     EXPECT_EQ(sv_name[1], std::string(30, 'n'));
     EXPECT_EQ(servername, std::string(30, 'n'));
-    serversettings(11, 0, 0, std::string(20, '\x05'));
+    clientserversettings(11, 0, std::string(20, '\x05'));
     EXPECT_EQ(mp_supply_items[1], std::string(9, '\x05'));
 }
 
@@ -451,7 +451,7 @@ TEST_F(ServerStart, ChangingTheGameModeRestartsTheRoundAtOnceOnTheHost) {
     roundenddelay = 5000;
     joinedplayer(2);
     sv_gamemode[1] = 2;
-    serversettings(7, 0, 0, "0");
+    hostserversettings(7);
     EXPECT_EQ(roundendmode, 5);
     EXPECT_EQ(roundenddelay, 0);
     EXPECT_EQ(roundendtimer.time, 4000);
@@ -460,7 +460,7 @@ TEST_F(ServerStart, ChangingTheGameModeRestartsTheRoundAtOnceOnTheHost) {
     // A client only shows it.
     asclient();
     roundendmode = 0;
-    serversettings(7, 1, 0, "");
+    clientserversettings(7, 1, "");
     EXPECT_EQ(roundendmode, 0);
     EXPECT_EQ(sv_gamemode[1], 1);
 }
