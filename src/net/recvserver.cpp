@@ -268,13 +268,13 @@ int recvchangemap() {
         // Only the server starts a map change; a client only confirms one.
         if (udppacket->rbyte() != 2) return recv_content;
         if (!playerguard(*sender, wire::id(wire::msg::changemap), 20, 10000)) return recv_ok;
-        changemap(sender->id, 2, "");
+        hostmapconfirmed(sender->id);
         return recv_ok;
     }
     if (!fromserver()) return recv_sender;
     if (!needs(1)) return recv_incomplete;
     if (udppacket->rbyte() != 1) return recv_content;
-    changemap(0, 1, "");
+    clientchangemap();
     return recv_ok;
 }
 

@@ -331,20 +331,25 @@ void startserver() {
 
 // ---- Map change -----------------------------------------------------------------
 
-void changemap(int player, int kind, const std::string& mapname) {
-    if (hosting == 1 && kind == 1) {
-        if (hookinuse("mapchange") == 1) runtexthook("mapchange", mapname);
-        mapchanging = 1;
-        mapchangetimer.reset(0);
-        mapchangeto = mapname;
-        sendtojoined(std::string{char(239), char(1)}, 1);
-    } else if (hosting == 1 && kind == 2) {
-        if (Tpl* p = Tpl::get(player)) p->net_changemap = 1;
-    } else if (hosting == 0 && kind == 1) {
-        mapchanging = 1;
-        mapchangetimer.reset(0);
-        sendtoserver(std::string{char(239), char(2)}, 1);
-    }
+void hostchangemap(const std::string& mapname) {
+    if (hosting != 1) return;
+    if (hookinuse("mapchange") == 1) runtexthook("mapchange", mapname);
+    mapchanging = 1;
+    mapchangetimer.reset(0);
+    mapchangeto = mapname;
+    sendtojoined(std::string{char(239), char(1)}, 1);
+}
+
+void hostmapconfirmed(int player) {
+    if (hosting != 1) return;
+    if (Tpl* p = Tpl::get(player)) p->net_changemap = 1;
+}
+
+void clientchangemap() {
+    if (hosting != 0) return;
+    mapchanging = 1;
+    mapchangetimer.reset(0);
+    sendtoserver(std::string{char(239), char(2)}, 1);
 }
 
 namespace {

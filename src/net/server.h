@@ -7,10 +7,13 @@ namespace fw {
 
 // Starts or restarts the server on the configured map.
 void startserver();
-// Kind 1 starts a map change (on the host to `mapname`; on a client the
-// server's announcement, which the client confirms); kind 2 is a client's
-// confirmation on the host.
-void changemap(int player, int kind, const std::string& mapname);
+// On the host: starts a map change to `mapname` (the hook "mapchange", the
+// announcement to the clients). Nothing on a client.
+void hostchangemap(const std::string& mapname);
+// On the host: player `player`'s client confirmed the map change.
+void hostmapconfirmed(int player);
+// On a client: the server announced a map change; the client confirms it.
+void clientchangemap();
 // Every frame of a map change: its fade, and once it is due the host's
 // restart on the new map or the client's reconnect.
 void clientmapchange();

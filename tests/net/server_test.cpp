@@ -491,17 +491,17 @@ class ServerMapChange : public ServerStart {
 };
 
 TEST_F(ServerMapChange, TheHostChangesOnceEveryClientConfirmed) {
-    changemap(0, 1, "court");
+    hostchangemap("court");
     EXPECT_EQ(mapchanging, 1);
     EXPECT_EQ(mapchangeto, "court");
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"sendtojoined EF 01 1"}));
     frameat(100);
     EXPECT_EQ(mapname, "yard");
-    changemap(2, 2, "");
+    hostmapconfirmed(2);
     frameat(200);
     EXPECT_EQ(mapname, "yard");
     EXPECT_EQ(Tpl::get(2)->net_changemap, 1);
-    changemap(3, 2, "");
+    hostmapconfirmed(3);
     frameat(900);
     EXPECT_EQ(mapname, "court");
     EXPECT_EQ(sv_map[1], "court");
@@ -521,8 +521,8 @@ TEST_F(ServerMapChange, TheHostChangesOnceEveryClientConfirmed) {
 }
 
 TEST_F(ServerMapChange, AClientThatNeverConfirmsDelaysTheChangeBySevenAndAHalfSeconds) {
-    changemap(0, 1, "court");
-    changemap(2, 2, "");
+    hostchangemap("court");
+    hostmapconfirmed(2);
     for (int ms : {1000, 4000, 7000, 7500}) {
         frameat(ms);
         EXPECT_EQ(mapname, "yard") << ms;
@@ -534,7 +534,7 @@ TEST_F(ServerMapChange, AClientThatNeverConfirmsDelaysTheChangeBySevenAndAHalfSe
 TEST_F(ServerMapChange, TheMapchangeHookHearsTheNewMap) {
     startscripts();
     watchhook("mapchange", "return 1");
-    changemap(0, 1, "court");
+    hostchangemap("court");
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"hook mapchange court", "sendtojoined EF 01 1"}));
     EXPECT_EQ(mapchanging, 1); // its result changes nothing
 }
@@ -543,9 +543,9 @@ TEST_F(ServerMapChange, TheStatisticsAreSavedBeforeTheRestart) {
     stats = 1;
     stats_folder = "statsdir";
     loadallstats();
-    changemap(0, 1, "court");
-    changemap(2, 2, "");
-    changemap(3, 2, "");
+    hostchangemap("court");
+    hostmapconfirmed(2);
+    hostmapconfirmed(3);
     frameat(10);
     EXPECT_EQ(files::filetype("statsdir"), files::isfolder);
 }
@@ -557,7 +557,7 @@ TEST_F(ServerMapChange, AClientConfirmsAndReconnectsAfterTheFade) {
     joinpassword = "pw";
     gamestate = gs_game;
     watchsendtojoined();
-    changemap(0, 1, "");
+    clientchangemap();
     EXPECT_EQ(mapchanging, 1);
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"sendtoserver EF 02 1"}));
     frameat(7000);
@@ -572,14 +572,14 @@ TEST_F(ServerMapChange, AClientConfirmsAndReconnectsAfterTheFade) {
     EXPECT_FALSE(printed("Mapchange"));
 }
 
-TEST_F(ServerMapChange, OtherKindsAndSidesChangeNothing) {
-    changemap(2, 3, "court");
-    changemap(0, 0, "court");
-    changemap(40, 2, ""); // no such player
+TEST_F(ServerMapChange, TheOtherSidesEntryPointsChangeNothing) {
+    clientchangemap();
+    hostmapconfirmed(40); // no such player
     EXPECT_EQ(mapchanging, 0);
     EXPECT_TRUE(takecalls().empty());
     asclient();
-    changemap(0, 2, "");
+    hostchangemap("court");
+    hostmapconfirmed(2);
     EXPECT_EQ(mapchanging, 0);
     EXPECT_TRUE(takecalls().empty());
     // Without a change under way the frame does nothing.

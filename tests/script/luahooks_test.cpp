@@ -448,7 +448,7 @@ std::vector<sitecase> hooksites() {
          }},
         {"mapchange", "maps", "court", 0,
          [](LuaHooks&) {
-             changemap(0, 1, "court");
+             hostchangemap("court");
              return mapchanging == 1;
          }},
     };
