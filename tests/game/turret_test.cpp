@@ -15,6 +15,7 @@
 #include "platform/sys.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
+#include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -299,6 +300,31 @@ TEST_F(Turrets, AnObjectsShotNeverHitsTheObjectThatFires) {
     EXPECT_EQ(Tdo::shoot(soldier.x, soldier.y, 90, 0, 248, 0, 0, 0, &soldier, 5), 0);
     EXPECT_EQ(soldier.health, 100);
     EXPECT_EQ(other.health, 95);
+}
+
+// An object's shot sets off a hit trigger in the wall whatever team the
+// trigger names.
+TEST_F(Turrets, AHitTriggerFiresForTheShotWhateverItsTeam) {
+    for (int param : {0, 1, 2}) {
+        SCOPED_TRACE(param);
+        fresh();
+        player(7, 1, cx - 200, cy); // the owner
+        maptile.set(13, 10, mode_wall);
+        Te& trigger = Te::add();
+        trigger.typ = ent_trigger_hit;
+        trigger.x = 13;
+        trigger.y = 10;
+        trigger.ints[0] = param;
+        trigger.trigger = "door";
+        mapentity.set(13, 10, 1);
+        Te& door = Te::add();
+        door.typ = ent_info_botnode;
+        door.x = 1;
+        door.y = 1;
+        door.name = "door";
+        Tdo::shoot(cx, cy, 90, 7, 253, 10, 10, 0, nullptr, -1);
+        EXPECT_EQ(door.state, 1);
+    }
 }
 
 } // namespace
