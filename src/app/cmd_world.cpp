@@ -145,7 +145,7 @@ void cmd_setvalue(const std::string& word) {
     if (word == "setmaxhealth" && living(id) != nullptr) setplayer(id, 8, value);
     if (word == "sethealth" && living(id) != nullptr) {
         if (value <= 0)
-            killplayer(id, 0, 0, 0, 0);
+            hostkill(id, 0, 0);
         else
             setplayer(id, 0, value);
     }
@@ -219,7 +219,7 @@ void cmd_customkill() {
     if (!hostedgame() || livingteam(victim) == nullptr) return;
     if (Tpl::get(killer) == nullptr) killer = 0;
     chatmsg(0, 4, twodigits(killer) + twodigits(victim) + weapon, 1, 0);
-    killplayer(victim, killer, 250, 0, 0);
+    hostkill(victim, killer, 250);
 }
 
 void cmd_shake() {
@@ -610,7 +610,11 @@ void registerworldcommands() {
         if (playerexists() && localplayer->health > 0) cmd_nightvision();
     });
     regcmd("kill", [](const std::string&) {
-        if (playerexists()) killplayer(255, 0, 0, 0, 0);
+        if (!playerexists()) return;
+        if (hosting == 1)
+            hostkill(255, 0, 0);
+        else
+            clientkill(255, 0, 0, 0, 0);
     });
     for (const char* n : {"serveraction1", "serveraction2", "serveraction3"})
         regcmd(n, [](const std::string& word) { chatmsg(localid(), 4, right(word, 1), 1, 0); });
@@ -622,7 +626,7 @@ void registerworldcommands() {
         if (hostedgame() && roundendmode == 0) cmd_restart();
     });
     regcmd("killplayer", [](const std::string&) {
-        if (hostedgame()) killplayer(intparam(), 0, 0, 0, 0);
+        if (hostedgame()) hostkill(intparam(), 0, 0);
     });
     regcmd("removeitem", [](const std::string&) {
         if (hostedgame()) Titem::fadeout(intparam());

@@ -194,7 +194,7 @@ void mapcommand(const std::string& word) {
         // names the map already configured or a change is under way.
         if (hosting == 1 && (word != "sv_map" || text != remembered) && mapchanging == 0) {
             savesvmap();
-            changemap(0, 1, text);
+            hostchangemap(text);
             sv_map[1] = text;
         }
     } else if (word != "sv_map") {

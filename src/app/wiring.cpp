@@ -69,7 +69,7 @@ void wiretriggers() {
     triggerevents.broken = [](int x, int y, int player) {
         if (hookinuse("break") != 0) callhook("break", {x, y, player});
     };
-    triggerevents.crushed = [](int id) { killplayer(id, 0, 0, 0, 0); };
+    triggerevents.crushed = [](int id) { hostkill(id, 0, 0); };
     triggerevents.explosion = [](int x, int y, float radius, float damage, int breakable) {
         explosion(x, y, radius, damage, 0, 0, 0, breakable);
     };
@@ -159,7 +159,7 @@ void wirelayers() {
         return true;
     };
     links.sendmessage = udpsendmessage;
-    links.serversettings = serversettings;
+    links.serversettings = hostserversettings;
     links.onlinecredentials = vorxcredentials;
     vorxconfirm = admitjoin;
     udpspare = sparecon;

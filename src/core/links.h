@@ -28,7 +28,7 @@ struct Tlinks {
     std::function<void(uint32_t ip, uint16_t port, const std::string& message, int reliable)> sendmessage;
     // Announces a server setting that changed while hosting on its notice
     // channel. Empty: nothing is announced.
-    std::function<void(int channel, int value, int real, const std::string& text)> serversettings;
+    std::function<void(int channel)> serversettings;
     // The online login was made with another name or password than the
     // settings now hold: forget it, so that the client logs in again.
     std::function<void(const std::string& user, const std::string& password)> onlinecredentials;

@@ -412,7 +412,7 @@ void runsetting(const Tsetting& s) {
             setsval(s.inforce, getsval(s.ref));
         } else if (!same(s.ref, s.inforce)) {
             setsval(s.inforce, getsval(s.ref));
-            if (links.serversettings) links.serversettings(s.channel, 0, 0, "0");
+            if (links.serversettings) links.serversettings(s.channel);
         }
     }
     if (s.effect) s.effect(s, old, oldinforce);

@@ -225,7 +225,7 @@ void npcattack(Tdo& npc, int target, int mode) {
         npc.rotvar = rotvar;
         swipe(npc);
         play(sound, npc);
-        if (hosting == 1) hit(target, 0, damage, 0, 249, 0);
+        if (hosting == 1) hosthit(target, 0, damage, 249, 0);
     };
     switch (npc.player) {
     case zombie:

@@ -115,8 +115,8 @@ void idleaction(Tpl& p) {
     switch (action) {
     case 0: playerleave(p.id, 18, 1, ""); break;
     case 1: changeteam(p.id, 0, 5, 1, 1, 0); break;
-    case 2: hit(p.id, 0, 10, 0, -1, 0); break;
-    case 3: killplayer(p.id, 0, 0, 0, 0); break;
+    case 2: hosthit(p.id, 0, 10, -1, 0); break;
+    case 3: hostkill(p.id, 0, 0); break;
     default: break;
     }
 }

@@ -188,7 +188,7 @@ void damageovertime(Tpro& p, double radius, bool gas) {
     playerlist.each([&](Tpl& v) {
         if (v.team <= 0 || v.health <= 0 || (gas && v.gasmask != 0)) return true;
         if (wholedistance(v.x, v.y, p.x, p.y) >= radius) return true;
-        hit(v.id, p.player, dmg, 0, p.typ, gas ? 1 : 0);
+        hosthit(v.id, p.player, dmg, p.typ, gas ? 1 : 0);
         return listed(p);
     });
     if (!listed(p)) return;

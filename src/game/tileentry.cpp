@@ -92,7 +92,7 @@ void enterentity(Tpl& p, Te& e, int tx, int ty, int teleports) {
     const int side = sideof(p.team);
     switch (e.typ) {
     case ent_env_hurt:
-        if (e.state == 0 && e.ints[1] > 0) hit(p.id, 0, e.ints[0], 0, -1, 0);
+        if (e.state == 0 && e.ints[1] > 0) hosthit(p.id, 0, e.ints[0], -1, 0);
         break;
     case ent_func_teleport:
         if (e.state != 0 || teleports != 1) break;
@@ -169,7 +169,7 @@ void enterentity(Tpl& p, Te& e, int tx, int ty, int teleports) {
                             (e.ints[5] == 1 && p.defuse != 0) || (e.ints[6] == 1 && p.team == 3) ||
                             (e.ints[7] == 1 && p.gasmask != 0) || (e.ints[8] == 1 && p.nv != 0);
         if (exempt) break;
-        killplayer(p.id, 0, 0, 0, 0);
+        hostkill(p.id, 0, 0);
         if (entlist.live(&e)) e.triggerentities(1);
         break;
     }
@@ -189,7 +189,7 @@ void touchobject(Tpl& p, Tdo& o, int tx, int ty, int teleports) {
     switch (o.typ) {
     case 2: // barbed wire
         if (!standson(o, tx, ty)) break;
-        hit(p.id, o.player, 20, 0, 255, 0);
+        hosthit(p.id, o.player, 20, 255, 0);
         if (!dolist.live(&o)) break;
         o.damage(60, 0);
         if (dolist.live(&o)) o.getdata(5);
@@ -197,9 +197,9 @@ void touchobject(Tpl& p, Tdo& o, int tx, int ty, int teleports) {
     case 6: // gate field
         if (!standson(o, tx, ty)) break;
         if (oside != 0 && side != 0 && oside != side)
-            hit(p.id, o.player, 20, 0, 254, 0);
+            hosthit(p.id, o.player, 20, 254, 0);
         else if (o.team == 0)
-            hit(p.id, 0, 20, 0, 254, 0);
+            hosthit(p.id, 0, 20, 254, 0);
         else
             break;
         if (dolist.live(&o)) o.damage(100, 0);
@@ -275,7 +275,7 @@ int Tpl::tilepos(int teleports) {
     if (inside) {
         const int mode = maptile.get(tx, ty);
         if (mode >= mode_deadly_normal && mode <= mode_deadly_abyss) {
-            killplayer(id, 0, 240 + mode - mode_deadly_normal, 0, 0);
+            hostkill(id, 0, 240 + mode - mode_deadly_normal);
             return 0;
         }
     }

@@ -266,11 +266,11 @@ void playeraction(Playeraction action, int id) {
     case Playeraction::slap:
         if (p->team > 0 && p->health > 0) {
             chatmsg(0, 1, langline(790, {p->name}), 1, 0);
-            hit(id, 0, 10, 0, -1, 0);
+            hosthit(id, 0, 10, -1, 0);
         }
         break;
     case Playeraction::deathslap:
-        if (p->team > 0 && p->health > 0) killplayer(id, 0, 0, 0, 0);
+        if (p->team > 0 && p->health > 0) hostkill(id, 0, 0);
         break;
     case Playeraction::maket: changeteam(id, 1, 4, 1, 1, 0); break;
     case Playeraction::makect: changeteam(id, 2, 4, 1, 1, 0); break;

@@ -84,7 +84,7 @@ void cmd_slap(const std::string& player, int damage) {
     if (p->health > 0 && p->team > 0) {
         const int id = p->id;
         chatmsg(0, 1, p->name + " has been slapped", 1, 0);
-        hit(id, 0, damage, 0, -1, 0);
+        hosthit(id, 0, damage, -1, 0);
     } else {
         conmsg("You can't slap dead players or spectators");
     }

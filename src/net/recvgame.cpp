@@ -350,7 +350,7 @@ int recvdamage() {
     wire::damage m;
     if (const int r = fromserverread(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
-    hit(m.victim, m.source, m.health, m.armour, 0, 0);
+    clienthit(m.victim, m.source, m.health, m.armour);
     return recv_ok;
 }
 
@@ -368,14 +368,14 @@ int recvkill() {
         if (const int r = hostread(m, id); r != recv_ok) return r;
         if (!guarded(id, wire::id(wire::msg::kill), 30, guardwindow)) return recv_ok;
         const Tpl* p = Tpl::get(id);
-        if (p != nullptr && p->team > 0 && p->health > 0) killplayer(id, 0, 0, 0, 0);
+        if (p != nullptr && p->team > 0 && p->health > 0) hostkill(id, 0, 0);
         return recv_ok;
     }
     wire::kill m;
     if (const int r = fromserverread(m); r != recv_ok) return r;
     // A victim of 255 would be this client asking to die itself.
     if (!wire::valid(m)) return recv_content;
-    killplayer(m.victim, m.killer, m.weapon, m.x, m.y);
+    clientkill(m.victim, m.killer, m.weapon, m.x, m.y);
     return recv_ok;
 }
 

@@ -224,7 +224,7 @@ int recvchangesettings() {
         std::string text;
         if (!readtext(1, text)) return recv_incomplete;
         if (serversettingvalid(channel, 0, text) != 1) return recv_content;
-        serversettings(channel, 0, 0, text);
+        clientserversettings(channel, 0, text);
         return recv_ok;
     }
     if (!needs(4)) return recv_incomplete;
@@ -232,7 +232,7 @@ int recvchangesettings() {
     // Out of the setting's range the value would index tables sized by it
     // (the game modes): the server may not send it.
     if (serversettingvalid(channel, value, "") != 1) return recv_content;
-    serversettings(channel, value, 0, "");
+    clientserversettings(channel, value, "");
     return recv_ok;
 }
 
@@ -268,13 +268,13 @@ int recvchangemap() {
         // Only the server starts a map change; a client only confirms one.
         if (udppacket->rbyte() != 2) return recv_content;
         if (!playerguard(*sender, wire::id(wire::msg::changemap), 20, 10000)) return recv_ok;
-        changemap(sender->id, 2, "");
+        hostmapconfirmed(sender->id);
         return recv_ok;
     }
     if (!fromserver()) return recv_sender;
     if (!needs(1)) return recv_incomplete;
     if (udppacket->rbyte() != 1) return recv_content;
-    changemap(0, 1, "");
+    clientchangemap();
     return recv_ok;
 }
 

@@ -249,6 +249,13 @@ std::string notice(int channel, int value, const std::string& text) {
     }
 }
 
+// A channel's value now in force: the server's name, and its notice.
+void shownotice(int channel, int value, const std::string& text) {
+    if (channel == 1) servername = text;
+    const std::string line = notice(channel, value, text);
+    if (!line.empty()) Thud_msg::add_center(line, noticer, noticeg, noticeb, -1, 0);
+}
+
 } // namespace
 
 // ---- Server start ---------------------------------------------------------------
@@ -258,7 +265,7 @@ void startserver() {
     // on the configured port with nothing left over from before.
     freemap();
     hosting = 1;
-    serversettings(0, 0, 0, "0");
+    hostserversettings(0);
     if (TUDPStream* s = udpsocket()) s->Flush();
     initudp(sv_hostport[1]);
     if (TUDPStream* s = udpsocket()) s->Flush();
@@ -324,20 +331,25 @@ void startserver() {
 
 // ---- Map change -----------------------------------------------------------------
 
-void changemap(int player, int kind, const std::string& mapname) {
-    if (hosting == 1 && kind == 1) {
-        if (hookinuse("mapchange") == 1) runtexthook("mapchange", mapname);
-        mapchanging = 1;
-        mapchangetimer.reset(0);
-        mapchangeto = mapname;
-        sendtojoined(std::string{char(239), char(1)}, 1);
-    } else if (hosting == 1 && kind == 2) {
-        if (Tpl* p = Tpl::get(player)) p->net_changemap = 1;
-    } else if (hosting == 0 && kind == 1) {
-        mapchanging = 1;
-        mapchangetimer.reset(0);
-        sendtoserver(std::string{char(239), char(2)}, 1);
-    }
+void hostchangemap(const std::string& mapname) {
+    if (hosting != 1) return;
+    if (hookinuse("mapchange") == 1) runtexthook("mapchange", mapname);
+    mapchanging = 1;
+    mapchangetimer.reset(0);
+    mapchangeto = mapname;
+    sendtojoined(std::string{char(239), char(1)}, 1);
+}
+
+void hostmapconfirmed(int player) {
+    if (hosting != 1) return;
+    if (Tpl* p = Tpl::get(player)) p->net_changemap = 1;
+}
+
+void clientchangemap() {
+    if (hosting != 0) return;
+    mapchanging = 1;
+    mapchangetimer.reset(0);
+    sendtoserver(std::string{char(239), char(2)}, 1);
 }
 
 namespace {
@@ -426,35 +438,18 @@ int serversettingvalid(int channel, int value, const std::string&) {
     return value >= lo && value <= hi ? 1 : 0;
 }
 
-void serversettings(int channel, int value, int, const std::string& text) {
+void hostserversettings(int channel) {
     if (channel == 0) {
         for (const Tsetting& s : settingtable())
             if (s.pair) setsval(s.inforce, getsval(s.ref));
         return;
     }
     const Tsetting* s = channelrow(channel);
-    if (s == nullptr) return;
-    std::string shown = text;
-    int number = value;
-    if (hosting == 1) {
-        const Sval v = getsval(s->inforce);
-        shown = v.s;
-        number = static_cast<int>(v.i);
-    } else {
-        if (serversettingvalid(channel, value, text) != 1) return;
-        Sval v;
-        if (textchannel(channel)) {
-            shown = left(text, static_cast<int>(textrow(*s)));
-            v.s = shown;
-        } else {
-            v.i = value;
-        }
-        setsval(s->inforce, v);
-    }
-    if (channel == 1) servername = shown;
-    const std::string line = notice(channel, number, shown);
-    if (!line.empty()) Thud_msg::add_center(line, noticer, noticeg, noticeb, -1, 0);
-    if (hosting != 1) return;
+    if (s == nullptr || hosting != 1) return;
+    const Sval v = getsval(s->inforce);
+    const std::string shown = v.s;
+    const int number = static_cast<int>(v.i);
+    shownotice(channel, number, shown);
     if (channel == 7 && ingame()) {
         roundendtimer.reset(0);
         roundenddelay = 0;
@@ -468,6 +463,21 @@ void serversettings(int channel, int value, int, const std::string& text) {
     else
         m->wint(number);
     sendtojoined(m->d, 1);
+}
+
+void clientserversettings(int channel, int value, const std::string& text) {
+    const Tsetting* s = channelrow(channel);
+    if (s == nullptr || serversettingvalid(channel, value, text) != 1) return;
+    std::string shown = text;
+    Sval v;
+    if (textchannel(channel)) {
+        shown = left(text, static_cast<int>(textrow(*s)));
+        v.s = shown;
+    } else {
+        v.i = value;
+    }
+    setsval(s->inforce, v);
+    shownotice(channel, value, shown);
 }
 
 } // namespace fw

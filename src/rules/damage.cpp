@@ -86,7 +86,8 @@ void showdamagedirection(int source, int weapon) {
     if (hudlinks.damagedirection) hudlinks.damagedirection(source, weapon);
 }
 
-// The client's side: the host's new values, and the effects when they hurt.
+} // namespace
+
 int clienthit(int victim, int source, int newhealth, int newarmour) {
     Tpl* v = Tpl::get(victim);
     if (v == nullptr) return 0;
@@ -98,10 +99,8 @@ int clienthit(int victim, int source, int newhealth, int newarmour) {
     return 0;
 }
 
-} // namespace
-
-int hit(int victim, int source, int damage, int armour, int weapon, int ignorearmour) {
-    if (hosting != 1) return clienthit(victim, source, damage, armour);
+int hosthit(int victim, int source, int damage, int weapon, int ignorearmour) {
+    if (hosting != 1) return 0;
     Tpl* found = Tpl::get(victim);
     // The dead take no more hits, and their hits run no scripts.
     if (found == nullptr || found->health <= 0) return 0;

@@ -7,16 +7,23 @@
 
 namespace fw {
 
-// One hit on a player: armour, the hook "hit", the new health and armour
-// for everybody, and the kill at 0. `source` is the player who hit (0 none),
-// `weapon` the item type or death code (-1: the source's held weapon);
-// `ignorearmour` 1 bypasses armour. On a client (from message 17) `damage`
-// and `armour` are the new health and armour. Returns 0.
-int hit(int victim, int source, int damage, int armour, int weapon, int ignorearmour);
-// Ends a player's life: kill feed, rewards, the hooks "kill" and "die", the
-// drops, the win check. The host takes (x, y) from the victim; a client gets
-// them from message 19. Victim 255: the local player asks to die.
-void killplayer(int victim, int killer, int weapon, int x, int y);
+// One hit on a player, decided on the host: armour, the hook "hit", the new
+// health and armour for everybody, and the kill at 0. `source` is the
+// player who hit (0 none), `weapon` the item type or death code (-1: the
+// source's held weapon); `ignorearmour` 1 bypasses armour. Nothing on a
+// client, which learns of hits from the host. Returns 0.
+int hosthit(int victim, int source, int damage, int weapon, int ignorearmour);
+// A hit as the host tells it to a client (message 17): the victim's new
+// health and armour, the hit sound when either fell, and the damage
+// indicator when the victim is the local player. Returns 0.
+int clienthit(int victim, int source, int newhealth, int newarmour);
+// Ends a player's life, decided on the host: kill feed, rewards, the hooks
+// "kill" and "die", the drops, the win check, the death effects where the
+// victim stands. Victim 255: the local player. Nothing on a client.
+void hostkill(int victim, int killer, int weapon);
+// A kill as the host tells it to a client (message 19), with the death
+// effects at (x, y). Victim 255: the local player asks the host to die.
+void clientkill(int victim, int killer, int weapon, int x, int y);
 // Radius damage around map pixel (x, y) to players, hostages, breakables and
 // objects. `fixed` 1 gives every target the full damage; `nocurtail` 1 lets
 // no wall shield.
@@ -44,7 +51,7 @@ int clampmoney(int64_t money);
 int enemyteams(int a, int b);
 
 // The end of a life on the host once hit has set the victim's health to 0
-// (killplayer refuses a victim who is already dead).
+// (hostkill refuses a victim who is already dead).
 void endlife(int victim, int killer, int weapon);
 
 } // namespace fw

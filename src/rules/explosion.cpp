@@ -85,7 +85,7 @@ void players(const blast& b, int source, int weapon) {
         if (!hurts(source, *p)) continue;
         const float dist = b.reach(p->x, p->y);
         if (dist < 0 || !b.sees(p->x, p->y, 0)) continue;
-        hit(p->id, source, b.damageat(dist), 0, weapon, 0);
+        hosthit(p->id, source, b.damageat(dist), weapon, 0);
     }
 }
 

@@ -50,7 +50,7 @@ void killteam(int lowest, int highest) {
         if (p.health > 0 && p.team >= lowest && p.team <= highest) victims.push_back(p.id);
     });
     for (int id : victims)
-        if (Tpl* p = Tpl::get(id); p && p->health > 0) killplayer(id, 0, 0, 0, 0);
+        if (Tpl* p = Tpl::get(id); p && p->health > 0) hostkill(id, 0, 0);
 }
 
 } // namespace

@@ -276,6 +276,8 @@ void localdeath(const Tpl& v) {
     rebuy = 0;
 }
 
+} // namespace
+
 void clientkill(int victim, int killer, int weapon, int x, int y) {
     if (victim == 255) {
         sendtoserver(std::string(1, char(19)), 1);
@@ -291,8 +293,6 @@ void clientkill(int victim, int killer, int weapon, int x, int y) {
     deatheffects(weapon, team, x, y);
     localdeath(*v);
 }
-
-} // namespace
 
 void endlife(int victim, int killer, int weapon) {
     const heldplayer v(victim);
@@ -357,11 +357,8 @@ void endlife(int victim, int killer, int weapon) {
     if (v) killportals(victim);
 }
 
-void killplayer(int victim, int killer, int weapon, int x, int y) {
-    if (hosting != 1) {
-        clientkill(victim, killer, weapon, x, y);
-        return;
-    }
+void hostkill(int victim, int killer, int weapon) {
+    if (hosting != 1) return;
     if (victim == 255) {
         if (localplayer == nullptr) return;
         victim = localplayer->id;

@@ -285,7 +285,7 @@ bool timelimitreached() {
 void changemapto(const std::string& name) {
     sv_map[0] = name;
     savesvmap();
-    changemap(0, 1, name);
+    hostchangemap(name);
     if (hosting == 1) sv_map[1] = name;
 }
 

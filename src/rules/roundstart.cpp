@@ -314,7 +314,7 @@ void punishteamkillers() {
         if (mp_tkpunish[1] == 0 || p.team <= 0 || p.health <= 0) return;
         const int id = p.id;
         const std::string name = p.name;
-        killplayer(id, 0, 0, 0, 0);
+        hostkill(id, 0, 0);
         chatmsg(0, 1, langline(642, {name}), 1, 0);
     });
 }

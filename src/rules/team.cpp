@@ -190,7 +190,7 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
     }
 
     if (p->health > 0 && p->team > 0) {
-        killplayer(id, 0, balancekill == 1 ? 252 : 0, 0, 0);
+        hostkill(id, 0, balancekill == 1 ? 252 : 0);
         if ((p = Tpl::get(id)) == nullptr) return;
     }
     Tdo::killfromplayer(id, 0, 0);

@@ -127,7 +127,7 @@ void countmaps() {
     if (voters == 0) return;
     for (size_t i = 0; i < cycle.size(); ++i) {
         if (static_cast<float>(votes[i]) / static_cast<float>(voters) >= mp_mapvoteratio) {
-            changemap(0, 1, cycle[i]);
+            hostchangemap(cycle[i]);
             return;
         }
     }

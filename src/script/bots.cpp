@@ -247,7 +247,7 @@ void cmd_bot_kill() {
     }
     const startset start;
     playerlist.each([&](Tpl& p) {
-        if (start.has(&p) && p.bot == 1 && p.health > 0 && p.team > 0) killplayer(p.id, 0, 0, 0, 0);
+        if (start.has(&p) && p.bot == 1 && p.health > 0 && p.team > 0) hostkill(p.id, 0, 0);
     });
 }
 

@@ -167,7 +167,7 @@ void hurtarea(const Te& e) {
     });
     // A hit can free players: each is looked up again by its id.
     for (int id : victims)
-        if (Tpl::get(id)) hit(id, 0, e.ints[0], 0, -1, 0);
+        if (Tpl::get(id)) hosthit(id, 0, e.ints[0], -1, 0);
 }
 
 // The cone turns by int6 a frame. Its ends are passed on as the loops "add

@@ -13,6 +13,7 @@
 #include "platform/sys.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
+#include "world/entities.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
@@ -420,6 +421,35 @@ TEST_F(Shot, OutsideAimsAndRangesStayBounded) {
         float x = 0, y = 0;
         ASSERT_TRUE(beamend(x, y));
         EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+    }
+}
+
+// A hit trigger in the wall heeds its team parameter for a player's shot:
+// 0 anybody, 1 team 1, 2 the teams above 1.
+TEST_F(Shot, AHitTriggerInTheWallHeedsTheShootersTeam) {
+    const struct {
+        int param, team;
+        bool fires;
+    } cases[] = {{0, 1, true}, {0, 2, true}, {1, 1, true}, {1, 2, false}, {2, 1, false}, {2, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.param << " " << c.team);
+        fresh();
+        maptile.set(5, 9, mode_wall);
+        Te& trigger = Te::add();
+        trigger.typ = ent_trigger_hit;
+        trigger.x = 5;
+        trigger.y = 9;
+        trigger.ints[0] = c.param;
+        trigger.trigger = "door";
+        mapentity.set(5, 9, 1);
+        Te& door = Te::add();
+        door.typ = ent_info_botnode;
+        door.x = 1;
+        door.y = 1;
+        door.name = "door";
+        Tpl& s = player(1, c.team, 50, 300, 90, gun);
+        s.shoot(0, 0, -1, -1, 0);
+        EXPECT_EQ(door.state, c.fires ? 1 : 0);
     }
 }
 

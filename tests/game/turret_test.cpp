@@ -9,10 +9,13 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
+#include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
@@ -20,6 +23,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -213,6 +217,114 @@ TEST_F(Turrets, AClientFiresOnlyTheBurstsTheHostNamed) {
     EXPECT_EQ(run(100), lines{}); // effects only, no damage
     EXPECT_EQ(t.countdown, 0);
     EXPECT_NEAR(t.rrot, 90, 0.01); // it aimed at him and now sways there
+}
+
+// Where the turrets' shot keeps rules of its own, unlike a player's: it
+// passes hostages, spares the owner's side whatever friendly fire says but
+// hurts everybody when nobody is credited, a shield is tested against its
+// muzzle, and a team mate's shield turned away is no wall to it.
+TEST_F(Turrets, TheShotKeepsTheObjectsRules) {
+    struct rulecase {
+        const char* name;
+        std::function<void(std::vector<std::shared_ptr<Titem>>&)> setup;
+        int owner;
+        lines notes;
+    };
+    const rulecase cases[] = {
+        {"a vulnerable hostage in the line is passed unmarked and unhurt",
+         [](auto&) {
+             mp_vulnerablehostages = {1, 1};
+             Thostage* h = Thostage::add(1);
+             h->x = cx + 60;
+             h->y = cy;
+         },
+         7,
+         {"hook hit 3 7 253 7 0 7"}},
+        {"friendly fire does not make it hurt the owner's side",
+         [](auto&) {
+             sv_friendlyfire = {1, 1};
+             player(4, 1, cx + 60, cy);
+         },
+         7,
+         {"hook hit 3 7 253 7 0 7"}},
+        {"with nobody to credit it hurts both sides",
+         [](auto&) { player(4, 1, cx + 60, cy); },
+         9,
+         {"hook hit 4 9 253 7 0 7", "hook hit 3 9 253 7 0 7"}},
+        {"an enemy's shield facing the muzzle stops it",
+         [](auto& held) { testing::armedplayer(4, 2, cx + 60, cy, 270, 41, held); },
+         7,
+         {}},
+        {"a team mate's shield turned away is no wall",
+         [](auto& held) { testing::armedplayer(4, 1, cx + 60, cy, 90, 41, held); },
+         7,
+         {"hook hit 3 7 253 7 0 7"}},
+    };
+    for (const rulecase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        std::vector<std::shared_ptr<Titem>> held;
+        player(7, 1, cx - 200, cy); // the owner, out of the line
+        player(3, 2, cx + 100, cy);
+        c.setup(held);
+        standincalls.clear();
+        EXPECT_EQ(Tdo::shoot(cx, cy, 90, c.owner, 253, 10, 10, 0, nullptr, -1), 0);
+        lines hits;
+        for (const std::string& l : standincalls)
+            if (l.find("hook hit ") != std::string::npos) hits.push_back(l);
+        EXPECT_EQ(hits, c.notes);
+        hostagelist.each([](Thostage& h) {
+            EXPECT_EQ(h.temp, 0);
+            EXPECT_EQ(h.health, 100);
+        });
+    }
+}
+
+// An NPC's shot starts inside its own rectangle and passes it; the next
+// NPC on the line is hit once, however long the shot stays in its box.
+TEST_F(Turrets, AnObjectsShotNeverHitsTheObjectThatFires) {
+    auto npc = [](int id, float x) -> Tdo& {
+        auto o = std::make_shared<Tdo>();
+        o->id = id;
+        o->typ = 30;
+        o->player = 5;
+        o->x = x;
+        o->y = 208;
+        o->health = 100;
+        Tdo& n = dolist.add(o);
+        Tdoc::add(n, -12, -12, 24, 24);
+        return n;
+    };
+    Tdo& soldier = npc(20, 176);
+    Tdo& other = npc(21, 276);
+    EXPECT_EQ(Tdo::shoot(soldier.x, soldier.y, 90, 0, 248, 0, 0, 0, &soldier, 5), 0);
+    EXPECT_EQ(soldier.health, 100);
+    EXPECT_EQ(other.health, 95);
+}
+
+// An object's shot sets off a hit trigger in the wall whatever team the
+// trigger names.
+TEST_F(Turrets, AHitTriggerFiresForTheShotWhateverItsTeam) {
+    for (int param : {0, 1, 2}) {
+        SCOPED_TRACE(param);
+        fresh();
+        player(7, 1, cx - 200, cy); // the owner
+        maptile.set(13, 10, mode_wall);
+        Te& trigger = Te::add();
+        trigger.typ = ent_trigger_hit;
+        trigger.x = 13;
+        trigger.y = 10;
+        trigger.ints[0] = param;
+        trigger.trigger = "door";
+        mapentity.set(13, 10, 1);
+        Te& door = Te::add();
+        door.typ = ent_info_botnode;
+        door.x = 1;
+        door.y = 1;
+        door.name = "door";
+        Tdo::shoot(cx, cy, 90, 7, 253, 10, 10, 0, nullptr, -1);
+        EXPECT_EQ(door.state, 1);
+    }
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
          [] {
              player(2, 2, 75, 1000);
              player(1, 1, 300, 300);
-             killplayer(2, 1, 30, 75, 1000);
+             hostkill(2, 1, 30);
              return sentjoined();
          },
          "13 02 01 1E 4B 00 E8 03 1 | F0 00 14 01 00 31 1"},
@@ -106,7 +106,7 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
          [] {
              Tpl& v = joined(2, 2);
              v.armor = 40;
-             hit(2, 0, 30, 0, 0, 0);
+             hosthit(2, 0, 30, 0, 0);
              return sentjoined();
          },
          "11 02 00 55 0A 0"},

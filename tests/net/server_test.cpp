@@ -378,7 +378,7 @@ TEST_F(ServerStart, TheHostSendsEachChannelsValueInForceWithItsNotice) {
         c.set(c.value, c.text);
         standincalls.clear();
         testing::clearhudqueues();
-        serversettings(c.channel, 0, 0, "0");
+        hostserversettings(c.channel);
         std::vector<std::string> want;
         if (!c.notice.empty()) want.push_back(noticecall(c.notice));
         want.push_back("sendtojoined " + hexbytes(std::string{char(237), char(c.channel)} + c.wire) + " 1");
@@ -393,7 +393,7 @@ TEST_F(ServerStart, AClientPutsTheReceivedValueInForceWithItsNotice) {
         asclient();
         watchsendtojoined();
         c.set(c.channel == 7 ? 1 : 100, "old"); // something else in force
-        serversettings(c.channel, c.value, 0, c.text);
+        clientserversettings(c.channel, c.value, c.text);
         std::vector<std::string> want;
         if (!c.notice.empty()) want.push_back(noticecall(c.notice));
         EXPECT_EQ(takecalls(), testing::shownlast(want)) << c.channel; // and nothing sent
@@ -408,7 +408,7 @@ TEST_F(ServerStart, AClientPutsTheReceivedValueInForceWithItsNotice) {
             EXPECT_EQ(v.i, c.value) << c.channel;
     }
     EXPECT_EQ(servername, "");
-    serversettings(1, 0, 0, "Arena");
+    clientserversettings(1, 0, "Arena");
     EXPECT_EQ(servername, "Arena");
 }
 
@@ -423,12 +423,12 @@ TEST_F(ServerStart, AClientRefusesValuesOutsideTheSettingsRange) {
     for (const auto& c : cases) {
         resetprocess();
         initserversettings();
-        serversettings(0, 0, 0, "0");
+        hostserversettings(0);
         asclient();
         const uint8_t mode = sv_gamemode[1];
         const int roundtime = mp_roundtime[1];
         EXPECT_EQ(serversettingvalid(c.channel, c.value, c.text), 0) << c.channel << " " << c.value;
-        if (c.channel != 0) serversettings(c.channel, c.value, 0, c.text);
+        if (c.channel != 0) clientserversettings(c.channel, c.value, c.text);
         EXPECT_EQ(sv_gamemode[1], mode);
         EXPECT_EQ(mp_roundtime[1], roundtime);
         EXPECT_TRUE(standincalls.empty()) << c.channel << " " << c.value;
@@ -436,10 +436,10 @@ TEST_F(ServerStart, AClientRefusesValuesOutsideTheSettingsRange) {
     }
     // Texts are cut where they are stored.
     asclient();
-    serversettings(1, 0, 0, std::string(200, 'n'));
+    clientserversettings(1, 0, std::string(200, 'n'));
     EXPECT_EQ(sv_name[1], std::string(30, 'n'));
     EXPECT_EQ(servername, std::string(30, 'n'));
-    serversettings(11, 0, 0, std::string(20, '\x05'));
+    clientserversettings(11, 0, std::string(20, '\x05'));
     EXPECT_EQ(mp_supply_items[1], std::string(9, '\x05'));
 }
 
@@ -451,7 +451,7 @@ TEST_F(ServerStart, ChangingTheGameModeRestartsTheRoundAtOnceOnTheHost) {
     roundenddelay = 5000;
     joinedplayer(2);
     sv_gamemode[1] = 2;
-    serversettings(7, 0, 0, "0");
+    hostserversettings(7);
     EXPECT_EQ(roundendmode, 5);
     EXPECT_EQ(roundenddelay, 0);
     EXPECT_EQ(roundendtimer.time, 4000);
@@ -460,7 +460,7 @@ TEST_F(ServerStart, ChangingTheGameModeRestartsTheRoundAtOnceOnTheHost) {
     // A client only shows it.
     asclient();
     roundendmode = 0;
-    serversettings(7, 1, 0, "");
+    clientserversettings(7, 1, "");
     EXPECT_EQ(roundendmode, 0);
     EXPECT_EQ(sv_gamemode[1], 1);
 }
@@ -491,17 +491,17 @@ class ServerMapChange : public ServerStart {
 };
 
 TEST_F(ServerMapChange, TheHostChangesOnceEveryClientConfirmed) {
-    changemap(0, 1, "court");
+    hostchangemap("court");
     EXPECT_EQ(mapchanging, 1);
     EXPECT_EQ(mapchangeto, "court");
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"sendtojoined EF 01 1"}));
     frameat(100);
     EXPECT_EQ(mapname, "yard");
-    changemap(2, 2, "");
+    hostmapconfirmed(2);
     frameat(200);
     EXPECT_EQ(mapname, "yard");
     EXPECT_EQ(Tpl::get(2)->net_changemap, 1);
-    changemap(3, 2, "");
+    hostmapconfirmed(3);
     frameat(900);
     EXPECT_EQ(mapname, "court");
     EXPECT_EQ(sv_map[1], "court");
@@ -521,8 +521,8 @@ TEST_F(ServerMapChange, TheHostChangesOnceEveryClientConfirmed) {
 }
 
 TEST_F(ServerMapChange, AClientThatNeverConfirmsDelaysTheChangeBySevenAndAHalfSeconds) {
-    changemap(0, 1, "court");
-    changemap(2, 2, "");
+    hostchangemap("court");
+    hostmapconfirmed(2);
     for (int ms : {1000, 4000, 7000, 7500}) {
         frameat(ms);
         EXPECT_EQ(mapname, "yard") << ms;
@@ -534,7 +534,7 @@ TEST_F(ServerMapChange, AClientThatNeverConfirmsDelaysTheChangeBySevenAndAHalfSe
 TEST_F(ServerMapChange, TheMapchangeHookHearsTheNewMap) {
     startscripts();
     watchhook("mapchange", "return 1");
-    changemap(0, 1, "court");
+    hostchangemap("court");
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"hook mapchange court", "sendtojoined EF 01 1"}));
     EXPECT_EQ(mapchanging, 1); // its result changes nothing
 }
@@ -543,9 +543,9 @@ TEST_F(ServerMapChange, TheStatisticsAreSavedBeforeTheRestart) {
     stats = 1;
     stats_folder = "statsdir";
     loadallstats();
-    changemap(0, 1, "court");
-    changemap(2, 2, "");
-    changemap(3, 2, "");
+    hostchangemap("court");
+    hostmapconfirmed(2);
+    hostmapconfirmed(3);
     frameat(10);
     EXPECT_EQ(files::filetype("statsdir"), files::isfolder);
 }
@@ -557,7 +557,7 @@ TEST_F(ServerMapChange, AClientConfirmsAndReconnectsAfterTheFade) {
     joinpassword = "pw";
     gamestate = gs_game;
     watchsendtojoined();
-    changemap(0, 1, "");
+    clientchangemap();
     EXPECT_EQ(mapchanging, 1);
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"sendtoserver EF 02 1"}));
     frameat(7000);
@@ -572,14 +572,14 @@ TEST_F(ServerMapChange, AClientConfirmsAndReconnectsAfterTheFade) {
     EXPECT_FALSE(printed("Mapchange"));
 }
 
-TEST_F(ServerMapChange, OtherKindsAndSidesChangeNothing) {
-    changemap(2, 3, "court");
-    changemap(0, 0, "court");
-    changemap(40, 2, ""); // no such player
+TEST_F(ServerMapChange, TheOtherSidesEntryPointsChangeNothing) {
+    clientchangemap();
+    hostmapconfirmed(40); // no such player
     EXPECT_EQ(mapchanging, 0);
     EXPECT_TRUE(takecalls().empty());
     asclient();
-    changemap(0, 2, "");
+    hostchangemap("court");
+    hostmapconfirmed(2);
     EXPECT_EQ(mapchanging, 0);
     EXPECT_TRUE(takecalls().empty());
     // Without a change under way the frame does nothing.

@@ -56,7 +56,7 @@ TEST_F(CombatDamage, ArmourDecidesWhatReachesHealth) {
         Tpl& v = player(2, c.team);
         v.health = c.health;
         v.armor = c.armour;
-        hit(2, 0, c.damage, 0, 0, c.ignorearmour);
+        hosthit(2, 0, c.damage, 0, c.ignorearmour);
         ASSERT_NE(Tpl::get(2), nullptr);
         EXPECT_EQ(v.health, c.newhealth);
         EXPECT_EQ(v.armor, c.newarmour);
@@ -88,7 +88,7 @@ TEST_F(CombatDamage, TheMessageNamesTheSourceButNotAGrenadesThrower) {
         fresh();
         player(1, 1, 300, 300);
         player(2, 2);
-        hit(2, 1, c.damage, 0, c.weapon, 0);
+        hosthit(2, 1, c.damage, c.weapon, 0);
         EXPECT_EQ(calls("sendtojoined 1"), lines{c.sent}); // damage or kill, whatever round end it brings
     }
 }
@@ -97,7 +97,7 @@ TEST_F(CombatDamage, JoinedPlayersGetTheDamageByteForByte) {
     Tpl& watcher = joined(3, 1, 500, 500);
     Tpl& v = joined(2, 2);
     v.armor = 40;
-    hit(2, 0, 30, 0, 0, 0);
+    hosthit(2, 0, 30, 0, 0);
     EXPECT_EQ(received(watcher), damagemsg(2, 0, 85, 10));
     EXPECT_EQ(received(v), damagemsg(2, 0, 85, 10));
     EXPECT_EQ(watcher.con->lp->id % 2, 1); // unreliable
@@ -108,7 +108,7 @@ TEST_F(CombatDamage, TheDeadAndTheMissingAreNotHit) {
     dead.health = 0;
     for (int victim : {2, 0, 5, 33, 255, -1, INT_MIN}) {
         SCOPED_TRACE(victim);
-        EXPECT_EQ(hit(victim, 1, 50, 0, 30, 0), 0);
+        EXPECT_EQ(hosthit(victim, 1, 50, 30, 0), 0);
         EXPECT_EQ(dead.health, 0);
         EXPECT_EQ(dead.deaths, 0);
         EXPECT_EQ(calls(), lines{});
@@ -131,7 +131,7 @@ TEST_F(CombatDamage, HostileSourcesAndWeaponsHitSafely) {
         player(1, 1, 300, 300);
         Tpl& v = player(2, 2);
         v.health = 100;
-        hit(2, c.source, c.damage, 0, c.weapon, 0);
+        hosthit(2, c.source, c.damage, c.weapon, 0);
         EXPECT_EQ(v.health, c.health);
         EXPECT_EQ(calls("sendtojoined"), lines{joinednote(damagemsg(2, c.sentsource, c.health, 0), 0)});
     }
@@ -165,7 +165,7 @@ TEST_F(CombatDamage, TheDamageIndicatorPointsAtTheShooter) {
         Tpl& s = player(1, 1, c.sx, c.sy);
         give(s, c.held).mode = c.mode;
         localplayer = &player(2, 2);
-        hit(2, 1, 10, 0, c.weapon, 0);
+        hosthit(2, 1, 10, c.weapon, 0);
         std::vector<int> lit;
         for (int i = 0; i < 16; ++i)
             if (dmgsectors[i] == 1.0f) lit.push_back(i);
@@ -178,12 +178,12 @@ TEST_F(CombatDamage, AClientTakesTheHostsValues) {
     hosting = 0;
     Tpl& v = player(2, 2);
     v.armor = 50;
-    hit(2, 1, 60, 10, -1, 0);
+    clienthit(2, 1, 60, 10);
     EXPECT_EQ(v.health, 60);
     EXPECT_EQ(v.armor, 10);
-    hit(2, 1, 80, 10, -1, 0); // healed
+    clienthit(2, 1, 80, 10); // healed
     EXPECT_EQ(v.health, 80);
-    hit(40, 1, 80, 10, -1, 0);
+    clienthit(40, 1, 80, 10);
     EXPECT_EQ(calls(), lines{});
 }
 
@@ -196,15 +196,15 @@ TEST_F(CombatDamage, TheHookSeesTheLossAndMayStopIt) {
     Tpl& v = player(2, 2);
     v.armor = 100;
     Tpl& w = player(3, 2, 200, 200);
-    hit(2, 1, 50, 0, 30, 0);
-    hit(3, 1, 500, 0, 30, 0);
+    hosthit(2, 1, 50, 30, 0);
+    hosthit(3, 1, 500, 30, 0);
     EXPECT_EQ(w.health, 100);
     EXPECT_EQ(w.deaths, 0);
     EXPECT_EQ(calls(), (lines{"hook hit 2 1 30 25 50 50", joinednote(damagemsg(2, 1, 75, 50), 0),
                               "hook hit 3 1 30 100 0"}));
 
     watchhook("hit", "act('kick')", "kick", [] { Tpl::free(2); });
-    hit(2, 1, 10, 0, 30, 0);
+    hosthit(2, 1, 10, 30, 0);
     EXPECT_EQ(Tpl::get(2), nullptr);
     EXPECT_EQ(calls("sendtojoined"), lines{});
 }

@@ -64,7 +64,10 @@ TEST_F(CombatKill, RewardsFollowTheModeAndTheSides) {
             k.money = c.money;
             player(2, c.victimteam);
             joined(3, c.killerteam, 500, 500); // hears the killer's side's radio
-            killplayer(2, 1, c.weapon, 100, 100);
+            if (side == 1)
+                hostkill(2, 1, c.weapon);
+            else
+                clientkill(2, 1, c.weapon, 100, 100);
             EXPECT_EQ(k.money, c.newmoney);
             EXPECT_EQ(k.score, c.newscore);
             EXPECT_EQ(k.teamkills, side == 1 && c.teamkill ? 1 : 0);
@@ -79,10 +82,10 @@ TEST_F(CombatKill, RewardsFollowTheModeAndTheSides) {
 TEST_F(CombatKill, ASuicidePaysNothingAndCostsADeath) {
     Tpl& p = player(1, 1);
     p.money = 800;
-    killplayer(255, 0, 0, 0, 0); // no local player: nobody
+    hostkill(255, 0, 0); // no local player: nobody
     EXPECT_EQ(p.health, 100);
     localplayer = &p;
-    killplayer(255, 1, 30, 0, 0);
+    hostkill(255, 1, 30);
     EXPECT_EQ(p.health, 0);
     EXPECT_EQ(p.deaths, 1);
     EXPECT_EQ(p.money, 800);
@@ -98,7 +101,7 @@ TEST_F(CombatKill, TheMessagesGoOutByteForByte) {
     k.armor = 23;
     Tpl& v = joined(2, 2, 75.9f, 1000.5f);
     Tpl& other = joined(3, 2, 500, 500);
-    killplayer(2, 1, 30, 0, 0);
+    hostkill(2, 1, 30);
     const std::string kill = killmsg(2, 1, 30, 75, 1000);
     EXPECT_EQ(received(v), kill + killinfomsg("k\xA6"
                                               "Ann\xA6"
@@ -129,7 +132,7 @@ TEST_F(CombatKill, TheKillInformationGoesToTheVictim) {
         Tpl& k = player(1, c.killerteam, 300, 300);
         k.name = "Bo";
         localplayer = &player(2, 2);
-        killplayer(2, c.killer, 30, 0, 0);
+        hostkill(2, c.killer, 30);
         lines boxes;
         for (const std::string& l : testing::hudchats())
             if (l.rfind("killer ", 0) == 0) boxes.push_back(l);
@@ -163,7 +166,7 @@ TEST_F(CombatKill, TheDeathDropFollowsTheSetting) {
         for (int typ : {30, 1, 50, 69, 51, 55, 77, 89}) give(v, typ);
         v.nv = v.gasmask = v.defuse = v.flag = 1;
         v.armor = 202;
-        killplayer(2, 0, 0, 0, 0);
+        hostkill(2, 0, 0);
         std::vector<int> expect;
         for (size_t i = 0; i < all.size(); ++i)
             if (c.dropped[i]) expect.push_back(all[i]);
@@ -191,7 +194,7 @@ TEST_F(CombatKill, DeadlyGroundDropsNothingAndSendsTheFlagHome) {
     Tpl& v = player(2, 2, 3 * 32 + 16, 3 * 32 + 16);
     give(v, 30);
     v.flag = 1;
-    killplayer(2, 0, 243, 0, 0);
+    hostkill(2, 0, 243);
     EXPECT_EQ(calls("drop"), lines{});
     EXPECT_EQ(red.state, 0);
     EXPECT_EQ(Titem::countatplayer(2, -1), 0);
@@ -205,8 +208,8 @@ TEST_F(CombatKill, ADeadVipEndsTheRoundOnce) {
         roundendmode = pending;
         player(2, 3);
         player(3, 3, 200, 200);
-        killplayer(2, 1, 30, 0, 0);
-        killplayer(3, 1, 30, 0, 0);
+        hostkill(2, 1, 30);
+        hostkill(3, 1, 30);
         EXPECT_EQ(roundendmode, pending == 0 ? 10 : pending);
         EXPECT_EQ(calls("sendtojoined F0"), pending == 0 ? lines{serverlinenote(20, "10")} : lines{});
         EXPECT_EQ(roundenddelay, pending == 0 ? 5000 : 0);
@@ -221,7 +224,7 @@ TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
     player(2, 2);
     // The victim joins the zombies; the round's check after it finds no
     // survivor left, so the zombies win, once.
-    killplayer(2, 1, 78, 0, 0);
+    hostkill(2, 1, 78);
     EXPECT_EQ(Tpl::get(2)->team, 1);
     EXPECT_EQ(testing::hudqueues("centre"), lines{centrenote(langline(593))});
     EXPECT_EQ(roundendmode, 60);
@@ -233,7 +236,7 @@ TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
     mp_zombiekillequip = 99;
     player(1, 1, 300, 300);
     player(2, 2);
-    killplayer(2, 1, 78, 0, 0);
+    hostkill(2, 1, 78);
     EXPECT_EQ(Titem::countatplayer(1, -1), 0);
 }
 
@@ -245,7 +248,7 @@ TEST_F(CombatKill, TheTeamKillPenaltyKicks) {
     Tpl& k = player(1, 2, 300, 300);
     k.name = "Cy";
     player(2, 2);
-    killplayer(2, 1, 30, 0, 0);
+    hostkill(2, 1, 30);
     EXPECT_EQ(Tpl::get(1), nullptr);
     EXPECT_EQ(calls("sendtojoined F0 00 01"), lines{serverlinenote(1, "Cy kicked after 1 team kills")});
     EXPECT_EQ(calls("sendtojoined FD"), lines{"sendtojoined FD 01 0B 1"}); // left: team kills
@@ -255,7 +258,7 @@ TEST_F(CombatKill, TheTeamKillPenaltyKicks) {
     mp_teamkillpenalty = {1, 1};
     localplayer = &player(1, 2, 300, 300);
     player(2, 2);
-    killplayer(2, 1, 30, 0, 0);
+    hostkill(2, 1, 30);
     EXPECT_NE(Tpl::get(1), nullptr);
     EXPECT_EQ(localplayer->teamkills, 1);
     EXPECT_EQ(calls("sendtojoined FD"), lines{});
@@ -266,11 +269,11 @@ TEST_F(CombatKill, TheTeamKillPenaltyKicks) {
 TEST_F(CombatKill, NobodyDiesTwiceInOneLife) {
     startscripts();
     watchhook("die", "act('again', ...)", "again",
-              [](const std::vector<int>& a) { killplayer(a[0], 0, 0, 0, 0); });
+              [](const std::vector<int>& a) { hostkill(a[0], 0, 0); });
     Tpl& v = player(2, 2);
-    killplayer(2, 0, 0, 0, 0);
-    killplayer(2, 0, 0, 0, 0);
-    hit(2, 0, 50, 0, 0, 0);
+    hostkill(2, 0, 0);
+    hostkill(2, 0, 0);
+    hosthit(2, 0, 50, 0, 0);
     EXPECT_EQ(v.deaths, 1);
     EXPECT_EQ(roundkills, 1);
     EXPECT_EQ(calls("hook die"), lines{"hook die 2 0 0 100 100"});
@@ -296,7 +299,7 @@ TEST_F(CombatKill, PlayersRemovedByTheHooksAreLeftAlone) {
         k.money = 5000;
         Tpl& v = player(2, 2);
         give(v, 30);
-        killplayer(2, 1, 30, 0, 0);
+        hostkill(2, 1, 30);
         EXPECT_EQ(Tpl::get(removed), nullptr);
         // The hook's own removal; a killer who left is not kicked again for
         // his team kill, one who stayed is.
@@ -320,7 +323,7 @@ TEST_F(CombatKill, AClientReplaysTheKill) {
     give(v, 30);
     v.armor = 50;
     v.nv = 1;
-    killplayer(2, 1, 30, 64, 80);
+    clientkill(2, 1, 30, 64, 80);
     EXPECT_EQ(v.health, 0);
     EXPECT_EQ(v.deaths, 1);
     EXPECT_EQ(v.armor + v.nv, 0);
@@ -330,7 +333,7 @@ TEST_F(CombatKill, AClientReplaysTheKill) {
     EXPECT_EQ(calls("drop"), lines{});
     standincalls.clear();
     testing::clearhudqueues();
-    killplayer(255, 0, 0, 0, 0);
+    clientkill(255, 0, 0, 0, 0);
     EXPECT_EQ(calls(), lines{"sendtoserver 13 1"});
 }
 
@@ -343,7 +346,7 @@ TEST_F(CombatKill, TheVictimsPortalsCloseAndHostagesStop) {
     Thostage* h = Thostage::add(0, 7);
     h->follow = 2;
     player(2, 2);
-    killplayer(2, 0, 0, 0, 0);
+    hostkill(2, 0, 0);
     EXPECT_EQ(Tdo::get(4), nullptr);
     EXPECT_NE(Tdo::get(5), nullptr);
     EXPECT_EQ(h->follow, 0);
@@ -369,7 +372,7 @@ TEST_F(CombatKill, HostileValuesKillSafely) {
         k.money = 16000;
         k.score = INT_MAX;
         Tpl& v = player(2, 2, -5000, 1e9f);
-        killplayer(c.victim, c.killer, c.weapon, 0, 0);
+        hostkill(c.victim, c.killer, c.weapon);
         EXPECT_EQ(v.health, c.dies ? 0 : 100);
         EXPECT_EQ(k.money, 16000);
         EXPECT_GE(k.score, INT_MAX - 1);

@@ -185,7 +185,7 @@ class RoundsScripted : public MapFixture {
     void act(const Act& a) {
         switch (a.what) {
         case Does::kill:
-            killplayer(a.a, a.b, a.c, 0, 0);
+            hostkill(a.a, a.b, a.c);
             break;
         case Does::plant:
             if (const Te* spot = nthentity(ent_info_bombspot, 0)) {

@@ -205,14 +205,14 @@ std::vector<sitecase> hooksites() {
          [](LuaHooks&) {
              playerat(1, 1, 300, 300);
              playerat(2, 2, 100, 100);
-             hit(2, 1, 150, 0, 30, 0);
+             hosthit(2, 1, 150, 30, 0);
              return Tpl::get(2)->health == 0;
          }},
         {"kill", "damage", "1 2 30 100 100", 0,
          [](LuaHooks&) {
              playerat(1, 1, 300, 300);
              playerat(2, 2, 100, 100);
-             killplayer(2, 1, 30, 0, 0);
+             hostkill(2, 1, 30);
              return Tpl::get(2)->health == 0;
          }},
         {"die", "damage", "2 1 30 100 100", 1,
@@ -223,7 +223,7 @@ std::vector<sitecase> hooksites() {
              Tpl& v = playerat(2, 2, 100, 100);
              Titem::give(2, 30, -1, -1);
              v.weapon = v.getweapon(30);
-             killplayer(2, 1, 30, 0, 0);
+             hostkill(2, 1, 30);
              return Titem::gettype(30) != nullptr; // dropped on the ground
          }},
         {"hostagerescue", "players", "1 6 2", 0,
@@ -448,7 +448,7 @@ std::vector<sitecase> hooksites() {
          }},
         {"mapchange", "maps", "court", 0,
          [](LuaHooks&) {
-             changemap(0, 1, "court");
+             hostchangemap("court");
              return mapchanging == 1;
          }},
     };
