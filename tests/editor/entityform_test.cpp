@@ -281,7 +281,9 @@ TEST_F(EntityForm, InputsConvertAndBoundWhatIsTyped) {
         in->txt = c.typed;
         edentityprops(&e, 1);
         EXPECT_EQ(c.kind == 'i' ? itos(e.ints[c.index]) : e.strs[c.index], c.stored);
-        if (c.also != 99) EXPECT_EQ(e.ints[c.also], e.ints[c.index]) << "the current angle follows";
+        if (c.also != 99) {
+            EXPECT_EQ(e.ints[c.also], e.ints[c.index]) << "the current angle follows";
+        }
     }
 }
 
