@@ -133,18 +133,25 @@ void BM_UpdateLights(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateLights)->Unit(benchmark::kMillisecond);
 
+// The program started in a scratch folder and the editor entered with a new
+// map; false (the benchmark skipped) when the start failed.
+bool starteditor(benchmark::State& state, fw::bench::Scratch& scratch) {
+    std::string error;
+    if (!scratch.make() || !fw::bench::startup(error)) {
+        state.SkipWithError(error.empty() ? "no scratch folder" : error.c_str());
+        return false;
+    }
+    fw::menu_sfx = 0;
+    fw::gamestate = fw::gs_menu;
+    fw::newmap();
+    return true;
+}
+
 void BM_EditorFrame(benchmark::State& state) {
     using namespace fw;
     bench::Scratch scratch;
-    std::string error;
-    if (!scratch.make() || !bench::startup(error)) {
-        state.SkipWithError(error.empty() ? "no scratch folder" : error.c_str());
-        return;
-    }
-    menu_sfx = 0;
+    if (!starteditor(state, scratch)) return;
     frametime = 1;
-    gamestate = gs_menu;
-    newmap();
     loadtileset(100, 100, eddefaulttileset);
     // Tiles of every frame, and entities of every named type on distinct tiles.
     for (int x = 0; x <= mapwidth; ++x)
@@ -203,14 +210,7 @@ void countscreen(const std::string&, const std::string&) {
 void BM_ExportScreens(benchmark::State& state) {
     using namespace fw;
     bench::Scratch scratch;
-    std::string error;
-    if (!scratch.make() || !bench::startup(error)) {
-        state.SkipWithError(error.empty() ? "no scratch folder" : error.c_str());
-        return;
-    }
-    menu_sfx = 0;
-    gamestate = gs_menu;
-    newmap();
+    if (!starteditor(state, scratch)) return;
     freemap();
     if (loadmap("de_quarry") != 1) {
         state.SkipWithError("de_quarry did not load");

@@ -41,6 +41,15 @@ using texts = std::vector<std::string>;
 // A stored integer: the typed value, widened so that no bound overflows.
 using Tbound = std::function<int(int64_t)>;
 
+// A flag kept as a text parameter: "1" when set, empty when clear, built by
+// assigning a character (GCC 12 misreads a literal's assignment at -O3).
+void flagtext(std::string& text, bool set) {
+    if (set)
+        text.assign(1, '1');
+    else
+        text.clear();
+}
+
 int unbounded(int64_t v) {
     return int(v);
 }
@@ -408,10 +417,10 @@ void rows(Tform& f, Te& e) {
             382, 361, 100, [&] { return s[2]; }, [&](const std::string& t) { s[2] = itos(toint(t)); });
         f.check(
             232, 16, "Sprite covers pl.", [&] { return s[4].empty(); },
-            [&](bool ticked) { s[4] = ticked ? "" : "1"; });
+            [&](bool ticked) { flagtext(s[4], !ticked); });
         f.check(
             257, 16, "Hide if Nightvision is on", [&] { return !s[5].empty(); },
-            [&](bool ticked) { s[5] = ticked ? "1" : ""; });
+            [&](bool ticked) { flagtext(s[5], ticked); });
         break;
     case ent_env_sound:
         f.textrow(32, "Sound File:", s[0]);

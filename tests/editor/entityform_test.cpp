@@ -281,7 +281,9 @@ TEST_F(EntityForm, InputsConvertAndBoundWhatIsTyped) {
         in->txt = c.typed;
         edentityprops(&e, 1);
         EXPECT_EQ(c.kind == 'i' ? itos(e.ints[c.index]) : e.strs[c.index], c.stored);
-        if (c.also != 99) EXPECT_EQ(e.ints[c.also], e.ints[c.index]) << "the current angle follows";
+        if (c.also != 99) {
+            EXPECT_EQ(e.ints[c.also], e.ints[c.index]) << "the current angle follows";
+        }
     }
 }
 
@@ -346,7 +348,7 @@ TEST_F(EntityForm, ChoicesColoursAndChecksConvertTheirParameters) {
         {"an NPC spawned on start", ent_env_npc, [](Te& e) { e.ints[3] = 1; },
          [] { EXPECT_EQ(check(82, 281)->state, 0); }, [] { check(82, 281)->state = 1; },
          [](const Te& e) { EXPECT_EQ(e.ints[3], 0); }},
-        {"a sprite that covers players", ent_env_sprite, [](Te& e) { e.strs[4] = "1", e.strs[5] = ""; },
+        {"a sprite that covers players", ent_env_sprite, [](Te& e) { e.strs[4].assign(1, '1'), e.strs[5].clear(); },
          [] {
              EXPECT_EQ(check(232, 16)->state, 0);
              EXPECT_EQ(check(257, 16)->state, 0);

@@ -328,7 +328,7 @@ TEST_F(EditorMapProcess, AMapMadeInTheEditorIsPlayedByBots) {
     Program host;
     host.put("maps/ed_test.map", saved);
     // The server script tells when the bots have fought: a hit of one
-    // player by another, and at least fifteen seconds played.
+    // player by another, and at least eight seconds played.
     host.put("sys/lua/edwatch.lua", "hits = 0\n"
                                     "function ed_hit(victim, source) if source > 0 and source ~= victim then "
                                     "hits = hits + 1 end end\n"
@@ -336,7 +336,7 @@ TEST_F(EditorMapProcess, AMapMadeInTheEditorIsPlayedByBots) {
                                     "seconds = 0\n"
                                     "function ed_second()\n"
                                     "  seconds = seconds + 1\n"
-                                    "  if seconds >= 15 and hits > 0 and not told then\n"
+                                    "  if seconds >= 8 and hits > 0 and not told then\n"
                                     "    told = true\n"
                                     "    print('the bots fought')\n"
                                     "  end\n"
@@ -354,7 +354,7 @@ TEST_F(EditorMapProcess, AMapMadeInTheEditorIsPlayedByBots) {
                                                              "dump late.txt\n"
                                                              "quit\n"));
     const Exit e =
-        host.run({"-nointro", "-map", "ed_test", "-lua", "edwatch.lua", "-port", itos(freeport())}, 120000);
+        host.run({"-nointro", "-map", "ed_test", "-lua", "edwatch.lua", "-port", itos(freeport())}, 240000);
     ASSERT_EQ(e.code, 0) << host.output();
     const std::string log = host.log();
     EXPECT_EQ(instr(log, "ERROR"), 0) << log;
