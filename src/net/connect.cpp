@@ -18,11 +18,11 @@
 #include "core/lang.h"
 #include "core/rcon.h"
 #include "core/settings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
 #include "gui/menu.h"
 #include "gui/window.h"
-#include "hud/hud.h"
-#include "hud/hudmsg.h"
+#include "net/hudlinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"
@@ -135,7 +135,7 @@ void joinwaiting() {
 
 void serverjoined() {
     hosting = 0;
-    resethud();
+    if (hudlinks.gamestart) hudlinks.gamestart();
     gamestate = gs_game;
     conmsg(colorprefix(255, 255, 255) + "----- Server joined -----");
 }
@@ -161,7 +161,7 @@ int playernotice(int id, const std::string& name, const std::string& logo) {
     Tpl* p = Tpl::add(0, id);
     if (p == nullptr) return 0;
     p->name = shown;
-    Thud_msg::add_action(langline(400, {shown}), 255, 220, 0, -1);
+    hudaction(langline(400, {shown}), 255, 220, 0, -1);
     p->setspray(logo, 0, sprayfrom::peer);
     return 1;
 }

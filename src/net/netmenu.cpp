@@ -44,8 +44,8 @@
 #include "game/tween.h"
 #include "gui/menu.h"
 #include "gui/window.h"
-#include "hud/hud.h"
 #include "net/connect.h"
+#include "net/hudlinks.h"
 #include "net/joinrecords.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -250,7 +250,7 @@ int mapdecision() {
     p->wbyte(joinmsg);
     p->wbyte(5);
     if (loaded == 1) {
-        buildminimap();
+        if (hudlinks.minimap) hudlinks.minimap();
         p->wsstr(joinmenu.mapname);
     } else {
         p->wsstr("");
