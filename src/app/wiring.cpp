@@ -15,6 +15,7 @@
 #include "gui/msgbox.h"
 #include "gui/optionswindow.h"
 #include "gui/tooltip.h"
+#include "gui/window.h"
 #include "hud/banpanel.h"
 #include "hud/dmgind.h"
 #include "hud/gamemenu.h"
@@ -26,6 +27,7 @@
 #include "hud/slots.h"
 #include "net/hudlinks.h"
 #include "net/join.h"
+#include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/server.h"
 #include "net/udpcon.h"
@@ -117,6 +119,16 @@ void wirehudlinks() {
     hudlinks.rconline = rconwindowline;
 }
 
+// The network closes the windows, opens the join dialog's and the message
+// box, starts the menu's fade-in and records the files it received.
+void wiremenulinks() {
+    menulinks.closewindows = Tgui_win::closeall;
+    menulinks.joinwindow = openjoinwindow;
+    menulinks.menufade = restartmenufade;
+    menulinks.msgbox = msgbox;
+    menulinks.download = adddownload;
+}
+
 // The main menu shows the online services' windows and hands them their
 // buttons, clicks and choices.
 void wiremenuonline() {
@@ -175,6 +187,7 @@ void wirelayers() {
     browseranswers = browseranswer;
     chatupdate = ircupdate;
     wiremenuonline();
+    wiremenulinks();
     wiretriggers();
     wirehudqueue();
     wirehudlinks();

@@ -5,7 +5,6 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "game/player.h"
-#include "gui/window.h"
 #include "net/ban.h"
 #include "net/hudlinks.h"
 #include "net/leave.h"

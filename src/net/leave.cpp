@@ -20,9 +20,9 @@
 #include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "gui/menu.h"
 #include "net/connect.h"
 #include "net/hudlinks.h"
+#include "net/menulinks.h"
 #include "net/netstate.h"
 #include "net/packet.h"
 #include "net/sendto.h"
@@ -121,7 +121,7 @@ void showbox(int reason, const std::string& name, const std::string& text) {
         params = {text};
     const std::string button1 = langline(reason == 17 ? 692 : 30);
     const std::string button2 = reason == 17 ? langline(27) : "";
-    msgbox(langline(v.boxtitle), langtext(v.boxtext, params), button1, button2);
+    if (menulinks.msgbox) menulinks.msgbox(langline(v.boxtitle), langtext(v.boxtext, params), button1, button2);
 }
 
 std::string leavefromhost(int id, int reason, const std::string& text) {

@@ -36,12 +36,10 @@
 #include "core/svsettings.h"
 #include "game/hudqueue.h"
 #include "game/player.h"
-#include "gui/menu.h"
-#include "gui/msgbox.h"
-#include "gui/window.h"
 #include "net/ban.h"
 #include "net/connect.h"
 #include "net/hudlinks.h"
+#include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/packet.h"
@@ -270,7 +268,7 @@ void startserver() {
         // In the menu the program hosts nothing and so has no script state.
         hosting = 0;
         luareset();
-        msgbox(langline(34), {langline(491)}, langline(30), "");
+        if (menulinks.msgbox) menulinks.msgbox(langline(34), {langline(491)}, langline(30), "");
         return;
     }
     // 8-10: the game begins on the map, known to joiners by its checksum.
@@ -390,7 +388,7 @@ void clientmapchange() {
     const int port = serverport;
     const std::string password = joinpassword;
     localplayer = nullptr;
-    Tgui_win::closeall();
+    if (menulinks.closewindows) menulinks.closewindows();
     gamestate = gs_menu;
     freemap();
     flushinput(1);
