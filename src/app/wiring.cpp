@@ -15,13 +15,19 @@
 #include "gui/msgbox.h"
 #include "gui/optionswindow.h"
 #include "gui/tooltip.h"
+#include "gui/window.h"
+#include "hud/banpanel.h"
 #include "hud/dmgind.h"
 #include "hud/gamemenu.h"
 #include "hud/gamewindows.h"
+#include "hud/hud.h"
 #include "hud/hudmsg.h"
+#include "hud/radar.h"
 #include "hud/scores.h"
 #include "hud/slots.h"
+#include "net/hudlinks.h"
 #include "net/join.h"
+#include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/server.h"
 #include "net/udpcon.h"
@@ -37,7 +43,6 @@
 #include "rules/damage.h"
 #include "rules/gameaction.h"
 #include "rules/grounditems.h"
-#include "rules/hudlinks.h"
 #include "script/bots.h"
 #include "script/lua.h"
 #include "world/entities.h"
@@ -92,21 +97,36 @@ void wirehudqueue() {
     hudqueue.rename = addrenamechat;
 }
 
-// The rules open the HUD's in-game menu, hand the local player's attack key
-// to the weapon slot panel, show where a hit came from and fill the windows
-// over the game.
+// The network and the rules set the HUD up for a game, open its in-game
+// menu, hand the local player's attack key to the weapon slot panel, show
+// where a hit came from and fill the ban list and the windows over the game.
 void wirehudlinks() {
+    hudlinks.gamestart = resethud;
+    hudlinks.minimap = buildminimap;
     hudlinks.openmenu = showgamemenu;
     hudlinks.placemenu = placegamemenu;
     hudlinks.closemenu = closegamemenu;
+    hudlinks.menupage = setgamemenupage;
     hudlinks.slotpick = pickslotweapon;
     hudlinks.damagedirection = showdamagedirection;
     hudlinks.cleardamage = cleardmgindicator;
     hudlinks.scores = drawscores;
+    hudlinks.banlist = [] { refreshbanlist(); };
+    hudlinks.shownbanlist = refreshshownbanlist;
     hudlinks.serverinfoclose = serverinfoclose;
     hudlinks.serverinfoopen = serverinfoopen;
     hudlinks.serverinfoline = serverinfoline;
     hudlinks.rconline = rconwindowline;
+}
+
+// The network closes the windows, opens the join dialog's and the message
+// box, starts the menu's fade-in and records the files it received.
+void wiremenulinks() {
+    menulinks.closewindows = Tgui_win::closeall;
+    menulinks.joinwindow = openjoinwindow;
+    menulinks.menufade = restartmenufade;
+    menulinks.msgbox = msgbox;
+    menulinks.download = adddownload;
 }
 
 // The main menu shows the online services' windows and hands them their
@@ -167,6 +187,7 @@ void wirelayers() {
     browseranswers = browseranswer;
     chatupdate = ircupdate;
     wiremenuonline();
+    wiremenulinks();
     wiretriggers();
     wirehudqueue();
     wirehudlinks();

@@ -7,8 +7,8 @@
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "game/dynobj.h"
+#include "game/hudtext.h"
 #include "game/wirevalue.h"
-#include "hud/hudtext.h"
 #include "net/packet.h"
 
 #include <algorithm>

@@ -55,4 +55,8 @@ int refreshbanlist(int tab) {
     return 0;
 }
 
+void refreshshownbanlist() {
+    if (playerswin.visible == 1) refreshbanlist();
+}
+
 } // namespace fw

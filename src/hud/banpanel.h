@@ -11,6 +11,8 @@ namespace fw {
 // has only the players tab. The ban list calls it after every change.
 // Returns 0.
 int refreshbanlist(int tab = -1);
+// refreshbanlist on the tab shown, while the players window is open.
+void refreshshownbanlist();
 
 // The ban list's line for one ban: "" for a kind that has none.
 std::string banline(int typ, const std::string& data, int temp);

@@ -22,6 +22,7 @@
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudtext.h"
 #include "game/itemmedia.h"
 #include "game/player.h"
 #include "gui/optionswindow.h"
@@ -34,7 +35,6 @@
 #include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "hud/hudpages.h"
-#include "hud/hudtext.h"
 #include "net/leave.h"
 #include "net/netstate.h"
 #include "net/rcon.h"
@@ -594,6 +594,10 @@ void placegamemenu(int layout) {
 
 void closegamemenu() {
     if (hudmenuwin.visible == 1) hudmenuwin.close(0);
+}
+
+void setgamemenupage(int page) {
+    hudmenu.menu = page;
 }
 
 void resetgamemenu() {

@@ -80,6 +80,8 @@ void showgamemenu(int page);
 void placegamemenu(int layout);
 // Closes the window while it shows.
 void closegamemenu();
+// The page the menu shows when it opens next.
+void setgamemenupage(int page);
 
 // The widget and its page back to program start.
 void resetgamemenu();

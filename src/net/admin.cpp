@@ -5,10 +5,8 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "game/player.h"
-#include "gui/window.h"
-#include "hud/banpanel.h"
-#include "hud/gamewindows.h"
 #include "net/ban.h"
+#include "net/hudlinks.h"
 #include "net/leave.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
@@ -33,7 +31,7 @@ std::string banaddress(const Tpl& p) {
 void cmd_banip(int mode, const std::string& data, int duration, const std::string& reason) {
     Tban::add(mode, data, duration, reason);
     Tban::saveall();
-    if (playerswin.visible == 1) refreshbanlist();
+    if (hudlinks.shownbanlist) hudlinks.shownbanlist();
     if (hosting != 1) return;
     // Ids first: each leave may free players, and a removal must not make
     // the walk pass over the player after it.

@@ -8,7 +8,7 @@
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "game/player.h"
-#include "hud/banpanel.h"
+#include "net/hudlinks.h"
 #include "net/network.h"
 #include "platform/files.h"
 #include "platform/sys.h"
@@ -237,7 +237,7 @@ std::vector<std::string> words(const std::string& line) {
 
 void changed() {
     Tban::saveall();
-    refreshbanlist();
+    if (hudlinks.banlist) hudlinks.banlist();
 }
 
 } // namespace

@@ -18,11 +18,10 @@
 #include "core/lang.h"
 #include "core/rcon.h"
 #include "core/settings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
-#include "gui/menu.h"
-#include "gui/window.h"
-#include "hud/hud.h"
-#include "hud/hudmsg.h"
+#include "net/hudlinks.h"
+#include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"
@@ -94,8 +93,8 @@ void connect(int delay) {
     lastserverport = serverport;
     lastjoinpassword = joinpassword;
     serverlist.addrecent(serverip, serverport);
-    Tgui_win::closeall();
-    openjoinwindow();
+    if (menulinks.closewindows) menulinks.closewindows();
+    if (menulinks.joinwindow) menulinks.joinwindow();
     joinmenu.reset();
 
     initudp(localport);
@@ -135,7 +134,7 @@ void joinwaiting() {
 
 void serverjoined() {
     hosting = 0;
-    resethud();
+    if (hudlinks.gamestart) hudlinks.gamestart();
     gamestate = gs_game;
     conmsg(colorprefix(255, 255, 255) + "----- Server joined -----");
 }
@@ -161,17 +160,17 @@ int playernotice(int id, const std::string& name, const std::string& logo) {
     Tpl* p = Tpl::add(0, id);
     if (p == nullptr) return 0;
     p->name = shown;
-    Thud_msg::add_action(langline(400, {shown}), 255, 220, 0, -1);
+    hudaction(langline(400, {shown}), 255, 220, 0, -1);
     p->setspray(logo, 0, sprayfrom::peer);
     return 1;
 }
 
 int backtomenu() {
     localplayer = nullptr;
-    Tgui_win::closeall();
+    if (menulinks.closewindows) menulinks.closewindows();
     const int left = gamestate != gs_menu ? 1 : 0;
     if (left == 1) {
-        restartmenufade();
+        if (menulinks.menufade) menulinks.menufade();
         gamestate = gs_menu;
     }
     freemap();
@@ -196,7 +195,7 @@ void disconnect() {
     const bool client = hosting == 0;
     backtomenu();
     conmsg(colorprefix(255, 255, 255) + "----- Disconnected -----");
-    if (client) msgbox(langline(647), langtext(648), langline(30), "");
+    if (client && menulinks.msgbox) menulinks.msgbox(langline(647), langtext(648), langline(30), "");
     vorxcountdown = 0;
 }
 

@@ -32,11 +32,10 @@
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
+#include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "hud/gamewindows.h"
-#include "hud/hudmsg.h"
 #include "net/ban.h"
 #include "net/connect.h"
 #include "net/floodguard.h"
@@ -282,7 +281,7 @@ void admit(const std::shared_ptr<Tudp_con>& con, const std::string& wanted, cons
     p->money = mp_startmoney[1];
     const int id = p->id;
     appendreliable(*con, acceptanswer(id));
-    Thud_msg::add_action(langline(400, {name}), 255, 220, 0, -1);
+    hudaction(langline(400, {name}), 255, 220, 0, -1);
     std::string line = name;
     line.append(" is using IP ").append(address(con->ip, con->port));
     if (userid == 0) {

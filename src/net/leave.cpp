@@ -17,12 +17,12 @@
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "gui/menu.h"
-#include "hud/gamemenu.h"
-#include "hud/hudmsg.h"
 #include "net/connect.h"
+#include "net/hudlinks.h"
+#include "net/menulinks.h"
 #include "net/netstate.h"
 #include "net/packet.h"
 #include "net/sendto.h"
@@ -95,7 +95,7 @@ void shownotice(int id, const std::string& name, int reason, const std::string& 
         std::vector<std::string> params;
         if (reason != 4) params.push_back(name);
         if (reason == 16 || reason == 17) params.push_back(text);
-        Thud_msg::add_action(langline(v.notice, params), 255, 220, 0, -1);
+        hudaction(langline(v.notice, params), 255, 220, 0, -1);
     }
     if (v.chattext != 0) {
         if (v.chatfromplayer == 1) {
@@ -103,9 +103,9 @@ void shownotice(int id, const std::string& name, int reason, const std::string& 
             // falsely once inlined.
             std::string line(" ");
             line.append(langline(v.chattext));
-            Thud_msg::add_chat(id, line, v.chatr, v.chatg, v.chatb, -1);
+            hudchat(id, line, v.chatr, v.chatg, v.chatb, -1);
         } else {
-            Thud_msg::add_chat(0, langline(v.chattext), v.chatr, v.chatg, v.chatb, -1);
+            hudchat(0, langline(v.chattext), v.chatr, v.chatg, v.chatb, -1);
         }
     }
 }
@@ -121,7 +121,7 @@ void showbox(int reason, const std::string& name, const std::string& text) {
         params = {text};
     const std::string button1 = langline(reason == 17 ? 692 : 30);
     const std::string button2 = reason == 17 ? langline(27) : "";
-    msgbox(langline(v.boxtitle), langtext(v.boxtext, params), button1, button2);
+    if (menulinks.msgbox) menulinks.msgbox(langline(v.boxtitle), langtext(v.boxtext, params), button1, button2);
 }
 
 std::string leavefromhost(int id, int reason, const std::string& text) {
@@ -202,7 +202,7 @@ void playerleave(int id, int reason, int fromnet, const std::string& text) {
             sendtoserver(leavetohost(5, ""), 1);
             leavegame = 1;
             leavetimer.reset(0);
-            hudmenu.menu = 3;
+            if (hudlinks.menupage) hudlinks.menupage(3);
             if (localplayer != nullptr) localplayer->team = 0;
         }
         if (waslocal && fromnet == 0) removedlocally(reason, name, text);

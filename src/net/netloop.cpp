@@ -22,8 +22,8 @@
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
-#include "hud/hudmsg.h"
 #include "net/floodguard.h"
 #include "net/join.h"
 #include "net/leave.h"
@@ -194,7 +194,7 @@ void timeouts() {
         if (hosting == 1) {
             if (const int id = playerbyaddress(c->ip, c->port)) playerleave(id, 1, 1, "");
         } else if (c->ip == serverip && static_cast<int>(c->port) == serverport) {
-            Thud_msg::add_center(langline(726), 255, 0, 0, 10000, 0);
+            hudcenter(langline(726), 255, 0, 0, 10000, 0);
         }
         Tudp_con::Free(c.get());
     }

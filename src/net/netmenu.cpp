@@ -42,11 +42,10 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/tween.h"
-#include "gui/menu.h"
-#include "gui/window.h"
-#include "hud/hud.h"
 #include "net/connect.h"
+#include "net/hudlinks.h"
 #include "net/joinrecords.h"
+#include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"
@@ -122,8 +121,8 @@ void abandonjoin() {
     joinmenu.joinstep = 0;
     freemap();
     gamestate = gs_menu;
-    Tgui_win::closeall();
-    openjoinwindow();
+    if (menulinks.closewindows) menulinks.closewindows();
+    if (menulinks.joinwindow) menulinks.joinwindow();
     joinmenu.errorprompt(201);
 }
 
@@ -250,7 +249,7 @@ int mapdecision() {
     p->wbyte(joinmsg);
     p->wbyte(5);
     if (loaded == 1) {
-        buildminimap();
+        if (hudlinks.minimap) hudlinks.minimap();
         p->wsstr(joinmenu.mapname);
     } else {
         p->wsstr("");

@@ -28,7 +28,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/player.h"
-#include "hud/gamewindows.h"
+#include "net/hudlinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/packet.h"
@@ -45,6 +45,11 @@
 namespace fw {
 
 namespace {
+
+// A line for the remote-control window over the game (the HUD's).
+void rconwindow(const std::string& line) {
+    if (hudlinks.rconline) hudlinks.rconline(line);
+}
 
 // Message 241 either way: the password (or status digit) and the command (or
 // answer text), each scrambled with its own key.
@@ -171,10 +176,10 @@ void clientrcon(const std::string& status, const std::string& text) {
     const std::string known = statustext(status);
     if (!known.empty()) {
         conmsg(known);
-        rconwindowline(known);
+        rconwindow(known);
     } else if (!text.empty()) {
         conmsgnet(text);
-        rconwindowline(text);
+        rconwindow(text);
     }
 }
 
@@ -207,11 +212,11 @@ void sendpublicrcon(const std::string& address, const std::string& password, con
     serverport = keepport;
 
     if (ip == 0 || port <= 0 || port > 65535) {
-        rconwindowline(color_red + "ERROR: Invalid server address!");
+        rconwindow(color_red + "ERROR: Invalid server address!");
     } else if (password.empty()) {
-        rconwindowline(color_red + "ERROR: You have to enter a password!");
+        rconwindow(color_red + "ERROR: You have to enter a password!");
     } else if (command.empty()) {
-        rconwindowline(color_red + "ERROR: You have to enter a command!");
+        rconwindow(color_red + "ERROR: You have to enter a command!");
     } else if (udpstream) {
         auto con = Tudp_con::Get(ip, static_cast<uint16_t>(port), 1);
         auto p = con->Createpacket(0, 1);
@@ -219,7 +224,7 @@ void sendpublicrcon(const std::string& address, const std::string& password, con
         con->sendnow(p);
         publicrcontargetip = ip;
         publicrcontargetport = port;
-        rconwindowline(colorprefix(75, 75, 75) + "> " + command);
+        rconwindow(colorprefix(75, 75, 75) + "> " + command);
     }
 }
 

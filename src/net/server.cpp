@@ -34,15 +34,12 @@
 #include "core/settings.h"
 #include "core/settingstable.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
-#include "gui/menu.h"
-#include "gui/msgbox.h"
-#include "gui/window.h"
-#include "hud/gamewindows.h"
-#include "hud/hud.h"
-#include "hud/hudmsg.h"
 #include "net/ban.h"
 #include "net/connect.h"
+#include "net/hudlinks.h"
+#include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/packet.h"
@@ -78,14 +75,14 @@ constexpr int noticer = 255, noticeg = 220, noticeb = 0;
 // The settings folder's serverinfo.txt into the server information box and
 // the text joining clients get; the number of lines it holds.
 int loadserverinfo() {
-    serverinfoclose();
+    if (hudlinks.serverinfoclose) hudlinks.serverinfoclose();
     serverinfolines.clear();
     std::string data;
     if (!files::readfile(sysfolder + "/serverinfo.txt", data)) return 0;
     size_t pos = 0;
     while (pos < data.size()) {
         serverinfolines.push_back(files::nextline(data, pos));
-        serverinfoline(serverinfolines.back());
+        if (hudlinks.serverinfoline) hudlinks.serverinfoline(serverinfolines.back());
     }
     return static_cast<int>(serverinfolines.size());
 }
@@ -253,7 +250,7 @@ std::string notice(int channel, int value, const std::string& text) {
 void shownotice(int channel, int value, const std::string& text) {
     if (channel == 1) servername = text;
     const std::string line = notice(channel, value, text);
-    if (!line.empty()) Thud_msg::add_center(line, noticer, noticeg, noticeb, -1, 0);
+    if (!line.empty()) hudcenter(line, noticer, noticeg, noticeb, -1, 0);
 }
 
 } // namespace
@@ -278,13 +275,13 @@ void startserver() {
         // In the menu the program hosts nothing and so has no script state.
         hosting = 0;
         luareset();
-        msgbox(langline(34), {langline(491)}, langline(30), "");
+        if (menulinks.msgbox) menulinks.msgbox(langline(34), {langline(491)}, langline(30), "");
         return;
     }
     // 8-10: the game begins on the map, known to joiners by its checksum.
-    buildminimap();
+    if (hudlinks.minimap) hudlinks.minimap();
     resetentities();
-    resethud();
+    if (hudlinks.gamestart) hudlinks.gamestart();
     gamestate = gs_game;
     maphash.clear();
     const std::string mapfile = "maps/" + sv_map[1] + ".map";
@@ -322,7 +319,7 @@ void startserver() {
             "on the internet will NOT see this server on their serverlist. Enter 'sv_lan 0' in your console "
             "or "
             "disable the 'Offline / LAN'-checkbox to change this setting.");
-    if (infolines > 0) serverinfoopen(sv_name[1] + " - Info");
+    if (infolines > 0 && hudlinks.serverinfoopen) hudlinks.serverinfoopen(sv_name[1] + " - Info");
     Tmap_a::rspawns_create();
     // 22-23: the scripts and the `join` hook, after the script state's reset
     // when a script asked for this start.
@@ -364,7 +361,7 @@ void drawmapchange(int32_t t) {
     gfx::setalpha(blank);
     gfx::drawrect(0, 0, 640, 480);
     gfx::setalpha(1);
-    drawscores();
+    if (hudlinks.scores) hudlinks.scores();
     gfx::setfont(fontbig);
     gfx::setcolor(noticer, noticeg, noticeb);
     const std::string text = langline(646);
@@ -403,7 +400,7 @@ void clientmapchange() {
     const int port = serverport;
     const std::string password = joinpassword;
     localplayer = nullptr;
-    Tgui_win::closeall();
+    if (menulinks.closewindows) menulinks.closewindows();
     gamestate = gs_menu;
     freemap();
     flushinput(1);

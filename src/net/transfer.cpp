@@ -8,7 +8,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/player.h"
-#include "gui/menu.h"
+#include "net/menulinks.h"
 #include "net/netstate.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
@@ -611,7 +611,7 @@ int Ttrans_recv::finish(const std::string& name) {
         return notsaved(target, "file exists");
     if (!files::writefile(target, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
         return notsaved(target, "failed to save file");
-    if (!temporary) adddownload(target);
+    if (!temporary && menulinks.download) menulinks.download(target);
     return 1;
 }
 

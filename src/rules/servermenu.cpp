@@ -9,10 +9,10 @@
 #include "base/text.h"
 #include "core/hooks.h"
 #include "game/player.h"
+#include "net/hudlinks.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
-#include "rules/hudlinks.h"
 
 #include <optional>
 #include <string_view>

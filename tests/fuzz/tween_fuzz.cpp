@@ -14,8 +14,8 @@
 #include "base/color.h"
 #include "base/state.h"
 #include "game/dynobj.h"
+#include "game/hudtext.h"
 #include "game/tween.h"
-#include "hud/hudtext.h"
 #include "net/packet.h"
 
 #include <cmath>

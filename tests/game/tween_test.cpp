@@ -11,7 +11,7 @@
 #include "core/conlog.h"
 #include "core/console.h"
 #include "game/dynobj.h"
-#include "hud/hudtext.h"
+#include "game/hudtext.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 

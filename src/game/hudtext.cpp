@@ -1,4 +1,4 @@
-#include "hud/hudtext.h"
+#include "game/hudtext.h"
 
 #include "base/reset.h"
 

@@ -1,10 +1,11 @@
-// What the rules ask of the HUD above them: the in-game menu's window, the
-// weapon slot panel, the damage indicator, the scoreboard of the automatic
-// screenshot, and the windows over the game that the server's messages
-// fill. The program fills the slots with the HUD's functions when it is
-// wired (app/wiring.cpp); an empty slot does nothing and answers 0, so the
-// rules run and are tested without a HUD. The HUD's message queues are
-// game/hudqueue.h's.
+// What the network and the rules ask of the HUD above them: the HUD set up
+// for a game that begins, the minimap of a loaded map, the in-game menu's
+// window, the weapon slot panel, the damage indicator, the scoreboard, the
+// ban list and the windows over the game that the server's messages fill.
+// The program fills the slots with the HUD's functions when it is wired
+// (app/wiring.cpp); an empty slot does nothing and answers 0, so the
+// network and the rules run and are tested without a HUD. The HUD's message
+// queues are game/hudqueue.h's, its text slots game/hudtext.h's.
 #pragma once
 
 #include <functional>
@@ -13,12 +14,18 @@
 namespace fw {
 
 struct Thudlinks {
+    // The HUD set up for a game that begins: its message queues, texts,
+    // menus and views (hud/hud.h's resethud).
+    std::function<void()> gamestart;
+    // The minimap of the map just loaded (hud/radar.h).
+    std::function<void()> minimap;
     // The in-game menu (hud/gamemenu.h): shows `page` in its window and
     // opens it; places the window for a server menu's layout; closes it
-    // while it shows.
+    // while it shows; the page it shows when it opens next.
     std::function<void(int page)> openmenu;
     std::function<void(int layout)> placemenu;
     std::function<void()> closemenu;
+    std::function<void(int page)> menupage;
     // With the weapon slot panel open (hud/slots.h), the attack key of the
     // local player `id` picks the weapon there instead: 1 when the panel
     // took the key.
@@ -28,8 +35,13 @@ struct Thudlinks {
     // Cleared when the local player dies or comes alive.
     std::function<void(int source, int weapon)> damagedirection;
     std::function<void()> cleardamage;
-    // Draws the scoreboard, for the automatic screenshot of a round's start.
+    // Draws the scoreboard (the automatic screenshot of a round's start, the
+    // map change's picture).
     std::function<void()> scores;
+    // The players window's ban list filled anew from the bans (hud/banpanel.h),
+    // always or only while the window is open.
+    std::function<void()> banlist;
+    std::function<void()> shownbanlist;
     // The windows over the game (hud/gamewindows.h): the server information
     // window closed, opened with its title, given a line; a line for the
     // remote-control window.

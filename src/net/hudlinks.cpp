@@ -1,4 +1,4 @@
-#include "rules/hudlinks.h"
+#include "net/hudlinks.h"
 
 #include "base/reset.h"
 
