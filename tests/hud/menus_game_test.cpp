@@ -56,9 +56,12 @@ function onmenu(...) note("menu", ...) end
 class MenusGame : public GameDriver {
   protected:
     // Hosts `map` with the hook printer and stands the host's player alive
-    // in team 1 with the windows closed, ready for input.
+    // in team 1 with the windows closed, ready for input. A hook's functions
+    // run newest first, so the printer, added after `extra`'s hooks, notes a
+    // call before they run: one that changes the map can spend the frame's
+    // script time, and the calls after it are skipped.
     void start(const std::string& map, const std::string& extra = "") {
-        script("menus.lua", std::string(hookprinter) + extra);
+        script("menus.lua", extra + hookprinter);
         ASSERT_NO_FATAL_FAILURE(host(map));
         ASSERT_NO_FATAL_FAILURE(step(3));
         Tgui_win::closeall();

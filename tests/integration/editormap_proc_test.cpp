@@ -328,10 +328,15 @@ TEST_F(EditorMapProcess, AMapMadeInTheEditorIsPlayedByBots) {
     Program host;
     host.put("maps/ed_test.map", saved);
     // The server script tells when the bots have fought: a hit of one
-    // player by another, and at least eight seconds played.
+    // player by another that cost health or armour (a team mate's shot runs
+    // the hook too, for nothing), and at least eight seconds played. The
+    // script's word is the proof: a new round can heal everybody before the
+    // last dump.
     host.put("sys/lua/edwatch.lua", "hits = 0\n"
-                                    "function ed_hit(victim, source) if source > 0 and source ~= victim then "
-                                    "hits = hits + 1 end end\n"
+                                    "function ed_hit(victim, source, weapon, health, armour)\n"
+                                    "  if source > 0 and source ~= victim and health + armour > 0 then "
+                                    "hits = hits + 1 end\n"
+                                    "end\n"
                                     "addhook('hit', 'ed_hit')\n"
                                     "seconds = 0\n"
                                     "function ed_second()\n"
@@ -379,21 +384,19 @@ TEST_F(EditorMapProcess, AMapMadeInTheEditorIsPlayedByBots) {
     EXPECT_EQ(doorstate(closed), doorstate(early));
     EXPECT_NE(doorstate(opened), doorstate(closed)) << "the trigger did not open the door";
 
-    // Six bots besides the host's own spectating player; most of them moved,
-    // and somebody was hurt or killed.
+    // Six bots besides the host's own spectating player, and most of them
+    // moved.
     std::map<std::string, std::string> where;
     for (const auto& p : dumplines(early, "player")) where[field(p, "player")] = field(p, "x") + "," + field(p, "y");
     std::vector<std::vector<std::string>> bots;
     for (const auto& p : dumplines(late, "player"))
         if (field(p, "team") != "0") bots.push_back(p);
     EXPECT_EQ(bots.size(), 6u) << late;
-    int moved = 0, hurt = 0;
-    for (const auto& p : bots) {
+    int moved = 0;
+    for (const auto& p : bots)
         if (where[field(p, "player")] != field(p, "x") + "," + field(p, "y")) ++moved;
-        if (toint(field(p, "health")) < 100 || toint(field(p, "deaths")) > 0) ++hurt;
-    }
     EXPECT_GE(moved, 3) << late;
-    EXPECT_GE(hurt, 1) << late;
+    EXPECT_NE(instr(host.output() + log, "the bots fought"), 0) << log;
 }
 
 } // namespace
