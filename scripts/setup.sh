@@ -17,4 +17,20 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Packages that bring a system service (the tests' web server) must not start
+# it: the tests start their own on loopback. Debian asks policy-rc.d before
+# starting a service; a temporary one refuses, and the service is disabled.
+policy=/usr/sbin/policy-rc.d
+made_policy=0
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+  $sudo chmod 755 "$policy"
+  made_policy=1
+fi
+status=0
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}" || status=$?
+[ "$made_policy" -eq 0 ] || $sudo rm -f "$policy"
+[ "$status" -eq 0 ] || exit "$status"
+if command -v systemctl >/dev/null 2>&1; then
+  $sudo systemctl disable lighttpd >/dev/null 2>&1 || true
+fi

@@ -131,7 +131,11 @@ const char* const updatehost = "update.ferrowind.invalid";
         gfx::flip();
     }
     const std::string folder = sys::appdir();
-    if (aupdownload(std::string(updatehost) + "/aup/fwnd_" + "win" + ".aup", folder + "/data.aup") == 1 &&
+    // The package and its signature beside it: nothing is unpacked unless
+    // the signature verifies.
+    const std::string package = std::string(updatehost) + "/aup/fwnd_" + "win" + ".aup";
+    if (aupdownload(package, folder + "/data.aup") == 1 &&
+        aupdownload(package + ".sig", folder + "/data.aup.sig") == 1 &&
         aupunpack(folder + "/data.aup", folder + "/../") != 0) {
         sys::messagebox("Ferrowind", "Ferrowind has been updated!", false);
         sys::runprocess({folder + "/../ferrowind", "-postupdate"});

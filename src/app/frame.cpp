@@ -20,6 +20,7 @@
 #include "net/netloop.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
+#include "online/joinmenu.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/sys.h"
@@ -195,6 +196,7 @@ void framebegin() {
     updategui();
     testscriptframe();
     joinwaiting();
+    joindownloading();
 
     if (hosting == 1 && ingame()) {
         if (ms100tick && hookused[16] == 1) runhook(16);

@@ -38,6 +38,7 @@ namespace {
 
 constexpr int joinmsg = wire::id(wire::msg::join);
 constexpr int transferstep = 50;
+constexpr int downloadsdonestep = 51;
 // The data bytes of one chunk.
 constexpr int chunksize = 950;
 // Names per offer or request packet.
@@ -207,8 +208,6 @@ void checkoffer(const std::string& entry) {
         if (!receivedpath(trim(parts[1]), 1, local) || files::filetype(local) != files::nofile) return;
         const std::string ext = extension(local);
         if ((download == 2 && !isimage(ext)) || (download == 3 && !issound(ext))) return;
-        for (const Thttpjob& j : httpjobs)
-            if (j.url == url && j.path == local) return;
         Thttp::addjob(url, local);
         return;
     }
@@ -310,6 +309,16 @@ int64_t clientlimit() {
 }
 
 } // namespace
+
+void senddownloadsdone(int joinid) {
+    if (serverip == 0) return;
+    const auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
+    if (!con) return;
+    const udppacketptr p = con->Createpacket(1, 1);
+    p->wbyte(joinmsg);
+    p->wbyte(downloadsdonestep);
+    p->wbyte(joinid);
+}
 
 void resettransferlist() {
     clearvalues(transferlist);

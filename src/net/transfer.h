@@ -27,6 +27,9 @@ int countpairs(const std::vector<std::string>& list);
 // The largest compressed file a client with this download setting accepts:
 // 51200 for 4 up to 3145728 for 10, 104857600 for every other value.
 int sizelimit(int setting);
+// The client tells the server that its own HTTP downloads are over (join
+// step 51 with the id the server gave it).
+void senddownloadsdone(int joinid);
 // The most bytes a client accepts for one file, packed or unpacked, and
 // holds of unfinished files at once, whatever its setting allows.
 constexpr int maxtransfersize = 32 << 20;

@@ -1,24 +1,272 @@
 #include "online/http.h"
 
 #include "base/reset.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
+#include "core/conlog.h"
+#include "gui/menuhelpers.h"
+#include "net/transfer.h"
+#include "online/httphead.h"
+#include "online/joinmenu.h"
+#include "platform/files.h"
+#include "platform/sock.h"
+
+#include <algorithm>
 
 namespace fw {
 
-std::vector<Thttpjob> httpjobs;
+std::vector<Thttp> httpjobs;
+Thttpprogress httpprogress;
 
-// Stand-in: queues the download and starts it when a connection is free
-// (src/online/http.cpp). Nothing is downloaded yet: the job stays queued.
-void Thttp::addjob(const std::string& url, const std::string& path) {
-    httpjobs.push_back({url, path});
+namespace {
+
+// Where the first job stands: no connection, connecting, reading the
+// answer's head, reading the body.
+enum class Stage { idle, connecting, head, body };
+
+struct Download {
+    Stage stage = Stage::idle;
+    sock::Tcp tcp;
+    Httpaddress to;
+    std::string out;      // request bytes the socket has not taken yet
+    std::string in;       // the head as far as it has come
+    std::string path;     // the destination, checked
+    std::string temp;     // the file the body goes to until it is complete
+    int32_t since = 0;    // the clock at the connection's start or the last byte
+    int failures = 0;     // connection attempts that failed for this job
+    int redirects = 0;    // redirects followed for this job
+};
+Download dl;
+
+// Ends the first job, whatever became of it: closes its connection, drops
+// its unfinished file, and when it was the last one tells the server that
+// this client's downloads are over.
+void finish() {
+    dl.tcp.close();
+    if (!dl.temp.empty()) files::deletefile(dl.temp);
+    dl = Download{};
+    httpprogress.dest.clear();
+    httpprogress.length = 0;
+    httpprogress.received = 0;
+    if (httpjobs.empty()) return;
+    httpjobs.erase(httpjobs.begin());
+    if (httpjobs.empty()) senddownloadsdone(joinmenu.joinid);
 }
+
+// A connection attempt that failed: the next step tries again, until there
+// were too many.
+void failed() {
+    dl.tcp.close();
+    dl.stage = Stage::idle;
+    dl.out.clear();
+    dl.in.clear();
+    if (++dl.failures <= httpmaxfailures) return;
+    conmsg("HTTP Timeout");
+    finish();
+}
+
+void start(const Thttp& job) {
+    httpprogress.dest = job.file_dest;
+    httpprogress.length = 0;
+    httpprogress.received = 0;
+    std::string address = job.file_url;
+    if (address.rfind("http://", 0) == 0) address.erase(0, 7);
+    address = replace(address, " ", "%20");
+    if (!splitaddress(address, dl.to)) return failed();
+    const uint32_t ip = sock::lookup(dl.to.hostname);
+    if (ip == 0 || !dl.tcp.connect(ip, dl.to.port)) return failed();
+    dl.stage = Stage::connecting;
+    dl.since = clockms;
+}
+
+void connecting(const Thttp& job) {
+    switch (dl.tcp.state()) {
+    case sock::Tcp::State::connecting:
+        if (clocksub(clockms, dl.since) > httpheadtimeout) failed();
+        return;
+    case sock::Tcp::State::connected:
+        conmsg("HTTP download '" + job.file_url + "' to '" + job.file_dest + "'");
+        dl.out = httprequest(dl.to, "FWND");
+        dl.stage = Stage::head;
+        dl.since = clockms;
+        return;
+    default:
+        failed();
+    }
+}
+
+// Writes body bytes that have come, at most up to the announced length.
+bool writebody(std::string_view bytes) {
+    const int64_t room = httpprogress.length - httpprogress.received;
+    if (static_cast<int64_t>(bytes.size()) > room) bytes = bytes.substr(0, static_cast<size_t>(room));
+    if (bytes.empty()) return true;
+    if (!files::appendfile(dl.temp, bytes)) return false;
+    httpprogress.received += static_cast<int64_t>(bytes.size());
+    return true;
+}
+
+// Every announced byte has come: the file takes its name.
+void complete() {
+    dl.tcp.close();
+    if (!files::renamefile(dl.temp, dl.path)) {
+        conmsg("Failed to write '" + httpprogress.dest + "'");
+        return finish();
+    }
+    dl.temp.clear();
+    conmsg("File loaded (" + itos(httpprogress.length) + " b)");
+    adddownload(dl.path);
+    finish();
+}
+
+// A "200": the destination is checked again by the join's folder rules
+// (the job may have come from anywhere), its folders are made, and the body
+// starts with what came behind the head.
+void startbody(const Thttp& job, const Httphead& head, std::string_view rest) {
+    const auto cannot = [&] {
+        conmsg("Failed to write '" + job.file_dest + "'");
+        finish();
+    };
+    if (!receivedpath(job.file_dest, 1, dl.path) || files::haslink(dl.path)) return cannot();
+    for (size_t slash = dl.path.find('/'); slash != std::string::npos; slash = dl.path.find('/', slash + 1))
+        if (!files::createfolder(dl.path.substr(0, slash))) return cannot();
+    dl.temp = dl.path + ".part";
+    files::deletefile(dl.temp);
+    if (!files::appendfile(dl.temp, {})) {
+        dl.temp.clear();
+        return cannot();
+    }
+    httpprogress.length = head.length;
+    httpprogress.received = 0;
+    dl.stage = Stage::body;
+    dl.since = clockms;
+    if (!writebody(rest)) return cannot();
+    if (httpprogress.received >= httpprogress.length) complete();
+}
+
+// What the head's status asks for.
+void answer(Thttp& job, const Httphead& head, std::string_view rest, int64_t limit) {
+    if (head.badlength) {
+        conmsg("Unexpected reply (" + head.code + "): bad content length");
+        return finish();
+    }
+    const std::string code = head.length > limit ? std::string("sizelimit") : head.code;
+    if (code == "200") return startbody(job, head, rest);
+    if (code == "404") {
+        conmsg("File not found (404)");
+        return finish();
+    }
+    if (code == "301" || code == "302" || code == "303" || code == "307") {
+        const std::string next = redirectaddress(head.location, dl.to);
+        if (next.empty()) {
+            conmsg("Unexpected reply (" + code + ")");
+            return finish();
+        }
+        if (++dl.redirects > maxredirects) {
+            conmsg("HTTP redirects stopped after " + itos(maxredirects) + " for '" + job.file_dest + "'");
+            return finish();
+        }
+        // The address changes, never the destination.
+        job.file_url = next;
+        dl.tcp.close();
+        dl.stage = Stage::idle;
+        dl.out.clear();
+        dl.in.clear();
+        return;
+    }
+    if (code == "sizelimit") {
+        conmsg("File is too large and will not be downloaded");
+        return finish();
+    }
+    conmsg("Unexpected reply (" + code + ")");
+    finish();
+}
+
+void headstep(Thttp& job, int64_t limit) {
+    if (!dl.out.empty()) {
+        const int sent = dl.tcp.send(dl.out);
+        if (sent > 0) dl.out.erase(0, static_cast<size_t>(sent));
+    }
+    // The head has httpheadtimeout from the connection's start in all: a
+    // server that drips it byte by byte gains nothing.
+    const int got = dl.tcp.recv(dl.in, httpblock);
+    size_t end = headend(dl.in);
+    if (end == std::string::npos) {
+        if (dl.in.size() >= maxheadbytes) {
+            conmsg("Unexpected reply (head over " + itos(static_cast<int64_t>(maxheadbytes)) + " bytes)");
+            return finish();
+        }
+        if (got >= 0) {
+            if (clocksub(clockms, dl.since) > httpheadtimeout) {
+                conmsg("HTTP Timeout");
+                finish();
+            }
+            return;
+        }
+        // The server closed: its head ends there.
+        end = dl.in.size();
+    }
+    const std::string in = std::move(dl.in);
+    dl.in.clear();
+    answer(job, readhead(std::string_view(in).substr(0, end)), std::string_view(in).substr(end), limit);
+}
+
+void bodystep() {
+    std::string block;
+    const int64_t want = std::min<int64_t>(httpblock, httpprogress.length - httpprogress.received);
+    const int got = dl.tcp.recv(block, static_cast<size_t>(want));
+    if (got > 0) {
+        dl.since = clockms;
+        if (!writebody(block)) {
+            conmsg("Failed to write '" + httpprogress.dest + "'");
+            return finish();
+        }
+    }
+    if (httpprogress.received >= httpprogress.length) return complete();
+    if (got < 0) {
+        conmsg("HTTP connection lost");
+        return finish();
+    }
+    if (clocksub(clockms, dl.since) > httpstalltimeout) {
+        conmsg("HTTP Timeout");
+        finish();
+    }
+}
+
+} // namespace
+
+void Thttp::addjob(const std::string& url, const std::string& dest) {
+    for (const Thttp& j : httpjobs)
+        if (j.file_url == url && j.file_dest == dest) return;
+    httpjobs.push_back({url, dest});
+    ++httpprogress.jobstotal;
+}
+
 int Thttp::pending() {
     return httpjobs.empty() ? 0 : 1;
 }
-// Stand-in: cancels the queued and running downloads and closes their
-// connections (src/online/http.cpp).
+
 void Thttp::reset() {
-    clearvalues(httpjobs);
+    dl.tcp.close();
+    if (!dl.temp.empty()) files::deletefile(dl.temp);
+    dl = Download{};
+    clearvalues(httpjobs, httpprogress);
 }
 const resetat registeredhttp(resetstage::console, Thttp::reset);
+
+void Thttp::get(int64_t limit) {
+    if (httpjobs.empty()) return;
+    Thttp& job = httpjobs.front();
+    switch (dl.stage) {
+    case Stage::idle:
+        return start(job);
+    case Stage::connecting:
+        return connecting(job);
+    case Stage::head:
+        return headstep(job, limit);
+    case Stage::body:
+        return bodystep();
+    }
+}
 
 } // namespace fw

@@ -1,27 +1,60 @@
-// Downloads over HTTP: the files a server offers at web addresses.
+// The HTTP downloader of a join: files that a server has offered at web
+// addresses, fetched one after the other while the join dialog shows its
+// download page, one step a frame.
+//
+// A step never waits: it starts a connection, sends the request, reads what
+// has arrived of the answer's head, or takes at most `httpblock` bytes of
+// the body. A file is written only where the join's folder rules allow it,
+// first into a temporary file beside it that is renamed when every
+// announced byte has come; a download that fails leaves nothing behind.
+// When the last job is done, the server hears that this client's downloads
+// are over (join step 51), whatever became of them: the server decides what
+// missing files mean.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace fw {
 
-// One queued download: the address and the local path it is saved to.
-struct Thttpjob {
-    std::string url;
-    std::string path;
-};
+// The body bytes one step takes at most.
+constexpr int httpblock = 4096;
+// Connection attempts for one job before it is given up ("HTTP Timeout").
+constexpr int httpmaxfailures = 10;
+// Milliseconds a connection may take to be made and to send its head, and
+// the longest silence in the middle of a body.
+constexpr int httpheadtimeout = 5000;
+constexpr int httpstalltimeout = 15000;
 
+// One download job: the address as the server announced it and the local
+// path it is saved to.
 struct Thttp {
-    // Queues the download of `url` into the local file `path`.
-    static void addjob(const std::string& url, const std::string& path);
-    // 1 while downloads are queued or running.
-    static int pending();
-    // Cancels every pending download.
+    std::string file_url;
+    std::string file_dest;
+
+    // Queues a job unless one with the same address and destination is
+    // queued already.
+    static void addjob(const std::string& url, const std::string& dest);
+    // Closes the connection, drops a half-written file and every job, and
+    // zeroes the progress.
     static void reset();
+    // One step of the first job; `limit` is the largest file accepted.
+    static void get(int64_t limit);
+    // 1 while jobs are queued.
+    static int pending();
 };
 
-// The queued downloads, oldest first.
-extern std::vector<Thttpjob> httpjobs;
+// The queued jobs, the current one first.
+extern std::vector<Thttp> httpjobs;
+
+// What the join dialog shows of the download.
+struct Thttpprogress {
+    int jobstotal = 0;       // jobs queued since the last reset
+    std::string dest;        // the current job's destination
+    int64_t length = 0;      // the announced length of its body
+    int64_t received = 0;    // body bytes received of it
+};
+extern Thttpprogress httpprogress;
 
 } // namespace fw

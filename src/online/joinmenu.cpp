@@ -2,6 +2,13 @@
 
 #include "base/reset.h"
 #include "base/standins.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/settings.h"
+#include "net/transfer.h"
+#include "online/http.h"
+
+#include <algorithm>
 
 namespace fw {
 
@@ -43,6 +50,23 @@ void Tgui_joinmen::autoretry() {
 void Tgui_joinmen::mapdownload() {
     menu = 10;
     notestandin("joinmenu.mapdownload");
+}
+
+bool Tgui_joinmen::httpview() const {
+    return menu == 10 && !httpjobs.empty() && dlfnum >= dlftotal;
+}
+
+void Tgui_joinmen::httpstep() {
+    Thttp::get(sizelimit(download));
+    const int64_t got = httpprogress.received, expected = httpprogress.length;
+    dlperc = expected > 0 ? std::clamp(static_cast<float>(got) / static_cast<float>(expected), 0.0f, 1.0f) : 0.0f;
+    dlfile = httpprogress.dest;
+    dlprog = itos(got / 1024) + "/" + itos(expected / 1024) + " kb - " + itos(static_cast<int64_t>(dlperc * 100)) +
+             " %";
+}
+
+void joindownloading() {
+    if (gamestate == gs_menu && joinmenu.httpview()) joinmenu.httpstep();
 }
 
 void resetjoinmenu() {

@@ -43,9 +43,19 @@ struct Tgui_joinmen : Tgui {
     void uservalidation();
     void autoretry();
     void mapdownload();
+    // True on the download page once the game's own file transfer is over
+    // and HTTP jobs are queued: the page then shows the HTTP downloads.
+    bool httpview() const;
+    // One step of the HTTP downloader, then the progress the page shows.
+    void httpstep();
 };
 
 extern Tgui_joinmen joinmenu;
+
+// Stand-in: the join dialog runs the HTTP downloader as it draws its
+// download page (src/online, the join dialog); until its window is built,
+// the menu's frame does it.
+void joindownloading();
 
 // The dialog as at program start (the join mode it chooses and the last
 // joined map are the join's, net/netstate.h).

@@ -263,6 +263,11 @@ bool deletefile(const std::string& path) {
     return ::unlink(target.c_str()) == 0;
 }
 
+bool renamefile(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty()) return false;
+    return ::rename(paths::resolve(from).c_str(), paths::resolve(to).c_str()) == 0;
+}
+
 bool deletefolder(const std::string& path, bool recursive) {
     if (path.empty()) return false;
     std::string target = paths::resolve(path);

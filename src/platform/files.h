@@ -59,6 +59,9 @@ bool haslink(const std::string& path);
 bool createfolder(const std::string& path, bool parents = false);
 // Deletes a file. True when it was deleted.
 bool deletefile(const std::string& path);
+// Renames a file within its file system, replacing what `to` names. True
+// when it was renamed.
+bool renamefile(const std::string& from, const std::string& to);
 // Deletes an empty folder, or with `recursive` the folder and everything in
 // it (symbolic links are removed, never followed). True when it is gone.
 bool deletefolder(const std::string& path, bool recursive = false);

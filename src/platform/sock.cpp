@@ -5,6 +5,7 @@
 // SO_ERROR; the end of a connection is seen when a read (or a peek) gives 0.
 #include "platform/sock.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -330,14 +331,15 @@ int Tcp::send(const void* data, size_t size) {
     return static_cast<int>(n);
 }
 
-int Tcp::recv(std::string& data) {
+int Tcp::recv(std::string& data, size_t max) {
     if (st == State::connecting) state();
     if (st == State::connecting) return 0;
     if (st != State::connected) return -1;
     size_t before = data.size();
     char buf[16384];
-    while (true) {
-        ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    while (data.size() - before < max) {
+        const size_t room = std::min(sizeof buf, max - (data.size() - before));
+        ssize_t n = ::recv(fd, buf, room, MSG_DONTWAIT);
         if (n > 0) {
             data.append(buf, static_cast<size_t>(n));
             continue;

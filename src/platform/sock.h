@@ -9,6 +9,7 @@
 // Nothing throws: failures give false, 0, -1 or an empty result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -118,9 +119,10 @@ class Tcp {
     // rest), 0 when it takes nothing now, -1 when the connection is broken.
     int send(const void* data, size_t size);
     int send(std::string_view data) { return send(data.data(), data.size()); }
-    // Appends every byte waiting to `data`. The count added, 0 when nothing
-    // is waiting, -1 when the connection has ended (closed or failed).
-    int recv(std::string& data);
+    // Appends the bytes waiting to `data`, at most `max` of them (the rest
+    // wait for the next call). The count added, 0 when nothing is waiting,
+    // -1 when the connection has ended (closed or failed).
+    int recv(std::string& data, size_t max = SIZE_MAX);
     // Bytes waiting to be read, -1 without a connection.
     int available() const;
     // Waits up to `ms` milliseconds (0: just looks) until the connection can

@@ -122,6 +122,20 @@ seed_spawn_fuzz() {
 
 # Chat lines: records of sender, kind, length and text; the server's lines
 # and players' radio to start from.
+# The downloads: answer heads (first byte even) and update packages (odd).
+options_download_fuzz=(-max_len=4096)
+seed_download_fuzz() {
+  printf '\x00HTTP/1.1 200 OK\r\nContent-Length: 5\r\nLocation: /x\r\n\r\nhello' >"$corpus/head"
+  printf '\x00HTTP/1.0 302 Found\nlocation: http://127.0.0.1:8080/a b\n\n' >"$corpus/redirect"
+  printf '\x00127.0.0.1:65535/files/a.png' >"$corpus/address"
+  python3 - "$corpus/package" <<'PY'
+import struct, sys, zlib
+def record(name, data):
+    block = struct.pack("<i", len(data)) + zlib.compress(data)
+    return name.encode() + b"\n" + struct.pack("<i", len(block)) + block
+open(sys.argv[1], "wb").write(b"\x01" + record("a.txt", b"a") + record("dir\\b.txt>", b"bb") + record("../up.txt", b"x"))
+PY
+}
 options_chat_fuzz=(-max_len=1024)
 seed_chat_fuzz() {
   printf '\x00\x01\x05hello\x00\x04\x080102took\x00\x0a\x06ok.wav\x00\x14\x0211' >"$corpus/server"

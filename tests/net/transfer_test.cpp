@@ -702,7 +702,7 @@ TEST_F(TransferClient, OfferCheck) {
         offer(offered);
         EXPECT_EQ(transferlist, r.asked);
         std::vector<std::pair<std::string, std::string>> jobs;
-        for (const Thttpjob& j : httpjobs) jobs.emplace_back(j.url, j.path);
+        for (const Thttp& j : httpjobs) jobs.emplace_back(j.file_url, j.file_dest);
         EXPECT_EQ(jobs, r.jobs);
         const auto [asked, last] = request();
         EXPECT_EQ(asked, r.asked);

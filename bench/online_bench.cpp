@@ -1,0 +1,113 @@
+// The join's HTTP downloader fetching a 20 MB file from lighttpd on
+// loopback, one step a frame as the join dialog drives it: the bytes a
+// frame takes (at most one block) and what a frame costs. Counters: bytes
+// per frame, the mean and the largest step in microseconds (goal: none over
+// 1,000). Needs /usr/sbin/lighttpd; the benchmark is skipped without it.
+#include "app/reset.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "online/http.h"
+#include "online/joinmenu.h"
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using namespace fw;
+namespace fs = std::filesystem;
+
+int freetcpport() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+void BM_HttpDownload20MB(benchmark::State& state) {
+    if (!fs::exists("/usr/sbin/lighttpd")) {
+        state.SkipWithError("no lighttpd");
+        return;
+    }
+    std::string dir = (fs::temp_directory_path() / "fw_online_bench.XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string old = fs::current_path().string();
+    fs::create_directories(dir + "/www");
+    fs::create_directories(dir + "/run");
+    {
+        std::ofstream f(dir + "/www/big.png", std::ios::binary);
+        std::string block(1 << 20, 'x');
+        for (int i = 0; i < 20; ++i) f.write(block.data(), std::streamsize(block.size()));
+    }
+    const int port = freetcpport();
+    {
+        std::ofstream c(dir + "/lighttpd.conf");
+        c << "server.document-root = \"" << dir << "/www\"\nserver.bind = \"127.0.0.1\"\nserver.port = " << port
+          << "\nserver.errorlog = \"" << dir << "/error.log\"\n";
+    }
+    const std::string conf = dir + "/lighttpd.conf";
+    const char* args[] = {"/usr/sbin/lighttpd", "-D", "-f", conf.c_str(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, args[0], nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
+        state.SkipWithError("lighttpd did not start");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    fs::current_path(dir + "/run");
+
+    double frames = 0, bytes = 0, total = 0, largest = 0;
+    for (auto _ : state) {
+        resetprocess();
+        fs::remove_all("gfx");
+        Thttp::addjob("127.0.0.1:" + itos(port) + "/big.png", "gfx/big.png");
+        clockms = 1000;
+        while (!httpjobs.empty()) {
+            const auto start = std::chrono::steady_clock::now();
+            Thttp::get(100 << 20);
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            total += us;
+            largest = std::max(largest, us);
+            frames += 1;
+            clockms += 20;
+        }
+        bytes += double(fs::file_size("gfx/big.png"));
+    }
+    state.counters["bytes_per_frame"] = bytes / frames;
+    state.counters["mean_step_us"] = total / frames;
+    state.counters["largest_step_us"] = largest;
+    resetprocess();
+    fs::current_path(old);
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_HttpDownload20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

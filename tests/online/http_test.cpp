@@ -1,0 +1,245 @@
+// The join's HTTP downloader against real web servers on 127.0.0.1: lighttpd
+// for files, redirects and CGI scripts, and a python3 server for the heads a
+// real one never sends. Each test drives the downloader as the join dialog
+// does, one step a frame on the test clock, in a folder of its own, and then
+// looks at what the folder holds, what the console said and what the server
+// heard.
+#include "support/netfixture.h"
+#include "support/tempfolder.h"
+#include "support/webserver.h"
+
+#include "app/reset.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "net/transfer.h"
+#include "online/http.h"
+#include "online/joinmenu.h"
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fw::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `n` bytes of a pattern that shows where a byte went missing.
+std::string pattern(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return s;
+}
+
+class Http : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
+        ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+        resetprocess();
+        server = asclient();
+        joinmenu.joinid = 7;
+        joinmenu.mapname = "yard";
+        clockms = 100000;
+        conlines.clear();
+    }
+    void TearDown() override {
+        resetprocess();
+        if (oldcwd[0] != 0) {
+            EXPECT_EQ(::chdir(oldcwd), 0);
+        }
+    }
+
+    // Steps the downloader as the join dialog's frames do, 20 ms of the
+    // test clock each, until its jobs are done (at most `frames` steps).
+    // The sockets are real: a step that finds nothing waits a moment for
+    // the server.
+    int run(int64_t limit = 104857600, int frames = 20000) {
+        int steps = 0;
+        while (!httpjobs.empty() && steps < frames) {
+            const int64_t before = httpprogress.received;
+            Thttp::get(limit);
+            clockms += 20;
+            ++steps;
+            if (httpprogress.received == before) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return steps;
+    }
+    bool printed(const std::string& line) const {
+        return std::find(conlines.begin(), conlines.end(), line) != conlines.end();
+    }
+    // Every file below the folder but the program's own: its log and the
+    // downloads list.
+    std::vector<std::string> written() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(folder.path()))
+            if (e.is_regular_file()) out.push_back(fs::relative(e.path(), folder.path()).generic_string());
+        std::erase_if(out, [](const std::string& f) {
+            return f.rfind("sys/", 0) == 0 || f.find("dls.cache") != std::string::npos;
+        });
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::string read(const std::string& path) const {
+        std::string bytes;
+        files::readfile(path, bytes);
+        return bytes;
+    }
+    // The join step 51 with this client's id, as the server must hear it.
+    std::string donemessage() const { return std::string("\xFC\x33\x07", 3); }
+
+    TempDir folder;
+    char oldcwd[4096] = {};
+    std::shared_ptr<Tudp_con> server;
+};
+
+TEST_F(Http, FilesRedirectsAndSpacesArriveWhole) {
+    Webserver web;
+    const std::string tiles = pattern(20000), sound = pattern(4096), spaced = pattern(5);
+    web.put("files/tiles.png", tiles);
+    web.put("files/shot.wav", sound);
+    web.put("files/with space.bmp", spaced);
+    web.redirect("^/moved/(.*)$", "/files/$1");
+    ASSERT_TRUE(web.start());
+
+    Thttp::addjob("http://" + web.address("/moved/tiles.png"), "gfx/tiles/yard.png");
+    Thttp::addjob(web.address("/files/shot.wav"), "sfx/shot.wav");
+    Thttp::addjob(web.address("/files/with space.bmp"), "gfx/with space.bmp");
+    // An identical pair is queued once; another destination is a job.
+    Thttp::addjob(web.address("/files/shot.wav"), "sfx/shot.wav");
+    Thttp::addjob(web.address("/files/shot.wav"), "sfx/again.wav");
+    EXPECT_EQ(httpjobs.size(), 4u);
+    EXPECT_EQ(httpprogress.jobstotal, 4);
+    EXPECT_TRUE(takequeued(server).empty());
+
+    const int steps = run();
+    EXPECT_TRUE(httpjobs.empty()) << web.log();
+    // At most one block a step: the 20,000 bytes took at least five.
+    EXPECT_GE(steps, 5 + 1 + 1 + 1);
+    EXPECT_EQ(read("gfx/tiles/yard.png"), tiles);
+    EXPECT_EQ(read("sfx/shot.wav"), sound);
+    EXPECT_EQ(read("sfx/again.wav"), sound);
+    EXPECT_EQ(read("gfx/with space.bmp"), spaced);
+    EXPECT_EQ(written(), (std::vector<std::string>{"gfx/tiles/yard.png", "gfx/with space.bmp", "sfx/again.wav",
+                                                   "sfx/shot.wav"}));
+    // The console names the address as it was announced.
+    EXPECT_TRUE(printed("HTTP download '" + web.address("/files/with space.bmp") + "' to 'gfx/with space.bmp'"));
+    EXPECT_TRUE(printed("File loaded (20000 b)"));
+    // Once, after the last job.
+    EXPECT_EQ(takequeued(server), donemessage());
+}
+
+// Each failure finishes its job with its line, leaves no file, and the
+// server still hears that the downloads are over.
+TEST_F(Http, AFailedJobLeavesNothingAndTheLastStillTellsTheServer) {
+    Webserver web;
+    web.put("files/big.png", pattern(1000));
+    web.put("files/ok.png", pattern(10));
+    web.redirect("^/loop1$", "/loop2");
+    web.redirect("^/loop2$", "/loop1");
+    ASSERT_TRUE(web.start());
+    Hostileweb hostile;
+    ASSERT_TRUE(hostile.start());
+
+    struct row {
+        std::string url, dest;
+        int64_t limit;
+        std::string line;
+    };
+    const std::vector<row> rows = {
+        {web.address("/files/missing.png"), "gfx/missing.png", 100000, "File not found (404)"},
+        {web.address("/files/big.png"), "gfx/big.png", 999, "File is too large and will not be downloaded"},
+        {web.address("/loop1"), "gfx/loop.png", 100000, "HTTP redirects stopped after 5 for 'gfx/loop.png'"},
+        {hostile.address("/negative"), "gfx/neg.png", 100000, "Unexpected reply (200): bad content length"},
+        {hostile.address("/notanumber"), "gfx/nan.png", 100000, "Unexpected reply (200): bad content length"},
+        {hostile.address("/beyond64bits"), "gfx/b64.png", 100000, "Unexpected reply (200): bad content length"},
+        {hostile.address("/earlyend"), "gfx/early.png", 100000, "HTTP connection lost"},
+        {hostile.address("/relative"), "gfx/rel.png", 100000, "HTTP connection lost"},
+        {hostile.address("/stall"), "gfx/stall.png", 100000, "HTTP Timeout"},
+        {hostile.address("/headstall"), "gfx/headstall.png", 100000, "HTTP Timeout"},
+        {hostile.address("/longhead"), "gfx/long.png", 100000, "Unexpected reply (head over 16384 bytes)"},
+        {hostile.address("/garbage"), "gfx/garbage.png", 100000, "Unexpected reply ()"},
+        // Destinations the join's folder rules refuse are never written.
+        {web.address("/files/ok.png"), "../escaped.png", 100000, "Failed to write '../escaped.png'"},
+        {web.address("/files/ok.png"), "maps/other.lua", 100000, "Failed to write 'maps/other.lua'"},
+        {web.address("/files/ok.png"), "gfx/ok.exe", 100000, "Failed to write 'gfx/ok.exe'"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.url);
+        conlines.clear();
+        Thttp::addjob(r.url, r.dest);
+        run(r.limit);
+        EXPECT_TRUE(httpjobs.empty());
+        EXPECT_TRUE(printed(r.line)) << r.line;
+        EXPECT_EQ(written(), std::vector<std::string>{});
+        EXPECT_EQ(takequeued(server), donemessage());
+    }
+}
+
+// A limit is a size the file may have: exactly it is taken, one byte more
+// is not; a "200" without a length is an empty file.
+TEST_F(Http, TheLimitIsInclusiveAndNoLengthIsAnEmptyFile) {
+    Webserver web;
+    web.put("files/a.png", pattern(3000));
+    web.cgi("cgi/nolength.py", "import sys\nsys.stdout.write('Status: 200 OK\\r\\nContent-Type: x\\r\\n\\r\\n')\n");
+    ASSERT_TRUE(web.start());
+    Thttp::addjob(web.address("/files/a.png"), "gfx/a.png");
+    run(2999);
+    EXPECT_EQ(files::filetype("gfx/a.png"), files::nofile);
+    Thttp::addjob(web.address("/files/a.png"), "gfx/a.png");
+    run(3000);
+    EXPECT_EQ(read("gfx/a.png"), pattern(3000));
+    Thttp::addjob(web.address("/cgi/nolength.py"), "gfx/empty.png");
+    run();
+    EXPECT_EQ(files::filetype("gfx/empty.png"), files::isfile);
+    EXPECT_EQ(files::filesize("gfx/empty.png"), 0);
+}
+
+// Nobody listens: the attempts count, and after ten "HTTP Timeout" ends the
+// job. A port that is not one is such a failure too.
+TEST_F(Http, NoServerTimesOutAfterTenAttempts) {
+    const int port = freeport();
+    for (const std::string& url : {"127.0.0.1:" + itos(port) + "/x.png", std::string("127.0.0.1:99999/x.png")}) {
+        SCOPED_TRACE(url);
+        conlines.clear();
+        Thttp::addjob(url, "gfx/x.png");
+        const int steps = run(100000, 200);
+        EXPECT_TRUE(httpjobs.empty());
+        EXPECT_TRUE(printed("HTTP Timeout"));
+        EXPECT_LE(steps, 60);
+        EXPECT_EQ(takequeued(server), donemessage());
+    }
+}
+
+// A reset in the middle of a body (the next join) drops the half-written
+// file and every job, and tells the server nothing.
+TEST_F(Http, AResetInTheMiddleDropsTheHalfFile) {
+    Webserver web;
+    web.put("files/a.png", pattern(50000));
+    ASSERT_TRUE(web.start());
+    Thttp::addjob(web.address("/files/a.png"), "gfx/a.png");
+    for (int i = 0; i < 2000 && httpprogress.received < 8192; ++i) {
+        Thttp::get(100000);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_GE(httpprogress.received, 8192);
+    ASSERT_FALSE(written().empty());
+    Thttp::reset();
+    EXPECT_EQ(written(), std::vector<std::string>{});
+    EXPECT_TRUE(httpjobs.empty());
+    EXPECT_EQ(httpprogress.jobstotal, 0);
+    EXPECT_TRUE(takequeued(server).empty());
+}
+
+} // namespace
+} // namespace fw::testing
