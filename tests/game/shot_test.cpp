@@ -434,19 +434,7 @@ TEST_F(Shot, AHitTriggerInTheWallHeedsTheShootersTeam) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.param << " " << c.team);
         fresh();
-        maptile.set(5, 9, mode_wall);
-        Te& trigger = Te::add();
-        trigger.typ = ent_trigger_hit;
-        trigger.x = 5;
-        trigger.y = 9;
-        trigger.ints[0] = c.param;
-        trigger.trigger = "door";
-        mapentity.set(5, 9, 1);
-        Te& door = Te::add();
-        door.typ = ent_info_botnode;
-        door.x = 1;
-        door.y = 1;
-        door.name = "door";
+        Te& door = doorbehindhittrigger(5, 9, c.param);
         Tpl& s = player(1, c.team, 50, 300, 90, gun);
         s.shoot(0, 0, -1, -1, 0);
         EXPECT_EQ(door.state, c.fires ? 1 : 0);

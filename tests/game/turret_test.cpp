@@ -309,19 +309,7 @@ TEST_F(Turrets, AHitTriggerFiresForTheShotWhateverItsTeam) {
         SCOPED_TRACE(param);
         fresh();
         player(7, 1, cx - 200, cy); // the owner
-        maptile.set(13, 10, mode_wall);
-        Te& trigger = Te::add();
-        trigger.typ = ent_trigger_hit;
-        trigger.x = 13;
-        trigger.y = 10;
-        trigger.ints[0] = param;
-        trigger.trigger = "door";
-        mapentity.set(13, 10, 1);
-        Te& door = Te::add();
-        door.typ = ent_info_botnode;
-        door.x = 1;
-        door.y = 1;
-        door.name = "door";
+        Te& door = doorbehindhittrigger(13, 10, param);
         Tdo::shoot(cx, cy, 90, 7, 253, 10, 10, 0, nullptr, -1);
         EXPECT_EQ(door.state, 1);
     }

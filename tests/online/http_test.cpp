@@ -60,18 +60,27 @@ class Http : public ::testing::Test {
         }
     }
 
-    // Steps the downloader as the join dialog's frames do, 20 ms of the
-    // test clock each, until its jobs are done (at most `frames` steps).
-    // The sockets are real: a step that finds nothing waits a moment for
-    // the server.
-    int run(int64_t limit = 104857600, int frames = 20000) {
+    // Steps the downloader as the join dialog's frames do until its jobs
+    // are done, with the frame clock following the real one: the servers
+    // are real processes that answer in their own time. With `fastclock`
+    // each step is 20 ms of the frame clock instead, for the time-outs of a
+    // server that has gone quiet. A step that finds nothing waits a moment.
+    int run(int64_t limit = 104857600, bool fastclock = false) {
+        const auto start = std::chrono::steady_clock::now();
+        const int32_t startclock = clockms;
         int steps = 0;
-        while (!httpjobs.empty() && steps < frames) {
+        while (!httpjobs.empty()) {
             const int64_t before = httpprogress.received;
             Thttp::get(limit);
-            clockms += 20;
             ++steps;
             if (httpprogress.received == before) std::this_thread::sleep_for(std::chrono::microseconds(500));
+            const auto real =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            clockms = fastclock ? clockms + 20 : startclock + static_cast<int32_t>(real);
+            if (real > 120000) {
+                ADD_FAILURE() << "the downloads did not end";
+                break;
+            }
         }
         return steps;
     }
@@ -155,6 +164,7 @@ TEST_F(Http, AFailedJobLeavesNothingAndTheLastStillTellsTheServer) {
         std::string url, dest;
         int64_t limit;
         std::string line;
+        bool fastclock = false; // the server goes quiet: its time-out on the fast clock
     };
     const std::vector<row> rows = {
         {web.address("/files/missing.png"), "gfx/missing.png", 100000, "File not found (404)"},
@@ -165,8 +175,8 @@ TEST_F(Http, AFailedJobLeavesNothingAndTheLastStillTellsTheServer) {
         {hostile.address("/beyond64bits"), "gfx/b64.png", 100000, "Unexpected reply (200): bad content length"},
         {hostile.address("/earlyend"), "gfx/early.png", 100000, "HTTP connection lost"},
         {hostile.address("/relative"), "gfx/rel.png", 100000, "HTTP connection lost"},
-        {hostile.address("/stall"), "gfx/stall.png", 100000, "HTTP Timeout"},
-        {hostile.address("/headstall"), "gfx/headstall.png", 100000, "HTTP Timeout"},
+        {hostile.address("/stall"), "gfx/stall.png", 100000, "HTTP Timeout", true},
+        {hostile.address("/headstall"), "gfx/headstall.png", 100000, "HTTP Timeout", true},
         {hostile.address("/longhead"), "gfx/long.png", 100000, "Unexpected reply (head over 16384 bytes)"},
         {hostile.address("/garbage"), "gfx/garbage.png", 100000, "Unexpected reply ()"},
         // Destinations the join's folder rules refuse are never written.
@@ -178,7 +188,7 @@ TEST_F(Http, AFailedJobLeavesNothingAndTheLastStillTellsTheServer) {
         SCOPED_TRACE(r.url);
         conlines.clear();
         Thttp::addjob(r.url, r.dest);
-        run(r.limit);
+        run(r.limit, r.fastclock);
         EXPECT_TRUE(httpjobs.empty());
         EXPECT_TRUE(printed(r.line)) << r.line;
         EXPECT_EQ(written(), std::vector<std::string>{});
@@ -213,7 +223,7 @@ TEST_F(Http, NoServerTimesOutAfterTenAttempts) {
         SCOPED_TRACE(url);
         conlines.clear();
         Thttp::addjob(url, "gfx/x.png");
-        const int steps = run(100000, 200);
+        const int steps = run(100000);
         EXPECT_TRUE(httpjobs.empty());
         EXPECT_TRUE(printed("HTTP Timeout"));
         EXPECT_LE(steps, 60);

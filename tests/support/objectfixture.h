@@ -91,6 +91,19 @@ inline Te& entityat(int typ, int x, int y, const std::vector<int>& ints = {}) {
     return e;
 }
 
+// A hit trigger in the wall tile (x, y) with its team parameter, set to set
+// off the bot node "door" (whose state turns 1 when it does); the node.
+inline Te& doorbehindhittrigger(int x, int y, int team) {
+    maptile.set(x, y, mode_wall);
+    entityat(ent_trigger_hit, x, y, {team}).trigger = "door";
+    Te& door = Te::add();
+    door.typ = ent_info_botnode;
+    door.x = 1;
+    door.y = 1;
+    door.name = "door";
+    return door;
+}
+
 // A living player of the team at map pixel (x, y), on that tile.
 inline Tpl& playerat(int id, int team, float x, float y) {
     auto p = std::make_shared<Tpl>();
