@@ -29,10 +29,12 @@
 #include "net/join.h"
 #include "net/menulinks.h"
 #include "net/netloop.h"
+#include "net/onlinelinks.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
 #include "online/browsermenu.h"
+#include "online/http.h"
 #include "online/irc.h"
 #include "online/joinmenu.h"
 #include "online/masterreply.h"
@@ -148,6 +150,26 @@ void wiremenuonline() {
     serverpanel = drawservertooltip;
 }
 
+// The network asks the online services for the account of the login and
+// its renewal, keeps the hosted server's entry on the master server's list,
+// notes the servers joined and queues the HTTP downloads a server offers.
+void wireonlinelinks() {
+    onlinelinks.userid = [] { return vorxuserid; };
+    onlinelinks.loggedin = [] { return vorxstate == 1 ? 1 : 0; };
+    onlinelinks.relogin = [] { vorxcountdown = 0; };
+    onlinelinks.loginnow = vorxloginnow;
+    onlinelinks.login = vorxlogin;
+    onlinelinks.listed = [] { return serverlisted; };
+    onlinelinks.relist = [] {
+        serverlisted = 0;
+        serverlistcountdown = 1;
+    };
+    onlinelinks.recent = [](uint32_t ip, int port) { serverlist.addrecent(ip, port); };
+    onlinelinks.download = Thttp::addnewjob;
+    onlinelinks.downloading = Thttp::pending;
+    onlinelinks.stopdownloads = Thttp::reset;
+}
+
 // The game, the network and the rules raise the scripts' hooks and tell the
 // bots.
 void wirescripts() {
@@ -187,6 +209,7 @@ void wirelayers() {
     browseranswers = browseranswer;
     chatupdate = ircupdate;
     wiremenuonline();
+    wireonlinelinks();
     wiremenulinks();
     wiretriggers();
     wirehudqueue();

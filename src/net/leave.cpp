@@ -24,11 +24,11 @@
 #include "net/hudlinks.h"
 #include "net/menulinks.h"
 #include "net/netstate.h"
+#include "net/onlinelinks.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
-#include "online/vorx.h"
 #include "rules/grounditems.h"
 #include "rules/round.h"
 #include "script/lua.h"
@@ -160,7 +160,7 @@ void dropbelongings(int id) {
 void removedlocally(int reason, const std::string& name, const std::string& text) {
     if (backtomenu() == 1) showbox(reason, name, text);
     conmsg(colorprefix(255, 255, 255) + "----- Disconnected -----");
-    vorxcountdown = 0;
+    if (onlinelinks.relogin) onlinelinks.relogin();
 }
 
 } // namespace

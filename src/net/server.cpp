@@ -42,12 +42,12 @@
 #include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
+#include "net/onlinelinks.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
-#include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "rules/round.h"
@@ -134,7 +134,7 @@ void makelocalplayer() {
     localplayer = p;
     p->name = Tpl::getname(name);
     p->setspray(spraylogo, spraycolor);
-    if (vorxstate == 1) p->vorxid = vorxuserid;
+    if (onlinelinks.loggedin && onlinelinks.loggedin() == 1) p->vorxid = onlinelinks.userid ? onlinelinks.userid() : 0;
     if (p->vorxid != 0) p->userstats = Tstats_user::getstats(p->vorxid, p->name);
 }
 
@@ -295,9 +295,8 @@ void startserver() {
     // at the next second.
     loadtransferlist();
     queuebots();
-    serverlisted = 0;
-    serverlistcountdown = 1;
-    vorxcountdown = 0;
+    if (onlinelinks.relist) onlinelinks.relist();
+    if (onlinelinks.relogin) onlinelinks.relogin();
     // 14-16: the local player, the map's clocks, the bans.
     makelocalplayer();
     maptimer.reset(0);

@@ -11,6 +11,11 @@ std::vector<Thttpjob> httpjobs;
 void Thttp::addjob(const std::string& url, const std::string& path) {
     httpjobs.push_back({url, path});
 }
+void Thttp::addnewjob(const std::string& url, const std::string& path) {
+    for (const Thttpjob& j : httpjobs)
+        if (j.url == url && j.path == path) return;
+    addjob(url, path);
+}
 int Thttp::pending() {
     return httpjobs.empty() ? 0 : 1;
 }

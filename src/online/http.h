@@ -15,6 +15,8 @@ struct Thttpjob {
 struct Thttp {
     // Queues the download of `url` into the local file `path`.
     static void addjob(const std::string& url, const std::string& path);
+    // As addjob, unless the same download is queued already.
+    static void addnewjob(const std::string& url, const std::string& path);
     // 1 while downloads are queued or running.
     static int pending();
     // Cancels every pending download.
