@@ -30,6 +30,7 @@
 #include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/onlinelinks.h"
+#include "net/scriptlinks.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
@@ -47,6 +48,7 @@
 #include "rules/grounditems.h"
 #include "script/bots.h"
 #include "script/lua.h"
+#include "script/luaimages.h"
 #include "world/entities.h"
 #include "world/mapfile.h"
 #include "world/tiles.h"
@@ -170,6 +172,17 @@ void wireonlinelinks() {
     onlinelinks.stopdownloads = Thttp::reset;
 }
 
+// The network makes the script state anew, starts a server's scripts,
+// queues the bots and asks whether the server runs scripts; the scripts
+// handle their own messages.
+void wirescriptlinks() {
+    scriptlinks.reset = luareset;
+    scriptlinks.start = [] { luaafterreset(startserverscripts); };
+    scriptlinks.queuebots = queuebots;
+    scriptlinks.scripted = [] { return luahookcount > 0 ? 1 : 0; };
+    registerscriptmessages();
+}
+
 // The game, the network and the rules raise the scripts' hooks and tell the
 // bots.
 void wirescripts() {
@@ -210,6 +223,7 @@ void wirelayers() {
     chatupdate = ircupdate;
     wiremenuonline();
     wireonlinelinks();
+    wirescriptlinks();
     wiremenulinks();
     wiretriggers();
     wirehudqueue();

@@ -14,6 +14,7 @@
 #include "base/color.h"
 #include "base/state.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
@@ -31,7 +32,6 @@
 #include "net/udpcon.h"
 #include "rules/grounditems.h"
 #include "rules/round.h"
-#include "script/lua.h"
 
 #include <array>
 

@@ -2,6 +2,7 @@
 // every handler makes.
 #include "net/recv.h"
 
+#include "base/reset.h"
 #include "base/state.h"
 #include "game/player.h"
 #include "net/floodguard.h"
@@ -13,6 +14,13 @@
 #include <cmath>
 
 namespace fw {
+
+std::array<recvhandler, 256> recvhandlers;
+
+void resetrecvhandlers() {
+    recvhandlers = {};
+}
+const resetat registeredrecvhandlers(resetstage::process, resetrecvhandlers);
 
 int recvmessage(int id) {
     using wire::msg;
@@ -64,7 +72,6 @@ int recvmessage(int id) {
     case msg::portalfire: return recvportalfire();
     case msg::dynamicimage: return recvdynamicimage();
     case msg::groundprojectile: return recvgroundprojectile();
-    case msg::clientdata: return recvclientdata();
     case msg::tween: return recvtween();
     case msg::killprojectile2: return recvkillprojectile2();
     case msg::weaponimpulse: return recvweaponimpulse();
@@ -86,7 +93,10 @@ int recvmessage(int id) {
     case msg::info: return recvinfo();
     case msg::join: return recvjoin();
     case msg::leave: return recvleave();
-    default: return recv_unknown;
+    default: {
+        const recvhandler handler = recvhandlers[static_cast<size_t>(id)];
+        return handler != nullptr ? handler() : recv_unknown;
+    }
     }
 }
 

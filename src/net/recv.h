@@ -9,6 +9,8 @@
 // above 0 ends the reading of its packet only.
 #pragma once
 
+#include <array>
+
 namespace fw {
 
 enum recvresult {
@@ -23,6 +25,16 @@ enum recvresult {
 // Runs the handler of the message id (its byte already read); ids without
 // one give recv_unknown.
 int recvmessage(int id);
+
+// The handlers of the messages that belong to the layers above the network,
+// by id: each such layer puts its handlers here when the program is wired
+// (app/wiring.cpp), so that the network routes the message without calling
+// up. A handler keeps the checks and results described above. An id whose
+// entry is empty gives recv_unknown, as an id without a handler does.
+using recvhandler = int (*)();
+extern std::array<recvhandler, 256> recvhandlers;
+// Every entry empty.
+void resetrecvhandlers();
 
 // Game messages 7 to 32.
 int recvfire();
@@ -73,7 +85,6 @@ int recvdospawn();
 int recvportalfire();
 int recvdynamicimage();
 int recvgroundprojectile();
-int recvclientdata();
 int recvtween();
 int recvkillprojectile2();
 int recvweaponimpulse();

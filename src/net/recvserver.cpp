@@ -43,14 +43,13 @@
 #include "net/netstate.h"
 #include "net/recvcheck.h"
 #include "net/recvread.h"
+#include "net/scriptlinks.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/actions.h"
 #include "rules/chat.h"
 #include "rules/servermenu.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 
 #include <cstdint>
@@ -106,6 +105,15 @@ int playercount() {
     return n;
 }
 
+// The host's bots among the players.
+int botcount() {
+    int n = 0;
+    playerlist.each([&](Tpl& p) {
+        if (p.bot == 1) ++n;
+    });
+    return n;
+}
+
 // The info answer of kinds 1 and 2: the flags, the name, the map, the
 // players and, only for a game mode other than 0, the mode.
 std::string infoanswer(int kind, int build) {
@@ -117,7 +125,7 @@ std::string infoanswer(int kind, int build) {
     if (sv_friendlyfire[1] == 1) flags |= 8;
     if (build == thisbuild) flags |= 16;
     if (mode != 0) flags |= 32;
-    if (luahookcount > 0) flags |= 64;
+    if (scriptlinks.scripted && scriptlinks.scripted() == 1) flags |= 64;
     Tudp_p m;
     m.wbyte(251);
     m.wbyte(kind);
@@ -127,7 +135,7 @@ std::string infoanswer(int kind, int build) {
     m.wbyte(playercount());
     m.wbyte(sv_maxplayers[1]);
     if (mode != 0) m.wbyte(mode);
-    m.wbyte(countbots(0, 0));
+    m.wbyte(botcount());
     return m.d;
 }
 

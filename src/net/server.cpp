@@ -29,6 +29,7 @@
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/draw.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -44,6 +45,7 @@
 #include "net/netstate.h"
 #include "net/onlinelinks.h"
 #include "net/packet.h"
+#include "net/scriptlinks.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
@@ -51,8 +53,6 @@
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "rules/round.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/freemap.h"
 #include "world/mapcycle.h"
 #include "world/mapfile.h"
@@ -163,22 +163,6 @@ void autogamemode() {
     sv_gamemode[1] = static_cast<uint8_t>(mode);
 }
 
-// The scripts of the server, the map and the bots, each when its file
-// exists, then the `join` hook for the host's own player.
-void startscripts() {
-    if (!mp_luaserver.empty()) {
-        const std::string server = sysfolder + "/lua/" + mp_luaserver;
-        if (files::filetype(server) == files::isfile) luafile(server);
-    }
-    if (mp_luamap == 1) {
-        const std::string map = "maps/" + sv_map[1] + ".lua";
-        if (files::filetype(map) == files::isfile) luafile(map);
-    }
-    const std::string bots = "bots/Standard AI.lua";
-    if (files::filetype(bots) == files::isfile) luafile(bots);
-    if (localplayer != nullptr && hookinuse("join") == 1) callhook("join", {localplayer->id});
-}
-
 // ---- Settings channels ----------------------------------------------------------
 
 // The settings table's row of a notice channel, null for none.
@@ -269,12 +253,12 @@ void startserver() {
     // 4-6: statistics, the server's information text, a new script state.
     loadallstats();
     const int infolines = loadserverinfo();
-    luareset();
+    if (scriptlinks.reset) scriptlinks.reset();
     // 7: a map that fails leaves the program in the menu.
     if (loadmap(sv_map[1], "maps/") < 1) {
         // In the menu the program hosts nothing and so has no script state.
         hosting = 0;
-        luareset();
+        if (scriptlinks.reset) scriptlinks.reset();
         if (menulinks.msgbox) menulinks.msgbox(langline(34), {langline(491)}, langline(30), "");
         return;
     }
@@ -294,7 +278,7 @@ void startserver() {
     // 11-13: what joiners may fetch, the bots, and the online registration
     // at the next second.
     loadtransferlist();
-    queuebots();
+    if (scriptlinks.queuebots) scriptlinks.queuebots();
     if (onlinelinks.relist) onlinelinks.relist();
     if (onlinelinks.relogin) onlinelinks.relogin();
     // 14-16: the local player, the map's clocks, the bans.
@@ -322,7 +306,7 @@ void startserver() {
     Tmap_a::rspawns_create();
     // 22-23: the scripts and the `join` hook, after the script state's reset
     // when a script asked for this start.
-    luaafterreset(startscripts);
+    if (scriptlinks.start) scriptlinks.start();
 }
 
 // ---- Map change -----------------------------------------------------------------
