@@ -30,6 +30,7 @@
 #include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/onlinelinks.h"
+#include "net/rulelinks.h"
 #include "net/scriptlinks.h"
 #include "net/server.h"
 #include "net/udpcon.h"
@@ -43,9 +44,12 @@
 #include "online/servertooltip.h"
 #include "online/vorx.h"
 #include "rules/botevents.h"
+#include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/gameaction.h"
 #include "rules/grounditems.h"
+#include "rules/recvrules.h"
+#include "rules/round.h"
 #include "script/bots.h"
 #include "script/lua.h"
 #include "script/luaimages.h"
@@ -183,6 +187,20 @@ void wirescriptlinks() {
     registerscriptmessages();
 }
 
+// The network asks the rules for the server's chat line, the round of the
+// join's settings record, the game's restart for a new game mode and what a
+// leaving player leaves behind; the rules handle their own messages.
+void wirerulelinks() {
+    rulelinks.serverchat = [](const std::string& line) { chatmsg(0, 1, line, 1, 0); };
+    rulelinks.round = joinround;
+    rulelinks.setround = setjoinround;
+    rulelinks.startclocks = startclocks;
+    rulelinks.restartgame = restartgame;
+    rulelinks.dropcarried = dropcarried;
+    rulelinks.checkwin = [] { checkwin(0); };
+    registerrulemessages();
+}
+
 // The game, the network and the rules raise the scripts' hooks and tell the
 // bots.
 void wirescripts() {
@@ -224,6 +242,7 @@ void wirelayers() {
     wiremenuonline();
     wireonlinelinks();
     wirescriptlinks();
+    wirerulelinks();
     wiremenulinks();
     wiretriggers();
     wirehudqueue();

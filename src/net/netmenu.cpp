@@ -53,13 +53,13 @@
 #include "net/onlinelinks.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
+#include "net/rulelinks.h"
 #include "net/server.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sys.h"
-#include "rules/round.h"
 #include "wire/ids.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -294,21 +294,10 @@ bool readsettings() {
         if (channelvalue(4, roundtime) && channelvalue(5, freezetime) && channelvalue(6, c4)) {
             joinstate.mapname = map;
             servername = server;
-            tscore = t;
-            ctscore = ct;
             mp_roundtime[1] = roundtime;
             mp_freezetime[1] = freezetime;
             mp_c4timer[1] = c4;
-            phasetimer.time = static_cast<int32_t>(static_cast<uint32_t>(clockms) - static_cast<uint32_t>(phase));
-            roundlive = live;
-            if (bombseconds == 0) {
-                bombtimer.time = 0;
-                bombstate = bomb_none;
-            } else {
-                bombtimer.time =
-                    static_cast<int32_t>(static_cast<uint32_t>(clockms) - static_cast<uint32_t>(bombseconds * 1000));
-                bombstate = bomb_planted;
-            }
+            if (rulelinks.setround) rulelinks.setround(Tjoinround{t, ct, phase, live, bombseconds});
         } else {
             failed();
         }
@@ -678,9 +667,9 @@ int menumessage(int id, const Tudp_con& from) {
             conmsg("received NAT hole punch from " + address(from));
         return goon;
     case 28:
-        return gamehandler(recvspray());
+        return gamehandler(recvmessage(wire::id(wire::msg::spray)));
     case 240:
-        return gamehandler(recvmsg());
+        return gamehandler(recvmessage(wire::id(wire::msg::chat)));
     case 242:
         return gamehandler(recvpublicrcon());
     case 243:

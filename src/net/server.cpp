@@ -45,6 +45,7 @@
 #include "net/netstate.h"
 #include "net/onlinelinks.h"
 #include "net/packet.h"
+#include "net/rulelinks.h"
 #include "net/scriptlinks.h"
 #include "net/sendto.h"
 #include "net/stats.h"
@@ -52,7 +53,6 @@
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
-#include "rules/round.h"
 #include "world/freemap.h"
 #include "world/mapcycle.h"
 #include "world/mapfile.h"
@@ -283,8 +283,7 @@ void startserver() {
     if (onlinelinks.relogin) onlinelinks.relogin();
     // 14-16: the local player, the map's clocks, the bans.
     makelocalplayer();
-    maptimer.reset(0);
-    phasetimer.reset(0);
+    if (rulelinks.startclocks) rulelinks.startclocks();
     Tban::loadall();
     // 17-18: the game mode by the map's name, the map cycle's commands.
     if (mp_autogamemode == 1) autogamemode();
@@ -430,11 +429,7 @@ void hostserversettings(int channel) {
     const std::string shown = v.s;
     const int number = static_cast<int>(v.i);
     shownotice(channel, number, shown);
-    if (channel == 7 && ingame()) {
-        roundendtimer.reset(0);
-        roundenddelay = 0;
-        roundendmode = 5;
-    }
+    if (channel == 7 && ingame() && rulelinks.restartgame) rulelinks.restartgame();
     auto m = Tudp_p::Create();
     m->wbyte(237);
     m->wbyte(channel);

@@ -49,6 +49,7 @@
 #include "online/vorx.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "rules/recvrules.h"
 #include "script/luaimages.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -121,6 +122,7 @@ void game(bool host) {
     vorxport = masterport;
     masterreplies = masterreply; // as the wiring sets it up
     registerscriptmessages();
+    registerrulemessages();
     sv_gamemode = {0, 0};
     localplayer = &player(1, 1, 0);
     for (int id = 2; id <= 5; ++id) {

@@ -69,6 +69,7 @@
 #include "platform/pixmap.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "rules/recvrules.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -185,6 +186,8 @@ void clearworld() {
     // The online services read their own messages, as the wiring sets them up.
     masterreplies = masterreply;
     browseranswers = browseranswer;
+    // The rules' handlers of the game messages the menu reads (spray, chat).
+    registerrulemessages();
     gamestate = gs_menu;
     hosting = 0;
 }

@@ -13,6 +13,8 @@
 //
 // The event functions can run scripts that kick, kill or free anybody, so
 // a handler keeps ids across them and looks records up again afterwards.
+#include "rules/recvrules.h"
+
 #include "base/state.h"
 #include "base/timer.h"
 #include "core/svsettings.h"
