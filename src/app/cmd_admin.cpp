@@ -6,6 +6,7 @@
 #include "core/svsettings.h"
 #include "hud/gamewindows.h"
 #include "net/admin.h"
+#include "rules/admin.h"
 
 namespace fw {
 

@@ -29,10 +29,14 @@
 #include "net/join.h"
 #include "net/menulinks.h"
 #include "net/netloop.h"
+#include "net/onlinelinks.h"
+#include "net/rulelinks.h"
+#include "net/scriptlinks.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
 #include "online/browsermenu.h"
+#include "online/http.h"
 #include "online/irc.h"
 #include "online/joinmenu.h"
 #include "online/masterreply.h"
@@ -40,11 +44,15 @@
 #include "online/servertooltip.h"
 #include "online/vorx.h"
 #include "rules/botevents.h"
+#include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/gameaction.h"
 #include "rules/grounditems.h"
+#include "rules/recvrules.h"
+#include "rules/round.h"
 #include "script/bots.h"
 #include "script/lua.h"
+#include "script/luaimages.h"
 #include "world/entities.h"
 #include "world/mapfile.h"
 #include "world/tiles.h"
@@ -148,6 +156,51 @@ void wiremenuonline() {
     serverpanel = drawservertooltip;
 }
 
+// The network asks the online services for the account of the login and
+// its renewal, keeps the hosted server's entry on the master server's list,
+// notes the servers joined and queues the HTTP downloads a server offers.
+void wireonlinelinks() {
+    onlinelinks.userid = [] { return vorxuserid; };
+    onlinelinks.loggedin = [] { return vorxstate == 1 ? 1 : 0; };
+    onlinelinks.relogin = [] { vorxcountdown = 0; };
+    onlinelinks.loginnow = vorxloginnow;
+    onlinelinks.login = vorxlogin;
+    onlinelinks.listed = [] { return serverlisted; };
+    onlinelinks.relist = [] {
+        serverlisted = 0;
+        serverlistcountdown = 1;
+    };
+    onlinelinks.recent = [](uint32_t ip, int port) { serverlist.addrecent(ip, port); };
+    onlinelinks.download = Thttp::addjob;
+    onlinelinks.downloading = Thttp::pending;
+    onlinelinks.stopdownloads = Thttp::reset;
+}
+
+// The network makes the script state anew, starts a server's scripts,
+// queues the bots and asks whether the server runs scripts; the scripts
+// handle their own messages.
+void wirescriptlinks() {
+    scriptlinks.reset = luareset;
+    scriptlinks.start = [] { luaafterreset(startserverscripts); };
+    scriptlinks.queuebots = queuebots;
+    scriptlinks.scripted = [] { return luahookcount > 0 ? 1 : 0; };
+    registerscriptmessages();
+}
+
+// The network asks the rules for the server's chat line, the round of the
+// join's settings record, the game's restart for a new game mode and what a
+// leaving player leaves behind; the rules handle their own messages.
+void wirerulelinks() {
+    rulelinks.serverchat = [](const std::string& line) { chatmsg(0, 1, line, 1, 0); };
+    rulelinks.round = joinround;
+    rulelinks.setround = setjoinround;
+    rulelinks.startclocks = startclocks;
+    rulelinks.restartgame = restartgame;
+    rulelinks.dropcarried = dropcarried;
+    rulelinks.checkwin = [] { checkwin(0); };
+    registerrulemessages();
+}
+
 // The game, the network and the rules raise the scripts' hooks and tell the
 // bots.
 void wirescripts() {
@@ -187,6 +240,9 @@ void wirelayers() {
     browseranswers = browseranswer;
     chatupdate = ircupdate;
     wiremenuonline();
+    wireonlinelinks();
+    wirescriptlinks();
+    wirerulelinks();
     wiremenulinks();
     wiretriggers();
     wirehudqueue();

@@ -35,10 +35,10 @@
 #include "hud/hud.h"
 #include "hud/hudmsg.h"
 #include "hud/hudpages.h"
+#include "net/joinstate.h"
 #include "net/leave.h"
 #include "net/netstate.h"
 #include "net/rcon.h"
-#include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -375,7 +375,7 @@ std::vector<Tserverline> serverpanellines() {
     std::vector<Tserverline> lines;
     lines.push_back(line(0, 281, servername));
     if (client) lines.push_back(line(20, 282, sock::iptext(serverip) + ":" + itos(serverport)));
-    lines.push_back(line(30, 200, client && mapname == "temp" ? joinmenu.mapname : mapname));
+    lines.push_back(line(30, 200, client && mapname == "temp" ? joinstate.mapname : mapname));
 
     int players = 0, bots = 0;
     playerlist.each([&](const Tpl& p) {

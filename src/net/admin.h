@@ -1,6 +1,6 @@
-// The server's administration of players: kicks, bans, slaps and team moves,
-// as the console's commands, remote control and the players window carry
-// them out on the host.
+// The server's administration of players: kicks and bans, as the console's
+// commands, remote control and the players window carry them out on the
+// host (slaps and team moves are the rules', rules/admin.h).
 #pragma once
 
 #include <string>
@@ -17,11 +17,5 @@ void cmd_banip(int mode, const std::string& data, int duration, const std::strin
 // `reason` is not empty, else reason 2. Nobody found, or this program's own
 // player, is left alone.
 void cmd_kick(const std::string& player, const std::string& reason);
-// The host slaps a living player in a team (an id or a name) for `damage`
-// points from nobody, announced to everybody.
-void cmd_slap(const std::string& player, int damage);
-// The host moves a player (an id or a name) to team 1, 2 or the spectators
-// (0).
-void cmd_maket(const std::string& player, int team);
 
 } // namespace fw

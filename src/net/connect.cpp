@@ -21,19 +21,17 @@
 #include "game/hudqueue.h"
 #include "game/player.h"
 #include "net/hudlinks.h"
+#include "net/joinstate.h"
 #include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
+#include "net/onlinelinks.h"
 #include "net/network.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
-#include "online/http.h"
-#include "online/joinmenu.h"
-#include "online/serverlist.h"
-#include "online/vorx.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
@@ -49,18 +47,6 @@ namespace {
 constexpr int leavefadems = 5000;
 constexpr int joinmessage = wire::id(wire::msg::join);
 constexpr int sessionreset = 3;
-
-// The online client's state message goes out now rather than at its next
-// second, so the server can check the login the join names.
-void vorxloginnow() {
-    const int tick = secondtick;
-    const int countdown = vorxcountdown;
-    secondtick = 1;
-    vorxcountdown = 0;
-    vorxlogin();
-    secondtick = tick;
-    vorxcountdown = countdown;
-}
 
 void sendjoinrequest() {
     auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
@@ -92,34 +78,35 @@ void connect(int delay) {
     lastserverip = serverip;
     lastserverport = serverport;
     lastjoinpassword = joinpassword;
-    serverlist.addrecent(serverip, serverport);
+    if (onlinelinks.recent) onlinelinks.recent(serverip, serverport);
     if (menulinks.closewindows) menulinks.closewindows();
     if (menulinks.joinwindow) menulinks.joinwindow();
-    joinmenu.reset();
+    joinstate.reset();
 
     initudp(localport);
 
     rcon_password.clear();
     rconpwsent.clear();
     rconpwok = 0;
-    Thttp::reset();
+    if (onlinelinks.stopdownloads) onlinelinks.stopdownloads();
     transferlist.clear();
 
     if (delay != 0) {
-        joinmenu.menu = 5;
-        joinmenu.retrytimer.reset(delay);
+        joinstate.menu = 5;
+        joinstate.retrytimer.reset(delay);
         return;
     }
 
     if (udpstream) {
         if (TUDPStream* s = udpsocket()) s->Flush();
-        vorxloginnow();
+        if (onlinelinks.loginnow) onlinelinks.loginnow();
         sendjoinrequest();
     }
 
     const std::string address = TNetwork::StringIP(serverip) + ":" + itos(serverport);
-    if (vorxuserid != 0)
-        conmsg("Connecting to " + address + " (using V.O.R.X. ID #" + itos(vorxuserid) + ") ...");
+    const int userid = onlinelinks.userid ? onlinelinks.userid() : 0;
+    if (userid != 0)
+        conmsg("Connecting to " + address + " (using V.O.R.X. ID #" + itos(userid) + ") ...");
     else
         conmsg("Connecting to " + address + "...");
 }
@@ -127,8 +114,8 @@ void connect(int delay) {
 // Stand-in: the join dialog's waiting page, drawn every frame in the menu,
 // connects once its retry timer has passed (src/online, the join dialog).
 void joinwaiting() {
-    if (gamestate != gs_menu || joinmenu.menu != 5 || joinmenu.retrytimer.time == 0) return;
-    if (clocksub(clockms, joinmenu.retrytimer.time) < 0) return;
+    if (gamestate != gs_menu || joinstate.menu != 5 || joinstate.retrytimer.time == 0) return;
+    if (clocksub(clockms, joinstate.retrytimer.time) < 0) return;
     connect(0);
 }
 
@@ -189,14 +176,14 @@ void disconnect() {
         gfx::drawrect(0, 0, 640, 480);
         gfx::setalpha(1);
     }
-    const bool due = t > leavefadems || (hosting == 1 && serverlisted == 0 && everyonegone());
+    const bool due = t > leavefadems || (hosting == 1 && (onlinelinks.listed ? onlinelinks.listed() : 0) == 0 && everyonegone());
     if (!due) return;
     // Freeing the map ends the hosting too.
     const bool client = hosting == 0;
     backtomenu();
     conmsg(colorprefix(255, 255, 255) + "----- Disconnected -----");
     if (client && menulinks.msgbox) menulinks.msgbox(langline(647), langtext(648), langline(30), "");
-    vorxcountdown = 0;
+    if (onlinelinks.relogin) onlinelinks.relogin();
 }
 
 } // namespace fw

@@ -27,6 +27,7 @@
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -44,13 +45,12 @@
 #include "net/netstate.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
+#include "net/rulelinks.h"
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
 #include "platform/paths.h"
 #include "platform/sock.h"
-#include "rules/round.h"
-#include "script/lua.h"
 #include "wire/ids.h"
 #include "world/map.h"
 #include "world/triggers.h"
@@ -457,16 +457,15 @@ std::string settingsrecord() {
     m.wbyte(0);
     m.wsstr(mapname);
     m.wsstr(servername);
-    m.wshort(tscore);
-    m.wshort(ctscore);
+    const Tjoinround round = rulelinks.round ? rulelinks.round() : Tjoinround{};
+    m.wshort(round.tscore);
+    m.wshort(round.ctscore);
     m.wbyte(mp_roundtime[1]);
     m.wbyte(mp_freezetime[1]);
     m.wbyte(mp_c4timer[1]);
-    m.wint(clocksub(clockms, phasetimer.time));
-    m.wbyte(roundlive);
-    int bombseconds = 0;
-    if (bombstate == bomb_planted) bombseconds = std::max(0, clocksub(clockms, bombtimer.time) / 1000);
-    m.wbyte(bombseconds);
+    m.wint(round.phase);
+    m.wbyte(round.live);
+    m.wbyte(round.bombseconds);
     m.wbyte(sv_maxplayers[1]);
     m.wbyte(sv_fow[1]);
     m.wbyte(sv_specmode[1]);

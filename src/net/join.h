@@ -1,7 +1,7 @@
 // The join handshake: the server's side of message 252.
 #pragma once
 
-#include "online/vorx.h"
+#include "net/usercheck.h"
 
 namespace fw {
 

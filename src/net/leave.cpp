@@ -14,6 +14,7 @@
 #include "base/color.h"
 #include "base/state.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
@@ -24,14 +25,12 @@
 #include "net/hudlinks.h"
 #include "net/menulinks.h"
 #include "net/netstate.h"
+#include "net/onlinelinks.h"
 #include "net/packet.h"
+#include "net/rulelinks.h"
 #include "net/sendto.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
-#include "online/vorx.h"
-#include "rules/grounditems.h"
-#include "rules/round.h"
-#include "script/lua.h"
 
 #include <array>
 
@@ -42,7 +41,6 @@ namespace {
 // The connection of a leaving player idles at this count, so the packet
 // loop drops it about four seconds later, after its last reliable messages.
 constexpr int leavingidle = 27;
-constexpr int bombitem = 55;
 
 // What a reason shows: the action notice (0 none), an extra chat line, and
 // the removed client's message box (title 0: none).
@@ -147,9 +145,7 @@ void dropbelongings(int id) {
     const bool own = localplayer != nullptr && localplayer->id == id;
     const uint8_t oldvolume = volume;
     if (own) volume = 0;
-    if (const Tpl* p = Tpl::get(id); p != nullptr && p->bomb != 0) drop(id, bombitem, 0, 0, 0, 0, 0, 0, 0, 1);
-    if (const Tpl* p = Tpl::get(id); p != nullptr && p->flag > 0)
-        drop(id, p->team == 1 ? 71 : 70, 0, 0, 0, 0, 0, 0, 0, 1);
+    if (rulelinks.dropcarried) rulelinks.dropcarried(id);
     if (own) volume = oldvolume;
     Tdo::killfromplayer(id, 1, 1);
     Tpro::killallofplayer(id);
@@ -160,7 +156,7 @@ void dropbelongings(int id) {
 void removedlocally(int reason, const std::string& name, const std::string& text) {
     if (backtomenu() == 1) showbox(reason, name, text);
     conmsg(colorprefix(255, 255, 255) + "----- Disconnected -----");
-    vorxcountdown = 0;
+    if (onlinelinks.relogin) onlinelinks.relogin();
 }
 
 } // namespace
@@ -193,7 +189,7 @@ void playerleave(int id, int reason, int fromnet, const std::string& text) {
     Tpl::free(id);
     Ttrans::free(id);
 
-    if (hosting == 1 && reason != 4 && reason != 5) checkwin(0);
+    if (hosting == 1 && reason != 4 && reason != 5 && rulelinks.checkwin) rulelinks.checkwin();
 
     if (hosting == 0) {
         if (fromnet == 1) {

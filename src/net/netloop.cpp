@@ -32,7 +32,7 @@
 #include "net/recv.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
-#include "online/vorx.h"
+#include "net/usercheck.h"
 #include "platform/sys.h"
 
 #include <algorithm>

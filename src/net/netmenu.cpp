@@ -45,21 +45,21 @@
 #include "net/connect.h"
 #include "net/hudlinks.h"
 #include "net/joinrecords.h"
+#include "net/joinstate.h"
 #include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"
+#include "net/onlinelinks.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
+#include "net/rulelinks.h"
 #include "net/server.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
-#include "online/joinmenu.h"
-#include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sys.h"
-#include "rules/round.h"
 #include "wire/ids.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -118,12 +118,12 @@ udppacketptr answer() {
 
 // Back to the join window with the error page of broken join data.
 void abandonjoin() {
-    joinmenu.joinstep = 0;
+    joinstate.joinstep = 0;
     freemap();
     gamestate = gs_menu;
     if (menulinks.closewindows) menulinks.closewindows();
     if (menulinks.joinwindow) menulinks.joinwindow();
-    joinmenu.errorprompt(201);
+    joinstate.errorprompt(201);
 }
 
 // A map name the server may give: a file name of the maps folder, without
@@ -136,7 +136,7 @@ bool plainmapname(const std::string& map) {
 
 // Step 0: the server is ready; the join attempt goes out.
 int joinready() {
-    if (joinmenu.menu != 0) {
+    if (joinstate.menu != 0) {
         conmsg(color_red + "ERROR: the server's join answer came while the join dialog was not connecting");
         return goon;
     }
@@ -151,7 +151,7 @@ int joinready() {
     p->wsstr(scramble(joinpassword, scramblekey_joinpassword, 0));
     p->wsstr(scramble(thisversion, scramblekey_version, 0));
     p->wshort(thisbuild);
-    p->wint(vorxuserid);
+    p->wint(onlinelinks.userid ? onlinelinks.userid() : 0);
     p->wsstr(spraylogo);
     p->wbyte(joinmode);
     return goon;
@@ -187,9 +187,9 @@ int joinanswer(const Tudp_con& from) {
     } else if (code == 4 && needs(1) && !readtext(1, reason)) {
         return droprest;
     }
-    const int page = joinmenu.menu;
+    const int page = joinstate.menu;
     if (page != 0 && page != 4 && page != 10) return goon;
-    joinmenu.error = code;
+    joinstate.error = code;
     switch (code) {
     case 0: {
         if (id < 1 || id > 32 || !plainmapname(map)) {
@@ -197,12 +197,12 @@ int joinanswer(const Tudp_con& from) {
             return goon;
         }
         freemap();
-        joinmenu.reset();
-        joinmenu.error = code;
-        joinmenu.joinid = id;
-        joinmenu.mapname = map;
-        joinmenu.menu = 3;
-        joinmenu.title = langline(170);
+        joinstate.reset();
+        joinstate.error = code;
+        joinstate.joinid = id;
+        joinstate.mapname = map;
+        joinstate.menu = 3;
+        joinstate.title = langline(170);
         maphash = localmaphash(map);
         const udppacketptr p = answer();
         p->wbyte(joinmsg);
@@ -212,18 +212,18 @@ int joinanswer(const Tudp_con& from) {
         return goon;
     }
     case 1:
-        joinmenu.pwprompt();
+        joinstate.pwprompt();
         return goon;
     case 6:
-        joinmenu.uservalidation();
+        joinstate.uservalidation();
         return goon;
     case 8:
-        joinmenu.menu = 5;
-        joinmenu.retrytimer.reset(5000);
+        joinstate.menu = 5;
+        joinstate.retrytimer.reset(5000);
         return goon;
     default:
-        joinmenu.errorprompt(code);
-        if (code == 4) joinmenu.banreason = reason;
+        joinstate.errorprompt(code);
+        if (code == 4) joinstate.banreason = reason;
         return goon;
     }
 }
@@ -232,28 +232,28 @@ int joinanswer(const Tudp_con& from) {
 int mapdecision() {
     if (!needs(1)) return goon;
     const int code = in().rbyte();
-    if (joinmenu.menu != 3) return goon;
-    joinmenu.error = code;
+    if (joinstate.menu != 3) return goon;
+    joinstate.error = code;
     if (code == 13) {
-        joinmenu.mapdownload();
+        joinstate.mapdownload();
         return goon;
     }
     if (code != 0) {
-        joinmenu.errorprompt(code);
+        joinstate.errorprompt(code);
         return goon;
     }
     freemap();
-    lastjoinedmap = joinmenu.mapname;
-    const int loaded = loadmap(joinmode == 1 ? std::string("temp") : joinmenu.mapname);
+    lastjoinedmap = joinstate.mapname;
+    const int loaded = loadmap(joinmode == 1 ? std::string("temp") : joinstate.mapname);
     const udppacketptr p = answer();
     p->wbyte(joinmsg);
     p->wbyte(5);
     if (loaded == 1) {
         if (hudlinks.minimap) hudlinks.minimap();
-        p->wsstr(joinmenu.mapname);
+        p->wsstr(joinstate.mapname);
     } else {
         p->wsstr("");
-        joinmenu.errorprompt(20);
+        joinstate.errorprompt(20);
     }
     return goon;
 }
@@ -292,23 +292,12 @@ bool readsettings() {
         const int live = in().rbyte();
         const int bombseconds = in().rbyte();
         if (channelvalue(4, roundtime) && channelvalue(5, freezetime) && channelvalue(6, c4)) {
-            joinmenu.mapname = map;
+            joinstate.mapname = map;
             servername = server;
-            tscore = t;
-            ctscore = ct;
             mp_roundtime[1] = roundtime;
             mp_freezetime[1] = freezetime;
             mp_c4timer[1] = c4;
-            phasetimer.time = static_cast<int32_t>(static_cast<uint32_t>(clockms) - static_cast<uint32_t>(phase));
-            roundlive = live;
-            if (bombseconds == 0) {
-                bombtimer.time = 0;
-                bombstate = bomb_none;
-            } else {
-                bombtimer.time =
-                    static_cast<int32_t>(static_cast<uint32_t>(clockms) - static_cast<uint32_t>(bombseconds * 1000));
-                bombstate = bomb_planted;
-            }
+            if (rulelinks.setround) rulelinks.setround(Tjoinround{t, ct, phase, live, bombseconds});
         } else {
             failed();
         }
@@ -361,19 +350,19 @@ bool readsettings() {
 // Step 6: the server settings, or the refusal of the map we loaded.
 int settingsanswer() {
     if (!needs(1)) return goon;
-    if (joinmenu.joinstep != 0) {
+    if (joinstate.joinstep != 0) {
         conmsg(color_red + "ERROR: unexpected joindata (step 0 expected)");
-        joinmenu.errorprompt(201);
+        joinstate.errorprompt(201);
         return droprest;
     }
     const int code = in().rbyte();
-    joinmenu.error = code;
+    joinstate.error = code;
     if (code != 0) {
-        joinmenu.errorprompt(code);
+        joinstate.errorprompt(code);
         return goon;
     }
     if (!maperror.empty() || mapname.empty()) {
-        joinmenu.errorprompt(20);
+        joinstate.errorprompt(20);
         return droprest;
     }
     hosting = 0;
@@ -385,8 +374,8 @@ int settingsanswer() {
         abandonjoin();
         return droprest;
     }
-    joinmenu.joinstep = 1;
-    vorxcountdown = 0;
+    joinstate.joinstep = 1;
+    if (onlinelinks.relogin) onlinelinks.relogin();
     Tpl::freeall();
     return goon;
 }
@@ -578,7 +567,7 @@ int finalmark() {
         return droprest;
     }
     // The game needs the player the server gave us.
-    if (Tpl::get(joinmenu.joinid) == nullptr) {
+    if (Tpl::get(joinstate.joinid) == nullptr) {
         conmsg(color_red + "ERROR: failed to load player data");
         abandonjoin();
         return droprest;
@@ -611,10 +600,10 @@ int datarecords(int kind, int count) {
     if (count != 0) return goon;
     // The end marker of the kind.
     if (kind == 1) {
-        localplayer = Tpl::get(joinmenu.joinid);
+        localplayer = Tpl::get(joinstate.joinid);
         if (localplayer != nullptr) localplayer->setspray(spraylogo, spraycolor);
     }
-    joinmenu.joinstep = kind == lastkind ? finalkind : kind + 1;
+    joinstate.joinstep = kind == lastkind ? finalkind : kind + 1;
     return goon;
 }
 
@@ -622,12 +611,12 @@ int datarecords(int kind, int count) {
 int joindata() {
     if (!needs(2)) return goon;
     const int kind = in().rbyte();
-    if (kind != joinmenu.joinstep) {
-        if (joinmenu.joinstep == 0)
+    if (kind != joinstate.joinstep) {
+        if (joinstate.joinstep == 0)
             conmsg(color_red + "ERROR: ignoring joindata " + itos(kind) +
                    " (an error occured in previous data / data unexpected)");
         else
-            conmsg(color_red + "ERROR: unexpected joindata " + itos(kind) + " (step " + itos(joinmenu.joinstep) +
+            conmsg(color_red + "ERROR: unexpected joindata " + itos(kind) + " (step " + itos(joinstate.joinstep) +
                    " expected)");
         return droprest;
     }
@@ -678,9 +667,9 @@ int menumessage(int id, const Tudp_con& from) {
             conmsg("received NAT hole punch from " + address(from));
         return goon;
     case 28:
-        return gamehandler(recvspray());
+        return gamehandler(recvmessage(wire::id(wire::msg::spray)));
     case 240:
-        return gamehandler(recvmsg());
+        return gamehandler(recvmessage(wire::id(wire::msg::chat)));
     case 242:
         return gamehandler(recvpublicrcon());
     case 243:
@@ -762,7 +751,7 @@ void netmenu(int mainpass) {
     udpupdate();
     packetloop();
     if (mainpass == 1 && secondtick) idlefrees();
-    if (mainpass == 1) vorxlogin();
+    if (mainpass == 1 && onlinelinks.login) onlinelinks.login();
     udppassend();
 }
 

@@ -22,11 +22,13 @@ std::string mapchangeto;
 Ttimer leavetimer;
 uint32_t publicrcontargetip;
 int publicrcontargetport;
+uint32_t vorxip;
+int vorxport;
 
 void resetnetstate() {
     clearvalues(serverip, joinpassword, lastserverip, lastserverport, lastjoinpassword, joinmode, lastjoinedmap,
                 servername, maphash, serverinfolines, pingcounter, pinglistcounter, mapchangetimer, mapchangeto,
-                leavetimer, publicrcontargetip, publicrcontargetport);
+                leavetimer, publicrcontargetip, publicrcontargetport, vorxip, vorxport);
     serverport = defaultserverport;
 }
 const resetat registerednetstate(resetstage::console, resetnetstate);

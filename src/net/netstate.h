@@ -53,6 +53,11 @@ extern Ttimer leavetimer;
 extern uint32_t publicrcontargetip;
 extern int publicrcontargetport;
 
+// The online network's master server (0 before it is known): the receive
+// loops hand its messages to the online services (`masterreplies`).
+extern uint32_t vorxip;
+extern int vorxport;
+
 // Every value as at program start.
 void resetnetstate();
 

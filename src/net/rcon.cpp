@@ -24,6 +24,7 @@
 #include "base/text.h"
 #include "core/command.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -37,7 +38,6 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
-#include "script/lua.h"
 #include "wire/ids.h"
 
 #include <memory>

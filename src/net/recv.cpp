@@ -2,6 +2,7 @@
 // every handler makes.
 #include "net/recv.h"
 
+#include "base/reset.h"
 #include "base/state.h"
 #include "game/player.h"
 #include "net/floodguard.h"
@@ -14,68 +15,21 @@
 
 namespace fw {
 
+std::array<recvhandler, 256> recvhandlers;
+
+void resetrecvhandlers() {
+    recvhandlers = {};
+}
+const resetat registeredrecvhandlers(resetstage::process, resetrecvhandlers);
+
 int recvmessage(int id) {
     using wire::msg;
     if (id < 0 || id > 255) return recv_unknown;
     switch (static_cast<msg>(id)) {
-    case msg::fire: return recvfire();
-    case msg::attack2: return recvattack2();
-    case msg::selectweapon: return recvselectweapon();
-    case msg::posrun: return recvposrun();
-    case msg::poswalk: return recvposwalk();
-    case msg::rot: return recvrot();
-    case msg::posrotrun: return recvposrotrun();
-    case msg::posrotwalk: return recvposrotwalk();
-    case msg::setpos: return recvsetpos();
-    case msg::reload: return recvreload();
-    case msg::damage: return recvdamage();
-    case msg::ignore: return recvignore();
-    case msg::kill: return recvkill();
-    case msg::team: return recvteam();
-    case msg::spawn: return recvspawn();
-    case msg::roundstart: return recvroundstart();
-    case msg::buy: return recvbuy();
-    case msg::drop: return recvdrop();
-    case msg::collect: return recvcollect();
-    case msg::use: return recvuse();
-    case msg::projectile: return recvprojectile();
-    case msg::spray: return recvspray();
-    case msg::hostage: return recvhostage();
-    case msg::process: return recvprocess();
-    case msg::entityevent: return recventityevent();
-    case msg::specpos: return recvspecpos();
-    case msg::spawnitem: return recvspawnitem();
-    case msg::build: return recvbuild();
-    case msg::dynobjremove: return recvdynobjremove();
-    case msg::dynobjmode: return recvdynobjmode();
-    case msg::dynobjhealth: return recvdynobjhealth();
-    case msg::dynobjdata: return recvdynobjdata();
-    case msg::respawnrequest: return recvrespawnrequest();
-    case msg::killdropped: return recvkilldropped();
-    case msg::killprojectile: return recvkillprojectile();
-    case msg::playerdata: return recvplayerdata();
-    case msg::vote: return recvvote();
-    case msg::moverun: return recvmoverun();
-    case msg::movewalk: return recvmovewalk();
-    case msg::moverundir: return recvmoverundir();
-    case msg::movewalkdir: return recvmovewalkdir();
-    case msg::fx: return recvfx();
-    case msg::dospawn: return recvdospawn();
-    case msg::portalfire: return recvportalfire();
-    case msg::dynamicimage: return recvdynamicimage();
-    case msg::groundprojectile: return recvgroundprojectile();
-    case msg::clientdata: return recvclientdata();
-    case msg::tween: return recvtween();
-    case msg::killprojectile2: return recvkillprojectile2();
-    case msg::weaponimpulse: return recvweaponimpulse();
-    case msg::flashlight: return recvflashlight();
     case msg::hudtxt: return recvhudtxt();
-    case msg::luamenu: return recvluamenu();
     case msg::rconcheck: return recvrconcheck();
     case msg::changesettings: return recvchangesettings();
-    case msg::changename: return recvchangename();
     case msg::changemap: return recvchangemap();
-    case msg::chat: return recvmsg();
     case msg::rcon: return recvrcon();
     case msg::publicrcon: return recvpublicrcon();
     case msg::netcon: return recvnetcon();
@@ -86,7 +40,10 @@ int recvmessage(int id) {
     case msg::info: return recvinfo();
     case msg::join: return recvjoin();
     case msg::leave: return recvleave();
-    default: return recv_unknown;
+    default: {
+        const recvhandler handler = recvhandlers[static_cast<size_t>(id)];
+        return handler != nullptr ? handler() : recv_unknown;
+    }
     }
 }
 

@@ -9,6 +9,8 @@
 // above 0 ends the reading of its packet only.
 #pragma once
 
+#include <array>
+
 namespace fw {
 
 enum recvresult {
@@ -24,69 +26,22 @@ enum recvresult {
 // one give recv_unknown.
 int recvmessage(int id);
 
-// Game messages 7 to 32.
-int recvfire();
-int recvattack2();
-int recvselectweapon();
-int recvposrun();
-int recvposwalk();
-int recvrot();
-int recvposrotrun();
-int recvposrotwalk();
-int recvsetpos();
-int recvreload();
-int recvdamage();
-int recvignore();
-int recvkill();
-int recvteam();
-int recvspawn();
-int recvroundstart();
-int recvbuy();
-int recvdrop();
-int recvcollect();
-int recvuse();
-int recvprojectile();
-int recvspray();
-int recvhostage();
-int recvprocess();
-int recventityevent();
-int recvspecpos();
+// The handlers of the messages that belong to the layers above the network,
+// by id: each such layer puts its handlers here when the program is wired
+// (app/wiring.cpp), so that the network routes the message without calling
+// up. A handler keeps the checks and results described above. An id whose
+// entry is empty gives recv_unknown, as an id without a handler does.
+using recvhandler = int (*)();
+extern std::array<recvhandler, 256> recvhandlers;
+// Every entry empty.
+void resetrecvhandlers();
 
-// Game messages 33 to 57.
-int recvspawnitem();
-int recvbuild();
-int recvdynobjremove();
-int recvdynobjmode();
-int recvdynobjhealth();
-int recvdynobjdata();
-int recvrespawnrequest();
-int recvkilldropped();
-int recvkillprojectile();
-int recvplayerdata();
-int recvvote();
-int recvmoverun();
-int recvmovewalk();
-int recvmoverundir();
-int recvmovewalkdir();
-int recvfx();
-int recvdospawn();
-int recvportalfire();
-int recvdynamicimage();
-int recvgroundprojectile();
-int recvclientdata();
-int recvtween();
-int recvkillprojectile2();
-int recvweaponimpulse();
-int recvflashlight();
-
-// Server messages 234 to 253 (252, the join, is recvjoin's).
+// Server messages 234 to 253 (252, the join, is recvjoin's; 235, 238 and
+// 240, script menus, names and chat, are the rules', rules/recvrules.h).
 int recvhudtxt();
-int recvluamenu();
 int recvrconcheck();
 int recvchangesettings();
-int recvchangename();
 int recvchangemap();
-int recvmsg();
 int recvrcon();
 int recvpublicrcon();
 int recvnetcon();

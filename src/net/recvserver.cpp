@@ -1,7 +1,8 @@
-// Server messages 234 to 253: script HUD texts and menus, settings and map
-// changes, names, chat and forwarded console lines, pings and ping lists,
-// join notices, the server browser's queries and leaving. (236, 241 and 242,
-// remote control, are rcon.cpp's; 252, the join, is join.cpp's.)
+// Server messages 234 to 253: script HUD texts, settings and map changes,
+// forwarded console lines, pings and ping lists, join notices, the server
+// browser's queries and leaving. (236, 241 and 242, remote control, are
+// rcon.cpp's; 252, the join, is join.cpp's; 235, 238 and 240, script menus,
+// names and chat, are the rules', rules/recvrules.cpp.)
 //
 // Every handler reads its fields from `udppacket` and tells its sender by
 // `udppacketcon`: side, sender, length and flood guard first, in the order
@@ -13,12 +14,8 @@
 // Layouts (after the id byte; short = unsigned 16 bits, str = 16-bit count,
 // sstr = 8-bit count, all little-endian):
 //   234 S>C  byte slot, str text, int x, int y, byte alignment
-//   235 S>C  byte target (0 all), str menu, byte 255
-//       C>S  byte own id, str title, byte button 0..9
 //   237 S>C  byte channel, sstr (1, 11, 12) or int (2..10, 13, 14)
-//   238 S>C  byte id (254 deferred, 255 refused), sstr name;  C>S sstr name
 //   239 S>C  byte 1;  C>S byte 2
-//   240 S>C  byte sender (0 server), byte kind, str text;  C>S byte kind, str text
 //   243 any  str text
 //   247 S>C  byte n, n x (byte id, short ping)
 //   248 S>C  byte id, sstr name, sstr logo
@@ -43,14 +40,11 @@
 #include "net/netstate.h"
 #include "net/recvcheck.h"
 #include "net/recvread.h"
+#include "net/rulelinks.h"
+#include "net/scriptlinks.h"
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
-#include "rules/actions.h"
-#include "rules/chat.h"
-#include "rules/servermenu.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 
 #include <cstdint>
@@ -67,12 +61,6 @@ constexpr int thisbuild = 120;
 constexpr int lastleavereason = 19;
 // Leave reasons from 16 on carry a text.
 constexpr int leavetextreason = 16;
-// The rename answers to the asking player alone.
-constexpr int namedeferred = 254;
-constexpr int namerefused = 255;
-// A script menu's button byte that opens it; pressed buttons are 0..9.
-constexpr int openmenubutton = 255;
-constexpr int lastmenubutton = 9;
 // Pings at or above this are no measurement (a clock from the future).
 constexpr uint32_t pingceiling = 65500;
 // High pings in a row that get a player kicked.
@@ -106,6 +94,15 @@ int playercount() {
     return n;
 }
 
+// The host's bots among the players.
+int botcount() {
+    int n = 0;
+    playerlist.each([&](Tpl& p) {
+        if (p.bot == 1) ++n;
+    });
+    return n;
+}
+
 // The info answer of kinds 1 and 2: the flags, the name, the map, the
 // players and, only for a game mode other than 0, the mode.
 std::string infoanswer(int kind, int build) {
@@ -117,7 +114,7 @@ std::string infoanswer(int kind, int build) {
     if (sv_friendlyfire[1] == 1) flags |= 8;
     if (build == thisbuild) flags |= 16;
     if (mode != 0) flags |= 32;
-    if (luahookcount > 0) flags |= 64;
+    if (scriptlinks.scripted && scriptlinks.scripted() == 1) flags |= 64;
     Tudp_p m;
     m.wbyte(251);
     m.wbyte(kind);
@@ -127,7 +124,7 @@ std::string infoanswer(int kind, int build) {
     m.wbyte(playercount());
     m.wbyte(sv_maxplayers[1]);
     if (mode != 0) m.wbyte(mode);
-    m.wbyte(countbots(0, 0));
+    m.wbyte(botcount());
     return m.d;
 }
 
@@ -164,7 +161,7 @@ void measureping(int id, int32_t sent) {
     p->net_highping += 1;
     if (p->net_highping < highpingkick || p->bot == 1) return;
     const std::string line = p->name + " has been kicked. Ping too high (" + itos(p->ping) + ").";
-    chatmsg(0, 1, line, 1, 0);
+    if (rulelinks.serverchat) rulelinks.serverchat(line);
     if (Tpl::get(id) != nullptr) playerleave(id, leavehighping, 1, "");
 }
 
@@ -184,33 +181,6 @@ int recvhudtxt() {
     if (slot < hudtextslots)
         hudtexts[static_cast<size_t>(slot)] = Thudtext{std::move(text), x, y, align, 1.0f};
     Ttween::freehudtext(slot);
-    return recv_ok;
-}
-
-int recvluamenu() {
-    if (hosting != 1) {
-        if (!fromserver()) return recv_sender;
-        if (!needs(4)) return recv_incomplete;
-        const int target = udppacket->rbyte();
-        std::string text;
-        if (!readtext(2, text) || !needs(1)) return recv_incomplete;
-        const int button = udppacket->rbyte();
-        if (button != openmenubutton) return recv_content;
-        servermenu(target, text, button, 0);
-        return recv_ok;
-    }
-    if (!needs(4)) return recv_incomplete;
-    Tpl* sender = joinedsender();
-    if (sender == nullptr) return recv_sender;
-    const int id = udppacket->rbyte();
-    std::string title;
-    if (!readtext(2, title) || !needs(1)) return recv_incomplete;
-    const int button = udppacket->rbyte();
-    // A menu is only ever answered by the player it went to.
-    if (id != sender->id) return recv_incomplete;
-    if (!playerguard(*sender, wire::id(wire::msg::luamenu), 50, 3000)) return recv_ok;
-    if (button > lastmenubutton) return recv_content;
-    servermenu(sender->id, title, button, 1);
     return recv_ok;
 }
 
@@ -236,30 +206,6 @@ int recvchangesettings() {
     return recv_ok;
 }
 
-int recvchangename() {
-    if (hosting == 1) {
-        Tpl* sender = joinedsender();
-        if (sender == nullptr) return recv_sender;
-        std::string name;
-        if (!readtext(1, name)) return recv_incomplete;
-        if (!playerguard(*sender, wire::id(wire::msg::changename), 30, 10000)) return recv_ok;
-        setname(sender->id, name, 1, 0);
-        return recv_ok;
-    }
-    if (!fromserver()) return recv_sender;
-    if (!needs(2)) return recv_incomplete;
-    const int id = udppacket->rbyte();
-    std::string name;
-    if (!readtext(1, name)) return recv_incomplete;
-    if (id == namedeferred || id == namerefused) {
-        setname(id, "", 0, 0);
-        return recv_ok;
-    }
-    if (id < 1 || id > 32) return recv_content;
-    if (wireplayer(id) != nullptr) setname(id, name, 0, 0);
-    return recv_ok;
-}
-
 int recvchangemap() {
     if (hosting == 1) {
         Tpl* sender = joinedsender();
@@ -275,30 +221,6 @@ int recvchangemap() {
     if (!needs(1)) return recv_incomplete;
     if (udppacket->rbyte() != 1) return recv_content;
     clientchangemap();
-    return recv_ok;
-}
-
-int recvmsg() {
-    if (hosting == 1) {
-        Tpl* sender = joinedsender();
-        if (sender == nullptr) return recv_sender;
-        wire::chatask m;
-        if (!readin(m)) return recv_incomplete;
-        if (!playerguard(*sender, wire::id(wire::msg::chat), 100, 5000)) return recv_ok;
-        chatmsg(sender->id, m.kind, m.text, 1, 0);
-        return recv_ok;
-    }
-    // The output of a public remote command comes from the server it went
-    // to, which need not be the one played on.
-    const bool fromtarget = udppacketcon && publicrcontargetip != 0 &&
-                            udppacketcon->ip == publicrcontargetip &&
-                            static_cast<int>(udppacketcon->port) == publicrcontargetport;
-    if (!fromserver() && !fromtarget) return recv_sender;
-    wire::chat m;
-    if (!readin(m)) return recv_incomplete;
-    if (!wire::valid(m)) return recv_content;
-    if (m.sender != 0 && wireplayer(m.sender) == nullptr) return recv_ok;
-    chatmsg(m.sender, m.kind, m.text, 0, 0);
     return recv_ok;
 }
 

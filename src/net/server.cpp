@@ -29,6 +29,7 @@
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/draw.h"
+#include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -42,17 +43,16 @@
 #include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
+#include "net/onlinelinks.h"
 #include "net/packet.h"
+#include "net/rulelinks.h"
+#include "net/scriptlinks.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
-#include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
-#include "rules/round.h"
-#include "script/bots.h"
-#include "script/lua.h"
 #include "world/freemap.h"
 #include "world/mapcycle.h"
 #include "world/mapfile.h"
@@ -134,7 +134,7 @@ void makelocalplayer() {
     localplayer = p;
     p->name = Tpl::getname(name);
     p->setspray(spraylogo, spraycolor);
-    if (vorxstate == 1) p->vorxid = vorxuserid;
+    if (onlinelinks.loggedin && onlinelinks.loggedin() == 1) p->vorxid = onlinelinks.userid ? onlinelinks.userid() : 0;
     if (p->vorxid != 0) p->userstats = Tstats_user::getstats(p->vorxid, p->name);
 }
 
@@ -161,22 +161,6 @@ void autogamemode() {
     }
     sv_gamemode[0] = static_cast<uint8_t>(mode);
     sv_gamemode[1] = static_cast<uint8_t>(mode);
-}
-
-// The scripts of the server, the map and the bots, each when its file
-// exists, then the `join` hook for the host's own player.
-void startscripts() {
-    if (!mp_luaserver.empty()) {
-        const std::string server = sysfolder + "/lua/" + mp_luaserver;
-        if (files::filetype(server) == files::isfile) luafile(server);
-    }
-    if (mp_luamap == 1) {
-        const std::string map = "maps/" + sv_map[1] + ".lua";
-        if (files::filetype(map) == files::isfile) luafile(map);
-    }
-    const std::string bots = "bots/Standard AI.lua";
-    if (files::filetype(bots) == files::isfile) luafile(bots);
-    if (localplayer != nullptr && hookinuse("join") == 1) callhook("join", {localplayer->id});
 }
 
 // ---- Settings channels ----------------------------------------------------------
@@ -269,12 +253,12 @@ void startserver() {
     // 4-6: statistics, the server's information text, a new script state.
     loadallstats();
     const int infolines = loadserverinfo();
-    luareset();
+    if (scriptlinks.reset) scriptlinks.reset();
     // 7: a map that fails leaves the program in the menu.
     if (loadmap(sv_map[1], "maps/") < 1) {
         // In the menu the program hosts nothing and so has no script state.
         hosting = 0;
-        luareset();
+        if (scriptlinks.reset) scriptlinks.reset();
         if (menulinks.msgbox) menulinks.msgbox(langline(34), {langline(491)}, langline(30), "");
         return;
     }
@@ -294,14 +278,12 @@ void startserver() {
     // 11-13: what joiners may fetch, the bots, and the online registration
     // at the next second.
     loadtransferlist();
-    queuebots();
-    serverlisted = 0;
-    serverlistcountdown = 1;
-    vorxcountdown = 0;
+    if (scriptlinks.queuebots) scriptlinks.queuebots();
+    if (onlinelinks.relist) onlinelinks.relist();
+    if (onlinelinks.relogin) onlinelinks.relogin();
     // 14-16: the local player, the map's clocks, the bans.
     makelocalplayer();
-    maptimer.reset(0);
-    phasetimer.reset(0);
+    if (rulelinks.startclocks) rulelinks.startclocks();
     Tban::loadall();
     // 17-18: the game mode by the map's name, the map cycle's commands.
     if (mp_autogamemode == 1) autogamemode();
@@ -323,7 +305,7 @@ void startserver() {
     Tmap_a::rspawns_create();
     // 22-23: the scripts and the `join` hook, after the script state's reset
     // when a script asked for this start.
-    luaafterreset(startscripts);
+    if (scriptlinks.start) scriptlinks.start();
 }
 
 // ---- Map change -----------------------------------------------------------------
@@ -447,11 +429,7 @@ void hostserversettings(int channel) {
     const std::string shown = v.s;
     const int number = static_cast<int>(v.i);
     shownotice(channel, number, shown);
-    if (channel == 7 && ingame()) {
-        roundendtimer.reset(0);
-        roundenddelay = 0;
-        roundendmode = 5;
-    }
+    if (channel == 7 && ingame() && rulelinks.restartgame) rulelinks.restartgame();
     auto m = Tudp_p::Create();
     m->wbyte(237);
     m->wbyte(channel);

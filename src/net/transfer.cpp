@@ -8,12 +8,12 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/player.h"
+#include "net/joinstate.h"
 #include "net/menulinks.h"
 #include "net/netstate.h"
+#include "net/onlinelinks.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
-#include "online/http.h"
-#include "online/joinmenu.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sock.h"
@@ -208,7 +208,7 @@ void checkoffer(const std::string& entry) {
         if (!receivedpath(trim(parts[1]), 1, local) || files::filetype(local) != files::nofile) return;
         const std::string ext = extension(local);
         if ((download == 2 && !isimage(ext)) || (download == 3 && !issound(ext))) return;
-        Thttp::addjob(url, local);
+        if (onlinelinks.download) onlinelinks.download(url, local);
         return;
     }
     const std::string checking = "Checking '" + entry + "': ";
@@ -243,17 +243,17 @@ void requestfiles() {
     const size_t n = transferlist.size();
     conmsg(n == 1 ? std::string("Requesting 1 file from server...")
                   : "Requesting " + itos(static_cast<int64_t>(n)) + " files from server...");
-    if (udppacketcon) sendnames(*udppacketcon, 2, transferlist, Thttp::pending() == 1 ? 1000 : 0);
-    joinmenu.dlfnum = 0;
-    joinmenu.dlftotal = static_cast<int>(n);
+    if (udppacketcon) sendnames(*udppacketcon, 2, transferlist, onlinelinks.downloading && onlinelinks.downloading() == 1 ? 1000 : 0);
+    joinstate.dlfnum = 0;
+    joinstate.dlftotal = static_cast<int>(n);
 }
 
 void showprogress(const Ttrans_recv& r) {
     const int64_t got = static_cast<int64_t>(r.data.size());
-    joinmenu.dlfile = r.file;
-    joinmenu.dlperc = r.tsize > 0 ? std::clamp(static_cast<float>(got) / static_cast<float>(r.tsize), 0.0f, 1.0f) : 0;
-    joinmenu.dlprog = itos(got / 1024) + "/" + itos(r.tsize / 1024) + " kb - " +
-                      itos(static_cast<int64_t>(joinmenu.dlperc * 100)) + " %";
+    joinstate.dlfile = r.file;
+    joinstate.dlperc = r.tsize > 0 ? std::clamp(static_cast<float>(got) / static_cast<float>(r.tsize), 0.0f, 1.0f) : 0;
+    joinstate.dlprog = itos(got / 1024) + "/" + itos(r.tsize / 1024) + " kb - " +
+                      itos(static_cast<int64_t>(joinstate.dlperc * 100)) + " %";
 }
 
 // The client's half of a step-50 message: the offer (1) and the file data
@@ -365,10 +365,10 @@ bool receivedpath(const std::string& name, int address, std::string& out) {
     // script would run when this program later hosts that map. The player's
     // own logos are never a server's to write (other players' logos travel
     // by a message of their own).
-    const std::string joined = "maps/" + lower(joinmenu.mapname) + ".";
+    const std::string joined = "maps/" + lower(joinstate.mapname) + ".";
     if (under("logos/")) fits = false;
     else if (under("maps/"))
-        fits = !joinmenu.mapname.empty() && (path == joined + "map" || path == joined + "txt" || path == joined + "lua");
+        fits = !joinstate.mapname.empty() && (path == joined + "map" || path == joined + "txt" || path == joined + "lua");
     else if (under("gfx/tiles/") || under("gfx/backgrounds/")) fits = isimage(ext);
     else if (under("sfx/weapons/"))
         fits = path.find("_clip.wav") == std::string::npos && issound(ext) && !(address == 1 && download == 2);
@@ -542,8 +542,8 @@ int Ttrans_recv::ini(const std::string& name, int total) {
     r.file = name;
     r.tsize = total;
     conmsg("Downloading '" + name + "' from server...");
-    ++joinmenu.dlfnum;
-    joinmenu.dlftotal = std::max(joinmenu.dlftotal, joinmenu.dlfnum);
+    ++joinstate.dlfnum;
+    joinstate.dlftotal = std::max(joinstate.dlftotal, joinstate.dlfnum);
     return 1;
 }
 
@@ -593,7 +593,7 @@ int Ttrans_recv::finish(const std::string& name) {
         failed(target, reason);
         if (map) {
             conmsg(color_red + "ERROR: Map file is crucial for playing. Failed to join server!");
-            joinmenu.errorprompt(103);
+            joinstate.errorprompt(103);
         }
         return 0;
     };

@@ -38,7 +38,7 @@ constexpr int maxtransfersize = 32 << 20;
 // control character, and a folder and extension that may be received there
 // (`address` 1 for the local path of an HTTP download pair): nothing under
 // logos/, and under maps/ only the .map, .txt and .lua of the map being
-// joined (`joinmenu.mapname`). False, with
+// joined (`joinstate.mapname`). False, with
 // `out` empty, when the name is refused.
 bool receivedpath(const std::string& name, int address, std::string& out);
 

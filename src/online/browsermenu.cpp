@@ -16,6 +16,7 @@
 #include "gui/msgbox.h"
 #include "gui/window.h"
 #include "net/connect.h"
+#include "net/joinstate.h"
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -23,7 +24,6 @@
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "online/irc.h"
-#include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/gfx.h"
@@ -147,10 +147,10 @@ void filterok() {
 }
 
 void joinanswer() {
-    if (joinmenu.menu == 1) {
+    if (joinstate.menu == 1) {
         joinpassword = joinpwinput ? joinpwinput->txt : std::string();
         connect(0);
-    } else if (joinmenu.menu == 2 && joinmenu.error == 11 && joinchoice && joinchoice->sel != 2) {
+    } else if (joinstate.menu == 2 && joinstate.error == 11 && joinchoice && joinchoice->sel != 2) {
         joinmode = joinchoice->sel == 0 ? 1 : 2;
         connect(0);
     } else {

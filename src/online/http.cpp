@@ -6,9 +6,9 @@
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "gui/menuhelpers.h"
+#include "net/joinstate.h"
 #include "net/transfer.h"
 #include "online/httphead.h"
-#include "online/joinmenu.h"
 #include "platform/files.h"
 #include "platform/sock.h"
 
@@ -51,7 +51,7 @@ void finish() {
     httpprogress.received = 0;
     if (httpjobs.empty()) return;
     httpjobs.erase(httpjobs.begin());
-    if (httpjobs.empty()) senddownloadsdone(joinmenu.joinid);
+    if (httpjobs.empty()) senddownloadsdone(joinstate.joinid);
 }
 
 // A connection attempt that failed: the next step tries again, until there

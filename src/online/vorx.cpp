@@ -1,5 +1,6 @@
 #include "online/vorx.h"
 
+#include "base/framestate.h"
 #include "base/reset.h"
 #include "base/standins.h"
 
@@ -54,8 +55,16 @@ void vorxserver(int) {}
 // (src/online/vorx.cpp).
 void vorxlogin() {}
 
-uint32_t vorxip;
-int vorxport;
+void vorxloginnow() {
+    const int tick = secondtick;
+    const int countdown = vorxcountdown;
+    secondtick = 1;
+    vorxcountdown = 0;
+    vorxlogin();
+    secondtick = tick;
+    vorxcountdown = countdown;
+}
+
 int masterseen;
 int serverlisted;
 int serverlistcountdown;
@@ -91,20 +100,7 @@ void Tvorx_clientname::add(int id, const std::string& name) {
     notestandin("Tvorx_clientname.add", id, name);
 }
 
-std::vector<Tvorx_ureq> vorxureqlist;
 std::function<int(const Tvorx_ureq& check)> vorxconfirm;
-
-// Stand-in: queues the check of a joining client's claimed user id, which
-// the online network's master server answers later (src/online/vorx.cpp).
-// This one queues the record; nothing asks the master or times it out.
-void Tvorx_ureq::add(uint32_t ip, uint16_t port, int userid, const std::string& name, const std::string& spray,
-                     int joinmode, std::shared_ptr<Tudp_con> con) {
-    Tvorx_ureq* check = nullptr;
-    for (Tvorx_ureq& r : vorxureqlist)
-        if (r.ip == ip && r.port == port) check = &r;
-    if (check == nullptr) check = &vorxureqlist.emplace_back();
-    *check = Tvorx_ureq{ip, port, userid, name, spray, joinmode, std::move(con), 0};
-}
 
 void test_vorxanswer(uint32_t ip, int userid) {
     const auto it = std::find_if(vorxureqlist.begin(), vorxureqlist.end(),
@@ -116,8 +112,8 @@ void test_vorxanswer(uint32_t ip, int userid) {
 }
 
 void resetvorx() {
-    clearvalues(vorxstate, vorxcountdown, vorxuserid, vorxloginname, vorxloginpw, vorxloggedinname, vorxip,
-                vorxport, masterseen, serverlisted, serverlistcountdown, vorxureqlist, vorxconfirm, vorxneedupdate,
+    clearvalues(vorxstate, vorxcountdown, vorxuserid, vorxloginname, vorxloginpw, vorxloggedinname, masterseen,
+                serverlisted, serverlistcountdown, vorxconfirm, vorxneedupdate,
                 vorxunread, vorxlistreceived, vorxlistcountdown);
 }
 const resetat registeredvorx(resetstage::console, resetvorx);

@@ -1,15 +1,13 @@
 // The client of the online network.
 #pragma once
 
+#include "net/usercheck.h"
+
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace fw {
-
-struct Tudp_con;
 
 // Starts the online-network client at start-up; with `offline` set it contacts nothing.
 void vorxstart();
@@ -31,11 +29,9 @@ void vorxcredentials(const std::string& user, const std::string& password);
 // Not logged in and no login made, as at program start.
 void resetvorx();
 
-// The online network's master server (0 before it is known); 1 once a reply
-// of it was read; whether the hosted server is on its list and the seconds
-// until the entry is renewed.
-extern uint32_t vorxip;
-extern int vorxport;
+// 1 once a reply of the online network's master server (its address is
+// net/netstate.h's `vorxip`) was read; whether the hosted server is on its
+// list and the seconds until the entry is renewed.
 extern int masterseen;
 extern int serverlisted;
 extern int serverlistcountdown;
@@ -53,25 +49,6 @@ struct Tvorx_clientname {
     static void add(int id, const std::string& name);
 };
 
-// One joining client's claimed user id, waiting for the online network to
-// say who is logged in at the client's address.
-struct Tvorx_ureq {
-    uint32_t ip = 0;
-    uint16_t port = 0;
-    int userid = 0;       // the id the client claims
-    std::string name;     // the name it asked for
-    std::string spray;    // its spray logo's name
-    int joinmode = 0;     // its join mode
-    std::shared_ptr<Tudp_con> con; // its connection
-    int attempts = 0;     // requests made so far
-
-    // Queues the check of a joining client's claimed id, or renews the one
-    // of the same address and port.
-    static void add(uint32_t ip, uint16_t port, int userid, const std::string& name, const std::string& spray,
-                    int joinmode, std::shared_ptr<Tudp_con> con);
-};
-// The checks waiting for an answer, in the order they were queued.
-extern std::vector<Tvorx_ureq> vorxureqlist;
 // What the host does once the online network confirmed a check: admit the
 // client waiting for it, or let the id of the player admitted at once count.
 // The wiring sets it (the join handshake's); empty: nothing happens.
@@ -87,6 +64,9 @@ void test_vorxanswer(uint32_t ip, int userid);
 void vorxserver(int flag);
 // Keeps the online-network login alive; the game frame calls it every frame.
 void vorxlogin();
+// The login's state message goes out now rather than at the client's next
+// second, so that a server can check the login a join names.
+void vorxloginnow();
 
 // Logs the account out of the online network, so that it no longer shows
 // this program as online; nothing happens while not logged in.

@@ -450,4 +450,10 @@ int collect(int id, int itemid, int type, int ammoin, int ammo, int mode) {
     return collectclient(id, itemid, type, ammoin, ammo, mode);
 }
 
+void dropcarried(int id) {
+    if (const Tpl* p = Tpl::get(id); p != nullptr && p->bomb != 0) drop(id, bombtype, 0, 0, 0, 0, 0, 0, 0, 1);
+    if (const Tpl* p = Tpl::get(id); p != nullptr && p->flag > 0)
+        drop(id, p->team == 1 ? blueflag : redflag, 0, 0, 0, 0, 0, 0, 0, 1);
+}
+
 } // namespace fw

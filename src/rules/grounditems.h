@@ -17,5 +17,8 @@ int drop(int id, int type, int ammoin, int ammo, int mode, int itemid, int tilex
 // Player `id` walks over the ground item `itemid` (the host decides whether
 // and how it is taken; a client applies the host's values). Returns 0.
 int collect(int id, int itemid, int type, int ammoin, int ammo, int mode);
+// The host drops what player `id` carried as he leaves: the bomb, then the
+// flag he took.
+void dropcarried(int id);
 
 } // namespace fw

@@ -23,6 +23,7 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "net/hudlinks.h"
+#include "net/rulelinks.h"
 #include "net/server.h"
 #include "platform/sys.h"
 #include "rules/bomb.h"
@@ -318,5 +319,41 @@ const resetat registeredround(resetstage::records, resetround);
     playerescaped = 0;
     roundendmode = 0;
 });
+
+Tjoinround joinround() {
+    Tjoinround round;
+    round.tscore = tscore;
+    round.ctscore = ctscore;
+    round.phase = clocksub(clockms, phasetimer.time);
+    round.live = roundlive;
+    if (bombstate == bomb_planted) round.bombseconds = std::max(0, clocksub(clockms, bombtimer.time) / 1000);
+    return round;
+}
+
+void setjoinround(const Tjoinround& round) {
+    tscore = round.tscore;
+    ctscore = round.ctscore;
+    phasetimer.time = static_cast<int32_t>(static_cast<uint32_t>(clockms) - static_cast<uint32_t>(round.phase));
+    roundlive = round.live;
+    if (round.bombseconds == 0) {
+        bombtimer.time = 0;
+        bombstate = bomb_none;
+    } else {
+        bombtimer.time =
+            static_cast<int32_t>(static_cast<uint32_t>(clockms) - static_cast<uint32_t>(round.bombseconds * 1000));
+        bombstate = bomb_planted;
+    }
+}
+
+void startclocks() {
+    maptimer.reset(0);
+    phasetimer.reset(0);
+}
+
+void restartgame() {
+    roundendtimer.reset(0);
+    roundenddelay = 0;
+    roundendmode = 5;
+}
 
 } // namespace fw

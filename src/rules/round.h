@@ -9,6 +9,8 @@
 
 namespace fw {
 
+struct Tjoinround;
+
 extern int roundlive;  // 0 during the freeze time, 1 after it
 extern int localalive; // 1 while the local player lives in a team
 extern int roundsplayed;
@@ -77,6 +79,16 @@ void changemapto(const std::string& name);
 // The map change of the time, win and round limits: prints `line` and
 // changes to the next map of the cycle.
 void changemapbylimit(const std::string& line);
+
+// The round as the join's settings record carries it to a joining client
+// (the host's), and put in force on the client that joins.
+Tjoinround joinround();
+void setjoinround(const Tjoinround& round);
+// A server starts: the map's clock and the round's phase clock from now.
+void startclocks();
+// The game mode changed while hosting: the round ends at once and the game
+// restarts (code 5).
+void restartgame();
 
 // No round, no scores, no effects, as at program start.
 void resetround();

@@ -29,6 +29,9 @@
 #include "base/text.h"
 #include "core/command.h"
 #include "core/conlog.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
+#include "game/player.h"
 #include "platform/files.h"
 #include "rules/chat.h"
 #include "script/luaapi.h"
@@ -508,6 +511,20 @@ void luafile(const std::string& path) {
     const std::string name = "@" + path;
     chunk c{bytes.data(), bytes.size(), name.c_str(), 0, 0};
     luaentry(chunkbody, &c);
+}
+
+void startserverscripts() {
+    if (!mp_luaserver.empty()) {
+        const std::string server = sysfolder + "/lua/" + mp_luaserver;
+        if (files::filetype(server) == files::isfile) luafile(server);
+    }
+    if (mp_luamap == 1) {
+        const std::string map = "maps/" + sv_map[1] + ".lua";
+        if (files::filetype(map) == files::isfile) luafile(map);
+    }
+    const std::string bots = "bots/Standard AI.lua";
+    if (files::filetype(bots) == files::isfile) luafile(bots);
+    if (localplayer != nullptr && hookinuse("join") == 1) callhook("join", {localplayer->id});
 }
 
 namespace {

@@ -64,6 +64,10 @@ void luaafterreset(std::function<void()> work);
 // is printed as a "LUA ERROR: " line. Asked while a reset waits, it runs
 // after the reset.
 void luafile(const std::string& path);
+// A server that starts runs the scripts of the server (mp_luaserver), the
+// map (with mp_luamap) and the bots, each when its file exists, then the
+// `join` hook for the host's own player.
+void startserverscripts();
 // Runs Lua text in the server's state as a chunk called with `argcount` nil
 // arguments (nothing outside a protected call may push values of its own),
 // asking for `resultcount` results (-1 all), which are dropped. A compile or run error is

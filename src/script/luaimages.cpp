@@ -25,6 +25,8 @@
 #include "game/tween.h"
 #include "game/wirevalue.h"
 #include "net/packet.h"
+#include "net/recv.h"
+#include "net/recvcheck.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/gfx.h"
@@ -34,6 +36,7 @@
 #include "script/lua.h"
 #include "script/luaapi.h"
 #include "script/luafns.h"
+#include "wire/ids.h"
 #include "world/map.h"
 #include "world/resources.h"
 
@@ -235,6 +238,23 @@ int recvclientdata(Tudp_p& p, int sender) {
     }
     callhook("clientdata", {sender, mode, a, b});
     return 0;
+}
+
+int recvclientdata() {
+    const auto pk = udppacket;
+    if (hosting == 1) {
+        if (!needs(1)) return recv_incomplete;
+        // Anybody may answer; a stranger reaches the scripts as player 0.
+        const int sender = udppacketcon ? playerbyaddress(udppacketcon->ip, udppacketcon->port) : 0;
+        return recvclientdata(*pk, sender) == 0 ? recv_ok : recv_incomplete;
+    }
+    if (!needs(1)) return recv_incomplete;
+    if (!fromserver()) return recv_sender;
+    return recvclientdata(*pk, 0) == 0 ? recv_ok : recv_incomplete;
+}
+
+void registerscriptmessages() {
+    recvhandlers[wire::id(wire::msg::clientdata)] = recvclientdata;
 }
 
 namespace luafn {

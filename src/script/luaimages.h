@@ -20,6 +20,13 @@ struct Tudp_p;
 // request and answers it. 1 when the message is incomplete or its mode is
 // none of 0, 1 and 2 (nothing is run or sent), else 0.
 int recvclientdata(Tudp_p& p, int sender);
+// Message 53 as the network's dispatch runs it (net/recv.h), on the packet
+// being read: on the host from anybody (a stranger answers as player 0), on
+// a client from the server only.
+int recvclientdata();
+// Puts the scripting layer's message handlers (53) into the network's
+// receive dispatch; the wiring calls it.
+void registerscriptmessages();
 
 // The local values a request of `mode` asks for, in `a` and `b`; false for
 // a mode other than 0, 1 and 2.

@@ -49,6 +49,8 @@
 #include "online/vorx.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "rules/recvrules.h"
+#include "script/luaimages.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -119,6 +121,8 @@ void game(bool host) {
     vorxip = loop;
     vorxport = masterport;
     masterreplies = masterreply; // as the wiring sets it up
+    registerscriptmessages();
+    registerrulemessages();
     sv_gamemode = {0, 0};
     localplayer = &player(1, 1, 0);
     for (int id = 2; id <= 5; ++id) {

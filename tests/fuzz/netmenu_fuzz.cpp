@@ -53,6 +53,7 @@
 #include "game/projectiles.h"
 #include "game/tween.h"
 #include "gui/maplist.h"
+#include "net/joinstate.h"
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -68,6 +69,7 @@
 #include "platform/pixmap.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "rules/recvrules.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -184,6 +186,8 @@ void clearworld() {
     // The online services read their own messages, as the wiring sets them up.
     masterreplies = masterreply;
     browseranswers = browseranswer;
+    // The rules' handlers of the game messages the menu reads (spray, chat).
+    registerrulemessages();
     gamestate = gs_menu;
     hosting = 0;
 }
@@ -213,26 +217,26 @@ void setstage(int stage, int mode, int later) {
     using namespace fw;
     restoremaps();
     joinmode = mode;
-    joinmenu.reset();
-    joinmenu.joinid = ourid;
-    joinmenu.mapname = "dm_fuzz";
+    joinstate.reset();
+    joinstate.joinid = ourid;
+    joinstate.mapname = "dm_fuzz";
     if (stage == 0) {
-        joinmenu.menu = 0;
+        joinstate.menu = 0;
         return;
     }
     if (stage == 6) {
-        joinmenu.menu = 10;
+        joinstate.menu = 10;
         transferlist = {"maps/dm_fuzz.map", "gfx/tiles/fuzz.png"};
         return;
     }
-    joinmenu.menu = 3;
+    joinstate.menu = 3;
     if (stage == 1) return;
     if (loadmap("dm_fuzz") != 1) fail("dm_fuzz does not load: " + maperror);
     if (stage == 2) return;
-    joinmenu.joinstep = 1;
+    joinstate.joinstep = 1;
     if (stage == 3) return;
     ourplayer();
-    joinmenu.joinstep = stage == 5 ? 200 : 2 + later % 7;
+    joinstate.joinstep = stage == 5 ? 200 : 2 + later % 7;
 }
 
 // The browser knows the browsed server in three lists and shows its
@@ -257,7 +261,7 @@ void check() {
     using namespace fw;
     if (udppacket || udppacketcon) fail("a packet is held after the pass");
     if (gamestate != gs_menu && gamestate != gs_game) fail("program state " + std::to_string(gamestate));
-    const int step = joinmenu.joinstep;
+    const int step = joinstate.joinstep;
     if (!((step >= 0 && step <= 8) || step == 200)) fail("join step " + std::to_string(step));
     playerlist.each([](Tpl& p) {
         if (p.id < 1 || p.id > 32) fail("player id " + std::to_string(p.id));

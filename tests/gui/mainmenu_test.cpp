@@ -20,11 +20,11 @@
 #include "gui/popups.h"
 #include "gui/serveroptionswindow.h"
 #include "gui/tooltip.h"
+#include "net/joinstate.h"
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/udpcon.h"
-#include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/sock.h"
@@ -699,8 +699,8 @@ TEST_F(MenuScreen, TheJoinDialogsOkAnswersByItsPage) {
         serverip = sock::loopback;
         serverport = port;
         joinmode = 0;
-        joinmenu.menu = c.menu;
-        joinmenu.error = c.error;
+        joinstate.menu = c.menu;
+        joinstate.error = c.error;
         joinchoice->sel = c.choice;
         joinpwinput->txt = "secret";
         joinpassword.clear();

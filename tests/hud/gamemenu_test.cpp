@@ -3,6 +3,7 @@
 // widget is drawn directly with the frame's input names set, so each case
 // shows one rule; gamemenu_game_test.cpp drives the same pages with real
 // input.
+#include "net/joinstate.h"
 #include "support/gamedriver.h"
 #include "support/scenesetup.h"
 
@@ -22,7 +23,6 @@
 #include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/netstate.h"
-#include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "world/map.h"
 
@@ -319,7 +319,7 @@ TEST_F(GameMenu, TheServerPanelNamesTheModeAndTheMap) {
     hosting = 0;
     serverip = 0x7F000001;
     serverport = 36963;
-    joinmenu.mapname = "de_announced";
+    joinstate.mapname = "de_announced";
     EXPECT_EQ(value(282), "127.0.0.1:36963");
     EXPECT_EQ(value(200), "cs_harbor");
     mapname = "temp";

@@ -18,13 +18,13 @@
 #include "hud/gamemenu.h"
 #include "hud/gamewindows.h"
 #include "net/connect.h"
+#include "net/joinstate.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/sessionfixture.h"
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
-#include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/pixmap.h"
@@ -87,8 +87,8 @@ TEST_F(ServerSession, ConnectPreparesTheJoinAndSaysWhere) {
         rcon_password = "secret";
         rconpwsent = "sent";
         rconpwok = 1;
-        joinmenu.menu = 2;
-        joinmenu.joinid = 3;
+        joinstate.menu = 2;
+        joinstate.joinid = 3;
         transferlist = {"maps/old.map", "gfx/old.bmp"}; // asked of the last server
         connect(0);
         EXPECT_EQ(saidhere(), lines{c.line});
@@ -101,8 +101,8 @@ TEST_F(ServerSession, ConnectPreparesTheJoinAndSaysWhere) {
         EXPECT_EQ(rconpwsent, "");
         EXPECT_EQ(rconpwok, 0);
         EXPECT_TRUE(transferlist.empty());
-        EXPECT_EQ(joinmenu.menu, 0);
-        EXPECT_EQ(joinmenu.joinid, 0);
+        EXPECT_EQ(joinstate.menu, 0);
+        EXPECT_EQ(joinstate.joinid, 0);
         EXPECT_EQ(notes("openjoinwindow"), lines{"openjoinwindow"});
         // The join request is queued for the server.
         EXPECT_NE(Tudp_con::Get(serverip, uint16_t(serverport), 0), nullptr);
@@ -165,17 +165,17 @@ TEST_F(ServerSession, AJoinRequestKeepsASilentConnectionForItsAnswer) {
 TEST_F(ServerSession, ADelayedConnectWaitsInTheDialog) {
     aserver();
     connect(5);
-    EXPECT_EQ(joinmenu.menu, 5);
-    EXPECT_EQ(joinmenu.retrytimer.time, clockms + 5);
+    EXPECT_EQ(joinstate.menu, 5);
+    EXPECT_EQ(joinstate.retrytimer.time, clockms + 5);
     EXPECT_TRUE(saidhere().empty());
     EXPECT_EQ(lastserverip, 0x0A000009u);
     clockms += 4;
     joinwaiting();
-    EXPECT_EQ(joinmenu.menu, 5);
+    EXPECT_EQ(joinstate.menu, 5);
     EXPECT_TRUE(saidhere().empty());
     clockms += 1;
     joinwaiting();
-    EXPECT_EQ(joinmenu.menu, 0);
+    EXPECT_EQ(joinstate.menu, 0);
     const lines said = saidhere();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].rfind("Connecting to 10.0.0.9:", 0), 0u) << said[0];
@@ -274,7 +274,7 @@ TEST_F(ServerSession, AClientMakesTheAnnouncedPlayer) {
 TEST_F(ServerSession, RetryNeedsAServerJoinedBefore) {
     parsecmd("retry");
     EXPECT_EQ(consoled(), lines{color_red + "ERROR: Can't reconnect. No server joined yet."});
-    EXPECT_EQ(joinmenu.menu, 0);
+    EXPECT_EQ(joinstate.menu, 0);
 }
 
 // In a game, retry leaves it, goes back to the menu and joins the last
@@ -299,8 +299,8 @@ TEST_F(ServerSession, RetryInAGameLeavesAndJoinsTheLastServerAgain) {
     EXPECT_EQ(serverip, 0x0A000009u);
     EXPECT_EQ(serverport, 36000);
     EXPECT_EQ(joinpassword, "pw");
-    EXPECT_EQ(joinmenu.menu, 5);
-    EXPECT_EQ(joinmenu.retrytimer.time, clockms + 5);
+    EXPECT_EQ(joinstate.menu, 5);
+    EXPECT_EQ(joinstate.retrytimer.time, clockms + 5);
 }
 
 // exit leaves the game once and shows the game menu's leaving page; the

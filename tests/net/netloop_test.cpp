@@ -15,9 +15,10 @@
 #include "core/svsettings.h"
 #include "hud/gamemenu.h"
 #include "net/floodguard.h"
+#include "net/joinstate.h"
 #include "net/netloop.h"
+#include "net/netstate.h"
 #include "net/sessionfixture.h"
-#include "online/joinmenu.h"
 #include "online/vorx.h"
 #include "support/hudqueues.h"
 #include "support/memlink.h"
@@ -944,7 +945,7 @@ TEST_F(ServerLoopMessages, RemoteCommandsThatEndSessionsLetThePacketBeReadToItsE
              EXPECT_EQ(gamestate, gs_menu);
              EXPECT_EQ(hosting, 0);
              EXPECT_TRUE(playerlist.empty());
-             EXPECT_EQ(joinmenu.menu, 5);
+             EXPECT_EQ(joinstate.menu, 5);
              EXPECT_EQ(serverip, 0x0A000009u);
          }},
     };

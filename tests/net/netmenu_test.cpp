@@ -20,6 +20,7 @@
 #include "gui/maplist.h"
 #include "gui/msgbox.h"
 #include "net/connect.h"
+#include "net/joinstate.h"
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
@@ -137,7 +138,7 @@ class JoinClient : public MapFixture {
     void tojoindata() {
         toloaded();
         serversends(settings(settingsrecord{}));
-        ASSERT_EQ(joinmenu.joinstep, 1);
+        ASSERT_EQ(joinstate.joinstep, 1);
     }
     // The end markers of the kinds from `kind` to 8.
     static std::vector<std::string> endmarkers(int kind) {
@@ -153,9 +154,9 @@ class JoinClient : public MapFixture {
     }
     // The join was abandoned: the error page of broken join data.
     static void expectabandoned(const std::string& what) {
-        EXPECT_EQ(joinmenu.menu, 2) << what;
-        EXPECT_EQ(joinmenu.error, 201) << what;
-        EXPECT_EQ(joinmenu.joinstep, 0) << what;
+        EXPECT_EQ(joinstate.menu, 2) << what;
+        EXPECT_EQ(joinstate.error, 201) << what;
+        EXPECT_EQ(joinstate.joinstep, 0) << what;
         EXPECT_EQ(gamestate, gs_menu) << what;
         EXPECT_TRUE(mapname.empty()) << what;
     }
@@ -178,10 +179,10 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     EXPECT_EQ(attempt, expected);
 
     serversends(accepted(3, "dm_join"));
-    EXPECT_EQ(joinmenu.menu, 3);
-    EXPECT_EQ(joinmenu.joinid, 3);
-    EXPECT_EQ(joinmenu.mapname, "dm_join");
-    EXPECT_EQ(joinmenu.title, "Joining");
+    EXPECT_EQ(joinstate.menu, 3);
+    EXPECT_EQ(joinstate.joinid, 3);
+    EXPECT_EQ(joinstate.mapname, "dm_join");
+    EXPECT_EQ(joinstate.title, "Joining");
     const std::string hash = filechecksum("maps/dm_join.map");
     EXPECT_EQ(maphash, hash);
     EXPECT_EQ(server->heard(), (std::vector<std::string>{std::string("\xFC\x03", 2) + sstr(hash) + "\x04"}));
@@ -194,7 +195,7 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     settingsrecord s;
     s.bombseconds = 44;
     serversends(settings(s));
-    EXPECT_EQ(joinmenu.joinstep, 1);
+    EXPECT_EQ(joinstate.joinstep, 1);
     EXPECT_EQ(gamestate, gs_menu);
     EXPECT_EQ(servername, "Stand-in server");
     EXPECT_EQ(tscore, 3);
@@ -240,12 +241,12 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     nine.mode = 1;
     second.push_back(nine);
     serversends(data(1, first));
-    EXPECT_EQ(joinmenu.joinstep, 1);
+    EXPECT_EQ(joinstate.joinstep, 1);
     serversends(data(1, second));
-    EXPECT_EQ(joinmenu.joinstep, 1);
+    EXPECT_EQ(joinstate.joinstep, 1);
     EXPECT_EQ(playerlist.size(), 9u);
     serversends(data(1, 0));
-    EXPECT_EQ(joinmenu.joinstep, 2);
+    EXPECT_EQ(joinstate.joinstep, 2);
     ASSERT_NE(localplayer, nullptr);
     EXPECT_EQ(localplayer->id, 3);
     const Tpl* p = Tpl::get(9);
@@ -283,7 +284,7 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     image im;
     im.id = 6;
     serversends({data(7, std::vector<image>{im}), data(7, 0), data(8, 0)});
-    EXPECT_EQ(joinmenu.joinstep, 200);
+    EXPECT_EQ(joinstate.joinstep, 200);
     EXPECT_EQ(gamestate, gs_menu);
 
     const Thostage* hh = Thostage::get(1);
@@ -349,11 +350,11 @@ TEST_F(JoinClient, JoinAnswersLeadToTheirPages) {
         toattempt();
         setclock(startclock + 100);
         serversends(c.answer);
-        EXPECT_EQ(joinmenu.menu, c.page) << c.what;
-        EXPECT_EQ(joinmenu.error, c.error) << c.what;
-        EXPECT_EQ(joinmenu.banreason, c.banreason) << c.what;
+        EXPECT_EQ(joinstate.menu, c.page) << c.what;
+        EXPECT_EQ(joinstate.error, c.error) << c.what;
+        EXPECT_EQ(joinstate.banreason, c.banreason) << c.what;
         if (c.page == 5) {
-            EXPECT_EQ(joinmenu.retrytimer.time, startclock + 100 + 5000) << c.what;
+            EXPECT_EQ(joinstate.retrytimer.time, startclock + 100 + 5000) << c.what;
         }
         EXPECT_TRUE(server->heard().empty()) << c.what;
         setclock(startclock);
@@ -362,16 +363,16 @@ TEST_F(JoinClient, JoinAnswersLeadToTheirPages) {
 
 TEST_F(JoinClient, JoinAnswersOnOtherPagesAndCutShortAreIgnored) {
     toattempt();
-    joinmenu.menu = 2;
+    joinstate.menu = 2;
     serversends(accepted(3, "dm_join"));
-    EXPECT_EQ(joinmenu.menu, 2);
+    EXPECT_EQ(joinstate.menu, 2);
     EXPECT_TRUE(server->heard().empty());
-    joinmenu.menu = 0;
+    joinstate.menu = 0;
     serversends(std::string("\xFC\x02", 2));
     EXPECT_TRUE(printed(color_orange + "NET: received incomplete join attempt (127.0.0.1:36963)"));
-    EXPECT_EQ(joinmenu.menu, 0);
+    EXPECT_EQ(joinstate.menu, 0);
     // A step-0 answer outside the connecting page sends no second attempt.
-    joinmenu.menu = 3;
+    joinstate.menu = 3;
     serversends(ready());
     EXPECT_TRUE(server->heard().empty());
     EXPECT_EQ(conlines.back().rfind(color_red + "ERROR: ", 0), 0u);
@@ -410,8 +411,8 @@ TEST_F(JoinClient, MapDecisions) {
         tomapcheck();
         if (c.removemap) files::deletefile("maps/dm_join.map");
         serversends(decision(c.code));
-        EXPECT_EQ(joinmenu.menu, c.page) << c.what;
-        EXPECT_EQ(joinmenu.error, c.error) << c.what;
+        EXPECT_EQ(joinstate.menu, c.page) << c.what;
+        EXPECT_EQ(joinstate.error, c.error) << c.what;
         const auto heard = server->heard();
         EXPECT_EQ(heard, c.answer.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.answer})
             << c.what;
@@ -466,41 +467,41 @@ TEST_F(JoinClient, SettingsThatCannotBeUsedAbandonTheJoin) {
                                color_red + "ERROR: ignoring joindata 1 (an error occured in previous data / "
                                            "data unexpected)"}))
             << c.what;
-        EXPECT_EQ(joinmenu.joinstep, 0) << c.what;
+        EXPECT_EQ(joinstate.joinstep, 0) << c.what;
     }
 }
 
 TEST_F(JoinClient, SettingsRefusedOrWithoutAMap) {
     toloaded();
     serversends(settingsrefused(21));
-    EXPECT_EQ(joinmenu.menu, 2);
-    EXPECT_EQ(joinmenu.error, 21);
+    EXPECT_EQ(joinstate.menu, 2);
+    EXPECT_EQ(joinstate.error, 21);
     resetjoinmenu();
     toloaded();
     freemap();
     serversends(settings(settingsrecord{}));
-    EXPECT_EQ(joinmenu.error, 20);
-    EXPECT_EQ(joinmenu.joinstep, 0);
+    EXPECT_EQ(joinstate.error, 20);
+    EXPECT_EQ(joinstate.joinstep, 0);
     // Settings while join data is already expected.
     resetjoinmenu();
     tojoindata();
     conlines.clear();
     serversends(settings(settingsrecord{}));
     EXPECT_EQ(lines(), (std::vector<std::string>{color_red + "ERROR: unexpected joindata (step 0 expected)"}));
-    EXPECT_EQ(joinmenu.error, 201);
+    EXPECT_EQ(joinstate.error, 201);
 }
 
 TEST_F(JoinClient, JoinDataOfAnotherKindIsPassedOver) {
     tojoindata();
     serversends(data(1, std::vector<player>{player{}}));
     serversends(data(1, 0));
-    ASSERT_EQ(joinmenu.joinstep, 2);
+    ASSERT_EQ(joinstate.joinstep, 2);
     conlines.clear();
     serversends(data(3, std::vector<item>{item{}}));
     EXPECT_EQ(lines(), (std::vector<std::string>{color_red + "ERROR: unexpected joindata 3 (step 2 expected)"}));
     EXPECT_EQ(Titem::droppedcount(), 0);
-    EXPECT_EQ(joinmenu.joinstep, 2);
-    EXPECT_EQ(joinmenu.menu, 3);
+    EXPECT_EQ(joinstate.joinstep, 2);
+    EXPECT_EQ(joinstate.menu, 3);
 }
 
 TEST_F(JoinClient, RecordsThatCannotBeUsedAbandonTheJoin) {
@@ -863,7 +864,7 @@ TEST_F(JoinClient, GameMessagesInTheMenu) {
                            color_orange + "R-URO: received join data from unexpected source (252, 127.0.0.1:41000)",
                            color_orange + "R-URO: received unexpected msg (100, 127.0.0.1:41000)",
                        }));
-    EXPECT_EQ(joinmenu.menu, 0);
+    EXPECT_EQ(joinstate.menu, 0);
 }
 
 TEST_F(JoinClient, SilentConnectionsAreFreedAfterTenSeconds) {

@@ -2,6 +2,7 @@
 // takes, the chunks its pump sends at the set rate; the client's check of an
 // offer, its requests, and what it saves of the data it receives, also when
 // the server is hostile.
+#include "net/joinstate.h"
 #include "support/allocwatch.h"
 #include "support/netfixture.h"
 #include "support/tempfolder.h"
@@ -16,7 +17,6 @@
 #include "net/netstate.h"
 #include "net/transfer.h"
 #include "online/http.h"
-#include "online/joinmenu.h"
 #include "platform/sys.h"
 #include "world/map.h"
 #include "world/resources.h"
@@ -515,7 +515,7 @@ struct TransferClient : TempFolder {
         server = asclient();
         download = 1;
         joinmode = 0;
-        joinmenu.mapname = "Arena"; // the map being joined
+        joinstate.mapname = "Arena"; // the map being joined
         conlines.clear();
         standincalls.clear();
     }
@@ -657,7 +657,7 @@ TEST_F(TransferClient, ReceivedPathRules) {
         EXPECT_EQ(out, r.saved) << r.name;
     }
     // Before a join names its map, no map file is taken at all.
-    joinmenu.mapname.clear();
+    joinstate.mapname.clear();
     std::string out;
     EXPECT_FALSE(receivedpath("maps/arena.map", 0, out));
 }
@@ -708,7 +708,7 @@ TEST_F(TransferClient, OfferCheck) {
         EXPECT_EQ(asked, r.asked);
         EXPECT_EQ(last, r.jobs.empty() ? 0 : 1000);
         for (const std::string& line : r.lines) EXPECT_TRUE(printed(line)) << line;
-        EXPECT_EQ(joinmenu.dlftotal, int(r.asked.size()));
+        EXPECT_EQ(joinstate.dlftotal, int(r.asked.size()));
     }
 }
 
@@ -750,10 +750,10 @@ TEST_F(TransferClient, ReceivesAndSavesRequestedFiles) {
     data(5, "gfx/Sprites/Tree.PNG", packedimage.substr(0, 950), total);
     EXPECT_EQ(recvlist.size(), 1u);
     EXPECT_TRUE(printed("Downloading 'gfx/Sprites/Tree.PNG' from server..."));
-    EXPECT_EQ(joinmenu.dlfile, "gfx/Sprites/Tree.PNG");
-    EXPECT_FLOAT_EQ(joinmenu.dlperc, 950.0f / float(total));
-    EXPECT_EQ(joinmenu.dlprog, "0/" + itos(total / 1024) + " kb - " + itos(int(950.0f / float(total) * 100)) + " %");
-    EXPECT_EQ(joinmenu.dlfnum, 1);
+    EXPECT_EQ(joinstate.dlfile, "gfx/Sprites/Tree.PNG");
+    EXPECT_FLOAT_EQ(joinstate.dlperc, 950.0f / float(total));
+    EXPECT_EQ(joinstate.dlprog, "0/" + itos(total / 1024) + " kb - " + itos(int(950.0f / float(total) * 100)) + " %");
+    EXPECT_EQ(joinstate.dlfnum, 1);
     size_t at = 950;
     while (packedimage.size() - at > 950) {
         data(6, "gfx/Sprites/Tree.PNG", packedimage.substr(at, 950));
@@ -761,15 +761,15 @@ TEST_F(TransferClient, ReceivesAndSavesRequestedFiles) {
     }
     data(7, "gfx/Sprites/Tree.PNG", packedimage.substr(at));
     EXPECT_EQ(contents("gfx/sprites/tree.png"), image);
-    EXPECT_FLOAT_EQ(joinmenu.dlperc, 1.0f);
+    EXPECT_FLOAT_EQ(joinstate.dlperc, 1.0f);
     EXPECT_TRUE(printed("Created directory 'gfx' for received files"));
     EXPECT_TRUE(printed("Created directory 'gfx/sprites' for received files"));
     EXPECT_TRUE(recvlist.empty());
 
     sendfile("maps/arena.txt", packed("briefing"));
     EXPECT_EQ(contents("maps/arena.txt"), "briefing");
-    EXPECT_EQ(joinmenu.dlfnum, 2);
-    EXPECT_EQ(joinmenu.dlftotal, 2);
+    EXPECT_EQ(joinstate.dlfnum, 2);
+    EXPECT_EQ(joinstate.dlftotal, 2);
     EXPECT_EQ(contents("sys/core/dls.cache"), "13 Dec 2026gfx/sprites/tree.png\r\n13 Dec 2026maps/arena.txt\r\n");
     EXPECT_EQ(downloadslist->list, (names{"[13 Dec 2026] gfx/sprites/tree.png", "[13 Dec 2026] maps/arena.txt"}));
 }
@@ -796,7 +796,7 @@ TEST_F(TransferClient, MapUnderEachJoinMode) {
         recorddownloads();
         conlines.clear();
         joinmode = r.mode;
-        joinmenu.mapname = "arena";
+        joinstate.mapname = "arena";
         transferlist = {"maps/arena.map"}; // as if asked for
         sendfile("maps/arena.map", packed("new"));
         EXPECT_EQ(contents("maps/arena.map"), r.arena);
@@ -804,9 +804,9 @@ TEST_F(TransferClient, MapUnderEachJoinMode) {
         EXPECT_EQ(contents("sys/core/dls.cache"), r.recorded ? "13 Dec 2026maps/arena.map\r\n" : "");
         EXPECT_EQ(downloadslist->list, r.recorded ? names{"[13 Dec 2026] maps/arena.map"} : names{});
         EXPECT_EQ(printed(color_red + "ERROR: Map file is crucial for playing. Failed to join server!"), r.failed);
-        EXPECT_EQ(joinmenu.menu == 2 && joinmenu.error == 103, r.failed);
+        EXPECT_EQ(joinstate.menu == 2 && joinstate.error == 103, r.failed);
         EXPECT_EQ(printed("Saving map 'maps/arena.map' as 'maps/temp.map' (temporary mode)"), r.mode == 1);
-        joinmenu.reset();
+        joinstate.reset();
     }
 }
 
@@ -993,7 +993,7 @@ TEST_F(TransferClient, HostAndClientRoundTrip) {
     host();
     sv_map[1] = "duel";
     mapname = "duel";
-    joinmenu.mapname = "duel";
+    joinstate.mapname = "duel";
     mapbank.assign(packedmap.begin(), packedmap.end());
     auto r = std::make_shared<Tres>();
     r->file = "sfx/Duel/Bell.wav";
@@ -1028,7 +1028,7 @@ TEST_F(TransferClient, HostAndClientRoundTrip) {
     EXPECT_EQ(contents("maps/duel.map"), map);
     EXPECT_EQ(contents("sfx/duel/bell.wav"), sound);
     EXPECT_EQ(answers, names{std::string(wire(252).b(2).b(0).b(2).ss("duel"))});
-    EXPECT_EQ(joinmenu.dlfnum, 2);
+    EXPECT_EQ(joinstate.dlfnum, 2);
     EXPECT_TRUE(recvlist.empty());
 }
 

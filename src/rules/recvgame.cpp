@@ -14,12 +14,13 @@
 // Player ids on the wire are 1..32. Any other byte where a player is named
 // is a damaged message (recv_content); an id in range that is not listed
 // names a player who has just left, and the work is skipped.
-#include "net/recv.h"
+#include "rules/recvrules.h"
 
 #include "base/state.h"
 #include "game/hostages.h"
 #include "game/itemtable.h"
 #include "game/player.h"
+#include "net/recv.h"
 #include "net/recvcheck.h"
 #include "net/recvread.h"
 #include "net/transfer.h"

@@ -13,6 +13,8 @@
 //
 // The event functions can run scripts that kick, kill or free anybody, so
 // a handler keeps ids across them and looks records up again afterwards.
+#include "rules/recvrules.h"
+
 #include "base/state.h"
 #include "base/timer.h"
 #include "core/svsettings.h"
@@ -36,7 +38,6 @@
 #include "rules/projattack.h"
 #include "rules/spawn.h"
 #include "rules/vote.h"
-#include "script/luaimages.h"
 #include "wire/ids.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -488,19 +489,6 @@ int recvgroundprojectile() {
     if (!playerid(owner) || !itemknown(typ) || !projectileid(id) || !onmap(x, y)) return recv_content;
     Tpro::spawngroundprojectile(owner, typ, id, x, y, time);
     return recv_ok;
-}
-
-int recvclientdata() {
-    const auto pk = packet();
-    if (hosting == 1) {
-        if (!needs(1)) return recv_incomplete;
-        // Anybody may answer; a stranger reaches the scripts as player 0.
-        const int sender = udppacketcon ? playerbyaddress(udppacketcon->ip, udppacketcon->port) : 0;
-        return recvclientdata(*pk, sender) == 0 ? recv_ok : recv_incomplete;
-    }
-    if (!needs(1)) return recv_incomplete;
-    if (!fromserver()) return recv_sender;
-    return recvclientdata(*pk, 0) == 0 ? recv_ok : recv_incomplete;
 }
 
 int recvtween() {

@@ -1,0 +1,171 @@
+// The rules' server messages, script menus (235), names (238) and chat
+// (240), and the registration of every rules' handler in the network's
+// dispatch.
+//
+// Layouts (after the id byte; str = 16-bit count, sstr = 8-bit count):
+//   235 S>C  byte target (0 all), str menu, byte 255
+//       C>S  byte own id, str title, byte button 0..9
+//   238 S>C  byte id (254 deferred, 255 refused), sstr name;  C>S sstr name
+//   240 S>C  byte sender (0 server), byte kind, str text;  C>S byte kind, str text
+#include "rules/recvrules.h"
+
+#include "base/state.h"
+#include "game/player.h"
+#include "net/netstate.h"
+#include "net/recv.h"
+#include "net/recvcheck.h"
+#include "net/recvread.h"
+#include "net/udpcon.h"
+#include "rules/actions.h"
+#include "rules/chat.h"
+#include "rules/servermenu.h"
+#include "wire/ids.h"
+#include "wire/messages.h"
+
+#include <string>
+
+namespace fw {
+
+namespace {
+
+// The rename answers to the asking player alone.
+constexpr int namedeferred = 254;
+constexpr int namerefused = 255;
+// A script menu's button byte that opens it; pressed buttons are 0..9.
+constexpr int openmenubutton = 255;
+constexpr int lastmenubutton = 9;
+
+} // namespace
+
+void registerrulemessages() {
+    recvhandlers[wire::id(wire::msg::fire)] = recvfire;
+    recvhandlers[wire::id(wire::msg::attack2)] = recvattack2;
+    recvhandlers[wire::id(wire::msg::selectweapon)] = recvselectweapon;
+    recvhandlers[wire::id(wire::msg::posrun)] = recvposrun;
+    recvhandlers[wire::id(wire::msg::poswalk)] = recvposwalk;
+    recvhandlers[wire::id(wire::msg::rot)] = recvrot;
+    recvhandlers[wire::id(wire::msg::posrotrun)] = recvposrotrun;
+    recvhandlers[wire::id(wire::msg::posrotwalk)] = recvposrotwalk;
+    recvhandlers[wire::id(wire::msg::setpos)] = recvsetpos;
+    recvhandlers[wire::id(wire::msg::reload)] = recvreload;
+    recvhandlers[wire::id(wire::msg::damage)] = recvdamage;
+    recvhandlers[wire::id(wire::msg::ignore)] = recvignore;
+    recvhandlers[wire::id(wire::msg::kill)] = recvkill;
+    recvhandlers[wire::id(wire::msg::team)] = recvteam;
+    recvhandlers[wire::id(wire::msg::spawn)] = recvspawn;
+    recvhandlers[wire::id(wire::msg::roundstart)] = recvroundstart;
+    recvhandlers[wire::id(wire::msg::buy)] = recvbuy;
+    recvhandlers[wire::id(wire::msg::drop)] = recvdrop;
+    recvhandlers[wire::id(wire::msg::collect)] = recvcollect;
+    recvhandlers[wire::id(wire::msg::use)] = recvuse;
+    recvhandlers[wire::id(wire::msg::projectile)] = recvprojectile;
+    recvhandlers[wire::id(wire::msg::spray)] = recvspray;
+    recvhandlers[wire::id(wire::msg::hostage)] = recvhostage;
+    recvhandlers[wire::id(wire::msg::process)] = recvprocess;
+    recvhandlers[wire::id(wire::msg::entityevent)] = recventityevent;
+    recvhandlers[wire::id(wire::msg::specpos)] = recvspecpos;
+    recvhandlers[wire::id(wire::msg::spawnitem)] = recvspawnitem;
+    recvhandlers[wire::id(wire::msg::build)] = recvbuild;
+    recvhandlers[wire::id(wire::msg::dynobjremove)] = recvdynobjremove;
+    recvhandlers[wire::id(wire::msg::dynobjmode)] = recvdynobjmode;
+    recvhandlers[wire::id(wire::msg::dynobjhealth)] = recvdynobjhealth;
+    recvhandlers[wire::id(wire::msg::dynobjdata)] = recvdynobjdata;
+    recvhandlers[wire::id(wire::msg::respawnrequest)] = recvrespawnrequest;
+    recvhandlers[wire::id(wire::msg::killdropped)] = recvkilldropped;
+    recvhandlers[wire::id(wire::msg::killprojectile)] = recvkillprojectile;
+    recvhandlers[wire::id(wire::msg::playerdata)] = recvplayerdata;
+    recvhandlers[wire::id(wire::msg::vote)] = recvvote;
+    recvhandlers[wire::id(wire::msg::moverun)] = recvmoverun;
+    recvhandlers[wire::id(wire::msg::movewalk)] = recvmovewalk;
+    recvhandlers[wire::id(wire::msg::moverundir)] = recvmoverundir;
+    recvhandlers[wire::id(wire::msg::movewalkdir)] = recvmovewalkdir;
+    recvhandlers[wire::id(wire::msg::fx)] = recvfx;
+    recvhandlers[wire::id(wire::msg::dospawn)] = recvdospawn;
+    recvhandlers[wire::id(wire::msg::portalfire)] = recvportalfire;
+    recvhandlers[wire::id(wire::msg::dynamicimage)] = recvdynamicimage;
+    recvhandlers[wire::id(wire::msg::groundprojectile)] = recvgroundprojectile;
+    recvhandlers[wire::id(wire::msg::tween)] = recvtween;
+    recvhandlers[wire::id(wire::msg::killprojectile2)] = recvkillprojectile2;
+    recvhandlers[wire::id(wire::msg::weaponimpulse)] = recvweaponimpulse;
+    recvhandlers[wire::id(wire::msg::flashlight)] = recvflashlight;
+    recvhandlers[wire::id(wire::msg::luamenu)] = recvluamenu;
+    recvhandlers[wire::id(wire::msg::changename)] = recvchangename;
+    recvhandlers[wire::id(wire::msg::chat)] = recvmsg;
+}
+
+int recvluamenu() {
+    if (hosting != 1) {
+        if (!fromserver()) return recv_sender;
+        if (!needs(4)) return recv_incomplete;
+        const int target = udppacket->rbyte();
+        std::string text;
+        if (!readtext(2, text) || !needs(1)) return recv_incomplete;
+        const int button = udppacket->rbyte();
+        if (button != openmenubutton) return recv_content;
+        servermenu(target, text, button, 0);
+        return recv_ok;
+    }
+    if (!needs(4)) return recv_incomplete;
+    Tpl* sender = joinedsender();
+    if (sender == nullptr) return recv_sender;
+    const int id = udppacket->rbyte();
+    std::string title;
+    if (!readtext(2, title) || !needs(1)) return recv_incomplete;
+    const int button = udppacket->rbyte();
+    // A menu is only ever answered by the player it went to.
+    if (id != sender->id) return recv_incomplete;
+    if (!playerguard(*sender, wire::id(wire::msg::luamenu), 50, 3000)) return recv_ok;
+    if (button > lastmenubutton) return recv_content;
+    servermenu(sender->id, title, button, 1);
+    return recv_ok;
+}
+
+int recvchangename() {
+    if (hosting == 1) {
+        Tpl* sender = joinedsender();
+        if (sender == nullptr) return recv_sender;
+        std::string name;
+        if (!readtext(1, name)) return recv_incomplete;
+        if (!playerguard(*sender, wire::id(wire::msg::changename), 30, 10000)) return recv_ok;
+        setname(sender->id, name, 1, 0);
+        return recv_ok;
+    }
+    if (!fromserver()) return recv_sender;
+    if (!needs(2)) return recv_incomplete;
+    const int id = udppacket->rbyte();
+    std::string name;
+    if (!readtext(1, name)) return recv_incomplete;
+    if (id == namedeferred || id == namerefused) {
+        setname(id, "", 0, 0);
+        return recv_ok;
+    }
+    if (id < 1 || id > 32) return recv_content;
+    if (wireplayer(id) != nullptr) setname(id, name, 0, 0);
+    return recv_ok;
+}
+
+int recvmsg() {
+    if (hosting == 1) {
+        Tpl* sender = joinedsender();
+        if (sender == nullptr) return recv_sender;
+        wire::chatask m;
+        if (!readin(m)) return recv_incomplete;
+        if (!playerguard(*sender, wire::id(wire::msg::chat), 100, 5000)) return recv_ok;
+        chatmsg(sender->id, m.kind, m.text, 1, 0);
+        return recv_ok;
+    }
+    // The output of a public remote command comes from the server it went
+    // to, which need not be the one played on.
+    const bool fromtarget = udppacketcon && publicrcontargetip != 0 &&
+                            udppacketcon->ip == publicrcontargetip &&
+                            static_cast<int>(udppacketcon->port) == publicrcontargetport;
+    if (!fromserver() && !fromtarget) return recv_sender;
+    wire::chat m;
+    if (!readin(m)) return recv_incomplete;
+    if (!wire::valid(m)) return recv_content;
+    if (m.sender != 0 && wireplayer(m.sender) == nullptr) return recv_ok;
+    chatmsg(m.sender, m.kind, m.text, 0, 0);
+    return recv_ok;
+}
+
+} // namespace fw
