@@ -141,6 +141,85 @@ void shotsound(const Tpl& p, int t, int weaponmode) {
 
 } // namespace
 
+namespace {
+
+// An attack by the attack key with the held weapon. It may free the player:
+// `p` is then null, or the record the id names now.
+using attackfn = void (*)(Tpl*& p, int id, int origin);
+
+void attackshot(Tpl*& p, int, int origin) {
+    shoot(*p, origin, 0);
+}
+
+void attacklaser(Tpl*& p, int, int origin) {
+    shoot(*p, origin, 2);
+}
+
+void attackflame(Tpl*& p, int, int origin) {
+    shoot(*p, origin, 3);
+}
+
+void attackmelee(Tpl*& p, int id, int origin) {
+    melee(*p, origin, 1);
+    p = Tpl::get(id);
+    if (p != nullptr && p == localplayer && heldtype(*p) == wrench) buildpreview = 0;
+}
+
+// Only the side that pressed the key builds: a replayed attack is none of
+// this machine's business.
+void attackmine(Tpl*& p, int id, int origin) {
+    if (origin != 1 || p->reload != 0 || !runout(p->firetimer)) return;
+    const int t = p->weapon->typ;
+    build(id, p->team, t == minetype ? 20 : 21, p->tilex, p->tiley, 0, 0, 0, 0, 1);
+    if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 400);
+}
+
+void attackthrow(Tpl*& p, int, int origin) {
+    projattack(*p, origin);
+}
+
+void attackbomb(Tpl*& p, int, int origin) {
+    bombplant(*p, 1, origin, 0, 0, 0, 0);
+}
+
+void attackportal(Tpl*& p, int id, int) {
+    if (p != localplayer || !runout(p->firetimer)) return;
+    portalfire(id, 1, mousex + viewx, mousey + viewy, 1);
+    if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 500);
+}
+
+// The weapons with an attack of their own, by item type.
+constexpr std::array<attackfn, itemtypecount> ownattacktable() {
+    std::array<attackfn, itemtypecount> table{};
+    table[minetype] = attackmine;
+    table[lasermine] = attackmine;
+    table[45] = attacklaser;
+    table[46] = attackflame;
+    table[47] = attackthrow;
+    table[48] = attackthrow;
+    table[49] = attackthrow;
+    table[bombtype] = attackbomb;
+    table[portalgun] = attackportal;
+    return table;
+}
+
+constexpr std::array<attackfn, itemtypecount> ownattacks = ownattacktable();
+
+// Firearms shoot and melee weapons swing whatever their number; a weapon
+// with an attack of its own comes next; the rest attack by their slot
+// (grenades are thrown, a satchel charge is placed while any is left).
+attackfn attackof(const Titem& w) {
+    const int t = w.typ;
+    if (t < 41 || (t >= 90 && t <= 100)) return attackshot;
+    const int slot = itemslot[itemindex(t)];
+    if (slot == 3) return attackmelee;
+    if (const attackfn own = ownattacks[itemindex(t)]) return own;
+    if (slot == 4 || (slot == 6 && w.ammoin > 0)) return attackthrow;
+    return nullptr;
+}
+
+} // namespace
+
 int attackkey(int id, int origin) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr) return 0;
@@ -154,39 +233,8 @@ int attackkey(int id, int origin) {
         stopproc(*p);
         if ((p = Tpl::get(id)) == nullptr || p->weapon == nullptr) return 0;
     }
-    const int t = p->weapon->typ;
-    if (t == 0) return 0;
-    const int slot = itemslot[itemindex(t)];
-
-    if (t < 41 || (t >= 90 && t <= 100)) {
-        shoot(*p, origin, 0);
-    } else if (slot == 3) {
-        melee(*p, origin, 1);
-        p = Tpl::get(id);
-        if (p != nullptr && p == localplayer && heldtype(*p) == wrench) buildpreview = 0;
-    } else if (t == minetype || t == lasermine) {
-        // Only the side that pressed the key builds: a replayed attack is
-        // none of this machine's business.
-        if (origin == 1 && p->reload == 0 && runout(p->firetimer)) {
-            build(id, p->team, t == minetype ? 20 : 21, p->tilex, p->tiley, 0, 0, 0, 0, 1);
-            if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 400);
-        }
-    } else if (t == 45) {
-        shoot(*p, origin, 2);
-    } else if (t == 46) {
-        shoot(*p, origin, 3);
-    } else if (t >= 47 && t <= 49) {
-        projattack(*p, origin);
-    } else if (t == bombtype) {
-        bombplant(*p, 1, origin, 0, 0, 0, 0);
-    } else if (t == portalgun) {
-        if (p == localplayer && runout(p->firetimer)) {
-            portalfire(id, 1, mousex + viewx, mousey + viewy, 1);
-            if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 500);
-        }
-    } else if (slot == 4 || (slot == 6 && p->weapon->ammoin > 0)) {
-        projattack(*p, origin);
-    }
+    if (p->weapon->typ == 0) return 0;
+    if (const attackfn attack = attackof(*p->weapon)) attack(p, id, origin);
     return 0;
 }
 
