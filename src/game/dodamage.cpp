@@ -107,7 +107,7 @@ void npcdeath(int kind, int px, int py) {
     for (int a = 0; a <= 360; a += 45) {
         const double rad = a * 3.14159265358979323846 / 180.0;
         const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
-        Tp* p = Tp::Create(3, float(px + jx), float(py + jy), -1);
+        Tp* p = Tp::Create(pt_smoke, float(px + jx), float(py + jy), -1);
         if (p == nullptr) continue;
         p->fx = float(std::sin(rad) * 0.3);
         p->fy = float(-std::cos(rad) * 0.3);
@@ -231,7 +231,7 @@ void Tdo::kill(int id, int killer) {
     }
     case 22:
     case 23:
-        if (Tp* p = Tp::Create(29, float(cx), float(cy), -1)) {
+        if (Tp* p = Tp::Create(pt_glow, float(cx), float(cy), -1)) {
             p->a = 0.8f;
             p->col[0] = typ == 22 ? 200.0f : 50.0f;
             p->col[1] = 100.0f;

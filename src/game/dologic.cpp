@@ -243,7 +243,7 @@ void portal(Tdo& o, float cx, float cy) {
     const int r = orange ? 255 : 50, g = orange ? 128 : 100, b = orange ? 0 : 255;
     if (o.mode == 0) {
         o.mode = 1;
-        Tp* p = Tp::Create(29, o.x + 16, o.y + 16, -1);
+        Tp* p = Tp::Create(pt_glow, o.x + 16, o.y + 16, -1);
         p->sx = 1.5f;
         p->col[0] = float(orange ? 200 : 50), p->col[1] = 100, p->col[2] = float(orange ? 0 : 255);
     }
@@ -293,7 +293,7 @@ void groundobject(Tdo& o) {
             strip(cx, cy, 7, 0);
             if (particles != 0 && frameflip == 1) {
                 const int jx = sys::rand(-10, 10), jy = sys::rand(-10, 10);
-                Tp* p = Tp::Create(3, o.x + 16 + float(jx), o.y + 16 + float(jy), -1);
+                Tp* p = Tp::Create(pt_smoke, o.x + 16 + float(jx), o.y + 16 + float(jy), -1);
                 p->a = float(sys::rnd(0.3, 0.6));
                 p->sx = float(sys::rnd(0.4, 0.9));
                 p->fx = float(sys::rnd(-0.2, 0.2));
@@ -403,7 +403,7 @@ void drawbeam(const Tdo& o, int dx, int dy, int length, int endx, int endy) {
         gfx::drawimage(laserminebeamimg, sx + float(dx * i), sy + float(dy * i), frameflip + (i > 0 ? 2 : 0));
         if (i > 0 && sys::rand(1, 3) == 1) {
             const float f = float(sys::rnd(0, 1));
-            Tp* p = Tp::Create(2, o.x + 16 + float(dx) * (float(i) - f),
+            Tp* p = Tp::Create(pt_muzzleflash, o.x + 16 + float(dx) * (float(i) - f),
                                o.y + 16 + float(dy) * (float(i) - f), -1);
             p->col[0] = float(r), p->col[1] = float(g), p->col[2] = float(b);
         }

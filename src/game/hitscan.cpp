@@ -190,18 +190,18 @@ void wallmarks(walk& w) {
         // A player's bullet holes the wall a pixel further on, an object's a
         // pixel back.
         const float ahead = s.look == hitlook::gun ? 1.0f : -1.0f;
-        Tp::Create(5, w.px + ahead * s.dx, w.py - ahead * s.dy, -1);
-        Tp* dust = Tp::Create(3, w.px, w.py, -1);
+        Tp::Create(pt_bullethole, w.px + ahead * s.dx, w.py - ahead * s.dy, -1);
+        Tp* dust = Tp::Create(pt_smoke, w.px, w.py, -1);
         dust->fx = -s.dx * 0.5f;
         dust->fy = s.dy * 0.5f;
         if (sys::rand(1, 3) == 1) {
-            Tp::Create(2, w.px, w.py, -1);
+            Tp::Create(pt_muzzleflash, w.px, w.py, -1);
             play(snd_ric[sys::rand(0, 4)], w.px, w.py);
         }
         break;
     }
     case hitlook::melee:
-        Tp::Create(3, w.px, w.py, -1);
+        Tp::Create(pt_smoke, w.px, w.py, -1);
         switch (s.meleetype) {
         case machetetype:
             play(snd_machetehitwall, w.px, w.py);
@@ -330,7 +330,7 @@ void hitplayer(walk& w, Tpl& v) {
         const bool friendly = s.friendlyshields && gmteams[gamemodeindex()] != 0 && sideof(team) != 0 &&
                               sideof(team) == sideof(v.team);
         if (facing || friendly) {
-            Tp::Create(2, w.px, w.py, -1);
+            Tp::Create(pt_muzzleflash, w.px, w.py, -1);
             play(snd_ricmetal[sys::rand(0, 1)], w.px, w.py);
             if (v.recoil < 3) v.recoil = float(facing ? sys::rand(2, 5) : sys::rand(1, 2));
             w.ended = true;
@@ -413,28 +413,28 @@ void trail(const walk& w, int64_t step, int every) {
     case hitlook::turretgun:
         if (visibleshots != 0 && every > 0 && step > s.traillength && sys::rand(1, every) == 1) {
             const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
-            Tp* p = Tp::Create(7, w.px + float(jx), w.py + float(jy), -1);
+            Tp* p = Tp::Create(pt_spark, w.px + float(jx), w.py + float(jy), -1);
             p->fx = s.dx * 5;
             p->fy = -s.dy * 5;
         }
         break;
     case hitlook::laser:
         if (every / 3 > 0 && sys::rand(1, every / 3) == 1) {
-            Tp* p = Tp::Create(14, w.px, w.py, -1);
+            Tp* p = Tp::Create(pt_fireglow, w.px, w.py, -1);
             int r, g, b;
             shooterlasercolour(s.shooter, r, g, b);
             p->col[0] = float(r), p->col[1] = float(g), p->col[2] = float(b);
         }
         break;
     case hitlook::turretbeam:
-        if (every > 0 && sys::rand(1, (every + 2) / 3) == 1) greencolour(Tp::Create(14, w.px, w.py, -1)->col);
+        if (every > 0 && sys::rand(1, (every + 2) / 3) == 1) greencolour(Tp::Create(pt_fireglow, w.px, w.py, -1)->col);
         break;
     case hitlook::flame:
         if (step % 5 == 0 && s.range - step > 20) {
             const int band = step < 30 ? 0 : step < 60 ? 1 : step < 120 ? 2 : 3;
             const float spread = float(2 + 3 * band);
             const double jx = sys::rnd(-spread, spread), jy = sys::rnd(-spread, spread);
-            Tp* p = Tp::Create(23, w.px + float(jx), w.py + float(jy), -1);
+            Tp* p = Tp::Create(pt_flame, w.px + float(jx), w.py + float(jy), -1);
             p->sx = 0.2f + 0.15f * float(band);
             p->a = 0.4f + 0.15f * float(band);
         }
@@ -450,7 +450,7 @@ void tracerlines(const walk& w, bool fading) {
     const float jx = s.mx + float(sys::rnd(-1, 1)), jy = s.my + float(sys::rnd(-1, 1));
     const float ex = w.px + float(sys::rnd(-3, 3)), ey = w.py + float(sys::rnd(-3, 3));
     for (int i = 0; i < 5; ++i) {
-        Tp* p = Tp::Create(4, jx + (ex - jx) * float(i) / 5, jy + (ey - jy) * float(i) / 5, -1);
+        Tp* p = Tp::Create(pt_tracer, jx + (ex - jx) * float(i) / 5, jy + (ey - jy) * float(i) / 5, -1);
         p->fx = jx + (ex - jx) * float(i + 1) / 5;
         p->fy = jy + (ey - jy) * float(i + 1) / 5;
         if (fading) p->a = 1.0f - 0.15f * float(i);
@@ -465,15 +465,15 @@ void endeffects(const walk& w) {
     case hitlook::gun:
         if (visibleshots != 0) tracerlines(w, false);
         if (s.mainpellet) {
-            Tp::Create(2, mx, my, -1);
+            Tp::Create(pt_muzzleflash, mx, my, -1);
             if (particles >= 4 && light != 0) {
                 const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
                 Tp::CreateLight(pixelint(mx) + jx, pixelint(my) + jy, 255, 255, 0, 100, 25);
             }
         }
-        Tp::Create(3, mx, my, -1);
+        Tp::Create(pt_smoke, mx, my, -1);
         if (bullets != 0 && s.mainpellet && s.shooter != nullptr) {
-            Tp* shell = Tp::Create(8, s.shooter->x + s.dy * 8, s.shooter->y + s.dx * 8, -1);
+            Tp* shell = Tp::Create(pt_shell, s.shooter->x + s.dy * 8, s.shooter->y + s.dx * 8, -1);
             shell->fx = s.dy * 2;
             shell->fy = s.dx * 2;
         }
@@ -481,7 +481,7 @@ void endeffects(const walk& w) {
     case hitlook::laser: {
         int r, g, b;
         shooterlasercolour(s.shooter, r, g, b);
-        Tp* beam = Tp::Create(4, mx, my, -1);
+        Tp* beam = Tp::Create(pt_tracer, mx, my, -1);
         beam->fx = w.px;
         beam->fy = w.py;
         beam->col[0] = float(r), beam->col[1] = float(g), beam->col[2] = float(b);
@@ -494,18 +494,18 @@ void endeffects(const walk& w) {
     case hitlook::turretgun:
         playsoundat(itemsound[40], pixelint(mx), pixelint(my), 1.0f, 0);
         if (visibleshots != 0) tracerlines(w, true);
-        for (const int typ : {2, 3}) {
+        for (const int typ : {pt_muzzleflash, pt_smoke}) {
             const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
             Tp::Create(typ, mx + float(jx), my + float(jy), -1);
         }
         if (bullets != 0) {
-            Tp* shell = Tp::Create(8, mx + s.dy * 4, my + s.dx * 4, -1);
+            Tp* shell = Tp::Create(pt_shell, mx + s.dy * 4, my + s.dx * 4, -1);
             shell->fx = s.dy * 2;
             shell->fy = s.dx * 2;
         }
         break;
     case hitlook::turretbeam: {
-        Tp* beam = Tp::Create(4, mx, my, -1);
+        Tp* beam = Tp::Create(pt_tracer, mx, my, -1);
         beam->fx = w.px;
         beam->fy = w.py;
         greencolour(beam->col);

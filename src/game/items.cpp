@@ -190,7 +190,7 @@ void drawitem(Titem& it) {
     if (it.watertimer > 360) it.watertimer -= 360;
     if (ms100tick != 0) {
         const int jx = sys::rand(-6, 6), jy = sys::rand(-6, 6);
-        Tp* ring = Tp::Create(1, it.x * 32 + 16 + float(jx), it.y * 32 + 16 + float(jy), -1);
+        Tp* ring = Tp::Create(pt_ripple, it.x * 32 + 16 + float(jx), it.y * 32 + 16 + float(jy), -1);
         ring->a = static_cast<float>(sys::rnd(0.2, 0.4));
         ring->sx = static_cast<float>(sys::rnd(0.1, 0.2));
     }
@@ -419,7 +419,7 @@ void Titem::fadeout(int id) {
         const auto u = static_cast<uint32_t>(id);
         sendtojoined(std::string{char(40), char(u & 255), char(u >> 8 & 255)}, 1);
     }
-    Tp* fade = Tp::Create(28, it->x, it->y, -1);
+    Tp* fade = Tp::Create(pt_droppedweapon, it->x, it->y, -1);
     fade->frame = it->typ;
     fade->fx = float(it->water);
     fade->rot = it->rot;

@@ -64,7 +64,7 @@ void play(const audio::SoundPtr& s, const Tdo& npc) {
 }
 
 void swipe(const Tdo& npc) {
-    Tp* p = Tp::Create(13, npc.x, npc.y, -1);
+    Tp* p = Tp::Create(pt_knifeslash, npc.x, npc.y, -1);
     p->rot = npc.rot;
 }
 

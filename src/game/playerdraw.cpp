@@ -363,7 +363,7 @@ bool drawplayer(Tpl& p) {
 
     if (particles > 0 && maptile.get(whole(p.x / 32), whole(p.y / 32), -1) == mode_floor_water) {
         const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5);
-        Tp* w = Tp::Create(1, float(p.x + jx), float(p.y + jy), -1);
+        Tp* w = Tp::Create(pt_ripple, float(p.x + jx), float(p.y + jy), -1);
         w->a = float(sys::rnd(0.2, 0.4));
         w->sx = float(sys::rnd(0.1, 0.2));
     }

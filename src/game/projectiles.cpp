@@ -177,19 +177,19 @@ void groundeffect(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
     if (p.typ == airstriketype) {
         Tp::explosion(x, y, 300, 5.0f);
-        Tp* flash = Tp::Create(9, p.x, p.y, -1);
+        Tp* flash = Tp::Create(pt_explosion, p.x, p.y, -1);
         flash->sx = 10;
         flash->a = 1;
         for (int i = 0; i < 5; ++i) {
             float a = float(sys::rnd(0, 360)), d = float(sys::rnd(30, 60));
-            Tp* s = Tp::Create(22, p.x + dsin(a) * d, p.y - dcos(a) * d, -1);
+            Tp* s = Tp::Create(pt_fire, p.x + dsin(a) * d, p.y - dcos(a) * d, -1);
             s->sx = float(sys::rnd(0.2, 0.5));
             s->fx = dsin(a) * d / 5;
             s->fy = -dcos(a) * d / 5;
             s->a = float(sys::rnd(0.3, 0.8));
             a = float(sys::rnd(0, 360));
             d = float(sys::rnd(50, 200));
-            Tp* f = Tp::Create(14, p.x + dsin(a) * d, p.y - dcos(a) * d, -1);
+            Tp* f = Tp::Create(pt_fireglow, p.x + dsin(a) * d, p.y - dcos(a) * d, -1);
             f->sx = float(sys::rnd(0.3, 0.5));
             f->fx = float(sys::rnd(-0.5, 0.5));
             f->fy = float(sys::rnd(-0.5, 0.5));
@@ -197,7 +197,7 @@ void groundeffect(Tpro& p) {
         }
     } else if (p.typ == satcheltype) {
         Tp::explosion(x, y, 150, 5.0f);
-        Tp* flash = Tp::Create(9, p.x, p.y, -1);
+        Tp* flash = Tp::Create(pt_explosion, p.x, p.y, -1);
         flash->sx = 6;
         flash->a = 1;
     } else {

@@ -53,7 +53,7 @@ void toground(Tpro& p) {
 }
 
 void bounce(Tpro& p) {
-    Tp* s = Tp::Create(2, p.x, p.y, -1);
+    Tp* s = Tp::Create(pt_muzzleflash, p.x, p.y, -1);
     s->a = float(sys::rnd(0.4, 0.7));
     s->sx = float(sys::rnd(0.4, 0.8));
     s->rot = float(sys::rand(1, 360));
@@ -63,14 +63,14 @@ void bounce(Tpro& p) {
 void throwntrail(const Tpro& p) {
     if (particles <= 1) return;
     if (p.typ == molotovtype) {
-        Tp* f = Tp::Create(14, p.x + offset(), p.y + offset(), int(sys::rnd(2, 4)));
+        Tp* f = Tp::Create(pt_fireglow, p.x + offset(), p.y + offset(), int(sys::rnd(2, 4)));
         f->sx = float(sys::rnd(0.1, 0.3));
         f->fx = float(sys::rnd(-0.5, 0.5));
         f->fy = float(sys::rnd(-0.5, 0.5));
         f->a = float(sys::rnd(0.4, 1.0));
         return;
     }
-    Tp* s = Tp::Create(3, p.x + offset(), p.y + offset(), -1);
+    Tp* s = Tp::Create(pt_smoke, p.x + offset(), p.y + offset(), -1);
     s->a = float(sys::rnd(0.1, 0.3));
     s->sx = float(sys::rnd(0.2, 0.5));
 }
@@ -217,7 +217,7 @@ bool hitsomething(const Tpro& p, const reachable& r) {
 
 void straighttrail(const Tpro& p, int step) {
     if ((p.typ == rpgtype && step % 3 == 1) || (p.typ == rockettype && step % 4 == 1)) {
-        Tp* s = Tp::Create(3, p.x + offset(), p.y + offset(), -1);
+        Tp* s = Tp::Create(pt_smoke, p.x + offset(), p.y + offset(), -1);
         s->a = float(p.typ == rpgtype ? sys::rnd(0.4, 0.8) : sys::rnd(0.2, 0.5));
         s->sx = float(sys::rnd(0.4, 0.7));
         s->fx = float(sys::rnd(-0.2, 0.2));
@@ -241,7 +241,7 @@ void impact(Tpro& p) {
         break;
     case snowballtype:
         play(snd_flesh[0], p.x, p.y);
-        for (int i = 0; i < 10; ++i) Tp::Create(11, p.x, p.y, -1);
+        for (int i = 0; i < 10; ++i) Tp::Create(pt_fragment, p.x, p.y, -1);
         explosion(x, y, 30, damage, p.player, p.typ, 1, 0);
         break;
     case gutbombtype:
@@ -249,7 +249,7 @@ void impact(Tpro& p) {
         play(snd_flesh[1], p.x, p.y);
         if (gore > 0) {
             Tp::groundblood(x, y, -1, -1, -1);
-            Tp::Create(24, p.x, p.y, -1);
+            Tp::Create(pt_bloodpool, p.x, p.y, -1);
             for (int i = 0; i < 10; ++i) {
                 Tp::sprayblood(x, y, sys::rand(1, 360), -1, -1, -1);
                 Tp::matp(3, x, y, sys::rand(1, 360), 2.0f);

@@ -299,13 +299,13 @@ int melee(Tpl& player, int origin, int mode) {
         p.knifeslash = 8;
         p.shoot(mode, 0, -1, t, 0);
         if (!playerlist.live(&p)) return 0;
-        Tp::Create(13, p.x, p.y, -1)->rot = p.rot;
+        Tp::Create(pt_knifeslash, p.x, p.y, -1)->rot = p.rot;
     } else {
         p.shoot(mode, 0, -1, chainsaw, 0);
         if (!playerlist.live(&p)) return 0;
         const double r = std::isfinite(p.rot) ? double(p.rot) * std::numbers::pi / 180.0 : 0.0;
         const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
-        Tp* spark = Tp::Create(3, p.x + float(std::sin(r) * 10) + float(jx), p.y - float(std::cos(r) * 10) + float(jy),
+        Tp* spark = Tp::Create(pt_smoke, p.x + float(std::sin(r) * 10) + float(jx), p.y - float(std::cos(r) * 10) + float(jy),
                                -1);
         spark->a = float(sys::rnd(0.3, 0.6));
         spark->sx = float(sys::rnd(0.4, 0.9));

@@ -64,20 +64,20 @@ Tp& particleat(int typ, float x, float y, float deg, float dist) {
 // The fireball, sparks, scorch mark, debris and smoke of the blast at the
 // bomb's tile centre.
 void blastparticles(float x, float y) {
-    Tp& ball = *Tp::Create(9, x, y, -1);
+    Tp& ball = *Tp::Create(pt_explosion, x, y, -1);
     ball.sx = 20;
     ball.a = 1;
     for (int i = 0; i < 10; ++i) {
         const float ringdeg = urand(0, 360), ringdist = urand(200, 300);
-        Tp& ring = particleat(9, x, y, ringdeg, ringdist);
+        Tp& ring = particleat(pt_explosion, x, y, ringdeg, ringdist);
         ring.sx = urand(2, 10);
         ring.a = urand(0.3f, 0.9f);
         const float sparkdeg = urand(0, 360), sparkdist = urand(5, 30);
-        Tp& spark = particleat(14, x, y, sparkdeg, sparkdist);
+        Tp& spark = particleat(pt_fireglow, x, y, sparkdeg, sparkdist);
         spark.sx = urand(1, 3);
         spark.a = urand(0.8f, 1.8f);
     }
-    Tp& scorch = *Tp::Create(10, x, y, -1);
+    Tp& scorch = *Tp::Create(pt_decal, x, y, -1);
     scorch.col[0] = scorch.col[1] = scorch.col[2] = 0;
     scorch.a = 0.9f;
     scorch.rot = urand(0, 360);
@@ -86,13 +86,13 @@ void blastparticles(float x, float y) {
     for (int i = 0; i < 20; ++i) {
         const float deg = urand(0, 360), dist = urand(30, 60);
         const double r = double(deg) * M_PI / 180.0;
-        Tp& debris = particleat(22, x, y, deg, dist);
+        Tp& debris = particleat(pt_fire, x, y, deg, dist);
         debris.fx = float(std::sin(r)) * dist / 5;
         debris.fy = -float(std::cos(r)) * dist / 5;
         debris.sx = urand(0.2f, 0.5f);
         debris.a = urand(0.5f, 2);
         const float emberdeg = urand(0, 360), emberdist = urand(50, 200);
-        Tp& ember = particleat(14, x, y, emberdeg, emberdist);
+        Tp& ember = particleat(pt_fireglow, x, y, emberdeg, emberdist);
         ember.fx = urand(-0.5f, 0.5f);
         ember.fy = urand(-0.5f, 0.5f);
         ember.sx = urand(0.3f, 0.5f);
@@ -100,7 +100,7 @@ void blastparticles(float x, float y) {
     }
     for (int i = 0; i < 10; ++i) {
         const float smokedeg = urand(0, 360), smokedist = urand(5, 150);
-        Tp& smoke = particleat(21, x, y, smokedeg, smokedist);
+        Tp& smoke = particleat(pt_cloud, x, y, smokedeg, smokedist);
         const float shade = float(sys::rand(30, 100));
         smoke.col[0] = smoke.col[1] = smoke.col[2] = shade;
         smoke.a = urand(-0.3f, 0);

@@ -193,7 +193,7 @@ void deatheffects(int weapon, int team, int x, int y) {
             diesound();
         if (gore > 0) {
             blood();
-            Tp::Create(24, float(x), float(y), -1);
+            Tp::Create(pt_bloodpool, float(x), float(y), -1);
         }
         return;
     }

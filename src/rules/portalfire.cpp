@@ -68,7 +68,7 @@ bool placeable(const Tpl& p, int x, int y) {
 void shoteffects(Tpl& p, int kind) {
     const size_t gun = itemindex(portalguntype);
     if (itemrecoil[gun] > 0) p.recoil = float(itemrecoil[gun]) + float(sys::rnd(0, 1));
-    Tp* flash = Tp::Create(29, p.x + dsin(p.rot) * 24, p.y - dcos(p.rot) * 24, -1);
+    Tp* flash = Tp::Create(pt_glow, p.x + dsin(p.rot) * 24, p.y - dcos(p.rot) * 24, -1);
     flash->sx = 0.5f;
     const float orange[3] = {200, 100, 0}, blue[3] = {50, 100, 255};
     const float* col = kind == 1 ? orange : blue;

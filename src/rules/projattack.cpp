@@ -126,16 +126,16 @@ void backblast(const Tpl& p) {
     };
     for (int i = 1; i <= 10; ++i) {
         const double jx = sys::rnd(-5, 5), jy = sys::rnd(-5, 5);
-        Tp* front = Tp::Create(3, x + dsin(rot) * 25 + float(jx), y - dcos(rot) * 25 + float(jy), 5);
+        Tp* front = Tp::Create(pt_smoke, x + dsin(rot) * 25 + float(jx), y - dcos(rot) * 25 + float(jy), 5);
         front->a = float(sys::rnd(0.8, 1.5));
         front->sx = float(sys::rnd(1, 1.4));
         front->rots = float(sys::rnd(-0.5, 0.5));
         float d = 15 + float(sys::rnd(-5, 5)) + float(i * 5);
-        Tp* behind = Tp::Create(3, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
+        Tp* behind = Tp::Create(pt_smoke, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
         drift(*behind);
         behind->a = float(sys::rnd(0.3, 0.7));
         d = 15 + float(sys::rnd(-5, 5)) + float(i * 5);
-        Tp* fire = Tp::Create(14, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
+        Tp* fire = Tp::Create(pt_fireglow, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
         fire->sx = float(sys::rnd(0.1, 0.5));
         drift(*fire);
         fire->a = float(sys::rnd(0.4, 1.3));

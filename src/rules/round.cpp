@@ -151,7 +151,7 @@ void beep(int64_t left) {
         const int x = pixelint(float(truncint(bomb->x)) * 32 + 16);
         const int y = pixelint(float(truncint(bomb->y)) * 32 + 16);
         playsoundat(snd_c4, x, y, 1.0f, 0);
-        Tp* p = Tp::Create(2, float(x), float(y), -1);
+        Tp* p = Tp::Create(pt_muzzleflash, float(x), float(y), -1);
         p->col[0] = 255;
         p->col[1] = 0;
         p->col[2] = 0;

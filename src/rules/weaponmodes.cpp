@@ -288,7 +288,7 @@ int attack2(int id, int modevalue, int toggle) {
         if ((p = Tpl::get(id)) == nullptr) return 0;
         soundat(itemsound[size_t(t)], *p);
         arm(p->firetimer, 1200);
-        Tp::Create(13, p->x, p->y, -1)->rot = p->rot;
+        Tp::Create(pt_knifeslash, p->x, p->y, -1)->rot = p->rot;
         if (local) attack2timer.reset(1200);
     }
     if (t == portalgun && local) {
