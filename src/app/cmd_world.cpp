@@ -349,7 +349,7 @@ void cmd_spawnnpc() {
     const int tx = intparam(), ty = intparam();
     const float rot = rotationparam();
     if (!hostedgame() || !spawntile(tx, ty, false)) return;
-    Tdo::spawn(-1, 30, float(tx * 32 + 16), float(ty * 32 + 16), rot, 0, 0, type, 1);
+    Tdo::spawn(-1, do_npc, float(tx * 32 + 16), float(ty * 32 + 16), rot, 0, 0, type, 1);
 }
 
 // ---- HUD texts -------------------------------------------------------------

@@ -239,7 +239,7 @@ void constructionsite(Tdo& o) {
 }
 
 void portal(Tdo& o, float cx, float cy) {
-    const bool orange = o.typ == 22;
+    const bool orange = o.typ == do_orangeportal;
     const int r = orange ? 255 : 50, g = orange ? 128 : 100, b = orange ? 0 : 255;
     if (o.mode == 0) {
         o.mode = 1;
@@ -259,19 +259,19 @@ void portal(Tdo& o, float cx, float cy) {
 
 void groundobject(Tdo& o) {
     float cx = 0, cy = 0;
-    const bool visible = o.typ != 30 && o.typ != 40 && onscreen(o, cx, cy);
+    const bool visible = o.typ != do_npc && o.typ != do_image && onscreen(o, cx, cy);
     const double t = clocknow();
     const float wave = float(t / 8 + o.x + o.y);
     gfx::setblend(gfx::Blend::Alpha);
     gfx::setalpha(1);
     gfx::setcolor(255, 255, 255);
     switch (o.typ) {
-    case 2: // barbed wire, shaking after a contact
+    case do_barbedwire: // barbed wire, shaking after a contact
         if (!visible) break;
         strip(cx, cy, 1, o.rot + 90 + (o.mode > 0 ? float(o.mode) * sindeg(o.mode * 40.0) / 3 : 0));
         if (o.mode > 0) o.mode -= 1;
         break;
-    case 6: { // gate field
+    case do_gatefield: { // gate field
         if (!visible) break;
         shadow(cx, cy, 0.4f, 2);
         int r, g, b;
@@ -282,13 +282,13 @@ void groundobject(Tdo& o) {
         strip(cx, cy, 5, 0);
         break;
     }
-    case 20: // mine
+    case do_mine: // mine
         if (!visible) break;
         shadow(cx, cy, 0.4f, 0.5f);
         glow(cx, cy, gmteams[gamemodeindex()] == 0 ? 0 : o.team, 0.3f, float(t / 10),
              std::fabs(sindeg(t / 10 + o.x + o.y)));
         break;
-    case 10: // construction site
+    case do_site: // construction site
         if (visible) {
             strip(cx, cy, 7, 0);
             if (particles != 0 && frameflip == 1) {
@@ -303,7 +303,7 @@ void groundobject(Tdo& o) {
         }
         constructionsite(o);
         break;
-    case 13: { // teleporter entrance
+    case do_teleporterentrance: { // teleporter entrance
         if (visible) {
             shadow(cx, cy, 0.5f, 2.3f);
             int r, g, b;
@@ -325,7 +325,7 @@ void groundobject(Tdo& o) {
         teleporter(o);
         break;
     }
-    case 14: { // teleporter exit
+    case do_teleporterexit: { // teleporter exit
         if (!visible) break;
         shadow(cx, cy, 0.5f, 2.3f);
         int r, g, b;
@@ -336,15 +336,15 @@ void groundobject(Tdo& o) {
         strip(cx, cy, 9, 0);
         break;
     }
-    case 22:
-    case 23:
+    case do_orangeportal:
+    case do_blueportal:
         if (visible) portal(o, cx, cy);
         break;
-    case 30:
+    case do_npc:
         drawnpc(o);
         updatenpc(o);
         break;
-    case 40:
+    case do_image:
         drawimageobject(o, 0);
         break;
     default:
@@ -474,15 +474,15 @@ void wallobject(Tdo& o) {
     gfx::setblend(gfx::Blend::Alpha);
     gfx::setalpha(1);
     switch (o.typ) {
-    case 1:
-    case 3:
-    case 4:
-    case 5:
+    case do_barricade:
+    case do_wall1:
+    case do_wall2:
+    case do_wall3:
         if (!visible) break;
         lit(o);
         strip(cx, cy, o.typ - 1, 0);
         break;
-    case 7:
+    case do_dispenser:
         if (visible) {
             lit(o);
             strip(cx, cy, 6, 0);
@@ -490,8 +490,8 @@ void wallobject(Tdo& o) {
         }
         dispenser(o);
         break;
-    case 9:
-    case 15:
+    case do_supply:
+    case do_supersupply:
         if (visible) {
             lit(o);
             strip(cx, cy, 6, 0);
@@ -499,15 +499,15 @@ void wallobject(Tdo& o) {
         }
         supply(o);
         break;
-    case 8:
-    case 11:
-    case 12:
+    case do_turret:
+    case do_dualturret:
+    case do_tripleturret:
         updateturret(o, visible ? 1 : 0);
         break;
-    case 21:
+    case do_lasermine:
         lasermine(o);
         break;
-    case 40:
+    case do_image:
         drawimageobject(o, 1);
         break;
     default:

@@ -44,8 +44,15 @@ enum dotypes : int {
     do_image = 40,
 };
 extern std::array<std::string, dotypecount> dotname_en;
-// Localized names (empty for unused numbers) and kinds: 1 building, 2 mine
-// or portal, 3 NPC, 4 image.
+// The kinds of object types, the table's `dotkind`.
+enum dokinds : int {
+    dokind_building = 1,
+    dokind_mine = 2, // mines and portals
+    dokind_npc = 3,
+    dokind_image = 4,
+};
+// Localized names (empty for unused numbers) and kinds (`dokinds`; 0 for
+// unused numbers).
 extern std::array<std::string, dotypecount> dotname;
 extern std::array<int, dotypecount> dotkind;
 // Full health by object type, and the upgrade points a type needs to

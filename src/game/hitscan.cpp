@@ -152,7 +152,7 @@ void plainnpcblood(int kind, int& r, int& g, int& b) {
 }
 void variednpcblood(const Tdo& o, int& r, int& g, int& b) {
     r = g = b = -1;
-    if (o.typ != 30) return;
+    if (o.typ != do_npc) return;
     if (o.player == 2 || o.player == 4) r = sys::rand(140, 200), g = 230, b = 0;
     if (o.player == 3) r = sys::rand(120, 180), g = 255, b = 0;
 }
@@ -235,13 +235,13 @@ void hitwallobject(walk& w, int tx, int ty) {
     const auto keepobject = dolist.share(o);
     const int back = truncint(s.dir + 180);
     if (s.wallobject == hitwallobject::any) {
-        if (o->typ == 3 || o->typ == 4 || o->typ == 5 || o->typ == 7)
+        if (o->typ == do_wall1 || o->typ == do_wall2 || o->typ == do_wall3 || o->typ == do_dispenser)
             for (int i = 0; i < 2; ++i) Tp::breakable(pixelint(w.px), pixelint(w.py), 1, back);
         if (hosting == 1) o->damage(s.damage, s.credit);
         return;
     }
     if (o->typ < 0 || o->typ >= dotypecount ||
-        (dotkind[size_t(o->typ)] != 1 && dotkind[size_t(o->typ)] != 2))
+        (dotkind[size_t(o->typ)] != dokind_building && dotkind[size_t(o->typ)] != dokind_mine))
         return;
     Tpl* self = s.shooter;
     int value = s.damage, cost = 0;
@@ -396,7 +396,7 @@ bool hitobjects(walk& w) {
         if (gore <= 0) continue;
         if (varied) {
             bleed(ox, oy, s.dir, r, g, b, false);
-        } else if (o->typ == 30) {
+        } else if (o->typ == do_npc) {
             plainnpcblood(o->player, r, g, b);
             bleed(ox, oy, s.dir, r, g, b, true);
         }

@@ -124,7 +124,7 @@ void buildingstate(const Tdo& o, int& h, int& u) {
 void pointedbuilding(Tmouseover& m) {
     int found = 0;
     dolist.each([&](Tdo& o) {
-        if (dotype(o.typ).kind == 1 && near(o.x + 16.0, o.y + 16.0, 17)) {
+        if (dotype(o.typ).kind == dokind_building && near(o.x + 16.0, o.y + 16.0, 17)) {
             found = o.id;
             return false;
         }

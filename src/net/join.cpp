@@ -114,10 +114,9 @@ constexpr int perpacket_images = 8;
 constexpr int perpacket_tweens = 30;
 constexpr int joindata_final = 200;
 
-// Ground projectiles the clients keep to themselves, and the image object.
+// Ground projectiles the clients keep to themselves.
 constexpr int hegrenade = 51;
 constexpr int flashbang = 52;
-constexpr int imageobject = 40;
 
 // The information text: its opening and closing kinds of message 240, its
 // line kind, the longest line and the size a packet of lines stays under.
@@ -617,7 +616,7 @@ void sendjoindata(Tudp_con& con) {
     sendblock(con, 7, perpacket_images,
               records(dolist,
                       [&](const Tdo& d) {
-                          return d.typ == imageobject && objectok(d) &&
+                          return d.typ == do_image && objectok(d) &&
                                  joinimage(d.path, d.alpha, d.scalex, d.scaley);
                       },
                       [](Tudp_p& m, const Tdo& d) {

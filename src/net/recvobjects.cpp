@@ -422,8 +422,7 @@ int recvdospawn() {
     if (id == 0 || Tdo::get(id) != nullptr || dotype(typ).name_en.empty()) return recv_content;
     if (!finitefloat(rot) || !teambyte(team) || owner > 32 || !onmap(x, y)) return recv_content;
     // A laser mine's rotation is its beam's direction code.
-    constexpr int lasermine = 21;
-    if (typ == lasermine && (rot != std::floor(rot) || rot < 0 || rot > 3)) return recv_content;
+    if (typ == do_lasermine && (rot != std::floor(rot) || rot < 0 || rot > 3)) return recv_content;
     p.readpos = at;
     return applydospawn(p) == 0 ? recv_ok : recv_incomplete;
 }

@@ -22,6 +22,7 @@
 #include "core/hooks.h"
 #include "core/media.h"
 #include "core/svsettings.h"
+#include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
@@ -170,7 +171,7 @@ void attackmelee(Tpl*& p, int id, int origin) {
 void attackmine(Tpl*& p, int id, int origin) {
     if (origin != 1 || p->reload != 0 || !runout(p->firetimer)) return;
     const int t = p->weapon->typ;
-    build(id, p->team, t == minetype ? 20 : 21, p->tilex, p->tiley, 0, 0, 0, 0, 1);
+    build(id, p->team, t == minetype ? do_mine : do_lasermine, p->tilex, p->tiley, 0, 0, 0, 0, 1);
     if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 400);
 }
 

@@ -230,7 +230,8 @@ void killinformation(const Tpl& v, const Tpl& k) {
 void killportals(int owner) {
     std::vector<int> portals;
     dolist.each([&](Tdo& o) {
-        if ((o.typ == 22 || o.typ == 23) && o.player == owner) portals.push_back(o.id);
+        if ((o.typ == do_orangeportal || o.typ == do_blueportal) && o.player == owner)
+            portals.push_back(o.id);
     });
     for (int id : portals)
         if (const Tdo* o = Tdo::get(id); o != nullptr && o->player == owner) Tdo::kill(id, 0);

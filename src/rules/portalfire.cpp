@@ -36,8 +36,6 @@ using namespace projectile;
 
 namespace {
 
-constexpr int orangeportal = 22, blueportal = 23;
-
 // The player's portal of that type, 0 when he has none.
 int ownportal(int id, int typ) {
     int found = 0;
@@ -82,7 +80,7 @@ int portalfire(int id, int kind, int x, int y, int origin) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr || p->health <= 0 || p->team <= 0 || (kind != 1 && kind != 2)) return 0;
     if (p->getweapon(portalguntype) == nullptr) return 0;
-    const int typ = kind == 1 ? orangeportal : blueportal;
+    const int typ = kind == 1 ? do_orangeportal : do_blueportal;
 
     if (hosting == 1) {
         if (const int old = ownportal(id, typ)) {

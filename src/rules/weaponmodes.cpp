@@ -146,7 +146,7 @@ void cancelreload(Tpl& p) {
 bool closeportals(int id) {
     std::vector<int> portals;
     dolist.each([&](Tdo& o) {
-        if ((o.typ == 22 || o.typ == 23) && o.player == id) portals.push_back(o.id);
+        if ((o.typ == do_orangeportal || o.typ == do_blueportal) && o.player == id) portals.push_back(o.id);
     });
     for (int oid : portals)
         if (Tdo::get(oid) != nullptr) Tdo::kill(oid, 0);

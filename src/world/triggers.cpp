@@ -192,8 +192,8 @@ void runbuilding(Te& e, int& state) {
     if (e.state == 1) {
         std::vector<int> doomed;
         dolist.each([&](Tdo& o) {
-            const bool kind =
-                o.typ >= 0 && o.typ < dotypecount && (dotkind[o.typ] == 1 || dotkind[o.typ] == 2);
+            const bool kind = o.typ >= 0 && o.typ < dotypecount &&
+                              (dotkind[o.typ] == dokind_building || dotkind[o.typ] == dokind_mine);
             if (kind && o.x / 32.0f == float(x) && o.y / 32.0f == float(y)) doomed.push_back(o.id);
         });
         for (int id : doomed) Tdo::kill(id, 0);
@@ -208,9 +208,9 @@ void runnpc(Te& e) {
     // The spawn takes the next free id: the newest object is the one listed
     // under it, found without a walk of every object.
     const int id = Tdo::getnextfreeid();
-    Tdo::spawn(-1, 30, float(e.x * 32 + 16), float(e.y * 32 + 16), float(e.ints[0]), 0, 0, kind, 1);
+    Tdo::spawn(-1, do_npc, float(e.x * 32 + 16), float(e.y * 32 + 16), float(e.ints[0]), 0, 0, kind, 1);
     Tdo* newest = id > 0 ? dolist.get(id) : nullptr;
-    if (newest == nullptr || newest->typ != 30 || newest->player != kind) return;
+    if (newest == nullptr || newest->typ != do_npc || newest->player != kind) return;
     if (e.ints[2] > 0) newest->health = e.ints[2];
     newest->entity = {1, e.x, e.y};
 }
