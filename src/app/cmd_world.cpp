@@ -179,7 +179,7 @@ void cmd_strip() {
                " (no inventory item)!");
         return;
     }
-    if (type == 55) {
+    if (type == it_bomb) {
         conmsg(color_red + "ERROR: strip - cannot strip " + itos(type) + " - " + itemname[size_t(type)] +
                " (this would lead to problems)!");
         return;

@@ -222,7 +222,7 @@ void Tdo::kill(int id, int killer) {
         break;
     case do_mine:
     case do_lasermine: {
-        const int item = typ == do_mine ? 77 : 87;
+        const int item = typ == do_mine ? it_mine : it_lasermine;
         Tp::explosion(cx, cy, itemrange[item], 5.0f);
         // The blast may set off further mines; each is gone from the list
         // before its own blast, so a chain ends.

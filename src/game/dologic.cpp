@@ -132,8 +132,6 @@ namespace {
 
 using namespace dopass;
 
-constexpr int secondaryammo = 62, primaryammo = 61;
-
 // Whether an object standing on a tile shows on the screen, and where its
 // tile's centre is drawn.
 bool onscreen(const Tdo& o, float& cx, float& cy) {
@@ -196,10 +194,10 @@ void dispenser(Tdo& o) {
     if (!dolist.live(&o)) return;
     o.countdown += 1;
     int ammo = 0;
-    if (o.countdown == 5) ammo = secondaryammo;
+    if (o.countdown == 5) ammo = it_secondaryammo;
     if (o.countdown > 9) {
         o.countdown = 0;
-        ammo = primaryammo;
+        ammo = it_primaryammo;
     }
     const int tx = pixeltile(o.x), ty = pixeltile(o.y);
     if (ammo != 0 && itemsnear(tx, ty, ammo) == 0) spawnnear(ammo, tx, ty);

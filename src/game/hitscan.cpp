@@ -48,7 +48,6 @@ namespace fw {
 
 namespace {
 
-constexpr int shieldtype = 41, wrenchtype = 74, knifetype = 50, machetetype = 69, clawtype = 78;
 
 // The tile a position belongs to for gathering: rounded down, so that a box
 // reaching 12 pixels from the position never leaves the neighbouring tiles.
@@ -71,7 +70,7 @@ inline int stepgathertile(float v) {
 }
 
 bool holdsshield(const Tpl& p) {
-    return p.weapon != nullptr && p.weapon->typ == shieldtype;
+    return p.weapon != nullptr && p.weapon->typ == it_shield;
 }
 
 // A player who may be hit, where the trace sees him.
@@ -106,13 +105,13 @@ void play(const audio::SoundPtr& s, float x, float y) {
 // The melee weapon's sound on a body.
 void fleshsound(int meleetype, float x, float y) {
     switch (meleetype) {
-    case knifetype:
+    case it_knife:
         play(snd_knifehit, x, y);
         break;
-    case machetetype:
+    case it_machete:
         play(snd_machetehit, x, y);
         break;
-    case clawtype:
+    case it_claw:
         play(snd_zmhit, x, y);
         break;
     default:
@@ -203,13 +202,13 @@ void wallmarks(walk& w) {
     case hitlook::melee:
         Tp::Create(pt_smoke, w.px, w.py, -1);
         switch (s.meleetype) {
-        case machetetype:
+        case it_machete:
             play(snd_machetehitwall, w.px, w.py);
             break;
-        case clawtype:
+        case it_claw:
             play(snd_zmattack[sys::rand(0, 1)], w.px, w.py);
             break;
-        case wrenchtype:
+        case it_wrench:
             break;
         default:
             play(snd_knifehitwall, w.px, w.py);
@@ -245,7 +244,7 @@ void hitwallobject(walk& w, int tx, int ty) {
         return;
     Tpl* self = s.shooter;
     int value = s.damage, cost = 0;
-    if (self != nullptr && s.meleetype == wrenchtype && o->sameteam(self) == 1) {
+    if (self != nullptr && s.meleetype == it_wrench && o->sameteam(self) == 1) {
         value = 0;
         const int full = dothealth[size_t(o->typ)];
         const bool upgradeable = dotupgradepoints[size_t(o->typ)] > 0;
@@ -348,7 +347,7 @@ void hitplayer(walk& w, Tpl& v) {
         if (w.shootergone()) return;
     }
     // A Wrench does not hurt the own side's players and leaves them clean.
-    if (s.meleetype == wrenchtype && s.teamof != nullptr && sv_friendlyfire[1] == 0 &&
+    if (s.meleetype == it_wrench && s.teamof != nullptr && sv_friendlyfire[1] == 0 &&
         sideof(s.teamof->team) != 0 && sideof(s.teamof->team) == sideof(v.team))
         return;
     if (s.look == hitlook::melee) fleshsound(s.meleetype, w.px, w.py);

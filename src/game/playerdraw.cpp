@@ -208,7 +208,7 @@ int bodyframe(const Tpl& p) {
     if (p.reload == 1 || p.weapon == nullptr) return hand;
     const int typ = p.weapon->typ;
     if (typ < 10) return 3;
-    if (typ == 78) return 2;
+    if (typ == it_claw) return 2;
     if (typ >= 50 && typ <= 89) return hand;
     return 4 + hand;
 }
@@ -258,8 +258,8 @@ void drawheld(const Tpl& p, int sx, int sy, double rot) {
             drawahead(remoteimg, sx, sy, rot, 13.5);
     } else {
         const gfx::ImageRef* shown = &img;
-        if (p.weapon->mode > 0 && typ == 1) shown = &uspsilencedimg;
-        if (p.weapon->mode > 0 && typ == 32) shown = &m4a1silencedimg;
+        if (p.weapon->mode > 0 && typ == it_usp) shown = &uspsilencedimg;
+        if (p.weapon->mode > 0 && typ == it_m4a1) shown = &m4a1silencedimg;
         drawahead(*shown, sx, sy, rot, 16.5);
     }
     reset();

@@ -61,15 +61,15 @@ void blind(const Tpro& p) {
 void explodehe(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
     Tp::explosion(x, y, 100, 5.0f);
-    explosion(x, y, 180, float(itemdmg[hetype]) * mp_damagefactor, p.player, hetype, 0, 0);
+    explosion(x, y, 180, float(itemdmg[it_he]) * mp_damagefactor, p.player, it_he, 0, 0);
     if (!listed(p)) return;
-    Tpro::luahook(p.player, hetype, x, y);
+    Tpro::luahook(p.player, it_he, x, y);
     release(p);
 }
 
 void explodeflash(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
-    Tpro::luahook(p.player, flashtype, x, y);
+    Tpro::luahook(p.player, it_flashbang, x, y);
     if (!listed(p)) return;
     blind(p);
     play(snd_gflash, p.x, p.y);
@@ -201,37 +201,37 @@ void damageovertime(Tpro& p, double radius, bool gas) {
 }
 
 void drawground(const Tpro& p) {
-    if (p.typ == molotovtype) return;
+    if (p.typ == it_molotov) return;
     drawat(p, heldordropped(p.typ));
 }
 
 void onground(Tpro& p) {
     drawground(p);
     switch (p.typ) {
-    case hetype:
+    case it_he:
         if (fusedone(p)) explodehe(p);
         break;
-    case flashtype:
+    case it_flashbang:
         if (fusedone(p)) explodeflash(p);
         break;
-    case smoketype:
+    case it_smokegrenade:
         smoke(p);
         break;
-    case flaretype:
+    case it_flare:
         flare(p);
         break;
-    case gastype:
+    case it_gasgrenade:
         gascloud(p);
         damageovertime(p, 90, true);
         break;
-    case molotovtype:
+    case it_molotov:
         fire(p);
         damageovertime(p, 40, false);
         break;
-    case airstriketype:
+    case it_airstrike:
         burn(p, markerspark);
         break;
-    case satcheltype:
+    case it_satchel:
         p.time = 100;
         break;
     default:
@@ -250,7 +250,7 @@ void Tpro::draw_ground() {
 int Tpro::smokegren_cover(float x, float y) {
     int covered = 0;
     groundprojlist.each([&](Tpro& p) {
-        if (p.typ != smoketype) return true;
+        if (p.typ != it_smokegrenade) return true;
         const double dx = double(p.x) - x, dy = double(p.y) - y;
         if (std::sqrt(dx * dx + dy * dy) < 64) covered = 1;
         return covered == 0;

@@ -55,7 +55,6 @@ namespace {
 
 constexpr int hudbit_health = 1, hudbit_armor = 2, hudbit_clock = 4, hudbit_ammo = 8, hudbit_money = 16,
               hudbit_status = 32;
-constexpr int wrenchtype = 74, defusekittype = 56;
 constexpr float symbolscale = 0.8125f;
 
 void symbol(const gfx::ImageRef& img, int frame, float x, float y, float sx = symbolscale,
@@ -200,7 +199,7 @@ void drawstatus(const Tpl& p) {
         }
         y += 29;
     };
-    if (p.defuse == 1) icon(3, 0, 255, itemname[defusekittype]);
+    if (p.defuse == 1) icon(3, 0, 255, itemname[it_defusekit]);
     if (p.bomb == 1) {
         const bool spot = onbombspot(p);
         const bool red = spot && caretblink != 0;
@@ -294,7 +293,7 @@ void drawlivinghud(Tpl& p) {
         if (scoped) {
             drawscope(held->mode);
         } else if (held->mode < 1 && buildpreview == 1) {
-            if (held->typ == wrenchtype)
+            if (held->typ == it_wrench)
                 drawbuildpreview();
             else
                 buildpreview = 0;

@@ -152,14 +152,14 @@ std::string itemline(const Titem& it) {
     const size_t t = itemindex(it.typ);
     const std::string& name = itemname[t];
     switch (it.typ) {
-    case 63: {
+    case it_plantedbomb: {
         const double a = clockms / 2.0 * 3.14159265358979323846 / 180.0;
         return std::string(1, std::sin(a) <= 0 ? 'y' : 'r').append(langline(798));
     }
-    case 55:
-    case 70:
+    case it_bomb:
+    case it_redflag:
         return std::string("r").append(name);
-    case 71:
+    case it_blueflag:
         return std::string("b").append(name);
     default:
         break;

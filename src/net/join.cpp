@@ -115,8 +115,6 @@ constexpr int perpacket_tweens = 30;
 constexpr int joindata_final = 200;
 
 // Ground projectiles the clients keep to themselves.
-constexpr int hegrenade = 51;
-constexpr int flashbang = 52;
 
 // The information text: its opening and closing kinds of message 240, its
 // line kind, the longest line and the size a packet of lines stays under.
@@ -602,7 +600,7 @@ void sendjoindata(Tudp_con& con) {
     if (Tpro::countgroundnet() > 0)
         projectiles = records(groundprojlist,
                               [](const Tpro& p) {
-                                  return p.typ != hegrenade && p.typ != flashbang && joinprojectile(wirebyte(p.typ));
+                                  return p.typ != it_he && p.typ != it_flashbang && joinprojectile(wirebyte(p.typ));
                               },
                               [](Tudp_p& m, const Tpro& p) {
                                   m.wbyte(p.id);

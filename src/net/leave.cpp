@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/hudqueue.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "net/connect.h"
@@ -42,7 +43,6 @@ namespace {
 // The connection of a leaving player idles at this count, so the packet
 // loop drops it about four seconds later, after its last reliable messages.
 constexpr int leavingidle = 27;
-constexpr int bombitem = 55;
 
 // What a reason shows: the action notice (0 none), an extra chat line, and
 // the removed client's message box (title 0: none).
@@ -147,7 +147,7 @@ void dropbelongings(int id) {
     const bool own = localplayer != nullptr && localplayer->id == id;
     const uint8_t oldvolume = volume;
     if (own) volume = 0;
-    if (const Tpl* p = Tpl::get(id); p != nullptr && p->bomb != 0) drop(id, bombitem, 0, 0, 0, 0, 0, 0, 0, 1);
+    if (const Tpl* p = Tpl::get(id); p != nullptr && p->bomb != 0) drop(id, it_bomb, 0, 0, 0, 0, 0, 0, 0, 1);
     if (const Tpl* p = Tpl::get(id); p != nullptr && p->flag > 0)
         drop(id, p->team == 1 ? 71 : 70, 0, 0, 0, 0, 0, 0, 0, 1);
     if (own) volume = oldvolume;

@@ -49,7 +49,6 @@ using namespace weapons;
 
 namespace {
 
-constexpr int bombtype = 55, minetype = 77, lasermine = 87, portalgun = 88, wrench = 74, chainsaw = 85;
 
 const std::string firerequest(1, char(7));
 
@@ -93,8 +92,8 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
         return true;
     };
     switch (t) {
-    case 2:  // Glock
-    case 39: // Famas
+    case it_glock:
+    case it_famas:
         if (w->mode == 1) {
             const double share = host ? 0.65 : 0.7;
             const int damage = truncint(double(column(itemdmg, t)) * share);
@@ -107,18 +106,18 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
             return true;
         }
         break;
-    case 10: // M3
-    case 11: // XM1014
+    case it_m3:
+    case it_xm1014:
         for (int offset : {0, -5, 5, -9, 9})
             if (!fire(offset, -1)) return false;
         return round();
-    case 31: // SG552
-    case 33: // Aug
+    case it_sg552:
+    case it_aug:
         return fire(0, w->mode == 1 ? itemdmg_z1[size_t(t)] : -1) && round();
-    case 34: // Scout
-    case 35: // AWP
-    case 36: // G3SG1
-    case 37: // SG550
+    case it_scout:
+    case it_awp:
+    case it_g3sg1:
+    case it_sg550:
         return fire(0, w->mode == 1   ? itemdmg_z1[size_t(t)]
                        : w->mode == 2 ? itemdmg_z2[size_t(t)]
                                       : -1) &&
@@ -132,9 +131,9 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
 // What a shot sounds like: silenced weapons carry less far on the host.
 void shotsound(const Tpl& p, int t, int weaponmode) {
     const bool host = hosting == 1;
-    if (t == 1 && weaponmode != 0)
+    if (t == it_usp && weaponmode != 0)
         soundat(snd_uspsilenced, p, host ? 700 : 0);
-    else if (t == 32 && weaponmode != 0)
+    else if (t == it_m4a1 && weaponmode != 0)
         soundat(snd_m4a1silenced, p, host ? 600 : 0);
     else
         soundat(itemsound[itemindex(t)], p, 0);
@@ -163,7 +162,7 @@ void attackflame(Tpl*& p, int, int origin) {
 void attackmelee(Tpl*& p, int id, int origin) {
     melee(*p, origin, 1);
     p = Tpl::get(id);
-    if (p != nullptr && p == localplayer && heldtype(*p) == wrench) buildpreview = 0;
+    if (p != nullptr && p == localplayer && heldtype(*p) == it_wrench) buildpreview = 0;
 }
 
 // Only the side that pressed the key builds: a replayed attack is none of
@@ -171,7 +170,7 @@ void attackmelee(Tpl*& p, int id, int origin) {
 void attackmine(Tpl*& p, int id, int origin) {
     if (origin != 1 || p->reload != 0 || !runout(p->firetimer)) return;
     const int t = p->weapon->typ;
-    build(id, p->team, t == minetype ? do_mine : do_lasermine, p->tilex, p->tiley, 0, 0, 0, 0, 1);
+    build(id, p->team, t == it_mine ? do_mine : do_lasermine, p->tilex, p->tiley, 0, 0, 0, 0, 1);
     if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 400);
 }
 
@@ -192,15 +191,15 @@ void attackportal(Tpl*& p, int id, int) {
 // The weapons with an attack of their own, by item type.
 constexpr std::array<attackfn, itemtypecount> ownattacktable() {
     std::array<attackfn, itemtypecount> table{};
-    table[minetype] = attackmine;
-    table[lasermine] = attackmine;
-    table[45] = attacklaser;
-    table[46] = attackflame;
-    table[47] = attackthrow;
-    table[48] = attackthrow;
-    table[49] = attackthrow;
-    table[bombtype] = attackbomb;
-    table[portalgun] = attackportal;
+    table[it_mine] = attackmine;
+    table[it_lasermine] = attackmine;
+    table[it_laser] = attacklaser;
+    table[it_flamethrower] = attackflame;
+    table[it_rpglauncher] = attackthrow;
+    table[it_rocketlauncher] = attackthrow;
+    table[it_grenadelauncher] = attackthrow;
+    table[it_bomb] = attackbomb;
+    table[it_portalgun] = attackportal;
     return table;
 }
 
@@ -230,7 +229,7 @@ int attackkey(int id, int origin) {
 
     if (roundlive <= 0 || p->weapon == nullptr || p->health <= 0 || p->team < 1 || p->team > 3) return 0;
     p->net_idletimer = 0;
-    if (p->weapon->typ != bombtype && p->proc != 0) {
+    if (p->weapon->typ != it_bomb && p->proc != 0) {
         stopproc(*p);
         if ((p = Tpl::get(id)) == nullptr || p->weapon == nullptr) return 0;
     }
@@ -296,13 +295,13 @@ int melee(Tpl& player, int origin, int mode) {
     arm(p.firetimer, column(itemrate, t) * 40);
 
     soundat(itemsound[itemindex(t)], p, 0);
-    if (t != chainsaw) {
+    if (t != it_chainsaw) {
         p.knifeslash = 8;
         p.shoot(mode, 0, -1, t, 0);
         if (!playerlist.live(&p)) return 0;
         Tp::Create(pt_knifeslash, p.x, p.y, -1)->rot = p.rot;
     } else {
-        p.shoot(mode, 0, -1, chainsaw, 0);
+        p.shoot(mode, 0, -1, it_chainsaw, 0);
         if (!playerlist.live(&p)) return 0;
         const double r = std::isfinite(p.rot) ? double(p.rot) * std::numbers::pi / 180.0 : 0.0;
         const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);

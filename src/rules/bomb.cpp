@@ -46,7 +46,6 @@ namespace fw {
 
 namespace {
 
-constexpr int plantedbomb = 63;
 constexpr int defusedcode = 21, defuseddelay = 3000;
 constexpr int explodedcode = 20, explodeddelay = 5000;
 constexpr float blastradius = 400, blastdamage = 500;
@@ -120,7 +119,7 @@ Te* spotnear(int tx, int ty) {
 // the host, the spot's targets, the sound, the particles and the shake;
 // the bomb is gone afterwards.
 void blowup() {
-    const Titem* bomb = Titem::gettype(plantedbomb);
+    const Titem* bomb = Titem::gettype(it_plantedbomb);
     if (bomb == nullptr) return;
     const int bombid = bomb->id;
     const int tx = truncint(bomb->x), ty = truncint(bomb->y); // items lie on whole tiles
@@ -134,7 +133,7 @@ void blowup() {
     playsoundat(snd_c4explode, x, y, 1.0f, 0);
     blastparticles(float(x), float(y));
     screenshake = 50;
-    if (const Titem* still = Titem::get(bombid); still != nullptr && still->typ == plantedbomb)
+    if (const Titem* still = Titem::get(bombid); still != nullptr && still->typ == it_plantedbomb)
         Titem::free(bombid);
 }
 
@@ -143,7 +142,7 @@ void defused(int id) {
     bombstate = bomb_none;
     bombtimer.time = 0;
     if (Tpl* p = Tpl::get(id)) p->proc = 0;
-    if (const Titem* bomb = Titem::gettype(plantedbomb)) Titem::free(bomb->id);
+    if (const Titem* bomb = Titem::gettype(it_plantedbomb)) Titem::free(bomb->id);
 }
 
 // The host's defuse: false when the hook kept the bomb counting down or
@@ -163,7 +162,7 @@ bool hostdefuse(int id) {
 
 // The host's explosion: false when the hook silenced the bomb.
 bool hostexplode() {
-    const Titem* bomb = Titem::gettype(plantedbomb);
+    const Titem* bomb = Titem::gettype(it_plantedbomb);
     const int tx = bomb != nullptr ? truncint(bomb->x) : 0, ty = bomb != nullptr ? truncint(bomb->y) : 0;
     const int veto = callhook("bombexplode", {bombplanter, tx, ty});
     if (!bombplanted()) return false;

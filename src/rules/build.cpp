@@ -63,7 +63,6 @@ const resetat registeredbuildplacement(resetstage::console, resetbuildplacement)
 
 namespace {
 
-constexpr int wrenchitem = 74, mineitem = 77, lasermineitem = 87;
 // A request for this tile in both coordinates removes buildings instead.
 constexpr int removaltile = 65535;
 constexpr int maxmoney = 16000;
@@ -291,20 +290,20 @@ void buildonhost(int id, int type, int tilex, int tiley, int mode, float rot) {
     // The tool: nobody builds with bare hands, and a mine must be carried
     // to be set down. These refusals are cheats, told to the console only.
     if (!kind2) {
-        if (Titem::counttypeatplayer(id, wrenchitem) == 0)
+        if (Titem::counttypeatplayer(id, it_wrench) == 0)
             return toolerror(*p, " tries to build without having a wrench!");
     } else if (type == do_mine) {
-        if (Titem::counttypeatplayer(id, mineitem) == 0)
+        if (Titem::counttypeatplayer(id, it_mine) == 0)
             return toolerror(*p, " tries to setup a mine without having one!");
-        if (code == 0) setdownmine(*p, mineitem);
+        if (code == 0) setdownmine(*p, it_mine);
     } else if (type == do_lasermine) {
-        if (Titem::counttypeatplayer(id, lasermineitem) == 0)
+        if (Titem::counttypeatplayer(id, it_lasermine) == 0)
             return toolerror(*p, " tries to setup a laser mine without having one!");
         int dx = 0, dy = 0;
         const int direction = laserdirection(p->rot, dx, dy);
         if (!walltile(int64_t(tilex) + dx, int64_t(tiley) + dy)) code = refused_place;
         if (code == 0) {
-            setdownmine(*p, lasermineitem);
+            setdownmine(*p, it_lasermine);
             playsoundat(snd_minecharge, tilex * 32 + 16, tiley * 32 + 16, 0.3f, 0);
             rot = float(direction);
         }
@@ -373,7 +372,7 @@ void applybuild(int id, int team, int type, int tilex, int tiley, int mode, floa
     }
     buildeffects(tilex, tiley, team);
     if (local != nullptr && (type == do_mine || type == do_lasermine)) {
-        setdownmine(*local, type == do_mine ? mineitem : lasermineitem);
+        setdownmine(*local, type == do_mine ? it_mine : it_lasermine);
         if (type == do_lasermine) playsoundat(snd_minecharge, tilex * 32 + 16, tiley * 32 + 16, 0.3f, 0);
     }
 }

@@ -83,7 +83,8 @@ int gamemodeteams() {
 // Weapons whose kills of team mates cost nothing: fire, gas, mines and the
 // special code.
 bool freeteamkill(int weapon) {
-    return weapon == 72 || weapon == 73 || weapon == 76 || weapon == 77 || weapon == 87 || weapon == 255;
+    return weapon == it_gasgrenade || weapon == it_molotov || weapon == it_airstrike || weapon == it_mine ||
+           weapon == it_lasermine || weapon == 255;
 }
 
 // What a kill does to the killer's money and score, the same on every side
@@ -148,7 +149,7 @@ void dropitems(const heldplayer& v, bool keep) {
             drops = !keep && dd == 0;
             break;
         case 5:
-            drops = typ == 55 || (!keep && dd == 0);
+            drops = typ == it_bomb || (!keep && dd == 0);
             break;
         case 6:
             drops = !keep && dd == 0 && Titem::counttypeammoinatplayer(id, typ) > 0;

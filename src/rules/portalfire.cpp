@@ -64,7 +64,7 @@ bool placeable(const Tpl& p, int x, int y) {
 // The shot as everybody sees it: the gun's kick, a flash at the muzzle in
 // the portal's colour and the gun's sound.
 void shoteffects(Tpl& p, int kind) {
-    const size_t gun = itemindex(portalguntype);
+    const size_t gun = itemindex(it_portalgun);
     if (itemrecoil[gun] > 0) p.recoil = float(itemrecoil[gun]) + float(sys::rnd(0, 1));
     Tp* flash = Tp::Create(pt_glow, p.x + dsin(p.rot) * 24, p.y - dcos(p.rot) * 24, -1);
     flash->sx = 0.5f;
@@ -79,7 +79,7 @@ void shoteffects(Tpl& p, int kind) {
 int portalfire(int id, int kind, int x, int y, int origin) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr || p->health <= 0 || p->team <= 0 || (kind != 1 && kind != 2)) return 0;
-    if (p->getweapon(portalguntype) == nullptr) return 0;
+    if (p->getweapon(it_portalgun) == nullptr) return 0;
     const int typ = kind == 1 ? do_orangeportal : do_blueportal;
 
     if (hosting == 1) {

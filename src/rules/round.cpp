@@ -66,7 +66,6 @@ int nightvision;
 namespace {
 
 constexpr int radiogo = 15, radioletsgo = 18, radiolocknload = 19, radiomoveout = 21;
-constexpr int plantedbomb = 63;
 constexpr int zombiemode = 4;
 
 // Whole seconds since `since`, rounded down, wrapping with the clock.
@@ -147,7 +146,7 @@ void timelimit() {
 
 // The beep of the planted bomb at its item, ever faster as the explosion nears.
 void beep(int64_t left) {
-    if (const Titem* bomb = Titem::gettype(plantedbomb)) {
+    if (const Titem* bomb = Titem::gettype(it_plantedbomb)) {
         const int x = pixelint(float(truncint(bomb->x)) * 32 + 16);
         const int y = pixelint(float(truncint(bomb->y)) * 32 + 16);
         playsoundat(snd_c4, x, y, 1.0f, 0);

@@ -39,7 +39,6 @@ namespace fw {
 
 namespace {
 
-constexpr int plantedbomb = 63;
 constexpr int supplymenu = 61, supersupplymenu = 62;
 constexpr float hostagereach = 64; // a client's hostage request, pixels
 constexpr float defusereach = 64;  // a client's defuse request, on each axis
@@ -129,7 +128,7 @@ Tdo* supplyat(int tx, int ty) {
 }
 
 bool bombat(int tx, int ty) {
-    return bombplanted() && inmap(tx, ty) == 1 && Titem::getattile(tx, ty, plantedbomb) == 1;
+    return bombplanted() && inmap(tx, ty) == 1 && Titem::getattile(tx, ty, it_plantedbomb) == 1;
 }
 
 // The defuse starts: with a kit (`kit` not 0) it is the shorter one.
