@@ -13,6 +13,7 @@
 #include "base/color.h"
 #include "base/reclist.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "core/conlog.h"
@@ -516,7 +517,7 @@ void cmd_nightvision() {
         } else {
             nightvision = 0;
         }
-    } else if (p->team == 1 && sv_gamemode[1] == 4) {
+    } else if (p->team == 1 && sv_gamemode[1] == gm_zombies) {
         nightvision = nightvision == 0 ? 1 : 0;
     } else {
         Thud_msg::add_center("you don't have a nightvision device", 255, 0, 0, -1, 0);

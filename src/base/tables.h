@@ -16,6 +16,14 @@ namespace fw {
 // ---- Game modes, indexed by the game mode in force (0 to 4) -------------
 
 inline constexpr int gamemodecount = 5;
+// Game modes by name: the values of `sv_gamemode`.
+enum gamemodeids : int {
+    gm_standard = 0,
+    gm_deathmatch = 1,
+    gm_teamdeathmatch = 2,
+    gm_construction = 3,
+    gm_zombies = 4,
+};
 extern std::array<std::string, gamemodecount> gmname;        // "Standard", "Deathmatch", ...
 extern std::array<std::string, gamemodecount> gmshortname;   // "Standard", "DM", ...
 extern std::array<int, gamemodecount> gmteams;               // 1: two teams

@@ -308,7 +308,7 @@ bool hurts(const hitscan& s, const Tpl& v) {
         return by == nullptr || gmteams[gm] == 0 || (v.team == 1 && by->team > 1) || (v.team > 1 && by->team == 1);
     }
     const int team = s.teamof != nullptr ? s.teamof->team : 0;
-    if (sv_friendlyfire[1] != 0) return !(gm == 4 && team == 1 && v.team == 1);
+    if (sv_friendlyfire[1] != 0) return !(gm == gm_zombies && team == 1 && v.team == 1);
     if (gmteams[gm] == 0) return true;
     const int a = sideof(team), b = sideof(v.team);
     return a != 0 && b != 0 && a != b;

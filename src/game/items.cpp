@@ -19,6 +19,7 @@
 #include "base/reset.h"
 #include "base/standins.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
@@ -344,7 +345,7 @@ void Titem::freeatplayer(int player, int typ) {
 }
 
 void Titem::draw() {
-    const bool fading = secondtick != 0 && hosting == 1 && sv_gamemode[1] >= 1 && sv_gamemode[1] <= 3;
+    const bool fading = secondtick != 0 && hosting == 1 && sv_gamemode[1] >= gm_deathmatch && sv_gamemode[1] <= gm_construction;
     itemlist.each([fading](Titem& it) {
         if (!onmap(it)) return;
         drawitem(it);

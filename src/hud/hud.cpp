@@ -109,7 +109,7 @@ void drawarmor(const Tpl& p) {
     gfx::setalpha(1.0f);
     const size_t mode = sv_gamemode[1];
     if (p.armor <= 200) {
-        if (mode == 4 && p.team == 1)
+        if (mode == gm_zombies && p.team == 1)
             armorlines(langline(755), langline(744));
         else
             drawhudtext(137, 448, itos(p.armor), 3, 150, 150, 0, 0, 1.0f);

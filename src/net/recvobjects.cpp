@@ -14,6 +14,7 @@
 // The event functions can run scripts that kick, kill or free anybody, so
 // a handler keeps ids across them and looks records up again afterwards.
 #include "base/state.h"
+#include "base/tables.h"
 #include "base/timer.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
@@ -303,7 +304,7 @@ int recvrespawnrequest() {
     Tpl* s = joinedsender();
     if (s == nullptr) return recv_sender;
     // Standard rounds have no respawn.
-    if (sv_gamemode[1] == 0) return recv_ok;
+    if (sv_gamemode[1] == gm_standard) return recv_ok;
     if (!playerguard(*s, wire::id(wire::msg::respawnrequest), 100, 3000)) return recv_ok;
     if (s->team <= 0 || s->health > 0) return recv_ok;
     const int delay = mp_respawndelay[1];

@@ -51,7 +51,6 @@ int usetilex, usetiley;
 
 namespace {
 
-constexpr int zombiemode = 4;
 constexpr int spraywait = 20, zombiespraywait = 10; // seconds
 constexpr float sprayreach = 64;                    // a client's spray position, on each axis
 constexpr float healreach = 75;
@@ -67,7 +66,7 @@ bool alive(const Tpl& p) {
 }
 
 bool zombie(const Tpl& p) {
-    return sv_gamemode[1] == zombiemode && p.team == 1;
+    return sv_gamemode[1] == gm_zombies && p.team == 1;
 }
 
 std::string message28(int id, int x, int y, int colour) {

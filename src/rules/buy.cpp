@@ -63,7 +63,6 @@ int autobuyslot1, autobuyslot2;
 
 namespace {
 
-constexpr int zombiemode = 4;
 
 // The refusal codes.
 constexpr int notinzone = 255;
@@ -229,7 +228,7 @@ int64_t grenadesbought(const Tpl& p, int type) {
 
 // The refusal of the checks after the zone's (0 none), in their order.
 int rulerefusal(const Tpl& p, int type) {
-    if (sv_gamemode[1] == zombiemode && p.team == 1) return cannotbuy;
+    if (sv_gamemode[1] == gm_zombies && p.team == 1) return cannotbuy;
     if (nobuying == 1) return forbidden;
     if (gmrounds[gamemodeindex()] == 1 && phaseseconds() > truncint(double(mp_buytime[1]) * 60.0))
         return buytimeover;

@@ -44,7 +44,6 @@ namespace fw {
 
 namespace {
 
-constexpr int zombiemode = 4;
 
 // A type a message or a command may name: one with a column in the table.
 bool validtype(int type) {
@@ -109,7 +108,7 @@ bool droppable(const Tpl& p, int type, const Titem* held) {
     const size_t gm = gamemodeindex();
     if (type == (p.team == 1 ? gmmelee1[gm] : gmmelee2[gm])) return false;
     if (type == it_knife) return false;
-    if (sv_gamemode[1] == zombiemode && p.team == 1 && (type == it_claw || type == it_gutbomb)) return false;
+    if (sv_gamemode[1] == gm_zombies && p.team == 1 && (type == it_claw || type == it_gutbomb)) return false;
     if (mp_dropgrenades == 0 && p.health > 0 && slotof(type) == 4) return false;
     if (held != nullptr && slotof(type) == 6 && held->ammoin < 1) return false;
     if (held == nullptr && !carriesequipment(p, type)) return false;
@@ -294,7 +293,7 @@ bool teamtakes(const Tpl& p, int type) {
         return type == it_usp || (type >= it_kevlar && type <= it_gasmask) || type == it_secondaryammo ||
                (type >= it_medikit && type <= it_gold) || type == it_redflag || type == it_blueflag ||
                (type >= it_lightarmor && type <= it_stealthsuit);
-    if (sv_gamemode[1] == zombiemode && p.team == 1)
+    if (sv_gamemode[1] == gm_zombies && p.team == 1)
         return type == it_redflag || type == it_blueflag || type == it_gutbomb;
     return true;
 }

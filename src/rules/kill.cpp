@@ -97,7 +97,7 @@ bool reward(Tpl& v, Tpl& k, int weapon) {
     if (!enemies && (!sameside || freeteamkill(weapon))) return false;
     if (enemies || !teams) {
         // Where there are no teams a kill on the same side pays like any.
-        const int bonus = enemies && sv_gamemode[1] == 4 && k.team == 1 ? mp_zombiekillscore : 1;
+        const int bonus = enemies && sv_gamemode[1] == gm_zombies && k.team == 1 ? mp_zombiekillscore : 1;
         k.money = clampmoney(int64_t(k.money) + 300);
         k.score = addclamped(k.score, bonus);
         if (&k == localplayer) hudmoney(300, 100);
@@ -188,7 +188,7 @@ void deatheffects(int weapon, int team, int x, int y) {
         if (gore > 0) Tp::groundblood(x, y, -1, -1, -1);
     };
     if (weapon >= 1 && weapon <= 99) {
-        if (sv_gamemode[1] == 4 && team == 1)
+        if (sv_gamemode[1] == gm_zombies && team == 1)
             playsoundat(snd_zmdie, x, y, 1.0f, 0);
         else
             diesound();
@@ -338,7 +338,7 @@ void endlife(int victim, int killer, int weapon) {
         localdeath(*v.get());
     }
 
-    if (sv_gamemode[1] == 4 && v && k && v->team > 1 && k->team == 1) {
+    if (sv_gamemode[1] == gm_zombies && v && k && v->team > 1 && k->team == 1) {
         changeteam(victim, 1, 4, 1, 1, 0);
         const int equip = mp_zombiekillequip;
         if (k && itemknown(equip))

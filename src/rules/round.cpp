@@ -66,7 +66,6 @@ int nightvision;
 namespace {
 
 constexpr int radiogo = 15, radioletsgo = 18, radiolocknload = 19, radiomoveout = 21;
-constexpr int zombiemode = 4;
 
 // Whole seconds since `since`, rounded down, wrapping with the clock.
 int64_t secondssince(const Ttimer& since) {
@@ -130,7 +129,7 @@ void timeout() {
             roundend(22, 5000);
         else
             roundend(3, 5000);
-    } else if (gamemode() == zombiemode) {
+    } else if (gamemode() == gm_zombies) {
         roundend(61, 5000);
     }
 }
@@ -260,7 +259,7 @@ void checkwin(int join) {
                 roundend(1, 5000);
         }
     }
-    if (gamemode() == zombiemode && Tpl::count_ct() == 0) roundend(60, 5000);
+    if (gamemode() == gm_zombies && Tpl::count_ct() == 0) roundend(60, 5000);
 }
 
 void checkhostages() {
