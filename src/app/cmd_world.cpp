@@ -13,6 +13,7 @@
 #include "base/color.h"
 #include "base/reclist.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "core/conlog.h"
@@ -179,7 +180,7 @@ void cmd_strip() {
                " (no inventory item)!");
         return;
     }
-    if (type == 55) {
+    if (type == it_bomb) {
         conmsg(color_red + "ERROR: strip - cannot strip " + itos(type) + " - " + itemname[size_t(type)] +
                " (this would lead to problems)!");
         return;
@@ -349,7 +350,7 @@ void cmd_spawnnpc() {
     const int tx = intparam(), ty = intparam();
     const float rot = rotationparam();
     if (!hostedgame() || !spawntile(tx, ty, false)) return;
-    Tdo::spawn(-1, 30, float(tx * 32 + 16), float(ty * 32 + 16), rot, 0, 0, type, 1);
+    Tdo::spawn(-1, do_npc, float(tx * 32 + 16), float(ty * 32 + 16), rot, 0, 0, type, 1);
 }
 
 // ---- HUD texts -------------------------------------------------------------
@@ -516,7 +517,7 @@ void cmd_nightvision() {
         } else {
             nightvision = 0;
         }
-    } else if (p->team == 1 && sv_gamemode[1] == 4) {
+    } else if (p->team == 1 && sv_gamemode[1] == gm_zombies) {
         nightvision = nightvision == 0 ? 1 : 0;
     } else {
         Thud_msg::add_center("you don't have a nightvision device", 255, 0, 0, -1, 0);

@@ -199,10 +199,10 @@ void framebegin() {
     joindownloading();
 
     if (hosting == 1 && ingame()) {
-        if (ms100tick && hookused[16] == 1) runhook(16);
-        if (secondtick && hookused[7] == 1) runhook(7);
-        if (minutetick && hookused[8] == 1) runhook(8);
-        if (hookused[9] == 1) runhook(9);
+        if (ms100tick && hookused[hook_ms100] == 1) runhook(hook_ms100);
+        if (secondtick && hookused[hook_second] == 1) runhook(hook_second);
+        if (minutetick && hookused[hook_minute] == 1) runhook(hook_minute);
+        if (hookused[hook_always] == 1) runhook(hook_always);
         if (luatimercount > 0) Tluatimer::update();
     }
 }

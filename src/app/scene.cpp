@@ -10,6 +10,7 @@
 
 #include "app/gameframe.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -44,8 +45,6 @@ namespace {
 constexpr int viewtilesx = 20, viewtilesy = 15;
 // The lighting buffer's fog value while night vision brightens it.
 constexpr int nightvisionbufferfow = 75;
-// The game mode whose team 1 (the zombies) sees in the dark without goggles.
-constexpr int gamemode_zombies = 4;
 
 const char* const mapsteps[] = {"drawmap 0", "drawmap 1", "drawmap 2", "drawmap 3", "drawmap 4"};
 const char* const particlesteps[] = {"particles 0", "particles 1", "particles 2", "particles 3",
@@ -74,7 +73,7 @@ template <class F> void objects(const char* step, F draw) {
 bool nightvisionapplies() {
     const Tpl* lp = localplayer;
     if (localalive != 1 || lp == nullptr || nightvision != 1) return false;
-    return lp->nv == 1 || (lp->team == 1 && sv_gamemode[1] == gamemode_zombies);
+    return lp->nv == 1 || (lp->team == 1 && sv_gamemode[1] == gm_zombies);
 }
 
 void lightingbuffer() {
@@ -183,7 +182,7 @@ void overlays() {
         const Tpl* lp = localplayer;
         if (lp == nullptr)
             nightvision = 0;
-        else if (lp->nv == 1 || (sv_gamemode[1] == gamemode_zombies && lp->team == 1))
+        else if (lp->nv == 1 || (sv_gamemode[1] == gm_zombies && lp->team == 1))
             nightvisionoverlay(*lp);
         else
             nightvision = 0;

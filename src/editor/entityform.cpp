@@ -806,7 +806,7 @@ void edentitydefaults(Te* entity) {
 }
 
 void edresetupentities() {
-    Tp::freetype(10);
+    Tp::freetype(pt_decal);
     entlist.each([](Te& e) {
         if (e.typ == ent_env_decal) e.setup(0);
     });

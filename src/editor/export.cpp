@@ -32,8 +32,6 @@ namespace {
 constexpr const char* exportfile = "mapexport.png";
 // A screen of the export: 20 x 15 tiles.
 constexpr int blocktilesx = 20, blocktilesy = 15;
-// The particles the export draws: decals.
-constexpr int decalparticles = 10;
 
 void screen(const std::string& title, const std::string& line) {
     if (test_edexportscreen) test_edexportscreen(title, line);
@@ -50,7 +48,7 @@ void maplayer(int layer, const char* name) {
 }
 void decals(int layer, const char* name) {
     step(name);
-    Tp::draw(layer, decalparticles);
+    Tp::draw(layer, pt_decal);
 }
 void entities(int pass, const char* name) {
     step(name);

@@ -107,7 +107,7 @@ void npcdeath(int kind, int px, int py) {
     for (int a = 0; a <= 360; a += 45) {
         const double rad = a * 3.14159265358979323846 / 180.0;
         const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
-        Tp* p = Tp::Create(3, float(px + jx), float(py + jy), -1);
+        Tp* p = Tp::Create(pt_smoke, float(px + jx), float(py + jy), -1);
         if (p == nullptr) continue;
         p->fx = float(std::sin(rad) * 0.3);
         p->fy = float(-std::cos(rad) * 0.3);
@@ -126,8 +126,8 @@ int Tdo::damage(int dmg, int byplayer) {
     if (callhook("objectdamage", {id, dmg, byplayer}) == 1) return 0;
     if (!dolist.live(this)) return 0;
     const dotrow row = dotype(typ);
-    const int64_t cap = typ == 30 ? INT_MAX : row.health;
-    if (typ == 22 || typ == 23 || typ == 40) return 0;
+    const int64_t cap = typ == do_npc ? INT_MAX : row.health;
+    if (typ == do_orangeportal || typ == do_blueportal || typ == do_image) return 0;
     bool applies = true;
     if (byplayer != 0 && row.kind == 1 && dmg > 0) {
         const Tpl* p = Tpl::get(byplayer);
@@ -207,38 +207,38 @@ void Tdo::kill(int id, int killer) {
     }
     const int cx = px + 16, cy = py + 16;
     switch (typ) {
-    case 2:
+    case do_barbedwire:
         playsoundat(snd_barbedwire, cx, cy, 1.0f, 0);
         break;
-    case 7:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case do_dispenser:
+    case do_turret:
+    case do_supply:
+    case do_dualturret:
+    case do_tripleturret:
+    case do_teleporterentrance:
+    case do_teleporterexit:
+    case do_supersupply:
         Tp::explosion(cx, cy, 32, 5.0f);
         break;
-    case 20:
-    case 21: {
-        const int item = typ == 20 ? 77 : 87;
+    case do_mine:
+    case do_lasermine: {
+        const int item = typ == do_mine ? it_mine : it_lasermine;
         Tp::explosion(cx, cy, itemrange[item], 5.0f);
         // The blast may set off further mines; each is gone from the list
         // before its own blast, so a chain ends.
         explosion(cx, cy, float(itemrange[item]), float(itemdmg[item]), owner, item, 0, 0);
         break;
     }
-    case 22:
-    case 23:
-        if (Tp* p = Tp::Create(29, float(cx), float(cy), -1)) {
+    case do_orangeportal:
+    case do_blueportal:
+        if (Tp* p = Tp::Create(pt_glow, float(cx), float(cy), -1)) {
             p->a = 0.8f;
-            p->col[0] = typ == 22 ? 200.0f : 50.0f;
+            p->col[0] = typ == do_orangeportal ? 200.0f : 50.0f;
             p->col[1] = 100.0f;
-            p->col[2] = typ == 22 ? 0.0f : 255.0f;
+            p->col[2] = typ == do_orangeportal ? 0.0f : 255.0f;
         }
         break;
-    case 30:
+    case do_npc:
         npcdeath(owner, px, py);
         break;
     default:

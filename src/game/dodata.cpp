@@ -85,7 +85,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
     case 1: {
         // Only a site building a real building type completes.
         const int builds = o->mode;
-        if (dotype(builds).kind != 1) break;
+        if (dotype(builds).kind != dokind_building) break;
         const int team = o->team;
         const float rot = o->rot;
         Tdo* b = inibuilding(id, o->player, builds, 0, pixelint(o->x) / 32, pixelint(o->y) / 32);
@@ -114,19 +114,19 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         break;
     }
     case 5:
-        if (o->typ == 2) {
+        if (o->typ == do_barbedwire) {
             o->mode = 60;
             soundat(snd_barbedwire, *o);
-        } else if (o->typ == 21) {
+        } else if (o->typ == do_lasermine) {
             o->mode = 1;
             soundat(snd_minecharge, *o);
-        } else if (o->typ == 13) {
+        } else if (o->typ == do_teleporterentrance) {
             o->mode = 1;
         }
         if (host) sendkind(id, 5, reliable);
         break;
     case 6:
-        if (o->typ == 13) {
+        if (o->typ == do_teleporterentrance) {
             o->mode = 0;
             const int32_t wait = int32_t(mp_teleportreload) * 1000;
             if (o->t1)
@@ -168,7 +168,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
 
 void Tdo::getdata(int kind) {
     // Barbed wire shakes at every touch: that one may get lost.
-    getdata(id, kind, nullptr, kind == 5 && typ == 2 ? 0 : 1);
+    getdata(id, kind, nullptr, kind == 5 && typ == do_barbedwire ? 0 : 1);
 }
 
 int applydynobjremove(Tudp_p& p) {
@@ -209,7 +209,7 @@ int applydospawn(Tudp_p& p) {
     // A laser mine's rotation is already its direction code: spawn would
     // take it for an angle and turn it again.
     Tdo::spawn(id, typ, x, y, rot, mode, team, player, 1);
-    if (typ == 21)
+    if (typ == do_lasermine)
         if (Tdo* o = Tdo::get(id)) o->rot = rot;
     return 0;
 }

@@ -30,8 +30,6 @@ namespace fw {
 
 namespace {
 
-constexpr int imagetype = 40;
-
 // The whole part of a position from a script or the wire; NaN gives 0.
 float wholepos(float v) {
     if (!(v == v)) return 0;
@@ -99,13 +97,13 @@ int stuckplayer(int mode, int pass) {
 }
 
 bool shownhere(const Tdo& o) {
-    return o.typ == imagetype && o.img && (o.player == 0 || o.player == localid());
+    return o.typ == do_image && o.img && (o.player == 0 || o.player == localid());
 }
 
 } // namespace
 
 int spawnimage(const std::string& path, int id, float x, float y, int mode, int player) {
-    Tdo* o = Tdo::add(hosting == 1 ? -1 : id, imagetype, wholepos(x), wholepos(y));
+    Tdo* o = Tdo::add(hosting == 1 ? -1 : id, do_image, wholepos(x), wholepos(y));
     if (o == nullptr) return 0;
     o->mode = mode;
     o->path = path;
@@ -165,7 +163,7 @@ void setimagescale(int id, float sx, float sy) {
 // tiles behind and no longer be found on its tile.
 void setimagepos(int id, float x, float y, float rot) {
     Tdo* o = image(id);
-    if (o == nullptr || o->typ != imagetype) return;
+    if (o == nullptr || o->typ != do_image) return;
     o->x = x;
     o->y = y;
     o->rot = rot;
@@ -177,7 +175,7 @@ void setimagepos(int id, float x, float y, float rot) {
 }
 
 void removeimage(int id) {
-    if (Tdo::free(id, imagetype) != 1) return;
+    if (Tdo::free(id, do_image) != 1) return;
     sendimage(message(6, id), 0);
 }
 
@@ -257,7 +255,7 @@ void drawimageobject(Tdo& o, int pass) {
 
 void Tdo::draw_overwall() {
     dolist.each([](Tdo& o) {
-        if (o.typ == imagetype) drawimageobject(o, 3);
+        if (o.typ == do_image) drawimageobject(o, 3);
     });
 }
 

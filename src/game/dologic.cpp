@@ -132,8 +132,6 @@ namespace {
 
 using namespace dopass;
 
-constexpr int secondaryammo = 62, primaryammo = 61;
-
 // Whether an object standing on a tile shows on the screen, and where its
 // tile's centre is drawn.
 bool onscreen(const Tdo& o, float& cx, float& cy) {
@@ -196,10 +194,10 @@ void dispenser(Tdo& o) {
     if (!dolist.live(&o)) return;
     o.countdown += 1;
     int ammo = 0;
-    if (o.countdown == 5) ammo = secondaryammo;
+    if (o.countdown == 5) ammo = it_secondaryammo;
     if (o.countdown > 9) {
         o.countdown = 0;
-        ammo = primaryammo;
+        ammo = it_primaryammo;
     }
     const int tx = pixeltile(o.x), ty = pixeltile(o.y);
     if (ammo != 0 && itemsnear(tx, ty, ammo) == 0) spawnnear(ammo, tx, ty);
@@ -239,11 +237,11 @@ void constructionsite(Tdo& o) {
 }
 
 void portal(Tdo& o, float cx, float cy) {
-    const bool orange = o.typ == 22;
+    const bool orange = o.typ == do_orangeportal;
     const int r = orange ? 255 : 50, g = orange ? 128 : 100, b = orange ? 0 : 255;
     if (o.mode == 0) {
         o.mode = 1;
-        Tp* p = Tp::Create(29, o.x + 16, o.y + 16, -1);
+        Tp* p = Tp::Create(pt_glow, o.x + 16, o.y + 16, -1);
         p->sx = 1.5f;
         p->col[0] = float(orange ? 200 : 50), p->col[1] = 100, p->col[2] = float(orange ? 0 : 255);
     }
@@ -259,19 +257,19 @@ void portal(Tdo& o, float cx, float cy) {
 
 void groundobject(Tdo& o) {
     float cx = 0, cy = 0;
-    const bool visible = o.typ != 30 && o.typ != 40 && onscreen(o, cx, cy);
+    const bool visible = o.typ != do_npc && o.typ != do_image && onscreen(o, cx, cy);
     const double t = clocknow();
     const float wave = float(t / 8 + o.x + o.y);
     gfx::setblend(gfx::Blend::Alpha);
     gfx::setalpha(1);
     gfx::setcolor(255, 255, 255);
     switch (o.typ) {
-    case 2: // barbed wire, shaking after a contact
+    case do_barbedwire: // barbed wire, shaking after a contact
         if (!visible) break;
         strip(cx, cy, 1, o.rot + 90 + (o.mode > 0 ? float(o.mode) * sindeg(o.mode * 40.0) / 3 : 0));
         if (o.mode > 0) o.mode -= 1;
         break;
-    case 6: { // gate field
+    case do_gatefield: { // gate field
         if (!visible) break;
         shadow(cx, cy, 0.4f, 2);
         int r, g, b;
@@ -282,18 +280,18 @@ void groundobject(Tdo& o) {
         strip(cx, cy, 5, 0);
         break;
     }
-    case 20: // mine
+    case do_mine: // mine
         if (!visible) break;
         shadow(cx, cy, 0.4f, 0.5f);
         glow(cx, cy, gmteams[gamemodeindex()] == 0 ? 0 : o.team, 0.3f, float(t / 10),
              std::fabs(sindeg(t / 10 + o.x + o.y)));
         break;
-    case 10: // construction site
+    case do_site: // construction site
         if (visible) {
             strip(cx, cy, 7, 0);
             if (particles != 0 && frameflip == 1) {
                 const int jx = sys::rand(-10, 10), jy = sys::rand(-10, 10);
-                Tp* p = Tp::Create(3, o.x + 16 + float(jx), o.y + 16 + float(jy), -1);
+                Tp* p = Tp::Create(pt_smoke, o.x + 16 + float(jx), o.y + 16 + float(jy), -1);
                 p->a = float(sys::rnd(0.3, 0.6));
                 p->sx = float(sys::rnd(0.4, 0.9));
                 p->fx = float(sys::rnd(-0.2, 0.2));
@@ -303,7 +301,7 @@ void groundobject(Tdo& o) {
         }
         constructionsite(o);
         break;
-    case 13: { // teleporter entrance
+    case do_teleporterentrance: { // teleporter entrance
         if (visible) {
             shadow(cx, cy, 0.5f, 2.3f);
             int r, g, b;
@@ -325,7 +323,7 @@ void groundobject(Tdo& o) {
         teleporter(o);
         break;
     }
-    case 14: { // teleporter exit
+    case do_teleporterexit: { // teleporter exit
         if (!visible) break;
         shadow(cx, cy, 0.5f, 2.3f);
         int r, g, b;
@@ -336,15 +334,15 @@ void groundobject(Tdo& o) {
         strip(cx, cy, 9, 0);
         break;
     }
-    case 22:
-    case 23:
+    case do_orangeportal:
+    case do_blueportal:
         if (visible) portal(o, cx, cy);
         break;
-    case 30:
+    case do_npc:
         drawnpc(o);
         updatenpc(o);
         break;
-    case 40:
+    case do_image:
         drawimageobject(o, 0);
         break;
     default:
@@ -403,7 +401,7 @@ void drawbeam(const Tdo& o, int dx, int dy, int length, int endx, int endy) {
         gfx::drawimage(laserminebeamimg, sx + float(dx * i), sy + float(dy * i), frameflip + (i > 0 ? 2 : 0));
         if (i > 0 && sys::rand(1, 3) == 1) {
             const float f = float(sys::rnd(0, 1));
-            Tp* p = Tp::Create(2, o.x + 16 + float(dx) * (float(i) - f),
+            Tp* p = Tp::Create(pt_muzzleflash, o.x + 16 + float(dx) * (float(i) - f),
                                o.y + 16 + float(dy) * (float(i) - f), -1);
             p->col[0] = float(r), p->col[1] = float(g), p->col[2] = float(b);
         }
@@ -474,15 +472,15 @@ void wallobject(Tdo& o) {
     gfx::setblend(gfx::Blend::Alpha);
     gfx::setalpha(1);
     switch (o.typ) {
-    case 1:
-    case 3:
-    case 4:
-    case 5:
+    case do_barricade:
+    case do_wall1:
+    case do_wall2:
+    case do_wall3:
         if (!visible) break;
         lit(o);
         strip(cx, cy, o.typ - 1, 0);
         break;
-    case 7:
+    case do_dispenser:
         if (visible) {
             lit(o);
             strip(cx, cy, 6, 0);
@@ -490,8 +488,8 @@ void wallobject(Tdo& o) {
         }
         dispenser(o);
         break;
-    case 9:
-    case 15:
+    case do_supply:
+    case do_supersupply:
         if (visible) {
             lit(o);
             strip(cx, cy, 6, 0);
@@ -499,15 +497,15 @@ void wallobject(Tdo& o) {
         }
         supply(o);
         break;
-    case 8:
-    case 11:
-    case 12:
+    case do_turret:
+    case do_dualturret:
+    case do_tripleturret:
         updateturret(o, visible ? 1 : 0);
         break;
-    case 21:
+    case do_lasermine:
         lasermine(o);
         break;
-    case 40:
+    case do_image:
         drawimageobject(o, 1);
         break;
     default:

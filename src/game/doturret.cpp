@@ -93,7 +93,10 @@ void drawturret(const Tdo& o) {
     gfx::setalpha(1);
     lit(o);
     gfx::setrotation(o.rot);
-    gfx::drawimage(o.typ == 11 ? turret2img : o.typ == 12 ? turret3img : turretimg, cx, cy);
+    gfx::drawimage(o.typ == do_dualturret     ? turret2img
+                   : o.typ == do_tripleturret ? turret3img
+                                              : turretimg,
+                   cx, cy);
     gfx::setrotation(0);
 }
 
@@ -108,9 +111,9 @@ bool fire(Tdo& o, float cx, float cy) {
         return dolist.live(&o);
     };
     switch (o.typ) {
-    case 11:
+    case do_dualturret:
         return from(90, 6) && from(-90, 6);
-    case 12:
+    case do_tripleturret:
         return from(90, 8) && from(0, 0) && from(-90, 8);
     default:
         return from(0, 0);

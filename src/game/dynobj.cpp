@@ -242,12 +242,12 @@ Tdo* Tdo::add(int id, int typ, float x, float y) {
     doids.mark(id);
     doids.synced = dolist.changes();
     const dotrow row = dotype(typ);
-    if (row.kind == 1 || row.kind == 2) {
+    if (row.kind == dokind_building || row.kind == dokind_mine) {
         refreshround(dotile(x), dotile(y));
-    } else if (row.kind == 3) {
+    } else if (row.kind == dokind_npc) {
         Tdoc::add(d, -16, -16, 32, 32);
         d.health = 1;
-    } else if (row.kind == 4) {
+    } else if (row.kind == dokind_image) {
         d.color = {255, 255, 255};
         d.alpha = d.scalex = d.scaley = 1.0f;
     }
@@ -297,8 +297,8 @@ Tdo* Tdo::inibuilding(int id, int player, int typ, int mode, int tx, int ty) {
     o->mode = mode;
     o->health = hosting == 1 ? dotype(typ).health : 100;
     o->countdown = 0;
-    if (typ == 8) o->rot = o->rrot = float(sys::rand(1, 360));
-    if (typ == 9) {
+    if (typ == do_turret) o->rot = o->rrot = float(sys::rand(1, 360));
+    if (typ == do_supply) {
         o->mode = 1;
         if (player > 0 && player == localid() && ah == 1)
             Thud_msg::add_center(langline(420, {Tbind::find("use")}), 0, 255, 0, -1, 0);
@@ -309,14 +309,15 @@ Tdo* Tdo::inibuilding(int id, int player, int typ, int mode, int tx, int ty) {
 int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team, int player, int flag) {
     const dotrow row = dotype(typ);
     if (row.name.empty()) return 0;
-    Tdo* o = row.kind == 1 ? inibuilding(id, player, typ, mode, dotile(x), dotile(y)) : add(id, typ, x, y);
+    Tdo* o = row.kind == dokind_building ? inibuilding(id, player, typ, mode, dotile(x), dotile(y))
+                                         : add(id, typ, x, y);
     if (o == nullptr) return 0; // no id: nothing to tell anybody
     o->rot = rot;
     o->mode = mode;
     o->team = team;
     o->player = player;
     o->health = hosting == 1 ? row.health : 100;
-    if (typ == 21) {
+    if (typ == do_lasermine) {
         const double a = (double(rot) + 180.0) * 3.14159265358979323846 / 180.0;
         const double s = std::sin(a), c = -std::cos(a);
         int code;
@@ -328,7 +329,7 @@ int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team,
         o->mode = 1;
         o->target = -1;
     }
-    if (typ == 30) ininpc(*o);
+    if (typ == do_npc) ininpc(*o);
     if (hosting == 1 && flag == 1 && dolist.live(o)) {
         Tudp_p m;
         m.wbyte(49);
@@ -367,7 +368,7 @@ Tdo* Tdo::getatpos(int tx, int ty, int kind) {
 int Tdo::sametypetoclose(int typ, int x, int y, int dist, int team) {
     int found = 0;
     dolist.each([&](Tdo& o) {
-        if (o.typ != typ && o.typ != 10) return true;
+        if (o.typ != typ && o.typ != do_site) return true;
         if (distance(x, y, pixelint(o.x), pixelint(o.y)) > float(dist)) return true;
         if (team == 1 && o.team != 1) return true;
         if (team > 1 && o.team <= 1) return true;

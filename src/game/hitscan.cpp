@@ -48,7 +48,6 @@ namespace fw {
 
 namespace {
 
-constexpr int shieldtype = 41, wrenchtype = 74, knifetype = 50, machetetype = 69, clawtype = 78;
 
 // The tile a position belongs to for gathering: rounded down, so that a box
 // reaching 12 pixels from the position never leaves the neighbouring tiles.
@@ -71,7 +70,7 @@ inline int stepgathertile(float v) {
 }
 
 bool holdsshield(const Tpl& p) {
-    return p.weapon != nullptr && p.weapon->typ == shieldtype;
+    return p.weapon != nullptr && p.weapon->typ == it_shield;
 }
 
 // A player who may be hit, where the trace sees him.
@@ -106,13 +105,13 @@ void play(const audio::SoundPtr& s, float x, float y) {
 // The melee weapon's sound on a body.
 void fleshsound(int meleetype, float x, float y) {
     switch (meleetype) {
-    case knifetype:
+    case it_knife:
         play(snd_knifehit, x, y);
         break;
-    case machetetype:
+    case it_machete:
         play(snd_machetehit, x, y);
         break;
-    case clawtype:
+    case it_claw:
         play(snd_zmhit, x, y);
         break;
     default:
@@ -152,7 +151,7 @@ void plainnpcblood(int kind, int& r, int& g, int& b) {
 }
 void variednpcblood(const Tdo& o, int& r, int& g, int& b) {
     r = g = b = -1;
-    if (o.typ != 30) return;
+    if (o.typ != do_npc) return;
     if (o.player == 2 || o.player == 4) r = sys::rand(140, 200), g = 230, b = 0;
     if (o.player == 3) r = sys::rand(120, 180), g = 255, b = 0;
 }
@@ -190,26 +189,26 @@ void wallmarks(walk& w) {
         // A player's bullet holes the wall a pixel further on, an object's a
         // pixel back.
         const float ahead = s.look == hitlook::gun ? 1.0f : -1.0f;
-        Tp::Create(5, w.px + ahead * s.dx, w.py - ahead * s.dy, -1);
-        Tp* dust = Tp::Create(3, w.px, w.py, -1);
+        Tp::Create(pt_bullethole, w.px + ahead * s.dx, w.py - ahead * s.dy, -1);
+        Tp* dust = Tp::Create(pt_smoke, w.px, w.py, -1);
         dust->fx = -s.dx * 0.5f;
         dust->fy = s.dy * 0.5f;
         if (sys::rand(1, 3) == 1) {
-            Tp::Create(2, w.px, w.py, -1);
+            Tp::Create(pt_muzzleflash, w.px, w.py, -1);
             play(snd_ric[sys::rand(0, 4)], w.px, w.py);
         }
         break;
     }
     case hitlook::melee:
-        Tp::Create(3, w.px, w.py, -1);
+        Tp::Create(pt_smoke, w.px, w.py, -1);
         switch (s.meleetype) {
-        case machetetype:
+        case it_machete:
             play(snd_machetehitwall, w.px, w.py);
             break;
-        case clawtype:
+        case it_claw:
             play(snd_zmattack[sys::rand(0, 1)], w.px, w.py);
             break;
-        case wrenchtype:
+        case it_wrench:
             break;
         default:
             play(snd_knifehitwall, w.px, w.py);
@@ -235,17 +234,17 @@ void hitwallobject(walk& w, int tx, int ty) {
     const auto keepobject = dolist.share(o);
     const int back = truncint(s.dir + 180);
     if (s.wallobject == hitwallobject::any) {
-        if (o->typ == 3 || o->typ == 4 || o->typ == 5 || o->typ == 7)
+        if (o->typ == do_wall1 || o->typ == do_wall2 || o->typ == do_wall3 || o->typ == do_dispenser)
             for (int i = 0; i < 2; ++i) Tp::breakable(pixelint(w.px), pixelint(w.py), 1, back);
         if (hosting == 1) o->damage(s.damage, s.credit);
         return;
     }
     if (o->typ < 0 || o->typ >= dotypecount ||
-        (dotkind[size_t(o->typ)] != 1 && dotkind[size_t(o->typ)] != 2))
+        (dotkind[size_t(o->typ)] != dokind_building && dotkind[size_t(o->typ)] != dokind_mine))
         return;
     Tpl* self = s.shooter;
     int value = s.damage, cost = 0;
-    if (self != nullptr && s.meleetype == wrenchtype && o->sameteam(self) == 1) {
+    if (self != nullptr && s.meleetype == it_wrench && o->sameteam(self) == 1) {
         value = 0;
         const int full = dothealth[size_t(o->typ)];
         const bool upgradeable = dotupgradepoints[size_t(o->typ)] > 0;
@@ -309,7 +308,7 @@ bool hurts(const hitscan& s, const Tpl& v) {
         return by == nullptr || gmteams[gm] == 0 || (v.team == 1 && by->team > 1) || (v.team > 1 && by->team == 1);
     }
     const int team = s.teamof != nullptr ? s.teamof->team : 0;
-    if (sv_friendlyfire[1] != 0) return !(gm == 4 && team == 1 && v.team == 1);
+    if (sv_friendlyfire[1] != 0) return !(gm == gm_zombies && team == 1 && v.team == 1);
     if (gmteams[gm] == 0) return true;
     const int a = sideof(team), b = sideof(v.team);
     return a != 0 && b != 0 && a != b;
@@ -330,7 +329,7 @@ void hitplayer(walk& w, Tpl& v) {
         const bool friendly = s.friendlyshields && gmteams[gamemodeindex()] != 0 && sideof(team) != 0 &&
                               sideof(team) == sideof(v.team);
         if (facing || friendly) {
-            Tp::Create(2, w.px, w.py, -1);
+            Tp::Create(pt_muzzleflash, w.px, w.py, -1);
             play(snd_ricmetal[sys::rand(0, 1)], w.px, w.py);
             if (v.recoil < 3) v.recoil = float(facing ? sys::rand(2, 5) : sys::rand(1, 2));
             w.ended = true;
@@ -348,7 +347,7 @@ void hitplayer(walk& w, Tpl& v) {
         if (w.shootergone()) return;
     }
     // A Wrench does not hurt the own side's players and leaves them clean.
-    if (s.meleetype == wrenchtype && s.teamof != nullptr && sv_friendlyfire[1] == 0 &&
+    if (s.meleetype == it_wrench && s.teamof != nullptr && sv_friendlyfire[1] == 0 &&
         sideof(s.teamof->team) != 0 && sideof(s.teamof->team) == sideof(v.team))
         return;
     if (s.look == hitlook::melee) fleshsound(s.meleetype, w.px, w.py);
@@ -396,7 +395,7 @@ bool hitobjects(walk& w) {
         if (gore <= 0) continue;
         if (varied) {
             bleed(ox, oy, s.dir, r, g, b, false);
-        } else if (o->typ == 30) {
+        } else if (o->typ == do_npc) {
             plainnpcblood(o->player, r, g, b);
             bleed(ox, oy, s.dir, r, g, b, true);
         }
@@ -413,28 +412,28 @@ void trail(const walk& w, int64_t step, int every) {
     case hitlook::turretgun:
         if (visibleshots != 0 && every > 0 && step > s.traillength && sys::rand(1, every) == 1) {
             const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
-            Tp* p = Tp::Create(7, w.px + float(jx), w.py + float(jy), -1);
+            Tp* p = Tp::Create(pt_spark, w.px + float(jx), w.py + float(jy), -1);
             p->fx = s.dx * 5;
             p->fy = -s.dy * 5;
         }
         break;
     case hitlook::laser:
         if (every / 3 > 0 && sys::rand(1, every / 3) == 1) {
-            Tp* p = Tp::Create(14, w.px, w.py, -1);
+            Tp* p = Tp::Create(pt_fireglow, w.px, w.py, -1);
             int r, g, b;
             shooterlasercolour(s.shooter, r, g, b);
             p->col[0] = float(r), p->col[1] = float(g), p->col[2] = float(b);
         }
         break;
     case hitlook::turretbeam:
-        if (every > 0 && sys::rand(1, (every + 2) / 3) == 1) greencolour(Tp::Create(14, w.px, w.py, -1)->col);
+        if (every > 0 && sys::rand(1, (every + 2) / 3) == 1) greencolour(Tp::Create(pt_fireglow, w.px, w.py, -1)->col);
         break;
     case hitlook::flame:
         if (step % 5 == 0 && s.range - step > 20) {
             const int band = step < 30 ? 0 : step < 60 ? 1 : step < 120 ? 2 : 3;
             const float spread = float(2 + 3 * band);
             const double jx = sys::rnd(-spread, spread), jy = sys::rnd(-spread, spread);
-            Tp* p = Tp::Create(23, w.px + float(jx), w.py + float(jy), -1);
+            Tp* p = Tp::Create(pt_flame, w.px + float(jx), w.py + float(jy), -1);
             p->sx = 0.2f + 0.15f * float(band);
             p->a = 0.4f + 0.15f * float(band);
         }
@@ -450,7 +449,7 @@ void tracerlines(const walk& w, bool fading) {
     const float jx = s.mx + float(sys::rnd(-1, 1)), jy = s.my + float(sys::rnd(-1, 1));
     const float ex = w.px + float(sys::rnd(-3, 3)), ey = w.py + float(sys::rnd(-3, 3));
     for (int i = 0; i < 5; ++i) {
-        Tp* p = Tp::Create(4, jx + (ex - jx) * float(i) / 5, jy + (ey - jy) * float(i) / 5, -1);
+        Tp* p = Tp::Create(pt_tracer, jx + (ex - jx) * float(i) / 5, jy + (ey - jy) * float(i) / 5, -1);
         p->fx = jx + (ex - jx) * float(i + 1) / 5;
         p->fy = jy + (ey - jy) * float(i + 1) / 5;
         if (fading) p->a = 1.0f - 0.15f * float(i);
@@ -465,15 +464,15 @@ void endeffects(const walk& w) {
     case hitlook::gun:
         if (visibleshots != 0) tracerlines(w, false);
         if (s.mainpellet) {
-            Tp::Create(2, mx, my, -1);
+            Tp::Create(pt_muzzleflash, mx, my, -1);
             if (particles >= 4 && light != 0) {
                 const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
                 Tp::CreateLight(pixelint(mx) + jx, pixelint(my) + jy, 255, 255, 0, 100, 25);
             }
         }
-        Tp::Create(3, mx, my, -1);
+        Tp::Create(pt_smoke, mx, my, -1);
         if (bullets != 0 && s.mainpellet && s.shooter != nullptr) {
-            Tp* shell = Tp::Create(8, s.shooter->x + s.dy * 8, s.shooter->y + s.dx * 8, -1);
+            Tp* shell = Tp::Create(pt_shell, s.shooter->x + s.dy * 8, s.shooter->y + s.dx * 8, -1);
             shell->fx = s.dy * 2;
             shell->fy = s.dx * 2;
         }
@@ -481,7 +480,7 @@ void endeffects(const walk& w) {
     case hitlook::laser: {
         int r, g, b;
         shooterlasercolour(s.shooter, r, g, b);
-        Tp* beam = Tp::Create(4, mx, my, -1);
+        Tp* beam = Tp::Create(pt_tracer, mx, my, -1);
         beam->fx = w.px;
         beam->fy = w.py;
         beam->col[0] = float(r), beam->col[1] = float(g), beam->col[2] = float(b);
@@ -494,18 +493,18 @@ void endeffects(const walk& w) {
     case hitlook::turretgun:
         playsoundat(itemsound[40], pixelint(mx), pixelint(my), 1.0f, 0);
         if (visibleshots != 0) tracerlines(w, true);
-        for (const int typ : {2, 3}) {
+        for (const int typ : {pt_muzzleflash, pt_smoke}) {
             const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
             Tp::Create(typ, mx + float(jx), my + float(jy), -1);
         }
         if (bullets != 0) {
-            Tp* shell = Tp::Create(8, mx + s.dy * 4, my + s.dx * 4, -1);
+            Tp* shell = Tp::Create(pt_shell, mx + s.dy * 4, my + s.dx * 4, -1);
             shell->fx = s.dy * 2;
             shell->fy = s.dx * 2;
         }
         break;
     case hitlook::turretbeam: {
-        Tp* beam = Tp::Create(4, mx, my, -1);
+        Tp* beam = Tp::Create(pt_tracer, mx, my, -1);
         beam->fx = w.px;
         beam->fy = w.py;
         greencolour(beam->col);

@@ -242,7 +242,7 @@ void Thostage::draw() {
         if (secondtick != 0 && lp != nullptr && h.follow == lp->id && lp->team == 2 && lp->health > 0 &&
             h.fog == 0) {
             // The follow marker over this hostage, which the particle finds by its age.
-            Tp* marker = Tp::Create(100, 0, 0, -1);
+            Tp* marker = Tp::Create(pt_symbol, 0, 0, -1);
             marker->age = -h.id;
             marker->fx = 9;
             marker->col[0] = 0, marker->col[1] = 255, marker->col[2] = 0;
@@ -318,7 +318,7 @@ void Thostage::damage(int attacker, int amount) {
         return;
     }
     // Health 0 is the rescued state: damage that reaches it kills.
-    Tp::Create(24, x, y, -1);
+    Tp::Create(pt_bloodpool, x, y, -1);
     health = -1;
     hostagelist.free(this);
     tellconnected(id, 4, 0, attacker);
@@ -373,7 +373,7 @@ void Thostage::received(int id, int kind, int a, int b) {
         break;
     case 4: {
         // Killed, as on the server: out of the list, never taken for rescued.
-        Tp::Create(24, h->x, h->y, -1);
+        Tp::Create(pt_bloodpool, h->x, h->y, -1);
         h->health = -1;
         hostagelist.free(h);
         if (Tpl* p = Tpl::get(b)) {

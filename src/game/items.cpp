@@ -19,6 +19,7 @@
 #include "base/reset.h"
 #include "base/standins.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
@@ -119,13 +120,13 @@ void paymoney(Tpl& p, int amount) {
 // Red Flag (70) of team 1, Blue Flag (71) of team 2 and the VIP: the other
 // side takes it, its own side returns it to its base.
 void flagrule(Tpl& p, int typ) {
-    const int flagside = typ == 70 ? 1 : 2;
+    const int flagside = typ == it_redflag ? 1 : 2;
     const int side = p.team >= 2 ? 2 : p.team;
     if (side < 1) return;
     if (side != flagside) {
         p.flag = 1;
         // The language file's "has the flag" lines; 704 and 705 say it was dropped.
-        if (typ == 70)
+        if (typ == it_redflag)
             Thud_msg::add_center(langline(707, {p.name}), 255, 25, 0, -1, 0);
         else
             Thud_msg::add_center(langline(708, {p.name}), 50, 150, 255, -1, 0);
@@ -133,7 +134,7 @@ void flagrule(Tpl& p, int typ) {
         return;
     }
     paymoney(p, 1000);
-    const int base = typ == 70 ? 0 : 1;
+    const int base = typ == it_redflag ? 0 : 1;
     int bx = 0, by = 0;
     bool found = false;
     entlist.each([&](Te& e) {
@@ -190,7 +191,7 @@ void drawitem(Titem& it) {
     if (it.watertimer > 360) it.watertimer -= 360;
     if (ms100tick != 0) {
         const int jx = sys::rand(-6, 6), jy = sys::rand(-6, 6);
-        Tp* ring = Tp::Create(1, it.x * 32 + 16 + float(jx), it.y * 32 + 16 + float(jy), -1);
+        Tp* ring = Tp::Create(pt_ripple, it.x * 32 + 16 + float(jx), it.y * 32 + 16 + float(jy), -1);
         ring->a = static_cast<float>(sys::rnd(0.2, 0.4));
         ring->sx = static_cast<float>(sys::rnd(0.1, 0.2));
     }
@@ -270,56 +271,56 @@ Titem* Titem::give(int player, int typ, int ammo, int ammoin) {
     if (p == nullptr) return nullptr;
     const audio::SoundPtr* sound = &snd_pickup;
     switch (typ) {
-    case 56:
+    case it_defusekit:
         p->defuse = 1;
         break;
-    case 57:
+    case it_kevlar:
         p->armor = 65;
         sound = &snd_kevlar;
         break;
-    case 58:
+    case it_kevlarhelm:
         p->armor = 100;
         sound = &snd_kevlar;
         break;
-    case 59:
+    case it_nightvision:
         p->nv = 1;
         break;
-    case 60:
+    case it_gasmask:
         p->gasmask = 1;
         break;
-    case 61:
+    case it_primaryammo:
         refillammo(player, 1, 0);
         sound = &snd_ammo;
         break;
-    case 62:
+    case it_secondaryammo:
         refillammo(player, 2, 0);
         sound = &snd_ammo;
         break;
-    case 64:
+    case it_medikit:
         p->health = p->maxhealth;
         break;
-    case 65:
+    case it_bandage:
         p->health = std::min(p->health + 20, p->maxhealth);
         break;
-    case 66:
+    case it_coins:
         paymoney(*p, 100);
         break;
-    case 67:
+    case it_money:
         paymoney(*p, 500);
         break;
-    case 68:
+    case it_gold:
         paymoney(*p, 1000);
         break;
-    case 70:
-    case 71:
+    case it_redflag:
+    case it_blueflag:
         flagrule(*p, typ);
         break;
-    case 79:
-    case 80:
-    case 81:
-    case 82:
-    case 83:
-    case 84:
+    case it_lightarmor:
+    case it_armor:
+    case it_heavyarmor:
+    case it_medicarmor:
+    case it_superarmor:
+    case it_stealthsuit:
         dropoldarmor(player);
         p->armor = 201 + (typ - 79);
         sound = &snd_kevlar;
@@ -344,7 +345,7 @@ void Titem::freeatplayer(int player, int typ) {
 }
 
 void Titem::draw() {
-    const bool fading = secondtick != 0 && hosting == 1 && sv_gamemode[1] >= 1 && sv_gamemode[1] <= 3;
+    const bool fading = secondtick != 0 && hosting == 1 && sv_gamemode[1] >= gm_deathmatch && sv_gamemode[1] <= gm_construction;
     itemlist.each([fading](Titem& it) {
         if (!onmap(it)) return;
         drawitem(it);
@@ -419,7 +420,7 @@ void Titem::fadeout(int id) {
         const auto u = static_cast<uint32_t>(id);
         sendtojoined(std::string{char(40), char(u & 255), char(u >> 8 & 255)}, 1);
     }
-    Tp* fade = Tp::Create(28, it->x, it->y, -1);
+    Tp* fade = Tp::Create(pt_droppedweapon, it->x, it->y, -1);
     fade->frame = it->typ;
     fade->fx = float(it->water);
     fade->rot = it->rot;

@@ -64,7 +64,7 @@ void play(const audio::SoundPtr& s, const Tdo& npc) {
 }
 
 void swipe(const Tdo& npc) {
-    Tp* p = Tp::Create(13, npc.x, npc.y, -1);
+    Tp* p = Tp::Create(pt_knifeslash, npc.x, npc.y, -1);
     p->rot = npc.rot;
 }
 
@@ -76,21 +76,21 @@ void entertile(Tdo& npc, int tx, int ty) {
         if (!dolist.live(&npc)) return false;
         const bool here = o.x / 32 == float(tx) && o.y / 32 == float(ty);
         switch (o.typ) {
-        case 2:
+        case do_barbedwire:
             if (!here) break;
             npc.damage(20, 0);
             if (dolist.live(&o)) o.damage(60, 0);
             if (dolist.live(&o)) o.getdata(5);
             break;
-        case 6:
+        case do_gatefield:
             if (!here) break;
             npc.damage(20, 0);
             if (dolist.live(&o)) o.damage(100, 0);
             break;
-        case 20:
+        case do_mine:
             if (here) Tdo::kill(o.id, 0);
             break;
-        case 21:
+        case do_lasermine:
             if (o.mode == 1 && o.inlasermine(tx, ty) == 1) Tdo::kill(o.id, 0);
             break;
         default:

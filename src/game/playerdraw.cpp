@@ -11,6 +11,7 @@
 #include "base/color.h"
 #include "base/framestate.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"
@@ -132,7 +133,7 @@ void hostsecond(Tpl& p) {
     }
     if (p.team > 0) {
         if (p.armor == 204 && p.health < p.maxhealth) setplayer(p.id, 0, p.health + 10);
-        if (sv_gamemode[1] == 4 && p.team == 1 && mp_zombierecover > 0 && p.health < p.maxhealth)
+        if (sv_gamemode[1] == gm_zombies && p.team == 1 && mp_zombierecover > 0 && p.health < p.maxhealth)
             setplayer(p.id, 0, p.health + mp_zombierecover);
     }
     bufferedshot(p);
@@ -162,7 +163,7 @@ bool tick(Tpl& p) {
         }
         // Only the host respawns: a client waits for the host's message 21,
         // so that nobody sees the spawn twice.
-        if (hosting != 0 && sv_gamemode[1] == 4 && p.team == 2 && p.health <= 0) {
+        if (hosting != 0 && sv_gamemode[1] == gm_zombies && p.team == 2 && p.health <= 0) {
             const int64_t wait = std::max<int64_t>(5000, int64_t(mp_respawndelay[1]) * 1000);
             if (!p.respawn || clocksub(clockms, p.respawn->time) >= wait) {
                 spawnplayer(p.id, nullptr, 1, -1, -1);
@@ -208,14 +209,14 @@ int bodyframe(const Tpl& p) {
     if (p.reload == 1 || p.weapon == nullptr) return hand;
     const int typ = p.weapon->typ;
     if (typ < 10) return 3;
-    if (typ == 78) return 2;
+    if (typ == it_claw) return 2;
     if (typ >= 50 && typ <= 89) return hand;
     return 4 + hand;
 }
 
 const gfx::ImageRef* bodyimage(const Tpl& p) {
     switch (p.team) {
-    case 1: return sv_gamemode[1] == 4 ? &zombieimg : &playerskins[p.look];
+    case 1: return sv_gamemode[1] == gm_zombies ? &zombieimg : &playerskins[p.look];
     case 2: return &playerskins[4 + p.look];
     case 3: return &playerskins[8];
     default: return nullptr;
@@ -258,8 +259,8 @@ void drawheld(const Tpl& p, int sx, int sy, double rot) {
             drawahead(remoteimg, sx, sy, rot, 13.5);
     } else {
         const gfx::ImageRef* shown = &img;
-        if (p.weapon->mode > 0 && typ == 1) shown = &uspsilencedimg;
-        if (p.weapon->mode > 0 && typ == 32) shown = &m4a1silencedimg;
+        if (p.weapon->mode > 0 && typ == it_usp) shown = &uspsilencedimg;
+        if (p.weapon->mode > 0 && typ == it_m4a1) shown = &m4a1silencedimg;
         drawahead(*shown, sx, sy, rot, 16.5);
     }
     reset();
@@ -351,7 +352,7 @@ bool drawplayer(Tpl& p) {
     }
 
     bool lit = false;
-    if (p.flashlight == 1 && mp_flashlight[1] != 0 && !(p.team == 1 && sv_gamemode[1] == 4)) {
+    if (p.flashlight == 1 && mp_flashlight[1] != 0 && !(p.team == 1 && sv_gamemode[1] == gm_zombies)) {
         gfx::setblend(gfx::Blend::Light);
         gfx::setalpha(0.4f * basealpha);
         gfx::setcolor(255, 255, 200);
@@ -363,7 +364,7 @@ bool drawplayer(Tpl& p) {
 
     if (particles > 0 && maptile.get(whole(p.x / 32), whole(p.y / 32), -1) == mode_floor_water) {
         const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5);
-        Tp* w = Tp::Create(1, float(p.x + jx), float(p.y + jy), -1);
+        Tp* w = Tp::Create(pt_ripple, float(p.x + jx), float(p.y + jy), -1);
         w->a = float(sys::rnd(0.2, 0.4));
         w->sx = float(sys::rnd(0.1, 0.2));
     }

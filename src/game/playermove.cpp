@@ -107,7 +107,7 @@ int Tpl::move(float tx, float ty, int run, int collide) {
         }
         if (fx_snow > 0)
             for (int i = 0; i < 3; ++i) {
-                Tp* p = Tp::Create(11, x, y, -1);
+                Tp* p = Tp::Create(pt_fragment, x, y, -1);
                 p->a = float(sys::rnd(0.1, fx_snow / 50.0 + 0.2));
             }
     }

@@ -37,12 +37,12 @@ Titem* carried(int player, int type) {
 
 bool scopedrifle(int type) {
     switch (type) {
-    case 31: // SG552
-    case 33: // Aug
-    case 34: // Scout
-    case 35: // AWP
-    case 36: // G3SG1
-    case 37: // SG550
+    case it_sg552:
+    case it_aug:
+    case it_scout:
+    case it_awp:
+    case it_g3sg1:
+    case it_sg550:
         return true;
     default:
         return false;

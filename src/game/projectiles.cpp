@@ -51,15 +51,15 @@ namespace proj {
 
 bool thrown(int typ) {
     switch (typ) {
-    case gltype:
-    case hetype:
-    case flashtype:
-    case smoketype:
-    case flaretype:
-    case gastype:
-    case molotovtype:
-    case airstriketype:
-    case satcheltype:
+    case it_grenadelauncher:
+    case it_he:
+    case it_flashbang:
+    case it_smokegrenade:
+    case it_flare:
+    case it_gasgrenade:
+    case it_molotov:
+    case it_airstrike:
+    case it_satchel:
         return true;
     default:
         return false;
@@ -67,7 +67,7 @@ bool thrown(int typ) {
 }
 
 bool straight(int typ) {
-    return typ == rpgtype || typ == rockettype || typ == snowballtype || typ == gutbombtype;
+    return typ == it_rpglauncher || typ == it_rocketlauncher || typ == it_snowball || typ == it_gutbomb;
 }
 
 float wholedamage(int typ) {
@@ -175,29 +175,29 @@ std::string idmessage(int msg, int id, int player) {
 // satchel charge go off; the others just go.
 void groundeffect(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
-    if (p.typ == airstriketype) {
+    if (p.typ == it_airstrike) {
         Tp::explosion(x, y, 300, 5.0f);
-        Tp* flash = Tp::Create(9, p.x, p.y, -1);
+        Tp* flash = Tp::Create(pt_explosion, p.x, p.y, -1);
         flash->sx = 10;
         flash->a = 1;
         for (int i = 0; i < 5; ++i) {
             float a = float(sys::rnd(0, 360)), d = float(sys::rnd(30, 60));
-            Tp* s = Tp::Create(22, p.x + dsin(a) * d, p.y - dcos(a) * d, -1);
+            Tp* s = Tp::Create(pt_fire, p.x + dsin(a) * d, p.y - dcos(a) * d, -1);
             s->sx = float(sys::rnd(0.2, 0.5));
             s->fx = dsin(a) * d / 5;
             s->fy = -dcos(a) * d / 5;
             s->a = float(sys::rnd(0.3, 0.8));
             a = float(sys::rnd(0, 360));
             d = float(sys::rnd(50, 200));
-            Tp* f = Tp::Create(14, p.x + dsin(a) * d, p.y - dcos(a) * d, -1);
+            Tp* f = Tp::Create(pt_fireglow, p.x + dsin(a) * d, p.y - dcos(a) * d, -1);
             f->sx = float(sys::rnd(0.3, 0.5));
             f->fx = float(sys::rnd(-0.5, 0.5));
             f->fy = float(sys::rnd(-0.5, 0.5));
             f->a = float(sys::rnd(1.5, 4));
         }
-    } else if (p.typ == satcheltype) {
+    } else if (p.typ == it_satchel) {
         Tp::explosion(x, y, 150, 5.0f);
-        Tp* flash = Tp::Create(9, p.x, p.y, -1);
+        Tp* flash = Tp::Create(pt_explosion, p.x, p.y, -1);
         flash->sx = 6;
         flash->a = 1;
     } else {
@@ -217,7 +217,7 @@ Tpro* Tpro::add(int id, int typ, int player) {
     p->id = id;
     p->typ = typ;
     p->player = player;
-    if (typ == hetype || typ == flashtype) p->detonate = Ttimer::set(0);
+    if (typ == it_he || typ == it_flashbang) p->detonate = Ttimer::set(0);
     return &projlist.add(std::move(p));
 }
 
@@ -269,7 +269,7 @@ void Tpro::killallofplayer(int player) {
 
 int Tpro::countgroundnet() {
     int n = 0;
-    groundprojlist.each([&](Tpro& p) { n += p.typ != hetype && p.typ != flashtype ? 1 : 0; });
+    groundprojlist.each([&](Tpro& p) { n += p.typ != it_he && p.typ != it_flashbang ? 1 : 0; });
     return n;
 }
 
@@ -309,7 +309,7 @@ void Tpro::freeall() {
 }
 
 void Tpro::groundinit() {
-    if (typ != flaretype || fw::light == 0 || bigmap != 0) return;
+    if (typ != it_flare || fw::light == 0 || bigmap != 0) return;
     light = TSmartLighting::CreateLightSource(pixelint(x), pixelint(y), 75, {255, 100, 100}, 0, 359);
 }
 

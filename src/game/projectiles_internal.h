@@ -9,9 +9,6 @@
 
 namespace fw::proj {
 
-constexpr int gltype = 49, hetype = 51, flashtype = 52, smoketype = 53, flaretype = 54, gastype = 72,
-              molotovtype = 73, airstriketype = 76, satcheltype = 89;
-constexpr int rpgtype = 47, rockettype = 48, snowballtype = 75, gutbombtype = 86;
 
 // Bounces off walls and passes through players.
 bool thrown(int typ);

@@ -53,7 +53,7 @@ void toground(Tpro& p) {
 }
 
 void bounce(Tpro& p) {
-    Tp* s = Tp::Create(2, p.x, p.y, -1);
+    Tp* s = Tp::Create(pt_muzzleflash, p.x, p.y, -1);
     s->a = float(sys::rnd(0.4, 0.7));
     s->sx = float(sys::rnd(0.4, 0.8));
     s->rot = float(sys::rand(1, 360));
@@ -62,15 +62,15 @@ void bounce(Tpro& p) {
 
 void throwntrail(const Tpro& p) {
     if (particles <= 1) return;
-    if (p.typ == molotovtype) {
-        Tp* f = Tp::Create(14, p.x + offset(), p.y + offset(), int(sys::rnd(2, 4)));
+    if (p.typ == it_molotov) {
+        Tp* f = Tp::Create(pt_fireglow, p.x + offset(), p.y + offset(), int(sys::rnd(2, 4)));
         f->sx = float(sys::rnd(0.1, 0.3));
         f->fx = float(sys::rnd(-0.5, 0.5));
         f->fy = float(sys::rnd(-0.5, 0.5));
         f->a = float(sys::rnd(0.4, 1.0));
         return;
     }
-    Tp* s = Tp::Create(3, p.x + offset(), p.y + offset(), -1);
+    Tp* s = Tp::Create(pt_smoke, p.x + offset(), p.y + offset(), -1);
     s->a = float(sys::rnd(0.1, 0.3));
     s->sx = float(sys::rnd(0.2, 0.5));
 }
@@ -79,20 +79,20 @@ void throwntrail(const Tpro& p) {
 void land(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
     switch (p.typ) {
-    case hetype:
-    case flashtype:
+    case it_he:
+    case it_flashbang:
         p.time = 10;
         play(snd_gbounce, p.x, p.y);
         toground(p);
         break;
-    case smoketype:
-    case gastype:
+    case it_smokegrenade:
+    case it_gasgrenade:
         p.time = 30;
         play(snd_gsmoke, p.x, p.y);
         toground(p);
         Tpro::luahook(p.player, p.typ, x, y);
         break;
-    case flaretype:
+    case it_flare:
         if (hosting != 1) {
             // The host's message 52 puts it on the ground here.
             release(p);
@@ -104,7 +104,7 @@ void land(Tpro& p) {
         Tpro::luahook(p.player, p.typ, x, y);
         if (listed(p)) Tpro::spawngroundprojectile(p.player, p.typ, p.id, x, y, 60);
         break;
-    case molotovtype:
+    case it_molotov:
         p.time = 20;
         toground(p);
         Tp::explosion(x, y, 45, 5.0f);
@@ -112,18 +112,18 @@ void land(Tpro& p) {
         explosion(x, y, 120, 151.5f * mp_damagefactor, p.player, p.typ, 0, 0);
         if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
         break;
-    case gltype:
+    case it_grenadelauncher:
         Tp::explosion(x, y, 40, 5.0f);
-        explosion(x, y, 100, float(itemdmg[gltype]) * mp_damagefactor, p.player, p.typ, 0, 0);
+        explosion(x, y, 100, float(itemdmg[it_grenadelauncher]) * mp_damagefactor, p.player, p.typ, 0, 0);
         if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
         release(p);
         break;
-    case airstriketype:
+    case it_airstrike:
         p.time = 7;
         play(snd_airstrike, p.x, p.y);
         toground(p);
         break;
-    case satcheltype:
+    case it_satchel:
         p.time = 100;
         toground(p);
         break;
@@ -159,7 +159,7 @@ void flythrown(Tpro& p) {
                 p.dir = stepdir(sx, sy);
             }
             bounce(p);
-            if (p.typ == molotovtype) {
+            if (p.typ == it_molotov) {
                 p.flydist = 0;
                 break;
             }
@@ -168,8 +168,8 @@ void flythrown(Tpro& p) {
     }
     p.rot += 15;
     if (p.rot >= 360) p.rot -= 360;
-    drawat(p, p.typ == gltype ? grenadeimg : heldordropped(p.typ));
-    if ((p.typ == hetype || p.typ == flashtype) && p.detonate &&
+    drawat(p, p.typ == it_grenadelauncher ? grenadeimg : heldordropped(p.typ));
+    if ((p.typ == it_he || p.typ == it_flashbang) && p.detonate &&
         clocksub(clockms, p.detonate->time) >= 1500) {
         p.time = 10;
         toground(p);
@@ -216,15 +216,15 @@ bool hitsomething(const Tpro& p, const reachable& r) {
 }
 
 void straighttrail(const Tpro& p, int step) {
-    if ((p.typ == rpgtype && step % 3 == 1) || (p.typ == rockettype && step % 4 == 1)) {
-        Tp* s = Tp::Create(3, p.x + offset(), p.y + offset(), -1);
-        s->a = float(p.typ == rpgtype ? sys::rnd(0.4, 0.8) : sys::rnd(0.2, 0.5));
+    if ((p.typ == it_rpglauncher && step % 3 == 1) || (p.typ == it_rocketlauncher && step % 4 == 1)) {
+        Tp* s = Tp::Create(pt_smoke, p.x + offset(), p.y + offset(), -1);
+        s->a = float(p.typ == it_rpglauncher ? sys::rnd(0.4, 0.8) : sys::rnd(0.2, 0.5));
         s->sx = float(sys::rnd(0.4, 0.7));
         s->fx = float(sys::rnd(-0.2, 0.2));
         s->fy = float(sys::rnd(-0.2, 0.2));
         const float grey = float(sys::rand(30, 100));
         s->col[0] = s->col[1] = s->col[2] = grey;
-    } else if (p.typ == gutbombtype && gore > 0 && step % 5 == 1) {
+    } else if (p.typ == it_gutbomb && gore > 0 && step % 5 == 1) {
         Tp::matp(3, pixelint(p.x), pixelint(p.y), pixelint(p.rot + float(sys::rand(160, 200))), 2.0f);
     }
 }
@@ -234,22 +234,22 @@ void impact(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
     const float damage = wholedamage(p.typ);
     switch (p.typ) {
-    case rpgtype:
-    case rockettype:
+    case it_rpglauncher:
+    case it_rocketlauncher:
         Tp::explosion(x, y, 100, 0.4f);
         explosion(x, y, 120, damage, p.player, p.typ, 0, 0);
         break;
-    case snowballtype:
+    case it_snowball:
         play(snd_flesh[0], p.x, p.y);
-        for (int i = 0; i < 10; ++i) Tp::Create(11, p.x, p.y, -1);
+        for (int i = 0; i < 10; ++i) Tp::Create(pt_fragment, p.x, p.y, -1);
         explosion(x, y, 30, damage, p.player, p.typ, 1, 0);
         break;
-    case gutbombtype:
+    case it_gutbomb:
         play(snd_zmhit, p.x, p.y);
         play(snd_flesh[1], p.x, p.y);
         if (gore > 0) {
             Tp::groundblood(x, y, -1, -1, -1);
-            Tp::Create(24, p.x, p.y, -1);
+            Tp::Create(pt_bloodpool, p.x, p.y, -1);
             for (int i = 0; i < 10; ++i) {
                 Tp::sprayblood(x, y, sys::rand(1, 360), -1, -1, -1);
                 Tp::matp(3, x, y, sys::rand(1, 360), 2.0f);
@@ -269,7 +269,7 @@ void impact(Tpro& p) {
 
 void flystraight(Tpro& p) {
     const float sx = dsin(p.dir), sy = -dcos(p.dir);
-    const int steps = p.typ == gutbombtype ? 4 : 10;
+    const int steps = p.typ == it_gutbomb ? 4 : 10;
     // A flight ended from outside (message 41) goes off where it is.
     bool stopped = p.flydist <= 0;
     reachable near; // allocates only when someone is within reach
@@ -282,9 +282,9 @@ void flystraight(Tpro& p) {
         if (--p.flydist <= 0) stopped = true;
     }
     if (!stopped) {
-        if (p.typ == rpgtype)
+        if (p.typ == it_rpglauncher)
             drawat(p, rpgimg);
-        else if (p.typ == rockettype)
+        else if (p.typ == it_rocketlauncher)
             drawat(p, rocketimg);
         else
             drawat(p, itemimage[itemindex(p.typ)]);

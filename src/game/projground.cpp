@@ -61,25 +61,25 @@ void blind(const Tpro& p) {
 void explodehe(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
     Tp::explosion(x, y, 100, 5.0f);
-    explosion(x, y, 180, float(itemdmg[hetype]) * mp_damagefactor, p.player, hetype, 0, 0);
+    explosion(x, y, 180, float(itemdmg[it_he]) * mp_damagefactor, p.player, it_he, 0, 0);
     if (!listed(p)) return;
-    Tpro::luahook(p.player, hetype, x, y);
+    Tpro::luahook(p.player, it_he, x, y);
     release(p);
 }
 
 void explodeflash(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
-    Tpro::luahook(p.player, flashtype, x, y);
+    Tpro::luahook(p.player, it_flashbang, x, y);
     if (!listed(p)) return;
     blind(p);
     play(snd_gflash, p.x, p.y);
-    Tp* cloud = Tp::Create(10, p.x, p.y, -1);
+    Tp* cloud = Tp::Create(pt_decal, p.x, p.y, -1);
     const float grey = float(sys::rand(25, 75));
     cloud->col[0] = cloud->col[1] = cloud->col[2] = grey;
     cloud->a = 5.0f;
     cloud->rot = float(sys::rnd(0, 360));
     cloud->sx = cloud->sy = 0.7f;
-    Tp* flash = Tp::Create(2, p.x, p.y, -1);
+    Tp* flash = Tp::Create(pt_muzzleflash, p.x, p.y, -1);
     flash->a = 2.0f;
     flash->sx = 0.6f;
     flash->col[0] = flash->col[1] = flash->col[2] = 255;
@@ -93,16 +93,16 @@ void smoke(const Tpro& p) {
         // One lasting cloud per grenade, known by the grenade's id and owner.
         bool has = false;
         plists[5].each([&](Tp& q) {
-            if (q.typ == 27 && q.frame == p.id && q.age == p.player) has = true;
+            if (q.typ == pt_smokegrenade && q.frame == p.id && q.age == p.player) has = true;
         });
         if (has) return;
-        Tp* c = Tp::Create(27, p.x, p.y, -1);
+        Tp* c = Tp::Create(pt_smokegrenade, p.x, p.y, -1);
         c->frame = p.id;
         c->age = p.player;
         c->rots = float(sys::rnd(-0.3, 0.3));
         return;
     }
-    Tp* s = Tp::Create(3, p.x, p.y, -1);
+    Tp* s = Tp::Create(pt_smoke, p.x, p.y, -1);
     s->sx = float(sys::rnd(1.4, 1.9));
     s->a = float(sys::rnd(1.5, 2.0));
     s->rots = float(sys::rnd(-0.5, 0.5));
@@ -118,8 +118,8 @@ struct sparkstyle {
     int redlo, redhi, green, blue;
     double drift; // speed range on each axis, either way
 };
-constexpr sparkstyle flarespark{14, 0.3, 1.5, 0.05, 0.2, 200, 255, 100, 100, 0.3};
-constexpr sparkstyle markerspark{3, 0.3, 0.8, 0.4, 0.7, 150, 255, 0, 0, 0.25};
+constexpr sparkstyle flarespark{pt_fireglow, 0.3, 1.5, 0.05, 0.2, 200, 255, 100, 100, 0.3};
+constexpr sparkstyle markerspark{pt_smoke, 0.3, 0.8, 0.4, 0.7, 150, 255, 0, 0, 0.25};
 
 void burn(const Tpro& p, const sparkstyle& st) {
     if (sys::rand(1, 3) != 1) return;
@@ -135,7 +135,7 @@ void burn(const Tpro& p, const sparkstyle& st) {
     f->fx = float(sys::rnd(-st.drift, st.drift));
     f->fy = float(sys::rnd(-st.drift, st.drift));
     if (sys::rand(1, 5) != 1) return;
-    Tp* s = Tp::Create(3, bx, by, -1);
+    Tp* s = Tp::Create(pt_smoke, bx, by, -1);
     s->a = float(sys::rnd(0.1, 0.5));
     s->sx = float(sys::rnd(0.4, 0.9));
     s->fx = float(sys::rnd(-0.3, 0.3));
@@ -155,7 +155,7 @@ void flare(Tpro& p) {
 
 void gascloud(const Tpro& p) {
     if (ms100tick == 0 || (particles <= 2 && sys::rand(1, 2) != 1)) return;
-    Tp* s = Tp::Create(3, p.x, p.y, -1);
+    Tp* s = Tp::Create(pt_smoke, p.x, p.y, -1);
     s->sx = float(sys::rnd(2.0, 2.9));
     s->a = float(sys::rnd(0.6, 0.8));
     s->rots = float(sys::rnd(-0.5, 0.5));
@@ -169,7 +169,7 @@ void gascloud(const Tpro& p) {
 void fire(const Tpro& p) {
     const float a = float(sys::rand(1, 360)), d = float(sys::rand(1, 40));
     if (sys::rand(1, 2) != 1 || (particles <= 2 && sys::rand(1, 2) != 1)) return;
-    Tp* f = Tp::Create(14, p.x + dsin(a) * d, p.y - dcos(a) * d, 5);
+    Tp* f = Tp::Create(pt_fireglow, p.x + dsin(a) * d, p.y - dcos(a) * d, 5);
     f->sx = float(sys::rnd(0.1, 0.3));
     f->fx = float(sys::rnd(-0.5, 0.5));
     f->fy = float(sys::rnd(-0.5, 0.5));
@@ -201,37 +201,37 @@ void damageovertime(Tpro& p, double radius, bool gas) {
 }
 
 void drawground(const Tpro& p) {
-    if (p.typ == molotovtype) return;
+    if (p.typ == it_molotov) return;
     drawat(p, heldordropped(p.typ));
 }
 
 void onground(Tpro& p) {
     drawground(p);
     switch (p.typ) {
-    case hetype:
+    case it_he:
         if (fusedone(p)) explodehe(p);
         break;
-    case flashtype:
+    case it_flashbang:
         if (fusedone(p)) explodeflash(p);
         break;
-    case smoketype:
+    case it_smokegrenade:
         smoke(p);
         break;
-    case flaretype:
+    case it_flare:
         flare(p);
         break;
-    case gastype:
+    case it_gasgrenade:
         gascloud(p);
         damageovertime(p, 90, true);
         break;
-    case molotovtype:
+    case it_molotov:
         fire(p);
         damageovertime(p, 40, false);
         break;
-    case airstriketype:
+    case it_airstrike:
         burn(p, markerspark);
         break;
-    case satcheltype:
+    case it_satchel:
         p.time = 100;
         break;
     default:
@@ -250,7 +250,7 @@ void Tpro::draw_ground() {
 int Tpro::smokegren_cover(float x, float y) {
     int covered = 0;
     groundprojlist.each([&](Tpro& p) {
-        if (p.typ != smoketype) return true;
+        if (p.typ != it_smokegrenade) return true;
         const double dx = double(p.x) - x, dy = double(p.y) - y;
         if (std::sqrt(dx * dx + dy * dy) < 64) covered = 1;
         return covered == 0;

@@ -115,7 +115,7 @@ Ttween* Ttween::addtween(Tdo* obj, int mode, int target) {
     std::shared_ptr<Tdo> held;
     if (target > 0) {
         held = obj != nullptr ? dolist.share(obj) : nullptr;
-        if (!held || held->typ != 40) return nullptr;
+        if (!held || held->typ != do_image) return nullptr;
     }
     tweenlist.each([&](Ttween& t) {
         const bool same = target > 0 ? t.hudtext > 0 && t.object() == held.get() : t.hudtext == target;

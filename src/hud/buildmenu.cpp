@@ -56,8 +56,6 @@ constexpr std::array<buildrow, 11> buildrows{{
     {9, 16, 310, 9, 261},
     {-1, 314, 310, 14, 559},
 }};
-// The barbed wire is the building laid along the player's view.
-constexpr int rotatedtype = 2;
 
 std::string price(int type) {
     std::string s = itos(dotprice[size_t(type)]);
@@ -81,7 +79,8 @@ int buildpage(Tgui_hudmen& m, int h) {
                 continue;
             }
             const int id = localplayer->id, team = localplayer->team;
-            const float rot = r.type == rotatedtype && tilex != removeall ? buildrot : 0.0f;
+            // Barbed wire is laid along the player's view.
+            const float rot = r.type == do_barbedwire && tilex != removeall ? buildrot : 0.0f;
             build(id, team, r.type, tilex, tiley, 0, rot, 0, 0, 1);
             m.close();
             return 1;

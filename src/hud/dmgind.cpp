@@ -87,8 +87,10 @@ void showdamagedirection(int source, int weapon) {
         // A silenced shot gives its shooter away to nobody.
         if (weapon == -1) {
             const Titem* w = src->weapon;
-            if (w != nullptr && (((w->typ == 1 || w->typ == 32) && w->mode == 1) || w->typ == 21)) return;
-        } else if (weapon == 21) {
+            if (w != nullptr &&
+                (((w->typ == it_usp || w->typ == it_m4a1) && w->mode == 1) || w->typ == it_tmp))
+                return;
+        } else if (weapon == it_tmp) {
             return;
         }
         const double deg =

@@ -64,7 +64,6 @@ namespace {
 constexpr int rowheight = 25;
 constexpr int page_waitteam = 1, page_game = 2, page_leaving = 3, page_team = 10, page_look1 = 11,
               page_look2 = 12;
-constexpr int gamemode_zombies = 4;
 // `debugkey` when no number was chosen.
 constexpr int nonumber = -1;
 
@@ -319,7 +318,7 @@ int teampage(Tgui_hudmen& m, int h) {
 int lookpage(Tgui_hudmen& m, int team, int h) {
     hudmenuwin.title = entry(291);
     hudmenuwin.title.append(" - ").append(teamname(team));
-    const bool zombies = team == 1 && sv_gamemode[1] == gamemode_zombies;
+    const bool zombies = team == 1 && sv_gamemode[1] == gm_zombies;
     const int first = team == 1 ? (zombies ? 296 : 300) : 304;
     for (int k = 1; k <= 4; ++k) {
         if (m.button(16, 100 + 30 * (k - 1), entry(first + k - 1), k, counted(Tpl::count_look(team, k - 1)), 1,

@@ -55,7 +55,6 @@ namespace {
 
 constexpr int hudbit_health = 1, hudbit_armor = 2, hudbit_clock = 4, hudbit_ammo = 8, hudbit_money = 16,
               hudbit_status = 32;
-constexpr int wrenchtype = 74, defusekittype = 56;
 constexpr float symbolscale = 0.8125f;
 
 void symbol(const gfx::ImageRef& img, int frame, float x, float y, float sx = symbolscale,
@@ -110,7 +109,7 @@ void drawarmor(const Tpl& p) {
     gfx::setalpha(1.0f);
     const size_t mode = sv_gamemode[1];
     if (p.armor <= 200) {
-        if (mode == 4 && p.team == 1)
+        if (mode == gm_zombies && p.team == 1)
             armorlines(langline(755), langline(744));
         else
             drawhudtext(137, 448, itos(p.armor), 3, 150, 150, 0, 0, 1.0f);
@@ -200,7 +199,7 @@ void drawstatus(const Tpl& p) {
         }
         y += 29;
     };
-    if (p.defuse == 1) icon(3, 0, 255, itemname[defusekittype]);
+    if (p.defuse == 1) icon(3, 0, 255, itemname[it_defusekit]);
     if (p.bomb == 1) {
         const bool spot = onbombspot(p);
         const bool red = spot && caretblink != 0;
@@ -294,7 +293,7 @@ void drawlivinghud(Tpl& p) {
         if (scoped) {
             drawscope(held->mode);
         } else if (held->mode < 1 && buildpreview == 1) {
-            if (held->typ == wrenchtype)
+            if (held->typ == it_wrench)
                 drawbuildpreview();
             else
                 buildpreview = 0;

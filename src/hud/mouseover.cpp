@@ -124,7 +124,7 @@ void buildingstate(const Tdo& o, int& h, int& u) {
 void pointedbuilding(Tmouseover& m) {
     int found = 0;
     dolist.each([&](Tdo& o) {
-        if (dotype(o.typ).kind == 1 && near(o.x + 16.0, o.y + 16.0, 17)) {
+        if (dotype(o.typ).kind == dokind_building && near(o.x + 16.0, o.y + 16.0, 17)) {
             found = o.id;
             return false;
         }
@@ -152,14 +152,14 @@ std::string itemline(const Titem& it) {
     const size_t t = itemindex(it.typ);
     const std::string& name = itemname[t];
     switch (it.typ) {
-    case 63: {
+    case it_plantedbomb: {
         const double a = clockms / 2.0 * 3.14159265358979323846 / 180.0;
         return std::string(1, std::sin(a) <= 0 ? 'y' : 'r').append(langline(798));
     }
-    case 55:
-    case 70:
+    case it_bomb:
+    case it_redflag:
         return std::string("r").append(name);
-    case 71:
+    case it_blueflag:
         return std::string("b").append(name);
     default:
         break;

@@ -31,7 +31,6 @@ gfx::ImageRef minimapimage;
 
 namespace {
 
-constexpr int bombtype = 55, plantedbombtype = 63, redflagtype = 70, blueflagtype = 71;
 constexpr double degree = 3.14159265358979323846 / 180.0;
 
 struct rgb {
@@ -106,7 +105,7 @@ void minimapplayers(const minimapview& v) {
 void minimapbomb(const minimapview& v) {
     const bool planted = bombplanted();
     if (!planted && caretblink != 0) return;
-    const int type = planted ? plantedbombtype : bombtype;
+    const int type = planted ? it_plantedbomb : it_bomb;
     itemlist.each([&](Titem& it) {
         if (it.typ != type || (!planted && it.player != 0)) return true;
         v.cross(it, planted && caretblink == 1 ? yellow : rgb{255, 0, 0});
@@ -117,8 +116,8 @@ void minimapbomb(const minimapview& v) {
 void minimapflags(const minimapview& v) {
     if (caretblink == 0)
         itemlist.each([&](Titem& it) {
-            if (it.player != 0 || (it.typ != redflagtype && it.typ != blueflagtype)) return;
-            v.marker(tilecoord(it.x), tilecoord(it.y), it.typ == redflagtype ? rgb{150, 0, 0} : rgb{0, 0, 150});
+            if (it.player != 0 || (it.typ != it_redflag && it.typ != it_blueflag)) return;
+            v.marker(tilecoord(it.x), tilecoord(it.y), it.typ == it_redflag ? rgb{150, 0, 0} : rgb{0, 0, 150});
         });
     entlist.each([&](Te& e) {
         if (e.typ != ent_info_ctf_flag || e.state != 0) return;
@@ -202,7 +201,7 @@ void radarplayers(const Tpl& lp, bool noteams) {
 
 void radarbomb(double lx, double ly) {
     const bool planted = bombplanted();
-    const int type = planted ? plantedbombtype : bombtype;
+    const int type = planted ? it_plantedbomb : it_bomb;
     itemlist.each([&](Titem& it) {
         if (it.typ != type || (!planted && it.player != 0)) return true;
         const blip b = blipat(double(it.x) * tilesize + 16, double(it.y) * tilesize + 16, lx, ly);
@@ -220,9 +219,9 @@ void radarbomb(double lx, double ly) {
 void radarflags(double lx, double ly) {
     if (caretblink == 0)
         itemlist.each([&](Titem& it) {
-            if (it.player != 0 || (it.typ != redflagtype && it.typ != blueflagtype)) return;
+            if (it.player != 0 || (it.typ != it_redflag && it.typ != it_blueflag)) return;
             const blip b = blipat(double(it.x) * tilesize + 16, double(it.y) * tilesize + 16, lx, ly);
-            if (it.typ == redflagtype)
+            if (it.typ == it_redflag)
                 pair(b, redouter, redinner, true);
             else
                 pair(b, blueouter, blueinner, true);

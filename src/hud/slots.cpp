@@ -187,7 +187,7 @@ void drawslotcell(Titem& it, int slot, int x, int y, bool lit) {
     const int tx = slot == 4 || slot == 6 ? x + 43 : x + 45;
     shadowtext(itemname[t], tx, y + 3, r, g, 0, 95);
     std::string second;
-    if ((slot == 1 || slot == 2) && it.typ != 41 && itemammo[t] >= 0) {
+    if ((slot == 1 || slot == 2) && it.typ != it_shield && itemammo[t] >= 0) {
         second = itos(it.ammoin).append(" | ");
         second.append(mp_infammo[1] != 0 ? langline(762) : itos(it.ammo));
     } else if (slot == 4) {

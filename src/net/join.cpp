@@ -114,10 +114,7 @@ constexpr int perpacket_images = 8;
 constexpr int perpacket_tweens = 30;
 constexpr int joindata_final = 200;
 
-// Ground projectiles the clients keep to themselves, and the image object.
-constexpr int hegrenade = 51;
-constexpr int flashbang = 52;
-constexpr int imageobject = 40;
+// Ground projectiles the clients keep to themselves.
 
 // The information text: its opening and closing kinds of message 240, its
 // line kind, the longest line and the size a packet of lines stays under.
@@ -602,7 +599,7 @@ void sendjoindata(Tudp_con& con) {
     if (Tpro::countgroundnet() > 0)
         projectiles = records(groundprojlist,
                               [](const Tpro& p) {
-                                  return p.typ != hegrenade && p.typ != flashbang && joinprojectile(wirebyte(p.typ));
+                                  return p.typ != it_he && p.typ != it_flashbang && joinprojectile(wirebyte(p.typ));
                               },
                               [](Tudp_p& m, const Tpro& p) {
                                   m.wbyte(p.id);
@@ -616,7 +613,7 @@ void sendjoindata(Tudp_con& con) {
     sendblock(con, 7, perpacket_images,
               records(dolist,
                       [&](const Tdo& d) {
-                          return d.typ == imageobject && objectok(d) &&
+                          return d.typ == do_image && objectok(d) &&
                                  joinimage(d.path, d.alpha, d.scalex, d.scaley);
                       },
                       [](Tudp_p& m, const Tdo& d) {

@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/hudqueue.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "net/connect.h"

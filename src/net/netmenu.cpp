@@ -505,7 +505,7 @@ bool projectilerecord() {
     const int x = in().rshort();
     const int y = in().rshort();
     if (!joinprojectile(type)) return false;
-    if (type != 51 && type != 52)
+    if (type != it_he && type != it_flashbang)
         Tpro::addground(id, type, player, static_cast<float>(x), static_cast<float>(y));
     return true;
 }

@@ -51,12 +51,10 @@ int usetilex, usetiley;
 
 namespace {
 
-constexpr int zombiemode = 4;
 constexpr int spraywait = 20, zombiespraywait = 10; // seconds
 constexpr float sprayreach = 64;                    // a client's spray position, on each axis
 constexpr float healreach = 75;
 constexpr int healothers = 10, healself = 20;
-constexpr int sprayparticle = 15, bloodparticle = 24;
 constexpr int maxname = 100;
 constexpr int namerefused = 255, namedeferred = 254;
 constexpr int lang_namerefused = 639, lang_namedeferred = 640, lang_renamed = 641;
@@ -68,7 +66,7 @@ bool alive(const Tpl& p) {
 }
 
 bool zombie(const Tpl& p) {
-    return sv_gamemode[1] == zombiemode && p.team == 1;
+    return sv_gamemode[1] == gm_zombies && p.team == 1;
 }
 
 std::string message28(int id, int x, int y, int colour) {
@@ -118,7 +116,7 @@ void showspray(Tpl& p, int x, int y, int colour) {
         playsoundat(snd_zmspray, x, y, 1.0f, 0);
         if (gore > 0) {
             Tp::groundblood(x, y, -1, -1, -1);
-            Tp::Create(bloodparticle, float(x), float(y), -1);
+            Tp::Create(pt_bloodpool, float(x), float(y), -1);
             for (int i = 0; i < 10; ++i) {
                 Tp::sprayblood(x, y, sys::rand(1, 360), -1, -1, -1);
                 Tp::matp(3, x, y, sys::rand(1, 360), 2.0f);
@@ -129,7 +127,7 @@ void showspray(Tpl& p, int x, int y, int colour) {
     p.spraytimer = spraywait;
     playsoundat(snd_sprayer, x, y, 1.0f, 0);
     if (!p.spray) p.setspray(defaultlogo, defaultlogocolour);
-    Tp* s = Tp::Create(sprayparticle, float(x), float(y), -1);
+    Tp* s = Tp::Create(pt_spray, float(x), float(y), -1);
     s->img = p.spray;
     const auto& rgb = sprayrgb[size_t(std::clamp(colour, 0, 7))];
     for (size_t i = 0; i < 3; ++i) s->col[i] = float(rgb[i]);

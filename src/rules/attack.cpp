@@ -22,6 +22,7 @@
 #include "core/hooks.h"
 #include "core/media.h"
 #include "core/svsettings.h"
+#include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "game/sound.h"
@@ -48,7 +49,6 @@ using namespace weapons;
 
 namespace {
 
-constexpr int bombtype = 55, minetype = 77, lasermine = 87, portalgun = 88, wrench = 74, chainsaw = 85;
 
 const std::string firerequest(1, char(7));
 
@@ -92,8 +92,8 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
         return true;
     };
     switch (t) {
-    case 2:  // Glock
-    case 39: // Famas
+    case it_glock:
+    case it_famas:
         if (w->mode == 1) {
             const double share = host ? 0.65 : 0.7;
             const int damage = truncint(double(column(itemdmg, t)) * share);
@@ -106,18 +106,18 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
             return true;
         }
         break;
-    case 10: // M3
-    case 11: // XM1014
+    case it_m3:
+    case it_xm1014:
         for (int offset : {0, -5, 5, -9, 9})
             if (!fire(offset, -1)) return false;
         return round();
-    case 31: // SG552
-    case 33: // Aug
+    case it_sg552:
+    case it_aug:
         return fire(0, w->mode == 1 ? itemdmg_z1[size_t(t)] : -1) && round();
-    case 34: // Scout
-    case 35: // AWP
-    case 36: // G3SG1
-    case 37: // SG550
+    case it_scout:
+    case it_awp:
+    case it_g3sg1:
+    case it_sg550:
         return fire(0, w->mode == 1   ? itemdmg_z1[size_t(t)]
                        : w->mode == 2 ? itemdmg_z2[size_t(t)]
                                       : -1) &&
@@ -131,12 +131,91 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
 // What a shot sounds like: silenced weapons carry less far on the host.
 void shotsound(const Tpl& p, int t, int weaponmode) {
     const bool host = hosting == 1;
-    if (t == 1 && weaponmode != 0)
+    if (t == it_usp && weaponmode != 0)
         soundat(snd_uspsilenced, p, host ? 700 : 0);
-    else if (t == 32 && weaponmode != 0)
+    else if (t == it_m4a1 && weaponmode != 0)
         soundat(snd_m4a1silenced, p, host ? 600 : 0);
     else
         soundat(itemsound[itemindex(t)], p, 0);
+}
+
+} // namespace
+
+namespace {
+
+// An attack by the attack key with the held weapon. It may free the player:
+// `p` is then null, or the record the id names now.
+using attackfn = void (*)(Tpl*& p, int id, int origin);
+
+void attackshot(Tpl*& p, int, int origin) {
+    shoot(*p, origin, 0);
+}
+
+void attacklaser(Tpl*& p, int, int origin) {
+    shoot(*p, origin, 2);
+}
+
+void attackflame(Tpl*& p, int, int origin) {
+    shoot(*p, origin, 3);
+}
+
+void attackmelee(Tpl*& p, int id, int origin) {
+    melee(*p, origin, 1);
+    p = Tpl::get(id);
+    if (p != nullptr && p == localplayer && heldtype(*p) == it_wrench) buildpreview = 0;
+}
+
+// Only the side that pressed the key builds: a replayed attack is none of
+// this machine's business.
+void attackmine(Tpl*& p, int id, int origin) {
+    if (origin != 1 || p->reload != 0 || !runout(p->firetimer)) return;
+    const int t = p->weapon->typ;
+    build(id, p->team, t == it_mine ? do_mine : do_lasermine, p->tilex, p->tiley, 0, 0, 0, 0, 1);
+    if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 400);
+}
+
+void attackthrow(Tpl*& p, int, int origin) {
+    projattack(*p, origin);
+}
+
+void attackbomb(Tpl*& p, int, int origin) {
+    bombplant(*p, 1, origin, 0, 0, 0, 0);
+}
+
+void attackportal(Tpl*& p, int id, int) {
+    if (p != localplayer || !runout(p->firetimer)) return;
+    portalfire(id, 1, mousex + viewx, mousey + viewy, 1);
+    if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 500);
+}
+
+// The weapons with an attack of their own, by item type.
+constexpr std::array<attackfn, itemtypecount> ownattacktable() {
+    std::array<attackfn, itemtypecount> table{};
+    table[it_mine] = attackmine;
+    table[it_lasermine] = attackmine;
+    table[it_laser] = attacklaser;
+    table[it_flamethrower] = attackflame;
+    table[it_rpglauncher] = attackthrow;
+    table[it_rocketlauncher] = attackthrow;
+    table[it_grenadelauncher] = attackthrow;
+    table[it_bomb] = attackbomb;
+    table[it_portalgun] = attackportal;
+    return table;
+}
+
+constexpr std::array<attackfn, itemtypecount> ownattacks = ownattacktable();
+
+// Firearms shoot and melee weapons swing whatever their number; a weapon
+// with an attack of its own comes next; the rest attack by their slot
+// (grenades are thrown, a satchel charge is placed while any is left).
+attackfn attackof(const Titem& w) {
+    const int t = w.typ;
+    if (t < 41 || (t >= 90 && t <= 100)) return attackshot;
+    const int slot = itemslot[itemindex(t)];
+    if (slot == 3) return attackmelee;
+    if (const attackfn own = ownattacks[itemindex(t)]) return own;
+    if (slot == 4 || (slot == 6 && w.ammoin > 0)) return attackthrow;
+    return nullptr;
 }
 
 } // namespace
@@ -150,43 +229,12 @@ int attackkey(int id, int origin) {
 
     if (roundlive <= 0 || p->weapon == nullptr || p->health <= 0 || p->team < 1 || p->team > 3) return 0;
     p->net_idletimer = 0;
-    if (p->weapon->typ != bombtype && p->proc != 0) {
+    if (p->weapon->typ != it_bomb && p->proc != 0) {
         stopproc(*p);
         if ((p = Tpl::get(id)) == nullptr || p->weapon == nullptr) return 0;
     }
-    const int t = p->weapon->typ;
-    if (t == 0) return 0;
-    const int slot = itemslot[itemindex(t)];
-
-    if (t < 41 || (t >= 90 && t <= 100)) {
-        shoot(*p, origin, 0);
-    } else if (slot == 3) {
-        melee(*p, origin, 1);
-        p = Tpl::get(id);
-        if (p != nullptr && p == localplayer && heldtype(*p) == wrench) buildpreview = 0;
-    } else if (t == minetype || t == lasermine) {
-        // Only the side that pressed the key builds: a replayed attack is
-        // none of this machine's business.
-        if (origin == 1 && p->reload == 0 && runout(p->firetimer)) {
-            build(id, p->team, t == minetype ? 20 : 21, p->tilex, p->tiley, 0, 0, 0, 0, 1);
-            if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 400);
-        }
-    } else if (t == 45) {
-        shoot(*p, origin, 2);
-    } else if (t == 46) {
-        shoot(*p, origin, 3);
-    } else if (t >= 47 && t <= 49) {
-        projattack(*p, origin);
-    } else if (t == bombtype) {
-        bombplant(*p, 1, origin, 0, 0, 0, 0);
-    } else if (t == portalgun) {
-        if (p == localplayer && runout(p->firetimer)) {
-            portalfire(id, 1, mousex + viewx, mousey + viewy, 1);
-            if ((p = Tpl::get(id)) != nullptr) arm(p->firetimer, 500);
-        }
-    } else if (slot == 4 || (slot == 6 && p->weapon->ammoin > 0)) {
-        projattack(*p, origin);
-    }
+    if (p->weapon->typ == 0) return 0;
+    if (const attackfn attack = attackof(*p->weapon)) attack(p, id, origin);
     return 0;
 }
 
@@ -247,17 +295,17 @@ int melee(Tpl& player, int origin, int mode) {
     arm(p.firetimer, column(itemrate, t) * 40);
 
     soundat(itemsound[itemindex(t)], p, 0);
-    if (t != chainsaw) {
+    if (t != it_chainsaw) {
         p.knifeslash = 8;
         p.shoot(mode, 0, -1, t, 0);
         if (!playerlist.live(&p)) return 0;
-        Tp::Create(13, p.x, p.y, -1)->rot = p.rot;
+        Tp::Create(pt_knifeslash, p.x, p.y, -1)->rot = p.rot;
     } else {
-        p.shoot(mode, 0, -1, chainsaw, 0);
+        p.shoot(mode, 0, -1, it_chainsaw, 0);
         if (!playerlist.live(&p)) return 0;
         const double r = std::isfinite(p.rot) ? double(p.rot) * std::numbers::pi / 180.0 : 0.0;
         const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
-        Tp* spark = Tp::Create(3, p.x + float(std::sin(r) * 10) + float(jx), p.y - float(std::cos(r) * 10) + float(jy),
+        Tp* spark = Tp::Create(pt_smoke, p.x + float(std::sin(r) * 10) + float(jx), p.y - float(std::cos(r) * 10) + float(jy),
                                -1);
         spark->a = float(sys::rnd(0.3, 0.6));
         spark->sx = float(sys::rnd(0.4, 0.9));

@@ -46,7 +46,6 @@ namespace fw {
 
 namespace {
 
-constexpr int plantedbomb = 63;
 constexpr int defusedcode = 21, defuseddelay = 3000;
 constexpr int explodedcode = 20, explodeddelay = 5000;
 constexpr float blastradius = 400, blastdamage = 500;
@@ -64,20 +63,20 @@ Tp& particleat(int typ, float x, float y, float deg, float dist) {
 // The fireball, sparks, scorch mark, debris and smoke of the blast at the
 // bomb's tile centre.
 void blastparticles(float x, float y) {
-    Tp& ball = *Tp::Create(9, x, y, -1);
+    Tp& ball = *Tp::Create(pt_explosion, x, y, -1);
     ball.sx = 20;
     ball.a = 1;
     for (int i = 0; i < 10; ++i) {
         const float ringdeg = urand(0, 360), ringdist = urand(200, 300);
-        Tp& ring = particleat(9, x, y, ringdeg, ringdist);
+        Tp& ring = particleat(pt_explosion, x, y, ringdeg, ringdist);
         ring.sx = urand(2, 10);
         ring.a = urand(0.3f, 0.9f);
         const float sparkdeg = urand(0, 360), sparkdist = urand(5, 30);
-        Tp& spark = particleat(14, x, y, sparkdeg, sparkdist);
+        Tp& spark = particleat(pt_fireglow, x, y, sparkdeg, sparkdist);
         spark.sx = urand(1, 3);
         spark.a = urand(0.8f, 1.8f);
     }
-    Tp& scorch = *Tp::Create(10, x, y, -1);
+    Tp& scorch = *Tp::Create(pt_decal, x, y, -1);
     scorch.col[0] = scorch.col[1] = scorch.col[2] = 0;
     scorch.a = 0.9f;
     scorch.rot = urand(0, 360);
@@ -86,13 +85,13 @@ void blastparticles(float x, float y) {
     for (int i = 0; i < 20; ++i) {
         const float deg = urand(0, 360), dist = urand(30, 60);
         const double r = double(deg) * M_PI / 180.0;
-        Tp& debris = particleat(22, x, y, deg, dist);
+        Tp& debris = particleat(pt_fire, x, y, deg, dist);
         debris.fx = float(std::sin(r)) * dist / 5;
         debris.fy = -float(std::cos(r)) * dist / 5;
         debris.sx = urand(0.2f, 0.5f);
         debris.a = urand(0.5f, 2);
         const float emberdeg = urand(0, 360), emberdist = urand(50, 200);
-        Tp& ember = particleat(14, x, y, emberdeg, emberdist);
+        Tp& ember = particleat(pt_fireglow, x, y, emberdeg, emberdist);
         ember.fx = urand(-0.5f, 0.5f);
         ember.fy = urand(-0.5f, 0.5f);
         ember.sx = urand(0.3f, 0.5f);
@@ -100,7 +99,7 @@ void blastparticles(float x, float y) {
     }
     for (int i = 0; i < 10; ++i) {
         const float smokedeg = urand(0, 360), smokedist = urand(5, 150);
-        Tp& smoke = particleat(21, x, y, smokedeg, smokedist);
+        Tp& smoke = particleat(pt_cloud, x, y, smokedeg, smokedist);
         const float shade = float(sys::rand(30, 100));
         smoke.col[0] = smoke.col[1] = smoke.col[2] = shade;
         smoke.a = urand(-0.3f, 0);
@@ -120,7 +119,7 @@ Te* spotnear(int tx, int ty) {
 // the host, the spot's targets, the sound, the particles and the shake;
 // the bomb is gone afterwards.
 void blowup() {
-    const Titem* bomb = Titem::gettype(plantedbomb);
+    const Titem* bomb = Titem::gettype(it_plantedbomb);
     if (bomb == nullptr) return;
     const int bombid = bomb->id;
     const int tx = truncint(bomb->x), ty = truncint(bomb->y); // items lie on whole tiles
@@ -134,7 +133,7 @@ void blowup() {
     playsoundat(snd_c4explode, x, y, 1.0f, 0);
     blastparticles(float(x), float(y));
     screenshake = 50;
-    if (const Titem* still = Titem::get(bombid); still != nullptr && still->typ == plantedbomb)
+    if (const Titem* still = Titem::get(bombid); still != nullptr && still->typ == it_plantedbomb)
         Titem::free(bombid);
 }
 
@@ -143,7 +142,7 @@ void defused(int id) {
     bombstate = bomb_none;
     bombtimer.time = 0;
     if (Tpl* p = Tpl::get(id)) p->proc = 0;
-    if (const Titem* bomb = Titem::gettype(plantedbomb)) Titem::free(bomb->id);
+    if (const Titem* bomb = Titem::gettype(it_plantedbomb)) Titem::free(bomb->id);
 }
 
 // The host's defuse: false when the hook kept the bomb counting down or
@@ -163,7 +162,7 @@ bool hostdefuse(int id) {
 
 // The host's explosion: false when the hook silenced the bomb.
 bool hostexplode() {
-    const Titem* bomb = Titem::gettype(plantedbomb);
+    const Titem* bomb = Titem::gettype(it_plantedbomb);
     const int tx = bomb != nullptr ? truncint(bomb->x) : 0, ty = bomb != nullptr ? truncint(bomb->y) : 0;
     const int veto = callhook("bombexplode", {bombplanter, tx, ty});
     if (!bombplanted()) return false;

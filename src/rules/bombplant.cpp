@@ -45,7 +45,7 @@ constexpr int radiobombplanted = 4;
 constexpr int defusegoal = 21;
 
 bool holdsbomb(const Tpl& p) {
-    return p.weapon != nullptr && p.weapon->typ == bombtype;
+    return p.weapon != nullptr && p.weapon->typ == it_bomb;
 }
 
 // The host's own completion: planted unless the hook says no. Every bot of
@@ -58,7 +58,7 @@ bool hostplant(int id, int& itemid, int& countdown) {
         const int veto = callhook("bombplant", {id, p->tilex, p->tiley});
         if ((p = Tpl::get(id)) == nullptr) return false;
         if (veto == 0) {
-            if (Titem* bomb = Titem::add(-1, plantedbombtype, pixeltile(p->x), pixeltile(p->y))) {
+            if (Titem* bomb = Titem::add(-1, it_plantedbomb, pixeltile(p->x), pixeltile(p->y))) {
                 itemid = bomb->id;
                 countdown = mp_c4timer[1];
                 bombplanter = id;
@@ -111,13 +111,13 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
             // can have, or nothing at all.
             if (inmap(tilex, tiley) != 1 || itemid < 1 || itemid > maxitemid) return 0;
             p->proc = 0;
-            Titem::add(itemid, plantedbombtype, tilex, tiley);
+            Titem::add(itemid, it_plantedbomb, tilex, tiley);
             countdown = std::clamp(timer, 0, 255);
             mp_c4timer[1] = countdown;
             changed = true;
         }
         if (changed) {
-            Titem::freeatplayer(id, bombtype);
+            Titem::freeatplayer(id, it_bomb);
             p->bomb = 0;
             playsound(snd_radio[radiobombplanted], 1.0f);
             hudcenter("Bomb has been planted!", 255, 220, 0, -1, 0);

@@ -63,8 +63,6 @@ const resetat registeredbuildplacement(resetstage::console, resetbuildplacement)
 
 namespace {
 
-constexpr int wrenchitem = 74, mineitem = 77, lasermineitem = 87;
-constexpr int minetype = 20, laserminetype = 21, sitetype = 10, dispensertype = 7;
 // A request for this tile in both coordinates removes buildings instead.
 constexpr int removaltile = 65535;
 constexpr int maxmoney = 16000;
@@ -124,24 +122,24 @@ struct buildplan {
 
 buildplan planfor(int type) {
     switch (type) {
-    case 1:
-        return {sitetype, type, 1000};
-    case 3:
-        return {sitetype, type, 2000};
-    case 4:
-    case 6:
-    case 13:
-    case 14:
-        return {sitetype, type, 3000};
-    case 5:
-        return {sitetype, type, 4000};
-    case 7:
-    case 8:
-    case 9:
-        return {sitetype, type, 5000};
-    case 2:
+    case do_barricade:
+        return {do_site, type, 1000};
+    case do_wall1:
+        return {do_site, type, 2000};
+    case do_wall2:
+    case do_gatefield:
+    case do_teleporterentrance:
+    case do_teleporterexit:
+        return {do_site, type, 3000};
+    case do_wall3:
+        return {do_site, type, 4000};
+    case do_dispenser:
+    case do_turret:
+    case do_supply:
+        return {do_site, type, 5000};
+    case do_barbedwire:
         return {type, 60, 0};
-    case laserminetype:
+    case do_lasermine:
         return {type, 0, 2500};
     default:
         return {type, 0, 0};
@@ -164,7 +162,8 @@ bool listedunbuildable(const std::string& name_en) {
 // The turrets of every level count against the turret limit: upgrading
 // must not make room for another one.
 int ownedoftype(int id, int type) {
-    if (type == 8) return Tdo::counttype(id, 8, 1) + Tdo::counttype(id, 11, 1) + Tdo::counttype(id, 12, 1);
+    if (type == do_turret) return Tdo::counttype(id, do_turret, 1) + Tdo::counttype(id, do_dualturret, 1) +
+                              Tdo::counttype(id, do_tripleturret, 1);
     return Tdo::counttype(id, type, 1);
 }
 
@@ -232,7 +231,8 @@ void removebuildings(int id, int type) {
     if (std::find(std::begin(removable), std::end(removable), type) == std::end(removable)) return;
     const auto matches = [&](const Tdo& o, const Tpl& p) {
         if (o.player != id || o.sameteam(&p) == 0) return false;
-        return o.typ == type || (type == 8 && (o.typ == 11 || o.typ == 12)) || (type == 9 && o.typ == 15);
+        return o.typ == type || (type == do_turret && (o.typ == do_dualturret || o.typ == do_tripleturret)) ||
+               (type == do_supply && o.typ == do_supersupply);
     };
     std::vector<int> ids;
     if (const Tpl* p = Tpl::get(id))
@@ -250,22 +250,22 @@ void removebuildings(int id, int type) {
 // The code that refuses the build, 0 when none does. Reads only the table
 // row of a type that has one.
 int refusalcode(const Tpl& p, int type, const dotrow& row, int tilex, int tiley, int team) {
-    const bool kind2 = row.kind == 2;
+    const bool kind2 = row.kind == dokind_mine;
     const int id = p.id;
     int code = 0;
     if (!kind2 && p.money < row.price) code = refused_money;
-    if (!kind2 && code == 0 && Tdo::counttype(id, sitetype, 0) > 0) code = refused_sitepending;
+    if (!kind2 && code == 0 && Tdo::counttype(id, do_site, 0) > 0) code = refused_sitepending;
     if (code == 0) {
         const int r = canbuild(p, tilex, tiley, kind2 ? 1 : 0);
         if (r == 0) code = refused_place;
         if (r == -1) code = refused_occupied;
     }
-    if (code == 0 && (type == sitetype || row.price > maxmoney || row.price < 0)) code = refused_notbuildable;
+    if (code == 0 && (type == do_site || row.price > maxmoney || row.price < 0)) code = refused_notbuildable;
     if (code == 0 && ownedoftype(id, type) >= row.limit) code = refused_limit;
     if (!kind2 && listedunbuildable(row.name_en)) code = refused_unbuildable;
     // The place passed canbuild here, so the tile lies on the map.
-    if (code == 0 && type == dispensertype &&
-        Tdo::sametypetoclose(dispensertype, tilex * 32, tiley * 32, 192, team) == 1)
+    if (code == 0 && type == do_dispenser &&
+        Tdo::sametypetoclose(do_dispenser, tilex * 32, tiley * 32, 192, team) == 1)
         code = refused_dispenserclose;
     return code;
 }
@@ -283,27 +283,27 @@ void buildonhost(int id, int type, int tilex, int tiley, int mode, float rot) {
     if (callhook("buildattempt", {id, type, tilex, tiley, mode}) == 1) return;
     Tpl* p = Tpl::get(id);
     if (p == nullptr || row.name_en.empty()) return;
-    const bool kind2 = row.kind == 2;
+    const bool kind2 = row.kind == dokind_mine;
     const int team = std::min(p->team, 2);
     int code = refusalcode(*p, type, row, tilex, tiley, team);
 
     // The tool: nobody builds with bare hands, and a mine must be carried
     // to be set down. These refusals are cheats, told to the console only.
     if (!kind2) {
-        if (Titem::counttypeatplayer(id, wrenchitem) == 0)
+        if (Titem::counttypeatplayer(id, it_wrench) == 0)
             return toolerror(*p, " tries to build without having a wrench!");
-    } else if (type == minetype) {
-        if (Titem::counttypeatplayer(id, mineitem) == 0)
+    } else if (type == do_mine) {
+        if (Titem::counttypeatplayer(id, it_mine) == 0)
             return toolerror(*p, " tries to setup a mine without having one!");
-        if (code == 0) setdownmine(*p, mineitem);
-    } else if (type == laserminetype) {
-        if (Titem::counttypeatplayer(id, lasermineitem) == 0)
+        if (code == 0) setdownmine(*p, it_mine);
+    } else if (type == do_lasermine) {
+        if (Titem::counttypeatplayer(id, it_lasermine) == 0)
             return toolerror(*p, " tries to setup a laser mine without having one!");
         int dx = 0, dy = 0;
         const int direction = laserdirection(p->rot, dx, dy);
         if (!walltile(int64_t(tilex) + dx, int64_t(tiley) + dy)) code = refused_place;
         if (code == 0) {
-            setdownmine(*p, lasermineitem);
+            setdownmine(*p, it_lasermine);
             playsoundat(snd_minecharge, tilex * 32 + 16, tiley * 32 + 16, 0.3f, 0);
             rot = float(direction);
         }
@@ -368,12 +368,12 @@ void applybuild(int id, int team, int type, int tilex, int tiley, int mode, floa
         o->health = 100;
         o->team = team;
         o->rot = wirefloat(rot, -maxwirerot, maxwirerot);
-        if (type == 8) o->rot = o->rrot = float(sys::rand(1, 360));
+        if (type == do_turret) o->rot = o->rrot = float(sys::rand(1, 360));
     }
     buildeffects(tilex, tiley, team);
-    if (local != nullptr && (type == minetype || type == laserminetype)) {
-        setdownmine(*local, type == minetype ? mineitem : lasermineitem);
-        if (type == laserminetype) playsoundat(snd_minecharge, tilex * 32 + 16, tiley * 32 + 16, 0.3f, 0);
+    if (local != nullptr && (type == do_mine || type == do_lasermine)) {
+        setdownmine(*local, type == do_mine ? it_mine : it_lasermine);
+        if (type == do_lasermine) playsoundat(snd_minecharge, tilex * 32 + 16, tiley * 32 + 16, 0.3f, 0);
     }
 }
 

@@ -63,14 +63,6 @@ int autobuyslot1, autobuyslot2;
 
 namespace {
 
-constexpr int defusekit = 56;
-constexpr int kevlar = 57;
-constexpr int kevlarhelm = 58;
-constexpr int nightvision = 59;
-constexpr int gasmasktype = 60;
-constexpr int primaryammo = 61;
-constexpr int secondaryammo = 62;
-constexpr int zombiemode = 4;
 
 // The refusal codes.
 constexpr int notinzone = 255;
@@ -93,7 +85,8 @@ int slotof(int type) {
 }
 
 bool grenade(int type) {
-    return type == 51 || type == 52 || type == 53 || type == 54 || type == 89;
+    return type == it_he || type == it_flashbang || type == it_smokegrenade || type == it_flare ||
+           type == it_satchel;
 }
 
 bool anyof(int type, std::initializer_list<int> types) {
@@ -103,8 +96,8 @@ bool anyof(int type, std::initializer_list<int> types) {
 // The price of a purchase: Kevlar tops the armour up and costs only what is
 // missing.
 int64_t priceof(const Tpl& p, int type) {
-    if (type == kevlar) return (65 - int64_t(p.armor)) * 10;
-    if (type == kevlarhelm) return (100 - int64_t(p.armor)) * 10;
+    if (type == it_kevlar) return (65 - int64_t(p.armor)) * 10;
+    if (type == it_kevlarhelm) return (100 - int64_t(p.armor)) * 10;
     return itemprice[itemindex(type)];
 }
 
@@ -125,7 +118,7 @@ bool replaywanted(const Tpl& p, int type) {
     if (itemprice[itemindex(type)] > p.money) return false;
     if (autobuyactive != 0 && ((slot == 1 && autobuyslot1 == 1) || (slot == 2 && autobuyslot2 == 1)))
         return false;
-    if ((type == kevlar && p.armor > 65) || (type == kevlarhelm && p.armor > 100)) return false;
+    if ((type == it_kevlar && p.armor > 65) || (type == it_kevlarhelm && p.armor > 100)) return false;
     if (autobuyactive != 0 && (autobuyrunning == 1 || rebuy == 0))
         autobuyactive = 2;
     else
@@ -205,9 +198,10 @@ bool inmenu(int team, int type) {
     if (menu.size() < 3) {
         if (team == 1 && anyof(type, {21, 32, 33, 39, 41, 56})) return false;
         if (team >= 2 && anyof(type, {23, 30, 31, 38})) return false;
-        return (type >= 1 && type <= 6) || type == 10 || type == 11 || (type >= 20 && type <= 24) ||
-               (type >= 30 && type <= 41) || (type >= 51 && type <= 54) || (type >= 56 && type <= 59) ||
-               type == 61 || type == 62;
+        return (type >= it_usp && type <= it_fiveseven) || type == it_m3 || type == it_xm1014 ||
+               (type >= it_mp5 && type <= it_ump45) || (type >= it_ak47 && type <= it_shield) ||
+               (type >= it_he && type <= it_flare) || (type >= it_defusekit && type <= it_nightvision) ||
+               type == it_primaryammo || type == it_secondaryammo;
     }
     for (const std::string& group : split(menu, "|"))
         for (const std::string& entry : split(group, ","))
@@ -234,7 +228,7 @@ int64_t grenadesbought(const Tpl& p, int type) {
 
 // The refusal of the checks after the zone's (0 none), in their order.
 int rulerefusal(const Tpl& p, int type) {
-    if (sv_gamemode[1] == zombiemode && p.team == 1) return cannotbuy;
+    if (sv_gamemode[1] == gm_zombies && p.team == 1) return cannotbuy;
     if (nobuying == 1) return forbidden;
     if (gmrounds[gamemodeindex()] == 1 && phaseseconds() > truncint(double(mp_buytime[1]) * 60.0))
         return buytimeover;
@@ -242,7 +236,7 @@ int rulerefusal(const Tpl& p, int type) {
     if (!itemknown(type)) return invalid;
     const auto t = itemindex(type);
     if (p.money < itemprice[t] &&
-        !((type == kevlar || type == kevlarhelm) && int64_t(p.money) >= priceof(p, type)))
+        !((type == it_kevlar || type == it_kevlarhelm) && int64_t(p.money) >= priceof(p, type)))
         return 253;
     if (lower(trim(mp_unbuyable)) == "all") return forbidden;
     if (namedunbuyable(type)) return unbuyable;
@@ -253,13 +247,13 @@ int rulerefusal(const Tpl& p, int type) {
     } else if (have > 0) {
         return owned;
     }
-    if ((type == kevlar && p.armor >= 65) || (type == kevlarhelm && p.armor >= 100) ||
-        (type == nightvision && p.nv != 0) || (type == gasmasktype && p.gasmask != 0) ||
-        (type == defusekit && p.defuse != 0))
+    if ((type == it_kevlar && p.armor >= 65) || (type == it_kevlarhelm && p.armor >= 100) ||
+        (type == it_nightvision && p.nv != 0) || (type == it_gasmask && p.gasmask != 0) ||
+        (type == it_defusekit && p.defuse != 0))
         return owned;
-    if (type == defusekit && mission_bombspots == 0) return nobombspots;
-    if ((type == primaryammo || type == secondaryammo) &&
-        Titem::refillammo(p.id, type == primaryammo ? 1 : 2, 1) == 0)
+    if (type == it_defusekit && mission_bombspots == 0) return nobombspots;
+    if ((type == it_primaryammo || type == it_secondaryammo) &&
+        Titem::refillammo(p.id, type == it_primaryammo ? 1 : 2, 1) == 0)
         return noammoneeded;
     if (grenade(type) && mp_grenaderebuy == 0 && grenadesbought(p, type) >= itemammoin[t]) return rebuylimit;
     return 0;
@@ -299,13 +293,13 @@ void applypurchase(int id, int type, bool paying) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr) return;
     const int64_t price = paying ? priceof(*p, type) : 0;
-    if (type == primaryammo || type == secondaryammo) {
-        Titem::refillammo(id, type == primaryammo ? 1 : 2, 0);
+    if (type == it_primaryammo || type == it_secondaryammo) {
+        Titem::refillammo(id, type == it_primaryammo ? 1 : 2, 0);
         pay(*p, price);
         sound(*p, snd_ammo);
-    } else if (type == kevlar || type == kevlarhelm) {
+    } else if (type == it_kevlar || type == it_kevlarhelm) {
         pay(*p, price);
-        p->armor = type == kevlar ? 65 : 100;
+        p->armor = type == it_kevlar ? 65 : 100;
         sound(*p, snd_kevlar);
     } else if (grenade(type)) {
         Titem* have = nullptr;
@@ -322,8 +316,8 @@ void applypurchase(int id, int type, bool paying) {
         sound(*p, snd_pickup);
         if (mp_grenaderebuy == 0) p->grenrebuy += itemname[itemindex(type)] + ",";
         takeinhand(id, type);
-    } else if (type == defusekit || type == nightvision || type == gasmasktype) {
-        (type == defusekit ? p->defuse : type == nightvision ? p->nv : p->gasmask) = 1;
+    } else if (type == it_defusekit || type == it_nightvision || type == it_gasmask) {
+        (type == it_defusekit ? p->defuse : type == it_nightvision ? p->nv : p->gasmask) = 1;
         pay(*p, price);
         sound(*p, snd_pickup);
     } else if (slotof(type) > 0) {

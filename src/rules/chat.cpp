@@ -141,7 +141,7 @@ void centre(const std::string& text) {
 // radio (frame 8).
 void bubble(const Tpl& p, float frame) {
     if (p.team < 1 || p.health <= 0 || p.fog != 0) return;
-    Tp* b = Tp::Create(100, 0, 0, -1);
+    Tp* b = Tp::Create(pt_symbol, 0, 0, -1);
     b->age = p.id;
     b->fx = frame;
     b->col[0] = 0, b->col[1] = 255, b->col[2] = 0;

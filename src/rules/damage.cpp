@@ -10,6 +10,7 @@
 #include "rules/damage.h"
 
 #include "base/state.h"
+#include "base/tables.h"
 #include "base/text.h"
 #include "core/hooks.h"
 #include "core/media.h"
@@ -107,7 +108,7 @@ int hosthit(int victim, int source, int damage, int weapon, int ignorearmour) {
     const auto v = playerlist.share(found);
     const int64_t h = v->health, a = v->armor;
     int64_t d = damage;
-    if (sv_gamemode[1] == 4 && v->team == 1) {
+    if (sv_gamemode[1] == gm_zombies && v->team == 1) {
         d = truncint(double(damage) * double(mp_zombiedmg));
         if (damage > 0 && d < 1) d = 1;
     }

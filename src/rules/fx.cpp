@@ -99,7 +99,7 @@ void burst(int kind, int x, int y, int count, int radius, int red, int green, in
     for (int i = 0; i < count; ++i) {
         const double r = sys::rand(0, 360) * M_PI / 180.0;
         const int dist = sys::rand(0, radius);
-        Tp& p = *Tp::Create(fire ? 14 : 3, float(x + std::sin(r) * dist), float(y - std::cos(r) * dist), -1);
+        Tp& p = *Tp::Create(fire ? pt_fireglow : pt_smoke, float(x + std::sin(r) * dist), float(y - std::cos(r) * dist), -1);
         if (fire) {
             p.sx = urand(0.1f, 0.3f);
             p.fx = urand(-0.5f, 0.5f);

@@ -44,13 +44,6 @@ namespace fw {
 
 namespace {
 
-constexpr int bombtype = 55;
-constexpr int knifetype = 50;
-constexpr int clawtype = 78;
-constexpr int gutbombtype = 86;
-constexpr int redflag = 70;
-constexpr int blueflag = 71;
-constexpr int zombiemode = 4;
 
 // A type a message or a command may name: one with a column in the table.
 bool validtype(int type) {
@@ -80,7 +73,7 @@ Titem* carried(int player, int type) {
 
 // Scoped rifles lie on the ground unzoomed.
 int groundmode(int type, int mode) {
-    return type == 31 || (type >= 33 && type <= 37) ? 0 : mode;
+    return type == it_sg552 || (type >= it_aug && type <= it_sg550) ? 0 : mode;
 }
 
 float randomrot() {
@@ -95,15 +88,15 @@ bool infield(int tilex, int tiley) {
 // item: 1 when he has that of `type`.
 bool carriesequipment(const Tpl& p, int type) {
     switch (type) {
-    case 59:
+    case it_nightvision:
         return p.nv == 1;
-    case 60:
+    case it_gasmask:
         return p.gasmask == 1;
-    case 56:
+    case it_defusekit:
         return p.defuse == 1;
-    case redflag:
+    case it_redflag:
         return p.flag == 1 && p.team > 1;
-    case blueflag:
+    case it_blueflag:
         return p.flag == 1 && p.team == 1;
     default:
         return false;
@@ -114,9 +107,8 @@ bool carriesequipment(const Tpl& p, int type) {
 bool droppable(const Tpl& p, int type, const Titem* held) {
     const size_t gm = gamemodeindex();
     if (type == (p.team == 1 ? gmmelee1[gm] : gmmelee2[gm])) return false;
-    if (type == knifetype) return false;
-    if (sv_gamemode[1] == zombiemode && p.team == 1 && (type == clawtype || type == gutbombtype))
-        return false;
+    if (type == it_knife) return false;
+    if (sv_gamemode[1] == gm_zombies && p.team == 1 && (type == it_claw || type == it_gutbomb)) return false;
     if (mp_dropgrenades == 0 && p.health > 0 && slotof(type) == 4) return false;
     if (held != nullptr && slotof(type) == 6 && held->ammoin < 1) return false;
     if (held == nullptr && !carriesequipment(p, type)) return false;
@@ -126,11 +118,11 @@ bool droppable(const Tpl& p, int type, const Titem* held) {
 // What a player loses when his item of `type` goes: the flag of the
 // equipment, the bomb, the carried item itself.
 void takefrom(Tpl& p, int type) {
-    if (type == bombtype) p.bomb = 0;
-    if (type == 59) p.nv = 0;
-    if (type == 60) p.gasmask = 0;
-    if (type == 56) p.defuse = 0;
-    if (type == redflag || type == blueflag) p.flag = 0;
+    if (type == it_bomb) p.bomb = 0;
+    if (type == it_nightvision) p.nv = 0;
+    if (type == it_gasmask) p.gasmask = 0;
+    if (type == it_defusekit) p.defuse = 0;
+    if (type == it_redflag || type == it_blueflag) p.flag = 0;
     Titem::freeatplayer(p.id, type);
 }
 
@@ -142,14 +134,14 @@ Titem* putdown(int itemid, int type, int tilex, int tiley, int ammoin, int ammo,
     it->ammo = ammo;
     it->mode = mode;
     it->rot = randomrot();
-    it->dropped = fades && type != bombtype && type != redflag && type != blueflag ? 1 : 0;
+    it->dropped = fades && type != it_bomb && type != it_redflag && type != it_blueflag ? 1 : 0;
     playsoundat(snd_drop, tilex * 32 + 16, tiley * 32 + 16, 1.0f, 0);
     return it;
 }
 
 void tellflagdropped(const Tpl& p, int type) {
-    if (type == redflag) hudcenter(langline(704, {p.name}), 255, 25, 0, -1, 0);
-    if (type == blueflag) hudcenter(langline(705, {p.name}), 50, 150, 255, -1, 0);
+    if (type == it_redflag) hudcenter(langline(704, {p.name}), 255, 25, 0, -1, 0);
+    if (type == it_blueflag) hudcenter(langline(705, {p.name}), 50, 150, 255, -1, 0);
 }
 
 int heldtype(const Tpl& p) {
@@ -251,28 +243,28 @@ bool mayslottake(const Tpl& p, int type) {
     switch (slot) {
     case 0:
         switch (type) {
-        case 56:
+        case it_defusekit:
             return p.team == 2 && p.defuse != 1;
-        case 57:
+        case it_kevlar:
             return p.armor < 65;
-        case 58:
+        case it_kevlarhelm:
             return p.armor < 100;
-        case 59:
+        case it_nightvision:
             return p.nv != 1;
-        case 60:
+        case it_gasmask:
             return p.gasmask != 1;
-        case 61:
-        case 62:
-            return Titem::refillammo(p.id, type == 61 ? 1 : 2, 1) != 0;
-        case 64:
-        case 65:
+        case it_primaryammo:
+        case it_secondaryammo:
+            return Titem::refillammo(p.id, type == it_primaryammo ? 1 : 2, 1) != 0;
+        case it_medikit:
+        case it_bandage:
             return p.health < p.maxhealth;
-        case 66:
-        case 67:
-        case 68:
+        case it_coins:
+        case it_money:
+        case it_gold:
             return p.money < 16000;
-        case redflag:
-        case blueflag:
+        case it_redflag:
+        case it_blueflag:
             return true;
         default:
             return type >= 79 && type <= 84 && p.armor != 201 + (type - 79);
@@ -285,7 +277,7 @@ bool mayslottake(const Tpl& p, int type) {
     case 4:
     case 5:
     case 6: {
-        if (type == bombtype) return p.team == 1;
+        if (type == it_bomb) return p.team == 1;
         const int most = itemammoin[itemindex(type)];
         const int count = Titem::counttypeatplayer(p.id, type);
         return count < most && (count == 0 || Titem::counttypeammoinatplayer(p.id, type) < most);
@@ -298,10 +290,11 @@ bool mayslottake(const Tpl& p, int type) {
 // The VIP and the zombies take only some items.
 bool teamtakes(const Tpl& p, int type) {
     if (p.team == 3)
-        return type == 1 || (type >= 57 && type <= 60) || type == 62 || (type >= 64 && type <= 68) ||
-               type == redflag || type == blueflag || (type >= 79 && type <= 84);
-    if (sv_gamemode[1] == zombiemode && p.team == 1)
-        return type == redflag || type == blueflag || type == gutbombtype;
+        return type == it_usp || (type >= it_kevlar && type <= it_gasmask) || type == it_secondaryammo ||
+               (type >= it_medikit && type <= it_gold) || type == it_redflag || type == it_blueflag ||
+               (type >= it_lightarmor && type <= it_stealthsuit);
+    if (sv_gamemode[1] == gm_zombies && p.team == 1)
+        return type == it_redflag || type == it_blueflag || type == it_gutbomb;
     return true;
 }
 
@@ -320,7 +313,7 @@ int takeinventory(Tpl& p, int type, int ammoin, int ammo, int mode) {
         it->ammo = ammo;
         it->mode = mode;
     }
-    if (type == bombtype) {
+    if (type == it_bomb) {
         p.bomb = 1;
         if (&p == localplayer && ah == 1) hudcenter(langline(706), 0, 255, 0, -1, 0);
     }
@@ -404,7 +397,7 @@ int collectclient(int id, int itemid, int type, int ammoin, int ammo, int mode) 
             it->ammo = ammo;
             it->mode = groundmode(type, mode);
         }
-        if (type == bombtype) p->bomb = 1;
+        if (type == it_bomb) p->bomb = 1;
         playsoundat(snd_pickup, pixelint(p->x), pixelint(p->y), 1.0f, 0);
     }
     Titem::freedropped(itemid);
@@ -419,7 +412,7 @@ int spawnitem(int type, int tilex, int tiley, int id, int dropped) {
     Titem* it = Titem::add(id, type, tilex, tiley);
     if (it == nullptr) return 0;
     const size_t t = itemindex(type);
-    if (stackable(type) && type != bombtype) {
+    if (stackable(type) && type != it_bomb) {
         it->ammoin = 1;
         it->ammo = 0;
     } else {
@@ -451,9 +444,9 @@ int collect(int id, int itemid, int type, int ammoin, int ammo, int mode) {
 }
 
 void dropcarried(int id) {
-    if (const Tpl* p = Tpl::get(id); p != nullptr && p->bomb != 0) drop(id, bombtype, 0, 0, 0, 0, 0, 0, 0, 1);
+    if (const Tpl* p = Tpl::get(id); p != nullptr && p->bomb != 0) drop(id, it_bomb, 0, 0, 0, 0, 0, 0, 0, 1);
     if (const Tpl* p = Tpl::get(id); p != nullptr && p->flag > 0)
-        drop(id, p->team == 1 ? blueflag : redflag, 0, 0, 0, 0, 0, 0, 0, 1);
+        drop(id, p->team == 1 ? it_blueflag : it_redflag, 0, 0, 0, 0, 0, 0, 0, 1);
 }
 
 } // namespace fw

@@ -83,7 +83,8 @@ int gamemodeteams() {
 // Weapons whose kills of team mates cost nothing: fire, gas, mines and the
 // special code.
 bool freeteamkill(int weapon) {
-    return weapon == 72 || weapon == 73 || weapon == 76 || weapon == 77 || weapon == 87 || weapon == 255;
+    return weapon == it_gasgrenade || weapon == it_molotov || weapon == it_airstrike || weapon == it_mine ||
+           weapon == it_lasermine || weapon == 255;
 }
 
 // What a kill does to the killer's money and score, the same on every side
@@ -96,7 +97,7 @@ bool reward(Tpl& v, Tpl& k, int weapon) {
     if (!enemies && (!sameside || freeteamkill(weapon))) return false;
     if (enemies || !teams) {
         // Where there are no teams a kill on the same side pays like any.
-        const int bonus = enemies && sv_gamemode[1] == 4 && k.team == 1 ? mp_zombiekillscore : 1;
+        const int bonus = enemies && sv_gamemode[1] == gm_zombies && k.team == 1 ? mp_zombiekillscore : 1;
         k.money = clampmoney(int64_t(k.money) + 300);
         k.score = addclamped(k.score, bonus);
         if (&k == localplayer) hudmoney(300, 100);
@@ -148,7 +149,7 @@ void dropitems(const heldplayer& v, bool keep) {
             drops = !keep && dd == 0;
             break;
         case 5:
-            drops = typ == 55 || (!keep && dd == 0);
+            drops = typ == it_bomb || (!keep && dd == 0);
             break;
         case 6:
             drops = !keep && dd == 0 && Titem::counttypeammoinatplayer(id, typ) > 0;
@@ -187,13 +188,13 @@ void deatheffects(int weapon, int team, int x, int y) {
         if (gore > 0) Tp::groundblood(x, y, -1, -1, -1);
     };
     if (weapon >= 1 && weapon <= 99) {
-        if (sv_gamemode[1] == 4 && team == 1)
+        if (sv_gamemode[1] == gm_zombies && team == 1)
             playsoundat(snd_zmdie, x, y, 1.0f, 0);
         else
             diesound();
         if (gore > 0) {
             blood();
-            Tp::Create(24, float(x), float(y), -1);
+            Tp::Create(pt_bloodpool, float(x), float(y), -1);
         }
         return;
     }
@@ -230,7 +231,8 @@ void killinformation(const Tpl& v, const Tpl& k) {
 void killportals(int owner) {
     std::vector<int> portals;
     dolist.each([&](Tdo& o) {
-        if ((o.typ == 22 || o.typ == 23) && o.player == owner) portals.push_back(o.id);
+        if ((o.typ == do_orangeportal || o.typ == do_blueportal) && o.player == owner)
+            portals.push_back(o.id);
     });
     for (int id : portals)
         if (const Tdo* o = Tdo::get(id); o != nullptr && o->player == owner) Tdo::kill(id, 0);
@@ -336,7 +338,7 @@ void endlife(int victim, int killer, int weapon) {
         localdeath(*v.get());
     }
 
-    if (sv_gamemode[1] == 4 && v && k && v->team > 1 && k->team == 1) {
+    if (sv_gamemode[1] == gm_zombies && v && k && v->team > 1 && k->team == 1) {
         changeteam(victim, 1, 4, 1, 1, 0);
         const int equip = mp_zombiekillequip;
         if (k && itemknown(equip))

@@ -36,8 +36,6 @@ using namespace projectile;
 
 namespace {
 
-constexpr int orangeportal = 22, blueportal = 23;
-
 // The player's portal of that type, 0 when he has none.
 int ownportal(int id, int typ) {
     int found = 0;
@@ -66,9 +64,9 @@ bool placeable(const Tpl& p, int x, int y) {
 // The shot as everybody sees it: the gun's kick, a flash at the muzzle in
 // the portal's colour and the gun's sound.
 void shoteffects(Tpl& p, int kind) {
-    const size_t gun = itemindex(portalguntype);
+    const size_t gun = itemindex(it_portalgun);
     if (itemrecoil[gun] > 0) p.recoil = float(itemrecoil[gun]) + float(sys::rnd(0, 1));
-    Tp* flash = Tp::Create(29, p.x + dsin(p.rot) * 24, p.y - dcos(p.rot) * 24, -1);
+    Tp* flash = Tp::Create(pt_glow, p.x + dsin(p.rot) * 24, p.y - dcos(p.rot) * 24, -1);
     flash->sx = 0.5f;
     const float orange[3] = {200, 100, 0}, blue[3] = {50, 100, 255};
     const float* col = kind == 1 ? orange : blue;
@@ -81,8 +79,8 @@ void shoteffects(Tpl& p, int kind) {
 int portalfire(int id, int kind, int x, int y, int origin) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr || p->health <= 0 || p->team <= 0 || (kind != 1 && kind != 2)) return 0;
-    if (p->getweapon(portalguntype) == nullptr) return 0;
-    const int typ = kind == 1 ? orangeportal : blueportal;
+    if (p->getweapon(it_portalgun) == nullptr) return 0;
+    const int typ = kind == 1 ? do_orangeportal : do_blueportal;
 
     if (hosting == 1) {
         if (const int old = ownportal(id, typ)) {

@@ -45,20 +45,20 @@ namespace fw {
 namespace projectile {
 
 bool distancethrow(int type) {
-    return type == 49 || thrownitem(type);
+    return type == it_grenadelauncher || thrownitem(type);
 }
 
 bool thrownitem(int type) {
     switch (type) {
-    case 51:
-    case 52:
-    case 53:
-    case 54:
-    case 72:
-    case 73:
-    case 76:
-    case 86:
-    case 89:
+    case it_he:
+    case it_flashbang:
+    case it_smokegrenade:
+    case it_flare:
+    case it_gasgrenade:
+    case it_molotov:
+    case it_airstrike:
+    case it_gutbomb:
+    case it_satchel:
         return true;
     default:
         return false;
@@ -66,15 +66,17 @@ bool thrownitem(int type) {
 }
 
 bool radiothrow(int type) {
-    return (type >= 51 && type <= 54) || type == 72 || type == 73 || type == 76;
+    return (type >= it_he && type <= it_flare) || type == it_gasgrenade || type == it_molotov ||
+           type == it_airstrike;
 }
 
 bool silentthrow(int type) {
-    return type == 75 || type == 86 || type == 89;
+    return type == it_snowball || type == it_gutbomb || type == it_satchel;
 }
 
 bool launcher(int type) {
-    return type == 47 || type == 48 || type == 49 || type == 75;
+    return type == it_rpglauncher || type == it_rocketlauncher || type == it_grenadelauncher ||
+           type == it_snowball;
 }
 
 float dsin(float deg) {
@@ -126,16 +128,16 @@ void backblast(const Tpl& p) {
     };
     for (int i = 1; i <= 10; ++i) {
         const double jx = sys::rnd(-5, 5), jy = sys::rnd(-5, 5);
-        Tp* front = Tp::Create(3, x + dsin(rot) * 25 + float(jx), y - dcos(rot) * 25 + float(jy), 5);
+        Tp* front = Tp::Create(pt_smoke, x + dsin(rot) * 25 + float(jx), y - dcos(rot) * 25 + float(jy), 5);
         front->a = float(sys::rnd(0.8, 1.5));
         front->sx = float(sys::rnd(1, 1.4));
         front->rots = float(sys::rnd(-0.5, 0.5));
         float d = 15 + float(sys::rnd(-5, 5)) + float(i * 5);
-        Tp* behind = Tp::Create(3, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
+        Tp* behind = Tp::Create(pt_smoke, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
         drift(*behind);
         behind->a = float(sys::rnd(0.3, 0.7));
         d = 15 + float(sys::rnd(-5, 5)) + float(i * 5);
-        Tp* fire = Tp::Create(14, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
+        Tp* fire = Tp::Create(pt_fireglow, x + dsin(rot + 195) * d, y - dcos(rot + 195) * d, 5);
         fire->sx = float(sys::rnd(0.1, 0.5));
         drift(*fire);
         fire->a = float(sys::rnd(0.4, 1.3));
@@ -233,7 +235,7 @@ int fireprojectile(int id, int type, int x, int y, float dir, int dist, int orig
             if ((p = Tpl::get(id)) == nullptr) return 0;
         }
     } else if (p->weapon != nullptr) {
-        if (type == 47) {
+        if (type == it_rpglauncher) {
             backblast(*p);
             p->recoil = float(itemrecoil[47]) + float(sys::rnd(0, 1));
         }
@@ -258,12 +260,12 @@ int fireprojectile(int id, int type, int x, int y, float dir, int dist, int orig
 }
 
 int removeplaced(int id, int type, int origin) {
-    if (Tpl::get(id) == nullptr || type != satcheltype) return 0;
+    if (Tpl::get(id) == nullptr || type != it_satchel) return 0;
     if (hosting == 1) {
         // Noted first: each charge's blast may set off or take others.
         std::vector<int> charges;
         const auto note = [&](Tpro& pr) {
-            if (pr.player == id && pr.typ == satcheltype) charges.push_back(pr.id);
+            if (pr.player == id && pr.typ == it_satchel) charges.push_back(pr.id);
         };
         projlist.each(note);
         groundprojlist.each(note);

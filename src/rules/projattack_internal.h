@@ -14,9 +14,6 @@ struct Tpl;
 
 namespace projectile {
 
-constexpr int satcheltype = 89;
-constexpr int bombtype = 55, plantedbombtype = 63;
-constexpr int portalguntype = 88;
 
 // Types whose throw goes as far as the mouse (or a bot's target) says.
 bool distancethrow(int type);

@@ -16,6 +16,7 @@
 #include "rules/recvrules.h"
 
 #include "base/state.h"
+#include "base/tables.h"
 #include "base/timer.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
@@ -304,7 +305,7 @@ int recvrespawnrequest() {
     Tpl* s = joinedsender();
     if (s == nullptr) return recv_sender;
     // Standard rounds have no respawn.
-    if (sv_gamemode[1] == 0) return recv_ok;
+    if (sv_gamemode[1] == gm_standard) return recv_ok;
     if (!playerguard(*s, wire::id(wire::msg::respawnrequest), 100, 3000)) return recv_ok;
     if (s->team <= 0 || s->health > 0) return recv_ok;
     const int delay = mp_respawndelay[1];
@@ -423,8 +424,7 @@ int recvdospawn() {
     if (id == 0 || Tdo::get(id) != nullptr || dotype(typ).name_en.empty()) return recv_content;
     if (!finitefloat(rot) || !teambyte(team) || owner > 32 || !onmap(x, y)) return recv_content;
     // A laser mine's rotation is its beam's direction code.
-    constexpr int lasermine = 21;
-    if (typ == lasermine && (rot != std::floor(rot) || rot < 0 || rot > 3)) return recv_content;
+    if (typ == do_lasermine && (rot != std::floor(rot) || rot < 0 || rot > 3)) return recv_content;
     p.readpos = at;
     return applydospawn(p) == 0 ? recv_ok : recv_incomplete;
 }

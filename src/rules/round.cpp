@@ -67,8 +67,6 @@ int nightvision;
 namespace {
 
 constexpr int radiogo = 15, radioletsgo = 18, radiolocknload = 19, radiomoveout = 21;
-constexpr int plantedbomb = 63;
-constexpr int zombiemode = 4;
 
 // Whole seconds since `since`, rounded down, wrapping with the clock.
 int64_t secondssince(const Ttimer& since) {
@@ -132,7 +130,7 @@ void timeout() {
             roundend(22, 5000);
         else
             roundend(3, 5000);
-    } else if (gamemode() == zombiemode) {
+    } else if (gamemode() == gm_zombies) {
         roundend(61, 5000);
     }
 }
@@ -148,11 +146,11 @@ void timelimit() {
 
 // The beep of the planted bomb at its item, ever faster as the explosion nears.
 void beep(int64_t left) {
-    if (const Titem* bomb = Titem::gettype(plantedbomb)) {
+    if (const Titem* bomb = Titem::gettype(it_plantedbomb)) {
         const int x = pixelint(float(truncint(bomb->x)) * 32 + 16);
         const int y = pixelint(float(truncint(bomb->y)) * 32 + 16);
         playsoundat(snd_c4, x, y, 1.0f, 0);
-        Tp* p = Tp::Create(2, float(x), float(y), -1);
+        Tp* p = Tp::Create(pt_muzzleflash, float(x), float(y), -1);
         p->col[0] = 255;
         p->col[1] = 0;
         p->col[2] = 0;
@@ -262,7 +260,7 @@ void checkwin(int join) {
                 roundend(1, 5000);
         }
     }
-    if (gamemode() == zombiemode && Tpl::count_ct() == 0) roundend(60, 5000);
+    if (gamemode() == gm_zombies && Tpl::count_ct() == 0) roundend(60, 5000);
 }
 
 void checkhostages() {

@@ -70,8 +70,6 @@ int playerescaped;
 
 namespace {
 
-constexpr int bombitem = 55;
-constexpr int plantedbomb = 63;
 
 bool teamplayer(const Tpl& p) {
     return p.team >= 1 && p.team <= 3;
@@ -168,7 +166,7 @@ void resetroundobjects() {
     bombstate = bomb_none;
     // A bomb planted in the round that ended must not tick into the next,
     // nor be defused there.
-    Titem::freealltype(plantedbomb);
+    Titem::freealltype(it_plantedbomb);
     Thostage::freeall();
 }
 
@@ -335,7 +333,7 @@ void hostround(int m, const hostagecount& hostages) {
     const int previouscarrier = bombcarrier;
     bombcarrier = 0;
     if (gamemodeindex() == 0 && mission_bombspots > 0) {
-        Titem::freealltype(bombitem);
+        Titem::freealltype(it_bomb);
         bombcarrier = rotate(previouscarrier, [](const Tpl& p) { return p.team == 1; });
     }
     const int previousvip = vipid;
@@ -377,7 +375,7 @@ void hostround(int m, const hostagecount& hostages) {
         }
         if (id == bombcarrier && bombcarrier != 0) {
             p.bomb = 1;
-            Titem::give(id, bombitem, -1, -1);
+            Titem::give(id, it_bomb, -1, -1);
         }
         if (id == vipid && vipid != 0) {
             p.team = 3;
@@ -404,7 +402,7 @@ void hostround(int m, const hostagecount& hostages) {
 // A client applies the server's records, money and items, reading only
 // what the packet holds.
 void clientround(Tudp_p& packet) {
-    Titem::freealltype(bombitem);
+    Titem::freealltype(it_bomb);
     playerlist.each([](Tpl& p) {
         if (p.team == 3) p.armor = 0;
         clearround(p);

@@ -53,13 +53,12 @@ namespace fw {
 
 namespace {
 
-constexpr int gamemode_zombies = 4;
 
 // A respawn into a team that is too large moves the player to the other one
 // and tells him why. Returns the player, null when the move removed him.
 Tpl* balancerespawn(int id) {
     const size_t gm = gamemodeindex();
-    if (mp_autoteambalance[1] != 1 || sv_gamemode[1] == gamemode_zombies || gmteams[gm] != 1)
+    if (mp_autoteambalance[1] != 1 || sv_gamemode[1] == gm_zombies || gmteams[gm] != 1)
         return Tpl::get(id);
     const int t = Tpl::count_t();
     const int c = Tpl::count_ct();
@@ -148,7 +147,7 @@ void place(Tpl& p, int x, int y) {
         Tmap_a::rspawn_setrandom(p);
         return;
     }
-    if ((sv_gamemode[1] == 1 || sv_gamemode[1] == 2) && mp_randomspawn == 1) {
+    if ((sv_gamemode[1] == gm_deathmatch || sv_gamemode[1] == gm_teamdeathmatch) && mp_randomspawn == 1) {
         Tmap_a::rspawn_setrandom(p);
         return;
     }
@@ -253,7 +252,7 @@ void spawnplayer(int id, Tudp_p* packet, int respawn, int x, int y) {
         if (p->bot == 1 && botevents.reset) botevents.reset(id);
         if ((p = Tpl::get(id)) == nullptr) return spawnend();
         sendtojoined(spawnmessage(*p), 1);
-        if (sv_gamemode[1] == gamemode_zombies && p->team == 1 && mp_zombiespeedmod != 0)
+        if (sv_gamemode[1] == gm_zombies && p->team == 1 && mp_zombiespeedmod != 0)
             setplayer(id, 7, mp_zombiespeedmod + 100);
         spawnend();
         if ((p = Tpl::get(id)) == nullptr) return;

@@ -42,7 +42,6 @@ namespace fw {
 
 namespace {
 
-constexpr int gamemode_zombies = 4;
 constexpr int refused_team1full = 10, refused_team2full = 11, refused_changed = 12, refused_zombies = 13,
               refused_script = 15;
 // The in-game menu's team page; a team's look page is this plus the team.
@@ -145,7 +144,7 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
     const int asked = team;
     const int t = Tpl::count_t();
     const int c = Tpl::count_ct();
-    const bool zombies = sv_gamemode[1] == gamemode_zombies;
+    const bool zombies = sv_gamemode[1] == gm_zombies;
     int code = 0;
     if (mp_autoteambalance[1] == 1 && gmteams[gamemodeindex()] == 1 && !zombies && forced == 0) {
         if (team == 1 && t > c + 1) code = refused_team1full;
@@ -204,7 +203,7 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
     if (p->firstteamselection == 0) {
         p->firstteamselection = 1;
         // Who picks a side in the first moments of a round plays it.
-        if (team != 0 && sv_gamemode[1] == 0 && roundendmode == 0 && roundkills == 0 &&
+        if (team != 0 && sv_gamemode[1] == gm_standard && roundendmode == 0 && roundkills == 0 &&
             phaseseconds() <= mp_postspawn) {
             spawnplayer(id, nullptr, 1, -1, -1);
             if (Tpl::get(id) == nullptr) return;

@@ -90,7 +90,7 @@ void eventeams() {
 
 void teambalance() {
     const size_t gm = gamemodeindex();
-    if (gm == 4)
+    if (gm == gm_zombies)
         dealzombies();
     else if (mp_autoteambalance[1] == 1 && gmteams[gm] == 1)
         eventeams();

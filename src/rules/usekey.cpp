@@ -39,8 +39,6 @@ namespace fw {
 
 namespace {
 
-constexpr int plantedbomb = 63;
-constexpr int supplytype = 9, supersupplytype = 15;
 constexpr int supplymenu = 61, supersupplymenu = 62;
 constexpr float hostagereach = 64; // a client's hostage request, pixels
 constexpr float defusereach = 64;  // a client's defuse request, on each axis
@@ -119,7 +117,7 @@ Tdo* supplyat(int tx, int ty) {
     if (inmap(tx, ty) != 1) return nullptr;
     Tdo* found = nullptr;
     dolist.each([&](Tdo& o) {
-        if ((o.typ == supplytype || o.typ == supersupplytype) && pixeltile(o.x) == tx &&
+        if ((o.typ == do_supply || o.typ == do_supersupply) && pixeltile(o.x) == tx &&
             pixeltile(o.y) == ty) {
             found = &o;
             return false;
@@ -130,7 +128,7 @@ Tdo* supplyat(int tx, int ty) {
 }
 
 bool bombat(int tx, int ty) {
-    return bombplanted() && inmap(tx, ty) == 1 && Titem::getattile(tx, ty, plantedbomb) == 1;
+    return bombplanted() && inmap(tx, ty) == 1 && Titem::getattile(tx, ty, it_plantedbomb) == 1;
 }
 
 // The defuse starts: with a kit (`kit` not 0) it is the shorter one.
@@ -143,7 +141,7 @@ void startdefuse(Tpl& p, int kit) {
 void opensupply(int tx, int ty, int typ) {
     usetilex = tx;
     usetiley = ty;
-    if (hudlinks.openmenu) hudlinks.openmenu(typ == supplytype ? supplymenu : supersupplymenu);
+    if (hudlinks.openmenu) hudlinks.openmenu(typ == do_supply ? supplymenu : supersupplymenu);
     menuopen += 1;
 }
 

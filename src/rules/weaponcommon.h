@@ -41,25 +41,25 @@ inline int64_t column(const std::array<int, itemtypecount>& c, int type) {
 
 // The scoped rifles, which lose their zoom on a reload or a selection.
 inline bool scoped(int type) {
-    return type == 31 || (type >= 33 && type <= 37);
+    return type == it_sg552 || (type >= it_aug && type <= it_sg550);
 }
 // How many modes the weapon has: modes 0 to this less 1 are its own. A
 // weapon without modes has only mode 0.
 inline int modecount(int type) {
     switch (type) {
-    case 1:  // USP: silencer
-    case 32: // M4A1: silencer
-    case 2:  // Glock: burst
-    case 39: // Famas: burst
-    case 31: // SG552: zoom
-    case 33: // Aug: zoom
+    case it_usp:   // silencer
+    case it_m4a1:  // silencer
+    case it_glock: // burst
+    case it_famas: // burst
+    case it_sg552: // zoom
+    case it_aug:   // zoom
         return 2;
-    case 34: // Scout
-    case 35: // AWP
-    case 36: // G3SG1
-    case 37: // SG550
+    case it_scout:
+    case it_awp:
+    case it_g3sg1:
+    case it_sg550:
         return 3;
-    case 45: // Laser: colour
+    case it_laser: // colour
         return 4;
     default:
         return 1;

@@ -52,7 +52,6 @@ using namespace weapons;
 
 namespace {
 
-constexpr int knife = 50, machete = 69, wrench = 74, claw = 78, portalgun = 88, satchel = 89;
 
 audio::Channel soundat(const audio::SoundPtr& s, const Tpl& p) {
     return playsoundat(s, pixelint(p.x), pixelint(p.y), 1.0f, 0);
@@ -60,11 +59,11 @@ audio::Channel soundat(const audio::SoundPtr& s, const Tpl& p) {
 
 // The centre texts of the local player's mode toggles.
 void toggletext(int t, int mode) {
-    if (t == 1 || t == 32) {
+    if (t == it_usp || t == it_m4a1) {
         hudcenter(langline(mode == 0 ? 696 : 697), 255, 220, 0, -1, 0);
-    } else if (t == 2 || t == 39) {
+    } else if (t == it_glock || t == it_famas) {
         hudcenter(langline(mode == 0 ? 698 : 699), 255, 220, 0, -1, 0);
-    } else if (t == 45 && ownmode(t, mode)) {
+    } else if (t == it_laser && ownmode(t, mode)) {
         static constexpr int colours[4][3] = {{0, 255, 0}, {255, 50, 0}, {255, 255, 0}, {0, 150, 255}};
         const int* c = colours[mode];
         hudcenter(langline(700 + mode), c[0], c[1], c[2], -1, 0);
@@ -72,9 +71,9 @@ void toggletext(int t, int mode) {
 }
 
 void modesound(const Tpl& p, int t, int mode) {
-    if (t == 1 || t == 32)
+    if (t == it_usp || t == it_m4a1)
         soundat(mode == 0 ? snd_silenceroff : snd_silenceron, p);
-    else if (t == 2 || t == 39 || t == 45)
+    else if (t == it_glock || t == it_famas || t == it_laser)
         soundat(snd_click, p);
     else if (scoped(t))
         soundat(snd_zoom, p);
@@ -146,7 +145,7 @@ void cancelreload(Tpl& p) {
 bool closeportals(int id) {
     std::vector<int> portals;
     dolist.each([&](Tdo& o) {
-        if ((o.typ == 22 || o.typ == 23) && o.player == id) portals.push_back(o.id);
+        if ((o.typ == do_orangeportal || o.typ == do_blueportal) && o.player == id) portals.push_back(o.id);
     });
     for (int oid : portals)
         if (Tdo::get(oid) != nullptr) Tdo::kill(oid, 0);
@@ -161,7 +160,7 @@ int hostreload(int id, int kind, int origin) {
     if (origin == 2 && kind != 1 && kind != 100) return 0;
     p->firebuffer = 0;
     const int t = heldtype(*p);
-    if ((kind == 1 || kind == 100) && t == portalgun && column(itemammo, t) <= 0 &&
+    if ((kind == 1 || kind == 100) && t == it_portalgun && column(itemammo, t) <= 0 &&
         column(itemammoin, t) <= 0 && p->reload == 0 && p->proc == 0) {
         kind = 100;
         if (!closeportals(id)) return 0;
@@ -200,7 +199,7 @@ int clientreload(int id, int kind, int origin) {
         if (reloadable(p->weapon->typ) && clipwants(*p)) {
             sendtoserver(wire::write(wire::reloadask{1}), 1);
             startreload(*p, false);
-        } else if (p->weapon->typ == portalgun) {
+        } else if (p->weapon->typ == it_portalgun) {
             sendtoserver(wire::write(wire::reloadask{100}), 1);
         }
         return 0;
@@ -224,7 +223,8 @@ void selectpace(int id, bool host) {
     const Tpl* p = Tpl::get(id);
     if (p == nullptr || p != localplayer || p->weapon == nullptr) return;
     const int t = p->weapon->typ;
-    const bool atonce = host ? (t == knife || t == machete || t == wrench || t == claw) : t == wrench;
+    const bool atonce =
+        host ? (t == it_knife || t == it_machete || t == it_wrench || t == it_claw) : t == it_wrench;
     attack2timer.reset(atonce ? 0 : 1000);
 }
 
@@ -243,18 +243,19 @@ int attack2(int id, int modevalue, int toggle) {
     const int t = p->weapon->typ;
 
     if (local && toggle == 1) {
-        const bool repeats = t == knife || t == claw || t == portalgun;
+        const bool repeats = t == it_knife || t == it_claw || t == it_portalgun;
         if (heldattack2 == 2 && !repeats) return 0;
         if (!runout(attack2timer)) return 0;
         attack2timer.reset(500);
     }
 
     bool eligible = false;
-    if (t == 1 || t == 2 || (t >= 31 && t <= 37) || t == 39 || t == 45 || t == satchel) {
+    if (t == it_usp || t == it_glock || (t >= it_sg552 && t <= it_sg550) || t == it_famas || t == it_laser ||
+        t == it_satchel) {
         eligible = true;
-    } else if (t == knife || t == claw || t == portalgun) {
+    } else if (t == it_knife || t == it_claw || t == it_portalgun) {
         eligible = runout(p->firetimer);
-    } else if (t == wrench) {
+    } else if (t == it_wrench) {
         if (local && toggle == 1) wrenchkey(*p);
         return 0;
     }
@@ -282,23 +283,23 @@ int attack2(int id, int modevalue, int toggle) {
     if (local && toggle == 1 && changed) toggletext(t, w.mode);
     if (changed) modesound(*p, t, w.mode);
 
-    if ((t == knife || t == claw) && (!local || toggle == 1)) {
+    if ((t == it_knife || t == it_claw) && (!local || toggle == 1)) {
         p->knifeslash = 8;
-        p->shoot(1, 0, itemdmg_z1[size_t(t)], -1, t == claw ? 2 : 0);
+        p->shoot(1, 0, itemdmg_z1[size_t(t)], -1, t == it_claw ? 2 : 0);
         if ((p = Tpl::get(id)) == nullptr) return 0;
         soundat(itemsound[size_t(t)], *p);
         arm(p->firetimer, 1200);
-        Tp::Create(13, p->x, p->y, -1)->rot = p->rot;
+        Tp::Create(pt_knifeslash, p->x, p->y, -1)->rot = p->rot;
         if (local) attack2timer.reset(1200);
     }
-    if (t == portalgun && local) {
+    if (t == it_portalgun && local) {
         arm(p->firetimer, 500);
         portalfire(id, 2, mousex + viewx, mousey + viewy, 1);
         return 1;
     }
-    if (t == satchel && local) {
+    if (t == it_satchel && local) {
         arm(p->firetimer, 200);
-        removeplaced(id, satchel, 1);
+        removeplaced(id, it_satchel, 1);
         return 1;
     }
 

@@ -49,7 +49,6 @@ constexpr double roamstep = 15;    // pixels between the probes of a roaming dir
 constexpr int roamprobes = 20;
 constexpr float blockreach = 20;   // pixels on each axis within which a team-mate or hostage blocks a shot
 constexpr int roamgoal = 5;        // ai_goal of a bot that roams
-constexpr int debugparticle = 7;
 // The grenades a bot throws first with bot_weapons 0, in this order: HE,
 // Gas Grenade, Molotov Cocktail, Gut Bomb.
 constexpr int botgrenades[] = {51, 72, 73, 86};
@@ -166,7 +165,7 @@ int botfreeline(const Tpl& bot, float x, float y, float step, int maxsteps) {
     const bool hostages = mp_vulnerablehostages[1] != 0;
     const int side = sideof(bot.team);
     return walkline(bot, x, y, step, maxsteps, [&](double px, double py) {
-        if (debugai > 0) Tp::Create(debugparticle, float(px), float(py), -1);
+        if (debugai > 0) Tp::Create(pt_spark, float(px), float(py), -1);
         if (std::fabs(px - x) < 2.0 * step && std::fabs(py - y) < 2.0 * step) return 1;
         const int tx = tileof(px), ty = tileof(py);
         if (inmap(tx, ty) == 1 && tileclassat(tx, ty) == 0) return 0;

@@ -90,14 +90,14 @@ void Tp::wallblood(int x, int y) {
     case 6: rot = -90; break;
     default: return;
     }
-    Tp* p = Create(10, tilecentre(x), tilecentre(y), 5);
+    Tp* p = Create(pt_decal, tilecentre(x), tilecentre(y), 5);
     setcolour(*p, R(80, 180), 0, 0);
     p->frame = R(8, 11);
     p->rot = rot;
 }
 
 Tp* Tp::sprayblood(int x, int y, int dir, int r, int g, int b) {
-    Tp* p = Create(12, float(x), float(y), -1);
+    Tp* p = Create(pt_debris, float(x), float(y), -1);
     bloodcolour(*p, r, g, b);
     p->frame = R(8, 15);
     if (R(1, 3) == 1) {
@@ -113,7 +113,7 @@ Tp* Tp::sprayblood(int x, int y, int dir, int r, int g, int b) {
 }
 
 void Tp::groundblood(int x, int y, int r, int g, int b) {
-    Tp* p = Create(10, float(x), float(y), -1);
+    Tp* p = Create(pt_decal, float(x), float(y), -1);
     bloodcolour(*p, r, g, b);
     p->frame = R(1, 5);
     p->a = U(0.5f, 1.5f);
@@ -127,7 +127,7 @@ void Tp::matp(int kind, int x, int y, int dir, float speed) {
         px += U(-5, 5);
         py += U(-5, 5);
     }
-    Tp* p = Create(12, px, py, 5);
+    Tp* p = Create(pt_debris, px, py, 5);
     switch (kind) {
     case 0: {
         const int r = R(60, 200);
@@ -181,7 +181,7 @@ void Tp::killbreakable(int tx, int ty, int frame, int material) {
     if (particles > 3) {
         static constexpr float quarters[4][4] = {{0, 0, -2, -2}, {16, 0, 2, -2}, {0, 16, -2, 2}, {16, 16, 2, 2}};
         for (const auto& q : quarters) {
-            Tp* p = Create(25, float(x), float(y), -1);
+            Tp* p = Create(pt_tilepiece, float(x), float(y), -1);
             p->frame = frame;
             p->sx = q[0];
             p->sy = q[1];
@@ -203,12 +203,12 @@ void Tp::explosion(int x, int y, int size, float alpha) {
     fxload += 5;
     sound(snd_explode[R(0, 5)], x, y);
     const float fx = float(x), fy = float(y);
-    Tp* ball = Create(9, fx, fy, 5);
+    Tp* ball = Create(pt_explosion, fx, fy, 5);
     ball->sx = float(std::max(size, 32)) / 32 * U(1.2f, 1.7f);
     ball->a = 1;
     if (size > 32 && inmap(x / 32, y / 32)) {
         // Explosions on one spot share their scorch mark.
-        Tp* d = getOrCreate(10, fx, fy, 2);
+        Tp* d = getOrCreate(pt_decal, fx, fy, 2);
         const int g = R(25, 75);
         setcolour(*d, g, g, g);
         d->a = alpha;
@@ -219,14 +219,14 @@ void Tp::explosion(int x, int y, int size, float alpha) {
     if (fxload <= 25) {
         for (int i = 0, n = bursts[detail()]; i < n; ++i) {
             const float jx = U(-5, 5), jy = U(-5, 5);
-            Tp* glow = Create(14, fx + jx, fy + jy, 5);
+            Tp* glow = Create(pt_fireglow, fx + jx, fy + jy, 5);
             glow->sx = U(0.1f, 0.5f);
             glow->fx = U(-2.5f, 2.5f);
             glow->fy = U(-2.5f, 2.5f);
             glow->a = U(0.3f, 0.9f);
             const double d = R(0, 360) * degtorad;
             const float s = U(0.6f, 1.4f);
-            Tp* smoke = Create(3, fx + float(std::sin(d)) * s * 3, fy - float(std::cos(d)) * s * 3, 5);
+            Tp* smoke = Create(pt_smoke, fx + float(std::sin(d)) * s * 3, fy - float(std::cos(d)) * s * 3, 5);
             smoke->sx = U(0.4f, 0.9f);
             smoke->a = U(0.2f, 0.4f);
             smoke->fx = float(std::sin(d)) * s;
@@ -234,7 +234,7 @@ void Tp::explosion(int x, int y, int size, float alpha) {
         }
     }
     if (particles > 0) {
-        Tp* glow = Create(29, fx, fy, 5);
+        Tp* glow = Create(pt_glow, fx, fy, 5);
         glow->sx = float(size) / 30;
         glow->a = U(0.9f, 1.2f);
         setcolour(*glow, 255, R(100, 255), 0);
@@ -244,7 +244,7 @@ void Tp::explosion(int x, int y, int size, float alpha) {
     if (particles == 4 && fw::light > 0 && fxload <= 10) CreateLight(x, y, 255, R(150, 255), 0, 180, 5);
     if (particles > 3 && fxload <= 25) {
         const float jx = U(-5, 5), jy = U(-5, 5);
-        Tp* cloud = Create(21, fx + jx, fy + jy, -1);
+        Tp* cloud = Create(pt_cloud, fx + jx, fy + jy, -1);
         const float g = U(30, 100);
         cloud->col[0] = cloud->col[1] = cloud->col[2] = g;
         cloud->a = U(-0.3f, 0);
@@ -264,14 +264,14 @@ void Tp::explosion(int x, int y, int size, float alpha) {
 
 void Tp::spawnfx(int x, int y, int team) {
     const int r = team == 1 ? 255 : 0, b = team == 1 ? 0 : 255;
-    Tp* p = Create(29, float(x), float(y), -1);
+    Tp* p = Create(pt_glow, float(x), float(y), -1);
     setcolour(*p, r, 0, b);
     p->sx = 0.5f;
     p->sy = 0.05f;
     static constexpr int glows[5] = {0, 5, 10, 15, 20};
     for (int i = 0, n = glows[detail()]; i < n; ++i) {
         const int jx = R(-5, 5), jy = R(-5, 5);
-        Tp* g = Create(29, float(int64_t(x) + jx), float(int64_t(y) + jy), -1);
+        Tp* g = Create(pt_glow, float(int64_t(x) + jx), float(int64_t(y) + jy), -1);
         setcolour(*g, r, 0, b);
         g->sx = U(0.1f, 0.2f);
         const double d = U(0, 360) * degtorad;
@@ -285,7 +285,7 @@ void Tp::spawnfx(int x, int y, int team) {
 void Tp::freeonwall(int tx, int ty) {
     for (int layer = 5; layer <= 6; ++layer)
         plists[size_t(layer)].each([&](Tp& p) {
-            if (p.typ != 5 && p.typ != 10) return;
+            if (p.typ != pt_bullethole && p.typ != pt_decal) return;
             int cx, cy;
             if (fitsint(double(p.x) / 32, cx) && fitsint(double(p.y) / 32, cy) && cx == tx && cy == ty) remove(p);
         });

@@ -10,6 +10,7 @@
 // image or frame draws nothing.
 #include "base/framestate.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "core/draw.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -37,8 +38,6 @@ namespace fw {
 
 namespace {
 
-// The game mode whose team 1 (the zombies) sees in the dark without goggles.
-constexpr int gamemode_zombies = 4;
 
 double sindeg(double d) {
     return std::sin(d * M_PI / 180.0);
@@ -95,11 +94,12 @@ void wallpicture(const Te& e, int w, int h) {
     gfx::drawimage(tileimages[size_t(e.ints[0])], float(s.sx), float(s.sy));
 }
 
-// Whether the local player sees through night vision (sprites with str5 hide then).
+// Whether the local player sees through night vision (sprites with str5 hide
+// then); the zombies see in the dark without goggles.
 bool seesnightvision() {
     const Tpl* lp = localplayer;
     if (localalive != 1 || nightvision != 1 || lp == nullptr) return false;
-    return lp->nv == 1 || (lp->team == 1 && sv_gamemode[1] == gamemode_zombies);
+    return lp->nv == 1 || (lp->team == 1 && sv_gamemode[1] == gm_zombies);
 }
 
 void sprite(Te& e, int w, int h) {

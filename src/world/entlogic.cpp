@@ -199,7 +199,7 @@ void turnlight(Te& e) {
 
 void genparticles(const Te& e) {
     if (e.state != 0 || !cornerin(e, 670, 590)) return;
-    Tp* p = Tp::Create(17, float(tilecentre(e.x)), float(tilecentre(e.y)), -1);
+    Tp* p = Tp::Create(pt_point, float(tilecentre(e.x)), float(tilecentre(e.y)), -1);
     p->fx = float(sys::rnd(e.ints[2], e.ints[3]));
     p->fy = float(sys::rnd(e.ints[4], e.ints[5]));
     // Real divisions, integer part; the life is held to the alpha bound.
@@ -214,7 +214,7 @@ void genparticles(const Te& e) {
 void gensprites(const Te& e) {
     if (e.state != 0 || ms50tick != 1) return;
     const float x = float(tilecentre(e.x) + sys::rand(-8, 8)), y = float(tilecentre(e.y) + sys::rand(-8, 8));
-    Tp* p = Tp::Create(12, x, y, 5);
+    Tp* p = Tp::Create(pt_debris, x, y, 5);
     p->fx = float(sys::rnd(e.ints[4], e.ints[5]));
     p->fy = float(sys::rnd(e.ints[6], e.ints[7]));
     p->col[0] = float(e.ints[1]);
@@ -245,13 +245,13 @@ void weather(Te& e) {
     case 0:
         if (ms50tick == 1 && !centrewithoutweather()) {
             const int n = gencount(int64_t(std::sqrt(double(std::max(e.ints[1] / 2, 0)))));
-            for (int i = 0; i < n; ++i) Tp::Create(20, 0, 0, -1);
+            for (int i = 0; i < n; ++i) Tp::Create(pt_rain, 0, 0, -1);
         }
         break;
     case 1:
         if (ms100tick == 1 && !centrewithoutweather()) {
             const int n = gencount(e.ints[1]);
-            for (int i = 0; i < n; ++i) Tp::Create(19, 0, 0, -1);
+            for (int i = 0; i < n; ++i) Tp::Create(pt_snow, 0, 0, -1);
         }
         break;
     case 2:
@@ -264,7 +264,7 @@ void weather(Te& e) {
         for (int i = 0; i < n; ++i) {
             const float x = float(tilecentre(e.x) + sys::rand(-50, 50));
             const float y = float(tilecentre(e.y) + sys::rand(-50, 50));
-            Tp* p = Tp::Create(21, x, y, -1);
+            Tp* p = Tp::Create(pt_cloud, x, y, -1);
             if (e.ints[0] == 3) {
                 const int c = sys::rand(120, 200);
                 p->col[0] = p->col[1] = float(c);
@@ -295,7 +295,7 @@ void weather(Te& e) {
 void smoke(const Te& e, float sxlo, float sxhi, float alo, float ahi, float speed, int greylo, int greyhi) {
     const float x = float(int64_t(e.x) * 32 + sys::rand(e.ints[1], e.ints[2]));
     const float y = float(int64_t(e.y) * 32 + sys::rand(e.ints[3], e.ints[4]));
-    Tp* p = Tp::Create(3, x, y, 5);
+    Tp* p = Tp::Create(pt_smoke, x, y, 5);
     p->sx = float(sys::rnd(sxlo, sxhi));
     p->a = float(sys::rnd(alo, ahi));
     p->fx = float(sys::rnd(-speed, speed));
@@ -312,7 +312,7 @@ void effects(Te& e) {
     case 0: {
         const float x = float(int64_t(e.x) * 32 + sys::rand(e.ints[1], e.ints[2]));
         const float y = float(int64_t(e.y) * 32 + sys::rand(e.ints[3], e.ints[4]));
-        Tp* p = Tp::Create(1, x, y, -1);
+        Tp* p = Tp::Create(pt_ripple, x, y, -1);
         p->a = float(sys::rnd(0.2, 0.9));
         p->sx = float(sys::rnd(0.1, 0.4));
         break;
@@ -323,7 +323,7 @@ void effects(Te& e) {
     case 2: {
         const float x = float(int64_t(e.x) * 32 + sys::rand(e.ints[1], e.ints[2]));
         const float y = float(int64_t(e.y) * 32 + sys::rand(e.ints[3], e.ints[4]));
-        Tp* p = Tp::Create(14, x, y, 5);
+        Tp* p = Tp::Create(pt_fireglow, x, y, 5);
         p->sx = float(sys::rnd(0.1, 0.3));
         p->fx = float(sys::rnd(-0.5, 0.5));
         p->fy = float(sys::rnd(-0.5, 0.5));

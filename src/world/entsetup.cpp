@@ -39,7 +39,7 @@ void setupdecal(const Te& e) {
         if (cls == 2) layer = 4;
         if (cls == 3) layer = 5;
     }
-    Tp* p = Tp::Create(10, float(cx), float(cy), layer);
+    Tp* p = Tp::Create(pt_decal, float(cx), float(cy), layer);
     const int frames = decals ? decals->frames() : 0;
     p->frame = std::clamp(e.ints[0], 0, std::max(frames - 1, 0));
     p->col[0] = float(e.ints[1]);

@@ -38,7 +38,6 @@ int fowactive;
 namespace {
 
 // The flare lying on the ground burns while it is a ground projectile of this type.
-constexpr int flaretype = 54;
 // Sight rays: one every 6 degrees, 6 pixels a step, at most 501 steps.
 constexpr int raystep = 6, raylength = 6, raysteps = 501;
 
@@ -110,7 +109,7 @@ int updatefow(const Tpl& player, int halfangle) {
 
     groundprojlist.each([&](const Tpro& p) {
         int64_t tx, ty;
-        if (p.typ != flaretype || !truncint(p.x / 32.0f, tx) || !truncint(p.y / 32.0f, ty)) return;
+        if (p.typ != it_flare || !truncint(p.x / 32.0f, tx) || !truncint(p.y / 32.0f, ty)) return;
         for (int64_t i = -1; i <= 1; ++i)
             for (int64_t j = -1; j <= 1; ++j) see(tx - gx0 + i, ty - gy0 + j);
     });

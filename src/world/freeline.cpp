@@ -75,7 +75,7 @@ void buildpass() {
         if (!(std::fabs(fx) <= maxpixelcoord) || !(std::fabs(fy) <= maxpixelcoord)) return;
         if (fx != std::trunc(fx) || fy != std::trunc(fy)) return;
         const int tx = int(fx), ty = int(fy);
-        if (inmap(tx, ty) == 1 && dotype(o.typ).kind == 1) pass.open[passindex(tx, ty)] = 1;
+        if (inmap(tx, ty) == 1 && dotype(o.typ).kind == dokind_building) pass.open[passindex(tx, ty)] = 1;
     });
 }
 

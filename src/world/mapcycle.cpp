@@ -117,7 +117,7 @@ void spawnstartobjects() {
             Titem* item = Titem::add(-1, t, e.x, e.y);
             if (!item) return;
             const int slot = itemslot[itemindex(t)];
-            if ((slot == 4 || slot == 5 || slot == 6) && t != 55) {
+            if ((slot == 4 || slot == 5 || slot == 6) && t != it_bomb) {
                 item->ammoin = 1;
                 item->ammo = 0;
             } else {

@@ -96,7 +96,7 @@ void scanentities() {
         p->SetState(0);
     }
     // Light flashes hold sources that just left the engine.
-    Tp::freetype(31);
+    Tp::freetype(pt_lightflash);
 
     entlist.each([](Te& e) {
         e.light = nullptr;

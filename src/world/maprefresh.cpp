@@ -196,20 +196,20 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
             int tx = 0, ty = 0;
             if (!pixeltile(o.x, o.y, tx, ty) || !maptile.inside(tx, ty)) return;
             switch (o.typ) {
-            case 1:
-            case 10:
+            case do_barricade:
+            case do_site:
                 maptile.at(tx, ty) = mode_blocking_floorlayer;
                 break;
-            case 3:
-            case 4:
-            case 5:
-            case 7:
-            case 8:
-            case 9:
-            case 11:
-            case 12:
-            case 15:
-                maptile.at(tx, ty) = 1;
+            case do_wall1:
+            case do_wall2:
+            case do_wall3:
+            case do_dispenser:
+            case do_turret:
+            case do_supply:
+            case do_dualturret:
+            case do_tripleturret:
+            case do_supersupply:
+                maptile.at(tx, ty) = mode_wall;
                 break;
             default:
                 break;

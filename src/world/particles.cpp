@@ -38,33 +38,33 @@ struct layerrule {
 
 layerrule layerof(int typ) {
     switch (typ) {
-    case 1: return {1, true};
-    case 2: return {6, true};
-    case 3: return {5, true};
-    case 4: return {3, true};
-    case 5: return {5, true};
-    case 7: return {3, true};
-    case 8: return {2, true};
-    case 9: return {5, true};
-    case 10: return {2, false};
-    case 11: return {2, true};
-    case 12: return {4, false};
-    case 13: return {4, false};
-    case 14: return {4, false};
-    case 15: return {2, false};
-    case 17: return {5, false};
-    case 19: return {6, false};
-    case 20: return {6, false};
-    case 21: return {5, false};
-    case 22: return {4, false};
-    case 23: return {5, false};
-    case 24: return {2, true};
-    case 25: return {5, true};
-    case 27: return {5, true};
-    case 28: return {3, true};
-    case 29: return {5, true};
-    case 31: return {1, true};
-    case 100: return {6, true};
+    case pt_ripple: return {1, true};
+    case pt_muzzleflash: return {6, true};
+    case pt_smoke: return {5, true};
+    case pt_tracer: return {3, true};
+    case pt_bullethole: return {5, true};
+    case pt_spark: return {3, true};
+    case pt_shell: return {2, true};
+    case pt_explosion: return {5, true};
+    case pt_decal: return {2, false};
+    case pt_fragment: return {2, true};
+    case pt_debris: return {4, false};
+    case pt_knifeslash: return {4, false};
+    case pt_fireglow: return {4, false};
+    case pt_spray: return {2, false};
+    case pt_point: return {5, false};
+    case pt_snow: return {6, false};
+    case pt_rain: return {6, false};
+    case pt_cloud: return {5, false};
+    case pt_fire: return {4, false};
+    case pt_flame: return {5, false};
+    case pt_bloodpool: return {2, true};
+    case pt_tilepiece: return {5, true};
+    case pt_smokegrenade: return {5, true};
+    case pt_droppedweapon: return {3, true};
+    case pt_glow: return {5, true};
+    case pt_lightflash: return {1, true};
+    case pt_symbol: return {6, true};
     default: return {-1, false};
     }
 }
@@ -92,7 +92,7 @@ void flashcolour(Tp& p) {
     setcolour(p, float(r), float(g), float(b));
 }
 
-// Types 19 and 20 start at a random offset from the view's centre, never
+// Snow and rain start at a random offset from the view's centre, never
 // within 30 pixels of it across or 20 down.
 void weatherstart(Tp& p) {
     p.x = float(R(0, 1) == 1 ? R(-320, -30) : R(30, 320));
@@ -106,11 +106,11 @@ void weatherstart(Tp& p) {
 // Step 2 of creation: the type's own start values.
 void startvalues(Tp& p) {
     switch (p.typ) {
-    case 2:
+    case pt_muzzleflash:
         flashcolour(p);
         p.fx = 0.3f;
         break;
-    case 3: {
+    case pt_smoke: {
         const float g = float(R(0, 100));
         setcolour(p, g, g, g);
         p.fx = U(-0.3f, 0.3f);
@@ -121,20 +121,20 @@ void startvalues(Tp& p) {
         p.sy = 0.005f;
         break;
     }
-    case 4:
+    case pt_tracer:
         flashcolour(p);
         p.a = U(0.1f, 0.3f);
         p.rots = 0.3f;
         p.rot = 1;
         break;
-    case 5: p.a = U(0.2f, 1.2f); break;
-    case 7:
+    case pt_bullethole: p.a = U(0.2f, 1.2f); break;
+    case pt_spark:
         setcolour(p, 255, 255, 0);
         p.sx = U(0.05f, 0.3f);
         p.fx = U(-1, 1);
         p.fy = U(-1, 1);
         break;
-    case 8: {
+    case pt_shell: {
         p.rot = float(R(1, 360));
         p.age = R(3, 18);
         p.sx = U(-15, 15);
@@ -142,13 +142,13 @@ void startvalues(Tp& p) {
         setcolour(p, float(r), float(g), float(b));
         break;
     }
-    case 9:
+    case pt_explosion:
         p.a = U(0.7f, 1);
         p.sx = U(0.5f, 3);
         p.rot = U(0, 360);
         p.frame = 0;
         break;
-    case 11: {
+    case pt_fragment: {
         p.rot = float(R(1, 360));
         p.a = U(0.4f, 0.9f);
         p.sx = U(0.2f, 0.6f);
@@ -159,7 +159,7 @@ void startvalues(Tp& p) {
         setcolour(p, g, g, g);
         break;
     }
-    case 12:
+    case pt_debris:
         p.rot = float(R(1, 360));
         p.a = U(0.7f, 1.2f);
         p.sx = U(0.4f, 0.7f);
@@ -167,14 +167,14 @@ void startvalues(Tp& p) {
         p.fx = U(-2, 2);
         p.rots = 0.01f;
         break;
-    case 13:
+    case pt_knifeslash:
         p.a = 1;
         p.sx = 1;
         p.rots = 0.07f;
         setcolour(p, 255, 255, 255);
         break;
-    case 14:
-    case 22: {
+    case pt_fireglow:
+    case pt_fire: {
         p.sx = 1;
         const int r = R(200, 255);
         setcolour(p, float(r), float(R(0, r)), 0);
@@ -184,13 +184,13 @@ void startvalues(Tp& p) {
         p.rot = float(R(1, 360));
         break;
     }
-    case 19: weatherstart(p); break;
-    case 20:
+    case pt_snow: weatherstart(p); break;
+    case pt_rain:
         weatherstart(p);
         p.a = 0.9f;
         p.rot = float(std::atan2(-double(p.x), double(p.y)) * 180.0 / M_PI + 180.0);
         break;
-    case 21: {
+    case pt_cloud: {
         const int r = R(170, 200);
         setcolour(p, float(r), float(r + 15), float(r + 25));
         p.fx = U(-0.2f, 0.2f);
@@ -202,38 +202,38 @@ void startvalues(Tp& p) {
         p.sx = U(2, 5);
         break;
     }
-    case 23:
+    case pt_flame:
         p.sx = U(0.2f, 0.5f);
         setcolour(p, 0, 0, 0);
         p.a = U(0.5f, 1);
         p.rot = float(R(1, 360));
         p.rots = U(-3, 3);
         break;
-    case 24:
+    case pt_bloodpool:
         p.rot = float(R(1, 360));
         p.a = U(0.6f, 0.8f);
         p.sx = U(0.15f, 0.2f);
         p.sy = 0.0002f;
         setcolour(p, float(R(100, 160)), 0, 0);
         break;
-    case 25: p.a = 1.3f; break;
-    case 27: {
+    case pt_tilepiece: p.a = 1.3f; break;
+    case pt_smokegrenade: {
         p.rot = U(0, 360);
         const float g = float(R(50, 70));
         setcolour(p, g, g, g);
         break;
     }
-    case 28: p.age = 0; break;
-    case 29:
+    case pt_droppedweapon: p.age = 0; break;
+    case pt_glow:
         p.rots = U(-5, 5);
         p.sy = U(0.02f, 0.04f);
         break;
-    case 31:
+    case pt_lightflash:
         setcolour(p, 255, 255, 0);
         p.fx = 100;
         p.fy = 25;
         break;
-    case 100:
+    case pt_symbol:
         p.a = 1;
         p.x = -16;
         p.y = -16;
@@ -430,7 +430,7 @@ Tp* Tp::getOrCreate(int typ, float x, float y, int layer) {
 
 Tp* Tp::Create(int typ, float x, float y, int layer) {
     Tp* p;
-    const bool listed = particlepool::listed < maxparticles || typ == 10;
+    const bool listed = particlepool::listed < maxparticles || typ == pt_decal;
     if (listed) {
         p = particlepool::take();
     } else {
@@ -445,12 +445,12 @@ Tp* Tp::Create(int typ, float x, float y, int layer) {
     p->rot = 0;
     setcolour(*p, 255, 255, 255);
     startvalues(*p);
-    if (typ == 31 && listed && bigmap == 0 && fw::light > 0 && std::isfinite(x) && std::isfinite(y) &&
+    if (typ == pt_lightflash && listed && bigmap == 0 && fw::light > 0 && std::isfinite(x) && std::isfinite(y) &&
         std::fabs(x) < 2e9f && std::fabs(y) < 2e9f)
         p->light = TSmartLighting::CreateLightSource(int(x), int(y), int(p->fx), {255, 255, 0}, 0, 359);
     if (!listed) return p;
     const int to = resolvelayer(typ, layer);
-    if (typ == 3)
+    if (typ == pt_smoke)
         particlepool::prepend(*p, to);
     else
         particlepool::append(*p, to);

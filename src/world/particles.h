@@ -15,7 +15,7 @@
 //
 // At most `maxparticles` particles are listed at once. Past that, `Create`
 // still gives a record to fill, but it is a scratch record that belongs to
-// no list and is never drawn. Decals (type 10) are exempt, so a map's decals
+// no list and is never drawn. Decals (`pt_decal`) are exempt, so a map's decals
 // always appear.
 #pragma once
 
@@ -36,6 +36,40 @@ class particlewalk;
 constexpr int maxparticles = 30000;
 // Layers 0 to 6.
 constexpr int particlelayers = 7;
+
+// Particle types by name: the numbers a particle's `typ` holds, the same in
+// every program and in what maps and scripts ask for.
+enum particletypes : int {
+    pt_ripple = 1, // ring on water
+    pt_muzzleflash = 2,
+    pt_smoke = 3,  // smoke puff
+    pt_tracer = 4, // bullet tracer line
+    pt_bullethole = 5,
+    pt_spark = 7,
+    pt_shell = 8,     // shell casing
+    pt_explosion = 9, // explosion animation
+    pt_decal = 10,    // blood, footprint, scorch mark, map decal
+    pt_fragment = 11,
+    pt_debris = 12, // flying debris or blood drop
+    pt_knifeslash = 13,
+    pt_fireglow = 14,
+    pt_spray = 15, // spray logo
+    pt_point = 17, // point particle of a particle generator
+    pt_snow = 19,  // snow flake
+    pt_rain = 20,  // rain drop
+    pt_cloud = 21, // gas or smoke cloud
+    pt_fire = 22,  // fire with smoke trail
+    pt_flame = 23,
+    pt_bloodpool = 24,
+    pt_tilepiece = 25,     // quarter of a broken tile
+    pt_smokegrenade = 27,  // smoke-grenade cloud
+    pt_droppedweapon = 28, // fading dropped weapon
+    pt_glow = 29,
+    pt_lightflash = 31, // short light flash
+    pt_symbol = 100,    // symbol floating over a player or hostage
+};
+// Types run through a table indexed by type: 0 to 100.
+constexpr int particletypecount = 101;
 
 // One layer's particles in drawing order.
 class Tplist {
@@ -68,8 +102,8 @@ struct Tp {
     float rots = 0;
     int frame = 0;
     float col[3] = {0, 0, 0};
-    gfx::ImageRef img;                   // the spray image of a type 15 particle
-    std::shared_ptr<TLightSource> light; // the light source of a type 31 particle
+    gfx::ImageRef img;                   // the spray image of a `pt_spray` particle
+    std::shared_ptr<TLightSource> light; // the light source of a `pt_lightflash`
 
     // The layer the particle is listed in, -1 when it is in none.
     int layer() const { return layer_; }

@@ -155,14 +155,14 @@ int stepeffect(int tx, int ty, Tpl* player) {
     if (player == nullptr) return mode;
     if (mode == mode_floor_snow) {
         // A footprint on the ground, turned as the feet are.
-        Tp* p = Tp::Create(10, player->x, player->y, -1);
+        Tp* p = Tp::Create(pt_decal, player->x, player->y, -1);
         p->col[0] = p->col[1] = p->col[2] = 0;
         p->a = float(sys::rnd(0.6, 0.8));
         p->frame = sys::rand(14, 17);
         p->rot = player->feetrot;
     } else if (mode == mode_floor_water) {
         const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5);
-        Tp* p = Tp::Create(1, player->x + float(jx), player->y + float(jy), -1);
+        Tp* p = Tp::Create(pt_ripple, player->x + float(jx), player->y + float(jy), -1);
         p->a = float(sys::rnd(0.4, 1.0));
         p->sx = float(sys::rnd(0.25, 0.35));
     }

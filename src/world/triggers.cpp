@@ -19,6 +19,7 @@
 #include "world/resources.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -191,8 +192,8 @@ void runbuilding(Te& e, int& state) {
     if (e.state == 1) {
         std::vector<int> doomed;
         dolist.each([&](Tdo& o) {
-            const bool kind =
-                o.typ >= 0 && o.typ < dotypecount && (dotkind[o.typ] == 1 || dotkind[o.typ] == 2);
+            const bool kind = o.typ >= 0 && o.typ < dotypecount &&
+                              (dotkind[o.typ] == dokind_building || dotkind[o.typ] == dokind_mine);
             if (kind && o.x / 32.0f == float(x) && o.y / 32.0f == float(y)) doomed.push_back(o.id);
         });
         for (int id : doomed) Tdo::kill(id, 0);
@@ -207,9 +208,9 @@ void runnpc(Te& e) {
     // The spawn takes the next free id: the newest object is the one listed
     // under it, found without a walk of every object.
     const int id = Tdo::getnextfreeid();
-    Tdo::spawn(-1, 30, float(e.x * 32 + 16), float(e.y * 32 + 16), float(e.ints[0]), 0, 0, kind, 1);
+    Tdo::spawn(-1, do_npc, float(e.x * 32 + 16), float(e.y * 32 + 16), float(e.ints[0]), 0, 0, kind, 1);
     Tdo* newest = id > 0 ? dolist.get(id) : nullptr;
-    if (newest == nullptr || newest->typ != 30 || newest->player != kind) return;
+    if (newest == nullptr || newest->typ != do_npc || newest->player != kind) return;
     if (e.ints[2] > 0) newest->health = e.ints[2];
     newest->entity = {1, e.x, e.y};
 }
@@ -275,6 +276,168 @@ void record(int x, int y, int state) {
     }
 }
 
+// What a run of one entity knows: the entity (held to the end of the run,
+// also once it left entlist), its tile, the state it runs with (changed by
+// the run), whether it is quiet, the player behind it, and the entities
+// whose lists fire once the run is told and recorded.
+struct runcontext {
+    const std::shared_ptr<Te>& held;
+    Te& e;
+    int x, y;
+    int& state;
+    int quiet;
+    int player;
+    chainlist& chain;
+};
+
+// Runs one entity of the function's type; false when the run ends there,
+// neither told to the clients nor recorded.
+using runfn = bool (*)(runcontext& r);
+
+bool runtoggle(runcontext& r) {
+    toggle(r.e, r.state);
+    return true;
+}
+
+bool runflag(runcontext& r) {
+    toggle(r.e, r.state);
+    if (hosting == 1) r.chain.push_back(r.held);
+    if (r.quiet == 0 && r.state == 0) {
+        if (r.e.ints[0] == 0) centremessage("Red Flag returned", 255, 25, 0, -1, 0);
+        if (r.e.ints[0] == 1) centremessage("Blue Flag returned", 50, 150, 255, -1, 0);
+    }
+    return true;
+}
+
+bool rundompoint(runcontext& r) {
+    r.e.ints[0] = r.state;
+    int cx = 0, cy = 0;
+    if (r.quiet == 0 && r.state != 0 && tilecentre(r.x, r.y, cx, cy)) {
+        Tp::spawnfx(cx, cy, r.state);
+        playsoundat(snd_dominate, cx, cy, 1.0f, 0);
+    }
+    if (hosting == 1) r.chain.push_back(r.held);
+    return true;
+}
+
+bool runitem(runcontext& r) {
+    Te& e = r.e;
+    if (hosting == 1 && e.ints[1] == 3 && inmap(r.x, r.y) != 1)
+        conmsg(color_orange + "Env_Item on tile " + itos(r.x) + "," + itos(r.y) +
+               " lies outside the map: no item spawned");
+    else if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(r.x, r.y, e.ints[0]) == 0 &&
+             triggerevents.spawnitem)
+        triggerevents.spawnitem(e.ints[0], r.x, r.y);
+    toggle(e, r.state);
+    return true;
+}
+
+bool runsoundentity(runcontext& r) {
+    runsound(r.e, r.state);
+    return true;
+}
+
+bool runbreakableentity(runcontext& r) {
+    runbreakable(r.held, r.state, r.quiet, r.player, r.chain);
+    return true;
+}
+
+bool runexplode(runcontext& r) {
+    int cx = 0, cy = 0;
+    if (tilecentre(r.x, r.y, cx, cy)) {
+        Tp::explosion(cx, cy, r.e.ints[0], 5.0f);
+        if (hosting == 1 && triggerevents.explosion)
+            triggerevents.explosion(cx, cy, float(r.e.ints[0]), float(r.e.ints[1]), 0);
+    }
+    r.state = 0;
+    return true;
+}
+
+bool runbuildingentity(runcontext& r) {
+    if (hosting == 1 && r.e.state == 1 && canbuild(r.e) && !maymake(r.e)) return false;
+    runbuilding(r.e, r.state);
+    return true;
+}
+
+bool runnpcentity(runcontext& r) {
+    if (hosting == 1 && inmap(r.e.x, r.e.y) == 1 && !maymake(r.e)) return false;
+    runnpc(r.e);
+    return false;
+}
+
+bool runlight(runcontext& r) {
+    toggle(r.e, r.state);
+    if (r.e.light) switchlight(r.e, r.e.state == 0 ? 1 : 0);
+    return true;
+}
+
+bool rundynwall(runcontext& r) {
+    return runwall(r.e, r.state);
+}
+
+bool runmessage(runcontext& r) {
+    const Te& e = r.e;
+    const int ms = secondsms(e.ints[0]);
+    if (e.ints[1] == 0)
+        centremessage(e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms, 1);
+    else if (triggerevents.chatmessage)
+        triggerevents.chatmessage(e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms);
+    r.state = 0;
+    return true;
+}
+
+bool rungameaction(runcontext& r) {
+    if (hosting == 1 && triggerevents.gameaction) triggerevents.gameaction(r.e.ints[0], r.e.strs[0]);
+    return false;
+}
+
+bool rundelay(runcontext& r) {
+    Te& e = r.e;
+    if (hosting == 1) {
+        if (e.timer)
+            e.timer->reset(0);
+        else
+            e.timer = Ttimer::set(0);
+        e.state = 1;
+    }
+    return false;
+}
+
+bool runonce(runcontext& r) {
+    if (hosting == 1 && r.e.state == 0) {
+        r.e.state = 1;
+        r.e.triggerentities(1);
+    }
+    return false;
+}
+
+// The run of each entity type; the types without one of their own toggle.
+constexpr std::array<runfn, entitytypecount> runtable() {
+    std::array<runfn, entitytypecount> table{};
+    table.fill(runtoggle);
+    table[ent_info_ctf_flag] = runflag;
+    table[ent_info_dom_point] = rundompoint;
+    table[ent_env_item] = runitem;
+    table[ent_env_sound] = runsoundentity;
+    table[ent_env_breakable] = runbreakableentity;
+    table[ent_env_explode] = runexplode;
+    table[ent_env_building] = runbuildingentity;
+    table[ent_env_npc] = runnpcentity;
+    table[ent_env_light] = runlight;
+    table[ent_func_dynwall] = rundynwall;
+    table[ent_func_message] = runmessage;
+    table[ent_func_gameaction] = rungameaction;
+    table[ent_trigger_delay] = rundelay;
+    table[ent_trigger_once] = runonce;
+    return table;
+}
+
+constexpr std::array<runfn, entitytypecount> runs = runtable();
+
+runfn runof(int typ) {
+    return typ >= 0 && typ < entitytypecount ? runs[size_t(typ)] : runtoggle;
+}
+
 } // namespace
 
 int Te::triggerentities(int send) {
@@ -330,97 +493,8 @@ int Tee::run(int x, int y, int state, int quiet, int send, int hook, int player)
     const std::shared_ptr<Te> held = entlist.share(Te::get(x, y));
     if (held && std::find(breaking.begin(), breaking.end(), held.get()) != breaking.end()) return 0;
     if (held) {
-        Te& e = *held;
-        switch (e.typ) {
-        case ent_info_ctf_flag:
-            toggle(e, state);
-            if (hosting == 1) chain.push_back(held);
-            if (quiet == 0 && state == 0) {
-                if (e.ints[0] == 0) centremessage("Red Flag returned", 255, 25, 0, -1, 0);
-                if (e.ints[0] == 1) centremessage("Blue Flag returned", 50, 150, 255, -1, 0);
-            }
-            break;
-        case ent_info_dom_point: {
-            e.ints[0] = state;
-            int cx = 0, cy = 0;
-            if (quiet == 0 && state != 0 && tilecentre(x, y, cx, cy)) {
-                Tp::spawnfx(cx, cy, state);
-                playsoundat(snd_dominate, cx, cy, 1.0f, 0);
-            }
-            if (hosting == 1) chain.push_back(held);
-            break;
-        }
-        case ent_env_item:
-            if (hosting == 1 && e.ints[1] == 3 && inmap(x, y) != 1)
-                conmsg(color_orange + "Env_Item on tile " + itos(x) + "," + itos(y) +
-                       " lies outside the map: no item spawned");
-            else if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(x, y, e.ints[0]) == 0 &&
-                     triggerevents.spawnitem)
-                triggerevents.spawnitem(e.ints[0], x, y);
-            toggle(e, state);
-            break;
-        case ent_env_sound:
-            runsound(e, state);
-            break;
-        case ent_env_breakable:
-            runbreakable(held, state, quiet, player, chain);
-            break;
-        case ent_env_explode: {
-            int cx = 0, cy = 0;
-            if (tilecentre(x, y, cx, cy)) {
-                Tp::explosion(cx, cy, e.ints[0], 5.0f);
-                if (hosting == 1 && triggerevents.explosion)
-                    triggerevents.explosion(cx, cy, float(e.ints[0]), float(e.ints[1]), 0);
-            }
-            state = 0;
-            break;
-        }
-        case ent_env_building:
-            if (hosting == 1 && e.state == 1 && canbuild(e) && !maymake(e)) return 0;
-            runbuilding(e, state);
-            break;
-        case ent_env_npc:
-            if (hosting == 1 && inmap(e.x, e.y) == 1 && !maymake(e)) return 0;
-            runnpc(e);
-            return 0;
-        case ent_env_light:
-            toggle(e, state);
-            if (e.light) switchlight(e, e.state == 0 ? 1 : 0);
-            break;
-        case ent_func_dynwall:
-            if (!runwall(e, state)) return 0;
-            break;
-        case ent_func_message: {
-            const int ms = secondsms(e.ints[0]);
-            if (e.ints[1] == 0)
-                centremessage(e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms, 1);
-            else if (triggerevents.chatmessage)
-                triggerevents.chatmessage(e.strs[0], e.ints[2], e.ints[3], e.ints[4], ms);
-            state = 0;
-            break;
-        }
-        case ent_func_gameaction:
-            if (hosting == 1 && triggerevents.gameaction) triggerevents.gameaction(e.ints[0], e.strs[0]);
-            return 0;
-        case ent_trigger_delay:
-            if (hosting == 1) {
-                if (e.timer)
-                    e.timer->reset(0);
-                else
-                    e.timer = Ttimer::set(0);
-                e.state = 1;
-            }
-            return 0;
-        case ent_trigger_once:
-            if (hosting == 1 && e.state == 0) {
-                e.state = 1;
-                e.triggerentities(1);
-            }
-            return 0;
-        default:
-            toggle(e, state);
-            break;
-        }
+        runcontext r{held, *held, x, y, state, quiet, player, chain};
+        if (!runof(held->typ)(r)) return 0;
     }
     if (hosting != 1) return 0;
     if (send == 1 && triggerevents.tojoined) triggerevents.tojoined(entityeventmsg(x, y, state));

@@ -13,9 +13,9 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/settings.h"
+#include "net/joinstate.h"
 #include "net/transfer.h"
 #include "online/http.h"
-#include "online/joinmenu.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ class Http : public ::testing::Test {
         ASSERT_EQ(::chdir(folder.path().c_str()), 0);
         resetprocess();
         server = asclient();
-        joinmenu.joinid = 7;
-        joinmenu.mapname = "yard";
+        joinstate.joinid = 7;
+        joinstate.mapname = "yard";
         clockms = 100000;
         conlines.clear();
     }

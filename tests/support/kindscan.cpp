@@ -1,0 +1,286 @@
+#include "support/kindscan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+namespace kindscan {
+namespace {
+
+struct token {
+    std::string text;
+    int line;
+};
+
+// The parts one after the other, built by appending.
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) out.append(part);
+    return out;
+}
+
+bool identchar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Identifiers, numbers and punctuation with their lines; "::", "->", "==" and
+// "!=" are one token each. Comments, literals and preprocessor lines are
+// dropped (a literal leaves the token "\"\"" so that it still separates).
+std::vector<token> tokens(const std::string& s) {
+    std::vector<token> out;
+    const size_t n = s.size();
+    size_t i = 0;
+    int line = 1;
+    bool linestart = true;
+    const auto skipto = [&](size_t end) {
+        line += int(
+            std::count(s.begin() + std::ptrdiff_t(i), s.begin() + std::ptrdiff_t(std::min(end, n)), '\n'));
+        i = std::min(end, n);
+    };
+    while (i < n) {
+        const char c = s[i];
+        if (c == '\n') {
+            ++line;
+            linestart = true;
+            ++i;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+            ++i;
+            continue;
+        }
+        if (c == '#' && linestart) {
+            size_t j = i;
+            while (j < n && s[j] != '\n') j += s[j] == '\\' && j + 1 < n ? 2 : 1;
+            skipto(j);
+            continue;
+        }
+        linestart = false;
+        if (c == '/' && i + 1 < n && s[i + 1] == '/') {
+            while (i < n && s[i] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            const size_t end = s.find("*/", i + 2);
+            skipto(end == std::string::npos ? n : end + 2);
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            if (c == '"' && i > 0 && s[i - 1] == 'R' && !out.empty() && out.back().text.back() == 'R') {
+                // A raw string: R"delim( ... )delim".
+                const size_t open = s.find('(', i);
+                const std::string delim = open == std::string::npos ? "" : s.substr(i + 1, open - i - 1);
+                const size_t end = open == std::string::npos ? n : s.find(cat({")", delim, "\""}), open);
+                skipto(end == std::string::npos ? n : end + delim.size() + 2);
+                out.back().text = "\"\"";
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < n && s[j] != c && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+            out.push_back({"\"\"", line});
+            skipto(j + 1);
+            continue;
+        }
+        if (identchar(c)) {
+            const size_t start = i;
+            while (i < n &&
+                   (identchar(s[i]) || (s[i] == '\'' && std::isdigit(static_cast<unsigned char>(s[start])))))
+                ++i;
+            out.push_back({s.substr(start, i - start), line});
+            continue;
+        }
+        if (i + 1 < n) {
+            const std::string two = s.substr(i, 2);
+            if (two == "::" || two == "->" || two == "==" || two == "!=") {
+                out.push_back({two, line});
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back({std::string(1, c), line});
+        ++i;
+    }
+    return out;
+}
+
+bool iskindname(const std::string& t) {
+    return t == "typ" || t == "type" || t == "kind";
+}
+
+bool isinteger(const std::string& t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '\'';
+    });
+}
+
+// The number at tokens[k] (with a minus before it), or "" when none is there.
+std::string numberat(const std::vector<token>& t, size_t k) {
+    // A float such as 1.5f reads as "1" "." "5f": not an integer.
+    const auto integer = [&](size_t j) {
+        return j < t.size() && isinteger(t[j].text) && (j + 1 >= t.size() || t[j + 1].text != ".");
+    };
+    if (integer(k)) return t[k].text;
+    if (k < t.size() && t[k].text == "-" && integer(k + 1)) return cat({"-", t[k + 1].text});
+    return "";
+}
+
+bool bare(const std::string& number) {
+    return !number.empty() && number != "0" && number != "-1";
+}
+
+// A name of the kind ends the operand before tokens[k]: "typ", "o.typ",
+// "p->weapon->typ", "list[i].kind".
+bool kindbefore(const std::vector<token>& t, size_t k) {
+    return k > 0 && iskindname(t[k - 1].text) && (k < 2 || t[k - 2].text != "::");
+}
+
+// A name of the kind follows tokens[k] as a whole operand: "kind", "o.typ",
+// "p->weapon->typ" (and not "typ(" or "typ[").
+bool kindafter(const std::vector<token>& t, size_t k, std::string& name) {
+    size_t j = k;
+    std::string last;
+    while (j < t.size()) {
+        if (std::isalpha(static_cast<unsigned char>(t[j].text[0])) == 0 && t[j].text[0] != '_') return false;
+        last = t[j].text;
+        ++j;
+        if (j < t.size() && (t[j].text == "." || t[j].text == "->")) {
+            ++j;
+            continue;
+        }
+        break;
+    }
+    if (!iskindname(last)) return false;
+    if (j < t.size() && (t[j].text == "(" || t[j].text == "[")) return false;
+    name = last;
+    return true;
+}
+
+} // namespace
+
+std::vector<barekind> barekinds(const std::string& source) {
+    const std::vector<token> t = tokens(source);
+    std::vector<barekind> out;
+    // The open switches: the brace depth of each body and the kind name it
+    // switches on ("" when it is not a kind).
+    struct openswitch {
+        int depth;
+        std::string kind;
+    };
+    std::vector<openswitch> switches;
+    std::string pendingswitch; // a switch whose body has not opened yet
+    bool switchpending = false;
+    int depth = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+        const std::string& x = t[k].text;
+        if (x == "{") {
+            ++depth;
+            if (switchpending) {
+                switches.push_back({depth, pendingswitch});
+                switchpending = false;
+            }
+        } else if (x == "}") {
+            if (!switches.empty() && switches.back().depth == depth) switches.pop_back();
+            --depth;
+        } else if (x == "switch" && k + 1 < t.size() && t[k + 1].text == "(") {
+            // The switch's value is what stands before its closing parenthesis.
+            int parens = 0;
+            size_t j = k + 1;
+            for (; j < t.size(); ++j) {
+                if (t[j].text == "(") ++parens;
+                if (t[j].text == ")" && --parens == 0) break;
+            }
+            pendingswitch = j < t.size() && kindbefore(t, j) ? t[j - 1].text : "";
+            switchpending = true;
+        } else if (x == "case" && !switches.empty() && !switches.back().kind.empty()) {
+            const std::string number = numberat(t, k + 1);
+            if (bare(number))
+                out.push_back({t[k].line, cat({"case ", number, " in a switch on ", switches.back().kind})});
+        } else if (x == "==" || x == "!=") {
+            const std::string right = numberat(t, k + 1);
+            std::string name;
+            if (kindbefore(t, k) && bare(right)) {
+                out.push_back({t[k].line, cat({t[k - 1].text, " ", x, " ", right})});
+            } else if (k > 0 && bare(numberat(t, k - 1)) && kindafter(t, k + 1, name)) {
+                const std::string left =
+                    k > 1 && t[k - 2].text == "-" ? cat({"-", t[k - 1].text}) : t[k - 1].text;
+                out.push_back({t[k].line, cat({left, " ", x, " ", name})});
+            }
+        } else if ((x == "Create" || x == "getOrCreate" || x == "freetype") && k + 1 < t.size() &&
+                   t[k + 1].text == "(") {
+            // The particle's own functions, also called without "Tp::" by
+            // its other functions.
+            const bool particle =
+                k < 2 || (t[k - 1].text == "::" ? t[k - 2].text == "Tp"
+                                                : t[k - 1].text != "." && t[k - 1].text != "->");
+            const std::string number = numberat(t, k + 2);
+            if (particle && bare(number)) out.push_back({t[k].line, cat({"Tp::", x, "(", number})});
+        }
+    }
+    return out;
+}
+
+allowedlist parseallowed(const std::string& text) {
+    allowedlist list;
+    std::istringstream in(text);
+    std::string line;
+    const auto trim = [](std::string s) {
+        const auto notspace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) == 0; };
+        s.erase(s.begin(), std::find_if(s.begin(), s.end(), notspace));
+        s.erase(std::find_if(s.rbegin(), s.rend(), notspace).base(), s.end());
+        return s;
+    };
+    while (std::getline(in, line)) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            list.files.push_back(line);
+        else
+            list.texts.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return list;
+}
+
+std::vector<std::string> check(const std::filesystem::path& srcroot, const allowedlist& allowed) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(srcroot)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+            files.push_back(entry.path().lexically_relative(srcroot).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> faults;
+    std::set<std::string> usedfiles;
+    std::set<std::pair<std::string, std::string>> usedtexts;
+    const std::set<std::string> wholefiles(allowed.files.begin(), allowed.files.end());
+    const std::set<std::pair<std::string, std::string>> texts(allowed.texts.begin(), allowed.texts.end());
+    for (const std::string& file : files) {
+        std::ifstream in(srcroot / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const barekind& b : barekinds(text.str())) {
+            if (wholefiles.count(file) != 0) {
+                usedfiles.insert(file);
+                continue;
+            }
+            if (texts.count({file, b.text}) != 0) {
+                usedtexts.insert({file, b.text});
+                continue;
+            }
+            faults.push_back(cat({file, ":", std::to_string(b.line), ": ", b.text}));
+        }
+    }
+    for (const std::string& f : allowed.files)
+        if (usedfiles.count(f) == 0) faults.push_back(cat({f, ": allowed but no bare kind there"}));
+    for (const auto& [f, t] : allowed.texts)
+        if (usedtexts.count({f, t}) == 0)
+            faults.push_back(cat({f, ": ", t, ": allowed but no bare kind there"}));
+    return faults;
+}
+
+} // namespace kindscan

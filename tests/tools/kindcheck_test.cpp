@@ -1,0 +1,83 @@
+// The kind check: no file under src/ compares, switches on or makes a
+// particle with a kind's bare number, except where src/kinds.txt allows it,
+// and the check itself finds each form on small sources.
+#include "support/kindscan.h"
+#include "support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using names = std::vector<std::string>;
+
+std::string readfile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(KindCheck, EveryKindNumberInTheSourcesIsNamedOrAllowed) {
+    const std::filesystem::path src = std::filesystem::path(FW_SOURCE_DIR) / "src";
+    const std::string list = readfile(src / "kinds.txt");
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(kindscan::check(src, kindscan::parseallowed(list)), names{});
+}
+
+TEST(KindCheck, FindsEachFormOfABareKind) {
+    struct Case {
+        const char* source;
+        names found; // "<line>: <text>"
+    };
+    const Case cases[] = {
+        // Comparisons on either side, through members and pointers.
+        {"if (o.typ == 14) run();\nif (2 != p->weapon->kind) stop();", {"1: typ == 14", "2: 2 != kind"}},
+        {"bool b = type != 55 && list[i].typ == -3;", {"1: type != 55", "1: typ == -3"}},
+        // Case labels of a switch on a kind, not of other switches, nor of
+        // an inner switch on something else.
+        {"switch (e.typ) {\ncase 0: break;\ncase 13:\n  switch (mode) { case 4: break; }\ncase 9: break;\n}",
+         {"3: case 13 in a switch on typ", "5: case 9 in a switch on typ"}},
+        {"switch (mode) {\ncase 3: break;\n}", {}},
+        // Particles made and freed, also by the particle's own functions.
+        {"Tp::Create(13, x, y, -1);\nTp* d = getOrCreate(10, x, y, 2);\nTp::freetype(pt_decal);",
+         {"1: Tp::Create(13", "2: Tp::getOrCreate(10"}},
+        {"light->Create(3, 1);\nTfoo::Create(4);", {}},
+        // Named kinds, none and unknown, other names, floats, calls,
+        // comments and literals are fine.
+        {"if (typ == do_mine || typ == 0 || kind != -1) f();", {}},
+        {"if (mode == 14 || count == 3 || typ(2) == 4 || sx == 1.5f) f();\nbool b = kind == 1.5;", {}},
+        {"// typ == 55\nconst char* s = \"kind == 3\";\nchar c = '5'; /* case 4: */", {}},
+    };
+    for (const Case& c : cases) {
+        names found;
+        for (const kindscan::barekind& b : kindscan::barekinds(c.source))
+            found.push_back(std::to_string(b.line).append(": ").append(b.text));
+        EXPECT_EQ(found, c.found) << c.source;
+    }
+}
+
+class KindCheckTree : public fw::testing::TempFolder {};
+
+// A whole file still to convert, and one number that is data, are allowed;
+// everything else is named, and an entry that allows nothing is a fault of
+// its own, so the list only shrinks.
+TEST_F(KindCheckTree, NamesEachBareKindTheListDoesNotAllow) {
+    put("game/items.cpp", "void f(Titem& it) {\n  if (it.typ == 55) drop();\n}\n");
+    put("rules/chat.cpp", "void g(int kind) {\n  switch (kind) {\n  case 2: break;\n  }\n}\n");
+    put("net/ban.cpp", "bool h(int typ) { return typ == 1; }\n");
+    put("net/ban.h", "// typ == 1 in a comment\n");
+    put("world/old.cpp", "bool k(int typ) { return typ == do_mine; }\n");
+    const auto list = kindscan::parseallowed("# files still to convert\nrules/chat.cpp\nworld/old.cpp\n"
+                                             "net/ban.cpp: typ == 1  # the ban's kind byte\n"
+                                             "net/ban.cpp: typ == 2\n");
+    EXPECT_EQ(kindscan::check(dir, list),
+              (names{"game/items.cpp:2: typ == 55", "world/old.cpp: allowed but no bare kind there",
+                     "net/ban.cpp: typ == 2: allowed but no bare kind there"}));
+}
+
+} // namespace
