@@ -434,7 +434,7 @@ TEST_F(Shot, AHitTriggerInTheWallHeedsTheShootersTeam) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.param << " " << c.team);
         fresh();
-        Te& door = doorbehindhittrigger(5, 9, c.param);
+        Te& door = testing::doorbehindhittrigger(5, 9, c.param);
         Tpl& s = player(1, c.team, 50, 300, 90, gun);
         s.shoot(0, 0, -1, -1, 0);
         EXPECT_EQ(door.state, c.fires ? 1 : 0);

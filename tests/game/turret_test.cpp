@@ -309,7 +309,7 @@ TEST_F(Turrets, AHitTriggerFiresForTheShotWhateverItsTeam) {
         SCOPED_TRACE(param);
         fresh();
         player(7, 1, cx - 200, cy); // the owner
-        Te& door = doorbehindhittrigger(13, 10, param);
+        Te& door = testing::doorbehindhittrigger(13, 10, param);
         Tdo::shoot(cx, cy, 90, 7, 253, 10, 10, 0, nullptr, -1);
         EXPECT_EQ(door.state, 1);
     }
