@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -75,7 +76,13 @@ void BM_HttpDownload20MB(benchmark::State& state) {
     const std::string conf = dir + "/lighttpd.conf";
     const char* args[] = {"/usr/sbin/lighttpd", "-D", "-f", conf.c_str(), nullptr};
     pid_t pid = 0;
-    if (::posix_spawn(&pid, args[0], nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawn(&pid, args[0], &quiet, nullptr, const_cast<char**>(args), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
         state.SkipWithError("lighttpd did not start");
         return;
     }
@@ -88,6 +95,9 @@ void BM_HttpDownload20MB(benchmark::State& state) {
         fs::remove_all("gfx");
         Thttp::addjob("127.0.0.1:" + itos(port) + "/big.png", "gfx/big.png");
         clockms = 1000;
+        // A frame a millisecond (the frame clock moves 20 ms): the loopback
+        // has the next block ready long before, as a web server's would be
+        // at 50 frames a second.
         while (!httpjobs.empty()) {
             const auto start = std::chrono::steady_clock::now();
             Thttp::get(100 << 20);
@@ -96,8 +106,14 @@ void BM_HttpDownload20MB(benchmark::State& state) {
             largest = std::max(largest, us);
             frames += 1;
             clockms += 20;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        bytes += double(fs::file_size("gfx/big.png"));
+        std::error_code ec;
+        bytes += double(fs::file_size("gfx/big.png", ec));
+        if (ec) {
+            state.SkipWithError("the download failed");
+            break;
+        }
     }
     state.counters["bytes_per_frame"] = bytes / frames;
     state.counters["mean_step_us"] = total / frames;
