@@ -39,13 +39,17 @@ struct Download {
 };
 Download dl;
 
-// Ends the first job, whatever became of it: closes its connection, drops
-// its unfinished file, and when it was the last one tells the server that
-// this client's downloads are over.
-void finish() {
+// Closes the connection and drops the unfinished file of the first job.
+void dropdownload() {
     dl.tcp.close();
     if (!dl.temp.empty()) files::deletefile(dl.temp);
     dl = Download{};
+}
+
+// Ends the first job, whatever became of it, and when it was the last one
+// tells the server that this client's downloads are over.
+void finish() {
+    dropdownload();
     httpprogress.dest.clear();
     httpprogress.length = 0;
     httpprogress.received = 0;
@@ -247,9 +251,7 @@ int Thttp::pending() {
 }
 
 void Thttp::reset() {
-    dl.tcp.close();
-    if (!dl.temp.empty()) files::deletefile(dl.temp);
-    dl = Download{};
+    dropdownload();
     clearvalues(httpjobs, httpprogress);
 }
 const resetat registeredhttp(resetstage::console, Thttp::reset);
