@@ -20,9 +20,9 @@
 #include "core/console.h"
 #include "core/lang.h"
 #include "core/settings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/tween.h"
-#include "hud/hudmsg.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
@@ -301,7 +301,7 @@ Tdo* Tdo::inibuilding(int id, int player, int typ, int mode, int tx, int ty) {
     if (typ == 9) {
         o->mode = 1;
         if (player > 0 && player == localid() && ah == 1)
-            Thud_msg::add_center(langline(420, {Tbind::find("use")}), 0, 255, 0, -1, 0);
+            hudcenter(langline(420, {Tbind::find("use")}), 0, 255, 0, -1, 0);
     }
     return o;
 }

@@ -22,9 +22,9 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
 #include "net/leave.h"
 #include "net/sendto.h"
 #include "platform/gfx.h"
@@ -66,7 +66,7 @@ int clampmoney(int64_t money) {
 // Money won or lost by a hostage event; the local player sees the change.
 void paymoney(Tpl& p, int amount) {
     p.money = clampmoney(int64_t(p.money) + amount);
-    if (&p == localplayer) Thud_msg::add_money(amount, 100);
+    if (&p == localplayer) hudmoney(amount, 100);
 }
 
 // Every Counter-Terrorist but `except` gets `amount` with the next round's money.

@@ -24,11 +24,11 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/itemmedia.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/sound.h"
-#include "hud/hudmsg.h"
 #include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
@@ -113,7 +113,7 @@ int clampmoney(int64_t money) {
 // Money a pick-up gives; the local player sees the gain.
 void paymoney(Tpl& p, int amount) {
     p.money = clampmoney(int64_t(p.money) + amount);
-    if (&p == localplayer) Thud_msg::add_money(amount, 100);
+    if (&p == localplayer) hudmoney(amount, 100);
 }
 
 // Red Flag (70) of team 1, Blue Flag (71) of team 2 and the VIP: the other
@@ -126,10 +126,10 @@ void flagrule(Tpl& p, int typ) {
         p.flag = 1;
         // The language file's "has the flag" lines; 704 and 705 say it was dropped.
         if (typ == 70)
-            Thud_msg::add_center(langline(707, {p.name}), 255, 25, 0, -1, 0);
+            hudcenter(langline(707, {p.name}), 255, 25, 0, -1, 0);
         else
-            Thud_msg::add_center(langline(708, {p.name}), 50, 150, 255, -1, 0);
-        if (&p == localplayer && ah == 1) Thud_msg::add_center(langline(709), 0, 255, 0, -1, 0);
+            hudcenter(langline(708, {p.name}), 50, 150, 255, -1, 0);
+        if (&p == localplayer && ah == 1) hudcenter(langline(709), 0, 255, 0, -1, 0);
         return;
     }
     paymoney(p, 1000);
