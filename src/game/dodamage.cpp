@@ -10,6 +10,7 @@
 
 #include "base/state.h"
 #include "base/timer.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/itemtable.h"
@@ -21,7 +22,6 @@
 #include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/playervalues.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/maprefresh.h"

@@ -11,11 +11,11 @@
 #include "base/framestate.h"
 #include "base/state.h"
 #include "core/binds.h"
+#include "core/hooks.h"
 #include "core/settings.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "net/sendto.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 #include "world/map.h"
 

@@ -15,6 +15,7 @@
 #include "core/lang.h"
 #include "game/hostages.h"
 #include "net/udpcon.h"
+#include "platform/sys.h"
 #include "world/freemap.h"
 #include "world/lighting/smartlighting.h"
 
@@ -247,6 +248,13 @@ void resetplayers() {
     clearvalues(playerlights);
 }
 const resetat registeredplayers(resetstage::records, resetplayers);
+
+void botitemscan(int id) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || p->ai_item_rebound != 1) return;
+    p->ai_item_rebound = 0;
+    p->ai_item_scan = sys::rand(5, 9);
+}
 
 // A new map starts with no players and no hostages.
 [[maybe_unused]] const bool freesplayers = onfreemap(Freestep::players, [] {

@@ -309,6 +309,8 @@ void localmove();
 void sendmoves();
 // No players and no local player, as at program start.
 void resetplayers();
+// The bot of that id looks for items worth taking after it entered a tile.
+void botitemscan(int id);
 
 // A team's side: 1 for team 1, 2 for the teams above 1 (the VIP plays with
 // team 2), 0 for spectators.

@@ -14,6 +14,7 @@
 // Messages (after the id byte): 41 and 55 byte id, byte owner; 52 byte owner,
 // byte type, short id, short x, short y, int time.
 #include "game/projectiles.h"
+#include "core/hooks.h"
 #include "game/projectiles_internal.h"
 
 #include "base/reset.h"
@@ -28,7 +29,6 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/damage.h"
-#include "script/lua.h"
 #include "world/freeline.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
