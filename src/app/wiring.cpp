@@ -46,6 +46,7 @@
 #include "script/bots.h"
 #include "script/lua.h"
 #include "world/entities.h"
+#include "world/entlogic.h"
 #include "world/mapfile.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
@@ -85,6 +86,12 @@ void wiretriggers() {
         Thud_msg::add_chat(0, text, r, g, b, ms);
     };
     triggerevents.tojoined = [](const std::string& message) { sendtojoined(message, 1); };
+}
+
+// The world's entities spawn items and hurt players through the rules.
+void wireentitylogic() {
+    entlogicevents.spawnitem = [](int type, int x, int y) { spawnitem(type, x, y, -1, 0); };
+    entlogicevents.hurt = [](int id, int damage) { hosthit(id, 0, damage, -1, 0); };
 }
 
 // The layers below the HUD queue its messages.
@@ -189,6 +196,7 @@ void wirelayers() {
     wiremenuonline();
     wiremenulinks();
     wiretriggers();
+    wireentitylogic();
     wirehudqueue();
     wirehudlinks();
     wirescripts();

@@ -34,6 +34,7 @@
 #include "world/map.h"
 #include "world/mapcycle.h"
 #include "world/particles.h"
+#include "world/screenfx.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,7 +44,6 @@
 namespace fw {
 
 int roundlive;
-int localalive;
 int roundsplayed;
 int tscore, ctscore;
 int tstreak, ctstreak;
@@ -58,10 +58,6 @@ Ttimer roundendtimer;
 int roundkills;
 Ttimer bombtimer;
 int bombplanter;
-
-float flashalpha;
-float screenshake;
-int nightvision;
 
 namespace {
 
@@ -295,20 +291,15 @@ void changemapbylimit(const std::string& line) {
 }
 
 void resetround() {
-    clearvalues(roundlive, localalive, roundsplayed, tscore, ctscore, tstreak, ctstreak, phasetimer,
-                maptimer);
+    clearvalues(roundlive, roundsplayed, tscore, ctscore, tstreak, ctstreak, phasetimer, maptimer);
     clearvalues(clockmin, clocksec, bombstate, bombtimer, bombbeeptimer, bombplanter);
-    clearvalues(roundendmode, roundenddelay, roundendtimer, roundkills, flashalpha, screenshake, nightvision);
+    clearvalues(roundendmode, roundenddelay, roundendtimer, roundkills);
 }
 const resetat registeredround(resetstage::records, resetround);
 
-// A new map starts a new game: no round, no score, no bomb, no flash.
+// A new map starts a new game: no round, no score, no bomb.
 [[maybe_unused]] const bool freesround = onfreemap(Freestep::roundvalues, [] {
-    flashalpha = 0.0f;
-    screenshake = 0.0f;
-    nightvision = 0;
     roundlive = 0;
-    localalive = 0;
     roundsplayed = 0;
     tscore = ctscore = 0;
     tstreak = ctstreak = 0;

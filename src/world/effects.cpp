@@ -14,12 +14,12 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "platform/sys.h"
-#include "rules/round.h"
 #include "world/entities.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
 #include "world/particles_internal.h"
+#include "world/screenfx.h"
 #include "world/tiles.h"
 
 #include <algorithm>

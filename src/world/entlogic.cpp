@@ -6,6 +6,7 @@
 #include "world/entlogic.h"
 
 #include "base/framestate.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"
@@ -14,15 +15,13 @@
 #include "game/player.h"
 #include "game/sound.h"
 #include "platform/sys.h"
-#include "rules/damage.h"
-#include "rules/grounditems.h"
-#include "rules/round.h"
 #include "world/entities.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
 #include "world/particles.h"
 #include "world/resources.h"
+#include "world/screenfx.h"
 #include "world/triggers.h"
 
 #include <algorithm>
@@ -32,6 +31,13 @@
 #include <cstdlib>
 
 namespace fw {
+
+Tentlogicevents entlogicevents;
+
+void resetentlogicevents() {
+    entlogicevents = Tentlogicevents{};
+}
+const resetat registeredentlogicevents(resetstage::process, resetentlogicevents);
 
 namespace {
 
@@ -106,7 +112,7 @@ void itemspawner(Te& e) {
     e.ints[9] = e.ints[9] < 0 ? 1 : int(std::min<int64_t>(int64_t(e.ints[9]) + 1, INT_MAX));
     if (e.ints[9] < e.ints[2]) return;
     e.ints[9] = 0;
-    spawnitem(e.ints[0], e.x, e.y, -1, 0);
+    if (entlogicevents.spawnitem) entlogicevents.spawnitem(e.ints[0], e.x, e.y);
 }
 
 // Starts the entity's sound: everywhere alike or heard at its tile.
@@ -167,7 +173,7 @@ void hurtarea(const Te& e) {
     });
     // A hit can free players: each is looked up again by its id.
     for (int id : victims)
-        if (Tpl::get(id)) hosthit(id, 0, e.ints[0], -1, 0);
+        if (Tpl::get(id) && entlogicevents.hurt) entlogicevents.hurt(id, e.ints[0]);
 }
 
 // The cone turns by int6 a frame. Its ends are passed on as the loops "add
