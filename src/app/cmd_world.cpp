@@ -25,7 +25,6 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "game/tween.h"
 #include "hud/hudmsg.h"
 #include "hud/slots.h"
@@ -49,6 +48,7 @@
 #include "script/lua.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 

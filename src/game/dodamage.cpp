@@ -15,7 +15,6 @@
 #include "core/settings.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
@@ -26,6 +25,7 @@
 #include "world/freeline.h"
 #include "world/maprefresh.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/triggers.h"
 
 #include <algorithm>

@@ -17,11 +17,11 @@
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/sound.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "world/freeline.h"
 #include "world/maprefresh.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -248,6 +248,10 @@ int applydynamicimage(Tudp_p& p);
 
 // Sets an NPC's health from its kind and its wanted rotation to its rotation.
 void ininpc(Tdo& npc);
+// An Env_NPC's run on the host: places an NPC of `kind` on the centre of
+// tile (x, y) turned by `rot` and tells the joined players; sets its health
+// to `health` when above 0 and marks it as the entity's.
+void spawnentitynpc(int x, int y, int rot, int kind, int health);
 // One step of an NPC toward its move point and wanted rotation at `speed`
 // pixels and `turn` degrees a frame: 1 while it turns or walks, 0 when it
 // stands there. Entering a tile sets off the wire, gates and mines on it.

@@ -27,7 +27,6 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "platform/sys.h"
 #include "rules/damage.h"
 #include "rules/playervalues.h"
@@ -35,6 +34,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 

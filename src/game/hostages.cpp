@@ -25,7 +25,6 @@
 #include "core/svsettings.h"
 #include "game/hudqueue.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/leave.h"
 #include "net/sendto.h"
 #include "platform/gfx.h"
@@ -38,6 +37,7 @@
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/path.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -28,7 +28,6 @@
 #include "game/itemmedia.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "game/sound.h"
 #include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
@@ -37,6 +36,7 @@
 #include "world/freemap.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 
@@ -45,6 +45,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace fw {
 
@@ -424,6 +425,14 @@ void Titem::fadeout(int id) {
     fade->fx = float(it->water);
     fade->rot = it->rot;
     removeitem(*it);
+}
+
+void fadegrounditems(int type) {
+    std::vector<int> ids;
+    itemlist.each([&](Titem& i) {
+        if (i.player == 0 && i.typ == type) ids.push_back(i.id);
+    });
+    for (int id : ids) Titem::fadeout(id);
 }
 
 void Titem::dropoldarmor(int player) {

@@ -20,7 +20,6 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
@@ -29,6 +28,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <cmath>
@@ -147,6 +147,17 @@ bool walking(const Tdo& npc) {
 void ininpc(Tdo& npc) {
     if (npc.player >= 0 && npc.player <= 9) npc.health = npchealth[size_t(npc.player)];
     npc.m_rot = npc.rot;
+}
+
+void spawnentitynpc(int x, int y, int rot, int kind, int health) {
+    // The spawn takes the next free id: the newest object is the one listed
+    // under it, found without a walk of every object.
+    const int id = Tdo::getnextfreeid();
+    Tdo::spawn(-1, 30, float(x * 32 + 16), float(y * 32 + 16), float(rot), 0, 0, kind, 1);
+    Tdo* newest = id > 0 ? dolist.get(id) : nullptr;
+    if (newest == nullptr || newest->typ != 30 || newest->player != kind) return;
+    if (health > 0) newest->health = health;
+    newest->entity = {1, x, y};
 }
 
 int npcstep(Tdo& npc, float speed, float turn) {

@@ -13,17 +13,18 @@
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "core/lang.h"
+#include "core/svsettings.h"
 #include "game/hostages.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "world/freemap.h"
 #include "world/lighting/smartlighting.h"
+#include "world/maprefresh.h"
 
 namespace fw {
 
 reclist<Tpl> playerlist;
 Tpl* localplayer = nullptr;
-std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 
 namespace {
 
@@ -243,11 +244,24 @@ int localid() {
     return localplayer != nullptr ? localplayer->id : 0;
 }
 
+bool nightsight(const Tpl& p) {
+    // The game mode whose team 1 (the zombies) sees in the dark without goggles.
+    constexpr int gamemode_zombies = 4;
+    return p.nv == 1 || (p.team == 1 && sv_gamemode[1] == gamemode_zombies);
+}
+
 void resetplayers() {
     Tpl::freeall();
-    clearvalues(playerlights);
 }
 const resetat registeredplayers(resetstage::records, resetplayers);
+
+void reentertile(int id) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr) return;
+    p->tilex = -1;
+    p->tiley = -1;
+    p->tilepos(0);
+}
 
 void botitemscan(int id) {
     Tpl* p = Tpl::get(id);

@@ -37,6 +37,7 @@
 #include "world/fog.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
+#include "world/maprefresh.h"
 #include "world/particles.h"
 #include "world/tiles.h"
 

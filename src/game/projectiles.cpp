@@ -24,7 +24,6 @@
 #include "core/settings.h"
 #include "game/itemmedia.h"
 #include "game/itemtable.h"
-#include "game/sound.h"
 #include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
@@ -34,6 +33,7 @@
 #include "world/map.h"
 #include "world/maprefresh.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <algorithm>
@@ -317,5 +317,13 @@ void resetprojectiles() {
     Tpro::freeall();
 }
 const resetat registeredprojectiles(resetstage::tables, resetprojectiles);
+
+bool groundprojexists(int id, int player) {
+    bool found = false;
+    groundprojlist.each([&](Tpro& g) {
+        if (g.id == id && g.player == player) found = true;
+    });
+    return found;
+}
 
 } // namespace fw

@@ -36,6 +36,7 @@
 #include "core/svsettings.h"
 #include "game/hudqueue.h"
 #include "game/player.h"
+#include "game/roundentities.h"
 #include "net/ban.h"
 #include "net/connect.h"
 #include "net/hudlinks.h"

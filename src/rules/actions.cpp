@@ -28,7 +28,6 @@
 #include "core/svsettings.h"
 #include "game/hudqueue.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
@@ -37,6 +36,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <array>

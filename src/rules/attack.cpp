@@ -24,7 +24,6 @@
 #include "core/svsettings.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
 #include "net/sendto.h"
 #include "platform/sys.h"
@@ -36,6 +35,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <cmath>
 #include <numbers>

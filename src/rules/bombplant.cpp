@@ -20,7 +20,6 @@
 #include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
@@ -31,6 +30,7 @@
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
+#include "world/sound.h"
 
 #include <algorithm>
 

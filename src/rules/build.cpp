@@ -35,7 +35,6 @@
 #include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "game/wirevalue.h"
 #include "net/packet.h"
 #include "net/sendto.h"
@@ -43,6 +42,7 @@
 #include "platform/sys.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <algorithm>

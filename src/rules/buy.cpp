@@ -33,7 +33,6 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
 #include "net/packet.h"
 #include "net/sendto.h"
@@ -46,6 +45,7 @@
 #include "world/freeline.h"
 #include "world/freemap.h"
 #include "world/map.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cstdint>

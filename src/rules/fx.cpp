@@ -16,7 +16,6 @@
 #include "core/media.h"
 #include "game/dynobj.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
@@ -24,6 +23,7 @@
 #include "rules/round.h"
 #include "world/freeline.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

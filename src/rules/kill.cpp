@@ -31,7 +31,6 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/leave.h"
 #include "net/packet.h"
 #include "net/sendto.h"
@@ -50,6 +49,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 

@@ -25,7 +25,6 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "game/sound.h"
 #include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
@@ -34,6 +33,7 @@
 #include "rules/chat.h"
 #include "world/freeline.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

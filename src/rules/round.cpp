@@ -21,7 +21,6 @@
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
 #include "net/server.h"
 #include "platform/sys.h"
@@ -35,6 +34,7 @@
 #include "world/mapcycle.h"
 #include "world/particles.h"
 #include "world/screenfx.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <climits>

@@ -37,6 +37,7 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
+#include "game/roundentities.h"
 #include "net/hudlinks.h"
 #include "net/packet.h"
 #include "net/sendto.h"

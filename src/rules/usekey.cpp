@@ -22,7 +22,6 @@
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
 #include "net/packet.h"
 #include "net/sendto.h"
@@ -31,6 +30,7 @@
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
+#include "world/sound.h"
 
 #include <cmath>
 #include <numbers>

@@ -15,7 +15,6 @@
 #include "core/settings.h"
 #include "game/hudqueue.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/ban.h"
 #include "net/leave.h"
 #include "net/packet.h"
@@ -23,6 +22,7 @@
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "world/mapcycle.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <string>

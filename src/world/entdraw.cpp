@@ -14,13 +14,12 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
-#include "game/itemmedia.h"
-#include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "world/entities.h"
 #include "world/entlogic.h"
 #include "world/fog.h"
+#include "world/itemimages.h"
 #include "world/map.h"
 #include "world/mapimages.h"
 #include "world/resources.h"
@@ -36,9 +35,6 @@
 namespace fw {
 
 namespace {
-
-// The game mode whose team 1 (the zombies) sees in the dark without goggles.
-constexpr int gamemode_zombies = 4;
 
 double sindeg(double d) {
     return std::sin(d * M_PI / 180.0);
@@ -97,9 +93,8 @@ void wallpicture(const Te& e, int w, int h) {
 
 // Whether the local player sees through night vision (sprites with str5 hide then).
 bool seesnightvision() {
-    const Tpl* lp = localplayer;
-    if (localalive != 1 || nightvision != 1 || lp == nullptr) return false;
-    return lp->nv == 1 || (lp->team == 1 && sv_gamemode[1] == gamemode_zombies);
+    if (localalive != 1 || nightvision != 1 || !localview.nightsight) return false;
+    return localview.nightsight();
 }
 
 void sprite(Te& e, int w, int h) {

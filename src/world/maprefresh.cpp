@@ -9,8 +9,8 @@
 
 #include "base/state.h"
 #include "core/settings.h"
-#include "game/dynobj.h"
 #include "world/entities.h"
+#include "world/gameview.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/tilefx.h"
@@ -192,29 +192,30 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
                 if (e.typ == ent_func_teleport) mapentity.set(e.ints[0], e.ints[1], -1);
             });
         }
-        dolist.each([](Tdo& o) {
-            int tx = 0, ty = 0;
-            if (!pixeltile(o.x, o.y, tx, ty) || !maptile.inside(tx, ty)) return;
-            switch (o.typ) {
-            case 1:
-            case 10:
-                maptile.at(tx, ty) = mode_blocking_floorlayer;
-                break;
-            case 3:
-            case 4:
-            case 5:
-            case 7:
-            case 8:
-            case 9:
-            case 11:
-            case 12:
-            case 15:
-                maptile.at(tx, ty) = 1;
-                break;
-            default:
-                break;
-            }
-        });
+        if (mapobjects.each)
+            mapobjects.each([](int, int typ, int, float x, float y) {
+                int tx = 0, ty = 0;
+                if (!pixeltile(x, y, tx, ty) || !maptile.inside(tx, ty)) return;
+                switch (typ) {
+                case 1:
+                case 10:
+                    maptile.at(tx, ty) = mode_blocking_floorlayer;
+                    break;
+                case 3:
+                case 4:
+                case 5:
+                case 7:
+                case 8:
+                case 9:
+                case 11:
+                case 12:
+                case 15:
+                    maptile.at(tx, ty) = 1;
+                    break;
+                default:
+                    break;
+                }
+            });
     }
 
     if (shadows == 1) {

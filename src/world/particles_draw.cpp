@@ -9,8 +9,6 @@
 // map test, a radius that does not fit ends the flash. A particle whose alpha
 // is not a finite number is removed, since NaN is never below 0 and an
 // infinite alpha never falls. Frames outside their image are not drawn.
-#include "game/hostages.h"
-#include "game/projectiles.h"
 #include "world/particles.h"
 
 #include "base/framestate.h"
@@ -18,15 +16,14 @@
 #include "core/draw.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/itemmedia.h"
-#include "game/items.h"
-#include "game/player.h"
-#include "game/sound.h"
 #include "platform/sys.h"
+#include "world/gameview.h"
+#include "world/itemimages.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/mapimages.h"
 #include "world/particles_internal.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <algorithm>
@@ -110,11 +107,7 @@ int celltile(float x, float y, bool& inside) {
 }
 
 bool groundprojexists(int id, int player) {
-    bool found = false;
-    groundprojlist.each([&](Tpro& g) {
-        if (g.id == id && g.player == player) found = true;
-    });
-    return found;
+    return mapitems.projectileonground && mapitems.projectileonground(id, player);
 }
 
 struct passstate {
@@ -502,17 +495,9 @@ bool run(Tp& p, const passstate& s, bool inview, int u, int v) {
         float fxpos = 0, fypos = 0;
         bool found = false;
         if (p.age > 0) {
-            if (const Tpl* pl = Tpl::get(p.age)) {
-                fxpos = pl->x;
-                fypos = pl->y;
-                found = true;
-            }
+            found = mapplayers.position && mapplayers.position(p.age, fxpos, fypos);
         } else if (p.age > -2147483647 - 1) {
-            if (const Thostage* h = Thostage::get(-p.age)) {
-                fxpos = h->x;
-                fypos = h->y;
-                found = true;
-            }
+            found = mapplayers.hostageposition && mapplayers.hostageposition(-p.age, fxpos, fypos);
         }
         if (found) {
             int frame;

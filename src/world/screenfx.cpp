@@ -18,4 +18,11 @@ const resetat registeredscreenfx(resetstage::records, resetscreenfx);
 // A new map starts with no flash, no shake and no night vision.
 [[maybe_unused]] const bool freesscreenfx = onfreemap(Freestep::roundvalues, resetscreenfx);
 
+Tlocalview localview;
+
+void resetlocalview() {
+    localview = Tlocalview{};
+}
+const resetat registeredlocalview(resetstage::process, resetlocalview);
+
 } // namespace fw

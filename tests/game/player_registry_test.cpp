@@ -10,6 +10,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "world/lighting/smartlighting.h"
+#include "world/maprefresh.h"
 
 #include <gtest/gtest.h>
 
