@@ -19,8 +19,8 @@
 #include "game/player.h"
 #include "game/tween.h"
 #include "game/wirevalue.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
+#include "wire/packet.h"
 #include "world/map.h"
 
 #include <algorithm>

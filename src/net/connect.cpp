@@ -25,7 +25,6 @@
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
@@ -37,6 +36,7 @@
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
+#include "wire/packet.h"
 #include "world/freemap.h"
 
 #include <algorithm>

@@ -24,7 +24,6 @@
 #include "net/hudlinks.h"
 #include "net/menulinks.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
@@ -32,6 +31,7 @@
 #include "rules/grounditems.h"
 #include "rules/round.h"
 #include "script/lua.h"
+#include "wire/packet.h"
 
 #include <array>
 

@@ -31,7 +31,6 @@
 #include "net/hudlinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
 #include "net/sendto.h"
@@ -39,6 +38,7 @@
 #include "platform/sock.h"
 #include "script/lua.h"
 #include "wire/ids.h"
+#include "wire/packet.h"
 
 #include <memory>
 

@@ -32,7 +32,7 @@
 
 #include "base/reclist.h"
 #include "net/network.h"
-#include "net/packet.h"
+#include "wire/packet.h"
 
 #include <cstdint>
 #include <deque>

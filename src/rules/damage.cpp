@@ -19,10 +19,10 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "net/hudlinks.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "wire/messages.h"
+#include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/sound.h"
 

@@ -17,10 +17,10 @@
 #include "game/player.h"
 #include "net/ban.h"
 #include "net/leave.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/server.h"
 #include "net/udpcon.h"
+#include "wire/packet.h"
 #include "world/mapcycle.h"
 #include "world/sound.h"
 

@@ -24,7 +24,6 @@
 #include "game/player.h"
 #include "game/tween.h"
 #include "game/wirevalue.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/gfx.h"
@@ -34,6 +33,7 @@
 #include "script/lua.h"
 #include "script/luaapi.h"
 #include "script/luafns.h"
+#include "wire/packet.h"
 #include "world/map.h"
 #include "world/resources.h"
 
