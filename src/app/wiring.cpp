@@ -12,6 +12,7 @@
 #include "game/hostages.h"
 #include "game/hudqueue.h"
 #include "game/items.h"
+#include "game/netsend.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "gui/consolewindow.h"
@@ -32,9 +33,12 @@
 #include "hud/slots.h"
 #include "net/hudlinks.h"
 #include "net/join.h"
+#include "net/leave.h"
 #include "net/menulinks.h"
 #include "net/netloop.h"
+#include "net/sendto.h"
 #include "net/server.h"
+#include "net/stats.h"
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
 #include "online/browsermenu.h"
@@ -58,6 +62,7 @@
 #include "world/tiles.h"
 #include "world/triggers.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +155,20 @@ void wireworldgame() {
         Tdo::spawn(-1, typ, x, y, rot, 0, team, 0, 0);
     };
     triggerevents.spawnnpc = spawnentitynpc;
+}
+
+// The game sends its records' messages and makes players leave through the
+// network.
+void wiregamenet() {
+    netsend.joined = sendtojoined;
+    netsend.joinednew = sendtojoinednew;
+    netsend.player = sendtoplayer;
+    netsend.server = sendtoserver;
+    netsend.joinedspread = sendtojoinedspread;
+    netsend.leave = playerleave;
+    netsend.playedsecond = [](Tpl& p) {
+        if (p.userstats && p.userstats->secs < INT32_MAX) ++p.userstats->secs;
+    };
 }
 
 // The layers below the HUD queue its messages.
@@ -256,6 +275,7 @@ void wirelayers() {
     wiretriggers();
     wireentitylogic();
     wireworldgame();
+    wiregamenet();
     wirehudqueue();
     wirehudlinks();
     wirescripts();

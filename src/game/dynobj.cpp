@@ -21,9 +21,9 @@
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/hudqueue.h"
+#include "game/netsend.h"
 #include "game/player.h"
 #include "game/tween.h"
-#include "net/udpcon.h"
 #include "platform/sys.h"
 #include "wire/packet.h"
 #include "world/entities.h"
@@ -342,11 +342,7 @@ int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team,
         m.wbyte(o->player);
         // Many spawns at once (a round start) are spread over packets of
         // their own rather than growing one without end.
-        playerlist.each([&](Tpl& p) {
-            if (!p.con || p.net_mode != 1) return;
-            const bool fresh = !p.con->lp || p.con->lp->size() > 800;
-            p.con->Createpacket(1, fresh ? 1 : 0)->append(m.d);
-        });
+        sendjoinedspread(m.d);
     }
     return 0;
 }

@@ -24,9 +24,8 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/hudqueue.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "net/leave.h"
-#include "net/sendto.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/chat.h"
@@ -92,7 +91,7 @@ void tellconnected(int id, int kind, int a, int b) {
     if (hosting != 1) return;
     const std::string message = message29(id, kind, a, b);
     playerlist.each([&](Tpl& p) {
-        if (p.con) sendtoplayer(p.id, message, 1);
+        if (p.con) sendplayer(p.id, message, 1);
     });
 }
 
@@ -332,7 +331,7 @@ void Thostage::damage(int attacker, int amount) {
     // The host's own player is never kicked from his own server.
     if (hosting == 1 && limit > 0 && p->hostagekills >= limit && p != localplayer) {
         chatmsg(0, 1, p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1, 0);
-        if (playerlist.live(p)) playerleave(p->id, 12, 1, "");
+        if (playerlist.live(p)) makeleave(p->id, 12, 1, "");
     }
 }
 

@@ -26,9 +26,9 @@
 #include "core/svsettings.h"
 #include "game/hudqueue.h"
 #include "game/itemmedia.h"
+#include "game/netsend.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/grounditems.h"
@@ -418,7 +418,7 @@ void Titem::fadeout(int id) {
     if (it == nullptr) return;
     if (hosting == 1) {
         const auto u = static_cast<uint32_t>(id);
-        sendtojoined(std::string{char(40), char(u & 255), char(u >> 8 & 255)}, 1);
+        sendjoined(std::string{char(40), char(u & 255), char(u >> 8 & 255)}, 1);
     }
     Tp* fade = Tp::Create(28, it->x, it->y, -1);
     fade->frame = it->typ;

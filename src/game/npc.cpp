@@ -19,8 +19,8 @@
 #include "base/text.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/damage.h"
@@ -226,7 +226,7 @@ void npcgoto(Tdo& npc, int px, int py) {
         addshort(message, nx * 32 + 16);
         addshort(message, ny * 32 + 16);
         addshort(message, truncint(npc.m_rot));
-        sendtojoined(message, 1);
+        sendjoined(message, 1);
     }
 }
 
@@ -275,7 +275,7 @@ void npcattack(Tdo& npc, int target, int mode) {
         std::string message = objectmessage(npc.id, 9);
         message += char(target & 255);
         message += char(mode & 255);
-        sendtojoined(message, 1);
+        sendjoined(message, 1);
     }
 }
 

@@ -15,7 +15,6 @@
 #include "core/lang.h"
 #include "core/svsettings.h"
 #include "game/hostages.h"
-#include "net/udpcon.h"
 #include "platform/sys.h"
 #include "world/freemap.h"
 #include "world/lighting/smartlighting.h"
@@ -145,16 +144,6 @@ Tpl* Tpl::getbycon(const Tudp_con* con) {
     Tpl* found = nullptr;
     playerlist.each([&](Tpl& p) {
         if (p.con.get() == con) found = &p;
-        return found == nullptr;
-    });
-    return found;
-}
-
-Tpl* Tpl::getbyipport(uint32_t ip, uint16_t port) {
-    Tpl* found = nullptr;
-    playerlist.each([&](Tpl& p) {
-        // The player's own address or the one his connection speaks from.
-        if ((p.ip == ip && p.port == port) || (p.con && p.con->ip == ip && p.con->port == port)) found = &p;
         return found == nullptr;
     });
     return found;

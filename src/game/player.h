@@ -188,8 +188,6 @@ struct Tpl {
     static Tudp_con* getcon(int id);
     // The player whose connection is `con`, null for none (or a null con).
     static Tpl* getbycon(const Tudp_con* con);
-    // The first player whose own address and port, or his connection's, are these.
-    static Tpl* getbyipport(uint32_t ip, uint16_t port);
     // The first player with exactly that name, else the player whose id the
     // text writes in plain decimal ("3", not "03" or "3x"), else null.
     static Tpl* getbystring(const std::string& text);

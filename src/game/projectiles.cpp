@@ -24,7 +24,7 @@
 #include "core/settings.h"
 #include "game/itemmedia.h"
 #include "game/itemtable.h"
-#include "net/udpcon.h"
+#include "game/netsend.h"
 #include "platform/sys.h"
 #include "rules/damage.h"
 #include "wire/packet.h"
@@ -238,7 +238,7 @@ Tpro* Tpro::addground(int id, int typ, int player, float x, float y) {
 void Tpro::remove(int id, int player) {
     if (Tpro* p = find(projlist, id, player)) {
         p->flydist = 0;
-        if (hosting == 1) sendtojoined(idmessage(41, id, player), 1);
+        if (hosting == 1) sendjoined(idmessage(41, id, player), 1);
         return;
     }
     Tpro* g = find(groundprojlist, id, player);
@@ -246,12 +246,12 @@ void Tpro::remove(int id, int player) {
     const auto keep = groundprojlist.share(g);
     groundeffect(*g);
     if (!listed(*g)) return; // the bang kicked its owner, which took it already
-    if (hosting == 1) sendtojoined(idmessage(41, id, player), 1);
+    if (hosting == 1) sendjoined(idmessage(41, id, player), 1);
     release(*g);
 }
 
 void Tpro::kill(int id, int player) {
-    if (hosting == 1) sendtojoined(idmessage(55, id, player), 1);
+    if (hosting == 1) sendjoined(idmessage(55, id, player), 1);
     if (Tpro* p = find(projlist, id, player)) release(*p);
     if (Tpro* g = find(groundprojlist, id, player)) release(*g);
 }
@@ -288,7 +288,7 @@ void Tpro::spawngroundprojectile(int player, int typ, int id, int x, int y, int 
         m.wshort(x);
         m.wshort(y);
         m.wint(time);
-        sendtojoined(m.d, 1);
+        sendjoined(m.d, 1);
         return;
     }
     if (!validid(id) || inuse(id, player)) return;
