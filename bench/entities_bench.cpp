@@ -11,6 +11,7 @@
 #include "base/framestate.h"
 #include "base/state.h"
 #include "core/media.h"
+#include "game/roundentities.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "support/scenesetup.h"

@@ -123,7 +123,7 @@ bool localplayerframe() {
     sendmoves();
     if ((lp = localplayer) == nullptr) return !gamegone();
     framestep("setcamera");
-    setcamera(*lp);
+    setcamera(lp->x, lp->y);
 
     // Each action may kill, kick or free the player: its record is read
     // again before the next one.
@@ -182,7 +182,7 @@ void spectatorframe() {
         specnext(0);
         if (const Tpl* p = Tpl::get(specid)) {
             framestep("setcamera");
-            setcamera(*p);
+            setcamera(p->x, p->y);
         } else if (teammenupending == 1) {
             framestep("speccamera");
             speccamera();

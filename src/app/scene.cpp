@@ -19,6 +19,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "game/sight.h"
 #include "hud/hud.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"

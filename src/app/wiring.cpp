@@ -8,7 +8,13 @@
 #include "core/lang.h"
 #include "core/links.h"
 #include "editor/editor.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
 #include "game/hudqueue.h"
+#include "game/items.h"
+#include "game/netsend.h"
+#include "game/player.h"
+#include "game/projectiles.h"
 #include "gui/consolewindow.h"
 #include "gui/menu.h"
 #include "gui/menuwindows.h"
@@ -27,12 +33,15 @@
 #include "hud/slots.h"
 #include "net/hudlinks.h"
 #include "net/join.h"
+#include "net/leave.h"
 #include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/onlinelinks.h"
 #include "net/rulelinks.h"
 #include "net/scriptlinks.h"
+#include "net/sendto.h"
 #include "net/server.h"
+#include "net/stats.h"
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
 #include "online/browsermenu.h"
@@ -54,10 +63,14 @@
 #include "script/lua.h"
 #include "script/luaimages.h"
 #include "world/entities.h"
+#include "world/entlogic.h"
+#include "world/gameview.h"
 #include "world/mapfile.h"
+#include "world/screenfx.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +106,77 @@ void wiretriggers() {
         Thud_msg::add_chat(0, text, r, g, b, ms);
     };
     triggerevents.tojoined = [](const std::string& message) { sendtojoined(message, 1); };
+}
+
+// The world's entities spawn items and hurt players through the rules.
+void wireentitylogic() {
+    entlogicevents.spawnitem = [](int type, int x, int y) { spawnitem(type, x, y, -1, 0); };
+    entlogicevents.hurt = [](int id, int damage) { hosthit(id, 0, damage, -1, 0); };
+}
+
+// The world asks the game about the local player, the players, the
+// hostages, the items and the objects, and its triggers and entities act on
+// them.
+void wireworldgame() {
+    localview.living = [](float& x, float& y) {
+        const Tpl* lp = localplayer;
+        if (lp == nullptr || lp->health <= 0) return false;
+        x = lp->x;
+        y = lp->y;
+        return true;
+    };
+    localview.nightsight = [] { return localplayer != nullptr && nightsight(*localplayer); };
+    mapobjects.each = [](const Tmapobjects::visitor& visit) {
+        dolist.each([&](Tdo& o) { visit(o.id, o.typ, dotype(o.typ).kind, o.x, o.y); });
+    };
+    mapobjects.changes = [] { return dolist.changes(); };
+    mapobjects.named = [](int typ) { return typ >= 0 && typ < dotypecount && !dotname[size_t(typ)].empty(); };
+    mapplayers.each = [](const Tmapplayers::visitor& visit) {
+        playerlist.each([&](Tpl& p) { visit({p.id, p.team, p.health, p.tilex, p.tiley, p.flag}); });
+    };
+    mapplayers.eachhostage = [](const Tmapplayers::visitor& visit) {
+        hostagelist.each([&](Thostage& h) { visit({h.id, 0, h.health, h.tilex, h.tiley, 0}); });
+    };
+    mapplayers.position = [](int id, float& x, float& y) {
+        const Tpl* p = Tpl::get(id);
+        if (p == nullptr) return false;
+        x = p->x;
+        y = p->y;
+        return true;
+    };
+    mapplayers.hostageposition = [](int id, float& x, float& y) {
+        const Thostage* h = Thostage::get(id);
+        if (h == nullptr) return false;
+        x = h->x;
+        y = h->y;
+        return true;
+    };
+    mapitems.attile = Titem::getattile;
+    mapitems.fadeground = fadegrounditems;
+    mapitems.projectileonground = groundprojexists;
+    triggerevents.crushedhostage = [](int id) {
+        if (Thostage* h = Thostage::get(id)) h->damage(0, 1000);
+    };
+    triggerevents.reentered = reentertile;
+    triggerevents.killobject = [](int id) { Tdo::kill(id, 0); };
+    triggerevents.spawnbuilding = [](int typ, float x, float y, float rot, int team) {
+        Tdo::spawn(-1, typ, x, y, rot, 0, team, 0, 0);
+    };
+    triggerevents.spawnnpc = spawnentitynpc;
+}
+
+// The game sends its records' messages and makes players leave through the
+// network.
+void wiregamenet() {
+    netsend.joined = sendtojoined;
+    netsend.joinednew = sendtojoinednew;
+    netsend.player = sendtoplayer;
+    netsend.server = sendtoserver;
+    netsend.joinedspread = sendtojoinedspread;
+    netsend.leave = playerleave;
+    netsend.playedsecond = [](Tpl& p) {
+        if (p.userstats && p.userstats->secs < INT32_MAX) ++p.userstats->secs;
+    };
 }
 
 // The layers below the HUD queue its messages.
@@ -245,6 +329,9 @@ void wirelayers() {
     wirerulelinks();
     wiremenulinks();
     wiretriggers();
+    wireentitylogic();
+    wireworldgame();
+    wiregamenet();
     wirehudqueue();
     wirehudlinks();
     wirescripts();

@@ -10,22 +10,22 @@
 
 #include "base/state.h"
 #include "base/timer.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/itemtable.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "game/sound.h"
-#include "net/packet.h"
-#include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/playervalues.h"
-#include "script/lua.h"
+#include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/maprefresh.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/triggers.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ void sendhealth(const Tdo& o) {
     m.wbyte(37);
     m.wshort(o.id);
     m.wbyte(o.hpupnetvalue());
-    sendtojoined(m.d, 0);
+    sendjoined(m.d, 0);
 }
 
 void buildsound(const Tdo& o) {
@@ -175,7 +175,7 @@ int Tdo::doupgrade(int byplayer) {
         m.wshort(id);
         m.wbyte(4);
         m.wbyte(typ);
-        sendtojoined(m.d, 1);
+        sendjoined(m.d, 1);
     }
     return 1;
 }
@@ -191,7 +191,7 @@ void Tdo::kill(int id, int killer) {
         Tudp_p m;
         m.wbyte(35);
         m.wshort(id);
-        sendtojoined(m.d, 1);
+        sendjoined(m.d, 1);
         if (o->entity[0] == 1)
             if (Te* e = Te::get(o->entity[1], o->entity[2])) Ted::add(*e);
         payout(*o, killer);

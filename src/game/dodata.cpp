@@ -17,11 +17,11 @@
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/sound.h"
-#include "net/packet.h"
-#include "net/udpcon.h"
+#include "game/netsend.h"
+#include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/maprefresh.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +53,7 @@ void sendkind(int id, int kind, int reliable, int extra = -1) {
     m.wshort(id);
     m.wbyte(kind);
     if (extra >= 0) m.wbyte(extra);
-    sendtojoined(m.d, reliable == 1 ? 1 : 0);
+    sendjoined(m.d, reliable == 1 ? 1 : 0);
 }
 
 // The kind's field bytes; reading a kind's fields from a packet that holds

@@ -16,11 +16,11 @@
 #include "game/dynobj.h"
 
 #include "base/state.h"
+#include "game/netsend.h"
 #include "game/player.h"
 #include "game/tween.h"
 #include "game/wirevalue.h"
-#include "net/packet.h"
-#include "net/udpcon.h"
+#include "wire/packet.h"
 #include "world/map.h"
 
 #include <algorithm>
@@ -43,9 +43,9 @@ Tdo* image(int id) {
 void sendimage(const Tudp_p& m, int isnew) {
     if (hosting != 1) return;
     if (isnew == 1)
-        sendtojoinednew(m.d);
+        sendjoinednew(m.d);
     else
-        sendtojoined(m.d, 1);
+        sendjoined(m.d, 1);
 }
 
 Tudp_p message(int kind, int id) {

@@ -22,8 +22,8 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/items.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/grounditems.h"
@@ -232,7 +232,7 @@ void teleporter(Tdo& o) {
 void constructionsite(Tdo& o) {
     if (hosting != 1 || !due(o.t1)) return;
     if (o.mode < 0 || o.mode >= dotypecount || dotkind[size_t(o.mode)] != 1) return;
-    sendtojoined(objectmessage(o.id, 1), 1);
+    sendjoined(objectmessage(o.id, 1), 1);
     o.getdata(1);
 }
 

@@ -24,8 +24,8 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/hitscan.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -168,7 +168,7 @@ void updateturret(Tdo& o, int visible) {
                 o.t2->reset(0);
                 std::string message = objectmessage(o.id, 0);
                 message += char(winner & 255);
-                sendtojoined(message, 1);
+                sendjoined(message, 1);
             }
         }
         o.rot = o.rrot + 60 * sindeg(o.rotvar);

@@ -20,12 +20,12 @@
 #include "core/console.h"
 #include "core/lang.h"
 #include "core/settings.h"
+#include "game/hudqueue.h"
+#include "game/netsend.h"
 #include "game/player.h"
 #include "game/tween.h"
-#include "hud/hudmsg.h"
-#include "net/packet.h"
-#include "net/udpcon.h"
 #include "platform/sys.h"
+#include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/freemap.h"
@@ -301,7 +301,7 @@ Tdo* Tdo::inibuilding(int id, int player, int typ, int mode, int tx, int ty) {
     if (typ == do_supply) {
         o->mode = 1;
         if (player > 0 && player == localid() && ah == 1)
-            Thud_msg::add_center(langline(420, {Tbind::find("use")}), 0, 255, 0, -1, 0);
+            hudcenter(langline(420, {Tbind::find("use")}), 0, 255, 0, -1, 0);
     }
     return o;
 }
@@ -343,11 +343,7 @@ int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team,
         m.wbyte(o->player);
         // Many spawns at once (a round start) are spread over packets of
         // their own rather than growing one without end.
-        playerlist.each([&](Tpl& p) {
-            if (!p.con || p.net_mode != 1) return;
-            const bool fresh = !p.con->lp || p.con->lp->size() > 800;
-            p.con->Createpacket(1, fresh ? 1 : 0)->append(m.d);
-        });
+        sendjoinedspread(m.d);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "base/reclist.h"
 #include "platform/gfx.h"
+#include "world/objecttypes.h"
 
 #include <array>
 #include <cstdint>
@@ -18,39 +19,7 @@ void initdotypes();
 // The dynamic-object type table by object type (0-49); English names, empty for unused numbers.
 constexpr int dotypecount = 50;
 
-// Object types by name: the numbers of the type table, the same on the wire,
-// in maps and in scripts.
-enum dotypes : int {
-    do_barricade = 1,
-    do_barbedwire = 2,
-    do_wall1 = 3,
-    do_wall2 = 4,
-    do_wall3 = 5,
-    do_gatefield = 6,
-    do_dispenser = 7,
-    do_turret = 8,
-    do_supply = 9,
-    do_site = 10, // construction site
-    do_dualturret = 11,
-    do_tripleturret = 12,
-    do_teleporterentrance = 13,
-    do_teleporterexit = 14,
-    do_supersupply = 15,
-    do_mine = 20,
-    do_lasermine = 21,
-    do_orangeportal = 22,
-    do_blueportal = 23,
-    do_npc = 30,
-    do_image = 40,
-};
 extern std::array<std::string, dotypecount> dotname_en;
-// The kinds of object types, the table's `dotkind`.
-enum dokinds : int {
-    dokind_building = 1,
-    dokind_mine = 2, // mines and portals
-    dokind_npc = 3,
-    dokind_image = 4,
-};
 // Localized names (empty for unused numbers) and kinds (`dokinds`; 0 for
 // unused numbers).
 extern std::array<std::string, dotypecount> dotname;
@@ -281,6 +250,10 @@ int applydynamicimage(Tudp_p& p);
 
 // Sets an NPC's health from its kind and its wanted rotation to its rotation.
 void ininpc(Tdo& npc);
+// An Env_NPC's run on the host: places an NPC of `kind` on the centre of
+// tile (x, y) turned by `rot` and tells the joined players; sets its health
+// to `health` when above 0 and marks it as the entity's.
+void spawnentitynpc(int x, int y, int rot, int kind, int health);
 // One step of an NPC toward its move point and wanted rotation at `speed`
 // pixels and `turn` degrees a frame: 1 while it turns or walks, 0 when it
 // stands there. Entering a tile sets off the wire, gates and mines on it.

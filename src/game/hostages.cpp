@@ -19,25 +19,24 @@
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
+#include "core/hooks.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "game/sound.h"
-#include "hud/hudmsg.h"
-#include "net/leave.h"
-#include "net/sendto.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/chat.h"
 #include "rules/round.h"
-#include "script/lua.h"
 #include "world/entities.h"
 #include "world/fog.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/path.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +65,7 @@ int clampmoney(int64_t money) {
 // Money won or lost by a hostage event; the local player sees the change.
 void paymoney(Tpl& p, int amount) {
     p.money = clampmoney(int64_t(p.money) + amount);
-    if (&p == localplayer) Thud_msg::add_money(amount, 100);
+    if (&p == localplayer) hudmoney(amount, 100);
 }
 
 // Every Counter-Terrorist but `except` gets `amount` with the next round's money.
@@ -92,7 +91,7 @@ void tellconnected(int id, int kind, int a, int b) {
     if (hosting != 1) return;
     const std::string message = message29(id, kind, a, b);
     playerlist.each([&](Tpl& p) {
-        if (p.con) sendtoplayer(p.id, message, 1);
+        if (p.con) sendplayer(p.id, message, 1);
     });
 }
 
@@ -332,7 +331,7 @@ void Thostage::damage(int attacker, int amount) {
     // The host's own player is never kicked from his own server.
     if (hosting == 1 && limit > 0 && p->hostagekills >= limit && p != localplayer) {
         chatmsg(0, 1, p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1, 0);
-        if (playerlist.live(p)) playerleave(p->id, 12, 1, "");
+        if (playerlist.live(p)) makeleave(p->id, 12, 1, "");
     }
 }
 

@@ -11,8 +11,6 @@
 
 namespace fw {
 
-gfx::ImageRef itemimage[100], itemimage_d[100], itemimage_m[100], itemimage_k[100];
-audio::SoundPtr itemreloadsound[100], itemclipinsound[100];
 float maxitemspeed;
 
 namespace {
@@ -73,7 +71,7 @@ void loadallweaponimages() {
 }
 
 void resetitemmedia() {
-    clearvalues(itemimage, itemimage_d, itemimage_m, itemimage_k, itemreloadsound, itemclipinsound, maxitemspeed);
+    clearvalues(maxitemspeed);
 }
 const resetat registereditemmedia(resetstage::tables, resetitemmedia);
 

@@ -1,18 +1,13 @@
 // The per-weapon media, by item type: the held, dropped, buy-menu and
-// kill-feed images and the reload sounds, found by the item's name.
+// kill-feed images and the reload sounds, found by the item's name. The
+// tables themselves are the world's (world/itemimages.h, included here), so
+// that the map's entities and the particles draw them.
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/gfx.h"
+#include "world/itemimages.h"
 
 namespace fw {
 
-extern gfx::ImageRef itemimage[100];   // held
-extern gfx::ImageRef itemimage_d[100]; // dropped
-extern gfx::ImageRef itemimage_m[100]; // buy menu, handle at its centre
-extern gfx::ImageRef itemimage_k[100]; // kill-feed icon
-extern audio::SoundPtr itemreloadsound[100];
-extern audio::SoundPtr itemclipinsound[100];
 extern float maxitemspeed; // the largest itemspeed of all item types
 
 // Loads the held, dropped, menu and kill images and the reload sounds of one
@@ -21,7 +16,7 @@ void loadweaponimages(int type);
 // Start-up's weapon step: every type 0 to 99 with the mask colour magenta and
 // centre handles on, which are off again afterwards.
 void loadallweaponimages();
-// Drops every per-weapon image and sound.
+// The largest speed back to 0 (the tables' own reset is resetitemimages).
 void resetitemmedia();
 
 } // namespace fw

@@ -25,12 +25,11 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/hudqueue.h"
 #include "game/itemmedia.h"
+#include "game/netsend.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "game/sound.h"
-#include "hud/hudmsg.h"
-#include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/grounditems.h"
@@ -38,6 +37,7 @@
 #include "world/freemap.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 
@@ -46,6 +46,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace fw {
 
@@ -114,7 +115,7 @@ int clampmoney(int64_t money) {
 // Money a pick-up gives; the local player sees the gain.
 void paymoney(Tpl& p, int amount) {
     p.money = clampmoney(int64_t(p.money) + amount);
-    if (&p == localplayer) Thud_msg::add_money(amount, 100);
+    if (&p == localplayer) hudmoney(amount, 100);
 }
 
 // Red Flag (70) of team 1, Blue Flag (71) of team 2 and the VIP: the other
@@ -127,10 +128,10 @@ void flagrule(Tpl& p, int typ) {
         p.flag = 1;
         // The language file's "has the flag" lines; 704 and 705 say it was dropped.
         if (typ == it_redflag)
-            Thud_msg::add_center(langline(707, {p.name}), 255, 25, 0, -1, 0);
+            hudcenter(langline(707, {p.name}), 255, 25, 0, -1, 0);
         else
-            Thud_msg::add_center(langline(708, {p.name}), 50, 150, 255, -1, 0);
-        if (&p == localplayer && ah == 1) Thud_msg::add_center(langline(709), 0, 255, 0, -1, 0);
+            hudcenter(langline(708, {p.name}), 50, 150, 255, -1, 0);
+        if (&p == localplayer && ah == 1) hudcenter(langline(709), 0, 255, 0, -1, 0);
         return;
     }
     paymoney(p, 1000);
@@ -418,13 +419,21 @@ void Titem::fadeout(int id) {
     if (it == nullptr) return;
     if (hosting == 1) {
         const auto u = static_cast<uint32_t>(id);
-        sendtojoined(std::string{char(40), char(u & 255), char(u >> 8 & 255)}, 1);
+        sendjoined(std::string{char(40), char(u & 255), char(u >> 8 & 255)}, 1);
     }
     Tp* fade = Tp::Create(pt_droppedweapon, it->x, it->y, -1);
     fade->frame = it->typ;
     fade->fx = float(it->water);
     fade->rot = it->rot;
     removeitem(*it);
+}
+
+void fadegrounditems(int type) {
+    std::vector<int> ids;
+    itemlist.each([&](Titem& i) {
+        if (i.player == 0 && i.typ == type) ids.push_back(i.id);
+    });
+    for (int id : ids) Titem::fadeout(id);
 }
 
 void Titem::dropoldarmor(int player) {

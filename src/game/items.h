@@ -89,4 +89,7 @@ struct Titem {
 // Every item, carried and on the map, in order of making.
 extern reclist<Titem> itemlist;
 
+// Every item of that type lying on the ground fades out (a flag that goes home).
+void fadegrounditems(int type);
+
 } // namespace fw

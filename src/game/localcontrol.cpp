@@ -11,11 +11,11 @@
 #include "base/framestate.h"
 #include "base/state.h"
 #include "core/binds.h"
+#include "core/hooks.h"
 #include "core/settings.h"
 #include "game/items.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "net/sendto.h"
-#include "script/lua.h"
 #include "wire/messages.h"
 #include "world/map.h"
 
@@ -74,7 +74,7 @@ void relaymoves() {
             playerlist.each([&](Tpl& q) {
                 if (&q == &p || !q.con || q.net_mode != 1) return;
                 if (p.net_fwd == 0 || (std::fabs(q.x - p.x) < 420 && std::fabs(q.y - p.y) < 340))
-                    sendtoplayer(q.id, msg, 0);
+                    sendplayer(q.id, msg, 0);
             });
         }
         clearpending(p);
@@ -90,10 +90,10 @@ void sendownmoves(Tpl& p) {
         const bool due = connection == 2 || (connection == 1 && p.net_fw > 1) || (connection == 0 && p.net_fw > 2);
         if (!due) return;
         p.net_fw = 0;
-        if (const int msgid = pendingmessage(p)) sendtoserver(movemessage(msgid, 0, whole(p.x), whole(p.y), p.rot), 0);
+        if (const int msgid = pendingmessage(p)) sendserver(movemessage(msgid, 0, whole(p.x), whole(p.y), p.rot), 0);
         clearpending(p);
     } else if (secondtick != 0) {
-        sendtoserver(specposmessage(viewx + 320, viewy + 240), 0);
+        sendserver(specposmessage(viewx + 320, viewy + 240), 0);
     }
 }
 

@@ -19,9 +19,8 @@
 #include "base/text.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "game/sound.h"
-#include "net/udpcon.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/damage.h"
@@ -29,6 +28,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <cmath>
@@ -149,6 +149,17 @@ void ininpc(Tdo& npc) {
     npc.m_rot = npc.rot;
 }
 
+void spawnentitynpc(int x, int y, int rot, int kind, int health) {
+    // The spawn takes the next free id: the newest object is the one listed
+    // under it, found without a walk of every object.
+    const int id = Tdo::getnextfreeid();
+    Tdo::spawn(-1, do_npc, float(x * 32 + 16), float(y * 32 + 16), float(rot), 0, 0, kind, 1);
+    Tdo* newest = id > 0 ? dolist.get(id) : nullptr;
+    if (newest == nullptr || newest->typ != do_npc || newest->player != kind) return;
+    if (health > 0) newest->health = health;
+    newest->entity = {1, x, y};
+}
+
 int npcstep(Tdo& npc, float speed, float turn) {
     if (std::fabs(npc.m_rot - npc.rot) > 3) {
         const float d = angledelta(npc.rot, npc.m_rot);
@@ -215,7 +226,7 @@ void npcgoto(Tdo& npc, int px, int py) {
         addshort(message, nx * 32 + 16);
         addshort(message, ny * 32 + 16);
         addshort(message, truncint(npc.m_rot));
-        sendtojoined(message, 1);
+        sendjoined(message, 1);
     }
 }
 
@@ -264,7 +275,7 @@ void npcattack(Tdo& npc, int target, int mode) {
         std::string message = objectmessage(npc.id, 9);
         message += char(target & 255);
         message += char(mode & 255);
-        sendtojoined(message, 1);
+        sendjoined(message, 1);
     }
 }
 

@@ -9,20 +9,22 @@
 
 #include "base/color.h"
 #include "base/reset.h"
+#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "core/lang.h"
+#include "core/svsettings.h"
 #include "game/hostages.h"
-#include "net/udpcon.h"
+#include "platform/sys.h"
 #include "world/freemap.h"
 #include "world/lighting/smartlighting.h"
+#include "world/maprefresh.h"
 
 namespace fw {
 
 reclist<Tpl> playerlist;
 Tpl* localplayer = nullptr;
-std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 
 namespace {
 
@@ -148,16 +150,6 @@ Tpl* Tpl::getbycon(const Tudp_con* con) {
     return found;
 }
 
-Tpl* Tpl::getbyipport(uint32_t ip, uint16_t port) {
-    Tpl* found = nullptr;
-    playerlist.each([&](Tpl& p) {
-        // The player's own address or the one his connection speaks from.
-        if ((p.ip == ip && p.port == port) || (p.con && p.con->ip == ip && p.con->port == port)) found = &p;
-        return found == nullptr;
-    });
-    return found;
-}
-
 Tpl* Tpl::getbystring(const std::string& text) {
     Tpl* found = nullptr;
     playerlist.each([&](Tpl& p) {
@@ -242,11 +234,30 @@ int localid() {
     return localplayer != nullptr ? localplayer->id : 0;
 }
 
+bool nightsight(const Tpl& p) {
+    // The zombies (team 1 of their game mode) see in the dark without goggles.
+    return p.nv == 1 || (p.team == 1 && sv_gamemode[1] == gm_zombies);
+}
+
 void resetplayers() {
     Tpl::freeall();
-    clearvalues(playerlights);
 }
 const resetat registeredplayers(resetstage::records, resetplayers);
+
+void reentertile(int id) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr) return;
+    p->tilex = -1;
+    p->tiley = -1;
+    p->tilepos(0);
+}
+
+void botitemscan(int id) {
+    Tpl* p = Tpl::get(id);
+    if (p == nullptr || p->ai_item_rebound != 1) return;
+    p->ai_item_rebound = 0;
+    p->ai_item_scan = sys::rand(5, 9);
+}
 
 // A new map starts with no players and no hostages.
 [[maybe_unused]] const bool freesplayers = onfreemap(Freestep::players, [] {

@@ -188,8 +188,6 @@ struct Tpl {
     static Tudp_con* getcon(int id);
     // The player whose connection is `con`, null for none (or a null con).
     static Tpl* getbycon(const Tudp_con* con);
-    // The first player whose own address and port, or his connection's, are these.
-    static Tpl* getbyipport(uint32_t ip, uint16_t port);
     // The first player with exactly that name, else the player whose id the
     // text writes in plain decimal ("3", not "03" or "3x"), else null.
     static Tpl* getbystring(const std::string& text);
@@ -285,11 +283,11 @@ struct Tpl {
 extern reclist<Tpl> playerlist;
 // The local player's record, null when there is none.
 extern Tpl* localplayer;
-// The players' flashlights by player id 1 to 32 (index 0 is no player's), made
-// switched off by every lightmap build with lights; none before it.
-extern std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 // The local player's id, 0 when there is none.
 int localid();
+// Whether the player sees as night vision shows it: its goggles are on, or
+// it plays team 1 (the zombies) in the zombies' game mode.
+bool nightsight(const Tpl& p);
 // Whether the player's online user id counts (remote-control users,
 // statistics): the host's own player's comes from its own login, a joined
 // player's only once the online network confirmed the id it claimed.
@@ -309,6 +307,14 @@ void localmove();
 void sendmoves();
 // No players and no local player, as at program start.
 void resetplayers();
+// The listed player `id` enters its tile anew, so that the tile's triggers
+// and checks run (a wall opened to a floor under it).
+void reentertile(int id);
+// The maptile value of tile (tx, ty) (0 outside the map); plays the step
+// sound of the tile's floor and, for snow and water, an effect at the player.
+int stepeffect(int tx, int ty, Tpl* player);
+// The bot of that id looks for items worth taking after it entered a tile.
+void botitemscan(int id);
 
 // A team's side: 1 for team 1, 2 for the teams above 1 (the VIP plays with
 // team 2), 0 for spectators.

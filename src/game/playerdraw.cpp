@@ -21,23 +21,23 @@
 #include "core/svsettings.h"
 #include "game/itemmedia.h"
 #include "game/items.h"
+#include "game/netsend.h"
 #include "game/player.h"
-#include "net/leave.h"
-#include "net/stats.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/actions.h"
-#include "rules/bomb.h"
 #include "rules/attack.h"
-#include "rules/projattack.h"
+#include "rules/bomb.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
+#include "rules/playervalues.h"
+#include "rules/projattack.h"
 #include "rules/spawn.h"
 #include "rules/team.h"
-#include "rules/playervalues.h"
 #include "world/fog.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
+#include "world/maprefresh.h"
 #include "world/particles.h"
 #include "world/tiles.h"
 
@@ -114,7 +114,7 @@ void idleaction(Tpl& p) {
     if (action < 0 || action > 4) return;
     chatmsg(0, 1, langline(801 + action, {p.name}), 1, 0);
     switch (action) {
-    case 0: playerleave(p.id, 18, 1, ""); break;
+    case 0: makeleave(p.id, 18, 1, ""); break;
     case 1: changeteam(p.id, 0, 5, 1, 1, 0); break;
     case 2: hosthit(p.id, 0, 10, -1, 0); break;
     case 3: hostkill(p.id, 0, 0); break;
@@ -171,7 +171,7 @@ bool tick(Tpl& p) {
             }
         }
         // "Time on Server": every second in a team counts, alive or not.
-        if (hosting != 0 && p.team > 0 && p.userstats && p.userstats->secs < INT32_MAX) ++p.userstats->secs;
+        if (hosting != 0 && p.team > 0) countplayedsecond(p);
     }
 
     if (ms100tick != 0) {

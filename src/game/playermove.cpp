@@ -14,11 +14,13 @@
 #include "game/player.h"
 
 #include "base/state.h"
+#include "core/media.h"
 #include "platform/sys.h"
 #include "rules/bomb.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <cmath>
@@ -122,6 +124,37 @@ int Tpl::move(float tx, float ty, int run, int collide) {
         feetframe = feetframe >= 7 ? 0 : feetframe + 1;
     }
     return 0;
+}
+
+int stepeffect(int tx, int ty, Tpl* player) {
+    const int mode = maptile.get(tx, ty);
+    const audio::SoundPtr* sounds = nullptr;
+    switch (mode) {
+    case mode_floor_dirt: sounds = snd_pldirt; break;
+    case mode_floor_snow: sounds = snd_plsnow; break;
+    case mode_floor_step: sounds = snd_plstep; break;
+    case mode_floor_tile: sounds = snd_pltile; break;
+    case mode_floor_water: sounds = snd_plwade; break;
+    case mode_floor_metal: sounds = snd_plmetal; break;
+    case mode_floor_wood: sounds = snd_plwood; break;
+    default: return mode; // soundless floor and everything that is no floor
+    }
+    playsoundat(sounds[sys::rand(0, 3)], tx * 32 + 16, ty * 32 + 16, 1.0f, 0);
+    if (player == nullptr) return mode;
+    if (mode == mode_floor_snow) {
+        // A footprint on the ground, turned as the feet are.
+        Tp* p = Tp::Create(pt_decal, player->x, player->y, -1);
+        p->col[0] = p->col[1] = p->col[2] = 0;
+        p->a = float(sys::rnd(0.6, 0.8));
+        p->frame = sys::rand(14, 17);
+        p->rot = player->feetrot;
+    } else if (mode == mode_floor_water) {
+        const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5);
+        Tp* p = Tp::Create(pt_ripple, player->x + float(jx), player->y + float(jy), -1);
+        p->a = float(sys::rnd(0.4, 1.0));
+        p->sx = float(sys::rnd(0.25, 0.35));
+    }
+    return mode;
 }
 
 } // namespace fw

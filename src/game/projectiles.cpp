@@ -14,6 +14,7 @@
 // Messages (after the id byte): 41 and 55 byte id, byte owner; 52 byte owner,
 // byte type, short id, short x, short y, int time.
 #include "game/projectiles.h"
+#include "core/hooks.h"
 #include "game/projectiles_internal.h"
 
 #include "base/reset.h"
@@ -23,17 +24,16 @@
 #include "core/settings.h"
 #include "game/itemmedia.h"
 #include "game/itemtable.h"
-#include "game/sound.h"
-#include "net/packet.h"
-#include "net/udpcon.h"
+#include "game/netsend.h"
 #include "platform/sys.h"
 #include "rules/damage.h"
-#include "script/lua.h"
+#include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <algorithm>
@@ -238,7 +238,7 @@ Tpro* Tpro::addground(int id, int typ, int player, float x, float y) {
 void Tpro::remove(int id, int player) {
     if (Tpro* p = find(projlist, id, player)) {
         p->flydist = 0;
-        if (hosting == 1) sendtojoined(idmessage(41, id, player), 1);
+        if (hosting == 1) sendjoined(idmessage(41, id, player), 1);
         return;
     }
     Tpro* g = find(groundprojlist, id, player);
@@ -246,12 +246,12 @@ void Tpro::remove(int id, int player) {
     const auto keep = groundprojlist.share(g);
     groundeffect(*g);
     if (!listed(*g)) return; // the bang kicked its owner, which took it already
-    if (hosting == 1) sendtojoined(idmessage(41, id, player), 1);
+    if (hosting == 1) sendjoined(idmessage(41, id, player), 1);
     release(*g);
 }
 
 void Tpro::kill(int id, int player) {
-    if (hosting == 1) sendtojoined(idmessage(55, id, player), 1);
+    if (hosting == 1) sendjoined(idmessage(55, id, player), 1);
     if (Tpro* p = find(projlist, id, player)) release(*p);
     if (Tpro* g = find(groundprojlist, id, player)) release(*g);
 }
@@ -288,7 +288,7 @@ void Tpro::spawngroundprojectile(int player, int typ, int id, int x, int y, int 
         m.wshort(x);
         m.wshort(y);
         m.wint(time);
-        sendtojoined(m.d, 1);
+        sendjoined(m.d, 1);
         return;
     }
     if (!validid(id) || inuse(id, player)) return;
@@ -317,5 +317,13 @@ void resetprojectiles() {
     Tpro::freeall();
 }
 const resetat registeredprojectiles(resetstage::tables, resetprojectiles);
+
+bool groundprojexists(int id, int player) {
+    bool found = false;
+    groundprojlist.each([&](Tpro& g) {
+        if (g.id == id && g.player == player) found = true;
+    });
+    return found;
+}
 
 } // namespace fw

@@ -82,6 +82,9 @@ struct Tpro {
 extern reclist<Tpro> projlist;
 extern reclist<Tpro> groundprojlist;
 
+// Whether projectile `id` of player `player` lies on the ground.
+bool groundprojexists(int id, int player);
+
 // No projectiles, as at program start.
 void resetprojectiles();
 

@@ -9,7 +9,7 @@
 #include "game/dynobj.h"
 #include "game/hudtext.h"
 #include "game/wirevalue.h"
-#include "net/packet.h"
+#include "wire/packet.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,11 +10,11 @@
 #include "core/cmdline.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/sound.h"
 #include "gui/tooltip.h"
 #include "gui/window.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,11 +20,11 @@
 #include "gui/serveroptionswindow.h"
 #include "gui/textbox.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/sys.h"
+#include "wire/packet.h"
 
 #include <algorithm>
 

@@ -13,7 +13,6 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "gui/gui.h"
 #include "hud/hud.h"
 #include "hud/radar.h"
@@ -25,6 +24,7 @@
 #include "rules/spawn.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

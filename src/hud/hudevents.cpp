@@ -24,7 +24,6 @@
 #include "net/ban.h"
 #include "net/leave.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/rcon.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
@@ -35,6 +34,7 @@
 #include "rules/damage.h"
 #include "rules/servermenu.h"
 #include "rules/team.h"
+#include "wire/packet.h"
 
 #include <memory>
 #include <vector>

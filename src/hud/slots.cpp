@@ -11,13 +11,13 @@
 #include "game/itemmedia.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "hud/gamemenu.h"
 #include "hud/hud.h"
 #include "platform/gfx.h"
 #include "rules/attack.h"
 #include "rules/round.h"
 #include "rules/weaponcommon.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

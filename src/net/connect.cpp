@@ -27,7 +27,6 @@
 #include "net/netstate.h"
 #include "net/onlinelinks.h"
 #include "net/network.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
@@ -35,6 +34,7 @@
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
+#include "wire/packet.h"
 #include "world/freemap.h"
 
 #include <algorithm>

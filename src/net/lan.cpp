@@ -6,11 +6,11 @@
 #include "base/text.h"
 #include "base/timer.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
+#include "wire/packet.h"
 
 #include <vector>
 

@@ -27,11 +27,11 @@
 #include "net/menulinks.h"
 #include "net/netstate.h"
 #include "net/onlinelinks.h"
-#include "net/packet.h"
 #include "net/rulelinks.h"
 #include "net/sendto.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
+#include "wire/packet.h"
 
 #include <array>
 

@@ -32,13 +32,13 @@
 #include "net/hudlinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "wire/ids.h"
+#include "wire/packet.h"
 
 #include <memory>
 
@@ -78,7 +78,7 @@ std::string addresstext(uint32_t ip, int port) {
 // sv_rconusers lists. A player without a confirmed online id is nobody's
 // user, so an empty or unreadable entry admits nobody.
 bool listeduser(uint32_t ip, uint16_t port) {
-    const Tpl* p = Tpl::getbyipport(ip, port);
+    const Tpl* p = getbyipport(ip, port);
     if (p == nullptr || !vorxconfirmedid(*p)) return false;
     for (const std::string& entry : split(sv_rconusers, ",")) {
         if (toint(trim(entry)) == p->vorxid) return true;
@@ -100,7 +100,7 @@ void runrcon(uint32_t ip, uint16_t port, const std::string& command, int ispubli
     rconechoip = ip;
     rconechoport = port;
     int senderid = 0;
-    if (Tpl* p = Tpl::getbyipport(ip, port)) {
+    if (Tpl* p = getbyipport(ip, port)) {
         p->validrconpw = 1;
         senderid = p->id;
     }

@@ -703,6 +703,24 @@ void sendtojoinednew(const std::string& message) {
     });
 }
 
+Tpl* getbyipport(uint32_t ip, uint16_t port) {
+    Tpl* found = nullptr;
+    playerlist.each([&](Tpl& p) {
+        // The player's own address or the one his connection speaks from.
+        if ((p.ip == ip && p.port == port) || (p.con && p.con->ip == ip && p.con->port == port)) found = &p;
+        return found == nullptr;
+    });
+    return found;
+}
+
+void sendtojoinedspread(const std::string& message) {
+    playerlist.each([&](Tpl& p) {
+        if (!p.con || p.net_mode != 1) return;
+        const bool fresh = !p.con->lp || p.con->lp->size() > 800;
+        p.con->Createpacket(1, fresh ? 1 : 0)->append(message);
+    });
+}
+
 void test_watchsendtojoined(std::function<void(const std::string&, int)> watch) {
     watchsendtojoined = std::move(watch);
 }

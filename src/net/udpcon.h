@@ -32,7 +32,7 @@
 
 #include "base/reclist.h"
 #include "net/network.h"
-#include "net/packet.h"
+#include "wire/packet.h"
 
 #include <cstdint>
 #include <deque>
@@ -45,6 +45,8 @@
 #include <vector>
 
 namespace fw {
+
+struct Tpl;
 
 // Carries the layer's datagrams: the game socket, or an in-memory network.
 class udplink {
@@ -188,6 +190,12 @@ void udpsendmessage(uint32_t ip, uint16_t port, const std::string& message, int 
 void sendtojoined(const std::string& message, int reliable);
 // The same, reliable, each in a new packet of its own.
 void sendtojoinednew(const std::string& message);
+// The first player whose own address and port, or his connection's, are these.
+Tpl* getbyipport(uint32_t ip, uint16_t port);
+// The same, reliable, in the current packet unless that one holds more than
+// 800 bytes, then in a new one: many messages at once are spread over
+// packets. The watch below does not see these.
+void sendtojoinedspread(const std::string& message);
 // Test seam: sees each message that sendtojoined puts out, in the order of the
 // caller's other effects. Not a feature.
 void test_watchsendtojoined(std::function<void(const std::string& message, int reliable)> watch);

@@ -21,12 +21,12 @@
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/network.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "online/irc.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/gfx.h"
+#include "wire/packet.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -28,15 +28,15 @@
 #include "core/svsettings.h"
 #include "game/hudqueue.h"
 #include "game/player.h"
-#include "game/sound.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/playervalues.h"
+#include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <array>

@@ -25,7 +25,6 @@
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
 #include "net/sendto.h"
 #include "platform/sys.h"
@@ -37,6 +36,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <cmath>
 #include <numbers>

@@ -22,7 +22,6 @@
 #include "core/settings.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
@@ -34,6 +33,7 @@
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <climits>

@@ -20,17 +20,17 @@
 #include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/attack.h"
 #include "rules/botevents.h"
 #include "rules/messages.h"
 #include "rules/round.h"
+#include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
+#include "world/sound.h"
 
 #include <algorithm>
 

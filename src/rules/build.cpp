@@ -35,14 +35,14 @@
 #include "game/hudqueue.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "game/wirevalue.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "wire/packet.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <algorithm>

@@ -33,19 +33,19 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/bomb.h"
 #include "rules/damage.h"
 #include "rules/grounditems.h"
 #include "rules/round.h"
+#include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/freemap.h"
 #include "world/map.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cstdint>

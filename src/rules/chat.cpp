@@ -31,7 +31,6 @@
 #include "game/hudqueue.h"
 #include "game/player.h"
 #include "game/remotelist.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
 #include "net/leave.h"
 #include "net/sendto.h"
@@ -43,6 +42,7 @@
 #include "rules/messages.h"
 #include "rules/roundstart.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <vector>

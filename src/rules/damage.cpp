@@ -19,13 +19,13 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "wire/messages.h"
+#include "wire/packet.h"
 #include "world/freeline.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <climits>

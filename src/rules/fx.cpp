@@ -16,14 +16,14 @@
 #include "core/media.h"
 #include "game/dynobj.h"
 #include "game/player.h"
-#include "game/sound.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/round.h"
+#include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,12 +15,12 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
 #include "rules/attack.h"
 #include "wire/messages.h"
+#include "wire/packet.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -17,14 +17,14 @@
 #include "game/dynobj.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <cmath>

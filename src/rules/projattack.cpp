@@ -25,15 +25,15 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "game/sound.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/attack.h"
 #include "rules/chat.h"
+#include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <cmath>

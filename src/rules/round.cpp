@@ -21,7 +21,6 @@
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
 #include "net/rulelinks.h"
 #include "net/server.h"
@@ -35,6 +34,8 @@
 #include "world/map.h"
 #include "world/mapcycle.h"
 #include "world/particles.h"
+#include "world/screenfx.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,7 +45,6 @@
 namespace fw {
 
 int roundlive;
-int localalive;
 int roundsplayed;
 int tscore, ctscore;
 int tstreak, ctstreak;
@@ -59,10 +59,6 @@ Ttimer roundendtimer;
 int roundkills;
 Ttimer bombtimer;
 int bombplanter;
-
-float flashalpha;
-float screenshake;
-int nightvision;
 
 namespace {
 
@@ -294,20 +290,15 @@ void changemapbylimit(const std::string& line) {
 }
 
 void resetround() {
-    clearvalues(roundlive, localalive, roundsplayed, tscore, ctscore, tstreak, ctstreak, phasetimer,
-                maptimer);
+    clearvalues(roundlive, roundsplayed, tscore, ctscore, tstreak, ctstreak, phasetimer, maptimer);
     clearvalues(clockmin, clocksec, bombstate, bombtimer, bombbeeptimer, bombplanter);
-    clearvalues(roundendmode, roundenddelay, roundendtimer, roundkills, flashalpha, screenshake, nightvision);
+    clearvalues(roundendmode, roundenddelay, roundendtimer, roundkills);
 }
 const resetat registeredround(resetstage::records, resetround);
 
-// A new map starts a new game: no round, no score, no bomb, no flash.
+// A new map starts a new game: no round, no score, no bomb.
 [[maybe_unused]] const bool freesround = onfreemap(Freestep::roundvalues, [] {
-    flashalpha = 0.0f;
-    screenshake = 0.0f;
-    nightvision = 0;
     roundlive = 0;
-    localalive = 0;
     roundsplayed = 0;
     tscore = ctscore = 0;
     tstreak = ctstreak = 0;

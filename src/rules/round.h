@@ -1,8 +1,10 @@
-// The round: its clock, its end and the scores it leaves, and the local
-// screen effects of the game rules.
+// The round: its clock, its end and the scores it leaves. The local screen's
+// effects that the rules set (the flash, the shake, night vision, whether the
+// local player lives) are the world's (world/screenfx.h, included here).
 #pragma once
 
 #include "base/timer.h"
+#include "world/screenfx.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +14,6 @@ namespace fw {
 struct Tjoinround;
 
 extern int roundlive;  // 0 during the freeze time, 1 after it
-extern int localalive; // 1 while the local player lives in a team
 extern int roundsplayed;
 extern int tscore, ctscore;
 extern int tstreak, ctstreak;
@@ -41,10 +42,6 @@ extern int roundendmode; // the pending round-end code; 0 none
 extern int roundenddelay;
 extern Ttimer roundendtimer;
 extern int roundkills; // deaths since the round start
-
-extern float flashalpha;
-extern float screenshake;
-extern int nightvision;
 
 // True while the planted bomb counts down.
 inline bool bombplanted() {

@@ -10,9 +10,9 @@
 #include "core/hooks.h"
 #include "game/player.h"
 #include "net/hudlinks.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
+#include "wire/packet.h"
 
 #include <optional>
 #include <string_view>

@@ -27,8 +27,6 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "game/sound.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/botevents.h"
@@ -39,12 +37,14 @@
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "rules/team.h"
+#include "wire/packet.h"
 #include "world/entities.h"
 #include "world/fog.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/rspawn.h"
+#include "world/sound.h"
 
 #include <cstdint>
 #include <vector>
@@ -119,7 +119,7 @@ void placeatspawnpoint(Tpl& p) {
         if (e->state == 0) points.push_back({e->x, e->y});
     if (points.empty()) {
         conmsg2(color_red + "ERROR: no active spawnpoints found! Spawning at random position.");
-        Tmap_a::rspawn_setrandom(p);
+        Tmap_a::rspawn_setrandom(p.team, p.x, p.y);
         return;
     }
     for (;;) {
@@ -144,11 +144,11 @@ void place(Tpl& p, int x, int y) {
         if (debug == 1)
             conmsg(color_red + "ERROR: spawnplayer failed (" + std::to_string(x) + "|" + std::to_string(y) +
                    " = invalid location)! Spawning at random position.");
-        Tmap_a::rspawn_setrandom(p);
+        Tmap_a::rspawn_setrandom(p.team, p.x, p.y);
         return;
     }
     if ((sv_gamemode[1] == gm_deathmatch || sv_gamemode[1] == gm_teamdeathmatch) && mp_randomspawn == 1) {
-        Tmap_a::rspawn_setrandom(p);
+        Tmap_a::rspawn_setrandom(p.team, p.x, p.y);
         return;
     }
     placeatspawnpoint(p);

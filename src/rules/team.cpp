@@ -26,7 +26,6 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "net/hudlinks.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
@@ -35,6 +34,7 @@
 #include "rules/round.h"
 #include "rules/spawn.h"
 #include "wire/messages.h"
+#include "wire/packet.h"
 
 #include <string>
 

@@ -22,15 +22,15 @@
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/round.h"
+#include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
+#include "world/sound.h"
 
 #include <cmath>
 #include <numbers>

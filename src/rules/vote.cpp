@@ -15,14 +15,14 @@
 #include "core/settings.h"
 #include "game/hudqueue.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/ban.h"
 #include "net/leave.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/server.h"
 #include "net/udpcon.h"
+#include "wire/packet.h"
 #include "world/mapcycle.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <string>

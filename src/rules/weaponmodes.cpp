@@ -31,7 +31,6 @@
 #include "game/itemmedia.h"
 #include "game/items.h"
 #include "game/player.h"
-#include "game/sound.h"
 #include "net/hudlinks.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
@@ -43,6 +42,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "world/sound.h"
 
 #include <vector>
 

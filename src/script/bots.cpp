@@ -286,13 +286,6 @@ void botsetgoal(int id, int enttype, int state, int aistate) {
     p->ai_mgoal_y = e != nullptr ? e->y : -100;
 }
 
-void botitemscan(int id) {
-    Tpl* p = Tpl::get(id);
-    if (p == nullptr || p->ai_item_rebound != 1) return;
-    p->ai_item_rebound = 0;
-    p->ai_item_scan = sys::rand(5, 9);
-}
-
 // The bots react to radio lines through the script's ai_hear_radio alone,
 // which chat calls once per line; nothing is left for each bot to do.
 void botradio(int, int) {}

@@ -29,9 +29,6 @@ void loadbotscript();
 // movement.
 void updatebots();
 
-// The bot of that id looks for items worth taking after it entered a tile.
-void botitemscan(int id);
-
 // The bots hear player `id`'s radio message `radio`: the bot script's
 // ai_hear_radio, while the bots are not frozen.
 void botheardradio(int id, int radio);

@@ -24,7 +24,6 @@
 #include "game/player.h"
 #include "game/tween.h"
 #include "game/wirevalue.h"
-#include "net/packet.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
 #include "net/sendto.h"
@@ -37,6 +36,7 @@
 #include "script/luaapi.h"
 #include "script/luafns.h"
 #include "wire/ids.h"
+#include "wire/packet.h"
 #include "world/map.h"
 #include "world/resources.h"
 

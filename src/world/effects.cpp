@@ -11,15 +11,14 @@
 #include "base/text.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/player.h"
-#include "game/sound.h"
 #include "platform/sys.h"
-#include "rules/round.h"
 #include "world/entities.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
 #include "world/particles_internal.h"
+#include "world/screenfx.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <algorithm>
@@ -250,9 +249,10 @@ void Tp::explosion(int x, int y, int size, float alpha) {
         cloud->a = U(-0.3f, 0);
         cloud->sx *= 0.7f;
     }
-    if (localplayer && localplayer->health > 0) {
+    float lx, ly;
+    if (localview.living && localview.living(lx, ly)) {
         int px, py;
-        if (fitsint(localplayer->x, px) && fitsint(localplayer->y, py)) {
+        if (fitsint(lx, px) && fitsint(ly, py)) {
             const float d = distance(px, py, x, y);
             if (d <= 150) {
                 const float v = (1 - d / 150) * 30;

@@ -10,22 +10,20 @@
 // image or frame draws nothing.
 #include "base/framestate.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/draw.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
-#include "game/itemmedia.h"
-#include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
-#include "rules/round.h"
 #include "world/entities.h"
 #include "world/entlogic.h"
 #include "world/fog.h"
+#include "world/itemimages.h"
 #include "world/map.h"
 #include "world/mapimages.h"
 #include "world/resources.h"
+#include "world/screenfx.h"
 #include "world/tiles.h"
 #include "world/triggers.h"
 
@@ -37,7 +35,6 @@
 namespace fw {
 
 namespace {
-
 
 double sindeg(double d) {
     return std::sin(d * M_PI / 180.0);
@@ -94,12 +91,10 @@ void wallpicture(const Te& e, int w, int h) {
     gfx::drawimage(tileimages[size_t(e.ints[0])], float(s.sx), float(s.sy));
 }
 
-// Whether the local player sees through night vision (sprites with str5 hide
-// then); the zombies see in the dark without goggles.
+// Whether the local player sees through night vision (sprites with str5 hide then).
 bool seesnightvision() {
-    const Tpl* lp = localplayer;
-    if (localalive != 1 || nightvision != 1 || lp == nullptr) return false;
-    return lp->nv == 1 || (lp->team == 1 && sv_gamemode[1] == gm_zombies);
+    if (localalive != 1 || nightvision != 1 || !localview.nightsight) return false;
+    return localview.nightsight();
 }
 
 void sprite(Te& e, int w, int h) {

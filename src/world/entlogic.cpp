@@ -6,23 +6,21 @@
 #include "world/entlogic.h"
 
 #include "base/framestate.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/settings.h"
-#include "game/items.h"
-#include "game/player.h"
-#include "game/sound.h"
 #include "platform/sys.h"
-#include "rules/damage.h"
-#include "rules/grounditems.h"
-#include "rules/round.h"
 #include "world/entities.h"
+#include "world/gameview.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
 #include "world/particles.h"
 #include "world/resources.h"
+#include "world/screenfx.h"
+#include "world/sound.h"
 #include "world/triggers.h"
 
 #include <algorithm>
@@ -32,6 +30,13 @@
 #include <cstdlib>
 
 namespace fw {
+
+Tentlogicevents entlogicevents;
+
+void resetentlogicevents() {
+    entlogicevents = Tentlogicevents{};
+}
+const resetat registeredentlogicevents(resetstage::process, resetentlogicevents);
 
 namespace {
 
@@ -62,15 +67,6 @@ void quake(const Te& e) {
     if (e.state == 0 && screenshake < float(e.ints[0])) screenshake = float(e.ints[0]);
 }
 
-// Every ground item of that type fades out.
-void fadegrounditems(int type) {
-    std::vector<int> ids;
-    itemlist.each([&](Titem& i) {
-        if (i.player == 0 && i.typ == type) ids.push_back(i.id);
-    });
-    for (int id : ids) Titem::fadeout(id);
-}
-
 // A taken flag without a carrier of the other team goes home after 10 s.
 void ctfflag(Te& e) {
     if (e.state != 1) {
@@ -80,9 +76,10 @@ void ctfflag(Te& e) {
     if (secondtick != 1) return;
     const int carrierteam = e.ints[0] == 0 ? 2 : 1;
     bool carried = false;
-    playerlist.each([&](Tpl& p) {
-        if (p.flag > 0 && p.team == carrierteam) carried = true;
-    });
+    if (mapplayers.each)
+        mapplayers.each([&](const Tplayerspot& p) {
+            if (p.flag > 0 && p.team == carrierteam) carried = true;
+        });
     if (carried) {
         e.ints[5] = 0;
         return;
@@ -93,20 +90,21 @@ void ctfflag(Te& e) {
     e.ints[5] = 0;
     const int x = e.x, y = e.y, team = e.ints[0];
     Tee::run(x, y, 1, 0, 1, 0, 0);
-    if (team == 0) fadegrounditems(70);
-    if (team == 1) fadegrounditems(71);
+    if (!mapitems.fadeground) return;
+    if (team == 0) mapitems.fadeground(70);
+    if (team == 1) mapitems.fadeground(71);
 }
 
 void itemspawner(Te& e) {
     if (hosting != 1 || e.state != 0 || e.ints[1] != 2 || secondtick != 1) return;
-    if (Titem::getattile(e.x, e.y, 0)) {
+    if (mapitems.attile && mapitems.attile(e.x, e.y, 0)) {
         e.ints[9] = 0;
         return;
     }
     e.ints[9] = e.ints[9] < 0 ? 1 : int(std::min<int64_t>(int64_t(e.ints[9]) + 1, INT_MAX));
     if (e.ints[9] < e.ints[2]) return;
     e.ints[9] = 0;
-    spawnitem(e.ints[0], e.x, e.y, -1, 0);
+    if (entlogicevents.spawnitem) entlogicevents.spawnitem(e.ints[0], e.x, e.y);
 }
 
 // Starts the entity's sound: everywhere alike or heard at its tile.
@@ -161,13 +159,15 @@ void hurtarea(const Te& e) {
     const int64_t x2 = int64_t(e.x) + std::max(0, e.ints[2] - 1);
     const int64_t y2 = int64_t(e.y) + std::max(0, e.ints[3] - 1);
     std::vector<int> victims;
-    playerlist.each([&](Tpl& p) {
-        if (p.team > 0 && p.health > 0 && e.x <= p.tilex && p.tilex <= x2 && e.y <= p.tiley && p.tiley <= y2)
-            victims.push_back(p.id);
-    });
-    // A hit can free players: each is looked up again by its id.
+    if (mapplayers.each)
+        mapplayers.each([&](const Tplayerspot& p) {
+            if (p.team > 0 && p.health > 0 && e.x <= p.tilex && p.tilex <= x2 && e.y <= p.tiley &&
+                p.tiley <= y2)
+                victims.push_back(p.id);
+        });
+    // A hit can free players: the hit looks each up again by its id.
     for (int id : victims)
-        if (Tpl::get(id)) hosthit(id, 0, e.ints[0], -1, 0);
+        if (entlogicevents.hurt) entlogicevents.hurt(id, e.ints[0]);
 }
 
 // The cone turns by int6 a frame. Its ends are passed on as the loops "add

@@ -13,6 +13,7 @@
 // The particle cap of the particle lists stands behind these bounds.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace fw {
@@ -27,5 +28,20 @@ float textnumber(std::string_view s);
 
 // One frame of the entity's own logic (pass 2 runs it for each entity).
 void entitylogic(Te& e);
+
+// What the entities' logic leaves to the rules above the world: named events
+// filled when the program is wired (app/wiring.cpp). An empty event does
+// nothing.
+struct Tentlogicevents {
+    // On the host: an item spawner spawns an item of `type` on tile (x, y).
+    std::function<void(int type, int x, int y)> spawnitem;
+    // On the host: a hurting area hits the player `id` for `damage`.
+    std::function<void(int id, int damage)> hurt;
+};
+
+extern Tentlogicevents entlogicevents;
+
+// Empties the events.
+void resetentlogicevents();
 
 } // namespace fw

@@ -12,15 +12,12 @@
 // as floats; one that is no number or does not fit an int casts no rays or
 // marks no cells. Grid arithmetic runs in 64 bits, because a tile or camera
 // position near the int limits minus the grid's corner does not fit 32.
-#include "game/projectiles.h"
 #include "world/fog.h"
 
 #include "base/reset.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
-#include "game/items.h"
-#include "game/player.h"
 #include "platform/gfx.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -37,7 +34,6 @@ int fowactive;
 
 namespace {
 
-// The flare lying on the ground burns while it is a ground projectile of this type.
 // Sight rays: one every 6 degrees, 6 pixels a step, at most 501 steps.
 constexpr int raystep = 6, raylength = 6, raysteps = 501;
 
@@ -98,33 +94,30 @@ void castray(float ox, float oy, int64_t ang, int64_t gx0, int64_t gy0) {
 
 } // namespace
 
-int updatefow(const Tpl& player, int halfangle) {
+void fowsee(int tilex, int tiley, float x, float y, float rot, int halfangle) {
     const int64_t gx0 = gridleft(), gy0 = gridtop();
-    clearfow();
-
-    const int64_t pgx = int64_t{player.tilex} - gx0, pgy = int64_t{player.tiley} - gy0;
+    const int64_t pgx = int64_t{tilex} - gx0, pgy = int64_t{tiley} - gy0;
     if (pgx - 1 >= 0 && pgx + 1 < fowcols && pgy - 1 >= 0 && pgy + 1 < fowrows)
         for (int64_t i = -1; i <= 1; ++i)
             for (int64_t j = -1; j <= 1; ++j) see(pgx + i, pgy + j);
 
-    groundprojlist.each([&](const Tpro& p) {
-        int64_t tx, ty;
-        if (p.typ != it_flare || !truncint(p.x / 32.0f, tx) || !truncint(p.y / 32.0f, ty)) return;
-        for (int64_t i = -1; i <= 1; ++i)
-            for (int64_t j = -1; j <= 1; ++j) see(tx - gx0 + i, ty - gy0 + j);
-    });
-
     // The cone turns in steps of 8 degrees, so it does not flicker with every small turn.
     int64_t a0, ox, oy;
-    if (!truncint(player.rot / 8.0f, a0) || !truncint(player.x / 5.0f, ox) || !truncint(player.y / 5.0f, oy))
-        return 0;
+    if (!truncint(rot / 8.0f, a0) || !truncint(x / 5.0f, ox) || !truncint(y / 5.0f, oy)) return;
     a0 *= 8;
     ox *= 5;
     oy *= 5;
-    if (!fitsint(a0) || !fitsint(ox) || !fitsint(oy)) return 0;
+    if (!fitsint(a0) || !fitsint(ox) || !fitsint(oy)) return;
     for (int64_t ang = a0 - halfangle; ang <= a0 + halfangle; ang += raystep)
         castray(static_cast<float>(ox), static_cast<float>(oy), ang, gx0, gy0);
-    return 0;
+}
+
+void fowseeflare(float x, float y) {
+    const int64_t gx0 = gridleft(), gy0 = gridtop();
+    int64_t tx, ty;
+    if (!truncint(x / 32.0f, tx) || !truncint(y / 32.0f, ty)) return;
+    for (int64_t i = -1; i <= 1; ++i)
+        for (int64_t j = -1; j <= 1; ++j) see(tx - gx0 + i, ty - gy0 + j);
 }
 
 int clearfow() {

@@ -6,8 +6,6 @@
 
 namespace fw {
 
-struct Tpl;
-
 constexpr int fowcols = 22, fowrows = 19;
 
 // One cell per tile of the screen area, 1 visible; cell (gx, gy) is map tile
@@ -18,12 +16,17 @@ extern std::array<std::array<int, fowrows + 1>, fowcols + 1> fowcorners;
 // 1 when the grid was computed for a player this frame and is to be drawn.
 extern int fowactive;
 
-// Computes the grid for a player with a view cone of +-halfangle degrees:
-// the 3x3 block around the player when it fits the grid, the 3x3 blocks
-// around burning flares, and the sight rays up to the first wall. A facing or
-// position that is no number or outside the int range casts no rays, a flare
-// position like that marks nothing.
-int updatefow(const Tpl& player, int halfangle);
+// The players and the flares are the game's: the game computes the grid for
+// a player (updatefow, game/sight.h) from these two, after clearfow.
+// Marks what a player on tile (tilex, tiley) at map pixels (x, y) facing
+// `rot` sees with a view cone of +-halfangle degrees: the 3x3 block around
+// its tile when it fits the grid, and the sight rays up to the first wall. A
+// facing or position that is no number or outside the int range casts no
+// rays.
+void fowsee(int tilex, int tiley, float x, float y, float rot, int halfangle);
+// Marks the 3x3 block around a burning flare at map pixels (x, y); a position
+// that is no number or outside the int range marks nothing.
+void fowseeflare(float x, float y);
 // Hides every cell.
 int clearfow();
 // Draws the fog over the hidden cells at fowalpha percent: plain squares with

@@ -4,9 +4,10 @@
 #include "world/freeline.h"
 
 #include "base/reset.h"
-#include "game/dynobj.h"
 #include "world/entities.h"
+#include "world/gameview.h"
 #include "world/map.h"
+#include "world/objecttypes.h"
 #include "world/tiles.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ size_t passindex(int tx, int ty) {
 void buildpass() {
     pass.w = mapwidth;
     pass.h = mapheight;
-    pass.objects = dolist.changes();
+    pass.objects = mapobjects.changes ? mapobjects.changes() : 0;
     pass.entities = entlist.changes();
     pass.open.assign(size_t(std::max(0, mapwidth + 1)) * size_t(std::max(0, mapheight + 1)), 0);
     if (pass.open.empty()) return;
@@ -70,18 +71,20 @@ void buildpass() {
         seen[i] = 1;
         if (e.typ == ent_env_breakable) pass.open[i] = 1;
     });
-    dolist.each([](Tdo& o) {
-        const float fx = o.x / tilesize, fy = o.y / tilesize;
+    if (!mapobjects.each) return;
+    mapobjects.each([](int, int, int kind, float x, float y) {
+        const float fx = x / tilesize, fy = y / tilesize;
         if (!(std::fabs(fx) <= maxpixelcoord) || !(std::fabs(fy) <= maxpixelcoord)) return;
         if (fx != std::trunc(fx) || fy != std::trunc(fy)) return;
         const int tx = int(fx), ty = int(fy);
-        if (inmap(tx, ty) == 1 && dotype(o.typ).kind == dokind_building) pass.open[passindex(tx, ty)] = 1;
+        if (inmap(tx, ty) == 1 && kind == dokind_building) pass.open[passindex(tx, ty)] = 1;
     });
 }
 
 // 1 when a line with objects passes the wall tile (tx, ty) of the map.
 bool wallopen(int tx, int ty) {
-    if (pass.objects != dolist.changes() || pass.entities != entlist.changes() || pass.w != mapwidth ||
+    const uint64_t objects = mapobjects.changes ? mapobjects.changes() : 0;
+    if (pass.objects != objects || pass.entities != entlist.changes() || pass.w != mapwidth ||
         pass.h != mapheight)
         buildpass();
     return !pass.open.empty() && pass.open[passindex(tx, ty)] != 0;

@@ -1,4 +1,4 @@
-// The map cycle and the round reset of the map's entities.
+// The map cycle.
 //
 // mapcycle.cfg in the settings folder lists the maps a server plays in turn,
 // one a line, each optionally followed by console commands in braces
@@ -25,9 +25,5 @@ std::string noextension(const std::string& name);
 int inmapcycle(const std::string& name);
 // The commands text of a map's cycle line, "" when there is none.
 std::string writemapcycle(const std::string& name);
-
-// The round reset: rebuilds entlist from fresh copies of entlist_start and
-// places again what entities place at round start.
-void resetentities();
 
 } // namespace fw

@@ -14,7 +14,6 @@
 #include "base/reset.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/player.h"
 #include "platform/gfx.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
@@ -175,10 +174,10 @@ void drawgrid(const tilerange& r) {
 
 } // namespace
 
-void setcamera(const Tpl& player) {
+void setcamera(float x, float y) {
     // Positions come from peers and scripts: a value that is no number or
     // lies beyond the int range leaves the camera where it is.
-    const float fx = std::trunc(player.x - 320.0f), fy = std::trunc(player.y - 240.0f);
+    const float fx = std::trunc(x - 320.0f), fy = std::trunc(y - 240.0f);
     auto fits = [](float v) { return std::isfinite(v) && v >= -2147483648.0f && v < 2147483648.0f; };
     if (!fits(fx) || !fits(fy)) return;
     viewx = static_cast<int>(fx);

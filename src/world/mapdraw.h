@@ -3,8 +3,6 @@
 
 namespace fw {
 
-struct Tpl;
-
 // Layers of drawmap: 0 the background, 1 water-level floors, 2 floors,
 // 3 obstacles, 4 walls, 10 shadows, 11 the editor grid; -1 the background and
 // every tile.
@@ -14,8 +12,9 @@ constexpr int layer_background = 0, layer_water = 1, layer_floor = 2, layer_obst
 // The last fog value handed to the lighting buffer (0 at start).
 extern int lightbufferfow;
 
-// Centres the camera on a player: viewx = x - 320, viewy = y - 240, truncated.
-void setcamera(const Tpl& player);
+// Centres the camera on map pixel (x, y), the followed player's position:
+// viewx = x - 320, viewy = y - 240, truncated.
+void setcamera(float x, float y);
 // Draws one layer of the visible tiles; the scenes pass 20 x 15 tiles.
 void drawmap(int across, int down, int layer);
 // Draws the tile classes over the visible tiles (walls, obstacles, deadly ground).

@@ -12,7 +12,6 @@
 #include "base/reset.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/player.h"
 #include "world/entities.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
@@ -30,6 +29,7 @@ int lightmapdaylight;
 int lightmaplights;
 int lightmapsources;
 int lightmapblocks;
+std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 
 namespace {
 
@@ -200,5 +200,11 @@ void resetmaplight() {
     clearvalues(bigmap, lightmapdaylight, lightmaplights, lightmapsources, lightmapblocks);
 }
 const resetat registeredmaplight(resetstage::tables, resetmaplight);
+
+void resetplayerlights() {
+    clearvalues(playerlights);
+}
+// Light objects, after the players that switch theirs off as they go.
+const resetat registeredplayerlights(resetstage::lights, resetplayerlights);
 
 } // namespace fw

@@ -9,10 +9,11 @@
 
 #include "base/state.h"
 #include "core/settings.h"
-#include "game/dynobj.h"
 #include "world/entities.h"
+#include "world/gameview.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
+#include "world/objecttypes.h"
 #include "world/tilefx.h"
 
 #include <algorithm>
@@ -192,29 +193,30 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
                 if (e.typ == ent_func_teleport) mapentity.set(e.ints[0], e.ints[1], -1);
             });
         }
-        dolist.each([](Tdo& o) {
-            int tx = 0, ty = 0;
-            if (!pixeltile(o.x, o.y, tx, ty) || !maptile.inside(tx, ty)) return;
-            switch (o.typ) {
-            case do_barricade:
-            case do_site:
-                maptile.at(tx, ty) = mode_blocking_floorlayer;
-                break;
-            case do_wall1:
-            case do_wall2:
-            case do_wall3:
-            case do_dispenser:
-            case do_turret:
-            case do_supply:
-            case do_dualturret:
-            case do_tripleturret:
-            case do_supersupply:
-                maptile.at(tx, ty) = mode_wall;
-                break;
-            default:
-                break;
-            }
-        });
+        if (mapobjects.each)
+            mapobjects.each([](int, int typ, int, float x, float y) {
+                int tx = 0, ty = 0;
+                if (!pixeltile(x, y, tx, ty) || !maptile.inside(tx, ty)) return;
+                switch (typ) {
+                case do_barricade:
+                case do_site:
+                    maptile.at(tx, ty) = mode_blocking_floorlayer;
+                    break;
+                case do_wall1:
+                case do_wall2:
+                case do_wall3:
+                case do_dispenser:
+                case do_turret:
+                case do_supply:
+                case do_dualturret:
+                case do_tripleturret:
+                case do_supersupply:
+                    maptile.at(tx, ty) = mode_wall;
+                    break;
+                default:
+                    break;
+                }
+            });
     }
 
     if (shadows == 1) {

@@ -4,6 +4,7 @@
 
 #include "world/entities.h"
 
+#include <array>
 #include <memory>
 
 namespace fw {
@@ -21,6 +22,9 @@ extern int lightmaplights;
 // with light stripes.
 extern int lightmapsources;
 extern int lightmapblocks;
+// The players' flashlights by player id 1 to 32 (index 0 is no player's), made
+// switched off by every lightmap build with lights; none before it.
+extern std::array<std::shared_ptr<TLightSource>, 33> playerlights;
 
 // The lighting object of an Env_Room, Env_Light or Env_LightStripe entity, as
 // its `light` field holds it: exactly one of the three is set. Freeing the
@@ -46,5 +50,7 @@ void makelightmap(int full, int tiles, int entities, int showprogress);
 bool lightholdsmap();
 // The lightmap's flags back to 0, as before a map was loaded.
 void resetmaplight();
+// No flashlights, as at program start.
+void resetplayerlights();
 
 } // namespace fw

@@ -9,8 +9,6 @@
 // map test, a radius that does not fit ends the flash. A particle whose alpha
 // is not a finite number is removed, since NaN is never below 0 and an
 // infinite alpha never falls. Frames outside their image are not drawn.
-#include "game/hostages.h"
-#include "game/projectiles.h"
 #include "world/particles.h"
 
 #include "base/framestate.h"
@@ -18,15 +16,14 @@
 #include "core/draw.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "game/itemmedia.h"
-#include "game/items.h"
-#include "game/player.h"
-#include "game/sound.h"
 #include "platform/sys.h"
+#include "world/gameview.h"
+#include "world/itemimages.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/mapimages.h"
 #include "world/particles_internal.h"
+#include "world/sound.h"
 #include "world/tiles.h"
 
 #include <algorithm>
@@ -110,11 +107,7 @@ int celltile(float x, float y, bool& inside) {
 }
 
 bool groundprojexists(int id, int player) {
-    bool found = false;
-    groundprojlist.each([&](Tpro& g) {
-        if (g.id == id && g.player == player) found = true;
-    });
-    return found;
+    return mapitems.projectileonground && mapitems.projectileonground(id, player);
 }
 
 // What a particle's pass knows besides the particle: the layer and frame
@@ -553,19 +546,8 @@ bool passlightflash(Tp& p, const passstate&) {
 // Where the player (age above 0) or hostage (-age) a symbol follows stands;
 // false when it is gone.
 bool symbolowner(int age, float& x, float& y) {
-    if (age > 0) {
-        if (const Tpl* pl = Tpl::get(age)) {
-            x = pl->x;
-            y = pl->y;
-            return true;
-        }
-    } else if (age > -2147483647 - 1) {
-        if (const Thostage* h = Thostage::get(-age)) {
-            x = h->x;
-            y = h->y;
-            return true;
-        }
-    }
+    if (age > 0) return mapplayers.position && mapplayers.position(age, x, y);
+    if (age > -2147483647 - 1) return mapplayers.hostageposition && mapplayers.hostageposition(-age, x, y);
     return false;
 }
 

@@ -4,7 +4,6 @@
 #include "base/color.h"
 #include "base/reset.h"
 #include "core/conlog.h"
-#include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "world/entities.h"
@@ -20,9 +19,9 @@ bool walkable(const Tpf& n) {
     return maptile.inside(n.x, n.y) && tileclassof(maptile.at(n.x, n.y)) == 1;
 }
 
-void place(Tpl& player, int tx, int ty) {
-    player.x = static_cast<float>(32 * tx + 16);
-    player.y = static_cast<float>(32 * ty + 16);
+void place(float& x, float& y, int tx, int ty) {
+    x = static_cast<float>(32 * tx + 16);
+    y = static_cast<float>(32 * ty + 16);
 }
 
 bool isspawn(int typ) {
@@ -62,14 +61,14 @@ void Tmap_a::rspawns_create() {
     rspawnlist = std::move(result);
 }
 
-int Tmap_a::rspawn_setrandom(Tpl& player) {
+int Tmap_a::rspawn_setrandom(int team, float& x, float& y) {
     const int n = static_cast<int>(rspawnlist.size());
     // Random picks first, as cheap as one look-up when most tiles are free;
     // then every free tile, so a crowded map still finds the last ones.
     for (int attempt = 0; attempt < 64 && n > 0; ++attempt) {
         const Tpf& c = rspawnlist[static_cast<size_t>(sys::rand(1, n) - 1)];
         if (walkable(c)) {
-            place(player, c.x, c.y);
+            place(x, y, c.x, c.y);
             return 0;
         }
     }
@@ -78,14 +77,11 @@ int Tmap_a::rspawn_setrandom(Tpl& player) {
         if (walkable(c)) free.push_back(&c);
     if (!free.empty()) {
         const Tpf* c = free[static_cast<size_t>(sys::rand(1, static_cast<int>(free.size())) - 1)];
-        place(player, c->x, c->y);
+        place(x, y, c->x, c->y);
         return 0;
     }
 
-    const int teamtype = player.team == 1   ? ent_info_t
-                         : player.team == 2 ? ent_info_ct
-                         : player.team == 3 ? ent_info_vip
-                                            : -1;
+    const int teamtype = team == 1 ? ent_info_t : team == 2 ? ent_info_ct : team == 3 ? ent_info_vip : -1;
     std::vector<const Te*> spawns, anyspawns;
     entlist.each([&](Te& e) {
         if (!isspawn(e.typ) || !inmap(e.x, e.y)) return;
@@ -95,7 +91,7 @@ int Tmap_a::rspawn_setrandom(Tpl& player) {
     if (spawns.empty()) spawns = anyspawns;
     if (!spawns.empty()) {
         const Te* e = spawns[static_cast<size_t>(sys::rand(1, static_cast<int>(spawns.size())) - 1)];
-        place(player, e->x, e->y);
+        place(x, y, e->x, e->y);
         return 1;
     }
     conmsg(color_red + "ERROR: no free random spawnpoints found!");

@@ -14,8 +14,6 @@
 
 namespace fw {
 
-struct Tpl;
-
 // The candidate tiles, in the order the flood found them. Two seeds on one
 // tile give that tile twice.
 extern std::vector<Tpf> rspawnlist;
@@ -23,12 +21,12 @@ extern std::vector<Tpf> rspawnlist;
 struct Tmap_a {
     // Rebuilds rspawnlist; the server start calls it after the map loaded.
     static void rspawns_create();
-    // Puts the player on the centre of a random candidate tile that is still
-    // walkable: 0. With none left, on a random spawn entity of the player's
-    // team (any spawn entity when the team has none): 1. With no spawn
-    // entity either, the player stays where it is and a console line says
-    // so: -1.
-    static int rspawn_setrandom(Tpl& player);
+    // Puts a player of `team` at (x, y) (map pixels) on the centre of a
+    // random candidate tile that is still walkable: 0. With none left, on a
+    // random spawn entity of the team (any spawn entity when the team has
+    // none): 1. With no spawn entity either, the player stays where it is and
+    // a console line says so: -1.
+    static int rspawn_setrandom(int team, float& x, float& y);
     // Draws each tile of the list as a red square added to the screen at
     // (32x - viewx, 32y - viewy) (a debugging aid; no scene calls it).
     static void draw(const std::vector<Tpf>& list);

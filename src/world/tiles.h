@@ -31,8 +31,6 @@ using ImageRef = std::shared_ptr<Image>;
 
 namespace fw {
 
-struct Tpl;
-
 constexpr int tilemodecount = 60;
 
 // Tile modes by name.
@@ -144,9 +142,6 @@ std::string tileinfopath();
 // Zone 1-9 of the map pixel (px, py) inside its tile: rows top 1 2 3,
 // middle 4 5 6, bottom 7 8 9; the edge bands are 5 pixels wide.
 int subtile(int px, int py);
-// The maptile value of tile (tx, ty) (0 outside the map); plays the step
-// sound of the tile's floor and, for snow and water, an effect at the player.
-int stepeffect(int tx, int ty, Tpl* player);
 
 // Empty class tables and no tileset, as at program start.
 void resettiles();

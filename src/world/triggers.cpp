@@ -1,4 +1,3 @@
-#include "game/hostages.h"
 #include "world/triggers.h"
 
 #include "base/color.h"
@@ -7,16 +6,15 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/media.h"
-#include "game/dynobj.h"
-#include "game/items.h"
-#include "game/player.h"
-#include "game/sound.h"
 #include "world/entities.h"
+#include "world/gameview.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
+#include "world/objecttypes.h"
 #include "world/particles.h"
 #include "world/resources.h"
+#include "world/sound.h"
 
 #include <algorithm>
 #include <array>
@@ -88,7 +86,7 @@ bool maymake(const Te& e) {
 // Whether an Env_Building makes its building when it goes back to state 0:
 // on a tile of the map, of a type that exists.
 bool canbuild(const Te& e) {
-    return inmap(e.x, e.y) == 1 && e.ints[0] >= 0 && e.ints[0] < dotypecount && !dotname[e.ints[0]].empty();
+    return inmap(e.x, e.y) == 1 && mapobjects.named && mapobjects.named(e.ints[0]);
 }
 
 // A tile's centre in map pixels, false when it does not fit an int (tiles
@@ -139,25 +137,23 @@ void toggle(Te& e, int& state) {
 // when the wall kills, else the first one blocks the wall. True when blocked.
 bool wallblocked(int x, int y, bool kills) {
     bool blocked = false;
-    playerlist.each([&](Tpl& p) {
-        if (p.health <= 0 || p.team <= 0 || p.tilex != x || p.tiley != y) return true;
-        if (!kills) {
-            blocked = true;
-            return false;
-        }
-        if (triggerevents.crushed) triggerevents.crushed(p.id);
-        return true;
-    });
+    if (mapplayers.each)
+        mapplayers.each([&](const Tplayerspot& p) {
+            if (blocked || p.health <= 0 || p.team <= 0 || p.tilex != x || p.tiley != y) return;
+            if (!kills)
+                blocked = true;
+            else if (triggerevents.crushed)
+                triggerevents.crushed(p.id);
+        });
     if (blocked) return true;
-    hostagelist.each([&](Thostage& h) {
-        if (h.health <= 0 || h.tilex != x || h.tiley != y) return true;
-        if (!kills) {
-            blocked = true;
-            return false;
-        }
-        h.damage(0, 1000);
-        return true;
-    });
+    if (mapplayers.eachhostage)
+        mapplayers.eachhostage([&](const Tplayerspot& h) {
+            if (blocked || h.health <= 0 || h.tilex != x || h.tiley != y) return;
+            if (!kills)
+                blocked = true;
+            else if (triggerevents.crushedhostage)
+                triggerevents.crushedhostage(h.id);
+        });
     return blocked;
 }
 
@@ -172,15 +168,12 @@ bool runwall(Te& e, int& state) {
         // A floor with the tile's own behaviour: whoever stands there enters
         // the tile anew, so that its triggers and checks run.
         std::vector<int> standing;
-        playerlist.each([&](Tpl& p) {
-            if (p.health > 0 && p.tilex == e.x && p.tiley == e.y) standing.push_back(p.id);
-        });
+        if (mapplayers.each)
+            mapplayers.each([&](const Tplayerspot& p) {
+                if (p.health > 0 && p.tilex == e.x && p.tiley == e.y) standing.push_back(p.id);
+            });
         for (int id : standing)
-            if (Tpl* p = Tpl::get(id)) {
-                p->tilex = -1;
-                p->tiley = -1;
-                p->tilepos(0);
-            }
+            if (triggerevents.reentered) triggerevents.reentered(id);
     }
     return true;
 }
@@ -191,28 +184,22 @@ void runbuilding(Te& e, int& state) {
     const int x = e.x, y = e.y;
     if (e.state == 1) {
         std::vector<int> doomed;
-        dolist.each([&](Tdo& o) {
-            const bool kind = o.typ >= 0 && o.typ < dotypecount &&
-                              (dotkind[o.typ] == dokind_building || dotkind[o.typ] == dokind_mine);
-            if (kind && o.x / 32.0f == float(x) && o.y / 32.0f == float(y)) doomed.push_back(o.id);
-        });
-        for (int id : doomed) Tdo::kill(id, 0);
-    } else if (canbuild(e)) {
-        Tdo::spawn(-1, e.ints[0], float(x * 32), float(y * 32), float(e.ints[2]), 0, e.ints[1], 0, 0);
+        if (mapobjects.each)
+            mapobjects.each([&](int id, int, int kind, float ox, float oy) {
+                if ((kind == dokind_building || kind == dokind_mine) && ox / 32.0f == float(x) &&
+                    oy / 32.0f == float(y))
+                    doomed.push_back(id);
+            });
+        for (int id : doomed)
+            if (triggerevents.killobject) triggerevents.killobject(id);
+    } else if (canbuild(e) && triggerevents.spawnbuilding) {
+        triggerevents.spawnbuilding(e.ints[0], float(x * 32), float(y * 32), float(e.ints[2]), e.ints[1]);
     }
 }
 
 void runnpc(Te& e) {
     if (hosting != 1 || inmap(e.x, e.y) != 1) return;
-    const int kind = e.ints[1];
-    // The spawn takes the next free id: the newest object is the one listed
-    // under it, found without a walk of every object.
-    const int id = Tdo::getnextfreeid();
-    Tdo::spawn(-1, do_npc, float(e.x * 32 + 16), float(e.y * 32 + 16), float(e.ints[0]), 0, 0, kind, 1);
-    Tdo* newest = id > 0 ? dolist.get(id) : nullptr;
-    if (newest == nullptr || newest->typ != do_npc || newest->player != kind) return;
-    if (e.ints[2] > 0) newest->health = e.ints[2];
-    newest->entity = {1, e.x, e.y};
+    if (triggerevents.spawnnpc) triggerevents.spawnnpc(e.x, e.y, e.ints[0], e.ints[1], e.ints[2]);
 }
 
 void runsound(Te& e, int& state) {
@@ -325,8 +312,8 @@ bool runitem(runcontext& r) {
     if (hosting == 1 && e.ints[1] == 3 && inmap(r.x, r.y) != 1)
         conmsg(color_orange + "Env_Item on tile " + itos(r.x) + "," + itos(r.y) +
                " lies outside the map: no item spawned");
-    else if (hosting == 1 && e.ints[1] == 3 && Titem::getattile(r.x, r.y, e.ints[0]) == 0 &&
-             triggerevents.spawnitem)
+    else if (hosting == 1 && e.ints[1] == 3 &&
+             (!mapitems.attile || mapitems.attile(r.x, r.y, e.ints[0]) == 0) && triggerevents.spawnitem)
         triggerevents.spawnitem(e.ints[0], r.x, r.y);
     toggle(e, r.state);
     return true;

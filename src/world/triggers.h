@@ -87,8 +87,21 @@ struct Ttriggerevents {
     std::function<int(int x, int y)> triggerentity;
     // On the host: a breakable on tile (x, y) broke by `player`'s hand.
     std::function<void(int x, int y, int player)> broken;
-    // On the host: a closing wall kills the player `id`.
+    // On the host: a closing wall kills the player `id`, or the hostage
+    // `id` (a hit of 1000).
     std::function<void(int id)> crushed;
+    std::function<void(int id)> crushedhostage;
+    // On the host: a wall opened to a floor under the living player `id`,
+    // who enters that tile anew so that its triggers and checks run.
+    std::function<void(int id)> reentered;
+    // On the host: an Env_Building switched off destroys the object `id` on
+    // its tile; switched on, it places an object of `typ` at map pixels
+    // (x, y) turned by `rot` for `team`.
+    std::function<void(int id)> killobject;
+    std::function<void(int typ, float x, float y, float rot, int team)> spawnbuilding;
+    // On the host: an Env_NPC places an NPC of `kind` (1 to 5) on tile (x, y)
+    // turned by `rot`, with `health` when above 0, marked as that entity's.
+    std::function<void(int x, int y, int rot, int kind, int health)> spawnnpc;
     // On the host: an explosion's damage at map pixels (x, y); `breakable` 1
     // when a breakable blew up.
     std::function<void(int x, int y, float radius, float damage, int breakable)> explosion;

@@ -14,7 +14,7 @@
 // in dodata_fuzz_test.cpp that every build runs.
 #include "base/state.h"
 #include "game/dynobj.h"
-#include "net/packet.h"
+#include "wire/packet.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"

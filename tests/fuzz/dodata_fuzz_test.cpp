@@ -2,8 +2,8 @@
 // of every message and kind, their cuts, then seeded mutations of them. Bounded and
 // deterministic, so every build runs it.
 #include "app/reset.h"
-#include "net/packet.h"
 #include "support/mutations.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

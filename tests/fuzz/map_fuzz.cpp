@@ -32,6 +32,7 @@
 #include "core/svsettings.h"
 #include "editor/editor.h"
 #include "game/player.h"
+#include "game/roundentities.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/pixmap.h"

@@ -5,9 +5,9 @@
 // bounded and deterministic, so every build runs it; the coverage-guided run
 // is the clang build's netgame_fuzz.
 #include "app/reset.h"
-#include "net/packet.h"
 #include "support/mutations.h"
 #include "support/netfixture.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

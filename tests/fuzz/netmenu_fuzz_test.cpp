@@ -5,10 +5,10 @@
 // deterministic, so every build runs it; the coverage-guided run is the
 // clang build's netmenu_fuzz.
 #include "app/reset.h"
-#include "net/packet.h"
 #include "support/joinserver.h"
 #include "support/mutations.h"
 #include "support/netfixture.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "net/packet.h"
 #include "rules/roundstart.h"
+#include "wire/packet.h"
 #include "world/map.h"
 
 #include <cmath>

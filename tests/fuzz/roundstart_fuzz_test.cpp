@@ -3,8 +3,8 @@
 // deterministic, so every build runs it; the coverage-guided run is the
 // clang build's roundstart_fuzz.
 #include "app/reset.h"
-#include "net/packet.h"
 #include "support/mutations.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "net/packet.h"
 #include "rules/spawn.h"
+#include "wire/packet.h"
 #include "world/map.h"
 #include "world/tiles.h"
 

@@ -16,7 +16,7 @@
 #include "game/dynobj.h"
 #include "game/hudtext.h"
 #include "game/tween.h"
-#include "net/packet.h"
+#include "wire/packet.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // mutations. Bounded and deterministic, so every build runs it; the
 // coverage-guided run lives in run_fuzz.sh.
 #include "app/reset.h"
-#include "net/packet.h"
 #include "support/mutations.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "world/lighting/smartlighting.h"
+#include "world/maprefresh.h"
 
 #include <gtest/gtest.h>
 
@@ -161,9 +162,9 @@ TEST_F(PlayerRegistry, LookupsFindBotsConnectionsAndAddresses) {
     EXPECT_EQ(Tpl::getcon(1), nullptr); // nobody has a connection here
     EXPECT_EQ(Tpl::getcon(9), nullptr);
     EXPECT_EQ(Tpl::getbycon(nullptr), nullptr);
-    EXPECT_EQ(Tpl::getbyipport(0x7F000001, 40001), bot);
-    EXPECT_EQ(Tpl::getbyipport(0x7F000001, 40000), human);
-    EXPECT_EQ(Tpl::getbyipport(0x7F000002, 40000), nullptr);
+    EXPECT_EQ(getbyipport(0x7F000001, 40001), bot);
+    EXPECT_EQ(getbyipport(0x7F000001, 40000), human);
+    EXPECT_EQ(getbyipport(0x7F000002, 40000), nullptr);
 }
 
 TEST_F(PlayerRegistry, AnAddressFindsThePlayerByHisOwnFieldsOrHisConnection) {
@@ -187,12 +188,12 @@ TEST_F(PlayerRegistry, AnAddressFindsThePlayerByHisOwnFieldsOrHisConnection) {
         {0x7F000003, 40000, nullptr},
         {0x7F000002, 40001, nullptr},
     };
-    for (const Case& c : cases) EXPECT_EQ(Tpl::getbyipport(c.ip, c.port), c.found) << c.ip << ":" << c.port;
+    for (const Case& c : cases) EXPECT_EQ(getbyipport(c.ip, c.port), c.found) << c.ip << ":" << c.port;
     first->ip = 0;
     first->port = 0;
-    EXPECT_EQ(Tpl::getbyipport(0x7F000003, 40001), joined);
+    EXPECT_EQ(getbyipport(0x7F000003, 40001), joined);
     joined->con.reset();
-    EXPECT_EQ(Tpl::getbyipport(0x7F000003, 40001), nullptr);
+    EXPECT_EQ(getbyipport(0x7F000003, 40001), nullptr);
 }
 
 TEST_F(PlayerRegistry, ATextNamesAPlayerByNameFirstThenByItsPlainId) {
@@ -316,7 +317,7 @@ TEST_F(PlayerRegistry, EmptyListCountsNothingAndFindsNobody) {
     EXPECT_EQ(Tpl::count_look(2, 0), 0);
     EXPECT_EQ(Tpl::get(1), nullptr);
     EXPECT_EQ(Tpl::getbystring("1"), nullptr);
-    EXPECT_EQ(Tpl::getbyipport(0, 0), nullptr);
+    EXPECT_EQ(getbyipport(0, 0), nullptr);
 }
 
 } // namespace

@@ -12,8 +12,8 @@
 #include "core/console.h"
 #include "game/dynobj.h"
 #include "game/hudtext.h"
-#include "net/packet.h"
 #include "net/sendto.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

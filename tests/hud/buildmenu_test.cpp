@@ -8,10 +8,10 @@
 #include "game/itemtable.h"
 #include "hud/dmgind.h"
 #include "hud/hudpages.h"
-#include "net/packet.h"
 #include "rules/actions.h"
 #include "rules/build.h"
 #include "rules/servermenu.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

@@ -85,7 +85,7 @@ TEST_F(SpectatorPictures, ADeadPlayerWaitsForHisRespawn) {
     Tpl& other = addplayer(2, 2, 100);
     other.name = "Bravo";
     standat(other, 16, 20);
-    setcamera(lp);
+    setcamera(lp.x, lp.y);
     specview = 1;
     specminimap = 0;
     EXPECT_TRUE(matchesreference(draw(), "hud_dead_countdown"));
@@ -109,7 +109,7 @@ TEST_F(SpectatorPictures, ASpectatorFollowsAPlayerWithTheMinimap) {
     specid = 2;
     specminimap = 1;
     caretblink = 1;
-    setcamera(alpha);
+    setcamera(alpha.x, alpha.y);
     EXPECT_TRUE(matchesreference(draw(), "hud_watching_minimap"));
 }
 

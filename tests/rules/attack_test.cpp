@@ -7,10 +7,10 @@
 #include "core/conlog.h"
 #include "game/projectiles.h"
 #include "hud/hud.h"
-#include "net/packet.h"
 #include "rules/attack.h"
 #include "rules/build.h"
 #include "weaponfixture.h"
+#include "wire/packet.h"
 #include "world/map.h"
 
 #include <cmath>

@@ -13,12 +13,12 @@
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
-#include "net/packet.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "wire/messages.h"
+#include "wire/packet.h"
 #include "world/entities.h"
 #include "world/particles.h"
 

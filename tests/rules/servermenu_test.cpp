@@ -5,12 +5,12 @@
 #include "base/state.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "rules/servermenu.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

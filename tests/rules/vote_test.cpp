@@ -12,7 +12,6 @@
 #include "game/player.h"
 #include "net/ban.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "rules/vote.h"
@@ -22,6 +21,7 @@
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "support/tempfolder.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

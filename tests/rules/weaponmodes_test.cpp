@@ -10,11 +10,11 @@
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "hud/hud.h"
-#include "net/packet.h"
 #include "rules/attack.h"
 #include "rules/build.h"
 #include "support/hudqueues.h"
 #include "weaponfixture.h"
+#include "wire/packet.h"
 #include "world/map.h"
 
 #include <limits>

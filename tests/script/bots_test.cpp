@@ -15,11 +15,11 @@
 #include "core/svsettings.h"
 #include "hud/botdebug.h"
 #include "hud/hudmsg.h"
-#include "net/packet.h"
 #include "platform/gfx.h"
 #include "script/botai.h"
 #include "script/bots.h"
 #include "script/lua.h"
+#include "wire/packet.h"
 #include "world/map.h"
 
 #include <lua.hpp>

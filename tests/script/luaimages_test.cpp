@@ -13,7 +13,6 @@
 #include "game/player.h"
 #include "game/tween.h"
 #include "net/network.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
@@ -24,6 +23,7 @@
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "support/tempfolder.h"
+#include "wire/packet.h"
 #include "world/map.h"
 #include "world/resources.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/reset.h"
 #include "base/codec.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
+#include "wire/packet.h"
 
 #include <algorithm>
 

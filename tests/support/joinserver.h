@@ -8,9 +8,9 @@
 #pragma once
 
 #include "base/codec.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "support/memlink.h"
+#include "wire/packet.h"
 
 #include <cstdint>
 #include <string>

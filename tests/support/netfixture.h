@@ -9,11 +9,11 @@
 #include "base/state.h"
 #include "game/player.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/recv.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "support/objectfixture.h"
+#include "wire/packet.h"
 
 #include <memory>
 #include <string>

@@ -44,7 +44,7 @@ inline void standat(Tpl& p, int tx, int ty) {
     p.tiley = ty;
     p.x = float(tx * 32 + 16);
     p.y = float(ty * 32 + 16);
-    setcamera(p);
+    setcamera(p.x, p.y);
 }
 
 // A player record in playerlist (not made the local player).

@@ -10,6 +10,7 @@
 
 #include "app/scene.h"
 #include "base/framestate.h"
+#include "game/roundentities.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "world/freemap.h"

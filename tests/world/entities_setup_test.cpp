@@ -1,6 +1,7 @@
 // Entity set-up by type, zones and the random choice of an entity.
 #include "base/color.h"
 #include "core/media.h"
+#include "game/roundentities.h"
 #include "mapfixture.h"
 #include "world/mapcycle.h"
 #include "world/maprefresh.h"

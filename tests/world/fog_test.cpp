@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/items.h"
+#include "game/sight.h"
 #include "platform/gfx_fixture.h"
 #include "world/fog.h"
 

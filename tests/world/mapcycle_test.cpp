@@ -9,6 +9,7 @@
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
+#include "game/roundentities.h"
 #include "world/mapcycle.h"
 #include "world/mapimages.h"
 

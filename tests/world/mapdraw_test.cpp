@@ -376,10 +376,7 @@ TEST_F(MapDraw, TheCameraCentresOnThePlayerAndIgnoresImpossiblePositions) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         viewx = 7;
         viewy = 8;
-        Tpl p;
-        p.x = c.x;
-        p.y = c.y;
-        setcamera(p);
+        setcamera(c.x, c.y);
         EXPECT_EQ(viewx, c.wantx);
         EXPECT_EQ(viewy, c.wanty);
     }

@@ -72,7 +72,7 @@ TEST_F(RandomSpawn, PlacesOnFreeTilesOnly) {
     Tpl p;
     std::set<std::pair<int, int>> seen;
     for (int i = 0; i < 400; ++i) {
-        ASSERT_EQ(Tmap_a::rspawn_setrandom(p), 0);
+        ASSERT_EQ(Tmap_a::rspawn_setrandom(p.team, p.x, p.y), 0);
         const int tx = static_cast<int>(p.x) / 32, ty = static_cast<int>(p.y) / 32;
         EXPECT_EQ(tileclassof(maptile.at(tx, ty)), 1);
         EXPECT_EQ(static_cast<int>(p.x) % 32, 16);
@@ -83,7 +83,7 @@ TEST_F(RandomSpawn, PlacesOnFreeTilesOnly) {
     // Block every candidate but one: it is found however unlikely a random pick is.
     for (const auto& n : rspawnlist) maptile.at(n.x, n.y) = mode_wall;
     maptile.at(4, 4) = mode_floor_dirt;
-    ASSERT_EQ(Tmap_a::rspawn_setrandom(p), 0);
+    ASSERT_EQ(Tmap_a::rspawn_setrandom(p.team, p.x, p.y), 0);
     EXPECT_EQ(p.x, 4 * 32 + 16);
     EXPECT_EQ(p.y, 4 * 32 + 16);
 }
@@ -95,13 +95,13 @@ TEST_F(RandomSpawn, FallsBackAndReports) {
     for (const auto& n : rspawnlist) maptile.at(n.x, n.y) = mode_wall;
     Tpl p;
     p.team = 2;
-    EXPECT_EQ(Tmap_a::rspawn_setrandom(p), 1);
+    EXPECT_EQ(Tmap_a::rspawn_setrandom(p.team, p.x, p.y), 1);
     EXPECT_EQ(p.x, 6 * 32 + 16);
 
     Te::freeall();
     rspawnlist.clear();
     p.x = p.y = 5;
-    EXPECT_EQ(Tmap_a::rspawn_setrandom(p), -1);
+    EXPECT_EQ(Tmap_a::rspawn_setrandom(p.team, p.x, p.y), -1);
     EXPECT_EQ(p.x, 5);
     EXPECT_TRUE(printed("no free random spawnpoints found!"));
 }

@@ -33,9 +33,9 @@
 // action the tool prints "done" and ends. A ping or info action that gets no
 // answer within the listening time prints "no answer" and the tool ends with
 // status 1.
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "wire/packet.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

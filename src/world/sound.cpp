@@ -1,4 +1,4 @@
-#include "game/sound.h"
+#include "world/sound.h"
 
 #include "core/settings.h"
 #include "world/map.h"

@@ -3,8 +3,8 @@
 // Audio stays unstarted, so channels exist without a device.
 #include "app/reset.h"
 #include "core/settings.h"
-#include "game/sound.h"
 #include "world/map.h"
+#include "world/sound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The packet's field writes and reads, byte for byte, and reads past the end.
-#include "net/packet.h"
+#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/packet.h"
+#include "wire/packet.h"
 
 #include <climits>
 #include <cstring>
