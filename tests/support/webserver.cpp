@@ -68,7 +68,17 @@ bool Hostileweb::start() {
     if (!server.start("/usr/bin/python3",
                       {std::string(FW_SOURCE_DIR) + "/tests/support/tools/hostilehttp.py", "0"}, dir.path()))
         return false;
-    if (!server.waitfor("listening ")) {
+    // The whole line: a Python whose output is unbuffered writes the words
+    // and the number of one print apart.
+    const auto listening = [this] {
+        const std::string out = server.output();
+        const size_t at = out.find("listening ");
+        return at != std::string::npos && out.find('\n', at) != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!listening() && server.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!listening()) {
         ADD_FAILURE() << "the hostile web server did not start: " << server.output();
         return false;
     }

@@ -63,7 +63,9 @@ def main():
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     server.bind(("127.0.0.1", port))
     server.listen(16)
-    print("listening", server.getsockname()[1], flush=True)
+    # One write, so that a reader never sees the words without the number.
+    sys.stdout.write("listening %d\n" % server.getsockname()[1])
+    sys.stdout.flush()
     while True:
         conn, _ = server.accept()
         threading.Thread(target=serve, args=(conn,), daemon=True).start()
