@@ -14,7 +14,6 @@ namespace fw::art {
 
 namespace {
 
-const Rgb white{255, 255, 255};
 constexpr float pi = 3.14159265f;
 
 float dist(float x, float y, float cx, float cy) {

@@ -43,5 +43,7 @@ extern const char* const fontbold;
 
 // The one-pixel dark outline of sprites.
 constexpr Rgb outlinecolour{22, 20, 24};
+// Full white, for light and for the interface's marks.
+constexpr Rgb white{255, 255, 255};
 
 } // namespace fw::art

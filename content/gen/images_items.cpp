@@ -20,7 +20,7 @@ namespace fw::art {
 namespace {
 
 const Rgb steel{66, 68, 74}, black{40, 40, 44}, wood{130, 82, 44}, darkwood{98, 62, 34}, tan{172, 152, 112},
-    olive{90, 98, 64}, silver{178, 180, 186}, white{240, 240, 240};
+    olive{90, 98, 64}, silver{178, 180, 186}, silhouettecolour{240, 240, 240};
 
 // ---- Guns ---------------------------------------------------------------------
 
@@ -214,7 +214,7 @@ Canvas side(const Gun& g, float s, bool silhouette) {
             py1 = std::max(py1, q[k + 1]);
         }
         if (silhouette) {
-            c.fill(polygon(q), white);
+            c.fill(polygon(q), silhouettecolour);
         } else {
             const Rgb col = p.col;
             c.fill(polygon(q), [=](float, float y) {
@@ -286,7 +286,7 @@ struct Pen {
         if (turned) return [=](float px, float py) { return model(py / sc, h - px / sc); };
         return [=](float px, float py) { return model(px / sc - d, py / sc); };
     }
-    void fill(Inside model, Rgb col) const { c.fill(map(std::move(model)), silhouette ? white : col); }
+    void fill(Inside model, Rgb col) const { c.fill(map(std::move(model)), silhouette ? silhouettecolour : col); }
 };
 
 struct Handmade {

@@ -12,8 +12,6 @@ namespace fw::art {
 
 namespace {
 
-const Rgb white{255, 255, 255};
-
 // Soft white strokes on a transparent cell: the GUI's icons.
 void line(Canvas& c, float x0, float y0, float x1, float y1, float w, Rgb col = white) {
     c.blend(stroke(x0, y0, x1, y1, w), col);

@@ -63,6 +63,6 @@ void initserversettings() {
 
 // Every server setting is a row of the settings table, whose reset puts
 // them all back to their start values.
-const resetat registeredsettings(resetstage::console, resetsettings);
+const resetat registeredsvsettings(resetstage::console, resetsettings);
 
 } // namespace fw

@@ -29,10 +29,6 @@ constexpr const char* minimapexportfile = "mapexport.png";
 // The map export's scales by the entries 0 to 5 of the scale list.
 constexpr std::array<float, 6> exportscales = {1.0f, 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f};
 
-template <class T> bool is(const Tgui* w, const std::shared_ptr<T>& widget) {
-    return widget && widget.get() == w;
-}
-
 bool browsertitled(int entry) {
     return browsewin.title == langtexts[size_t(entry)];
 }

@@ -5,6 +5,7 @@
 #include "gui/msgbox.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,10 @@ bool browseonfocus(const Tgui* widget);
 void deleteeditedentity();
 // The tile dialog was closed: the map's tiles and the minimap catch up.
 void tilepropsclosed();
+
+// Whether the widget `w` is the one that `widget` holds.
+template <class T> bool is(const Tgui* w, const std::shared_ptr<T>& widget) {
+    return widget && widget.get() == w;
+}
 
 } // namespace fw

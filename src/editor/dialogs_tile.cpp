@@ -23,9 +23,6 @@ namespace fw {
 
 namespace {
 
-template <class T> bool is(const Tgui* w, const std::shared_ptr<T>& widget) {
-    return widget && widget.get() == w;
-}
 template <class T, size_t N> int indexof(const Tgui* w, const std::array<std::shared_ptr<T>, N>& widgets) {
     for (size_t i = 0; i < N; ++i)
         if (is(w, widgets[i])) return int(i);

@@ -183,6 +183,10 @@ extern std::function<void()> edoldrender;
 // screens) as it is drawn, and each loading screen of the export.
 extern void (*test_edscenestep)(const char* step);
 extern void (*test_edexportscreen)(const std::string& title, const std::string& line);
+// Tells the step seam that the scene's step `name` is drawn.
+inline void edscenestep(const char* name) {
+    if (test_edscenestep) test_edscenestep(name);
+}
 
 // Exports the whole map as mapexport.png at a scale in (0, 1] and shows the
 // result in the message box. False (with an error box) when the picture

@@ -38,20 +38,16 @@ void screen(const std::string& title, const std::string& line) {
     loadingscreen(title, line);
 }
 
-void step(const char* name) {
-    if (test_edscenestep) test_edscenestep(name);
-}
-
 void maplayer(int layer, const char* name) {
-    step(name);
+    edscenestep(name);
     drawmap(blocktilesx, blocktilesy, layer);
 }
 void decals(int layer, const char* name) {
-    step(name);
+    edscenestep(name);
     Tp::draw(layer, pt_decal);
 }
 void entities(int pass, const char* name) {
-    step(name);
+    edscenestep(name);
     Te::draw(640, 480, pass);
 }
 
@@ -69,7 +65,7 @@ void drawblock() {
     decals(3, "particles 3");
     decals(4, "particles 4");
     if (light > 0 && bigmap == 0) {
-        step("lightbuffer");
+        edscenestep("lightbuffer");
         TSmartLighting::SetCamera(viewx, viewy);
         TSmartLighting::UpdateBuffer();
         gfx::setrotation(0);

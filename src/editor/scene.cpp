@@ -30,24 +30,20 @@ namespace {
 // The editor draws the 640 x 480 view: 20 x 15 tiles.
 constexpr int viewtilesx = 20, viewtilesy = 15;
 
-void step(const char* name) {
-    if (test_edscenestep) test_edscenestep(name);
-}
-
 void maplayer(int layer) {
     static const char* const names[] = {"drawmap 0", "drawmap 1", "drawmap 2", "drawmap 3", "drawmap 4"};
-    step(layer == layer_shadow ? "drawmap 10" : names[layer]);
+    edscenestep(layer == layer_shadow ? "drawmap 10" : names[layer]);
     drawmap(viewtilesx, viewtilesy, layer);
 }
 void particlelayer(int layer) {
     static const char* const names[] = {"particles 0", "particles 1", "particles 2", "particles 3",
                                         "particles 4", "particles 5", "particles 6"};
-    step(names[layer]);
+    edscenestep(names[layer]);
     Tp::draw(layer, 0);
 }
 void entities(int pass) {
     static const char* const names[] = {"entities 0", "entities 1", "entities 2"};
-    step(names[pass]);
+    edscenestep(names[pass]);
     Te::draw(640, 480, pass);
 }
 
@@ -55,16 +51,16 @@ void entities(int pass) {
 
 void edrender() {
     if ((mapshadows > 1 || light > 0) && bigmap == 0) {
-        step("lightcamera");
+        edscenestep("lightcamera");
         TSmartLighting::SetCamera(viewx, viewy);
         TSmartLighting::UpdateBuffer();
     }
     if (!tilefxlist.empty()) {
-        step("Ttilefx.update");
+        edscenestep("Ttilefx.update");
         Ttilefx::update();
     }
     if (oldrender != 0) {
-        step("drawworld");
+        edscenestep("drawworld");
         if (edoldrender) edoldrender();
         return;
     }
@@ -75,15 +71,15 @@ void edrender() {
     maplayer(layer_floor);
     entities(0);
     particlelayer(2);
-    step("Titem.draw");
+    edscenestep("Titem.draw");
     Titem::draw();
     maplayer(layer_obstacle);
     entities(1);
     if (mapshadows > 0 && editor_shadows == 1) maplayer(layer_shadow);
     particlelayer(3);
-    step("Thostage.draw");
+    edscenestep("Thostage.draw");
     Thostage::draw();
-    step("Tpl.draw");
+    edscenestep("Tpl.draw");
     Tpl::draw();
     particlelayer(4);
     if (light > 0 && bigmap == 0) {
@@ -92,7 +88,7 @@ void edrender() {
         gfx::setscale(1, 1);
         gfx::setalpha(1);
         gfx::setcolor(255, 255, 255);
-        step("lightbuffer");
+        edscenestep("lightbuffer");
         TSmartLighting::DrawBuffer();
     }
     maplayer(layer_wall);

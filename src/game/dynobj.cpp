@@ -132,7 +132,7 @@ struct idset {
 };
 idset doids;
 
-bool validid(int id) {
+bool validobjectid(int id) {
     return id >= 1 && id <= maxdoid;
 }
 
@@ -141,7 +141,7 @@ void syncids() {
     if (doids.synced == dolist.changes()) return;
     doids.clear();
     dolist.each([](Tdo& o) {
-        if (validid(o.id)) doids.mark(o.id);
+        if (validobjectid(o.id)) doids.mark(o.id);
     });
     doids.synced = dolist.changes();
 }
@@ -213,7 +213,7 @@ void cmd_mp_building_price(int column, const std::string& name, const std::strin
 int Tdo::getnextfreeid() {
     syncids();
     const int id = doids.smallest();
-    return validid(id) ? id : -1;
+    return validobjectid(id) ? id : -1;
 }
 
 Tdo* Tdo::get(int id) {
@@ -225,7 +225,7 @@ Tdo* Tdo::add(int id, int typ, float x, float y) {
         id = getnextfreeid();
     else
         free(id, -1);
-    if (!validid(id)) {
+    if (!validobjectid(id)) {
         // Scripts can ask for objects without end: refuse the one too many
         // and let the game go on.
         conmsg("CRITICAL ERROR: Tdo.add - unable to get free id (too many dynamic objects)");
@@ -263,7 +263,7 @@ void unlistobject(Tdo& o) {
     syncids();
     const int id = o.id; // o may be gone once it leaves the list
     if (!dolist.free(&o)) return;
-    if (validid(id) && dolist.get(id) == nullptr) doids.unmark(id);
+    if (validobjectid(id) && dolist.get(id) == nullptr) doids.unmark(id);
     doids.synced = dolist.changes();
 }
 

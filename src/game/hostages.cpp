@@ -52,20 +52,9 @@ int64_t hostagepathsearches;
 namespace {
 
 constexpr int maxhostages = 255;
-constexpr int maxmoney = 16000;
 
-bool validid(int id) {
+bool validhostageid(int id) {
     return id >= 1 && id <= maxhostages;
-}
-
-int clampmoney(int64_t money) {
-    return static_cast<int>(std::clamp<int64_t>(money, 0, maxmoney));
-}
-
-// Money won or lost by a hostage event; the local player sees the change.
-void paymoney(Tpl& p, int amount) {
-    p.money = clampmoney(int64_t(p.money) + amount);
-    if (&p == localplayer) hudmoney(amount, 100);
 }
 
 // Every Counter-Terrorist but `except` gets `amount` with the next round's money.
@@ -172,7 +161,7 @@ Thostage* Thostage::add(int mode, int id) {
             conmsg(color_red + "Thostage.add - unable to get free id (too many hostages)");
             return nullptr;
         }
-    } else if (!validid(id) || hostagelist.get(id) != nullptr) {
+    } else if (!validhostageid(id) || hostagelist.get(id) != nullptr) {
         return nullptr;
     }
     auto h = std::make_shared<Thostage>();

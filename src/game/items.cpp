@@ -108,16 +108,6 @@ template <class F> int countif(F&& match) {
     return n;
 }
 
-int clampmoney(int64_t money) {
-    return static_cast<int>(std::clamp<int64_t>(money, 0, 16000));
-}
-
-// Money a pick-up gives; the local player sees the gain.
-void paymoney(Tpl& p, int amount) {
-    p.money = clampmoney(int64_t(p.money) + amount);
-    if (&p == localplayer) hudmoney(amount, 100);
-}
-
 // Red Flag (70) of team 1, Blue Flag (71) of team 2 and the VIP: the other
 // side takes it, its own side returns it to its base.
 void flagrule(Tpl& p, int typ) {

@@ -8,6 +8,7 @@
 // a later turn into the same message (13 or 14 carry both).
 #include "game/localcontrol.h"
 
+#include "base/angles.h"
 #include "base/framestate.h"
 #include "base/state.h"
 #include "core/binds.h"
@@ -26,7 +27,6 @@ namespace fw {
 
 namespace {
 
-constexpr double degtorad = M_PI / 180.0;
 constexpr double radtodeg = 180.0 / M_PI;
 
 // A position as a whole number: truncated, and held to the int range so a

@@ -16,6 +16,7 @@
 #include "core/lang.h"
 #include "core/svsettings.h"
 #include "game/hostages.h"
+#include "game/hudqueue.h"
 #include "platform/sys.h"
 #include "world/freemap.h"
 #include "world/lighting/smartlighting.h"
@@ -237,6 +238,15 @@ int localid() {
 bool nightsight(const Tpl& p) {
     // The zombies (team 1 of their game mode) see in the dark without goggles.
     return p.nv == 1 || (p.team == 1 && sv_gamemode[1] == gm_zombies);
+}
+
+int clampmoney(int64_t money) {
+    return static_cast<int>(std::clamp<int64_t>(money, 0, maxmoney));
+}
+
+void paymoney(Tpl& p, int amount) {
+    p.money = clampmoney(int64_t(p.money) + amount);
+    if (&p == localplayer) hudmoney(amount, 100);
 }
 
 void resetplayers() {

@@ -288,6 +288,13 @@ int localid();
 // Whether the player sees as night vision shows it: its goggles are on, or
 // it plays team 1 (the zombies) in the zombies' game mode.
 bool nightsight(const Tpl& p);
+
+// The most money a player holds.
+constexpr int maxmoney = 16000;
+// Money as every path keeps it: within 0..maxmoney.
+int clampmoney(int64_t money);
+// Money won or lost (held to its range); the local player sees the change.
+void paymoney(Tpl& p, int amount);
 // Whether the player's online user id counts (remote-control users,
 // statistics): the host's own player's comes from its own login, a joined
 // player's only once the online network confirmed the id it claimed.

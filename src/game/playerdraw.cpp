@@ -8,6 +8,7 @@
 // Any rule called from the walk may free players (an idle kick, a kill); the
 // player list is a record list, and after such a call the walk goes on with
 // a player only while he is still listed.
+#include "base/angles.h"
 #include "base/color.h"
 #include "base/framestate.h"
 #include "base/state.h"
@@ -49,7 +50,6 @@ namespace fw {
 
 namespace {
 
-constexpr double degtorad = M_PI / 180.0;
 
 double dsin(double deg) {
     return std::sin(deg * degtorad);

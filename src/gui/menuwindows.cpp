@@ -73,7 +73,7 @@ std::shared_ptr<Tgui_btn> downloadsclosebutton;
 namespace {
 
 // A language entry as a label before its field.
-std::string colon(int entry) {
+std::string withcolon(int entry) {
     std::string s = langtexts[size_t(entry)];
     s.push_back(':');
     return s;
@@ -173,12 +173,12 @@ void buildserverinfo() {
 
 void buildrcon() {
     rconwin = Tgui_win::Create(langtexts[128], 215, 20, 380, 380);
-    Tgui_lbl::Create(rconwin.get(), colon(129), 16, 32);
+    Tgui_lbl::Create(rconwin.get(), withcolon(129), 16, 32);
     rconaddress = Tgui_in::Create(rconwin.get(), 164, 32, 200, 20);
-    Tgui_lbl::Create(rconwin.get(), colon(130), 16, 57);
+    Tgui_lbl::Create(rconwin.get(), withcolon(130), 16, 57);
     rconpassword = Tgui_in::Create(rconwin.get(), 164, 57, 200, 20);
     rconpassword->pw = 1;
-    Tgui_lbl::Create(rconwin.get(), colon(131), 16, 82);
+    Tgui_lbl::Create(rconwin.get(), withcolon(131), 16, 82);
     rconcommand = Tgui_in::Create(rconwin.get(), 16, 107, 348, 20);
     rconoutput = textbox(rconwin, 16, 132, 348, 232, 1, 1);
 }

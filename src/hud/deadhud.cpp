@@ -380,6 +380,6 @@ void resetdeadhud() {
     specminimap = startminimap;
 }
 // The HUD's state goes back as one (hud.cpp's resethudstate).
-const resetat registeredhud(resetstage::console, resethudstate);
+const resetat registereddeadhud(resetstage::console, resethudstate);
 
 } // namespace fw

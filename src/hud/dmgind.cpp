@@ -1,5 +1,6 @@
 #include "hud/dmgind.h"
 
+#include "base/angles.h"
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
@@ -29,7 +30,6 @@ bool grenadetype(int weapon) {
     return weapon >= 0 && weapon < itemtypecount && itemslot[itemindex(weapon)] == 4;
 }
 
-constexpr double degree = 3.14159265358979323846 / 180.0;
 // What is left of a sector after its 50th frame is rounding, not strength.
 constexpr float fadestep = 0.02f, faded = 0.001f;
 
@@ -50,7 +50,7 @@ int drawdmgindicator() {
         const double a = i * 22.5;
         gfx::setalpha(v);
         gfx::setrotation(float(a + 180));
-        gfx::drawimage(hudarrowimg, float(320 + 50 * std::sin(a * degree)), float(240 - 50 * std::cos(a * degree)));
+        gfx::drawimage(hudarrowimg, float(320 + 50 * std::sin(a * degtorad)), float(240 - 50 * std::cos(a * degtorad)));
         v -= fadestep;
         if (v < faded) v = 0;
     }
@@ -67,7 +67,7 @@ int drawbuildpreview() {
     gfx::setscale(1, 1);
     gfx::setblend(gfx::Blend::Light);
     gfx::setcolor(255, 255, 0);
-    gfx::setalpha(float(std::fabs(std::sin(double(clockms / 8) * degree))));
+    gfx::setalpha(float(std::fabs(std::sin(double(clockms / 8) * degtorad))));
     gfx::drawimage(hudbuildhelperimg, float(lp->tilex * tilesize - viewx - 25), float(lp->tiley * tilesize - viewy - 25));
     if (r == 1)
         gfx::setcolor(0, 255, 0);
@@ -108,6 +108,6 @@ void resetdmgind() {
     clearvalues(dmgsectors);
 }
 // The HUD's state goes back as one (hud.cpp's resethudstate).
-const resetat registeredhud(resetstage::console, resethudstate);
+const resetat registereddmgind(resetstage::console, resethudstate);
 
 } // namespace fw

@@ -38,7 +38,7 @@ float moneyflash;
 
 namespace {
 
-const int yellow[3] = {255, 220, 0};
+const int yellowtext[3] = {255, 220, 0};
 
 // Milliseconds since `since`, across the clock's wrap.
 int32_t elapsed(int32_t since) {
@@ -80,7 +80,7 @@ void teamcolour(const Tpl& p, bool chat, int rgb[3]) {
     static const int red[3] = {255, 25, 0}, blue[3] = {50, 150, 255}, green[3] = {0, 255, 0};
     const int* c = green;
     if (chat && p.team == 0)
-        c = yellow;
+        c = yellowtext;
     else if (gmteams[gamemodeindex()] == 1)
         c = p.team == 1 ? red : blue;
     std::copy(c, c + 3, rgb);
@@ -161,17 +161,17 @@ void drawkillerbox(const Thud_msg& m, int y) {
         Thud_msg::shadetxt(3, y + 19, langline(741, {m.txt[0]}), 255, 220, 0);
     } else {
         int rgb[3];
-        int x = shaded(3, y + 19, langline(742) + " ", yellow);
+        int x = shaded(3, y + 19, langline(742) + " ", yellowtext);
         gradient(std::min(100, boxnumber(m.txt[1])), rgb);
         x = shaded(x, y + 19, std::string(m.txt[1]).append(" ").append(langline(743)), rgb);
         const int armour = boxnumber(m.txt[2]);
         if (armour >= 1 && armour <= 200) {
-            x = shaded(x, y + 19, " & ", yellow);
+            x = shaded(x, y + 19, " & ", yellowtext);
             gradient(std::min(100, armour), rgb);
             x = shaded(x, y + 19, std::string(m.txt[2]).append(" ").append(langline(744)), rgb);
         }
         // Appended: GCC 12 warns falsely about " " + text once inlined.
-        shaded(x, y + 19, std::string(" ").append(langline(745)), yellow);
+        shaded(x, y + 19, std::string(" ").append(langline(745)), yellowtext);
     }
     gfx::setfont(fontmid);
 }
@@ -180,7 +180,7 @@ void drawkillerbox(const Thud_msg& m, int y) {
 // and yellow for the ten best, green to red by place for the rest, yellow for
 // any other text (a count of 0 among them).
 void rankcolour(const std::string& text, int rgb[3]) {
-    std::copy(yellow, yellow + 3, rgb);
+    std::copy(yellowtext, yellowtext + 3, rgb);
     const std::string sep = langline(637, {"", ""});
     if (sep.empty()) return;
     const std::vector<std::string> pieces = split(text, sep);
@@ -219,8 +219,8 @@ void drawrankbox(const Thud_msg& m, int y) {
     const std::vector<std::string> stats = split(m.txt[2], ",");
     if (stats.size() >= 5)
         for (int i = 0; i < 5; ++i) {
-            shaded(3, y + 32 + 13 * i, langline(748 + i) + ":", yellow);
-            shaded(113, y + 32 + 13 * i, stats[static_cast<size_t>(i)], yellow);
+            shaded(3, y + 32 + 13 * i, langline(748 + i) + ":", yellowtext);
+            shaded(113, y + 32 + 13 * i, stats[static_cast<size_t>(i)], yellowtext);
         }
     gfx::setfont(fontmid);
 }
@@ -300,12 +300,12 @@ void Thud_msg::add_kill(int killer, int weapon, int victim, int time, const std:
     if (killer == victim) {
         playerpart(m, 0, victim);
         m.wpnimg[1] = weapon;
-        setpart(m, 1, cause, yellow);
+        setpart(m, 1, cause, yellowtext);
         conmsg(m.txt[0] + " killed himself with " + cause);
     } else if (!cause.empty()) {
         playerpart(m, 0, killer);
         m.wpnimg[1] = weapon;
-        setpart(m, 1, cause, yellow);
+        setpart(m, 1, cause, yellowtext);
         playerpart(m, 2, victim);
         if (m.txt[0].empty())
             conmsg(m.txt[2] + " killed by " + cause);
@@ -313,7 +313,7 @@ void Thud_msg::add_kill(int killer, int weapon, int victim, int time, const std:
             conmsg(m.txt[0] + " killed " + m.txt[2] + " with " + cause);
     } else {
         playerpart(m, 0, victim);
-        setpart(m, 1, langline(738), yellow);
+        setpart(m, 1, langline(738), yellowtext);
         conmsg(m.txt[0] + " died");
     }
     start(m, time, 17);
@@ -328,7 +328,7 @@ Thud_msg* Thud_msg::add_chat(int id, const std::string& text, int r, int g, int 
             if (pieces.size() < 4) return nullptr;
             Thud_msg& m = append(hudchatlist, hudqueuecap - 1);
             for (int part = 0; part < 3; ++part)
-                setpart(m, part, pieces[static_cast<size_t>(part) + 1], yellow);
+                setpart(m, part, pieces[static_cast<size_t>(part) + 1], yellowtext);
             if (kind == "k") {
                 m.extra = 1;
                 start(m, hud_saytext_time * 1000, 36);
@@ -520,7 +520,7 @@ void Thud_msg::draw_csm() {
     gfx::setrotation(0);
     for (const Thudtext& s : hudtexts) {
         if (s.text.empty()) continue;
-        int rgb[3] = {yellow[0], yellow[1], yellow[2]};
+        int rgb[3] = {yellowtext[0], yellowtext[1], yellowtext[2]};
         std::string shown = s.text;
         if (prefixcolor(s.text, rgb) == 1) shown = mid(s.text, 11);
         // A slot may hold a whole message's worth; the screen shows far less.

@@ -1,5 +1,6 @@
 #include "hud/radar.h"
 
+#include "base/angles.h"
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
@@ -31,12 +32,11 @@ gfx::ImageRef minimapimage;
 
 namespace {
 
-constexpr double degree = 3.14159265358979323846 / 180.0;
 
 struct rgb {
     int r, g, b;
 };
-constexpr rgb yellow{255, 255, 0};
+constexpr rgb radaryellow{255, 255, 0};
 
 uint32_t argb(int r, int g, int b) {
     return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
@@ -96,7 +96,7 @@ void minimapplayers(const minimapview& v) {
         rgb c = v.noteams ? rgb{0, 255, 0} : p.team == 1 ? rgb{255, 25, 0} : rgb{50, 150, 255};
         if (caretblink == 1) {
             const bool marked = p.team == 1 ? p.flag > 0 || p.bomb == 1 : p.flag > 0 || p.team == 3;
-            if (marked) c = yellow;
+            if (marked) c = radaryellow;
         }
         v.marker(pixeltotile(p.x), pixeltotile(p.y), c);
     });
@@ -108,7 +108,7 @@ void minimapbomb(const minimapview& v) {
     const int type = planted ? it_plantedbomb : it_bomb;
     itemlist.each([&](Titem& it) {
         if (it.typ != type || (!planted && it.player != 0)) return true;
-        v.cross(it, planted && caretblink == 1 ? yellow : rgb{255, 0, 0});
+        v.cross(it, planted && caretblink == 1 ? radaryellow : rgb{255, 0, 0});
         return false;
     });
 }
@@ -128,7 +128,7 @@ void minimapflags(const minimapview& v) {
 void minimapdompoints(const minimapview& v) {
     entlist.each([&](Te& e) {
         if (e.typ != ent_info_dom_point) return;
-        v.marker(e.x, e.y, e.ints[0] == 1 ? rgb{150, 0, 0} : e.ints[0] == 2 ? rgb{0, 0, 150} : yellow);
+        v.marker(e.x, e.y, e.ints[0] == 1 ? rgb{150, 0, 0} : e.ints[0] == 2 ? rgb{0, 0, 150} : radaryellow);
     });
 }
 
@@ -138,7 +138,7 @@ void minimapmarkers(const minimapview& v) {
     minimapplayers(v);
     if (v.allowed == 1 || v.side == 2)
         hostagelist.each([&](Thostage& h) {
-            if (h.health > 0 && v.shown(h.fog)) v.marker(pixeltotile(h.x), pixeltotile(h.y), yellow);
+            if (h.health > 0 && v.shown(h.fog)) v.marker(pixeltotile(h.x), pixeltotile(h.y), radaryellow);
         });
     if (mission_bombspots > 0 && (v.allowed == 1 || v.side == 1)) minimapbomb(v);
     if (mission_ctfflags > 0) minimapflags(v);
@@ -191,7 +191,7 @@ void radarplayers(const Tpl& lp, bool noteams) {
         if (p.id == lid) return;
         const bool spoke = p.net_lastmsg != nullptr && clocksub(clockms, p.net_lastmsg->time) < 4000;
         if (spoke && caretblink == 1)
-            pair(b, {170, 170, 0}, yellow, false);
+            pair(b, {170, 170, 0}, radaryellow, false);
         else if (p.bomb == 1 || p.team == 3)
             pair(b, {170, 85, 0}, {255, 128, 0}, false);
         else
@@ -245,7 +245,7 @@ void radardompoints(double lx, double ly) {
         else if (e.ints[0] == 2)
             pair(b, blueouter, blueinner, true);
         else
-            pair(b, {170, 170, 0}, yellow, false);
+            pair(b, {170, 170, 0}, radaryellow, false);
     });
 }
 
@@ -312,7 +312,7 @@ void drawminimap() {
 
     gfx::setblend(gfx::Blend::Light);
     gfx::setcolor(255, 255, 0);
-    gfx::setalpha(float(0.2 * std::fabs(std::sin(double(clockms / 10) * degree))));
+    gfx::setalpha(float(0.2 * std::fabs(std::sin(double(clockms / 10) * degtorad))));
     gfx::drawrect(float(v.left + (viewx / tilesize) * s), float(40 + (viewy / tilesize) * s), 20, 15);
 
     rect(0, 0, 640, 480);
@@ -342,7 +342,7 @@ void drawradarblips() {
     radarplayers(*lp, gmteams[gamemodeindex()] == 0);
     if (lteam > 1)
         hostagelist.each([&](Thostage& h) {
-            if (h.health > 0) pair(blipat(h.x, h.y, lx, ly), {170, 170, 0}, yellow, false);
+            if (h.health > 0) pair(blipat(h.x, h.y, lx, ly), {170, 170, 0}, radaryellow, false);
         });
     if (mission_bombspots > 0 && lteam == 1) radarbomb(lx, ly);
     if (mission_ctfflags > 0) radarflags(lx, ly);
@@ -353,6 +353,6 @@ void resetradar() {
     clearvalues(minimapimage);
 }
 // The HUD's state goes back as one (hud.cpp's resethudstate).
-const resetat registeredhud(resetstage::console, resethudstate);
+const resetat registeredradar(resetstage::console, resethudstate);
 
 } // namespace fw

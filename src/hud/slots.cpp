@@ -1,5 +1,6 @@
 #include "hud/slots.h"
 
+#include "base/angles.h"
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int highestslot = 9;
 // Bounds the walk of cycleweapon, which finds nothing when nothing is carried.
 constexpr int cyclesteps = 101;
-constexpr double degtorad = 3.14159265358979323846 / 180.0;
 
 int slotof(const Titem& it) {
     return itemslot[itemindex(it.typ)];

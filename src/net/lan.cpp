@@ -22,9 +22,8 @@ int lancountdown;
 namespace {
 
 constexpr int sessionreset = 3;
-constexpr int infomessage = wire::id(wire::msg::info);
+constexpr int infomsg = wire::id(wire::msg::info);
 constexpr int laninfo = 2;
-constexpr int thisbuild = 120;
 constexpr int querygap = 5; // seconds between queries
 
 int queried;         // 1 once a query went out
@@ -77,9 +76,9 @@ int lanbroadcast() {
     if (!con) return 0;
     const udppacketptr p = con->Createpacket(0, 0);
     p->wsys(sessionreset, session);
-    p->wbyte(infomessage);
+    p->wbyte(infomsg);
     p->wbyte(laninfo);
-    p->wshort(thisbuild);
+    p->wshort(wire::thisbuild);
     queried = 1;
     querytime = clockms;
     return 0;

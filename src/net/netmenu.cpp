@@ -78,9 +78,8 @@ namespace fw {
 namespace {
 
 // Seconds a connection may stay silent in the menu.
-constexpr int idlelimit = 10;
+constexpr int menuidlelimit = 10;
 constexpr int joinmsg = wire::id(wire::msg::join);
-constexpr int thisbuild = 120;
 constexpr std::string_view thisversion = "b 0.1.2.0";
 // The longest name a join attempt carries.
 constexpr int maxjoinname = 25;
@@ -150,7 +149,7 @@ int joinready() {
     p->wsstr(joinname);
     p->wsstr(scramble(joinpassword, scramblekey_joinpassword, 0));
     p->wsstr(scramble(thisversion, scramblekey_version, 0));
-    p->wshort(thisbuild);
+    p->wshort(wire::thisbuild);
     p->wint(onlinelinks.userid ? onlinelinks.userid() : 0);
     p->wsstr(spraylogo);
     p->wbyte(joinmode);
@@ -701,7 +700,7 @@ int menumessage(int id, const Tudp_con& from) {
     }
 }
 
-void readpacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con) {
+void readmenupacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con) {
     const bool master = ismaster(*con);
     const int size = packet->size();
     while (packet->readpos < size && udppacket == packet) {
@@ -721,12 +720,12 @@ void readpacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con
 
 // Packets are taken while the program stays in the menu: once the join
 // completed, the game's loop reads the rest.
-void packetloop() {
+void menupacketloop() {
     while (gamestate == gs_menu) {
         const udppacketptr packet = udpreceive();
         if (!packet) break;
         const std::shared_ptr<Tudp_con> con = udppacketcon;
-        if (con) readpacket(packet, con);
+        if (con) readmenupacket(packet, con);
         packet->release();
     }
     udppacket.reset();
@@ -737,7 +736,7 @@ void idlefrees() {
     std::vector<std::shared_ptr<Tudp_con>> due;
     udpconlist.each([&](Tudp_con& c) {
         if (c.timeout < INT_MAX) ++c.timeout;
-        if (c.timeout > idlelimit && !c.freeasked) due.push_back(udpconlist.share(&c));
+        if (c.timeout > menuidlelimit && !c.freeasked) due.push_back(udpconlist.share(&c));
     });
     for (const auto& c : due)
         if (!c->freed) Tudp_con::Free(c.get());
@@ -749,7 +748,7 @@ void netmenu(int mainpass) {
     if (!udpstream) return;
     udppassbegin();
     udpupdate();
-    packetloop();
+    menupacketloop();
     if (mainpass == 1 && secondtick) idlefrees();
     if (mainpass == 1 && onlinelinks.login) onlinelinks.login();
     udppassend();

@@ -100,6 +100,10 @@ Tpl* wireplayer(int id) {
     return Tpl::get(id);
 }
 
+bool playerid(int id) {
+    return id >= 1 && id <= 32;
+}
+
 bool finitefloat(float f) {
     return std::isfinite(f);
 }

@@ -30,6 +30,9 @@ bool addressguard(int msg, int max, int window);
 // A player id from the wire: the listed player, or null for 0, an id
 // outside 1..32 or one not in use.
 Tpl* wireplayer(int id);
+// Whether a player id from the wire lies in 1..32, listed here or not (he
+// may have left while the message travelled).
+bool playerid(int id);
 // A float from the wire that is a number (not NaN or infinite).
 bool finitefloat(float f);
 // A finite float turned into an int, clamped to [lo, hi] first.

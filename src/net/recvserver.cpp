@@ -45,6 +45,7 @@
 #include "net/server.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "wire/ids.h"
 #include "wire/messages.h"
 
 #include <cstdint>
@@ -54,9 +55,6 @@ namespace fw {
 
 namespace {
 
-// The build number this program announces; browsers that send the same one
-// are told so by flag 16 of the info answer.
-constexpr int thisbuild = 120;
 // The highest leave reason there is.
 constexpr int lastleavereason = 19;
 // Leave reasons from 16 on carry a text.
@@ -112,7 +110,7 @@ std::string infoanswer(int kind, int build) {
     if (sv_vorxonly[1] == 1) flags |= 2;
     if (sv_fow[1] == 1) flags |= 4;
     if (sv_friendlyfire[1] == 1) flags |= 8;
-    if (build == thisbuild) flags |= 16;
+    if (build == wire::thisbuild) flags |= 16;
     if (mode != 0) flags |= 32;
     if (scriptlinks.scripted && scriptlinks.scripted() == 1) flags |= 64;
     Tudp_p m;

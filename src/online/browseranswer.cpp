@@ -20,7 +20,7 @@ namespace {
 
 // What a reader tells the packet loop.
 constexpr int goon = 0;
-constexpr int droprest = 1;
+constexpr int dropanswer = 1;
 
 Tudp_p& in() {
     return *udppacket;
@@ -42,7 +42,7 @@ int selectedtabstate() {
 
 // 250: int the stamp of our request.
 int browserping(const Tudp_con& from) {
-    if (!needs(4)) return droprest;
+    if (!needs(4)) return dropanswer;
     const int32_t stamp = in().rint();
     const Tsvref sv = serverlist.getserver(from.ip, from.port);
     if (!sv || selectedtabstate() == 2) return goon;
@@ -120,7 +120,7 @@ int serverinfo(int kind, const Tudp_con& from) {
     const int tabstate = serverlist.state[kind == 1 ? sl_online : sl_lan];
     if (!readinfo(target, tabstate)) {
         if (sv) spreadentry(*sv);
-        return droprest;
+        return dropanswer;
     }
     if (sv) spreadentry(*sv);
     return goon;
@@ -128,7 +128,7 @@ int serverinfo(int kind, const Tudp_con& from) {
 
 // 251 kinds 4 and 5: the player list of the server in the information window.
 int infoplayers(int kind, const Tudp_con& from) {
-    if (!needs(1)) return droprest;
+    if (!needs(1)) return dropanswer;
     const int count = in().rbyte();
     const bool shown = from.ip == infoip && static_cast<int>(from.port) == infoport;
     if (shown) {
@@ -138,13 +138,13 @@ int infoplayers(int kind, const Tudp_con& from) {
     for (int i = 0; i < count; ++i) {
         std::string playername;
         if (kind == 4) {
-            if (!readtext(1, playername)) return droprest;
+            if (!readtext(1, playername)) return dropanswer;
             if (shown) infolist.push_back(playername);
             continue;
         }
-        if (!needs(11)) return droprest;
+        if (!needs(11)) return dropanswer;
         const int id = in().rbyte();
-        if (!readtext(1, playername) || !needs(9)) return droprest;
+        if (!readtext(1, playername) || !needs(9)) return dropanswer;
         const int team = in().rbyte();
         const int32_t score = in().rint();
         const int32_t deaths = in().rint();
@@ -169,7 +169,7 @@ int infoplayers(int kind, const Tudp_con& from) {
 }
 
 int browserinfo(const Tudp_con& from) {
-    if (!needs(1)) return droprest;
+    if (!needs(1)) return dropanswer;
     const int kind = in().rbyte();
     switch (kind) {
     case 1:
@@ -181,7 +181,7 @@ int browserinfo(const Tudp_con& from) {
     case 5:
         return infoplayers(kind, from);
     default:
-        return droprest;
+        return dropanswer;
     }
 }
 
@@ -190,7 +190,7 @@ int browserinfo(const Tudp_con& from) {
 int browseranswer(int id, const Tudp_con& from) {
     if (id == 250) return browserping(from);
     if (id == 251) return browserinfo(from);
-    return droprest;
+    return dropanswer;
 }
 
 } // namespace fw

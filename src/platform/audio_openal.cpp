@@ -192,6 +192,6 @@ void openal_stop() {
 
 // The audio's test reset stops the output here (openal_stop) and takes
 // OpenAL out of the drivers; the library and its functions stay loaded.
-const resetat registeredaudio(resetstage::platform, audio::test_reset);
+const resetat registeredopenal(resetstage::platform, audio::test_reset);
 
 } // namespace fw::audio::detail

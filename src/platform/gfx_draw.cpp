@@ -315,6 +315,6 @@ void detail::dropglyphs() {
 }
 
 // The glyphs go with the window's state: the graphics' test reset drops them.
-const resetat registeredgfx(resetstage::platform, test_reset);
+const resetat registeredgfxdraw(resetstage::platform, test_reset);
 
 } // namespace fw::gfx

@@ -154,6 +154,6 @@ void test_setlauncher(std::function<bool(const std::vector<std::string>&)> fn) {
 }
 
 // The system's test reset puts the launcher back; the children stay (above).
-const resetat registeredsys(resetstage::platform, test_reset);
+const resetat registeredsysprocess(resetstage::platform, test_reset);
 
 } // namespace fw::sys

@@ -59,6 +59,6 @@ void test_resetstopsignals() {
 }
 
 // The system's test reset puts the signals back (test_resetstopsignals).
-const resetat registeredsys(resetstage::platform, test_reset);
+const resetat registeredsyssignal(resetstage::platform, test_reset);
 
 } // namespace fw::sys

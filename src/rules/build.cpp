@@ -65,7 +65,6 @@ namespace {
 
 // A request for this tile in both coordinates removes buildings instead.
 constexpr int removaltile = 65535;
-constexpr int maxmoney = 16000;
 
 // The refusal codes of message 34, sent in place of the type.
 enum refusal : int {
@@ -80,7 +79,7 @@ enum refusal : int {
 };
 
 // The language text that explains a refusal code to the builder.
-int refusaltext(int code) {
+int buildrefusaltext(int code) {
     switch (code) {
     case refused_place:
         return 710;
@@ -104,11 +103,11 @@ int refusaltext(int code) {
 }
 
 bool isrefusal(int code) {
-    return refusaltext(code) != 0;
+    return buildrefusaltext(code) != 0;
 }
 
 void showrefusal(int code) {
-    hudcenter(langline(refusaltext(code)), 255, 0, 0, -1, 0);
+    hudcenter(langline(buildrefusaltext(code)), 255, 0, 0, -1, 0);
 }
 
 // What a build of a type makes: most buildings first stand as a

@@ -127,7 +127,7 @@ bool replaywanted(const Tpl& p, int type) {
 }
 
 // The language text a refusal shows its buyer; 0 for none.
-int refusaltext(int code) {
+int buyrefusaltext(int code) {
     switch (code) {
     case notinzone:
         return 560;
@@ -171,7 +171,7 @@ void bookkeeping(int code, int replay) {
     }
     if (replay == 0) {
         if (hudlinks.closemenu) hudlinks.closemenu();
-        if (const int text = code >= 200 ? refusaltext(code) : 0)
+        if (const int text = code >= 200 ? buyrefusaltext(code) : 0)
             hudcenter(langline(text), 255, 0, 0, -1, 0);
         return;
     }

@@ -34,10 +34,6 @@
 
 namespace fw {
 
-int clampmoney(int64_t money) {
-    return static_cast<int>(std::clamp<int64_t>(money, 0, 16000));
-}
-
 int enemyteams(int a, int b) {
     const int sa = sideof(a), sb = sideof(b);
     return sa != 0 && sb != 0 && sa != sb ? 1 : 0;

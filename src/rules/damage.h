@@ -44,8 +44,6 @@ void resetexplosions();
 constexpr int maxexplosiondepth = 32;
 constexpr int maxchainedexplosions = 1000;
 
-// Money as every path keeps it: within 0..16000.
-int clampmoney(int64_t money);
 // 1 when the two teams are on opposite sides (team 1 against the teams
 // above 1), else 0.
 int enemyteams(int a, int b);

@@ -59,11 +59,6 @@ Tudp_p& in() {
     return *udppacket;
 }
 
-// A byte that may name a player.
-bool playerid(int id) {
-    return id >= 1 && id <= 32;
-}
-
 // A byte that names a player or nobody (0).
 bool playeroronone(int id) {
     return id == 0 || playerid(id);

@@ -80,12 +80,6 @@ std::shared_ptr<Tudp_p> packet() {
     return udppacket;
 }
 
-// A player id as the server writes it: 1 to 32. The player need not be
-// listed here (he may have left while the message travelled).
-bool playerid(int id) {
-    return id >= 1 && id <= 32;
-}
-
 // A team byte of an object or a build: 0 neutral, 1 and 2 the sides, 3 the
 // VIP's side.
 bool teambyte(int team) {

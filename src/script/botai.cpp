@@ -1,5 +1,6 @@
 #include "script/botai.h"
 
+#include "base/angles.h"
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
@@ -39,7 +40,6 @@ const resetat registeredbotai(resetstage::records, resetbotai);
 
 namespace {
 
-constexpr double degtorad = std::numbers::pi / 180.0;
 constexpr double radtodeg = 180.0 / std::numbers::pi;
 
 constexpr int searchpause = 10;    // frames between two grid searches of all bots together

@@ -112,7 +112,7 @@ std::vector<std::function<void()>> afterreset; // work asked while a reset waite
 // The frame's budget for hook calls and timers.
 bool frameopen;
 long framesteps;
-std::chrono::nanoseconds frametime;
+std::chrono::nanoseconds luaframetime;
 bool framereported;
 
 // The outermost entry's budget.
@@ -393,13 +393,13 @@ bool luaentry(int (*body)(lua_State*), void* data) {
 void luaframebegin() {
     frameopen = true;
     framesteps = 0;
-    frametime = {};
+    luaframetime = {};
     framereported = false;
 }
 
 bool luaframespent() {
     if (!frameopen || depth > 0) return false;
-    if (framesteps < luaframeinstructions && frametime < std::chrono::microseconds(luaframebudgetus))
+    if (framesteps < luaframeinstructions && luaframetime < std::chrono::microseconds(luaframebudgetus))
         return false;
     if (!framereported) {
         framereported = true;
@@ -414,7 +414,7 @@ bool luaframeentry(int (*body)(lua_State*), void* data) {
     const std::chrono::nanoseconds start = threadtime();
     steps = 0; // nothing runs, so the last entry's count may go
     const bool ran = luaentry(body, data);
-    frametime += threadtime() - start;
+    luaframetime += threadtime() - start;
     framesteps += steps;
     return ran;
 }
@@ -797,7 +797,7 @@ void resetlua() {
     memused = 0;
     allocgathered = 0;
     clearvalues(liveblocks, topclass, runningthread);
-    clearvalues(frameopen, framesteps, frametime, framereported, queuedsteps, queuedstart, queuedspent,
+    clearvalues(frameopen, framesteps, luaframetime, framereported, queuedsteps, queuedstart, queuedspent,
                 queuedbytes);
     luachargeallocations = chargeallocationsatstart;
 }

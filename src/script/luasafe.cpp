@@ -146,7 +146,7 @@ int safexpcall(lua_State* L) {
 // A number argument as Lua 5.1 reads an int: truncated toward zero, with
 // NaN and values no int holds clamped as its cast leaves them on this
 // machine, but without the cast's undefined behaviour.
-int truncint(lua_Number d) {
+int luaint(lua_Number d) {
     if (d != d || d <= lua_Number(INT_MIN)) return INT_MIN;
     if (d >= lua_Number(INT_MAX)) return INT_MAX;
     return int(d);
@@ -157,9 +157,9 @@ int truncint(lua_Number d) {
 // crashes. This one counts in 64 bits.
 int safeunpack(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
-    const long long first = truncint(luaL_optnumber(L, 2, 1));
+    const long long first = luaint(luaL_optnumber(L, 2, 1));
     const long long last =
-        lua_isnoneornil(L, 3) ? truncint(lua_Number(lua_objlen(L, 1))) : truncint(luaL_checknumber(L, 3));
+        lua_isnoneornil(L, 3) ? luaint(lua_Number(lua_objlen(L, 1))) : luaint(luaL_checknumber(L, 3));
     if (first > last) return 0;
     const long long n = last - first + 1;
     if (n >= INT_MAX || !lua_checkstack(L, int(n))) return luaL_error(L, "too many results to unpack");
@@ -241,9 +241,9 @@ int chargedconcat(lua_State* L) {
     size_t seplen = 0;
     const char* sep = luaL_optlstring(L, 2, "", &seplen);
     luaL_checktype(L, 1, LUA_TTABLE);
-    long long i = truncint(luaL_optnumber(L, 3, 1));
+    long long i = luaint(luaL_optnumber(L, 3, 1));
     const long long last =
-        lua_isnoneornil(L, 4) ? truncint(lua_Number(lua_objlen(L, 1))) : truncint(luaL_checknumber(L, 4));
+        lua_isnoneornil(L, 4) ? luaint(lua_Number(lua_objlen(L, 1))) : luaint(luaL_checknumber(L, 4));
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     long walked = 0;

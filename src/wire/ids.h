@@ -11,6 +11,10 @@
 
 namespace fw::wire {
 
+// The protocol's build number: a joining client and the LAN search send it,
+// and the server's answer to a search marks the servers of the same build.
+constexpr int thisbuild = 120;
+
 enum class msg : uint8_t {
     fire = 7,
     attack2 = 8,

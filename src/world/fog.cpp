@@ -37,7 +37,7 @@ namespace {
 // Sight rays: one every 6 degrees, 6 pixels a step, at most 501 steps.
 constexpr int raystep = 6, raylength = 6, raysteps = 501;
 
-bool fitsint(int64_t v) {
+bool fitsint32(int64_t v) {
     return v >= INT32_MIN && v <= INT32_MAX;
 }
 
@@ -107,7 +107,7 @@ void fowsee(int tilex, int tiley, float x, float y, float rot, int halfangle) {
     a0 *= 8;
     ox *= 5;
     oy *= 5;
-    if (!fitsint(a0) || !fitsint(ox) || !fitsint(oy)) return;
+    if (!fitsint32(a0) || !fitsint32(ox) || !fitsint32(oy)) return;
     for (int64_t ang = a0 - halfangle; ang <= a0 + halfangle; ang += raystep)
         castray(static_cast<float>(ox), static_cast<float>(oy), ang, gx0, gy0);
 }

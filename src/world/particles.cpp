@@ -36,7 +36,7 @@ struct layerrule {
     bool forced;
 };
 
-layerrule layerof(int typ) {
+layerrule layerruleof(int typ) {
     switch (typ) {
     case pt_ripple: return {1, true};
     case pt_muzzleflash: return {6, true};
@@ -74,7 +74,7 @@ bool validlayer(int layer) {
 }
 
 int resolvelayer(int typ, int layer) {
-    const layerrule rule = layerof(typ);
+    const layerrule rule = layerruleof(typ);
     if (rule.forced) return rule.layer;
     if (validlayer(layer)) return layer;
     return rule.layer >= 0 ? rule.layer : 0;

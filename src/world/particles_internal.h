@@ -3,6 +3,7 @@
 // was not made by Tp::Create.
 #pragma once
 
+#include "base/angles.h"
 #include "platform/sys.h"
 #include "world/particles.h"
 
@@ -26,7 +27,6 @@ inline float U(float a, float b) {
     return float(sys::rnd(a, b));
 }
 
-constexpr double degtorad = M_PI / 180.0;
 
 // Float to int conversions of values that may come from maps and peers: a
 // value that is not finite or lies outside the int range gives false.

@@ -244,11 +244,11 @@ int lengthof(int x1, int y1, int x2, int y2, int maxwave, bool teleports) {
 }
 
 // The debug display's drawing state and its visible tiles.
-struct visibletiles {
+struct drawnwindow {
     int x1, y1, x2, y2;
 };
 
-visibletiles startdrawing() {
+drawnwindow startdrawing() {
     gfx::setrotation(0);
     gfx::setalpha(1);
     gfx::setblend(gfx::Blend::Alpha);
@@ -294,14 +294,14 @@ std::optional<tilepath> pathspread(int x1, int y1, int x2, int y2) {
 }
 
 void drawpaths() {
-    const visibletiles v = startdrawing();
+    const drawnwindow v = startdrawing();
     for (int x = v.x1; x <= v.x2; ++x)
         for (int y = v.y1; y <= v.y2; ++y)
             if (mappath.get(x, y) > 0) drawvalue(x, y, mappath.get(x, y));
 }
 
 void drawpaths2(const tilepath& path) {
-    const visibletiles v = startdrawing();
+    const drawnwindow v = startdrawing();
     for (const Tpf& n : path)
         if (n.x >= v.x1 && n.x <= v.x2 && n.y >= v.y1 && n.y <= v.y2) drawvalue(n.x, n.y, n.c);
 }

@@ -164,6 +164,6 @@ void resettileimages() {
 
 // The store goes back with the engine that draws from it: the engine's
 // reset, which the lighting benchmark also calls, clears it.
-const resetat registeredengine(resetstage::engines, resetengine);
+const resetat registeredtileimages(resetstage::engines, resetengine);
 
 } // namespace fw::sl
