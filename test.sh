@@ -42,9 +42,12 @@ cmake --build "$root/build/test" -j "$jobs"
 # What ./run.sh compiles, with GCC, optimised and with warnings as errors:
 # the player's compiler, whose warnings differ from clang's, and some of
 # them come only when it inlines (CMake's Release, -O3). A folder of its own keeps
-# the player's build/release as ./run.sh configured it.
+# the player's build/release as ./run.sh configured it. The library compiles
+# as a unity build here, in less than half the time; the tests' build above
+# compiles every file on its own, so a missing include still shows.
 phase release-build
-cmake -S "$root" -B "$root/build/release-check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_WERROR=ON >/dev/null
+cmake -S "$root" -B "$root/build/release-check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_WERROR=ON \
+  -DFW_UNITY=ON >/dev/null
 cmake --build "$root/build/release-check" -j "$jobs" --target ferrowind contentgen
 
 # Every fuzz target on clang's libFuzzer from its seeds, within one budget
