@@ -140,6 +140,23 @@ TEST_F(Irc, OneInputIsOneLine) {
     EXPECT_EQ(shown(), lines{grey("[12:34:56] <me> hiQUIT :injected")});
 }
 
+// A frame handles at most `irclinesperframe` lines; the rest wait, and a
+// partial line waits for its end.
+TEST_F(Irc, LinesPerFrameAreBounded) {
+    Tirc_server s;
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "PING :" + itos(i) + "\r\n";
+    many += "PING :par";
+    s.test_receive(many);
+    EXPECT_EQ(s.msg.body, itos(irclinesperframe - 1));
+    s.test_receive("");
+    EXPECT_EQ(s.msg.body, "299");
+    s.test_receive("tial\r");
+    EXPECT_EQ(s.msg.body, "299");
+    s.test_receive("\n");
+    EXPECT_EQ(s.msg.body, "partial");
+}
+
 TEST_F(Irc, TheNamesReplyFillsTheChannelAndItsMarks) {
     Tirc_server s;
     s.nick = "me";

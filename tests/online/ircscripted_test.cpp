@@ -273,5 +273,18 @@ TEST_F(IrcScripted, SilenceDisconnects) {
     ASSERT_NE(ircconnection, nullptr);
 }
 
+TEST_F(IrcScripted, SilenceAcrossTheClocksWrap) {
+    advance(2147483647 - clockms - 5000);
+    join("@peer Tester");
+    EXPECT_GT(ircconnection->lastin, 2147400000);
+    advance(ircidletime - 1000);
+    frame();
+    EXPECT_LT(clockms, 0);
+    ASSERT_TRUE(ircconnection->connected());
+    advance(2000);
+    frame();
+    EXPECT_FALSE(ircconnection->connected());
+}
+
 } // namespace
 } // namespace fw::testing

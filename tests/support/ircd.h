@@ -20,6 +20,7 @@
 #include "support/program.h"
 #include "support/tempfolder.h"
 
+#include "base/timer.h"
 #include "platform/sock.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ class Ircchat : public ::testing::Test {
     // Frames until `done` holds; false (a test failure) after `timeoutms`.
     bool until(const std::function<bool()>& done, int timeoutms = 15000);
     // Moves the frame clock on by `ms` at once.
-    void advance(int32_t ms) { skew += ms; }
+    void advance(int32_t ms) { skew = clockadd(skew, ms); }
     // Holds the frame clock where it is, or lets it follow again.
     void freeze(bool on);
     // The lines the chat window shows, and whether it shows `line`.
