@@ -54,7 +54,10 @@ const std::string& colorgrey() {
 }
 
 std::string stamp() {
-    return "[" + sys::currenttime() + "] ";
+    std::string s(1, '[');
+    s += sys::currenttime();
+    s += "] ";
+    return s;
 }
 
 // The text without CR, LF and NUL: one line as the protocol counts lines.
@@ -327,7 +330,9 @@ void Tirc_server::analyze(const std::string& line) {
     msg = std::move(m);
 
     if (cmd == "PING") {
-        send("PONG " + (msg.body.empty() ? msg.p1 : msg.body));
+        std::string pong = "PONG ";
+        pong += msg.body.empty() ? msg.p1 : msg.body;
+        send(pong);
     } else if (cmd == "PRIVMSG" && msg.p1 == nick && !msg.nick.empty()) {
         const std::string& b = msg.body;
         if (left(b, 5) == std::string(1, ctcp) + "PING")
@@ -457,7 +462,8 @@ std::string ircnickof(const std::string& playername) {
     // every server refuses.
     if (nick.empty()) {
         const int32_t digits = sys::rand(10, 99);
-        nick = "fwnd" + itos(digits);
+        nick = "fwnd";
+        nick += itos(digits);
     }
     return nick;
 }

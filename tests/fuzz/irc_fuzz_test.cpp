@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 int ircfuzzinput(const uint8_t* data, size_t size);
@@ -20,21 +22,34 @@ int run(const std::string& bytes) {
     return ircfuzzinput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
+// The pieces one after the other (by append: GCC's optimiser misreads
+// chains of + on temporaries).
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (const std::string_view p : parts) s.append(p);
+    return s;
+}
+
 std::vector<std::string> seeds() {
-    const std::string c1(1, '\x01');
+    const std::string_view c1("\x01", 1);
     std::string names = ":s 353 me = #fwnd :";
-    for (int i = 0; i < 300; ++i) names += "@+n" + std::to_string(i) + " ";
+    for (int i = 0; i < 300; ++i) {
+        names += "@+n";
+        names += std::to_string(i);
+        names += ' ';
+    }
+    std::string longline(9000, 'x');
     return {
-        std::string("\x02", 1) + ":s 001 me :Welcome\r\n:s 376 me :End\r\n:me!~u@h JOIN :#fwnd\r\n"
-                                 ":s 353 me = #fwnd :@peer me +v\r\n:s 366 me #fwnd :End\r\n"
-                                 ":peer!~p@h PRIVMSG #fwnd :hello\r\n:x!~x@h JOIN #fwnd\r\n:x!~x@h NICK :y\r\n"
-                                 ":peer!~p@h KICK #fwnd y :out\r\n:v!~v@h PART #fwnd\r\n:peer!~p@h QUIT :gone\r\n",
-        std::string("\x00", 1) + ":p!u@h PRIVMSG me :" + c1 + "VERSION" + c1 + "\r\n:p!u@h PRIVMSG me :" + c1 +
-            "PING 1" + c1 + "\nPING :s\r\n:s 433 * me :in use\r\n",
-        std::string("\x01", 1) + ":\r\n:s\r\n::x\r\n:s 353\r\n:s 366\r\n:s KICK\r\n:s NICK\r\n" +
-            std::string("a\0b\r\n", 5) + "\r\n\n\n",
-        std::string("\x05", 1) + names + "\r\n:s 353 me = #c1 :a b\r\n:s 353 me = #c2 :@c\r\n",
-        std::string("\x03", 1) + std::string(9000, 'x') + "\r\n:s NOTICE me :after\r\n",
+        joined({std::string_view("\x02", 1), ":s 001 me :Welcome\r\n:s 376 me :End\r\n:me!~u@h JOIN :#fwnd\r\n",
+                ":s 353 me = #fwnd :@peer me +v\r\n:s 366 me #fwnd :End\r\n",
+                ":peer!~p@h PRIVMSG #fwnd :hello\r\n:x!~x@h JOIN #fwnd\r\n:x!~x@h NICK :y\r\n",
+                ":peer!~p@h KICK #fwnd y :out\r\n:v!~v@h PART #fwnd\r\n:peer!~p@h QUIT :gone\r\n"}),
+        joined({std::string_view("\x00", 1), ":p!u@h PRIVMSG me :", c1, "VERSION", c1, "\r\n:p!u@h PRIVMSG me :", c1,
+                "PING 1", c1, "\nPING :s\r\n:s 433 * me :in use\r\n"}),
+        joined({std::string_view("\x01", 1), ":\r\n:s\r\n::x\r\n:s 353\r\n:s 366\r\n:s KICK\r\n:s NICK\r\n",
+                std::string_view("a\0b\r\n", 5), "\r\n\n\n"}),
+        joined({std::string_view("\x05", 1), names, "\r\n:s 353 me = #c1 :a b\r\n:s 353 me = #c2 :@c\r\n"}),
+        joined({std::string_view("\x03", 1), longline, "\r\n:s NOTICE me :after\r\n"}),
     };
 }
 

@@ -387,6 +387,21 @@ TEST_F(Irc, AFailedAttemptWaitsBeforeTheNext) {
     EXPECT_LT(clockms, 0);
 }
 
+// A host name is looked up on a thread of its own while the frames go on
+// ("localhost" comes from the system's hosts file, not from the network).
+TEST_F(Irc, AHostNameIsLookedUpAside) {
+    ASSERT_TRUE(script.start());
+    auto s = Tirc_server::connect("localhost", static_cast<uint16_t>(script.port()), "me");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->dialing());
+    ASSERT_TRUE(until([&] {
+        const int dialed = s->dial();
+        return script.accept() && dialed == 0;
+    }));
+    s->send("MARK");
+    EXPECT_EQ(script.linesbefore("MARK"), (lines{"USER fwndb0120 127.0.0.1 localhost me", "NICK me", "PONG"}));
+}
+
 // An attempt that is not made within 3 s is given up.
 TEST_F(Irc, AnAttemptTakesAtMostThreeSeconds) {
     ASSERT_TRUE(script.start());

@@ -195,7 +195,9 @@ TEST_F(IrcScripted, HostileLinesStayBounded) {
         allocwatch watch;
         EXPECT_TRUE(script.write(big, [this] { frame(); }));
         EXPECT_EQ(answered("big"), lines{});
-        if (allocwatch::available()) EXPECT_LT(watch.largest(), 65536u + 1024u);
+        if (allocwatch::available()) {
+            EXPECT_LT(watch.largest(), 65536u + 1024u);
+        }
         ASSERT_EQ(shown().size(), 2u);
         EXPECT_EQ(shown()[0], dark(std::string(ircmaxline - notice.size(), 'B')));
         EXPECT_EQ(shown()[1], dark("after"));
@@ -228,7 +230,11 @@ TEST_F(IrcScripted, HostileLinesStayBounded) {
     // A names reply of 10,000 names: the line is cut, a line's names and
     // the channel's users are capped.
     std::string names10k = ":irc.test.invalid 366 Tester #fwnd :End\r\n:irc.test.invalid 353 Tester = #fwnd :";
-    for (int i = 0; i < 10000; ++i) names10k += "n" + itos(i) + " ";
+    for (int i = 0; i < 10000; ++i) {
+        names10k += 'n';
+        names10k += itos(i);
+        names10k += ' ';
+    }
     feed(names10k);
     ASSERT_EQ(ircconnection->channels.size(), 1u);
     EXPECT_LE(ircconnection->channels[0]->users.size(), ircmaxusers);
