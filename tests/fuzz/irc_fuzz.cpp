@@ -1,7 +1,7 @@
 // A fuzz target for what the chat reads from an IRC server: a byte stream
-// handed to the client as it would arrive, in pieces, on a connection that
+// handed to the client as it would arrive, in chunks, on a connection that
 // has joined the game's channel. The first byte of the input chooses the
-// size of the pieces. Whatever the bytes, the client must keep its bounds:
+// size of the chunks. Whatever the bytes, the client must keep its bounds:
 // at most `ircmaxchannels` channels of at most `ircmaxusers` users, each
 // with a name and the display name its marks give, and a name list in
 // order.
@@ -57,10 +57,10 @@ int ircfuzzinput(const uint8_t* data, size_t size) {
     fw::Tirc_server s;
     s.nick = "me";
     s.addchannel("#fwnd", "@peer me +v");
-    const size_t piece = size_t(data[0]) * 64 + 1;
+    const size_t chunk = size_t(data[0]) * 64 + 1;
     std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     while (!rest.empty()) {
-        const size_t n = std::min(piece, rest.size());
+        const size_t n = std::min(chunk, rest.size());
         s.test_receive(rest.substr(0, n));
         rest.remove_prefix(n);
         check(s);

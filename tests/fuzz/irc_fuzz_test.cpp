@@ -22,7 +22,7 @@ int run(const std::string& bytes) {
     return ircfuzzinput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-// The pieces one after the other (by append: GCC's optimiser misreads
+// The parts one after the other (by append: GCC's optimiser misreads
 // chains of + on temporaries).
 std::string joined(std::initializer_list<std::string_view> parts) {
     std::string s;

@@ -242,7 +242,7 @@ seed_help_fuzz() {
   printf '\x0eServer Options''\xbbserver options\xab\xbbvorx\xab\xbb\xab\xbb..\\..\\outside\\secret\xab' >"$corpus/topics"
 }
 
-# The chat's server streams: a piece size byte, then what a server sends;
+# The chat's server streams: a chunk size byte, then what a server sends;
 # a session, client queries, lines without their parts and a long names
 # reply to start from.
 options_irc_fuzz=(-max_len=16384)
