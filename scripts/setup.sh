@@ -17,8 +17,8 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
-# Packages that bring a system service (the tests' web server) must not start
-# it: the tests start their own on loopback. Debian asks policy-rc.d before
+# Packages that bring a system service (the tests' web and IRC servers) must
+# not start it: the tests start their own on loopback. Debian asks policy-rc.d before
 # starting a service; a temporary one refuses, and the service is disabled.
 policy=/usr/sbin/policy-rc.d
 made_policy=0
@@ -33,4 +33,5 @@ $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" || status=$?
 [ "$status" -eq 0 ] || exit "$status"
 if command -v systemctl >/dev/null 2>&1; then
   $sudo systemctl disable lighttpd >/dev/null 2>&1 || true
+  $sudo systemctl disable ngircd >/dev/null 2>&1 || true
 fi

@@ -322,7 +322,8 @@ void wirelayers() {
     udpspare = sparecon;
     masterreplies = masterreply;
     browseranswers = browseranswer;
-    chatupdate = ircupdate;
+    // The chat's frame runs from the menus' refresh, which the gui owns.
+    chatupdate = ircframe;
     wiremenuonline();
     wireonlinelinks();
     wirescriptlinks();

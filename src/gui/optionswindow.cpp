@@ -578,17 +578,9 @@ void refreshoptions(int ingame) {
     // 2. A LAN game is never one for the online network's players only.
     refreshserveroptions();
 
-    // 3. The chat runs while its window is open and forgets its channel
-    // once it is closed.
-    if (ircwin && ircwin->visible == 1) {
-        if (chatupdate) chatupdate();
-    } else {
-        if (ircnicks && !ircnicks->list.empty()) {
-            ircnicks->list.clear();
-            ircnicks->sel.clear();
-        }
-        if (irctext && !irctext->lines.empty()) irctext->clear();
-    }
+    // 3. The chat's frame: it runs while its window is open and forgets its
+    // channel once the window is closed.
+    if (chatupdate) chatupdate();
 
     // 4. The console's completion pop-up follows what is typed.
     if (coninput && coninput->parent && coninput->parent->visible == 1 && guifocus == coninput) {

@@ -94,9 +94,10 @@ void showoptions(int page);
 // settings and the program's state, once a frame: 0 from the main menu, 1
 // from a game.
 void refreshoptions(int ingame);
-// The chat's per-frame work while its window is open, which refreshoptions
-// runs: the online services' `ircupdate`, filled when the program is wired.
-// Empty: nothing.
+// The chat's frame, which refreshoptions runs every frame: the online
+// services' `ircframe` (it works while the chat window is open, and empties
+// the window and quits once it is closed), filled when the program is
+// wired. Empty: nothing.
 extern std::function<void()> chatupdate;
 // Carries out this frame's GUI event when it concerns the options window
 // (in the menu and in a game): 1 when it did, else 0.

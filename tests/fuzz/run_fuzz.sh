@@ -242,6 +242,17 @@ seed_help_fuzz() {
   printf '\x0eServer Options''\xbbserver options\xab\xbbvorx\xab\xbb\xab\xbb..\\..\\outside\\secret\xab' >"$corpus/topics"
 }
 
+# The chat's server streams: a chunk size byte, then what a server sends;
+# a session, client queries, lines without their parts and a long names
+# reply to start from.
+options_irc_fuzz=(-max_len=16384)
+seed_irc_fuzz() {
+  printf '\x02:s 001 me :Welcome\r\n:s 376 me :End\r\n:s 353 me = #fwnd :@peer me +v\r\n:s 366 me #fwnd :End\r\n:peer!~p@h PRIVMSG #fwnd :hello\r\n:x!~x@h JOIN #fwnd\r\n:x!~x@h NICK :y\r\n:peer!~p@h KICK #fwnd y :out\r\n:peer!~p@h QUIT :gone\r\n' >"$corpus/session"
+  printf '\x00:p!u@h PRIVMSG me :\x01VERSION\x01\r\n:p!u@h PRIVMSG me :\x01PING 1\x01\nPING :s\r\n:s 433 * me :in use\r\n' >"$corpus/queries"
+  printf '\x01:\r\n:s\r\n::x\r\n:s 353\r\n:s 366\r\n:s KICK\r\n:s NICK\r\na\x00b\r\n\r\n\n' >"$corpus/short"
+  { printf '\x05:s 353 me = #fwnd :'; for i in $(seq 1 300); do printf '@+n%d ' "$i"; done; printf '\r\n'; } >"$corpus/names"
+}
+
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true

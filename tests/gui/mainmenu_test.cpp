@@ -790,8 +790,10 @@ TEST_F(MenuScreen, AConsoleCommandThatRebuildsTheConsoleLeavesTheNewInputReady) 
 }
 
 TEST_F(MenuScreen, TheChatAndRemoteControlInputsSendTheirLine) {
+    lines chatted;
+    menuonline.chatinput = [&chatted](const std::string& text) { chatted.push_back(text); };
     enterin(ircline, "hi all");
-    EXPECT_EQ(callsnamed("ircinput"), lines{"ircinput hi all"});
+    EXPECT_EQ(chatted, lines{"hi all"});
     EXPECT_EQ(ircline->txt, "");
 
     rconwin->open(0, 1);

@@ -788,20 +788,16 @@ TEST_F(OptionsRefresh, ServerInformationAsksForPlayersOnceASecond) {
     EXPECT_EQ(requests(), 3);
 }
 
-// The chat's window: its per-frame work while open, and its lines and names
-// dropped once it is closed.
-TEST_F(OptionsRefresh, ChatWindowOpenAndClosed) {
-    irctext->addline("hello");
-    ircnicks->list = {"someone"};
+// The chat's frame runs through its slot every frame, with the chat window
+// open and closed alike: the chat itself works while the window is open and
+// empties it once it is closed.
+TEST_F(OptionsRefresh, ChatFrameRunsEveryFrame) {
+    int runs = 0;
+    chatupdate = [&runs] { ++runs; };
+    step();
     ircwin->open(0, 1);
-    standincalls.clear();
     step();
-    EXPECT_NE(std::find(standincalls.begin(), standincalls.end(), "ircupdate"), standincalls.end());
-    EXPECT_EQ(irctext->size(), 1);
-    ircwin->close(0);
-    step();
-    EXPECT_EQ(irctext->size(), 0);
-    EXPECT_TRUE(ircnicks->list.empty());
+    EXPECT_EQ(runs, 2);
 }
 
 // Typing a command's beginning into the console's input opens the completion
