@@ -41,6 +41,10 @@ constexpr int defaultmasterport = 36963;
 
 const std::string vorxgreen = colorprefix(0, 125, 0);
 
+// The kinds of message 17: the full friends list, its changes, the unread flag.
+constexpr int friends_full = 1;
+constexpr int friends_unread = 100;
+
 // The bounds on what vorx.dat and the news may hold.
 constexpr size_t vorxfilemax = 4096;
 constexpr size_t newslinemax = 1024;
@@ -405,7 +409,7 @@ void vorxping() {
     if (!con) return;
     const udppacketptr p = con->Createpacket(0, 0);
     p->wbyte(17);
-    p->wbyte(100);
+    p->wbyte(friends_unread);
     p->wint(vorxuserid);
 }
 
@@ -542,7 +546,7 @@ bool vorxrecvstate() {
     udppacket->rint();
     const int kind = udppacket->rbyte();
     const int count = udppacket->rbyte();
-    if (kind == 100) {
+    if (kind == friends_unread) {
         vorxunread = count;
         return true;
     }
@@ -560,11 +564,11 @@ bool vorxrecvstate() {
                 f.port = udppacket->rshort();
             }
         }
-        if (kind == 1 && !optionaltext(1, f.name)) return false;
+        if (kind == friends_full && !optionaltext(1, f.name)) return false;
         if (!printable(f.name)) f.name.clear();
         entries.push_back(std::move(f));
     }
-    if (kind == 1) {
+    if (kind == friends_full) {
         friendslist.mode = 0;
         friendslist.mode_user.clear();
         friendslist.loaded = 1;

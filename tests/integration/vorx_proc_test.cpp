@@ -79,6 +79,8 @@ TEST(VorxProcess, AHostConfirmsAJoiningPlayersClaimedId) {
                                    host.folder());
     ASSERT_NE(peerport, 0) << peer.output();
     namepeer(host, peerport, "1");
+    // Once the id is confirmed the host lists the player's statistics record.
+    scriptfor(host, "line and V.O.R.X. ID #7\nconsole debugstats\n");
     const int port = freeport();
     ASSERT_TRUE(online(host, {"sv_checkvorxlogin 1", "stats 1"},
                        {"-nointro", "-map", "dm_yard", "-port", itos(port)}, "Host"))
@@ -92,6 +94,7 @@ TEST(VorxProcess, AHostConfirmsAJoiningPlayersClaimedId) {
     EXPECT_TRUE(joiner.waitfor("----- Server joined -----", 60000)) << joiner.output();
     EXPECT_TRUE(host.waitfor("and V.O.R.X. ID #7")) << host.output();
     EXPECT_NE(instr(peer.output(), "request 13 127.0.0.1 7"), 0) << peer.output();
+    EXPECT_TRUE(host.waitfor("Trinity #7 -> frags: 0, deaths: 0")) << host.output();
     joiner.stop();
     host.stop();
     peer.stop();

@@ -389,6 +389,39 @@ TEST_F(Vorx, KeepAliveEveryMinuteWhileAnsweredEveryFiveSecondsWhileNot) {
     EXPECT_EQ(countprefix(asked, "16 5 1 0.0.0.1:36963"), 1u);
 }
 
+TEST_F(Vorx, DuplicatedCutOrLateAnswers) {
+    vorx_user = "neo";
+    vorx_pw = "zion";
+    // Twice: one line.
+    peer->duplicate = true;
+    vorxcountdown = 1;
+    size_t mark = conlines.size();
+    seconds(1);
+    EXPECT_EQ(vorxstate, 1);
+    EXPECT_EQ(linesfrom(mark), std::vector<std::string>{colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as 'neo' (ID 5)"});
+    // Cut short: nothing changes, and the login is asked again 3 seconds on.
+    peer->duplicate = false;
+    peer->cut = 3;
+    vorxstate = 0;
+    vorxuserid = 0;
+    vorxcountdown = 1;
+    mark = conlines.size();
+    const auto asked = seconds(4);
+    EXPECT_EQ(countprefix(asked, "11 neo zion"), 2u);
+    EXPECT_EQ(vorxstate, 0);
+    EXPECT_TRUE(linesfrom(mark).empty());
+    // Late by 2.5 seconds: the login repeats once before its answer comes.
+    peer.reset();
+    memfaults late;
+    late.delay = 2500;
+    peer = std::make_unique<masterpeer>(net, sock::loopback, masterport, late);
+    peer->logic.accounts["neo"] = {"zion", 5};
+    vorxcountdown = 1;
+    const auto slow = seconds(6);
+    EXPECT_EQ(vorxstate, 1);
+    EXPECT_EQ(countprefix(slow, "11 neo zion"), 2u);
+}
+
 TEST_F(Vorx, UnreadMessagesArePolledEveryTwentySecondsInTheMenu) {
     loggedin();
     peer->logic.unread = 1;

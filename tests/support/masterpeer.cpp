@@ -205,8 +205,8 @@ std::vector<std::string> masterlogic::answer(const std::string& packet) {
     return out;
 }
 
-masterpeer::masterpeer(memnet& net, uint32_t ip, uint16_t port) {
-    side.stream = net.link(ip, port);
+masterpeer::masterpeer(memnet& net, uint32_t ip, uint16_t port, memfaults faults) {
+    side.stream = net.link(ip, port, faults);
     stray.stream = net.link(ip, uint16_t(port + 1));
 }
 

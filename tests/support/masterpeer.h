@@ -73,7 +73,8 @@ std::string unmaskpassword(const std::string& masked);
 
 class masterpeer {
   public:
-    masterpeer(memnet& net, uint32_t ip, uint16_t port);
+    // What it sends meets `faults` (a delay, loss, ...) on the way.
+    masterpeer(memnet& net, uint32_t ip, uint16_t port, memfaults faults = {});
     ~masterpeer();
 
     masterlogic logic;
