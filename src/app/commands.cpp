@@ -161,14 +161,14 @@ void leavebeforequit() {
     }
 }
 
-} // namespace
-
 // Every way out ends the same: the game left, then, as the main menu's
 // quit does, the online login logged out and the cached server list kept.
 void quitall() {
     leavebeforequit();
     quitprogram();
 }
+
+} // namespace
 
 void cmd_quit() {
     quitall();

@@ -71,6 +71,20 @@ TEST(VorxProcess, AHostChecksNewsLogsInAndRegistersItsServer) {
     peer.stop();
 }
 
+TEST(VorxProcess, TheConsolesQuitLogsOutAsTheSignalsDo) {
+    Program p;
+    Process peer;
+    const int peerport = startpeer(peer, {"--account", "neo:zion:5", "--stamp", "1"}, p.folder());
+    ASSERT_NE(peerport, 0) << peer.output();
+    namepeer(p, peerport, "1");
+    scriptfor(p, "line Logged in as 'neo'\nquit\n");
+    ASSERT_TRUE(online(p, {"vorx_user neo", "vorx_pw zion"}, {"-nointro"}, "Player")) << p.output();
+    const Exit e = p.wait(60000);
+    EXPECT_EQ(e.code, 0) << p.output();
+    EXPECT_TRUE(peer.waitfor("request 12 5", 10000)) << peer.output();
+    peer.stop();
+}
+
 TEST(VorxProcess, AHostConfirmsAJoiningPlayersClaimedId) {
     Program host;
     Process peer;

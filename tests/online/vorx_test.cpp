@@ -349,14 +349,16 @@ TEST_F(Vorx, LoginAnswers) {
         EXPECT_EQ(vorxstate, r.state);
         EXPECT_EQ(vorxcountdown, 60);
         const auto lines = linesfrom(mark);
-        if (r.line.empty())
+        if (r.line.empty()) {
             EXPECT_TRUE(lines.empty());
-        else
+        } else {
             EXPECT_EQ(lines, std::vector<std::string>{r.line});
-        if (r.boxline.empty())
+        }
+        if (r.boxline.empty()) {
             EXPECT_TRUE(msgboxlines.empty());
-        else
+        } else {
             EXPECT_TRUE(msgboxlines.size() >= 2 && msgboxlines[1] == r.boxline);
+        }
         // The same answer again says nothing more.
         msgboxlines.clear();
         const size_t again = conlines.size();
@@ -598,10 +600,11 @@ TEST_F(Vorx, EveryAnswerCutShortChangesNothingAndStopsThePacket) {
                     EXPECT_LE(p->readpos, p->size());
                     // Cut short it changes nothing; what is read whole (a
                     // last friend's name may be left out) ends at its end.
-                    if (result < 0)
+                    if (result < 0) {
                         EXPECT_TRUE(friendslist.list.empty()) << cut;
-                    else
+                    } else {
                         EXPECT_EQ(p->readpos, p->size()) << cut;
+                    }
                 }
             }
         }
@@ -647,9 +650,12 @@ TEST_F(Vorx, ValidationRefusesOrTimesOut) {
         if (!r.left)
             for (const auto& p : waiting->out) sent += hexbytes(p->d);
         EXPECT_EQ(sent.find(r.sent) != std::string::npos || r.sent.empty(), true) << sent;
-        if (r.sent.empty()) EXPECT_EQ(sent.find("FC 02"), std::string::npos) << sent;
-        if (!r.answered && !r.left)
+        if (r.sent.empty()) {
+            EXPECT_EQ(sent.find("FC 02"), std::string::npos) << sent;
+        }
+        if (!r.answered && !r.left) {
             EXPECT_TRUE(hasline(linesfrom(mark), color_red + "V.O.R.X.: Can't validate player 'Trinity' (timeout)"));
+        }
     }
 }
 
