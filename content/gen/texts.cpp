@@ -494,6 +494,14 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
         if (!writefile(to, out, error)) return false;
     }
 
+    // The online network's master: an empty host line names none, so the
+    // program looks up no name and stays offline (the port is the one a
+    // master would use). The program keeps the news stamp on the third
+    // line, so a file already there stays.
+    if (!std::filesystem::exists(rundir / "sys" / "vorx.dat", ec) &&
+        !writefile(rundir / "sys" / "vorx.dat", "\n36963\n\n", error))
+        return false;
+
     // The program records its first start in sys/core; without the folder it
     // would show the introduction at every start.
     std::filesystem::create_directories(rundir / "sys" / "core", ec);

@@ -29,6 +29,7 @@
 #include "net/rcon.h"
 #include "net/server.h"
 #include "net/udpcon.h"
+#include "online/vorx.h"
 #include "rules/buy.h"
 #include "rules/round.h"
 #include "script/lua.h"
@@ -146,6 +147,7 @@ void registerappcommands() {
     registerinfocommands();
     registerworldcommands();
     registerbotcommands();
+    registervorxcommands();
 }
 
 namespace {
@@ -159,20 +161,23 @@ void leavebeforequit() {
     }
 }
 
+// Every way out ends the same: the game left, then, as the main menu's
+// quit does, the online login logged out and the cached server list kept.
+void quitall() {
+    leavebeforequit();
+    quitprogram();
+}
+
 } // namespace
 
 void cmd_quit() {
-    // The program ends at once: nothing is saved and nobody else is told
-    // (the main menu's quit is the one that logs out and keeps the server
-    // list).
-    leavebeforequit();
+    quitall();
     std::exit(0);
 }
 
 void quitonsignal(int sig) {
     conmsg(std::string("Quitting: received ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
-    leavebeforequit();
-    quitprogram();
+    quitall();
 }
 
 } // namespace fw

@@ -7,9 +7,10 @@ namespace fw {
 // Registers them over the console's own registrations of the same names.
 void registerappcommands();
 
-// Ends the program with status 0 at once, saving nothing: in a game it first
-// leaves the game, so that the peers are told. The editor's close request
-// ends the program through it too.
+// Ends the program with status 0 at once: in a game it first leaves the
+// game, so that the peers are told, then logs out of the online network and
+// keeps the cached server list, as the main menu's quit does. The editor's
+// close request ends the program through it too.
 [[noreturn]] void cmd_quit();
 // SIGINT or SIGTERM (`sig`) arrived: in any state the program ends with
 // status 0, in a game after leaving it as quit does, and like the main

@@ -48,6 +48,7 @@
 #include "online/http.h"
 #include "online/irc.h"
 #include "online/joinmenu.h"
+#include "online/friendslist.h"
 #include "online/masterreply.h"
 #include "online/serverlist.h"
 #include "online/servertooltip.h"
@@ -230,13 +231,17 @@ void wiremenuonline() {
     menuonline.irctooltip = irctooltip;
     menuonline.chatinput = ircinput;
     menuonline.click = browserclick;
-    menuonline.choice = browserchoice;
+    // The online network's friends list: its window's place, and the
+    // join and profile entries of its context menu before the browser's.
+    friendswidget = {&friendslist, gui_frlist,
+                     [](Tgui_win& win, float x, float y, int w, int h) { friendslist.place(&win, x, y, w, h); }};
+    menuonline.choice = [](const std::string& choice) { return friendschoice(choice) || browserchoice(choice); };
     menuonline.clearrecent = clearrecent;
     menuonline.loginbox = loginstatusbox;
     menuonline.refresh = refreshbrowser;
     menuonline.quit = leaveonline;
-    browserwidget = {&serverlist, gui_sl};
-    joinwidget = {&joinmenu, gui_joinmen};
+    browserwidget = {&serverlist, gui_sl, nullptr};
+    joinwidget = {&joinmenu, gui_joinmen, nullptr};
     serverpanel = drawservertooltip;
 }
 
@@ -318,7 +323,6 @@ void wirelayers() {
     links.sendmessage = udpsendmessage;
     links.serversettings = hostserversettings;
     links.onlinecredentials = vorxcredentials;
-    vorxconfirm = admitjoin;
     udpspare = sparecon;
     masterreplies = masterreply;
     browseranswers = browseranswer;

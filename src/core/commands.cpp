@@ -63,11 +63,6 @@ bool spectate() {
 }
 } // namespace when
 
-void standin(const std::string& names, Cmdcond cond, const std::string& params = "", bool first = false,
-             int flags = 0) {
-    standincmd(names, cond, params, first, flags);
-}
-
 // The console-only body of a command whose full body app registers over it
 // when it wires the program.
 void consoleonly(const std::string& names, Cmdcond cond, const std::string& params = "") {
@@ -143,11 +138,11 @@ void registerconsole() {
 // ---- Remote control, Lua, the online network -----------------------------
 
 void registerremote() {
-    // Stand-in: the online network's look-ups and the server's registration
-    // there (src/online).
-    standin("vorx_checkip", when::always, "w");
-    standin("vorx_getname", when::always, "w");
-    for (const char* n : {"vorx_info", "vorx_addserver", "vorx_ping"}) standin(n, when::always);
+    // The online network's look-ups and the server's registration there:
+    // their bodies are the online client's (online/vorx.h).
+    consoleonly("vorx_checkip", when::always, "w");
+    consoleonly("vorx_getname", when::always, "w");
+    for (const char* n : {"vorx_info", "vorx_addserver", "vorx_ping"}) consoleonly(n, when::always);
 }
 
 // ---- Administration --------------------------------------------------------

@@ -248,11 +248,7 @@ void serverlistbuttons(const std::string& choice) {
     // The server browser's entries are the online services' own.
     if (menuonline.choice && menuonline.choice(choice)) return;
     const auto is = [&](int entry) { return !langtexts[entry].empty() && choice == langtexts[entry]; };
-    if (is(218)) {
-        if (friendslist) friendslist->joinfriend();
-    } else if (is(219)) {
-        if (friendslist) friendslist->openprofilewebsite();
-    } else if (is(220) || is(221)) {
+    if (is(220) || is(221)) {
         auto* box = guilastfocus && guilastfocus->typ == gui_tb ? dynamic_cast<Tgui_tb*>(guilastfocus.get()) : nullptr;
         if (!box) return;
         if (is(220))

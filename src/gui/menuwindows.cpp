@@ -17,6 +17,7 @@ std::shared_ptr<Tgui_btn> helpindexbutton;
 std::shared_ptr<Tgui_btn> helpclosebutton;
 Tmenuwidget browserwidget;
 Tmenuwidget joinwidget;
+Tmenuwidget friendswidget;
 std::shared_ptr<Tgui_win> serverlistwin;
 std::shared_ptr<Tgui_tab> serverlisttabs;
 std::shared_ptr<Tgui_btn> serverlistfilterbutton;
@@ -62,7 +63,6 @@ std::shared_ptr<Tgui_in> ircline;
 std::shared_ptr<Tgui_tb> irctext;
 std::shared_ptr<Tgui_list> ircnicks;
 std::shared_ptr<Tgui_win> friendswin;
-std::shared_ptr<Tgui_frlist> friendslist;
 std::shared_ptr<Tgui_btn> friendswebbutton;
 std::shared_ptr<Tgui_win> downloadswin;
 std::shared_ptr<Tgui_list> downloadslist;
@@ -96,6 +96,10 @@ std::shared_ptr<Tgui_tb> textbox(const std::shared_ptr<Tgui_win>& win, float x, 
 // nothing while its slot is empty.
 void adopt(const Tmenuwidget& slot, const std::shared_ptr<Tgui_win>& win, float x, float y, int w, int h) {
     if (!slot.widget) return;
+    if (slot.place) {
+        slot.place(*win, x, y, w, h);
+        return;
+    }
     Tgui& widget = *slot.widget;
     widget.typ = slot.kind;
     widget.parent = win.get();
@@ -221,7 +225,7 @@ void buildirc() {
 void buildfriends() {
     friendswin = Tgui_win::Create(langtexts[7], 460, 0, 180, 480);
     friendswin->moveable = 0;
-    friendslist = Tgui_frlist::Create(friendswin.get(), 16, 32, 148, 407);
+    adopt(friendswidget, friendswin, 16, 32, 148, 407);
     friendswebbutton = button(friendswin, 176, 16, 444, 148);
 }
 
@@ -306,9 +310,9 @@ void resetmenuwindows() {
                 serverinfotext, serverinfoplayers, serverinfookbutton, rconwin, rconaddress, rconpassword,
                 rconcommand, rconoutput, joinwin, jointext, joinok, joincancel, joinpwinput, joinchoice, updatewin,
                 updatetext, updatestartbutton, updatedownloadbutton, newswin, newstext, newswebbutton,
-                newsclosebutton, ircwin, ircline, irctext, ircnicks, friendswin, friendslist, friendswebbutton,
+                newsclosebutton, ircwin, ircline, irctext, ircnicks, friendswin, friendswebbutton,
                 downloadswin, downloadslist, downloadsdeletebutton, downloadsdeleteallbutton,
-                downloadsclosebutton, browserwidget, joinwidget);
+                downloadsclosebutton, browserwidget, joinwidget, friendswidget);
 }
 const resetat registeredmenuwindows(resetstage::console, resetmenuwindows);
 

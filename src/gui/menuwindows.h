@@ -8,7 +8,6 @@
 // buildmenus makes them in their place in the window order.
 #pragma once
 
-#include "gui/friendslist.h"
 #include "gui/lists.h"
 #include "gui/popups.h"
 #include "gui/textbox.h"
@@ -109,7 +108,6 @@ extern std::shared_ptr<Tgui_list> ircnicks;
 
 // The friends list.
 extern std::shared_ptr<Tgui_win> friendswin;
-extern std::shared_ptr<Tgui_frlist> friendslist;
 extern std::shared_ptr<Tgui_btn> friendswebbutton;
 
 // Files received from servers.
@@ -122,14 +120,18 @@ extern std::shared_ptr<Tgui_btn> downloadsclosebutton;
 // A widget of the online services that lives as a program global and that
 // the build puts into its window with its kind code: the server browser's
 // list (`serverlist`, online/serverlist.h) and the join dialog's pages
-// (`joinmenu`, online/joinmenu.h). Filled when the program is wired; an
-// empty one leaves its window without it.
+// (`joinmenu`, online/joinmenu.h) and the friends list (`friendslist`,
+// online/friendslist.h). Filled when the program is wired; an empty one
+// leaves its window without it. A widget with parts of its own (the friends
+// list's scroll bar) places itself through `place`.
 struct Tmenuwidget {
     Tgui* widget = nullptr;
     int kind = 0;
+    std::function<void(Tgui_win& win, float x, float y, int w, int h)> place;
 };
 extern Tmenuwidget browserwidget;
 extern Tmenuwidget joinwidget;
+extern Tmenuwidget friendswidget;
 
 // No menu windows and no widgets of the online services, as before
 // start-up.

@@ -352,7 +352,7 @@ int joinattempt() {
         code = join_vorxonly;
         reason = "no registered V.O.R.X. user";
     } else if (userid > 0) {
-        Tvorx_ureq::add(ip, static_cast<uint16_t>(port), userid, name, logo, joinmode, con);
+        Tvorx_ureq::add(ip, static_cast<uint16_t>(port), userid, name, logo, joinmode);
         if (sv_vorxonly[1] == 1 || sv_checkvorxlogin == 1 || reserved) {
             std::string line = colorprefix(0, 125, 0);
             line.append("V.O.R.X.: ").append(shown(name)).append(" (").append(address(ip, port));
@@ -765,17 +765,17 @@ int recvjoin() {
 }
 
 int admitjoin(const Tvorx_ureq& check) {
-    if (hosting != 1 || check.userid < 1) return -1;
+    if (hosting != 1 || check.userid < 0) return -1;
     // A player admitted at once: its claimed id counts from now on.
     if (Tpl* p = Tpl::get(playerbyaddress(check.ip, check.port)); p != nullptr) {
-        if (p->vorxid != check.userid) return -1;
+        if (check.userid == 0 || p->vorxid != check.userid) return -1;
         p->vorxconfirmed = 1;
         if (!p->userstats) p->userstats = Tstats_user::getstats(p->vorxid, p->name);
         conmsg2(colorprefix(0, 125, 0) + "V.O.R.X.: " + p->name + " is using V.O.R.X. ID #" + itos(p->vorxid));
         return join_ok;
     }
-    const std::shared_ptr<Tudp_con> con = check.con;
-    if (!con || con->freed) return -1;
+    const std::shared_ptr<Tudp_con> con = check.con();
+    if (!con) return -1;
     const uint32_t ip = con->ip;
     const int port = con->port;
     const std::string name = Tpl::getname(check.name);
@@ -809,8 +809,13 @@ int admitjoin(const Tvorx_ureq& check) {
         return code;
     }
     if (victim != 0) playerleave(victim, leave_reserved, 1, "");
-    admit(con, check.name, check.spray, check.userid, 1, check.joinmode);
+    admit(con, check.name, check.spray, check.userid, check.userid > 0 ? 1 : 0, check.joinmode);
     return join_ok;
+}
+
+void refusejoin(const Tvorx_ureq& check, int code) {
+    if (hosting != 1) return;
+    if (const std::shared_ptr<Tudp_con> con = check.con()) refuse(*con, code);
 }
 
 void joinwatch() {

@@ -10,8 +10,13 @@ namespace fw {
 // connected, clients of its address) and admitted; a full server makes room
 // for a reserved id only then, after every other check passed, so that a
 // refused join never removes anybody. A player admitted at once keeps its
-// id as confirmed. The step-2 answer code sent, or -1 when nothing was sent.
+// id as confirmed. A check of id 0 admits the waiting client without an id
+// (the online network denied the one it claimed on a server that does not
+// insist on one). The step-2 answer code sent, or -1 when nothing was sent.
 int admitjoin(const Tvorx_ureq& check);
+// Host: refuses the join waiting for the check with a step-2 code (2 not a
+// registered user, 7 the check timed out); nothing when its client left.
+void refusejoin(const Tvorx_ureq& check, int code);
 
 // Host, once a second: a player whose join has made no progress for 60
 // seconds leaves (reason 7), so half-joined players cannot hold slots.

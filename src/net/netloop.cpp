@@ -239,7 +239,7 @@ bool sparecon(const Tudp_con& c) {
     });
     // A join waiting for the online network's word on its user id.
     for (const Tvorx_ureq& r : vorxureqlist)
-        if (r.con.get() == &c || (r.ip == c.ip && r.port == c.port)) used = true;
+        if (r.ip == c.ip && r.port == c.port) used = true;
     return !used;
 }
 

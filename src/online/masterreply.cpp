@@ -7,12 +7,15 @@
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
+#include "game/player.h"
 #include "gui/msgbox.h"
+#include "net/stats.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
 #include "online/vorx.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -22,8 +25,10 @@ namespace {
 
 // A master-server reply shorter than its fields: the rest of the packet is dropped without a word.
 constexpr int replyshort = -1;
-// A reply handed to the online client's reader, which reads the rest of the packet.
+// A reply handed to a reader that does not know where its message ends: the rest of the packet is its.
 constexpr int replytaken = -2;
+// The longest time a ping may take: a clock from the future or from before a wrap shows as 0 or this.
+constexpr int32_t pingmax = 9999;
 
 const std::string vorxgreen = colorprefix(0, 125, 0);
 
@@ -85,8 +90,16 @@ int menuentryanswer(int id) {
 }
 
 // The addresses the login-failure box points to.
-const char* const accountpage = "www.vorx.invalid/account";
-const char* const recoverpage = "www.vorx.invalid/recover";
+const char* const accountpage = "www.example.com/account";
+const char* const recoverpage = "www.example.com/account/recover";
+
+// A text of the wire as one console line, whatever control bytes it holds.
+std::string shown(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return out;
+}
 
 // An address shown as a link in a message box.
 std::string linkline(const char* address) {
@@ -116,12 +129,18 @@ void loginfailedbox(int result) {
 void loginanswer(int result, int menu) {
     if (result > 0) {
         if (vorxstate == 0)
-            conmsg(colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as '" + vorx_user + "' (ID " + itos(result) +
-                   ")");
+            conmsg(colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as '" + shown(vorx_user) + "' (ID " +
+                   itos(result) + ")");
         vorxstate = 1;
         vorxcountdown = 60;
         vorxloggedinname = vorxloginname;
         vorxuserid = result;
+        // A server started before the login came through: its own player
+        // plays under the account from now on, as one started after it does.
+        if (hosting == 1 && localplayer != nullptr && localplayer->vorxid == 0) {
+            localplayer->vorxid = result;
+            localplayer->userstats = Tstats_user::getstats(result, localplayer->name);
+        }
         return;
     }
     if (vorxstate != 2) {
@@ -151,14 +170,12 @@ int masterreply(int id, int menu) {
         if (p.avail() < 4) return replyshort;
         const int32_t sent = p.rint();
         vorxcountdown = 60;
-        const int32_t took = clocksub(clockms, sent);
-        if (took >= 0) {
-            std::string line = vorxgreen;
-            line.append(menu == 1 ? "V.O.R.X.: Ping/State 'idle' (" : "V.O.R.X.: Ping/State 'playing' (");
-            line.append(itos(took));
-            line.append(" ms)");
-            conmsg(line);
-        }
+        const int32_t took = std::clamp(clocksub(clockms, sent), int32_t{0}, pingmax);
+        std::string line = vorxgreen;
+        line.append(menu == 1 ? "V.O.R.X.: Ping/State 'idle' (" : "V.O.R.X.: Ping/State 'playing' (");
+        line.append(itos(took));
+        line.append(" ms)");
+        conmsg(line);
         return 0;
     }
     case 11:
@@ -175,17 +192,18 @@ int masterreply(int id, int menu) {
         }
         return 0;
     case 13:
-        vorxrecvuser();
-        return replytaken;
+        return vorxrecvuser() ? 0 : replyshort;
     case 14:
-        vorxrecvipusers();
-        return replytaken;
+        return vorxrecvipusers() ? 0 : replyshort;
     case 15: {
         if (p.avail() < 5) return replyshort;
         const int32_t user = p.rint();
         std::string name;
         if (!readtext(1, name)) return replyshort;
-        Tvorx_clientname::add(user, name);
+        if (name.empty())
+            conmsg(vorxgreen + "V.O.R.X.: User #" + itos(user) + " does not exist!");
+        else
+            conmsg(vorxgreen + "V.O.R.X.: User #" + itos(user) + " has the name '" + shown(name) + "'");
         return 0;
     }
     case 16: {
@@ -202,11 +220,9 @@ int masterreply(int id, int menu) {
         return 0;
     }
     case 17:
-        vorxrecvstate();
-        return replytaken;
+        return vorxrecvstate() ? 0 : replyshort;
     case 18:
-        vorxholepunch();
-        return replytaken;
+        return vorxholepunch() ? 0 : replyshort;
     case 20:
         vorxrecvlist();
         return replytaken;

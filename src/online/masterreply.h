@@ -15,11 +15,13 @@
 namespace fw {
 
 // Reads one reply from the packet being read (its id byte already read), as
-// the game (menu 0) or the menu (menu 1) takes it; both set `masterseen`. 0
-// to go on with the packet, below 0 to drop the rest of it (a reply cut
-// short, one handed to the online client's reader, or one whose length is
-// unknown); recv_unknown (game only) for an id the master server does not
-// send.
+// the game (menu 0) or the menu (menu 1) takes it; both set `masterseen`.
+// Every reply is read to its end and no further, so 0 goes on with the
+// packet; below 0 drops the rest of it (a reply cut short, which changes
+// nothing, the server list, which its reader takes whole, or one whose
+// length is unknown); recv_unknown (game only) for an id the master server
+// does not send. The receive loops hand over only what came from the
+// master's address and port.
 int masterreply(int id, int menu);
 
 } // namespace fw

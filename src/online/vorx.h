@@ -1,23 +1,53 @@
-// The client of the online network.
+// The client of the online network: one master server, reached over UDP on
+// the game's socket through the connection layer (its address is
+// net/netstate.h's `vorxip` and `vorxport`).
+//
+// The settings folder's vorx.dat names it, three lines: the master's host
+// names or dotted addresses separated by "|", its port, and the stamp of the
+// news last shown. An empty host line (as shipped) means no master: the
+// program then looks up no name and every sender below stays silent. The
+// start-up checks the version and loads news (blocking, with time-outs);
+// the frame loop then logs the account in and keeps the login alive, keeps
+// a hosted server's entry on the online list and asks about the user ids of
+// joining players (net/usercheck.h). The master's replies are read in
+// online/masterreply.cpp.
 #pragma once
-
-#include "net/usercheck.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace fw {
 
-// Starts the online-network client at start-up; with `offline` set it contacts nothing.
+struct Tudp_con;
+
+// Start-up: reads vorx.dat, resolves the master, opens the game socket and
+// checks version and news; with the command line's -offline it contacts
+// nothing.
 void vorxstart();
 
+// The start-up's reading of one message from the master (its id read) in
+// phase 0 (waiting for the version) or 1 (for the news): the next phase (1
+// the news, 5 done), or -1 for a message the phase does not expect.
+int vorxstartanswer(int id, int phase);
+
+// vorx.dat's lines: the host list, the news stamp (its port is `vorxport`).
+extern std::string vorxhosts;
+extern std::string vorxnewsstamp;
+// Reads vorx.dat from the settings folder: 1, or 0 (with the error line)
+// when it is missing or damaged, which leaves the client offline.
+int vorxreadfile();
+// Writes the three lines back to the settings folder's vorx.dat.
+void vorxwritefile();
+
 // The login: 0 not logged in, 1 logged in, 2 failed; seconds to the next
-// login step (with state 0 and 0 or 1 the client logs in again at its next
-// second); the account id (0 none); the name and password the login was made
-// with; the account name shown while logged in.
+// login step; seconds to the next unread-messages poll in the menu; the
+// account id (0 none); the name and password the login was made with; the
+// account name shown while logged in.
 extern int vorxstate;
 extern int vorxcountdown;
+extern int vorxpingcountdown;
 extern int vorxuserid;
 extern std::string vorxloginname;
 extern std::string vorxloginpw;
@@ -29,58 +59,68 @@ void vorxcredentials(const std::string& user, const std::string& password);
 // Not logged in and no login made, as at program start.
 void resetvorx();
 
-// 1 once a reply of the online network's master server (its address is
-// net/netstate.h's `vorxip`) was read; whether the hosted server is on its
-// list and the seconds until the entry is renewed.
+// 1 once a reply of the master server was read; whether the hosted server
+// is on its list (0 not listed, 1 listed) and the seconds until its entry
+// is sent again.
 extern int masterseen;
 extern int serverlisted;
 extern int serverlistcountdown;
 
-// The readers of the master server's replies that carry lists: each reads
-// the rest of the reply from the packet being read.
-void vorxrecvuser();    // a joining user's validation
-void vorxrecvipusers(); // the users behind an address
-void vorxrecvstate();   // friends' states
-void vorxholepunch();   // a peer asking to be let through
-void vorxrecvlist();    // the server list
+// The connection to the master, fetched anew for every send (created when
+// missing); null while there is no master (`vorxip` 0) or no game socket.
+extern std::shared_ptr<Tudp_con> vorxserverlist;
+std::shared_ptr<Tudp_con> vorxconnection();
 
-// The names of users by id, as the master server tells them.
-struct Tvorx_clientname {
-    static void add(int id, const std::string& name);
-};
+// The readers of the master's replies that carry records: each reads its
+// message from the packet being read and stops at its end; false when the
+// message was cut short (the rest of the packet is then dropped).
+bool vorxrecvuser();    // 13: who is logged in at a joining client's address
+bool vorxrecvipusers(); // 14: the users behind an address
+bool vorxrecvstate();   // 17: the friends' states, or the unread flag
+bool vorxholepunch();   // 18: a joining client asks to be let through
+void vorxrecvlist();    // 20: the server list
 
-// What the host does once the online network confirmed a check: admit the
-// client waiting for it, or let the id of the player admitted at once count.
-// The wiring sets it (the join handshake's); empty: nothing happens.
-extern std::function<int(const Tvorx_ureq& check)> vorxconfirm;
-// Test seam: the online network's answer that `userid` is logged in at
-// `ip`, taken as the validation takes it: the first check of that address
-// is settled (a matching id through vorxconfirm) and dropped. Not a feature.
-void test_vorxanswer(uint32_t ip, int userid);
-
-// Keeps the hosting server's entry on the online network; the game frame
-// calls it every frame on a host with 0, the console with 1 to send the
-// entry at once.
-void vorxserver(int flag);
-// Keeps the online-network login alive; the game frame calls it every frame.
+// Keeps the hosting server's entry on the online network and runs the
+// validation of joining players once a second; the game frame calls it
+// every frame on a host with 0, vorx_addserver with 1 to send at once.
+void vorxserver(int force);
+// Once a second: the login, its keep-alive and the unread-messages poll.
 void vorxlogin();
+// The unread-messages poll, every 20 seconds in the menu while logged in.
+void vorxping();
 // The login's state message goes out now rather than at the client's next
 // second, so that a server can check the login a join names.
 void vorxloginnow();
-
-// Logs the account out of the online network, so that it no longer shows
-// this program as online; nothing happens while not logged in.
+// Logs the account out of the online network at once; nothing happens
+// while not logged in.
 void vorxlogout();
 
+// Masks (mode 0) or unmasks (mode 1) a text with a key: each character
+// plus (minus) the key's character at a position that runs through all of
+// the key but its last character, wrapping by 255. Any other mode gives "".
+std::string vorxscramble(const std::string& text, const std::string& key, int mode);
+// The keys of the login's account name and password.
+extern const std::string vorxuserkey;
+extern const std::string vorxpasskey;
+
 // What the online network told about this program and the account: 1 when
-// its version text differs from ours (a newer program is offered); 1 while
-// the account has unread private messages; 1 once the online server list
-// arrived, with the seconds until it is asked for again.
+// its version text differs from ours, and that text; 1 while the account
+// has unread private messages; 1 once the online server list arrived, with
+// the seconds until it is asked for again.
 extern int vorxneedupdate;
+extern std::string vorxlatestversion;
 extern int vorxunread;
 extern int vorxlistreceived;
 extern int vorxlistcountdown;
 // Fills the window offering the newer version and opens it.
 void showversion();
+
+// The console's commands of the online network: vorx_checkip,
+// vorx_getname, vorx_ping, vorx_info, vorx_addserver.
+void registervorxcommands();
+
+// Test seam: how a host name is looked up (the platform's resolver when
+// empty), so that tests never ask a real one. Not a feature.
+void test_vorxresolver(std::function<uint32_t(const std::string& name)> resolver);
 
 } // namespace fw

@@ -27,11 +27,8 @@
 namespace fw::testing {
 namespace {
 
-// The commands that still stand in for a missing part: the online
-// network's.
-const std::set<std::string> missing = {
-    "vorx_checkip", "vorx_getname", "vorx_ping", "vorx_info", "vorx_addserver",
-};
+// The commands that still stand in for a missing part: none now.
+const std::set<std::string> missing = {};
 
 // Commands that would end the program, leave a game or reach the network
 // are run only where that cannot happen; elsewhere only their flag is

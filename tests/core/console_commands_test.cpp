@@ -94,10 +94,11 @@ TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
     parsecmd("say hello there; echo after");
     EXPECT_EQ(lines(), std::vector<std::string>{"after"});
     gamestate = gs_game;
-    // In a game menuselect takes its number, so the next command follows.
+    // In a game menuselect takes its number, so the next command follows;
+    // vorx_checkip takes its one word (and, with no master, sends nothing).
     parsecmd("menuselect 3; vorx_checkip \"a b\"; echo after");
-    EXPECT_EQ(lines(), (std::vector<std::string>{color_orange + "vorx_checkip: not built yet", "after"}));
-    EXPECT_EQ(findcmd("vorx_checkip")->flags & cmdf_notbuilt, cmdf_notbuilt);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"after"}));
+    EXPECT_EQ(findcmd("vorx_checkip")->flags & cmdf_notbuilt, 0);
     EXPECT_EQ(findcmd("echo")->flags & cmdf_notbuilt, 0);
 }
 

@@ -42,6 +42,7 @@
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/transfer.h"
+#include "net/usercheck.h"
 #include "online/vorx.h"
 
 #include <cstdint>
@@ -177,7 +178,7 @@ int joinfuzzinput(const uint8_t* data, size_t size) {
             fw::testing::deliver(body, sender(control));
         }
         if ((control & 4) != 0 && !vorxureqlist.empty())
-            test_vorxanswer(vorxureqlist.front().ip, vorxureqlist.front().userid);
+            Tvorx_ureq::getanswer(vorxureqlist.front().ip, vorxureqlist.front().userid);
         if ((control & 8) != 0)
             for (int s = 0; s < 20; ++s) joinwatch();
         Ttrans_spray::send();

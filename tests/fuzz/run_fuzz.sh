@@ -241,6 +241,17 @@ seed_help_fuzz() {
   printf '\x09../secret''\xa9255000000red \xbbhttp://x.invalid/a\xab \xbbftp://x.invalid\xab\r\n\xbbwww.x.invalid' >"$corpus/web"
   printf '\x0eServer Options''\xbbserver options\xab\xbbvorx\xab\xbb\xab\xbb..\\..\\outside\\secret\xab' >"$corpus/topics"
 }
+# The master's answers: a setup byte (bit 0 the game's loop, 1 hosting, 2
+# logged in, 3 checks waiting, 4 the start-up's readers, 5 friends loaded),
+# then packets, each a length byte and its bytes.
+options_vorx_fuzz=(-max_len=2048)
+seed_vorx_fuzz() {
+  printf '\x00\x05\x0b\x05\x00\x00\x00\x05\x0a\x10\x27\x00\x00\x05\x0c\x01\x11\x00\x00' >"$corpus/login"
+  printf '\x26\x1d\x11\x00\x00\x00\x00\x01\x02\x03\x00\x00\x00\x01\x01\x09\x00\x00\x0a\x63\x90\x01m\x04\x00\x00\x00\x00\x01t' >"$corpus/friends"
+  printf '\x0b\x09\x0d\x01\x00\x00\x7f\x07\x00\x00\x00\x0f\x0e\x01\x00\x00\x7f\x01\x07\x00\x00\x00\x03bob\x07\x12\x01\x00\x00\x7f\x63\x90' >"$corpus/users"
+  printf '\x03\x02\x1c\x01\x02\x1d\x01\x02\x21\x64\x02\x20\x02' >"$corpus/entry"
+  printf '\x10\x05\x64\x01x\x01y\x0c\x65\x01y\x02\x05\x00Hello\x00\x00' >"$corpus/startup"
+}
 
 # The chat's server streams: a chunk size byte, then what a server sends;
 # a session, client queries, lines without their parts and a long names

@@ -324,7 +324,8 @@ TEST_F(MenuScreen, TheOfferOfANewerVersionFollowsTheServerButtons) {
             vorxneedupdate = need;
             calls();
             menuclick(columnx, y + 5);
-            EXPECT_EQ(callsnamed("showversion").size(), size_t(need));
+            ASSERT_TRUE(updatewin);
+            EXPECT_EQ(updatewin->visible, need);
         }
     }
 }
@@ -447,7 +448,8 @@ TEST_F(MenuScreen, YesLogsOutKeepsTheServerListAndEndsWithStatus0NoCloses) {
     menuclick(columnx, quity + 5);
     clickwidget(msgboxbtn1);
     EXPECT_EQ(exits, std::vector<int>{0});
-    EXPECT_EQ(calls(), (lines{"vorxlogout", "serverlist.offlineserverlist_save"}));
+    // The logout itself is the online client's (tests/online/vorx_test.cpp).
+    EXPECT_EQ(calls(), (lines{"serverlist.offlineserverlist_save"}));
 }
 
 // ---- Clicks in the menu windows ----------------------------------------------------------

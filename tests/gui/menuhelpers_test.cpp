@@ -614,8 +614,6 @@ TEST_F(MenuServerListButtons, BrowserAndFriendsEntries) {
         {214, "serverlist.removefav"},
         {215, "serverlist.copyaddress 0"},
         {216, "serverlist.copyaddress 1"},
-        {218, "friendslist.joinfriend"},
-        {219, "friendslist.openprofilewebsite"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.entry);

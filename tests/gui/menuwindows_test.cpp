@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "gui/consolewindow.h"
 #include "gui/menuwindows.h"
+#include "online/friendslist.h"
 #include "gui/textmeasure.h"
 #include "gui/optionswindow.h"
 #include "gui/serveroptionswindow.h"
@@ -154,7 +155,7 @@ TEST_F(MenuWindows, TheNamedWidgetsSitInTheirWindowsWithTheirCaptions) {
         {"ircline", ircline.get(), ircwin, 16, 434, 598, 20, "-"},
         {"irctext", irctext.get(), ircwin, 16, 35, 443, 394, "-"},
         {"ircnicks", ircnicks.get(), ircwin, 464, 35, 150, 394, "-"},
-        {"friendslist", friendslist.get(), friendswin, 16, 32, 148, 407, "-"},
+        {"friendslist", &friendslist, friendswin, 16, 32, 148, 407, "-"},
         {"friendsweb", friendswebbutton.get(), friendswin, 16, 444, 148, 20, "E176"},
         {"downloadslist", downloadslist.get(), downloadswin, 16, 35, 398, 384, "-"},
         {"downloadsdelete", downloadsdeletebutton.get(), downloadswin, 16, 424, 100, 20, "E33"},

@@ -20,6 +20,7 @@
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
+#include "net/usercheck.h"
 #include "online/vorx.h"
 #include "rules/round.h"
 #include "world/map.h"
@@ -575,7 +576,7 @@ TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
         {"confirmed", 99, [] {}, "FC 02 00 02 07 64 65 5F 74 65 73 74", true},
         {"too many from the address by then", 99, [] { mp_maxclientsip = 1; }, "FC 02 17", false},
         {"banned by then", 99, [] { Tban::add(2, "99", 0, ""); }, "FC 02 04 01 2D", false},
-        {"another id", 98, [] {}, "", false},
+        {"another id: admitted without it, but the server is full", 98, [] {}, "FC 02 03", false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -595,7 +596,7 @@ TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
         standincalls.clear();
         testing::clearhudqueues();
         r.meanwhile();
-        test_vorxanswer(sock::loopback, r.answered);
+        Tvorx_ureq::getanswer(sock::loopback, r.answered);
         EXPECT_TRUE(vorxureqlist.empty());
         EXPECT_EQ(hexbytes(takequeued(joiner())), r.answer);
         EXPECT_EQ(leftfor(2, 14), r.admitted);
@@ -621,13 +622,16 @@ TEST_F(JoinServer, AClaimedIdCountsOnceConfirmed) {
     EXPECT_EQ(p.vorxid, 5);
     EXPECT_FALSE(vorxconfirmedid(p));
     EXPECT_FALSE(p.userstats);
-    test_vorxanswer(sock::loopback, 6);
-    EXPECT_FALSE(vorxconfirmedid(p));
-    Tvorx_ureq::add(sock::loopback, joinerport, 5, "Neo", "", 0, joiner()); // asked again
-    test_vorxanswer(sock::loopback, 5);
+    Tvorx_ureq::getanswer(sock::loopback, 5);
     EXPECT_TRUE(vorxconfirmedid(p));
     ASSERT_TRUE(p.userstats);
     EXPECT_EQ(p.userstats->vorx, 5);
+    // Asked again, another user is logged in there now: the id is gone.
+    Tvorx_ureq::add(sock::loopback, joinerport, 5, "Neo", "", 0);
+    Tvorx_ureq::getanswer(sock::loopback, 6);
+    EXPECT_EQ(p.vorxid, 0);
+    EXPECT_FALSE(vorxconfirmedid(p));
+    EXPECT_FALSE(p.userstats);
 }
 
 } // namespace

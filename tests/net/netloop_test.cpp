@@ -19,6 +19,7 @@
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/sessionfixture.h"
+#include "net/usercheck.h"
 #include "online/vorx.h"
 #include "support/hudqueues.h"
 #include "support/memlink.h"
@@ -311,7 +312,17 @@ TEST_F(ServerLoop, MasterServerReplies) {
          0,
          7,
          {}},
-        {"ping answer from the future", "\x0a" + le32(500100), 1, 0, {}, 1, 60, 0, 0, 7, {}},
+        {"ping answer from the future, shown as 0",
+         "\x0a" + le32(500100),
+         1,
+         0,
+         {green + "V.O.R.X.: Ping/State 'playing' (0 ms)"},
+         1,
+         60,
+         0,
+         0,
+         7,
+         {}},
         {"login",
          "\x0b" + le32(77),
          0,
@@ -356,13 +367,13 @@ TEST_F(ServerLoop, MasterServerReplies) {
              "bob",
          1,
          0,
-         {},
+         {green + "V.O.R.X.: User #12 has the name 'bob'"},
          1,
          5,
          0,
          0,
          7,
-         {"Tvorx_clientname.add 12 bob"}},
+         {}},
         {"playing, with the skipped fields",
          std::string("\x10\x01", 2) + le32(5) + le16(6) + std::string("\x10\x00", 2),
          1,
@@ -385,7 +396,7 @@ TEST_F(ServerLoop, MasterServerReplies) {
          0,
          7,
          {}},
-        {"user check, the rest is its reader's",
+        {"user check cut short",
          "\x0d\x0b\x01\x02\x03\x04",
          1,
          0,
@@ -395,10 +406,10 @@ TEST_F(ServerLoop, MasterServerReplies) {
          0,
          0,
          7,
-         {"vorxrecvuser"}},
-        {"address users", "\x0e\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {"vorxrecvipusers"}},
-        {"friends", "\x11\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {"vorxrecvstate"}},
-        {"hole punch", "\x12\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {"vorxholepunch"}},
+         {}},
+        {"address users cut short", "\x0e\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {}},
+        {"friends cut short", "\x11\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {}},
+        {"hole punch cut short", "\x12\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {}},
         {"server list", "\x14\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {"vorxrecvlist"}},
         {"added", "\x1b\x01", 1, 0, {green + "V.O.R.X.: Server added to serverlist"}, 1, 5, 0, 1, 45, {}},
         {"updated", "\x1c\x02", 1, 0, {green + "V.O.R.X.: Serverlist entry updated"}, 1, 5, 0, 1, 45, {}},
@@ -659,7 +670,7 @@ TEST_F(ServerLoop, OnlyConnectionsThatServeNothingAreSpare) {
     auto leaving = strangercon(45001);
     leaving->kill = 27;
     auto waiting = strangercon(45002);
-    Tvorx_ureq::add(sock::loopback, 45002, 77, "Waiting", "", 0, waiting);
+    Tvorx_ureq::add(sock::loopback, 45002, 77, "Waiting", "", 0);
     vorxip = sock::loopback;
     vorxport = masterport;
     auto master = strangercon(masterport);
