@@ -91,7 +91,8 @@ std::string teammessage(int id, int team, int look) {
     return wire::write(wire::team{id, team, look});
 }
 
-bool joined(const Tpl& p) {
+// A client joined through a connection (not the host's own player or a bot).
+bool joinedclient(const Tpl& p) {
     return p.con != nullptr && p.net_mode == 1;
 }
 
@@ -171,7 +172,7 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
                 showrefusal(code);
             else
                 openteammenu(teampage + team);
-        } else if (joined(*p)) {
+        } else if (joinedclient(*p)) {
             sendtoplayer(id, teammessage(id, code != 0 ? code : team, 5), 1);
         }
         return;
@@ -183,7 +184,7 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
     if (refused == 1) {
         if (p == localplayer)
             closeteammenu();
-        else if (joined(*p))
+        else if (joinedclient(*p))
             sendtoplayer(id, teammessage(id, refused_script, 5), 1);
         return;
     }

@@ -34,7 +34,7 @@ int detail() {
 }
 
 // The tile's centre of a map pixel (x / 32 × 32 + 16, truncated toward zero).
-float tilecentre(int v) {
+float tilemiddle(int v) {
     return float(int64_t(v) / 32 * 32 + 16);
 }
 
@@ -89,7 +89,7 @@ void Tp::wallblood(int x, int y) {
     case 6: rot = -90; break;
     default: return;
     }
-    Tp* p = Create(pt_decal, tilecentre(x), tilecentre(y), 5);
+    Tp* p = Create(pt_decal, tilemiddle(x), tilemiddle(y), 5);
     setcolour(*p, R(80, 180), 0, 0);
     p->frame = R(8, 11);
     p->rot = rot;

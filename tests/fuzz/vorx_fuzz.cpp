@@ -14,7 +14,6 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "net/netstate.h"
-#include "net/packet.h"
 #include "net/udpcon.h"
 #include "net/usercheck.h"
 #include "online/friendslist.h"
@@ -22,6 +21,7 @@
 #include "online/vorx.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "wire/packet.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -71,20 +71,8 @@ lines takepackets(const std::shared_ptr<Tudp_con>& con) {
 
 struct JoinServer : ::testing::Test {
     void SetUp() override {
-        objectmap(8, 8, 100000, 1);
-        defineitems(); // the join data carries only items of known types
-        hosting = 1;
-        Tpl& host = playerat(1, 1, 48, 48);
-        host.name = "Host";
-        localplayer = &host;
-        joinedplayer(2);
-        sv_maxplayers[1] = 8;
-        sv_map[1] = "de_test";
-        mapname = "de_test";
-        maphash = "100|5";
-        mp_startmoney[1] = 800;
+        joinhost();
         langtexts[36] = "Somebody";
-        langtexts[400] = "$1 joined";
         sv_checkvorxlogin = 0;
         sv_vorxonly[1] = 0;
         conlines.clear();

@@ -46,19 +46,7 @@ struct Validation : ::testing::Test {
     int links = 0;
 
     void SetUp() override {
-        objectmap(8, 8, 100000, 1);
-        defineitems();
-        hosting = 1;
-        Tpl& host = playerat(1, 1, 48, 48);
-        host.name = "Host";
-        localplayer = &host;
-        joinedplayer(2);
-        sv_maxplayers[1] = 8;
-        sv_map[1] = "de_test";
-        mapname = "de_test";
-        maphash = "100|5";
-        mp_startmoney[1] = 800;
-        langtexts[400] = "$1 joined";
+        joinhost();
         sv_checkvorxlogin = 1;
         sv_vorxonly[1] = 0;
         mp_maxclientsip = 0;

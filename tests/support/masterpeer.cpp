@@ -2,8 +2,8 @@
 
 #include "base/text.h"
 #include "net/network.h"
-#include "net/packet.h"
 #include "online/vorx.h"
+#include "wire/packet.h"
 
 namespace fw::testing {
 

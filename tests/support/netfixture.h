@@ -7,6 +7,9 @@
 
 #include "app/reset.h"
 #include "base/state.h"
+#include "core/lang.h"
+#include "core/svsettings.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "net/netstate.h"
 #include "net/recv.h"
@@ -14,6 +17,7 @@
 #include "platform/sock.h"
 #include "support/objectfixture.h"
 #include "wire/packet.h"
+#include "world/map.h"
 
 #include <memory>
 #include <string>
@@ -36,6 +40,25 @@ inline Tpl& joinedplayer(int id, int team = 1, float x = 48, float y = 48) {
     p.con = Tudp_con::Get(p.ip, p.port, 1);
     p.net_mode = 1;
     return p;
+}
+
+// A host of de_test (map hash "100|5") with 8 slots on an 8 x 8 map: the
+// host's own player 1 and the joined player 2, the known item types (the join
+// data carries only those), $800 to start with and the join's line.
+inline void joinhost() {
+    objectmap(8, 8, 100000, 1);
+    defineitems();
+    hosting = 1;
+    Tpl& host = playerat(1, 1, 48, 48);
+    host.name = "Host";
+    localplayer = &host;
+    joinedplayer(2);
+    sv_maxplayers[1] = 8;
+    sv_map[1] = "de_test";
+    mapname = "de_test";
+    maphash = "100|5";
+    mp_startmoney[1] = 800;
+    langtexts[400] = "$1 joined";
 }
 
 // A connection from an address that is no player's.
