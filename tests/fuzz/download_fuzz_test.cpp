@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 int downloadfuzzinput(const uint8_t* data, size_t size);
@@ -25,19 +27,28 @@ int run(const std::string& bytes) {
 
 std::string record(const std::string& name, const std::string& contents) {
     const bytebank packed = compressbank(bytebank(contents.begin(), contents.end()));
-    std::string r = name + "\n";
+    std::string r = name;
+    r.push_back('\n');
     for (int i = 0; i < 4; ++i) r += static_cast<char>((packed.size() >> (8 * i)) & 0xFF);
     return r.append(packed.begin(), packed.end());
 }
 
+// An input of the given kind (0 a head or address, 1 a package), built by
+// appending: GCC's optimiser warns falsely about concatenations of literals.
+std::string input(char kind, std::initializer_list<std::string_view> parts) {
+    std::string s(1, kind);
+    for (std::string_view p : parts) s.append(p);
+    return s;
+}
+
 std::vector<std::string> seeds() {
     return {
-        std::string("\x00", 1) + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nLocation: /x\r\n\r\nhello",
-        std::string("\x00", 1) + "HTTP/1.0 302 Found\nlocation: http://127.0.0.1:8080/a b\n\n",
-        std::string("\x00", 1) + "127.0.0.1:65535/files/a.png",
-        std::string("\x00", 1) + "HTTP/1.1 200\r\ncontent-length: 99999999999999999999\r\n\r\n",
-        "\x01" + record("a.txt", "a") + record("dir\\b.txt>", "bb") + record("../up.txt", "x"),
-        "\x01" + record("c:/x", "x") + record("/abs", "y") + record("a/./b", "z") + std::string("\x00\x00", 2),
+        input(0, {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nLocation: /x\r\n\r\nhello"}),
+        input(0, {"HTTP/1.0 302 Found\nlocation: http://127.0.0.1:8080/a b\n\n"}),
+        input(0, {"127.0.0.1:65535/files/a.png"}),
+        input(0, {"HTTP/1.1 200\r\ncontent-length: 99999999999999999999\r\n\r\n"}),
+        input(1, {record("a.txt", "a"), record("dir\\b.txt>", "bb"), record("../up.txt", "x")}),
+        input(1, {record("c:/x", "x"), record("/abs", "y"), record("a/./b", "z"), std::string_view("\x00\x00", 2)}),
     };
 }
 
