@@ -9,6 +9,7 @@
 #include "core/links.h"
 #include "editor/editor.h"
 #include "game/dynobj.h"
+#include "game/gamerules.h"
 #include "game/hostages.h"
 #include "game/hudqueue.h"
 #include "game/items.h"
@@ -45,19 +46,22 @@
 #include "net/udpcon.h"
 #include "online/browseranswer.h"
 #include "online/browsermenu.h"
+#include "online/friendslist.h"
 #include "online/http.h"
 #include "online/irc.h"
 #include "online/joinmenu.h"
-#include "online/friendslist.h"
 #include "online/masterreply.h"
 #include "online/serverlist.h"
 #include "online/servertooltip.h"
 #include "online/vorx.h"
+#include "rules/bomb.h"
 #include "rules/botevents.h"
 #include "rules/chat.h"
 #include "rules/damage.h"
 #include "rules/gameaction.h"
 #include "rules/grounditems.h"
+#include "rules/playerframe.h"
+#include "rules/playervalues.h"
 #include "rules/recvrules.h"
 #include "rules/round.h"
 #include "script/bots.h"
@@ -180,6 +184,34 @@ void wiregamenet() {
     };
 }
 
+// The game's records call the rules above them: hits, kills, explosions,
+// player values, chat, ground items, the bomb, effects, the round and each
+// player's frame. The rules' own return values tell the game nothing.
+void wiregamerules() {
+    gamerules.hosthit = [](int victim, int source, int damage, int weapon, int ignorearmour) {
+        hosthit(victim, source, damage, weapon, ignorearmour);
+    };
+    gamerules.hostkill = hostkill;
+    gamerules.explosion = explosion;
+    gamerules.setplayer = [](int id, int kind, int value) { setplayer(id, kind, value); };
+    gamerules.setpos = [](int id, int x, int y, int tileflag) { setpos(id, x, y, tileflag); };
+    gamerules.chatmsg = chatmsg;
+    gamerules.msgvisible = msgvisible;
+    gamerules.spawnitem = [](int type, int tilex, int tiley, int id, int dropped) {
+        spawnitem(type, tilex, tiley, id, dropped);
+    };
+    gamerules.collect = [](int id, int itemid, int type, int ammoin, int ammo, int mode) {
+        collect(id, itemid, type, ammoin, ammo, mode);
+    };
+    gamerules.stopproc = stopproc;
+    gamerules.fx = [](int kind, int a, int b, int c, int d, int red, int green, int blue,
+                      const std::string& text) { fx(kind, a, b, c, d, red, green, blue, text); };
+    gamerules.roundend = roundend;
+    gamerules.roundending = [] { return roundendmode; };
+    gamerules.checkhostages = checkhostages;
+    gamerules.playerframe = playerframe;
+}
+
 // The layers below the HUD queue its messages.
 void wirehudqueue() {
     hudqueue.center = Thud_msg::add_center;
@@ -233,9 +265,12 @@ void wiremenuonline() {
     menuonline.click = browserclick;
     // The online network's friends list: its window's place, and the
     // join and profile entries of its context menu before the browser's.
-    friendswidget = {&friendslist, gui_frlist,
-                     [](Tgui_win& win, float x, float y, int w, int h) { friendslist.place(&win, x, y, w, h); }};
-    menuonline.choice = [](const std::string& choice) { return friendschoice(choice) || browserchoice(choice); };
+    friendswidget = {&friendslist, gui_frlist, [](Tgui_win& win, float x, float y, int w, int h) {
+                         friendslist.place(&win, x, y, w, h);
+                     }};
+    menuonline.choice = [](const std::string& choice) {
+        return friendschoice(choice) || browserchoice(choice);
+    };
     menuonline.clearrecent = clearrecent;
     menuonline.loginbox = loginstatusbox;
     menuonline.refresh = refreshbrowser;
@@ -337,6 +372,7 @@ void wirelayers() {
     wireentitylogic();
     wireworldgame();
     wiregamenet();
+    wiregamerules();
     wirehudqueue();
     wirehudlinks();
     wirescripts();

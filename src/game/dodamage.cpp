@@ -13,13 +13,11 @@
 #include "core/hooks.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/gamerules.h"
 #include "game/itemtable.h"
 #include "game/netsend.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "rules/chat.h"
-#include "rules/damage.h"
-#include "rules/playervalues.h"
 #include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
@@ -68,13 +66,15 @@ void payout(const Tdo& o, int killer) {
     if (killer <= 0 || reward <= 0 || k == nullptr) return;
     if (mp_killteambuildings == 2 && o.team != 0 && onobjectside(*k, o)) {
         if (killer == o.player) return;
-        setplayer(killer, 2, int(std::clamp<int64_t>(int64_t(k->money) - 2 * int64_t(reward), INT_MIN, INT_MAX)));
+        gamerules.setplayer(
+            killer, 2, int(std::clamp<int64_t>(int64_t(k->money) - 2 * int64_t(reward), INT_MIN, INT_MAX)));
         k = Tpl::get(killer);
         if (k == nullptr) return;
         if (k->teambuildingkills < INT_MAX) ++k->teambuildingkills;
-        if (k->teambuildingkills == 5) chatmsg(0, 30, "10", 1, killer);
+        if (k->teambuildingkills == 5) gamerules.chatmsg(0, 30, "10", 1, killer);
     } else if (mp_killbuildingmoney != 0) {
-        setplayer(killer, 2, int(std::clamp<int64_t>(int64_t(k->money) + reward, INT_MIN, INT_MAX)));
+        gamerules.setplayer(killer, 2,
+                            int(std::clamp<int64_t>(int64_t(k->money) + reward, INT_MIN, INT_MAX)));
     }
 }
 
@@ -115,7 +115,7 @@ void npcdeath(int kind, int px, int py) {
         p->col[1] = float(g);
         p->col[2] = float(b);
     }
-    if (hosting == 1) explosion(px, py, 75, 30, 0, 249, 0, 0);
+    if (hosting == 1) gamerules.explosion(px, py, 75, 30, 0, 249, 0, 0);
 }
 
 } // namespace
@@ -226,7 +226,7 @@ void Tdo::kill(int id, int killer) {
         Tp::explosion(cx, cy, itemrange[item], 5.0f);
         // The blast may set off further mines; each is gone from the list
         // before its own blast, so a chain ends.
-        explosion(cx, cy, float(itemrange[item]), float(itemdmg[item]), owner, item, 0, 0);
+        gamerules.explosion(cx, cy, float(itemrange[item]), float(itemdmg[item]), owner, item, 0, 0);
         break;
     }
     case do_orangeportal:
@@ -250,7 +250,9 @@ void Tdo::killfromplayer(int player, int clearowner, int includeimages) {
     static constexpr int killed1[] = {2, 6, 7, 8, 9, 11, 12, 13, 14, 15, 20, 21};
     static constexpr int killed2[] = {7, 8, 9, 11, 12, 15};
     static constexpr int walls[] = {1, 3, 4, 5};
-    const auto among = [](const auto& set, int t) { return std::find(std::begin(set), std::end(set), t) != std::end(set); };
+    const auto among = [](const auto& set, int t) {
+        return std::find(std::begin(set), std::end(set), t) != std::end(set);
+    };
     // By id: a mine's blast may free the objects still ahead in the walk.
     std::vector<int> owned;
     dolist.each([&](Tdo& o) {

@@ -21,13 +21,12 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/gamerules.h"
 #include "game/items.h"
 #include "game/netsend.h"
 #include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
-#include "rules/grounditems.h"
-#include "rules/playervalues.h"
 #include "world/freeline.h"
 #include "world/lighting/slengine.h"
 #include "world/map.h"
@@ -161,7 +160,7 @@ void spawnnear(int typ, int tx, int ty) {
         left[size_t(pick)] = left[size_t(n - 1)];
         const int nx = tx + dirs[d][0], ny = ty + dirs[d][1];
         if (inmap(nx, ny) == 1 && tileclassof(maptile.get(nx, ny)) == 1) {
-            spawnitem(typ, nx, ny, -1, 0);
+            gamerules.spawnitem(typ, nx, ny, -1, 0);
             return;
         }
     }
@@ -186,10 +185,12 @@ void dispenser(Tdo& o) {
         if (std::fabs(p.x - cx) >= 48 || std::fabs(p.y - cy) >= 48) return;
         if (side != 0 && sideof(p.team) != side) return;
         if (mp_dispenser_health > 0 && p.health < p.maxhealth)
-            setplayer(p.id, 0, int(std::min<int64_t>(int64_t(p.health) + mp_dispenser_health, INT32_MAX)));
+            gamerules.setplayer(p.id, 0,
+                                int(std::min<int64_t>(int64_t(p.health) + mp_dispenser_health, INT32_MAX)));
         if (!playerlist.live(&p)) return;
         if (mp_dispenser_money > 0 && p.money < 16000)
-            setplayer(p.id, 2, int(std::min<int64_t>(int64_t(p.money) + mp_dispenser_money, 16000)));
+            gamerules.setplayer(p.id, 2,
+                                int(std::min<int64_t>(int64_t(p.money) + mp_dispenser_money, 16000)));
     });
     if (!dolist.live(&o)) return;
     o.countdown += 1;
@@ -418,7 +419,8 @@ bool beamblocked(Tdo& o) {
     });
     if (blocked) return true;
     dolist.each([&](Tdo& n) {
-        if (!blocked && n.col != nullptr && o.inlasermine(pixeltile(n.x), pixeltile(n.y)) == 1) blocked = true;
+        if (!blocked && n.col != nullptr && o.inlasermine(pixeltile(n.x), pixeltile(n.y)) == 1)
+            blocked = true;
     });
     return blocked;
 }

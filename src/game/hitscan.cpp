@@ -23,13 +23,12 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
+#include "game/gamerules.h"
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "rules/damage.h"
-#include "rules/playervalues.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -47,7 +46,6 @@
 namespace fw {
 
 namespace {
-
 
 // The tile a position belongs to for gathering: rounded down, so that a box
 // reaching 12 pixels from the position never leaves the neighbouring tiles.
@@ -256,7 +254,7 @@ void hitwallobject(walk& w, int tx, int ty) {
             } else if (o->health >= full && upgradeable && self->money >= 100) {
                 play(snd_build, w.px, w.py);
                 if (o->doupgrade(self->id) == 1 && playerlist.live(self))
-                    setplayer(self->id, 2, self->money - 100);
+                    gamerules.setplayer(self->id, 2, self->money - 100);
             }
         } else if (o->health < 100 && self->money >= 50) {
             play(snd_repair, w.px, w.py);
@@ -271,7 +269,7 @@ void hitwallobject(walk& w, int tx, int ty) {
     }
     if (hosting == 1 && value != 0 && dolist.live(o) && !w.shootergone())
         if (o->damage(value, s.credit) == 1 && cost > 0 && !w.shootergone())
-            setplayer(self->id, 2, self->money - cost);
+            gamerules.setplayer(self->id, 2, self->money - cost);
 }
 
 // The wall the point entered: effects, breakables and hit triggers, and the
@@ -305,7 +303,8 @@ bool hurts(const hitscan& s, const Tpl& v) {
     const size_t gm = gamemodeindex();
     if (s.teams == hitteams::turret) {
         const Tpl* by = s.teamof != nullptr && playerlist.live(s.teamof) ? s.teamof : nullptr;
-        return by == nullptr || gmteams[gm] == 0 || (v.team == 1 && by->team > 1) || (v.team > 1 && by->team == 1);
+        return by == nullptr || gmteams[gm] == 0 || (v.team == 1 && by->team > 1) ||
+               (v.team > 1 && by->team == 1);
     }
     const int team = s.teamof != nullptr ? s.teamof->team : 0;
     if (sv_friendlyfire[1] != 0) return !(gm == gm_zombies && team == 1 && v.team == 1);
@@ -341,7 +340,7 @@ void hitplayer(walk& w, Tpl& v) {
     const float vx = v.x, vy = v.y;
     if (hosting == 1) {
         if (hurts(s, v))
-            hosthit(v.id, s.credit, s.damage, s.weapon, 0);
+            gamerules.hosthit(v.id, s.credit, s.damage, s.weapon, 0);
         else if (s.teams == hitteams::shot)
             callhook("hit", {v.id, s.credit, s.held, 0, 0});
         if (w.shootergone()) return;
@@ -426,7 +425,8 @@ void trail(const walk& w, int64_t step, int every) {
         }
         break;
     case hitlook::turretbeam:
-        if (every > 0 && sys::rand(1, (every + 2) / 3) == 1) greencolour(Tp::Create(pt_fireglow, w.px, w.py, -1)->col);
+        if (every > 0 && sys::rand(1, (every + 2) / 3) == 1)
+            greencolour(Tp::Create(pt_fireglow, w.px, w.py, -1)->col);
         break;
     case hitlook::flame:
         if (step % 5 == 0 && s.range - step > 20) {

@@ -23,13 +23,12 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/gamerules.h"
 #include "game/hudqueue.h"
 #include "game/netsend.h"
 #include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
-#include "rules/chat.h"
-#include "rules/round.h"
 #include "world/entities.h"
 #include "world/fog.h"
 #include "world/freeline.h"
@@ -66,7 +65,7 @@ void payteam(int except, int amount) {
 
 // A radio line in the player's name, shown here where the local player may hear it.
 void radio(int player, const std::string& code) {
-    if (msgvisible(player, localid(), 3, code) == 1) chatmsg(player, 3, code, 0, 0);
+    if (gamerules.msgvisible(player, localid(), 3, code) == 1) gamerules.chatmsg(player, 3, code, 0, 0);
 }
 
 std::string message29(int id, int kind, int a, int b) {
@@ -264,7 +263,8 @@ void Thostage::findtarget() {
         return;
     }
     ++hostagepathsearches;
-    const auto path = findpath(pixeltile(x), pixeltile(y), pixeltile(leader->x), pixeltile(leader->y), 0, 0, 0, 0);
+    const auto path =
+        findpath(pixeltile(x), pixeltile(y), pixeltile(leader->x), pixeltile(leader->y), 0, 0, 0, 0);
     // The path runs from the leader (step 1) back to the tile next to the
     // hostage (step n): that tile is the next one on the way. With the
     // leader two steps away or nearer the hostage waits where it is.
@@ -319,7 +319,8 @@ void Thostage::damage(int attacker, int amount) {
     const int limit = mp_hostagepenalty[1];
     // The host's own player is never kicked from his own server.
     if (hosting == 1 && limit > 0 && p->hostagekills >= limit && p != localplayer) {
-        chatmsg(0, 1, p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1, 0);
+        gamerules.chatmsg(
+            0, 1, p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1, 0);
         if (playerlist.live(p)) makeleave(p->id, 12, 1, "");
     }
 }
@@ -336,7 +337,7 @@ void Thostage::rescue() {
         payteam(p->id, 150);
         radio(p->id, "27");
     }
-    checkhostages();
+    gamerules.checkhostages();
 }
 
 void Thostage::received(int id, int kind, int a, int b) {

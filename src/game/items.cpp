@@ -25,6 +25,7 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
+#include "game/gamerules.h"
 #include "game/hudqueue.h"
 #include "game/itemmedia.h"
 #include "game/netsend.h"
@@ -32,7 +33,6 @@
 #include "game/projectiles.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
-#include "rules/grounditems.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -429,7 +429,7 @@ void fadegrounditems(int type) {
 void Titem::dropoldarmor(int player) {
     const Tpl* p = Tpl::get(player);
     if (p == nullptr || p->armor < 201 || p->armor > 206) return;
-    spawnitem(79 + (p->armor - 201), p->tilex, p->tiley, -1, 1);
+    gamerules.spawnitem(79 + (p->armor - 201), p->tilex, p->tiley, -1, 1);
 }
 
 void resetitems() {

@@ -19,11 +19,11 @@
 #include "base/text.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/gamerules.h"
 #include "game/netsend.h"
 #include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
-#include "rules/damage.h"
 #include "world/fog.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -236,7 +236,7 @@ void npcattack(Tdo& npc, int target, int mode) {
         npc.rotvar = rotvar;
         swipe(npc);
         play(sound, npc);
-        if (hosting == 1) hosthit(target, 0, damage, 249, 0);
+        if (hosting == 1) gamerules.hosthit(target, 0, damage, 249, 0);
     };
     switch (npc.player) {
     case zombie:

@@ -15,8 +15,8 @@
 
 #include "base/state.h"
 #include "core/media.h"
+#include "game/gamerules.h"
 #include "platform/sys.h"
-#include "rules/bomb.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -77,7 +77,7 @@ int Tpl::move(float tx, float ty, int run, int collide) {
     // The tile entry below runs hooks that may free this player; its memory
     // stays ours until the move is done.
     const auto keep = playerlist.share(this);
-    stopproc(*this);
+    gamerules.stopproc(*this);
 
     const float oldx = saneposition(x, 0), oldy = saneposition(y, 0);
     tx = saneposition(tx, oldx);

@@ -22,11 +22,11 @@
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/gamerules.h"
 #include "game/itemmedia.h"
 #include "game/itemtable.h"
 #include "game/netsend.h"
 #include "platform/sys.h"
-#include "rules/damage.h"
 #include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/lighting/smartlighting.h"
@@ -203,7 +203,7 @@ void groundeffect(Tpro& p) {
     } else {
         return;
     }
-    explosion(x, y, 150, wholedamage(p.typ), p.player, p.typ, 0, 0);
+    gamerules.explosion(x, y, 150, wholedamage(p.typ), p.player, p.typ, 0, 0);
     if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
 }
 

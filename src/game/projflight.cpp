@@ -21,12 +21,12 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
+#include "game/gamerules.h"
 #include "game/hostages.h"
 #include "game/itemmedia.h"
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "rules/damage.h"
 #include "world/freeline.h"
 #include "world/particles.h"
 
@@ -109,12 +109,13 @@ void land(Tpro& p) {
         toground(p);
         Tp::explosion(x, y, 45, 5.0f);
         play(snd_glass[sys::rand(0, 2)], p.x, p.y);
-        explosion(x, y, 120, 151.5f * mp_damagefactor, p.player, p.typ, 0, 0);
+        gamerules.explosion(x, y, 120, 151.5f * mp_damagefactor, p.player, p.typ, 0, 0);
         if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
         break;
     case it_grenadelauncher:
         Tp::explosion(x, y, 40, 5.0f);
-        explosion(x, y, 100, float(itemdmg[it_grenadelauncher]) * mp_damagefactor, p.player, p.typ, 0, 0);
+        gamerules.explosion(x, y, 100, float(itemdmg[it_grenadelauncher]) * mp_damagefactor, p.player, p.typ,
+                            0, 0);
         if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
         release(p);
         break;
@@ -237,12 +238,12 @@ void impact(Tpro& p) {
     case it_rpglauncher:
     case it_rocketlauncher:
         Tp::explosion(x, y, 100, 0.4f);
-        explosion(x, y, 120, damage, p.player, p.typ, 0, 0);
+        gamerules.explosion(x, y, 120, damage, p.player, p.typ, 0, 0);
         break;
     case it_snowball:
         play(snd_flesh[0], p.x, p.y);
         for (int i = 0; i < 10; ++i) Tp::Create(pt_fragment, p.x, p.y, -1);
-        explosion(x, y, 30, damage, p.player, p.typ, 1, 0);
+        gamerules.explosion(x, y, 30, damage, p.player, p.typ, 1, 0);
         break;
     case it_gutbomb:
         play(snd_zmhit, p.x, p.y);
@@ -255,7 +256,7 @@ void impact(Tpro& p) {
                 Tp::matp(3, x, y, sys::rand(1, 360), 2.0f);
             }
         }
-        explosion(x, y, 70, damage, p.player, p.typ, 0, 0);
+        gamerules.explosion(x, y, 70, damage, p.player, p.typ, 0, 0);
         break;
     default:
         break;

@@ -16,15 +16,15 @@
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/settings.h"
+#include "game/gamerules.h"
 #include "game/hostages.h"
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "platform/sys.h"
-#include "rules/damage.h"
-#include "rules/round.h"
 #include "world/freeline.h"
 #include "world/lighting/smartlighting.h"
 #include "world/particles.h"
+#include "world/screenfx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +61,7 @@ void blind(const Tpro& p) {
 void explodehe(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
     Tp::explosion(x, y, 100, 5.0f);
-    explosion(x, y, 180, float(itemdmg[it_he]) * mp_damagefactor, p.player, it_he, 0, 0);
+    gamerules.explosion(x, y, 180, float(itemdmg[it_he]) * mp_damagefactor, p.player, it_he, 0, 0);
     if (!listed(p)) return;
     Tpro::luahook(p.player, it_he, x, y);
     release(p);
@@ -188,7 +188,7 @@ void damageovertime(Tpro& p, double radius, bool gas) {
     playerlist.each([&](Tpl& v) {
         if (v.team <= 0 || v.health <= 0 || (gas && v.gasmask != 0)) return true;
         if (wholedistance(v.x, v.y, p.x, p.y) >= radius) return true;
-        hosthit(v.id, p.player, dmg, p.typ, gas ? 1 : 0);
+        gamerules.hosthit(v.id, p.player, dmg, p.typ, gas ? 1 : 0);
         return listed(p);
     });
     if (!listed(p)) return;

@@ -21,14 +21,9 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
+#include "game/gamerules.h"
 #include "game/items.h"
 #include "platform/sys.h"
-#include "rules/bomb.h"
-#include "rules/chat.h"
-#include "rules/damage.h"
-#include "rules/grounditems.h"
-#include "rules/playervalues.h"
-#include "rules/round.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -77,14 +72,14 @@ void collectitemsat(Tpl& p, int tx, int ty) {
     for (int itemid : ids) {
         const Titem* it = Titem::get(itemid);
         if (it == nullptr || !liesat(*it, tx, ty)) continue;
-        collect(p.id, it->id, it->typ, it->ammoin, it->ammo, it->mode);
+        gamerules.collect(p.id, it->id, it->typ, it->ammoin, it->ammo, it->mode);
         if (!playerlist.live(&p)) return;
     }
 }
 
 // A red centre line for one player.
 void tellcentre(int id, int text) {
-    chatmsg(0, 1, color_red + langline(text) + "@C", 1, id);
+    gamerules.chatmsg(0, 1, color_red + langline(text) + "@C", 1, id);
 }
 
 // The tile a player enters, and whether teleports there may take him on.
@@ -97,7 +92,7 @@ struct tileentry {
 using enterfn = void (*)(Tpl& p, Te& e, const tileentry& t);
 
 void enterhurt(Tpl& p, Te& e, const tileentry&) {
-    if (e.state == 0 && e.ints[1] > 0) hosthit(p.id, 0, e.ints[0], -1, 0);
+    if (e.state == 0 && e.ints[1] > 0) gamerules.hosthit(p.id, 0, e.ints[0], -1, 0);
 }
 
 void enterteleport(Tpl& p, Te& e, const tileentry& t) {
@@ -108,7 +103,7 @@ void enterteleport(Tpl& p, Te& e, const tileentry& t) {
     }
     const int cls = tileclassof(maptile.get(e.ints[0], e.ints[1]));
     if (cls == 1 || cls == -1) {
-        setpos(p.id, e.ints[0] * tilesize + 16, e.ints[1] * tilesize + 16, 0);
+        gamerules.setpos(p.id, e.ints[0] * tilesize + 16, e.ints[1] * tilesize + 16, 0);
         if (playerlist.live(&p) && entlist.live(&e)) e.triggerentities(1);
     } else {
         conmsg(color_red + "Error: entity func_teleport destination is a wall/obstacle");
@@ -125,7 +120,7 @@ void entermove(Tpl& p, Te& e, const tileentry&) {
 void takeflag(Tpl& p, Te& e, const tileentry& t) {
     if (callhook("flagtake", {p.id, p.team, t.tx, t.ty}) != 0 || !playerlist.live(&p)) return;
     if (Titem* it = Titem::add(-1, e.ints[0] == 0 ? 70 : 71, e.x, e.y)) {
-        collect(p.id, it->id, it->typ, it->ammoin, it->ammo, it->mode);
+        gamerules.collect(p.id, it->id, it->typ, it->ammoin, it->ammo, it->mode);
         if (!playerlist.live(&p)) return;
     }
     if (entlist.live(&e)) Tee::run(e.x, e.y, 1, 0, 1, 0, 0);
@@ -137,9 +132,9 @@ void captureflag(Tpl& p, Te& e, const tileentry& t, int side) {
     playerlist.each([&](Tpl& q) { rival = rival || (q.flag > 0 && sideof(q.team) == 3 - side); });
     if (rival) return;
     if (callhook("flagcapture", {p.id, p.team, t.tx, t.ty}) != 0 || !playerlist.live(&p)) return;
-    roundend(e.ints[0] == 0 ? 40 : 41, 3000, side);
-    if (mp_mapgoalscore != 0) setplayer(p.id, 1, p.score + 3);
-    if (playerlist.live(&p)) setplayer(p.id, 2, p.money + 1000);
+    gamerules.roundend(e.ints[0] == 0 ? 40 : 41, 3000, side);
+    if (mp_mapgoalscore != 0) gamerules.setplayer(p.id, 1, p.score + 3);
+    if (playerlist.live(&p)) gamerules.setplayer(p.id, 2, p.money + 1000);
 }
 
 void enterflag(Tpl& p, Te& e, const tileentry& t) {
@@ -148,7 +143,7 @@ void enterflag(Tpl& p, Te& e, const tileentry& t) {
     const int flagside = e.ints[0] + 1; // the side whose base this is
     if (side != 0 && side != flagside && p.flag <= 0)
         takeflag(p, e, t);
-    else if (side == flagside && p.flag > 0 && roundendmode == 0)
+    else if (side == flagside && p.flag > 0 && gamerules.roundending() == 0)
         captureflag(p, e, t, side);
 }
 
@@ -175,17 +170,17 @@ void enterdompoint(Tpl& p, Te& e, const tileentry& t) {
     if (side == 0 || (e.ints[0] != 0 && e.ints[0] != 3 - side)) return;
     const int result = dominance(p, e, side);
     if (result != 1) {
-        chatmsg(0, 30, result == -1 ? "1" : e.ints[1] == 1 ? "2" : "3", 1, p.id);
+        gamerules.chatmsg(0, 30, result == -1 ? "1" : e.ints[1] == 1 ? "2" : "3", 1, p.id);
         return;
     }
-    if (roundendmode != 0) return;
+    if (gamerules.roundending() != 0) return;
     if (callhook("dominate", {p.id, p.team, t.tx, t.ty}) != 0 || !playerlist.live(&p)) return;
     if (entlist.live(&e)) Tee::run(e.x, e.y, side, 0, 1, 0, 0);
     if (!playerlist.live(&p)) return;
-    setplayer(p.id, 2, p.money + 300);
+    gamerules.setplayer(p.id, 2, p.money + 300);
     bool open = false;
     entlist.each([&](Te& d) { open = open || (d.typ == ent_info_dom_point && d.ints[0] != side); });
-    if (!open && roundendmode == 0) roundend(side == 1 ? 50 : 51, 3000, side);
+    if (!open && gamerules.roundending() == 0) gamerules.roundend(side == 1 ? 50 : 51, 3000, side);
 }
 
 void enterteamgate(Tpl& p, Te& e, const tileentry&) {
@@ -195,7 +190,7 @@ void enterteamgate(Tpl& p, Te& e, const tileentry&) {
                         (e.ints[5] == 1 && p.defuse != 0) || (e.ints[6] == 1 && p.team == 3) ||
                         (e.ints[7] == 1 && p.gasmask != 0) || (e.ints[8] == 1 && p.nv != 0);
     if (exempt) return;
-    hostkill(p.id, 0, 0);
+    gamerules.hostkill(p.id, 0, 0);
     if (entlist.live(&e)) e.triggerentities(1);
 }
 
@@ -229,7 +224,7 @@ using touchfn = void (*)(Tpl& p, Tdo& o, const tileentry& t);
 
 void touchbarbedwire(Tpl& p, Tdo& o, const tileentry& t) {
     if (!standson(o, t.tx, t.ty)) return;
-    hosthit(p.id, o.player, 20, 255, 0);
+    gamerules.hosthit(p.id, o.player, 20, 255, 0);
     if (!dolist.live(&o)) return;
     o.damage(60, 0);
     if (dolist.live(&o)) o.getdata(5);
@@ -239,9 +234,9 @@ void touchgatefield(Tpl& p, Tdo& o, const tileentry& t) {
     if (!standson(o, t.tx, t.ty)) return;
     const int side = sideof(p.team), oside = sideof(o.team);
     if (oside != 0 && side != 0 && oside != side)
-        hosthit(p.id, o.player, 20, 254, 0);
+        gamerules.hosthit(p.id, o.player, 20, 254, 0);
     else if (o.team == 0)
-        hosthit(p.id, 0, 20, 254, 0);
+        gamerules.hosthit(p.id, 0, 20, 254, 0);
     else
         return;
     if (dolist.live(&o)) o.damage(100, 0);
@@ -287,8 +282,8 @@ void touchteleporter(Tpl& p, Tdo& o, const tileentry& t) {
     const int pick = exits.size() == 1 ? 0 : sys::rand(0, int32_t(exits.size()) - 1);
     const Tdo* dest = dolist.get(exits[size_t(pick)]);
     if (dest == nullptr) return;
-    fx(3, p.id, o.id, dest->id, 0, 0, 0, 0, "");
-    setpos(p.id, objectcentre(dest->x), objectcentre(dest->y), 0);
+    gamerules.fx(3, p.id, o.id, dest->id, 0, 0, 0, 0, "");
+    gamerules.setpos(p.id, objectcentre(dest->x), objectcentre(dest->y), 0);
     if (mp_teleportreload > 0 && dolist.live(&o)) o.getdata(6);
 }
 
@@ -300,8 +295,8 @@ void touchportal(Tpl& p, Tdo& o, const tileentry& t) {
         if (dest == nullptr && d.typ == want && d.player == o.player) dest = &d;
     });
     if (dest == nullptr) return;
-    fx(3, p.id, o.id, dest->id, 0, 0, 0, 0, "");
-    setpos(p.id, objectcentre(dest->x), objectcentre(dest->y), 0);
+    gamerules.fx(3, p.id, o.id, dest->id, 0, 0, 0, 0, "");
+    gamerules.setpos(p.id, objectcentre(dest->x), objectcentre(dest->y), 0);
 }
 
 constexpr std::array<touchfn, dotypecount> touchtable() {
@@ -343,7 +338,7 @@ int Tpl::tilepos(int teleports) {
     if (inside) {
         const int mode = maptile.get(tx, ty);
         if (mode >= mode_deadly_normal && mode <= mode_deadly_abyss) {
-            hostkill(id, 0, 240 + mode - mode_deadly_normal);
+            gamerules.hostkill(id, 0, 240 + mode - mode_deadly_normal);
             return 0;
         }
     }
@@ -357,7 +352,7 @@ int Tpl::tilepos(int teleports) {
         if (team == 3 && health > 0 && Te::inzone(tx, ty, ent_info_escapepoint) == 1) {
             callhook("vipescape", {id, tx, ty});
             if (gone()) return 0;
-            roundend(11, 3000);
+            gamerules.roundend(11, 3000, 0);
         }
         bool stop = false;
         entlist.each([&](Te& e) {

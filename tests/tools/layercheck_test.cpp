@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const char* const rules = R"(# a rule like the program's own
@@ -21,9 +20,7 @@ private SDL: platform
 
 class LayerCheck : public fw::testing::TempFolder {
   protected:
-    std::vector<std::string> run() {
-        return layercheck::check(dir, layercheck::parserules(rules));
-    }
+    std::vector<std::string> run() { return layercheck::check(dir, layercheck::parserules(rules)); }
 };
 
 TEST_F(LayerCheck, TreeThatKeepsTheRulePasses) {
@@ -48,7 +45,8 @@ TEST_F(LayerCheck, EachBrokenIncludeIsNamedWithItsFileAndRule) {
         {"platform/gfx.cpp", "  #include \"base/text.h\"\n",
          "platform/gfx.cpp:1: platform may not include \"base/text.h\" (it includes nothing of ours)"},
         {"game/player.cpp", "#include \"world/map.h\"\n",
-         "game/player.cpp:1: game may not include \"world/map.h\" (it may include only its own folder and: base "
+         "game/player.cpp:1: game may not include \"world/map.h\" (it may include only its own folder and: "
+         "base "
          "core platform)"},
         {"core/media.cpp", "#include <SDL_image.h>\n",
          "core/media.cpp:1: core may not include <SDL_image.h> (only platform wraps that library)"},
@@ -72,20 +70,20 @@ TEST_F(LayerCheck, UnreadableRuleLinesAreFaults) {
 }
 
 // The lines go bottom to top: a folder lists below it only folders whose
-// lines come earlier, and after "|" only folders whose lines come later.
+// lines come earlier, and no line lists a folder above it.
 TEST(LayerOrder, ListsFollowTheOrderOfTheLines) {
     struct Case {
         const char* rules;
         std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {"base:\ncore: base\nworld: core base | game\ngame: world core base\napp: *\n", {}},
+        {"base:\ncore: base\nworld: core base\ngame: world core base\napp: *\n", {}},
         {"base: core\ncore: base\n", {"line 1: base lists core below it, but core's line comes later"}},
-        {"base:\ncore: base | base\n", {"line 2: core lists base after \"|\", but base is not above it"}},
-        {"base:\ncore: | core\n", {"line 2: core lists core after \"|\", but core is not above it"}},
-        {"core: | *\n", {"line 1: core lists * after \"|\", but * is not above it"}},
+        {"base:\ncore: base\nworld: core base | game\ngame: world core base\n",
+         {"line 3: \"|\" lists folders above world; every include goes down"}},
+        {"core: | *\n", {"line 1: \"|\" lists folders above core; every include goes down"}},
         // A folder with no line includes nothing and may be named anywhere.
-        {"core: base | online\n", {}},
+        {"core: base online\n", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(layercheck::parserules(c.rules).errors, c.errors) << c.rules;
 }

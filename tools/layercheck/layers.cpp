@@ -41,12 +41,12 @@ std::string allowedtext(const std::set<std::string>& allowed) {
 
 Rules parserules(const std::string& text) {
     Rules r;
-    // Each folder's line number, and the names it lists below it and above
-    // it ("|"), to check the order once every line is known.
+    // Each folder's line number and the names it lists below it, to check
+    // the order once every line is known.
     struct Listed {
         int number;
         std::string folder;
-        std::vector<std::string> below, above;
+        std::vector<std::string> below;
     };
     std::vector<Listed> listed;
     std::map<std::string, int> lineof;
@@ -63,12 +63,14 @@ Rules parserules(const std::string& text) {
         }
         const std::string head = trim(line.substr(0, colon));
         const std::string tail = line.substr(colon + 1);
-        const auto bar = tail.find('|');
-        const std::vector<std::string> below = words(tail.substr(0, bar));
-        const std::vector<std::string> above =
-            bar == std::string::npos ? std::vector<std::string>{} : words(tail.substr(bar + 1));
-        std::vector<std::string> names = below;
-        names.insert(names.end(), above.begin(), above.end());
+        // Every include goes to the own folder or below: no line lists a
+        // folder above it.
+        if (tail.find('|') != std::string::npos) {
+            r.errors.push_back("line " + std::to_string(number) + ": \"|\" lists folders above " +
+                               trim(head) + "; every include goes down");
+            continue;
+        }
+        const std::vector<std::string> names = words(tail);
         if (head.rfind("private ", 0) == 0) {
             const std::string prefix = trim(head.substr(8));
             if (prefix.empty() || names.size() != 1) {
@@ -84,24 +86,17 @@ Rules parserules(const std::string& text) {
         }
         r.allowed[head].insert(names.begin(), names.end());
         lineof.emplace(head, number);
-        listed.push_back({number, head, below, above});
+        listed.push_back({number, head, names});
     }
-    // The lines go bottom to top: what a folder lists before "|" is below it,
-    // so its line comes earlier; what it still reaches up to, after "|",
-    // comes later. A folder with no line includes nothing and may be named
-    // anywhere.
+    // The lines go bottom to top: what a folder lists is below it, so its
+    // line comes earlier. A folder with no line includes nothing and may be
+    // named anywhere.
     for (const Listed& l : listed) {
         for (const std::string& name : l.below) {
             const auto at = lineof.find(name);
             if (at != lineof.end() && at->second >= l.number && name != l.folder)
                 r.errors.push_back("line " + std::to_string(l.number) + ": " + l.folder + " lists " + name +
                                    " below it, but " + name + "'s line comes later");
-        }
-        for (const std::string& name : l.above) {
-            const auto at = lineof.find(name);
-            if (name == "*" || (at != lineof.end() && at->second <= l.number))
-                r.errors.push_back("line " + std::to_string(l.number) + ": " + l.folder + " lists " + name +
-                                   " after \"|\", but " + name + " is not above it");
         }
     }
     return r;
@@ -149,8 +144,8 @@ std::vector<std::string> check(const std::filesystem::path& srcroot, const Rules
                 continue;
             }
             if (rule->second.count("*") || rule->second.count(target)) continue;
-            faults.push_back(where + folder + " may not include \"" + header + "\" (" + allowedtext(rule->second) +
-                             ")");
+            faults.push_back(where + folder + " may not include \"" + header + "\" (" +
+                             allowedtext(rule->second) + ")");
         }
     }
     return faults;

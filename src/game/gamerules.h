@@ -1,0 +1,63 @@
+// What the game's records ask of the rules above them (src/rules): hits,
+// kills and explosions decided by the host, a player's values changed and
+// told to the players, chat lines, items on the ground, the bomb's timed
+// action broken off, an effect for everybody, the round's end, and the
+// host's per-frame rules of each player. The program fills the slots with
+// the rules' functions when it is wired (app/wiring.cpp); an empty slot does
+// nothing and answers zeros, so the game's records run and are tested
+// without the rules.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fw {
+
+struct Tpl;
+
+struct Tgamerules {
+    // A hit on a player and the end of a life, decided on the host.
+    std::function<void(int victim, int source, int damage, int weapon, int ignorearmour)> hosthit =
+        [](int, int, int, int, int) {};
+    std::function<void(int victim, int killer, int weapon)> hostkill = [](int, int, int) {};
+    // Radius damage around map pixel (x, y).
+    std::function<void(int x, int y, float radius, float damage, int source, int weapon, int fixed,
+                       int nocurtail)>
+        explosion = [](int, int, float, float, int, int, int, int) {};
+    // One value of a player set and told (kind 0 health, 1 score, 2 money,
+    // ...); a player put at map pixel (x, y) with his tile entry.
+    std::function<void(int id, int kind, int value)> setplayer = [](int, int, int) {};
+    std::function<void(int id, int x, int y, int tileflag)> setpos = [](int, int, int, int) {};
+    // A chat line of `kind` from `sender`, and whether one is shown to a
+    // player.
+    std::function<void(int sender, int kind, const std::string& text, int send, int target)> chatmsg =
+        [](int, int, const std::string&, int, int) {};
+    std::function<int(int a, int b, int kind, const std::string& text)> msgvisible =
+        [](int, int, int, const std::string&) { return 0; };
+    // An item put on the ground and one picked up.
+    std::function<void(int type, int tilex, int tiley, int id, int dropped)> spawnitem = [](int, int, int,
+                                                                                            int, int) {};
+    std::function<void(int id, int itemid, int type, int ammoin, int ammo, int mode)> collect =
+        [](int, int, int, int, int, int) {};
+    // The player's planting or defusing broken off.
+    std::function<void(Tpl& player)> stopproc = [](Tpl&) {};
+    // An effect shown to everybody.
+    std::function<void(int kind, int a, int b, int c, int d, int red, int green, int blue,
+                       const std::string& text)>
+        fx = [](int, int, int, int, int, int, int, int, const std::string&) {};
+    // The round ends with `code` after `delay` ms; the pending end's code
+    // (0 none); the round's end checked once a hostage was rescued or died.
+    std::function<void(int code, int delay, int mode)> roundend = [](int, int, int) {};
+    std::function<int()> roundending = [] { return 0; };
+    std::function<void()> checkhostages = [] {};
+    // The player's counters and the host's rules of this frame, before he
+    // is drawn; false when he left the player list on the way.
+    std::function<bool(Tpl& player)> playerframe = [](Tpl&) { return true; };
+};
+
+extern Tgamerules gamerules;
+
+// Every slot empty again.
+void resetgamerules();
+
+} // namespace fw
