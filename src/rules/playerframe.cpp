@@ -10,7 +10,10 @@
 // while he is still listed.
 #include "rules/playerframe.h"
 
+#include "base/framestate.h"
 #include "base/state.h"
+#include "base/tables.h"
+#include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "core/lang.h"
