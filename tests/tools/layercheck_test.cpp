@@ -12,8 +12,8 @@ const char* const rules = R"(# a rule like the program's own
 platform:
 base: platform
 core: base platform
-world: core base platform | game
-game: core base platform
+world: core base platform
+game: world core base platform
 app: *
 private SDL: platform
 )";
@@ -27,7 +27,7 @@ TEST_F(LayerCheck, TreeThatKeepsTheRulePasses) {
     put("platform/gfx.h", "#include <SDL.h>\n#include <vector>\n");
     put("base/text.cpp", "#include \"base/text.h\"\n#include \"platform/files.h\"\n");
     put("core/command.cpp", "#include \"core/command.h\"\n#include \"base/text.h\"\n");
-    put("world/lighting/engine.cpp", "#include \"world/map.h\"\n#include \"game/player.h\"\n");
+    put("world/lighting/engine.cpp", "#include \"world/map.h\"\n#include \"core/command.h\"\n");
     put("app/app.cpp", "#include \"world/map.h\"\n#include \"game/player.h\"\n#include \"core/command.h\"\n");
     EXPECT_EQ(run(), std::vector<std::string>{});
 }
@@ -44,10 +44,10 @@ TEST_F(LayerCheck, EachBrokenIncludeIsNamedWithItsFileAndRule) {
          "platform)"},
         {"platform/gfx.cpp", "  #include \"base/text.h\"\n",
          "platform/gfx.cpp:1: platform may not include \"base/text.h\" (it includes nothing of ours)"},
-        {"game/player.cpp", "#include \"world/map.h\"\n",
-         "game/player.cpp:1: game may not include \"world/map.h\" (it may include only its own folder and: "
-         "base "
-         "core platform)"},
+        // Up from the world to the game that stands on it.
+        {"world/map.cpp", "#include \"game/player.h\"\n",
+         "world/map.cpp:1: world may not include \"game/player.h\" (it may include only its own folder and: "
+         "base core platform)"},
         {"core/media.cpp", "#include <SDL_image.h>\n",
          "core/media.cpp:1: core may not include <SDL_image.h> (only platform wraps that library)"},
         {"editor/editor.cpp", "#include \"base/text.h\"\n",
