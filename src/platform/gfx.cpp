@@ -139,6 +139,34 @@ bool initvideo() {
     return true;
 }
 
+// The window and renderer that closing graphics kept aside for the next open
+// (test_keepwindow). It outlives the process resets on purpose, as SDL's
+// video does: keeping it across tests is its whole point.
+struct Keptwindow {
+    bool on = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    int driverkind = 0;
+};
+Keptwindow& kept() {
+    static Keptwindow k;
+    return k;
+}
+
+void destroykept() {
+    Keptwindow& k = kept();
+    if (k.renderer) SDL_DestroyRenderer(k.renderer);
+    if (k.window) SDL_DestroyWindow(k.window);
+    k.renderer = nullptr;
+    k.window = nullptr;
+}
+
+// Takes the kept window when it matches what is asked for; any other is
+// destroyed.
+bool takekept(int w, int h, bool fullscreen, int driverkind, const std::string& latin1title);
+
 std::string toutf8(const std::string& latin1) {
     std::string out;
     for (unsigned char c : latin1) {
@@ -150,6 +178,22 @@ std::string toutf8(const std::string& latin1) {
         }
     }
     return out;
+}
+
+bool takekept(int w, int h, bool fullscreen, int driverkind, const std::string& latin1title) {
+    Keptwindow& k = kept();
+    if (!k.renderer) return false;
+    if (k.width != w || k.height != h || k.fullscreen != fullscreen || k.driverkind != driverkind) {
+        destroykept();
+        return false;
+    }
+    State& s = st();
+    s.window = k.window;
+    s.renderer = k.renderer;
+    k.window = nullptr;
+    k.renderer = nullptr;
+    SDL_SetWindowTitle(s.window, toutf8(latin1title).c_str());
+    return true;
 }
 
 // Custom blend modes give exact blending for premultiplied colours; the
@@ -211,22 +255,12 @@ bool modeexists(int w, int h, int depth) {
     return false;
 }
 
-bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title) {
-    closegraphics();
-    State& s = st();
-    s.error.clear();
-    if (w <= 0 || h <= 0) {
-        s.error = "invalid window size " + std::to_string(w) + "x" + std::to_string(h);
-        return false;
-    }
-    if (!initvideo()) return false;
-    if (s.driverkind == 1)
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    else
-        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    // We never touch the GL context ourselves, so SDL may batch freely.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+namespace {
 
+// A new window and its renderer; false with the error set when either
+// cannot be made.
+bool openwindow(int w, int h, bool fullscreen, const std::string& latin1title) {
+    State& s = st();
     Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
     s.window = SDL_CreateWindow(toutf8(latin1title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 w, h, flags);
@@ -245,6 +279,31 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
         closegraphics();
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title) {
+    closegraphics();
+    State& s = st();
+    s.error.clear();
+    if (w <= 0 || h <= 0) {
+        s.error = "invalid window size " + std::to_string(w) + "x" + std::to_string(h);
+        return false;
+    }
+    if (!initvideo()) return false;
+    if (s.driverkind == 1)
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    else
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    // We never touch the GL context ourselves, so SDL may batch freely.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+
+    if (!takekept(w, h, fullscreen, s.driverkind, latin1title)) {
+        if (!openwindow(w, h, fullscreen, latin1title)) return false;
+    }
+    s.fullscreen = fullscreen;
     SDL_RendererInfo info;
     s.maxtexture = SDL_GetRendererInfo(s.renderer, &info) == 0
                        ? std::min(info.max_texture_width, info.max_texture_height)
@@ -283,12 +342,26 @@ void closegraphics() {
     droppages();
     if (s.white) SDL_DestroyTexture(s.white);
     if (s.target) SDL_DestroyTexture(s.target);
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    if (s.window) SDL_DestroyWindow(s.window);
+    Keptwindow& k = kept();
+    if (k.on && s.renderer && !k.renderer) {
+        // Nothing of ours is left on it, and it draws to the window again.
+        SDL_SetRenderTarget(s.renderer, nullptr);
+        SDL_RenderSetClipRect(s.renderer, nullptr);
+        k.window = s.window;
+        k.renderer = s.renderer;
+        k.width = s.width;
+        k.height = s.height;
+        k.fullscreen = s.fullscreen;
+        k.driverkind = s.driverkind;
+    } else {
+        if (s.renderer) SDL_DestroyRenderer(s.renderer);
+        if (s.window) SDL_DestroyWindow(s.window);
+    }
     s.white = s.target = nullptr;
     s.renderer = nullptr;
     s.window = nullptr;
     s.width = s.height = 0;
+    s.fullscreen = false;
     ++s.generation;
     // The video subsystem stays up: shutting it down unloads the GL driver,
     // and a later open would load it again for nothing.
@@ -311,6 +384,11 @@ void test_reset() {
     dropglyphs();
 }
 const resetat registeredgfx(resetstage::platform, test_reset);
+
+void test_keepwindow(bool on) {
+    kept().on = on;
+    if (!on) destroykept();
+}
 
 int64_t drawcalls() {
     return st().drawcalls;

@@ -226,6 +226,15 @@ Pixmap grabpixmap(int x, int y, int w, int h);
 // images that exist stay valid. Not a user feature.
 void test_reset();
 
+// When on, closing graphics keeps the window and its renderer aside, with
+// none of our textures left on it, and the next open of the same size, mode
+// and driver takes them again instead of making new ones: making a renderer
+// costs the test binary a third of a second (the GL driver compiles its
+// shaders), and every test opens graphics. Everything above the renderer is
+// made afresh as at any open. The test binary turns it on. Not a user
+// feature.
+void test_keepwindow(bool on);
+
 // Batches of triangles handed to the renderer (one SDL_RenderGeometry call
 // each) since the counter was last reset; batches dropped in count-only mode
 // count too. For tests and benchmarks, not a user feature.

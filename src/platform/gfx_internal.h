@@ -46,6 +46,7 @@ struct State {
     SDL_Texture* target = nullptr;
     SDL_Texture* white = nullptr;
     int width = 0, height = 0;
+    bool fullscreen = false;
     int driverkind = 0;
     bool videoinit = false;
     bool cursorshown = true;

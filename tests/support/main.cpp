@@ -73,6 +73,7 @@ class RunFolderUnchanged : public ::testing::Environment {
 int main(int argc, char** argv) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
+    fw::gfx::test_keepwindow(true);
     // A death test's child runs one statement and ends inside it; the
     // parent checks the folder.
     if (GTEST_FLAG_GET(internal_run_death_test).empty())
