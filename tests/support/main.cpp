@@ -13,6 +13,13 @@
 // there changes the tests after it. The run folder's listing (names, sizes
 // and modification times; a few hundred entries) is taken before the tests
 // and compared after them, and a change fails the run with its names.
+//
+// Nearly every test opens graphics and closes them at its end; the window
+// and its renderer are kept between the tests of one process
+// (gfx::test_keepwindow), so that the GL driver's shaders are not compiled
+// again for each: everything of ours on the renderer is still made afresh.
+#include "platform/gfx.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
