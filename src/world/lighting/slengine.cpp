@@ -566,11 +566,11 @@ TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             int tx = x - 1 + i, ty = y - 1 + j;
-            bool floor = inmap(tx, ty) && tables.tileType[tx][ty] <= 0;
+            bool floor = intilegrid(tx, ty) && tables.tileType[tx][ty] <= 0;
             for (int a = 0; a < m; ++a)
                 for (int b = 0; b < m; ++b) {
                     uint8_t v = 0; // a solid tile is blacked out below
-                    if (!inmap(tx, ty))
+                    if (!intilegrid(tx, ty))
                         v = 255;
                     else if (floor)
                         v = shadowed(int64_t(tx) * m + a, int64_t(ty) * m + b) ? uint8_t(params.transparency)
@@ -582,7 +582,7 @@ TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             int tx = x - 1 + i, ty = y - 1 + j;
-            if (!inmap(tx, ty) || tables.tileType[tx][ty] <= 0) continue;
+            if (!intilegrid(tx, ty) || tables.tileType[tx][ty] <= 0) continue;
             const int type = tables.tileType[tx][ty];
             int64_t s = (type < tileTypes ? params.shade[type] : 0) / shadowDiv;
             int64_t r0 = std::max<int64_t>(int64_t(i) * m - s, 0);
@@ -618,7 +618,7 @@ void tileimagelevels(int x, int y, const TileImageParams& params, uint8_t* out) 
 } // namespace sl
 
 void SL_TileLight(int x, int y) {
-    if (!inmap(x, y) || !hasshadow() || tables.tileType[x][y] > 0) return;
+    if (!intilegrid(x, y) || !hasshadow() || tables.tileType[x][y] > 0) return;
     const int m = 32 / shadowDiv;
     TileImageParams params;
     params.transparency = daylightTransparency;

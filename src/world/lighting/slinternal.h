@@ -50,7 +50,7 @@ struct Tables {
 
 extern Tables tables;
 
-inline bool inmap(int x, int y) {
+inline bool intilegrid(int x, int y) {
     return x >= 0 && y >= 0 && x < mapW && y < mapH;
 }
 inline bool inlight(int64_t x, int64_t y) {

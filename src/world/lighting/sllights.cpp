@@ -60,7 +60,7 @@ bool CPPLightSource::lighttile(int& tx, int& ty) const {
     int n = 32 / lightDiv;
     tx = x / lightDiv / n;
     ty = y / lightDiv / n;
-    return inmap(tx, ty);
+    return intilegrid(tx, ty);
 }
 
 // The amounts of steps 0 to steps - 1: the colour less the linear falloff,
@@ -174,7 +174,7 @@ void CPPLightSource::Calculate() {
     // Tile pass: the last degree of the range is not walked; walls do not
     // stop it.
     const int tx = x / 32, ty = y / 32;
-    if (span > 0 && inmap(tx, ty)) {
+    if (span > 0 && intilegrid(tx, ty)) {
         const float S = float((col_[0] + col_[1] + col_[2]) / 3);
         const float k = 255.0f / float(R);
         const int smax = std::min(R / 32 + 2, raySteps);
@@ -185,7 +185,7 @@ void CPPLightSource::Calculate() {
                 for (uint32_t c = 0; c < re.count; ++c) {
                     const RayPoint& d = raycells[re.first + c];
                     const int qx = tx + d.dx, qy = ty + d.dy;
-                    if (!inmap(qx, qy)) continue;
+                    if (!intilegrid(qx, qy)) continue;
                     const float ddx = float(x - 32 * qx), ddy = float(y - 32 * qy);
                     const float dist = std::sqrt(ddx * ddx + ddy * ddy);
                     const float fv = S - dist * k;
@@ -196,7 +196,7 @@ void CPPLightSource::Calculate() {
                 }
                 if (++s == smax) break;
                 const int rx = tx + entry[s].point.dx, ry = ty + entry[s].point.dy;
-                if (!inmap(rx, ry)) break;
+                if (!intilegrid(rx, ry)) break;
             }
         }
     }

@@ -126,7 +126,7 @@ namespace {
 void listshadowtiles(SLShadow& shadow, int x, int y) {
     for (uint16_t t : shadow.touchedtiles()) {
         const int tx = t / maxTiles, ty = t % maxTiles;
-        if (!inmap(tx, ty) || tables.tileType[tx][ty] > 0) continue;
+        if (!intilegrid(tx, ty) || tables.tileType[tx][ty] > 0) continue;
         if (std::abs(tx - x) <= 1 && std::abs(ty - y) <= 1) continue;
         updateadd(tx, ty);
     }
@@ -145,7 +145,7 @@ void CPPTile::Clear() {
 
 void CPPTile::Calculate(int x, int y, int type) {
     updateclear();
-    if (!inmap(x, y)) {
+    if (!intilegrid(x, y)) {
         Clear();
         return;
     }
@@ -157,7 +157,7 @@ void CPPTile::Calculate(int x, int y, int type) {
     static const int around[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
     for (const auto& d : around) {
         const int tx = x + d[0], ty = y + d[1];
-        if (inmap(tx, ty) && tables.tileType[tx][ty] <= 0) updateadd(tx, ty);
+        if (intilegrid(tx, ty) && tables.tileType[tx][ty] <= 0) updateadd(tx, ty);
     }
     if (type < 1 || !hasshadow()) return;
     const int m = 32 / shadowDiv;

@@ -94,7 +94,7 @@ void discardtileimages() {
 }
 
 void writetileimage(int x, int y) {
-    if (!instore(x, y) || !inmap(x, y) || !hasshadow()) return;
+    if (!instore(x, y) || !intilegrid(x, y) || !hasshadow()) return;
     const size_t i = index(x, y);
     if (store.state[i] == State::kept) std::vector<uint8_t>().swap(store.kept[i]);
     if (store.state[i] != State::due) ++store.due;
