@@ -102,7 +102,7 @@ template <class F> Titem* findfirst(F&& match) {
     return found;
 }
 
-template <class F> int countif(F&& match) {
+template <class F> int countitems(F&& match) {
     int n = 0;
     itemlist.each([&](Titem& it) { n += match(it) ? 1 : 0; });
     return n;
@@ -241,7 +241,7 @@ void Titem::freedropped(int id) {
 }
 
 int Titem::droppedcount() {
-    return countif(onmap);
+    return countitems(onmap);
 }
 
 Titem* Titem::give(int player, int typ, int ammo, int ammoin) {
@@ -351,13 +351,13 @@ void Titem::draw() {
 }
 
 int Titem::countatplayer(int player, int slot) {
-    return countif([=](const Titem& it) {
+    return countitems([=](const Titem& it) {
         return carriedby(it, player) && (slot == -1 || itemslot[itemindex(it.typ)] == slot);
     });
 }
 
 int Titem::counttypeatplayer(int player, int typ) {
-    return countif([=](const Titem& it) { return carriedby(it, player) && it.typ == typ; });
+    return countitems([=](const Titem& it) { return carriedby(it, player) && it.typ == typ; });
 }
 
 int Titem::counttypeammoinatplayer(int player, int typ) {

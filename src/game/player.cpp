@@ -65,7 +65,7 @@ bool nametaken(const std::string& name) {
 }
 
 // Walks the players and counts those for which `f` holds.
-template <class F> int countif(F&& f) {
+template <class F> int countplayers(F&& f) {
     int n = 0;
     playerlist.each([&](Tpl& p) {
         if (f(p)) ++n;
@@ -192,15 +192,15 @@ std::string Tpl::getname(const std::string& wanted) {
 }
 
 int Tpl::count_t() {
-    return countif([](const Tpl& p) { return p.team == 1; });
+    return countplayers([](const Tpl& p) { return p.team == 1; });
 }
 
 int Tpl::count_ct() {
-    return countif([](const Tpl& p) { return p.team > 1; });
+    return countplayers([](const Tpl& p) { return p.team > 1; });
 }
 
 int Tpl::count_look(int side, int look) {
-    return countif([&](const Tpl& p) {
+    return countplayers([&](const Tpl& p) {
         if (p.look != look) return false;
         switch (p.team) {
         case 1:
@@ -216,7 +216,7 @@ int Tpl::count_look(int side, int look) {
 }
 
 int Tpl::count_living(int side) {
-    return countif([&](const Tpl& p) {
+    return countplayers([&](const Tpl& p) {
         if (p.health < 1) return false;
         switch (side) {
         case 0:
