@@ -14,13 +14,13 @@
 
 #include "base/color.h"
 #include "base/reset.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "core/binds.h"
 #include "core/cmdline.h"
 #include "core/commands.h"
 #include "core/conlog.h"
-#include "base/state.h"
 #include "core/rcon.h"
-#include "base/text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -345,10 +345,6 @@ std::vector<std::string> cmdnames() {
     std::vector<std::string> names;
     for (const Tcommand& c : table().cmds) names.push_back(c.name);
     return names;
-}
-
-void cmdnotbuilt(const std::string& word) {
-    conmsg(color_orange + word + ": not built yet");
 }
 
 void resetcommands() {

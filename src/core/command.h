@@ -104,7 +104,6 @@ using Cmdfn = std::function<void(const std::string& word)>;
 
 // Flags of a command.
 constexpr int cmdf_setting = 1;   // a setting (its value is kept in a global of its name)
-constexpr int cmdf_notbuilt = 2;  // a stand-in whose body is not built yet
 constexpr int cmdf_takespath = 4; // takes a file or folder name (checked with cmdpath)
 
 struct Tcommand {
@@ -127,9 +126,6 @@ void setcmdparams(const std::string& names, const std::string& params);
 const Tcommand* findcmd(const std::string& name);
 // Every registered name, in the order of first registration.
 std::vector<std::string> cmdnames();
-
-// The line a stand-in prints: "<word>: not built yet" in orange.
-void cmdnotbuilt(const std::string& word);
 
 // Puts the parser state back and the table back to the built-in commands
 // alone: later registrations, and the replacements they made, are gone.

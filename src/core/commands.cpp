@@ -1,26 +1,14 @@
 // The built-in command table.
 //
 // Every command name of the program is registered here, so that no command
-// line is ever refused as unknown. Two kinds of body are not the command's
-// full one:
-//
-// - A command whose full body needs the players, the rounds, the scripts,
-//   the connection layer or the GUI's windows gets a console-only body here:
-//   it tests the condition it can already test (game, spectating) and reads
-//   its parameters exactly as the full command will, so that the rest of the
-//   line runs the same, and does nothing else. src/app registers the full
-//   body over it (app/commands.cpp, app/cmd_*.cpp) when it wires the
-//   program, before any command runs.
-// - A command of a part of the program that is missing is a stand-in: it
-//   reads its parameters the same way and prints that it is not built yet.
-//   The part that owns it registers the real body over it with regcmd.
-//
-// Every body in src/ that stands in for a missing part carries one marker, a
-// comment that opens with the word Stand-in and a colon, then says what the
-// real one does and where it will live; so grepping src/ for that marker
-// lists everything still missing, and the part that brings the real body
-// removes the marker with it. Here one marker covers each group of stand-in
-// commands.
+// line is ever refused as unknown. A command whose full body needs the
+// players, the rounds, the scripts, the connection layer, the online
+// services or the GUI's windows gets a console-only body here: it tests the
+// condition it can already test (game, spectating) and reads its parameters
+// exactly as the full command will, so that the rest of the line runs the
+// same, and does nothing else. src/app (and the online services, for their
+// commands) registers the full body over it when it wires the program,
+// before any command runs.
 //
 // Parameter patterns: 'w' one word (nextparam), 'r' the rest of the command
 // (restparam), 'l' the rest of the line (restline). A command reads its
@@ -28,17 +16,17 @@
 #include "core/commands.h"
 
 #include "base/color.h"
+#include "base/framestate.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "core/binds.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/conlog.h"
-#include "base/framestate.h"
-#include "base/state.h"
 #include "core/rcon.h"
 #include "core/settings.h"
 #include "core/settingstable.h"
 #include "core/svsettings.h"
-#include "base/text.h"
 #include "platform/files.h"
 
 #include <cstdlib>
@@ -47,7 +35,6 @@
 namespace fw {
 
 namespace {
-
 
 // The conditions under which a console-only body or a stand-in reads its
 // parameters.
@@ -65,10 +52,13 @@ bool spectate() {
 
 // The console-only body of a command whose full body app registers over it
 // when it wires the program.
-void consoleonly(const std::string& names, Cmdcond cond, const std::string& params = "") {
-    regcmd(names, [cond, params](const std::string&) {
-        if (cond()) readparams(params);
-    });
+void consoleonly(const std::string& names, Cmdcond cond, const std::string& params = "", int flags = 0) {
+    regcmd(
+        names,
+        [cond, params](const std::string&) {
+            if (cond()) readparams(params);
+        },
+        flags);
 }
 
 void setflag(const char* name, int& flag) {
@@ -149,8 +139,9 @@ void registerremote() {
 
 void registeradmin() {
     regcmd("ban", [](const std::string&) {
-        conmsg(color_red + "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or 'banvorx' instead. Use "
-                     "'unbanall' to remove all bans.");
+        conmsg(color_red +
+               "ERROR: 'ban' does not exist. Please use 'banip', 'banname' or 'banvorx' instead. Use "
+               "'unbanall' to remove all bans.");
     });
 }
 
@@ -162,7 +153,7 @@ void registersettingbodies() {
     // The building table's settings get their bodies in app/commands.cpp;
     // their names are known from the start.
     for (const char* n : {"mp_building_price", "mp_building_limit", "mp_building_health"})
-        standincmd(n, when::always, "ww", false, cmdf_setting);
+        consoleonly(n, when::always, "ww", cmdf_setting);
 }
 
 // ---- Parameter names for the completion list ------------------------------
@@ -242,21 +233,6 @@ const Params commandparams[] = {
 
 } // namespace
 
-// Stand-in: the shared body of every command whose real body is missing;
-// the part that owns a command registers the real body over it with regcmd
-// (the groups above name them and their parts).
-void standincmd(const std::string& names, Cmdcond cond, const std::string& params, bool first, int flags) {
-    regcmd(
-        names,
-        [cond, params, first](const std::string& word) {
-            if (first) readparams(params);
-            if (!cond()) return;
-            if (!first) readparams(params);
-            cmdnotbuilt(word);
-        },
-        cmdf_notbuilt | flags);
-}
-
 void readparams(const std::string& pattern) {
     for (char p : pattern) {
         if (p == 'w') nextparam();
@@ -269,8 +245,7 @@ void readparams(const std::string& pattern) {
 // players, the rounds, the scripts, the connection layer or the GUI's
 // windows; app registers the full ones (app/commands.cpp, app/cmd_buy.cpp).
 void registerconsoleonly() {
-    for (const char* n : {"buy", "buyequip", "rebuy"})
-        consoleonly(n, when::game);
+    for (const char* n : {"buy", "buyequip", "rebuy"}) consoleonly(n, when::game);
     consoleonly("rcon_password/rcon_pw", when::always, "r");
     consoleonly("lua", when::always, "w");
     consoleonly("luareset", when::always);

@@ -11,17 +11,11 @@ namespace fw {
 // first use.
 void registerbuiltincommands();
 
-// A command whose body needs a part of the program that is missing (each
-// group of them carries the stand-in marker that commands.cpp explains):
-// when `cond` holds it reads its parameters as the real command will (so the
-// rest of the line runs as it will then) and prints "<word>: not built yet".
-// With `first` it reads them whatever the condition says. `params` is a
-// pattern: 'w' one word (nextparam), 'r' the rest of the command
-// (restparam), 'l' the rest of the line (restline).
+// The condition under which a console-only body reads its parameters.
 using Cmdcond = bool (*)();
-void standincmd(const std::string& names, Cmdcond cond, const std::string& params = "", bool first = false,
-                int flags = 0);
-// Reads parameters by such a pattern and drops them.
+// Reads parameters by a pattern and drops them: 'w' one word (nextparam),
+// 'r' the rest of the command (restparam), 'l' the rest of the line
+// (restline).
 void readparams(const std::string& pattern);
 
 // Bodies of listing commands.

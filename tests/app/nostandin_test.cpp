@@ -1,8 +1,6 @@
 // Every console command has its real body: run in each state the program
 // can be in, no command name of the table the program builds at start-up
-// says it is not built yet, and none carries the not-built flag, except the
-// commands of the parts still missing (kept below; the parts that bring them
-// shorten the list, nobody lengthens it).
+// says it is not built yet, and each leaves the state it ran in.
 #include "support/gamedriver.h"
 #include "support/scenesetup.h"
 #include "support/sendwatch.h"
@@ -20,15 +18,11 @@
 
 #include <algorithm>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace fw::testing {
 namespace {
-
-// The commands that still stand in for a missing part: none now.
-const std::set<std::string> missing = {};
 
 // Commands that would end the program, leave a game or reach the network
 // are run only where that cannot happen; elsewhere only their flag is
@@ -83,9 +77,7 @@ TEST_P(NoStandIn, NoCommandSaysItIsNotBuiltYet) {
         conlines.clear();
         parsecmd(name);
         for (const std::string& line : conlines)
-            if (line.find(notbuilt) != std::string::npos) {
-                EXPECT_EQ(missing.count(name), 1u) << name << " in the " << s.name << ": " << line;
-            }
+            EXPECT_EQ(line.find(notbuilt), std::string::npos) << name << " in the " << s.name << ": " << line;
         // A command run without parameters leaves the state as it was, so
         // the next one runs in it too.
         ASSERT_EQ(gamestate, s.gamestate) << name << " in the " << s.name;
@@ -100,21 +92,6 @@ INSTANTIATE_TEST_SUITE_P(States, NoStandIn,
                          ::testing::Values(State{"menu", gs_menu}, State{"client", gs_game},
                                            State{"host", gs_game}, State{"editor", gs_editor}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The not-built flag is exactly on the missing part's commands, the
-// commands run above only by their flag among the rest.
-TEST(NoStandInFlags, OnlyTheMissingPartsCommandsAreFlagged) {
-    resetprocess();
-    for (const std::string& name : cmdnames()) {
-        const Tcommand* c = findcmd(name);
-        ASSERT_NE(c, nullptr) << name;
-        EXPECT_EQ((c->flags & cmdf_notbuilt) != 0, missing.count(name) != 0) << name;
-    }
-    for (const std::string& name : missing) EXPECT_NE(findcmd(name), nullptr) << name;
-    for (const char* name : {"quit", "retry", "reconnect", "exit", "disconnect"})
-        EXPECT_NE(findcmd(name), nullptr) << name;
-    resetprocess();
-}
 
 } // namespace
 } // namespace fw::testing

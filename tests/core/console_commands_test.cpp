@@ -84,7 +84,7 @@ TEST_F(ConsoleCommands, EveryNameIsACommandInEveryState) {
     Tbind::cleardowns();
 }
 
-TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
+TEST_F(ConsoleCommands, ConsoleOnlyBodiesReadTheirParameters) {
     // Outside a game a game command does nothing and leaves its words on the line.
     parsecmd("menuselect 3");
     std::vector<std::string> l = lines();
@@ -98,8 +98,6 @@ TEST_F(ConsoleCommands, StandInsReadTheirParametersAndSaySo) {
     // vorx_checkip takes its one word (and, with no master, sends nothing).
     parsecmd("menuselect 3; vorx_checkip \"a b\"; echo after");
     EXPECT_EQ(lines(), (std::vector<std::string>{"after"}));
-    EXPECT_EQ(findcmd("vorx_checkip")->flags & cmdf_notbuilt, 0);
-    EXPECT_EQ(findcmd("echo")->flags & cmdf_notbuilt, 0);
 }
 
 // rebuy is a request the buying logic carries out, made in a game only.
