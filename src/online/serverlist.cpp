@@ -58,9 +58,11 @@ bool svlreachable(uint32_t ip, int port) {
     return ip != 0 && ip < 0xE0000000u && port > 0 && port <= 0xFFFF;
 }
 
-Tsvref Tsv::add(uint32_t ip, int port, std::vector<Tsvref>& list, int append) {
-    for (const Tsvref& sv : list)
-        if (sv && sv->ip == ip && sv->port == port) return sv;
+namespace {
+
+// A new entry of `list`, at its end (append 1) or front; its first
+// requests come one menu_svreqdelay after those of the entry before it.
+Tsvref newentry(uint32_t ip, int port, std::vector<Tsvref>& list, int append) {
     auto sv = std::make_shared<Tsv>();
     sv->ip = ip;
     sv->port = port;
@@ -68,11 +70,29 @@ Tsvref Tsv::add(uint32_t ip, int port, std::vector<Tsvref>& list, int append) {
         list.push_back(sv);
     else
         list.insert(list.begin(), sv);
-    // The first requests of a freshly filled list go out one
-    // menu_svreqdelay apart.
     const int64_t delay = int64_t(entries(list)) * menu_svreqdelay - requestgap;
     sv->pingt = clockadd(clockms, static_cast<int32_t>(std::clamp<int64_t>(delay, INT32_MIN / 2, INT32_MAX / 2)));
     return sv;
+}
+
+} // namespace
+
+Tsvref Tsv::add(uint32_t ip, int port, std::vector<Tsvref>& list, int append) {
+    for (const Tsvref& sv : list)
+        if (sv && sv->ip == ip && sv->port == port) return sv;
+    return newentry(ip, port, list, append);
+}
+
+uint64_t svlkey(uint32_t ip, int port) {
+    return uint64_t(ip) << 32 | uint32_t(port);
+}
+
+Tsvref svlappend(uint32_t ip, int port, std::vector<Tsvref>& list, std::unordered_set<uint64_t>& known) {
+    if (known.empty())
+        for (const Tsvref& sv : list)
+            if (sv) known.insert(svlkey(sv->ip, sv->port));
+    if (!known.insert(svlkey(ip, port)).second) return nullptr;
+    return newentry(ip, port, list, 1);
 }
 
 void Tsv::refresh() {

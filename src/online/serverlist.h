@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace fw {
@@ -88,6 +89,12 @@ struct Tsv {
 };
 
 using Tsvref = std::shared_ptr<Tsv>;
+
+// Puts many servers at the end of a list as Tsv::add with append 1 does, in
+// time linear in their number: `known` holds the list's addresses
+// (svlkey) and learns the new ones. Null for a server already listed.
+uint64_t svlkey(uint32_t ip, int port);
+Tsvref svlappend(uint32_t ip, int port, std::vector<Tsvref>& list, std::unordered_set<uint64_t>& known);
 
 // Whether requests may go to an address of the online list: not 0, not a
 // broadcast or multicast address, and a port above 0.

@@ -25,6 +25,7 @@
 #include "platform/sys.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace fw {
 
@@ -186,6 +187,7 @@ void Tgui_sl::offlineserverlist_load() {
     if (files::filetype(cachefile()) == files::isfile && files::readfile(cachefile(), data, svlmaxfilesize)) {
         auto& online = lists[sl_online];
         online.clear();
+        std::unordered_set<uint64_t> known;
         size_t pos = 0;
         files::nextline(data, pos);
         const auto byte = [&data](size_t at) { return uint32_t(static_cast<unsigned char>(data[at])); };
@@ -193,9 +195,7 @@ void Tgui_sl::offlineserverlist_load() {
             const uint32_t ip = byte(pos) | byte(pos + 1) << 8 | byte(pos + 2) << 16 | byte(pos + 3) << 24;
             const int port = static_cast<int>(byte(pos + 4) | byte(pos + 5) << 8);
             if (!svlreachable(ip, port)) continue;
-            const size_t before = online.size();
-            Tsv::add(ip, port, online, 1)->lan = 0;
-            if (online.size() > before) ++count;
+            if (svlappend(ip, port, online, known)) ++count;
         }
     }
     if (count == 0) {

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace fw {
 
@@ -606,11 +607,12 @@ void vorxrecvlist() {
     // Every entry makes the browser ask its server, so the list is bounded
     // and takes no address that a request must not go to.
     auto& online = serverlist.lists[sl_online];
+    std::unordered_set<uint64_t> known;
     for (int i = 0; i < count && udppacket->avail() >= 6; ++i) {
         const uint32_t ip = static_cast<uint32_t>(udppacket->rint());
         const int port = udppacket->rshort();
         if (!svlreachable(ip, port) || online.size() >= svlmaxservers) continue;
-        Tsv::add(ip, port, online, 1)->lan = 0;
+        svlappend(ip, port, online, known);
     }
     vorxlistreceived = 1;
     if (serverlistwin) serverlistwin->title = "Servers";
