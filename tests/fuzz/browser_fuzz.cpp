@@ -86,6 +86,9 @@ int browserfuzzinput(const uint8_t* data, size_t size) {
     resetvorx();
     sys::test_setclock(500000);
     clockms = 500000;
+    // Console lines go to no log: the settings folder is one that is not
+    // there, but while the files are read.
+    sysfolder = folder + "/missing";
     const int mode = size == 0 ? 0 : data[0] % 4;
     const std::string rest = size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     if (mode == 0) {
@@ -137,6 +140,7 @@ int browserfuzzinput(const uint8_t* data, size_t size) {
         }
         if (::chdir(old) != 0) browserfail("no way back");
         files::deletefolder(folder, true);
+        sysfolder = folder + "/missing";
     }
     browsercheck();
     resetserverlist();
