@@ -153,7 +153,7 @@ void fullonlinelist() {
         sv->pl = int(rng() % uint32_t(sv->plmax + 1));
         sv->gotping = rng() % 10 != 0 ? 1 : 0;
         sv->ping = sv->gotping == 1 ? int(rng() % 400) : 0;
-        sv->name = "Server " + itos(int64_t(rng() % 100000));
+        sv->name = std::string("Server ").append(itos(int64_t(rng() % 100000)));
         sv->active = 1;
         sv->version = 1;
     }

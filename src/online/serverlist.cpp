@@ -83,6 +83,11 @@ Tsvref Tsv::add(uint32_t ip, int port, std::vector<Tsvref>& list, int append) {
     return newentry(ip, port, list, append);
 }
 
+std::string svlcount(size_t count) {
+    std::string text(1, '(');
+    return text.append(itos(int64_t(count))).append(")");
+}
+
 uint64_t svlkey(uint32_t ip, int port) {
     return uint64_t(ip) << 32 | uint32_t(port);
 }
@@ -270,7 +275,7 @@ void Tgui_sl::update() {
     updatepending = 0;
     if (serverlisttabs)
         for (size_t i = 0; i < 4 && i < serverlisttabs->tab.size(); ++i)
-            serverlisttabs->tab[i] = langline(100 + int(i), {"(" + itos(entries(lists[i])) + ")"});
+            serverlisttabs->tab[i] = langline(100 + int(i), {svlcount(lists[i].size())});
     list.clear();
     cpls = cbots = csvs = dpls = dbots = dsvs = 0;
     const int tab = currenttab();

@@ -96,6 +96,9 @@ using Tsvref = std::shared_ptr<Tsv>;
 uint64_t svlkey(uint32_t ip, int port);
 Tsvref svlappend(uint32_t ip, int port, std::vector<Tsvref>& list, std::unordered_set<uint64_t>& known);
 
+// A list's count as the tab captions show it: "(" + count + ")".
+std::string svlcount(size_t count);
+
 // Whether requests may go to an address of the online list: not 0, not a
 // broadcast or multicast address, and a port above 0.
 bool svlreachable(uint32_t ip, int port);

@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/lang.h"
+#include "core/settingsfiles.h"
 #include "gui/menuwindows.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
@@ -69,7 +70,7 @@ void writelistfile(const std::string& path, const char* title, const std::vector
     files::LineWriter out;
     if (!out.open(path)) return;
     out.writeline(title);
-    out.writeline("// automatically generated " + sys::currentdate() + " " + sys::currenttime());
+    out.writeline(generatedline());
     for (const Tsvref& sv : list)
         if (sv) out.writeline(TNetwork::StringIP(sv->ip) + ":" + itos(sv->port));
     out.close();
@@ -77,7 +78,7 @@ void writelistfile(const std::string& path, const char* title, const std::vector
 
 void settabcaption(int tab, size_t count) {
     if (serverlisttabs && size_t(tab) < serverlisttabs->tab.size())
-        serverlisttabs->tab[size_t(tab)] = langline(100 + tab, {"(" + itos(int64_t(count)) + ")"});
+        serverlisttabs->tab[size_t(tab)] = langline(100 + tab, {svlcount(count)});
 }
 
 bool sameaddress(const Tsvref& sv, uint32_t ip, int port) {
@@ -166,7 +167,8 @@ void Tgui_sl::offlineserverlist_save() {
     if (masterseen != 1 || online.empty()) return;
     const std::string folder = sysfolder + "/core";
     if (files::filetype(folder) != files::isfolder && !files::createfolder(folder, true)) return;
-    std::string data = "// Serverlist cached on " + sys::currentdate() + ", " + sys::currenttime() + "\r\n";
+    std::string data = "// Serverlist cached on ";
+    data.append(sys::currentdate()).append(", ").append(sys::currenttime()).append("\r\n");
     size_t kept = 0;
     for (const Tsvref& sv : online) {
         if (!sv || kept >= svlmaxservers) continue;

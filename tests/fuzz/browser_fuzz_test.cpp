@@ -35,7 +35,7 @@ std::vector<std::string> seeds() {
     info.append(100, 'n');
     info.append("\x04" "de_x");
     info.append("\x05\x28\x02\x09");
-    const std::string ping = "\xFA" + le32(500000 - 20);
+    const std::string ping = std::string(1, '\xFA').append(le32(500000 - 20));
     const std::string cut = std::string("\xFB\x01\x10\x05" "ab", 6);
     const std::string players = std::string("\xFB\x05\x02\x01\x03" "Ann\x01", 9) + le32(5) + le32(2) +
                                 std::string("\x04\x03" "Bob\x02", 6) + le32(1) + le32(0);

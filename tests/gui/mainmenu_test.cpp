@@ -676,7 +676,8 @@ TEST_F(MenuScreen, JoiningTheSelectedOrATypedServer) {
     EXPECT_EQ(joinmode, 0);
     ASSERT_EQ(serverlist.lists[sl_favourites].size(), 1u);
     EXPECT_EQ(serverlist.lists[sl_favourites][0]->port, port);
-    EXPECT_NE(file("sys/favorites.lst").find("127.0.0.1:" + itos(port) + "\r\n"), std::string::npos);
+    EXPECT_NE(file("sys/favorites.lst").find(std::string("127.0.0.1:").append(itos(port)).append("\r\n")),
+              std::string::npos);
 }
 
 // ---- The join dialog -----------------------------------------------------------------------

@@ -26,7 +26,7 @@ int startlistingpeer(Process& peer, const std::string& folder) {
     std::vector<std::string> args = {"--port", "0"};
     for (int i = 2; i <= 21; ++i) {
         args.push_back("--listed");
-        args.push_back("127.0.0." + itos(i) + ":36963");
+        args.push_back(std::string("127.0.0.").append(itos(i)).append(":36963"));
     }
     if (!peer.start(FW_MASTERPEER, args, folder)) return 0;
     if (!peer.waitfor("listening")) return 0;
@@ -35,29 +35,24 @@ int startlistingpeer(Process& peer, const std::string& folder) {
     return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
 }
 
+std::string loopbackaddress(int port) {
+    return std::string("127.0.0.1:").append(itos(port));
+}
+
 // Opens the browser from the menu, then runs `steps`; the pointer rests
 // outside the window and the frames of the refresh have passed when the
 // program says "ready" and waits for the capture.
 std::string browserscript(const std::string& lantargets, const std::string& steps) {
-    return "menu\n"
-           "clock 4000\n"
-           "lansearch " +
-           lantargets +
-           "\n"
-           "click 20 255\n" +
-           steps +
-           "mouse 636 476\n"
-           "clock 19000\n"
-           "console echo ready\n"
-           "file go_quit\n"
-           "quit\n";
+    std::string script = "menu\nclock 4000\nlansearch ";
+    script.append(lantargets).append("\nclick 20 255\n").append(steps);
+    return script.append("mouse 636 476\nclock 19000\nconsole echo ready\nfile go_quit\nquit\n");
 }
 
 // Starts `p` on the X server with the peer named in its vorx.dat (0: the
 // shipped one, naming no master).
 bool startbrowser(Program& p, Xserver& x, int peerport, const std::string& script) {
     onxserver(p, x);
-    if (peerport != 0) p.put("sys/vorx.dat", "127.0.0.1\n" + itos(peerport) + "\n1\n");
+    if (peerport != 0) p.put("sys/vorx.dat", std::string("127.0.0.1\n").append(itos(peerport)).append("\n1\n"));
     // Every server shown, answered or not.
     p.put("sys/filters.cfg", "filter_online 0\r\n");
     std::vector<std::string> lines = sessionsettings("Browser");
@@ -75,7 +70,7 @@ TEST(BrowserRealWindow, TheInternetTabListsTheMastersServers) {
     Process peer;
     const int peerport = startlistingpeer(peer, p.folder());
     ASSERT_NE(peerport, 0) << peer.output();
-    const std::string quiet = "127.0.0.1:" + itos(freeport());
+    const std::string quiet = loopbackaddress(freeport());
     ASSERT_TRUE(startbrowser(p, x, peerport, browserscript(quiet, "line Received serverlist (servers: 20)\n")))
         << p.output();
     ASSERT_TRUE(p.waitfor("ready", 120000)) << p.output();
@@ -96,7 +91,7 @@ TEST(BrowserRealWindow, TheLanTabFindsTwoServers) {
     ASSERT_TRUE(starthost(beta, "de_foundry", betaport, {"sv_name Beta Server", "sv_password secret", "sv_fow 1"}))
         << beta.output();
     // The LAN tab, then the name header: the two servers in name order.
-    const std::string targets = "127.0.0.1:" + itos(alphaport) + " 127.0.0.1:" + itos(betaport);
+    const std::string targets = loopbackaddress(alphaport).append(" ").append(loopbackaddress(betaport));
     ASSERT_TRUE(startbrowser(p, x, 0,
                              browserscript(targets, "click 150 45\n"
                                                     "lanfound\n"
@@ -119,7 +114,7 @@ TEST(BrowserRealWindow, TheFilterWindowShowsTheFilters) {
     Process peer;
     const int peerport = startlistingpeer(peer, p.folder());
     ASSERT_NE(peerport, 0) << peer.output();
-    const std::string quiet = "127.0.0.1:" + itos(freeport());
+    const std::string quiet = loopbackaddress(freeport());
     ASSERT_TRUE(startbrowser(p, x, peerport,
                              browserscript(quiet, "line Received serverlist (servers: 20)\n"
                                                   "click 70 444\n")))

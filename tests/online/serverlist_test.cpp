@@ -497,7 +497,7 @@ TEST_F(Browser, RecentlyJoinedKeepsTwentyNewestFirstAndOneEntryPerServer) {
     for (uint32_t i = 1; i <= 21; ++i) serverlist.addrecent(0x0A000000 + i, 36963);
     serverlist.addrecent(0x0A000010, 36963); // joined again: keeps its place
     std::string expected = "// Ferrowind 'Recently Joined' List\r\n// automatically generated 17 Dec 2026 09:30:00\r\n";
-    for (uint32_t i = 21; i >= 2; --i) expected.append("10.0.0." + itos(int64_t(i)) + ":36963\r\n");
+    for (uint32_t i = 21; i >= 2; --i) expected.append("10.0.0.").append(itos(int64_t(i))).append(":36963\r\n");
     EXPECT_EQ(file("sys/recentlyjoined.lst"), expected);
     EXPECT_EQ(serverlist.lists[sl_recent].size(), 20u);
     EXPECT_EQ(serverlist.lists[sl_recent][0]->ip, 0x0A000015u);
