@@ -176,7 +176,7 @@ BENCHMARK(BM_BrowserUpdate4096)->Arg(sls_ping)->Arg(sls_name)->Arg(sls_players)-
 void BM_BrowserRequestFrame4096(benchmark::State& state) {
     fullonlinelist();
     menu_svreqdelay = 30;
-    memnet net(4096);
+    testing::memnet net(4096);
     udpstream = net.link(sock::loopback, 50200);
     auto& online = serverlist.lists[sl_online];
     // The first requests of the list are spread from now on.

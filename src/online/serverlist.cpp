@@ -24,7 +24,6 @@
 #include "wire/packet.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 namespace fw {
@@ -159,33 +158,63 @@ bool textfilter(const std::string& filter, const std::string& text) {
     return instr(lower("[" + text + "]"), lower(filter)) > 0;
 }
 
+// What the sort compares of an entry, copied out once so that the sorts
+// walk one small array; a name or map in lower case, since comparing
+// those byte by byte is the case-insensitive order of `textbefore`.
+struct Slkey {
+    int gotping, ping, pl, plmax;
+    int64_t value; // the second pass's key, larger first (modes 0 to 2, 5 and 7)
+    std::string text; // the lowered name or map (modes 3 and 4)
+};
+
 // Whether `a` is taken before `b` under a sort mode's comparison ("best").
 // Every mode but the first pass of the player sort compares by a key, so
 // these are strict weak orders and a stable sort takes them exactly as the
 // repeated selection of the first best entry would.
-bool pingbetter(const Tsv& a, const Tsv& b) {
+bool pingbetter(const Slkey& a, const Slkey& b) {
     return a.gotping == 1 && (a.ping < b.ping || b.gotping != 1);
 }
 
-bool modebetter(int sort, const Tsv& a, const Tsv& b) {
+bool modebetter(int sort, const Slkey& a, const Slkey& b) {
+    switch (sort) {
+    case sls_name:
+    case sls_map:
+        return a.text < b.text;
+    case sls_ping:
+        return pingbetter(a, b);
+    default:
+        return a.value > b.value;
+    }
+}
+
+Slkey sortkey(const Tsv& sv, int sort) {
+    Slkey k{sv.gotping, sv.ping, sv.pl, sv.plmax, 0, {}};
     switch (sort) {
     case sls_pw:
-        return a.pw > b.pw;
+        k.value = sv.pw;
+        break;
     case sls_user:
-        return a.user > b.user;
+        k.value = sv.user;
+        break;
     case sls_fog:
-        return a.fog > b.fog;
+        k.value = sv.fog;
+        break;
     case sls_name:
-        return textbefore(a.name, b.name) == 1;
+        k.text = lower(sv.name);
+        break;
     case sls_map:
-        return textbefore(a.map, b.map) == 1;
+        k.text = lower(sv.map);
+        break;
     case sls_players:
-        return int64_t(a.pl) * 1000000 - a.ping > int64_t(b.pl) * 1000000 - b.ping;
+        k.value = int64_t(sv.pl) * 1000000 - sv.ping;
+        break;
     case sls_mode:
-        return a.gmode > b.gmode;
+        k.value = sv.gmode;
+        break;
     default:
-        return pingbetter(a, b);
+        break;
     }
+    return k;
 }
 
 // The first pass of the player sort: a later entry replaces the best when
@@ -196,33 +225,29 @@ bool modebetter(int sort, const Tsv& a, const Tsv& b) {
 // their order. Among the answered, the earliest left is taken unless a
 // later one that is not full has more players; then the first of those with
 // the most players.
-std::vector<Tsvref> playerpass(const std::vector<Tsvref>& from) {
-    std::vector<Tsvref> out;
-    out.reserve(from.size());
-    std::vector<size_t> answered;
-    for (size_t i = 0; i < from.size(); ++i)
-        if (from[i]->gotping == 1) answered.push_back(i);
-    // Not full and answered, by most players, then earliest.
-    const auto byplayers = [&from](size_t a, size_t b) {
-        if (from[a]->pl != from[b]->pl) return from[a]->pl > from[b]->pl;
-        return a < b;
-    };
-    std::set<size_t, decltype(byplayers)> open(byplayers);
-    for (size_t i : answered)
-        if (from[i]->pl < from[i]->plmax) open.insert(i);
-    std::vector<char> taken(from.size(), 0);
-    size_t head = 0; // into `answered`: the earliest answered entry not taken
+std::vector<uint32_t> playerpass(const std::vector<Slkey>& keys) {
+    std::vector<uint32_t> out, answered, open;
+    out.reserve(keys.size());
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        if (keys[i].gotping == 1) {
+            answered.push_back(i);
+            if (keys[i].pl < keys[i].plmax) open.push_back(i);
+        }
+    // Not full and answered, by most players, then earliest; taken ones are
+    // passed over as the walk reaches them.
+    std::stable_sort(open.begin(), open.end(), [&keys](uint32_t a, uint32_t b) { return keys[a].pl > keys[b].pl; });
+    std::vector<char> taken(keys.size(), 0);
+    size_t head = 0, top = 0;
     for (size_t n = 0; n < answered.size(); ++n) {
         while (taken[answered[head]] != 0) ++head;
-        const size_t first = answered[head];
-        size_t pick = first;
-        if (!open.empty() && from[*open.begin()]->pl > from[first]->pl) pick = *open.begin();
+        while (top < open.size() && taken[open[top]] != 0) ++top;
+        const uint32_t first = answered[head];
+        const uint32_t pick = top < open.size() && keys[open[top]].pl > keys[first].pl ? open[top] : first;
         taken[pick] = 1;
-        open.erase(pick);
-        out.push_back(from[pick]);
+        out.push_back(pick);
     }
-    for (const Tsvref& sv : from)
-        if (sv->gotping != 1) out.push_back(sv);
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        if (keys[i].gotping != 1) out.push_back(i);
     return out;
 }
 
@@ -253,22 +278,29 @@ bool svlpasses(const Tsv& sv) {
 }
 
 std::vector<Tsvref> svlsorted(const std::vector<Tsvref>& from, int sort, int sortdir) {
+    std::vector<Slkey> keys;
+    keys.reserve(from.size());
+    for (const Tsvref& sv : from) keys.push_back(sortkey(*sv, sort));
     // First pass: players for the ping sort, else the ping; it decides the
     // order among entries the second pass holds equal.
-    std::vector<Tsvref> work;
+    std::vector<uint32_t> work;
     if (sort == sls_ping) {
-        work = playerpass(from);
+        work = playerpass(keys);
     } else {
-        work = from;
+        work.resize(from.size());
+        for (uint32_t i = 0; i < work.size(); ++i) work[i] = i;
         std::stable_sort(work.begin(), work.end(),
-                         [](const Tsvref& a, const Tsvref& b) { return pingbetter(*a, *b); });
+                         [&keys](uint32_t a, uint32_t b) { return pingbetter(keys[a], keys[b]); });
     }
     // Each pass puts the best at the end (direction 0) or at the front (1).
     if (sortdir == 1) std::reverse(work.begin(), work.end());
     std::stable_sort(work.begin(), work.end(),
-                     [sort](const Tsvref& a, const Tsvref& b) { return modebetter(sort, *a, *b); });
+                     [sort, &keys](uint32_t a, uint32_t b) { return modebetter(sort, keys[a], keys[b]); });
     if (sortdir == 1) std::reverse(work.begin(), work.end());
-    return work;
+    std::vector<Tsvref> shown;
+    shown.reserve(work.size());
+    for (uint32_t i : work) shown.push_back(from[i]);
+    return shown;
 }
 
 void Tgui_sl::update() {

@@ -130,7 +130,7 @@ TEST_F(BrowserWidget, ASelectionTheShownListNoLongerHoldsIsDropped) {
     ASSERT_EQ(serverlist.sel_port, 40000);
     frame();
     EXPECT_EQ(serverlist.sel_port, 40000);
-    filter_name = "b";
+    filter_name.assign(1, 'b');
     serverlist.update();
     frame();
     EXPECT_EQ(serverlist.sel_ip, 0u);
