@@ -3,11 +3,23 @@
 // frame takes (at most one block) and what a frame costs. Counters: bytes
 // per frame, the mean and the largest step in microseconds (goal: none over
 // 1,000). Needs /usr/sbin/lighttpd; the benchmark is skipped without it.
+//
+// The server browser with a full online list (4,096 entries, every one
+// answered): `update` rebuilding the shown list under the ping sort
+// (goal: under 2 ms), and one frame of the browser's requests over the
+// in-memory network once the first requests went out spread by
+// menu_svreqdelay (goal: under 0.2 ms).
 #include "app/reset.h"
+#include "base/framestate.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "core/settings.h"
+#include "net/udpcon.h"
 #include "online/http.h"
 #include "online/joinmenu.h"
+#include "online/serverlist.h"
+#include "platform/sock.h"
+#include "support/memlink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +37,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -125,5 +138,60 @@ void BM_HttpDownload20MB(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_HttpDownload20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A full online list whose servers all answered, with players, pings and
+// names of every kind.
+void fullonlinelist() {
+    resetprocess();
+    clockms = 100000;
+    filter_online = 0;
+    std::mt19937 rng(4096);
+    auto& online = serverlist.lists[sl_online];
+    for (uint32_t i = 0; i < svlmaxservers; ++i) {
+        const Tsvref sv = Tsv::add(0x0B000000 + i, 36963, online, 1);
+        sv->plmax = 1 + int(rng() % 32);
+        sv->pl = int(rng() % uint32_t(sv->plmax + 1));
+        sv->gotping = rng() % 10 != 0 ? 1 : 0;
+        sv->ping = sv->gotping == 1 ? int(rng() % 400) : 0;
+        sv->name = std::string("Server ").append(itos(int64_t(rng() % 100000)));
+        sv->active = 1;
+        sv->version = 1;
+    }
+}
+
+void BM_BrowserUpdate4096(benchmark::State& state) {
+    fullonlinelist();
+    serverlist.sort = int(state.range(0));
+    for (auto _ : state) {
+        serverlist.update();
+        benchmark::DoNotOptimize(serverlist.list.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(svlmaxservers));
+    resetprocess();
+}
+BENCHMARK(BM_BrowserUpdate4096)->Arg(sls_ping)->Arg(sls_name)->Arg(sls_players)->Unit(benchmark::kMicrosecond);
+
+// Frames 20 ms apart after the list arrived: each frame asks the entries
+// that came due (menu_svreqdelay 30 ms apart, so one or two a frame).
+void BM_BrowserRequestFrame4096(benchmark::State& state) {
+    fullonlinelist();
+    menu_svreqdelay = 30;
+    testing::memnet net(4096);
+    udpstream = net.link(sock::loopback, 50200);
+    auto& online = serverlist.lists[sl_online];
+    // The first requests of the list are spread from now on.
+    for (const Tsvref& sv : online) sv->pingc = 0;
+    frametime = 1;
+    for (auto _ : state) {
+        clockms += 20;
+        svlrequests(online);
+        state.PauseTiming();
+        udpupdate();
+        state.ResumeTiming();
+    }
+    udpstream.reset();
+    resetprocess();
+}
+BENCHMARK(BM_BrowserRequestFrame4096)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

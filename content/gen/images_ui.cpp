@@ -47,15 +47,11 @@ Canvas guiserver(const Imagefile& f) {
             c.blend(unite(circle(3.5f, 6, 2.5f), unite(circle(6.5f, 5, 3), rect(1.5f, 6, 7.5f, 2.5f))),
                     white);
             break;
-        case 3: // bots: a robot head
-            c.blend(rect(1.5f, 3, 7, 6), white);
-            c.blend(rect(4.5f, 0.5f, 1, 2.5f), white);
-            c.blend(rect(3, 5, 1.5f, 1.5f), grey(0));
-            c.blend(rect(5.5f, 5, 1.5f, 1.5f), grey(0));
+        case 3: // the browser's sort, best first: an arrow down
+            c.blend(polygon({1.5f, 3, 8.5f, 3, 5, 7.5f}), white);
             break;
-        case 4: // scripts: a page with lines
-            c.blend(rect(2, 1, 6, 8), white);
-            for (int k = 0; k < 3; ++k) c.blend(rect(3, 2.5f + float(k) * 2, 4, 0.8f), grey(0));
+        case 4: // the browser's sort, best last: an arrow up
+            c.blend(polygon({1.5f, 7, 8.5f, 7, 5, 2.5f}), white);
             break;
         default: // game mode: a flag
             c.blend(rect(1.5f, 0.5f, 1.2f, 9), white);

@@ -469,7 +469,7 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
     if (!writefile(rundir / "logos" / "spraylogo info.txt", out, error)) return false;
 
     // The settings files. The program saves its own controls.cfg, config.cfg,
-    // more.cfg and server.cfg; those are shipped only into a run folder that
+    // more.cfg, server.cfg and filters.cfg; those are shipped only into a run folder that
     // has none yet, so that the first start finds every file it reads.
     struct Settingsfile {
         const char* name;
@@ -481,7 +481,8 @@ bool texts_generate(const std::filesystem::path& contentdir, const std::filesyst
                                             {"controls.cfg", true},
                                             {"config.cfg", true},
                                             {"more.cfg", true},
-                                            {"server.cfg", true}};
+                                            {"server.cfg", true},
+                                            {"filters.cfg", true}};
     for (const Settingsfile& file : settings) {
         const std::filesystem::path from = source / "sys" / file.name;
         const std::filesystem::path to = rundir / "sys" / file.name;

@@ -347,15 +347,21 @@ bool act(const Step& s) {
     } else if (s.verb == "dump") {
         if (!files::writefile(s.rest, statedump())) say("cannot write '" + s.rest + "'");
     } else if (s.verb == "lansearch") {
-        // The query goes to this address instead of the broadcast address;
-        // the socket opens as a join would open it.
-        const int colon = instr(s.rest, ":");
-        uint32_t ip = 0;
-        if (colon == 0 || !sock::parseip(left(s.rest, colon - 1), ip)) {
-            say("line " + itos(s.line) + ": no address");
-            return true;
+        // The query goes to these addresses instead of the broadcast
+        // address; the socket opens as a join would open it.
+        const std::vector<std::string> targets = split(trim(s.rest), " ");
+        for (size_t t = 0; t < targets.size(); ++t) {
+            const int colon = instr(targets[t], ":");
+            uint32_t ip = 0;
+            if (colon == 0 || !sock::parseip(left(targets[t], colon - 1), ip)) {
+                say("line " + itos(s.line) + ": no address");
+                return true;
+            }
+            if (t == 0)
+                test_lantarget(ip, toint(mid(targets[t], colon + 1)));
+            else
+                test_lanalsoasks(ip, toint(mid(targets[t], colon + 1)));
         }
-        test_lantarget(ip, toint(mid(s.rest, colon + 1)));
         if (!udpstream) initudp(localport);
         lanfound = 0;
         lancountdown = 0;

@@ -62,10 +62,11 @@
 //   console LINE     runs LINE as a console line
 //   dump PATH        writes the state dump (statedump) to PATH, whole or
 //                    not at all
-//   lansearch IP:PORT
+//   lansearch IP:PORT [IP:PORT...]
 //                    searches the local network as the server browser's
 //                    LAN tab does, every frame from now on, but asks only
-//                    IP:PORT (never the broadcast address: test_lantarget)
+//                    these addresses (never the broadcast address:
+//                    test_lantarget, test_lanalsoasks)
 //   bots N           a host adds N bot records, alternately on each side;
 //                    they stand still
 //   quit             ends the program as the console's quit does

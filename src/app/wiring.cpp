@@ -7,6 +7,7 @@
 #include "core/hooks.h"
 #include "core/lang.h"
 #include "core/links.h"
+#include "core/settingsfiles.h"
 #include "editor/editor.h"
 #include "game/dynobj.h"
 #include "game/gamerules.h"
@@ -275,7 +276,13 @@ void wiremenuonline() {
     menuonline.loginbox = loginstatusbox;
     menuonline.refresh = refreshbrowser;
     menuonline.quit = leaveonline;
-    browserwidget = {&serverlist, gui_sl, nullptr};
+    // The server browser: its window's place with its scroll bar, the
+    // filter window's controls that filters.cfg is written from, and the
+    // cached online list kept before the program ends.
+    browserwidget = {&serverlist, gui_sl,
+                     [](Tgui_win& win, float x, float y, int w, int h) { serverlist.place(&win, x, y, w, h); }};
+    filtercontrols = filtervalue;
+    menuonline.savelist = [] { serverlist.offlineserverlist_save(); };
     joinwidget = {&joinmenu, gui_joinmen, nullptr};
     serverpanel = drawservertooltip;
 }

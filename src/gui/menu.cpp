@@ -407,9 +407,8 @@ int menubutton(const std::string& text, int x, int y, const std::string& tooltip
     return hovered && mousedown[1] != 0 ? 1 : 0;
 }
 
-// Stand-in: writes the server browser's list of known servers to its cache
-// file in the settings folder (the browser lives in src/online). With no
-// browser there is no list to keep.
-void saveserverlist() {}
+void saveserverlist() {
+    if (menuonline.savelist) menuonline.savelist();
+}
 
 } // namespace fw

@@ -79,6 +79,8 @@ struct Tmenuonline {
     std::function<void()> refresh;
     // Before the program ends: the logout and the cached server list.
     std::function<void()> quit;
+    // Keeps the server browser's online list in its cache file.
+    std::function<void()> savelist;
 };
 extern Tmenuonline menuonline;
 

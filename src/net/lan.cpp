@@ -12,6 +12,7 @@
 #include "wire/ids.h"
 #include "wire/packet.h"
 
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -30,6 +31,7 @@ int queried;         // 1 once a query went out
 int32_t querytime;   // the frame clock when it went out
 uint32_t targetip;   // test seam
 int targetport;
+std::vector<std::pair<uint32_t, int>> moretargets; // test seam: asked beside the target
 
 // The subnet's broadcast address as this machine sees it.
 uint32_t broadcastaddress() {
@@ -72,13 +74,17 @@ int lanbroadcast() {
     udpconlist.each([&](Tudp_con& c) { cons.push_back(&c); });
     for (Tudp_con* c : cons) c->reset(session, 0);
 
-    const auto con = Tudp_con::Get(ip, static_cast<uint16_t>(port), 1);
-    if (!con) return 0;
-    const udppacketptr p = con->Createpacket(0, 0);
-    p->wsys(sessionreset, session);
-    p->wbyte(infomsg);
-    p->wbyte(laninfo);
-    p->wshort(wire::thisbuild);
+    std::vector<std::pair<uint32_t, int>> asked = {{ip, port}};
+    if (targetip != 0) asked.insert(asked.end(), moretargets.begin(), moretargets.end());
+    for (const auto& target : asked) {
+        const auto con = Tudp_con::Get(target.first, static_cast<uint16_t>(target.second), 1);
+        if (!con) continue;
+        const udppacketptr p = con->Createpacket(0, 0);
+        p->wsys(sessionreset, session);
+        p->wbyte(infomsg);
+        p->wbyte(laninfo);
+        p->wshort(wire::thisbuild);
+    }
     queried = 1;
     querytime = clockms;
     return 0;
@@ -93,10 +99,15 @@ int lanpending() {
 void test_lantarget(uint32_t ip, int port) {
     targetip = ip;
     targetport = port;
+    moretargets.clear();
+}
+
+void test_lanalsoasks(uint32_t ip, int port) {
+    moretargets.emplace_back(ip, port);
 }
 
 void resetlan() {
-    clearvalues(lanfound, lancountdown, queried, querytime, targetip, targetport);
+    clearvalues(lanfound, lancountdown, queried, querytime, targetip, targetport, moretargets);
 }
 const resetat registeredlan(resetstage::console, resetlan);
 

@@ -42,6 +42,10 @@ uint32_t lanbroadcastaddress(int hasadapter, const TAdapterInfo& adapter, const 
 // 0: the default server port) instead of the subnet's broadcast address
 // (ip 0).
 void test_lantarget(uint32_t ip, int port = 0);
+// Test seam, not a feature: the query goes to this address and port too
+// (beside the target above, which must be set), so that a test finds
+// several servers on one machine. test_lantarget forgets them.
+void test_lanalsoasks(uint32_t ip, int port);
 
 // No search under way, as at program start.
 void resetlan();

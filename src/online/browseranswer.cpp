@@ -27,27 +27,50 @@ Tudp_p& in() {
 }
 
 // Every other entry of the same address in the four lists takes the
-// entry's values, and the shown list is rebuilt.
+// entry's values, and the shown list is built again at the next draw.
 void spreadentry(const Tsv& sv) {
     for (auto& list : serverlist.lists)
         for (const Tsvref& other : list)
             if (other && other.get() != &sv && other->ip == sv.ip && other->port == sv.port) Tsv::copy(sv, *other);
-    serverlist.update();
+    serverlist.updatelater();
+}
+
+bool recently(int32_t asked) {
+    const int32_t since = clocksub(clockms, asked);
+    return since >= 0 && since <= svlanswerwindow;
+}
+
+// The entry that asked the sender for this kind of answer: the first of the
+// four lists in order whose address and port are the sender's and that
+// awaits it. Null when none does, so that nobody else fills an entry, and
+// no answer that was not asked for (or came too late) is taken.
+Tsvref askingentry(const Tudp_con& from, bool ping) {
+    for (const auto& list : serverlist.lists)
+        for (const Tsvref& sv : list) {
+            if (!sv || sv->ip != from.ip || sv->port != static_cast<int>(from.port)) continue;
+            if (ping ? sv->pingwait > 0 && recently(sv->pingasked)
+                     : sv->inforeqs > 0 && sv->inforeqstate == 0 && recently(sv->infoasked))
+                return sv;
+        }
+    return nullptr;
 }
 
 int selectedtabstate() {
-    const int tab = std::clamp(serverlist.tab, 0, 3);
-    return serverlist.state[static_cast<size_t>(tab)];
+    return serverlist.state[static_cast<size_t>(serverlist.currenttab())];
 }
 
 // 250: int the stamp of our request.
 int browserping(const Tudp_con& from) {
     if (!needs(4)) return dropanswer;
     const int32_t stamp = in().rint();
-    const Tsvref sv = serverlist.getserver(from.ip, from.port);
+    const Tsvref sv = askingentry(from, true);
     if (!sv || selectedtabstate() == 2) return goon;
+    // The stamp is a clock we sent within the answer window.
+    const int32_t took = clocksub(clockms, stamp);
+    if (took < 0 || took > svlanswerwindow) return goon;
+    --sv->pingwait;
     sv->pings[1] = sv->pings[0];
-    sv->pings[0] = clocksub(clockms, stamp);
+    sv->pings[0] = took;
     int64_t sum = 0;
     int samples = 0;
     for (int s : sv->pings)
@@ -57,10 +80,20 @@ int browserping(const Tudp_con& from) {
         }
     sv->ping = samples == 0 ? 0 : static_cast<int>(sum / samples);
     sv->pingblend = 255;
-    if (sv->ping < 0) sv->ping = 0;
     sv->gotping = 1;
     spreadentry(*sv);
     return goon;
+}
+
+// A name or map from a server, as the browser keeps it: at most svlmaxtext
+// characters, control characters out.
+std::string servertext(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (out.size() >= svlmaxtext) break;
+        if (static_cast<unsigned char>(c) >= 32) out.push_back(c);
+    }
+    return out;
 }
 
 // The fields of a server's information answer (kinds 1 and 2) after the
@@ -75,18 +108,21 @@ bool readinfo(Tsv& sv, int tabstate) {
     sv.fog = (flags & 4) != 0 ? 1 : 0;
     sv.ff = (flags & 8) != 0 ? 1 : 0;
     sv.version = (flags & 16) != 0 ? 1 : 0;
-    sv.gmode = (flags & 32) != 0 ? 1 : 0;
+    const bool modefollows = (flags & 32) != 0;
     sv.lua = (flags & 64) != 0 ? 1 : 0;
-    sv.name = text;
-    if (!needs(1)) return true;
-    if (!readtext(1, text)) return false;
-    sv.map = text;
-    if (needs(2)) {
-        sv.pl = in().rbyte();
-        sv.plmax = in().rbyte();
+    sv.name = servertext(text);
+    // Without the game mode's byte the server plays the standard mode.
+    sv.gmode = 0;
+    if (needs(1)) {
+        if (!readtext(1, text)) return false;
+        sv.map = servertext(text);
+        if (needs(2)) {
+            sv.pl = in().rbyte();
+            sv.plmax = in().rbyte();
+            if (modefollows && needs(1)) sv.gmode = in().rbyte();
+            if (needs(1)) sv.bots = std::min(static_cast<int>(in().rbyte()), sv.plmax);
+        }
     }
-    if (sv.gmode == 1 && needs(1)) sv.gmode = in().rbyte();
-    if (needs(1)) sv.bots = std::min(static_cast<int>(in().rbyte()), sv.plmax);
     sv.inforeqstate = 1;
     sv.active = tabstate == 2 ? 0 : 1;
     if (sv.plmax > 32) {
@@ -94,6 +130,7 @@ bool readinfo(Tsv& sv, int tabstate) {
         sv.active = 0;
     }
     sv.pl = std::min(sv.pl, sv.plmax);
+    sv.bots = std::min(sv.bots, sv.plmax);
     sv.existingmap = !sv.map.empty() && islocalmap(sv.map) == 1 ? 1 : 0;
     return true;
 }
@@ -102,7 +139,7 @@ bool readinfo(Tsv& sv, int tabstate) {
 int serverinfo(int kind, const Tudp_con& from) {
     Tsvref sv;
     if (kind == 1) {
-        sv = serverlist.getserver(from.ip, from.port);
+        sv = askingentry(from, false);
     } else if (lanpending() == 1) {
         auto& lan = serverlist.lists[sl_lan];
         const bool known = std::any_of(lan.begin(), lan.end(), [&](const Tsvref& e) {
@@ -114,15 +151,16 @@ int serverinfo(int kind, const Tudp_con& from) {
             sv->lan = 1;
         }
     }
-    // Read in any case, so that what follows the answer is read as it should.
-    Tsv scratch;
-    Tsv& target = sv ? *sv : scratch;
+    // Read in any case, so that what follows the answer is read as it
+    // should; an entry takes the answer only when it arrived whole.
+    Tsv read;
+    if (sv) read = *sv;
     const int tabstate = serverlist.state[kind == 1 ? sl_online : sl_lan];
-    if (!readinfo(target, tabstate)) {
-        if (sv) spreadentry(*sv);
-        return dropanswer;
+    if (!readinfo(read, tabstate)) return dropanswer;
+    if (sv) {
+        *sv = read;
+        spreadentry(*sv);
     }
-    if (sv) spreadentry(*sv);
     return goon;
 }
 

@@ -10,6 +10,12 @@
 // one), byte bots; kind 3 is passed over; kinds 4 and 5 are the player list
 // of the server in the information window: byte count, then per player sstr
 // name (4), or byte id, sstr name, byte team, int score, int deaths (5).
+//
+// An answer of kind 250 or 251/1 is taken only by an entry that asked its
+// sender for it within the last `svlanswerwindow` ms (online/serverlist.h):
+// a server cannot fill another's entry nor answer unasked; a LAN answer
+// only while the LAN search waits for answers (net/lan.h). Names and maps
+// are cut and the counts bounded before the browser shows them.
 #pragma once
 
 namespace fw {

@@ -221,6 +221,7 @@ void serverlistbutton() {
     serverlist.reset();
     serverlist.loadfavs();
     serverlist.loadrecent();
+    serverlist.update();
     offerversion();
 }
 
@@ -399,7 +400,23 @@ void refreshbrowser() {
 
 void leaveonline() {
     vorxlogout();
-    serverlist.offlineserverlist_save();
+    saveserverlist();
+}
+
+std::string filtervalue(const std::string& command) {
+    static const char* const combos[filtercombocount] = {"filter_online", "filter_nopw",    "filter_novorx",
+                                                         "filter_players", "filter_bots",   "filter_notfull",
+                                                         "filter_fog",     "filter_scripts", "filter_mode"};
+    for (int i = 0; i < filtercombocount; ++i) {
+        if (command != combos[i]) continue;
+        const auto& combo = filtercombos[size_t(i)];
+        // A box that shows no choice leaves the setting as it is.
+        const int id = combo ? combo->selid() : -1;
+        return id < 0 ? dialogvalue(Dialogreader(), command) : itos(id);
+    }
+    if (command == "filter_name" && filtername) return filtername->txt;
+    if (command == "filter_map" && filtermap) return filtermap->txt;
+    return dialogvalue(Dialogreader(), command);
 }
 
 void canceljoin() {

@@ -41,6 +41,9 @@ void refreshbrowser();
 // Before the program ends: logs out of the online network and keeps the
 // cached online server list.
 void leaveonline();
+// The filter window's control of a filter setting, as filters.cfg is
+// written from it (installed as `filtercontrols`, core/settingsfiles.h).
+std::string filtervalue(const std::string& command);
 // Cancels the join under way: the server is told when a connection to it
 // exists, and the menu shows the server browser again.
 void canceljoin();

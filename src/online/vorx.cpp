@@ -3,7 +3,6 @@
 #include "base/color.h"
 #include "base/framestate.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"
@@ -25,12 +24,14 @@
 #include "net/udpcon.h"
 #include "net/usercheck.h"
 #include "online/friendslist.h"
+#include "online/serverlist.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sys.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace fw {
 
@@ -599,10 +600,23 @@ bool vorxholepunch() {
     return true;
 }
 
-// Stand-in: reads a page of the online server list into the browser
-// (src/online, with the server browser).
 void vorxrecvlist() {
-    notestandin("vorxrecvlist");
+    if (udppacket->avail() < 2) return;
+    const int count = udppacket->rshort();
+    conmsg(vorxgreen + "V.O.R.X.: Received serverlist (servers: " + itos(count) + ")");
+    // Every entry makes the browser ask its server, so the list is bounded
+    // and takes no address that a request must not go to.
+    auto& online = serverlist.lists[sl_online];
+    std::unordered_set<uint64_t> known;
+    for (int i = 0; i < count && udppacket->avail() >= 6; ++i) {
+        const uint32_t ip = static_cast<uint32_t>(udppacket->rint());
+        const int port = udppacket->rshort();
+        if (!svlreachable(ip, port) || online.size() >= svlmaxservers) continue;
+        svlappend(ip, port, online, known);
+    }
+    vorxlistreceived = 1;
+    if (serverlistwin) serverlistwin->title = "Servers";
+    serverlist.update();
 }
 
 void showversion() {

@@ -253,6 +253,15 @@ seed_vorx_fuzz() {
   printf '\x10\x05\x64\x01x\x01y\x0c\x65\x01y\x02\x05\x00Hello\x00\x00' >"$corpus/startup"
 }
 
+# The browser's readers: answers (mode 0), the master's list (1), the
+# favourites file (2) and the cache (3).
+seed_browser_fuzz() {
+  printf '\x00\x05\xfa\x0c\xa1\x07\x00\x0f\xfb\x01\x37\x03abc\x04de_x\x05\x28\x02\x09' >"$corpus/answers"
+  printf '\x01\x03\x00\x01\x00\x00\x0a\x63\x90\x00\x00\x00\x00\x63\x90\xff\xff\xff\xff\x63\x90' >"$corpus/list"
+  printf '\x02// x\r\n10.0.0.1:36963\r\nno colon\r\n10.0.0.1:36963\nbad.ip:5\r\n10.0.0.2:99999\r\n10.0.0.3:7' >"$corpus/favourites"
+  printf '\x03// Serverlist cached on x\r\n\x01\x00\x00\x0a\x63\x90\x00\x00\x00\x00\x63\x90\x01' >"$corpus/cache"
+}
+
 # The chat's server streams: a chunk size byte, then what a server sends;
 # a session, client queries, lines without their parts and a long names
 # reply to start from.

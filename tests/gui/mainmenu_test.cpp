@@ -27,14 +27,17 @@
 #include "net/udpcon.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
+#include "platform/files.h"
 #include "platform/sock.h"
 #include "support/guidriver.h"
+#include "support/tempfolder.h"
 #include "support/program.h"
 #include "world/map.h"
 #include "world/tiles.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <functional>
 #include <string>
@@ -71,6 +74,9 @@ class MenuScreen : public testing::GuiDriver {
         for (int i : {111, 113, 116, 118, 120, 124}) langtexts[size_t(i)] = "a|b|c";
         frametime = 1.0f;
         localport = 0; // the browser's socket on a free port
+        // The browser's LAN search asks a loopback port, never the network's
+        // broadcast address.
+        test_lantarget(sock::loopback, testing::freeport());
         initgamemodes();
         initconsolewindow();
         buildmenus();
@@ -86,6 +92,22 @@ class MenuScreen : public testing::GuiDriver {
         });
         standincalls.clear();
         menufade = 2.0f;
+        // The browser's lists and the settings files go to sys/ of a folder
+        // of the test's own.
+        ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
+        ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+        files::createfolder("sys");
+    }
+    void TearDown() override {
+        GuiDriver::TearDown();
+        EXPECT_EQ(::chdir(oldcwd), 0);
+    }
+    testing::TempDir folder;
+    char oldcwd[4096] = {};
+    static std::string file(const std::string& path) {
+        std::string data;
+        files::readfile(path, data);
+        return data;
     }
 
     // One frame of the program in the menu, as the main loop runs it.
@@ -311,7 +333,9 @@ TEST_F(MenuScreen, EachButtonOpensItsWindowInPlaceOrRaisesIt) {
         // What the button does besides its window, the same either way.
         EXPECT_EQ(calls(), opencalls);
         if (std::string(c.what) == "server list") {
-            EXPECT_EQ(opencalls, (lines{"serverlist.reset", "serverlist.loadfavs", "serverlist.loadrecent"}));
+            // The lists are asked for anew: every tab refreshes.
+            EXPECT_EQ(serverlist.resetdone, 1);
+            EXPECT_EQ(serverlist.state, (std::array<int, 4>{1, 1, 1, 0}));
         }
     }
 }
@@ -439,6 +463,8 @@ TEST_F(MenuScreen, TheQuitQuestionComesByButtonEscapeAndCloseRequestAsOneBox) {
 }
 
 TEST_F(MenuScreen, YesLogsOutKeepsTheServerListAndEndsWithStatus0NoCloses) {
+    masterseen = 1;
+    Tsv::add(0x0A000001, 36963, serverlist.lists[sl_online], 1);
     menuclick(columnx, quity + 5);
     clickwidget(msgboxbtn2);
     EXPECT_EQ(msgboxwin->visible, 0);
@@ -449,7 +475,7 @@ TEST_F(MenuScreen, YesLogsOutKeepsTheServerListAndEndsWithStatus0NoCloses) {
     clickwidget(msgboxbtn1);
     EXPECT_EQ(exits, std::vector<int>{0});
     // The logout itself is the online client's (tests/online/vorx_test.cpp).
-    EXPECT_EQ(calls(), (lines{"serverlist.offlineserverlist_save"}));
+    EXPECT_EQ(file("sys/core/svl.cache").size(), file("sys/core/svl.cache").find('\n') + 1 + 6);
 }
 
 // ---- Clicks in the menu windows ----------------------------------------------------------
@@ -503,27 +529,23 @@ TEST_F(MenuScreen, ClosingTheServerListClosesItsConnectAndFilterWindows) {
 }
 
 TEST_F(MenuScreen, TheServerListTabsReadTheirListsAgain) {
-    struct Case {
-        int tab;
-        lines calls;
-    };
-    const Case cases[] = {{0, {"serverlist.update"}},
-                          {2, {"serverlist.loadfavs", "serverlist.update"}},
-                          {3, {"serverlist.loadrecent", "serverlist.update"}}};
+    files::writefile("sys/favorites.lst", "10.0.0.2:1\r\n");
+    files::writefile("sys/recentlyjoined.lst", "10.0.0.3:1\r\n");
+    Tsv::add(0x0A000001, 1, serverlist.lists[sl_online], 1);
+    filter_online = 0;
     serverlistwin->open(0, 1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tab);
+    for (int tab : {0, 2, 3}) {
+        SCOPED_TRACE(tab);
         // The tabs' widths follow their texts: walk along the bar until the
         // press chooses the tab.
-        serverlisttabs->sel = c.tab == 0 ? 1 : 0;
-        lines last;
-        for (int x = serverlisttabs->screenx() + 5; x < 600 && serverlisttabs->sel != c.tab; x += 8) {
-            calls();
+        serverlisttabs->sel = tab == 0 ? 1 : 0;
+        serverlist.update();
+        for (int x = serverlisttabs->screenx() + 5; x < 600 && serverlisttabs->sel != tab; x += 8)
             menuclick(x, serverlisttabs->screeny() + 10);
-            last = calls();
-        }
-        ASSERT_EQ(serverlisttabs->sel, c.tab);
-        EXPECT_EQ(last, c.calls);
+        ASSERT_EQ(serverlisttabs->sel, tab);
+        // The shown list is the tab's, read from its file.
+        ASSERT_EQ(serverlist.list.size(), 1u);
+        EXPECT_EQ(serverlist.list[0]->ip, 0x0A000001u + uint32_t(tab == 0 ? 0 : tab - 1));
     }
 }
 
@@ -557,7 +579,7 @@ TEST_F(MenuScreen, RefreshEmptiesTheOnlineAndLanListsAndAsksTheOthersAgainSpread
         const lines noted = calls();
         if (tab <= 1) {
             EXPECT_TRUE(list.empty());
-            EXPECT_EQ(noted, lines{"serverlist.update"});
+            EXPECT_TRUE(noted.empty());
             EXPECT_EQ(vorxlistreceived, tab == 0 ? 0 : 1);
             EXPECT_EQ(vorxlistcountdown, tab == 0 ? 0 : 4);
             EXPECT_EQ(cachewait, tab == 0 ? -1 : 3);
@@ -565,9 +587,12 @@ TEST_F(MenuScreen, RefreshEmptiesTheOnlineAndLanListsAndAsksTheOthersAgainSpread
             EXPECT_EQ(lancountdown, tab == 1 ? 0 : 4);
         } else {
             ASSERT_EQ(list.size(), 3u);
-            EXPECT_EQ(noted, (lines{"Tsv::refresh", "Tsv::refresh", "Tsv::refresh", "serverlist.update"}));
-            for (size_t k = 0; k < 3; ++k)
+            EXPECT_TRUE(noted.empty());
+            for (size_t k = 0; k < 3; ++k) {
                 EXPECT_EQ(list[k]->pingt, clockadd(clockms, -3000 + int32_t(k) * 100)) << k;
+                EXPECT_EQ(list[k]->pingc, 2) << "one more ping";
+                EXPECT_EQ(list[k]->inforeqs, 0) << "the details asked anew";
+            }
             EXPECT_GT(list[0]->pingt, 0) << "3 s before a wrapped clock lies before the wrap";
         }
         // A second press stops the refresh and touches nothing.
@@ -603,9 +628,23 @@ TEST_F(MenuScreen, TheFilterAndConnectWindowsOpenBesideTheServerList) {
 }
 
 TEST_F(MenuScreen, FilterOkSavesReadsAgainAndUpdatesTheList) {
+    const Tsvref on = Tsv::add(0x0A000001, 1, serverlist.lists[sl_online], 1);
+    const Tsvref off = Tsv::add(0x0A000002, 1, serverlist.lists[sl_online], 1);
+    on->active = 1;
+    on->version = 1;
+    on->name = "open server";
+    off->name = "an old one";
+    clickwidget(serverlistfilterbutton);
+    filtercombos[0]->setid(2);
+    filtername->txt = "old";
     clickwidget(filterokbutton);
     EXPECT_EQ(filterwin->visible, 0);
-    EXPECT_EQ(callsnamed("serverlist.update"), lines{"serverlist.update"});
+    EXPECT_EQ(filter_online, 2);
+    EXPECT_EQ(filter_name, "old");
+    const std::string saved = file("sys/filters.cfg");
+    EXPECT_NE(saved.find("\r\nfilter_online 2\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nfilter_name old\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(serverlist.list, std::vector<Tsvref>{off});
 }
 
 TEST_F(MenuScreen, JoiningTheSelectedOrATypedServer) {
@@ -613,6 +652,10 @@ TEST_F(MenuScreen, JoiningTheSelectedOrATypedServer) {
     // Nothing selected: nothing happens.
     clickwidget(serverlistjoinbutton);
     EXPECT_EQ(serverip, 0u);
+    // The selection is a server the browser shows.
+    filter_online = 0;
+    Tsv::add(sock::loopback, port, serverlist.lists[sl_online], 1);
+    serverlist.update();
     serverlist.sel_ip = sock::loopback;
     serverlist.sel_port = port;
     joinpassword = "old";
@@ -633,8 +676,8 @@ TEST_F(MenuScreen, JoiningTheSelectedOrATypedServer) {
     EXPECT_EQ(joinmode, 0);
     ASSERT_EQ(serverlist.lists[sl_favourites].size(), 1u);
     EXPECT_EQ(serverlist.lists[sl_favourites][0]->port, port);
-    const lines noted = calls();
-    EXPECT_NE(std::find(noted.begin(), noted.end(), "serverlist.savefavs"), noted.end());
+    EXPECT_NE(file("sys/favorites.lst").find(std::string("127.0.0.1:").append(itos(port)).append("\r\n")),
+              std::string::npos);
 }
 
 // ---- The join dialog -----------------------------------------------------------------------
@@ -662,7 +705,8 @@ TEST_F(MenuScreen, CancellingAJoinTellsTheServerOnlyWhenAConnectionExists) {
         EXPECT_EQ(joinmode, 0);
         EXPECT_EQ(joinwin->visible, 0);
         EXPECT_EQ(serverlistwin->visible, 1);
-        EXPECT_EQ(calls(), lines{"serverlist.reset"});
+        EXPECT_TRUE(calls().empty());
+        EXPECT_EQ(serverlist.resetdone, 1) << "the lists are asked for anew";
         if (connection) {
             udpupdate();
             ASSERT_TRUE(server.wait(5000));
@@ -747,7 +791,8 @@ TEST_F(MenuScreen, ClearingTheRecentlyJoinedListAndOtherBoxes) {
     msgbox("T179", {"clear?"}, "T24", "T29");
     clickwidget(msgboxbtn1);
     EXPECT_TRUE(serverlist.lists[sl_recent].empty());
-    EXPECT_EQ(calls(), (lines{"serverlist.saverecent", "serverlist.update"}));
+    EXPECT_EQ(file("sys/recentlyjoined.lst").find("127.0.0.1"), std::string::npos);
+    EXPECT_NE(file("sys/recentlyjoined.lst").find("Recently Joined"), std::string::npos);
     EXPECT_EQ(msgboxwin->visible, 0);
 
     msgbox("Some notice", {"text"}, "OK", "");
@@ -832,12 +877,14 @@ TEST_F(MenuScreen, AContextMenusChoiceGoesToTheServerListsActions) {
     serverlistwin->open(0, 1);
     serverlist.sel_ip = sock::loopback;
     serverlist.sel_port = 36963;
+    const Tsvref listed = Tsv::add(serverlist.sel_ip, serverlist.sel_port, serverlist.lists[sl_lan], 1);
     const auto cm = Tgui_cm::Create(serverlistwin.get(), 300, 200, {"T108", "T214"});
+    serverlisttabs->sel = sl_lan;
+    serverlist.update();
     menuframe();
-    calls();
     // The first entry's row, a little inside the box.
     menuclick(int(cm->x) + 10, int(cm->y) + 8);
-    EXPECT_EQ(callsnamed("serverlist."), lines{"serverlist.addfav"});
+    EXPECT_EQ(serverlist.lists[sl_favourites], std::vector<Tsvref>{listed});
 }
 
 } // namespace

@@ -605,22 +605,26 @@ TEST_F(MenuServerListButtons, BrowserAndFriendsEntries) {
     EXPECT_TRUE(rconoutput->lines.empty());
     EXPECT_EQ(rconwin->visible, 1);
 
-    struct row {
-        int entry;
-        std::string noted; // "" for none
-    };
-    const std::vector<row> rows = {
-        {108, "serverlist.addfav"},
-        {214, "serverlist.removefav"},
-        {215, "serverlist.copyaddress 0"},
-        {216, "serverlist.copyaddress 1"},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.entry);
-        standincalls.clear();
-        serverlistbuttons(langtexts[r.entry]);
-        EXPECT_EQ(names(standincalls.begin(), standincalls.end()), names{r.noted});
-    }
+    // The favourites file goes to sys/ of a folder of the test's own.
+    TempDir folder;
+    char oldcwd[4096] = {};
+    ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    files::createfolder("sys");
+    const Tsvref listed = Tsv::add(serverlist.sel_ip, 40000, serverlist.lists[sl_online], 1);
+    listed->name = "Alpha";
+    serverlistbuttons(langtexts[108]);
+    EXPECT_EQ(serverlist.lists[sl_favourites], std::vector<Tsvref>{listed});
+    serverlistbuttons(langtexts[214]);
+    EXPECT_TRUE(serverlist.lists[sl_favourites].empty());
+    serverlistbuttons(langtexts[215]);
+    EXPECT_EQ(sys::getclipboard(), "192.168.1.20:40000");
+    serverlistbuttons(langtexts[216]);
+    EXPECT_EQ(sys::getclipboard(), "Alpha 192.168.1.20:40000");
+    listed->name.clear();
+    serverlistbuttons(langtexts[216]);
+    EXPECT_EQ(sys::getclipboard(), "FWND " + langtexts[281] + " 192.168.1.20:40000");
+    EXPECT_EQ(::chdir(oldcwd), 0);
     standincalls.clear();
     serverlistbuttons("no such entry");
     serverlistbuttons("");

@@ -730,8 +730,12 @@ TEST_F(OptionsRefresh, ServerBrowserButtons) {
     step();
     EXPECT_EQ(serverlistjoinbutton->active, 0);
     EXPECT_EQ(serverlistfilterbutton->active, 1);
+    // A selection the shown list holds.
+    Tsv::add(0x7F000001, 36963, serverlist.lists[sl_favourites], 1);
     serverlist.sel_ip = 0x7F000001;
+    serverlist.sel_port = 36963;
     serverlisttabs->sel = 2;
+    serverlist.update();
     step();
     EXPECT_EQ(serverlistjoinbutton->active, 1);
     EXPECT_EQ(serverlistfilterbutton->active, 0);
@@ -878,6 +882,9 @@ class OptionsRefreshButton : public OptionsRefresh, public ::testing::WithParamI
 TEST_P(OptionsRefreshButton, FollowsTheTab) {
     const refreshcase& c = GetParam();
     serverlistwin->open(0, 1);
+    // The list itself counts the refresh down once a second as it draws
+    // (tests/online/serverlist_test.cpp); here the button follows alone.
+    serverlist.visible = 0;
     serverlisttabs->sel = 1;
     serverlist.state[1] = c.state;
     serverlist.refresh[1] = c.countdown;

@@ -6,6 +6,7 @@
 #include "net/joinstate.h"
 #include "support/gamedriver.h"
 #include "support/scenesetup.h"
+#include "support/tempfolder.h"
 
 #include "base/standins.h"
 #include "base/state.h"
@@ -24,7 +25,10 @@
 #include "net/leave.h"
 #include "net/netstate.h"
 #include "online/serverlist.h"
+#include "platform/files.h"
 #include "world/map.h"
+
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -328,29 +332,37 @@ TEST_F(GameMenu, TheServerPanelNamesTheModeAndTheMap) {
 }
 
 TEST_F(GameMenu, TheFavouriteLineTogglesTheFavouriteAndKeepsTheBrowsersSelection) {
+    // The favourites file goes to sys/ of a folder of the test's own.
+    TempDir folder;
+    char oldcwd[4096] = {};
+    ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    files::createfolder("sys");
     hosting = 0;
     serverip = 0x7F000001;
     serverport = 36963;
     serverlist.sel_ip = 0x0A000001;
     serverlist.sel_port = 1111;
-    std::vector<std::string> seen;
-    test_standinwatch = [&](const std::string& call) {
-        seen.push_back(call + " " + itos(serverlist.sel_ip) + ":" + itos(serverlist.sel_port));
-    };
+    const Tsvref played = Tsv::add(serverip, serverport, serverlist.lists[sl_online], 1);
     // The line lies 40 below the mode line (client panel: 83, 103, 133,
     // 153, 173, 193, then 233).
     const int y = 233 + 5;
     drawpage(2, 300 + 20, y, true);
-    Tsv::add(serverip, serverport, serverlist.lists[sl_favourites], 1);
+    ASSERT_EQ(serverlist.lists[sl_favourites].size(), 1u);
+    EXPECT_EQ(serverlist.lists[sl_favourites][0], played);
+    EXPECT_EQ(serverlist.isfavorite(serverip, serverport), 1);
+    std::string saved;
+    EXPECT_TRUE(files::readfile("sys/favorites.lst", saved));
+    EXPECT_NE(saved.find("127.0.0.1:36963\r\n"), std::string::npos);
     drawpage(2, 300 + 20, y, true);
+    EXPECT_TRUE(serverlist.lists[sl_favourites].empty());
     drawpage(2, 300 + 20, y - 40, true); // the mode line: no toggle
-    test_standinwatch = nullptr;
-    const std::string at = " " + itos(0x7F000001) + ":36963";
-    EXPECT_EQ(seen, (std::vector<std::string>{"serverlist.addfav" + at, "serverlist.removefav" + at}));
+    EXPECT_TRUE(serverlist.lists[sl_favourites].empty());
     EXPECT_EQ(serverlist.sel_ip, 0x0A000001u);
     EXPECT_EQ(serverlist.sel_port, 1111);
     EXPECT_EQ(hudmenuwin.visible, 1);
     hosting = 1;
+    EXPECT_EQ(::chdir(oldcwd), 0);
 }
 
 TEST_F(GameMenu, TheTeamAndLookPagesAskTheRulesThroughTheWaitingPage) {

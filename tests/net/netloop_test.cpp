@@ -410,7 +410,7 @@ TEST_F(ServerLoop, MasterServerReplies) {
         {"address users cut short", "\x0e\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {}},
         {"friends cut short", "\x11\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {}},
         {"hole punch cut short", "\x12\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {}},
-        {"server list", "\x14\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {"vorxrecvlist"}},
+        {"server list cut short", "\x14\x0b", 1, 0, {}, 1, 5, 0, 0, 7, {}},
         {"added", "\x1b\x01", 1, 0, {green + "V.O.R.X.: Server added to serverlist"}, 1, 5, 0, 1, 45, {}},
         {"updated", "\x1c\x02", 1, 0, {green + "V.O.R.X.: Serverlist entry updated"}, 1, 5, 0, 1, 45, {}},
         {"added with a code",

@@ -595,13 +595,17 @@ TEST_F(JoinClient, BrowserPingAnswers) {
         int earlier;   // the sample before
         int32_t age;   // of the answered stamp
         int tabstate;  // of the selected tab
+        int asked;     // pings awaiting an answer
+        bool taken;
         int ping, first, second;
     };
     const Case cases[] = {
-        {"two samples", 80, 120, 0, 100, 120, 80},
-        {"one sample", 0, 120, 0, 120, 120, 0},
-        {"stopped tab", 80, 120, 2, 5, 80, 0},
-        {"from the future", 0, -30, 0, 0, -30, 0},
+        {"two samples", 80, 120, 0, 1, true, 100, 120, 80},
+        {"one sample", 0, 120, 0, 2, true, 120, 120, 0},
+        {"stopped tab", 80, 120, 2, 1, false, 5, 80, 0},
+        {"never asked", 80, 120, 0, 0, false, 5, 80, 0},
+        {"from the future", 0, -30, 0, 1, false, 5, 0, 0},
+        {"older than the answer window", 0, svlanswerwindow + 1, 0, 1, false, 5, 0, 0},
     };
     for (const Case& c : cases) {
         resetserverlist();
@@ -609,24 +613,30 @@ TEST_F(JoinClient, BrowserPingAnswers) {
         auto favourite = Tsv::add(here, otherport, serverlist.lists[sl_favourites], 1);
         online->pings = {c.earlier, 0};
         online->ping = 5;
+        online->pingwait = c.asked;
+        online->pingasked = startclock - 100;
         serverlist.state[sl_online] = c.tabstate;
-        standincalls.clear();
         net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + pinganswer(startclock - c.age));
         client();
         EXPECT_EQ(online->ping, c.ping) << c.what;
         EXPECT_EQ(online->pings[0], c.first) << c.what;
         EXPECT_EQ(online->pings[1], c.second) << c.what;
-        const bool taken = c.tabstate != 2;
-        EXPECT_EQ(online->gotping, taken ? 1 : 0) << c.what;
-        EXPECT_EQ(online->pingblend, taken ? 255 : 0) << c.what;
-        EXPECT_EQ(favourite->ping, taken ? c.ping : 0) << c.what;
-        EXPECT_EQ(standincalls.size(), taken ? 1u : 0u) << c.what;
+        EXPECT_EQ(online->gotping, c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(online->pingblend, c.taken ? 255 : 0) << c.what;
+        EXPECT_EQ(online->pingwait, c.taken ? c.asked - 1 : c.asked) << c.what;
+        EXPECT_EQ(favourite->ping, c.taken ? c.ping : 0) << c.what;
+        EXPECT_EQ(serverlist.updatepending, c.taken ? 1 : 0) << c.what;
     }
-    // A server the browser does not list is ignored.
+    // A server the browser does not list is ignored, and so is a listed
+    // server's answer from another port.
     resetserverlist();
+    auto asked = Tsv::add(here, otherport + 1, serverlist.lists[sl_online], 1);
+    asked->pingwait = 1;
+    asked->pingasked = startclock;
     net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + pinganswer(startclock));
     client();
-    EXPECT_TRUE(serverlist.lists[sl_online].empty());
+    EXPECT_EQ(serverlist.lists[sl_online].size(), 1u);
+    EXPECT_EQ(asked->gotping, 0);
 }
 
 TEST_F(JoinClient, BrowserInformationAnswers) {
@@ -666,6 +676,8 @@ TEST_F(JoinClient, BrowserInformationAnswers) {
         Tgui_ml::Loadall();
         auto sv = Tsv::add(here, otherport, serverlist.lists[sl_online], 1);
         auto recent = Tsv::add(here, otherport, serverlist.lists[sl_recent], 1);
+        sv->inforeqs = 1;
+        sv->infoasked = startclock;
         net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + infoanswer(c.answer));
         client();
         EXPECT_EQ(sv->name, "Stand-in server") << c.what;

@@ -5,7 +5,7 @@
 //   masterpeer [--port P] [--account NAME:PASSWORD:RESULT]... [--version V]
 //              [--stamp S] [--news LINE]... [--user A.B.C.D:ID]...
 //              [--name ID:NAME]... [--friend ID:NAME:ONLINE:PLAYING:A.B.C.D:PORT]...
-//              [--entry CODE] [--remove CODE] [--silent] [--cut N]
+//              [--listed A.B.C.D:PORT]... [--entry CODE] [--remove CODE] [--silent] [--cut N]
 //              [--duplicate] [--wrongport] [--delay MS]
 //
 // It prints "port N listening" once its socket is open, then "request "
@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
         } else if (a == "--friend" && f.size() == 6) {
             logic.friends.push_back(
                 {toint(f[0]), f[1], toint(f[2]), toint(f[3]), TNetwork::IntIP(f[4]), toint(f[5])});
+        } else if (a == "--listed" && f.size() == 2) {
+            logic.list.emplace_back(TNetwork::IntIP(f[0]), toint(f[1]));
         } else if (a == "--entry") {
             logic.entryresult = toint(v);
         } else if (a == "--remove") {

@@ -1,0 +1,141 @@
+// The server browser's widget under real input and frames: the sort
+// headers, a click that selects and a second one that joins, the context
+// menu of a row on each tab, and a selection that leaves the shown list.
+#include "support/guidriver.h"
+#include "support/program.h"
+#include "support/tempfolder.h"
+
+#include "base/state.h"
+#include "base/text.h"
+#include "core/lang.h"
+#include "core/settings.h"
+#include "gui/menuwindows.h"
+#include "gui/popups.h"
+#include "gui/widgets.h"
+#include "net/lan.h"
+#include "net/netstate.h"
+#include "online/serverlist.h"
+#include "platform/files.h"
+#include "platform/sock.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace fw::testing {
+namespace {
+
+class BrowserWidget : public GuiDriver {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GuiDriver::SetUp());
+        ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
+        ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+        files::createfolder("sys");
+        for (size_t i = 0; i < langtexts.size(); ++i) langtexts[i] = std::string("T").append(itos(int64_t(i)));
+        test_lantarget(sock::loopback, freeport());
+        filter_online = 0;
+        buildmenus();
+        serverlistwin->open(0, 1);
+        serverlistwin->x = 10;
+        serverlistwin->y = 10;
+        for (int i = 0; i < 3; ++i) {
+            const Tsvref sv = Tsv::add(sock::loopback, 40000 + i, serverlist.lists[sl_online], 1);
+            sv->name = std::string(1, char('a' + i));
+        }
+        serverlist.update();
+    }
+    void TearDown() override {
+        GuiDriver::TearDown();
+        EXPECT_EQ(::chdir(oldcwd), 0);
+    }
+    // The browser lies at (26, 60); its rows start at 80, 15 pixels each.
+    static int rowy(int n) { return 80 + 15 * n + 7; }
+
+    TempDir folder;
+    char oldcwd[4096] = {};
+};
+
+TEST_F(BrowserWidget, HeaderClicksChooseTheSortAndItsDirection) {
+    const struct {
+        const char* what;
+        int x;
+        int sort, sortdir;
+    } clicks[] = {
+        {"ping, the current sort: the other way", 26 + 545, sls_ping, 1},
+        {"ping again: back", 26 + 545, sls_ping, 0},
+        {"the mode icon starts best last", 26 + 44, sls_mode, 1},
+        {"name", 26 + 60, sls_name, 0},
+        {"name again", 26 + 60, sls_name, 1},
+        {"players", 26 + 490, sls_players, 0},
+        {"the password icon", 26 + 5, sls_pw, 0},
+    };
+    for (const auto& c : clicks) {
+        click(c.x, 70);
+        EXPECT_EQ(serverlist.sort, c.sort) << c.what;
+        EXPECT_EQ(serverlist.sortdir, c.sortdir) << c.what;
+    }
+    // Sorted by name, best last: c, b, a.
+    ASSERT_EQ(serverlist.list.size(), 3u);
+    click(26 + 60, 70);
+    click(26 + 60, 70);
+    EXPECT_EQ(serverlist.list[0]->name, "c");
+}
+
+TEST_F(BrowserWidget, AClickSelectsAndASecondOneOnTheSelectedRowJoins) {
+    click(100, rowy(1));
+    EXPECT_EQ(serverlist.sel_port, 40001);
+    EXPECT_EQ(serverip, 0u);
+    click(100, rowy(2));
+    EXPECT_EQ(serverlist.sel_port, 40002);
+    EXPECT_EQ(serverip, 0u) << "another row only selects";
+    joinpassword = "old";
+    click(100, rowy(2));
+    EXPECT_EQ(serverip, sock::loopback);
+    EXPECT_EQ(serverport, 40002);
+    EXPECT_EQ(joinpassword, "");
+    // The join recorded the server as recently joined.
+    ASSERT_FALSE(serverlist.lists[sl_recent].empty());
+    EXPECT_EQ(serverlist.lists[sl_recent][0]->port, 40002);
+}
+
+TEST_F(BrowserWidget, TheContextMenuOfARowOnEachTab) {
+    const std::vector<std::string> common = {"T106", "", "T195", "", "T196"};
+    const auto entries = [&common](const char* fav, bool recent) {
+        std::vector<std::string> e = common;
+        e.insert(e.end(), {fav, "T215", "T216"});
+        if (recent) e.insert(e.end(), {"", "T217"});
+        return e;
+    };
+    click(100, rowy(0), 2);
+    ASSERT_TRUE(Tgui_cm::getcm());
+    EXPECT_EQ(Tgui_cm::getcm()->button, entries("T108", false));
+    EXPECT_EQ(serverlist.sel_port, 40000) << "a right click selects too";
+    clearpopups();
+    // A favourite offers its removal, on any tab.
+    serverlist.lists[sl_favourites].push_back(serverlist.lists[sl_online][0]);
+    click(100, rowy(0), 2);
+    EXPECT_EQ(Tgui_cm::getcm()->button, entries("T214", false));
+    clearpopups();
+    serverlist.lists[sl_recent].push_back(serverlist.lists[sl_online][1]);
+    serverlisttabs->sel = sl_recent;
+    serverlist.update();
+    click(100, rowy(0), 2);
+    EXPECT_EQ(Tgui_cm::getcm()->button, entries("T108", true));
+}
+
+TEST_F(BrowserWidget, ASelectionTheShownListNoLongerHoldsIsDropped) {
+    click(100, rowy(0));
+    ASSERT_EQ(serverlist.sel_port, 40000);
+    frame();
+    EXPECT_EQ(serverlist.sel_port, 40000);
+    filter_name.assign(1, 'b');
+    serverlist.update();
+    frame();
+    EXPECT_EQ(serverlist.sel_ip, 0u);
+    EXPECT_EQ(serverlist.sel_port, 0);
+}
+
+} // namespace
+} // namespace fw::testing
