@@ -33,6 +33,7 @@
 #include "hud/slots.h"
 #include "net/hudlinks.h"
 #include "net/join.h"
+#include "net/joinstate.h"
 #include "net/leave.h"
 #include "net/menulinks.h"
 #include "net/netloop.h"
@@ -242,6 +243,8 @@ void wiremenuonline() {
     menuonline.quit = leaveonline;
     browserwidget = {&serverlist, gui_sl, nullptr};
     joinwidget = {&joinmenu, gui_joinmen, nullptr};
+    // The join's pages set up the join window through the dialog.
+    joinpageshown = showjoinpage;
     serverpanel = drawservertooltip;
 }
 
