@@ -293,7 +293,9 @@ TEST_F(JoinDialog, EachPageSetsUpTheWindow) {
             EXPECT_EQ(guifocus, std::shared_ptr<Tgui>(joinpwinput)) << "the password is typed at once";
             EXPECT_EQ(joinok->title, "T106");
         }
-        if (r.menu == 10) EXPECT_EQ(joinstate.dlperc, 0.0f);
+        if (r.menu == 10) {
+            EXPECT_EQ(joinstate.dlperc, 0.0f);
+        }
     }
 }
 
