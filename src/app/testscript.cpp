@@ -587,7 +587,8 @@ std::string statedump() {
 
     // The join dialog's page and the lines it shows, joined with "|".
     std::string shown;
-    for (const Tjoinline& l : joinpagelines()) shown.append(shown.empty() ? "" : "|").append(nocolor(l.text));
+    if (joinwin && joinwin->visible == 1)
+        for (const Tjoinline& l : joinpagelines()) shown.append(shown.empty() ? "" : "|").append(nocolor(l.text));
     out.append("join page ").append(itos(joinstate.menu)).append(" error ").append(itos(joinstate.error));
     out.append(" text ").append(shown).append("\n");
 

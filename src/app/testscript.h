@@ -114,8 +114,8 @@ void testscriptframe();
 // with "+" ("menu", "players", "briefing", "info", "options",
 // "serveroptions"; "-" for none) and the players' ids in the order the
 // player table lists them, joined with "+". The join line gives the join
-// dialog's page, its last code and the lines the page shows, joined with
-// "|".
+// dialog's page, its last code and the lines the page shows while its
+// window is open, joined with "|".
 std::string statedump();
 
 // A step's line as the script prints it, the remote-control password
