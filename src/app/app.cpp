@@ -100,6 +100,9 @@ void startactions() {
     }
     if (!cmdjoin.empty()) {
         setserveraddress(cmdjoin);
+        // The start-up took its time since the clock was last read: the
+        // join dialog's time-out counts from the attempt, not from before.
+        clockms = sys::millisecs();
         connect(0);
     } else if (start == 1) {
         sv_map[0] = cmdmap;

@@ -20,7 +20,6 @@
 #include "net/netloop.h"
 #include "net/stats.h"
 #include "net/udpcon.h"
-#include "online/joinmenu.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/sys.h"
@@ -195,8 +194,6 @@ void framebegin() {
 
     updategui();
     testscriptframe();
-    joinwaiting();
-    joindownloading();
 
     if (hosting == 1 && ingame()) {
         if (ms100tick && hookused[hook_ms100] == 1) runhook(hook_ms100);

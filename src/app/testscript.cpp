@@ -30,7 +30,10 @@
 #include "net/netstate.h"
 #include "net/network.h"
 #include "net/udpcon.h"
+#include "net/joinstate.h"
+#include "online/joinmenu.h"
 #include "online/serverlist.h"
+#include "gui/menuwindows.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sock.h"
@@ -288,6 +291,9 @@ bool waitdone(const Step& s) {
         return page == 0 ? hudmenuwin.visible != 1 : hudmenuwin.visible == 1 && hudmenu.menu == page;
     }
     if (s.verb == "lanfound") return lanfound != 0;
+    if (s.verb == "joinpage") return joinwin && joinwin->visible == 1 && joinstate.menu == toint(s.rest);
+    if (s.verb == "joinprogress")
+        return joinwin && joinwin->visible == 1 && joinstate.menu == 10 && joinstate.dlperc > 0;
     if (s.verb == "file") return files::filetype(s.rest) != files::nofile;
     if (s.verb == "line") return lineprinted(s.rest);
     return true;
@@ -296,7 +302,8 @@ bool waitdone(const Step& s) {
 bool iswait(const std::string& verb) {
     return verb == "frame" || verb == "clock" || verb == "wait" || verb == "ingame" || verb == "alive" ||
            verb == "dead" || verb == "respawnable" || verb == "respawn" ||
-           verb == "menu" || verb == "page" || verb == "lanfound" || verb == "file" || verb == "line";
+           verb == "menu" || verb == "page" || verb == "lanfound" || verb == "file" || verb == "line" ||
+           verb == "joinpage" || verb == "joinprogress";
 }
 
 // Bot records as the host makes them, put on a side each, alternating; they
@@ -583,6 +590,13 @@ std::string statedump() {
         rows += itos(p.id);
     });
     out.append(" rows ").append(rows.empty() ? std::string(1, '-') : rows).append("\n");
+
+    // The join dialog's page and the lines it shows, joined with "|".
+    std::string shown;
+    if (joinwin && joinwin->visible == 1)
+        for (const Tjoinline& l : joinpagelines()) shown.append(shown.empty() ? "" : "|").append(nocolor(l.text));
+    out.append("join page ").append(itos(joinstate.menu)).append(" error ").append(itos(joinstate.error));
+    out.append(" text ").append(shown).append("\n");
 
     entlist.each([&](Te& e) {
         out.append("entity ").append(itos(e.x)).append(" ").append(itos(e.y));

@@ -27,6 +27,8 @@
 //   page N           the in-game menu's window is open on page N (0: the
 //                    window is closed)
 //   lanfound         a server answered the LAN search
+//   joinpage N       the join dialog's window is open on page N
+//   joinprogress     ... on the download page, once part of a file came
 //   file PATH        the file PATH exists (the test's go-ahead; relative to
 //                    the program's folder)
 //   line TEXT        the console prints a line holding TEXT (its colour
@@ -99,6 +101,7 @@ void testscriptframe();
 //   entity X Y type T state S
 //   hudtxt SLOT x X y Y align A text TEXT
 //   hud menu PAGE rcon OK windows NAMES rows IDS
+//   join page PAGE error CODE text LINES
 // Positions are whole map pixels (items: tiles), rounded toward zero; a
 // logo is a hash of the player's spray logo bank (0: none), the weapon the
 // type of the item held (0: none); the address is
@@ -111,7 +114,9 @@ void testscriptframe();
 // remote-control password and the game's windows that are open, joined
 // with "+" ("menu", "players", "briefing", "info", "options",
 // "serveroptions"; "-" for none) and the players' ids in the order the
-// player table lists them, joined with "+".
+// player table lists them, joined with "+". The join line gives the join
+// dialog's page, its last code and the lines the page shows while its
+// window is open, joined with "|".
 std::string statedump();
 
 // A step's line as the script prints it, the remote-control password

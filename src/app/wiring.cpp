@@ -35,6 +35,7 @@
 #include "hud/slots.h"
 #include "net/hudlinks.h"
 #include "net/join.h"
+#include "net/joinstate.h"
 #include "net/leave.h"
 #include "net/menulinks.h"
 #include "net/netloop.h"
@@ -284,6 +285,8 @@ void wiremenuonline() {
     filtercontrols = filtervalue;
     menuonline.savelist = [] { serverlist.offlineserverlist_save(); };
     joinwidget = {&joinmenu, gui_joinmen, nullptr};
+    // The join's pages set up the join window through the dialog.
+    joinpageshown = showjoinpage;
     serverpanel = drawservertooltip;
 }
 

@@ -10,7 +10,6 @@
 
 #include "base/framestate.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/command.h"
@@ -18,6 +17,7 @@
 #include "core/draw.h"
 #include "core/lang.h"
 #include "core/media.h"
+#include "gui/menuwindows.h"
 #include "gui/optionswindow.h"
 #include "gui/serveroptionswindow.h"
 #include "gui/tooltip.h"
@@ -310,10 +310,10 @@ void restartmenufade() {
     menufadephase = 0;
 }
 
-// Stand-in: opens the join dialog's window, which shows the join's progress,
-// its prompts and errors (src/gui). This one notes the call.
 void openjoinwindow() {
-    notestandin("openjoinwindow");
+    if (!joinwin) return;
+    // Modal: the menus behind it wait for the join. Its sound only as it opens.
+    joinwin->open(1, joinwin->visible == 1 ? 1 : 0);
 }
 
 std::function<void()> menunewmap;

@@ -40,7 +40,8 @@ extern int menufadephase;
 // Starts the main menu's fade-in again, as when the program comes back to
 // the menu from a game.
 void restartmenufade();
-// Opens the join dialog's window unless it is open.
+// Opens the join dialog's window modal and in front; its opening sound
+// plays only when it was closed.
 void openjoinwindow();
 // The main menu's New Map button: the editor's `newmap`, filled when the
 // program is wired. Empty: nothing.

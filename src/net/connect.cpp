@@ -111,14 +111,6 @@ void connect(int delay) {
         conmsg("Connecting to " + address + "...");
 }
 
-// Stand-in: the join dialog's waiting page, drawn every frame in the menu,
-// connects once its retry timer has passed (src/online, the join dialog).
-void joinwaiting() {
-    if (gamestate != gs_menu || joinstate.menu != 5 || joinstate.retrytimer.time == 0) return;
-    if (clocksub(clockms, joinstate.retrytimer.time) < 0) return;
-    connect(0);
-}
-
 void serverjoined() {
     hosting = 0;
     if (hudlinks.gamestart) hudlinks.gamestart();

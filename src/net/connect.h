@@ -6,12 +6,9 @@
 namespace fw {
 
 // Joins serverip:serverport now (delay 0) or lets the join dialog do it
-// after `delay` ms.
+// after `delay` ms: its waiting page (5) connects once its retry timer has
+// passed (a reconnect after a map change, a retry after "server busy").
 void connect(int delay);
-// Every frame: in the menu, the join dialog's waiting page (5) connects once
-// its retry timer has passed (a reconnect after a map change, a retry after
-// "server busy").
-void joinwaiting();
 // The join completed: the game begins as a client.
 void serverjoined();
 // On the host announces a joined player to the others (message 248); on a

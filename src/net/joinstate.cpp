@@ -1,55 +1,61 @@
 #include "net/joinstate.h"
 
 #include "base/reset.h"
-#include "base/standins.h"
+#include "core/lang.h"
 
 namespace fw {
 
 Tjoinstate joinstate;
+std::function<void()> joinpageshown;
 
-// Stand-in: also stops the dialog's prompts (online/joinmenu.cpp).
+namespace {
+
+void joinshowpage(Tjoinstate& s, int page, std::string title) {
+    s.menu = page;
+    s.title = std::move(title);
+    if (joinpageshown) joinpageshown();
+}
+
+} // namespace
+
 void Tjoinstate::reset() {
-    menu = 0;
     error = 0;
     joinid = 0;
     joinstep = 0;
+    holepunch = 0;
     clearvalues(mapname, banreason, dlfnum, dlftotal, dlfile, dlprog, dlperc);
+    jointimer.reset(0);
+    joinshowpage(*this, 0, langline(781));
 }
-// Stand-in: the dialog also shows the password prompt (online/joinmenu.cpp).
 void Tjoinstate::pwprompt() {
-    menu = 1;
-    notestandin("joinmenu.pwprompt");
+    joinshowpage(*this, 1, langline(782));
 }
-// Stand-in: the dialog also shows the error page with the text of the code
-// (online/joinmenu.cpp).
 void Tjoinstate::errorprompt(int code) {
-    menu = 2;
     error = code;
-    notestandin("joinmenu.errorprompt", code);
+    joinshowpage(*this, 2, langline(34));
 }
-// Stand-in: the dialog also shows the page that waits for the online
-// network's check of the user (online/joinmenu.cpp).
 void Tjoinstate::uservalidation() {
-    menu = 4;
-    notestandin("joinmenu.uservalidation");
+    joinshowpage(*this, 4, "User Validation");
 }
-// Stand-in: the dialog also shows the page that retries the join on its own
-// (online/joinmenu.cpp).
 void Tjoinstate::autoretry() {
-    menu = 6;
-    notestandin("joinmenu.autoretry");
+    retrytimer.reset(10000);
+    joinshowpage(*this, 6, "Connecting (Auto Retry)");
 }
-// Stand-in: the dialog also shows the download page (online/joinmenu.cpp).
 void Tjoinstate::mapdownload() {
-    menu = 10;
-    notestandin("joinmenu.mapdownload");
+    dlfile = "Waiting for transmission...";
+    clearvalues(dlprog, dlperc, dlfnum, dlftotal);
+    joinshowpage(*this, 10, "Downloading");
 }
 
 void resetjoinstate() {
-    joinstate.reset();
-    joinstate.retrytimer.time = 0;
-    joinstate.title.clear();
+    clearvalue(joinstate);
 }
 const resetat registeredjoinstate(resetstage::console, resetjoinstate);
+
+// The slot is the wiring's: it empties with the other links.
+void resetjoinpageslot() {
+    joinpageshown = nullptr;
+}
+const resetat registeredjoinpageslot(resetstage::process, resetjoinpageslot);
 
 } // namespace fw

@@ -1,11 +1,13 @@
 // The join's state as the join dialog shows it: the page of the join under
-// way, the answer codes, the download's progress and the timer of the short
-// wait before a reconnect. The join handshake keeps it; the dialog's widget
-// (online/joinmenu.h) shows the page it names.
+// way, the answer codes, the download's progress, the attempt's clock and
+// its hole punches, and the timer of the short wait before a reconnect. The
+// join handshake keeps it; the dialog's widget (online/joinmenu.h) shows
+// the page it names and runs the page's timers.
 #pragma once
 
 #include "base/timer.h"
 
+#include <functional>
 #include <string>
 
 namespace fw {
@@ -27,20 +29,30 @@ struct Tjoinstate {
     int dlfnum = 0, dlftotal = 0;
     std::string dlfile, dlprog;
     float dlperc = 0;
-    Ttimer retrytimer;  // the waiting page connects once the clock passes it
+    Ttimer jointimer;   // restarted with each attempt: the connecting page's clock
+    int holepunch = 0;  // requests to the master to open the way, this attempt (0..3)
+    Ttimer retrytimer;  // the waiting pages connect once the clock passes it
     std::string title;  // the dialog's caption
 
-    // Back to the connecting page with no error, no join id and no download.
+    // Back to the connecting page with no error, no join id and no
+    // download, the attempt's clock started anew.
     void reset();
     // The pages a join answer leads to.
     void pwprompt();
     void errorprompt(int code);
     void uservalidation();
+    // The page that tries the join again every 10 seconds.
     void autoretry();
     void mapdownload();
 };
 
 extern Tjoinstate joinstate;
+
+// Sets the dialog up for the page one of the methods above turned to:
+// its window's waiting animation and the widgets the page shows. The
+// wiring fills it with the dialog's (online/joinmenu.h); empty, the join
+// runs without a dialog.
+extern std::function<void()> joinpageshown;
 
 // The join's state as at program start (the join mode it chooses and the
 // last joined map are net/netstate.h's).

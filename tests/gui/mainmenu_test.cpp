@@ -662,7 +662,7 @@ TEST_F(MenuScreen, JoiningTheSelectedOrATypedServer) {
     clickwidget(serverlistjoinbutton);
     EXPECT_EQ(serverip, sock::loopback);
     EXPECT_EQ(serverport, port);
-    EXPECT_EQ(callsnamed("openjoinwindow"), lines{"openjoinwindow"});
+    EXPECT_EQ(guimodal, joinwin) << "the join dialog is open and modal";
 
     closeallwindows();
     serverip = 0;
@@ -736,7 +736,7 @@ TEST_F(MenuScreen, TheJoinDialogsOkAnswersByItsPage) {
         {2, 11, 1, 2, true},  // map differs: overwrite
         {2, 11, 2, 0, false}, // map differs: refuse
         {2, 5, 0, 0, false},  // another error
-        {0, 0, 0, 0, false},  // connecting
+        {0, 0, 0, 0, false},  // connecting: no OK to click
     };
     const int port = testing::freeport();
     for (const Case& c : cases) {
@@ -745,15 +745,25 @@ TEST_F(MenuScreen, TheJoinDialogsOkAnswersByItsPage) {
         serverip = sock::loopback;
         serverport = port;
         joinmode = 0;
-        joinstate.menu = c.menu;
-        joinstate.error = c.error;
+        joinpassword.clear();
+        // The page as the join turns to it, which shows its widgets.
+        if (c.menu == 1)
+            joinstate.pwprompt();
+        else if (c.menu == 2)
+            joinstate.errorprompt(c.error);
+        else
+            joinstate.reset();
         joinchoice->sel = c.choice;
         joinpwinput->txt = "secret";
-        joinpassword.clear();
         joinwin->open(1, 1);
         calls();
         clickwidget(joinok);
-        if (c.connects) {
+        if (c.menu == 0) {
+            // The click reaches nothing, and the join goes on.
+            EXPECT_EQ(joinok->visible, 0);
+            EXPECT_EQ(serverip, sock::loopback);
+            EXPECT_EQ(joinwin->visible, 1);
+        } else if (c.connects) {
             EXPECT_EQ(serverip, sock::loopback);
             EXPECT_EQ(joinmode, c.joinmode);
             if (c.menu == 1) {
@@ -783,7 +793,7 @@ TEST_F(MenuScreen, BeingSentToAnotherServerJoinsTheAddressAsGivenNotItsWrappedTa
     EXPECT_EQ(joinpassword, "");
     EXPECT_EQ(joinmode, 0);
     EXPECT_EQ(msgboxwin->visible, 0);
-    EXPECT_EQ(callsnamed("openjoinwindow"), lines{"openjoinwindow"});
+    EXPECT_EQ(guimodal, joinwin) << "the join dialog is open and modal";
 }
 
 TEST_F(MenuScreen, ClearingTheRecentlyJoinedListAndOtherBoxes) {

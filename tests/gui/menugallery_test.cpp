@@ -31,6 +31,7 @@
 #include "gui/textinput.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
+#include "net/joinstate.h"
 #include "platform/gfx.h"
 #include "platform/pixmap.h"
 #include "support/guidriver.h"
@@ -241,25 +242,16 @@ std::vector<Look> looks() {
              return openat(rconwin, 215, 20);
          }},
         // The join dialog while it connects, and when the server asks for
-        // its password.
+        // its password, each page as the join turns to it.
         {"join_connecting",
          [] {
-             jointext->addline("Connecting to 127.0.0.1:36963");
-             joinok->visible = 0;
-             joinpwinput->visible = 0;
-             joinchoice->visible = 0;
-             joinwin->loading = 1;
+             joinstate.reset();
              return openat(joinwin, 150, 170);
          }},
         {"join_password",
          [] {
-             jointext->clear();
-             jointext->addline("The server is protected by a password.");
-             joinok->visible = 1;
-             joinpwinput->visible = 1;
+             joinstate.pwprompt();
              joinpwinput->txt = "secret";
-             joinchoice->visible = 0;
-             joinwin->loading = 0;
              return openat(joinwin, 150, 170);
          }},
         {"update",

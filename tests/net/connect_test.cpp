@@ -19,12 +19,14 @@
 #include "hud/gamewindows.h"
 #include "net/connect.h"
 #include "net/joinstate.h"
+#include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/sessionfixture.h"
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
+#include "online/joinmenu.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/pixmap.h"
@@ -79,6 +81,7 @@ TEST_F(ServerSession, ConnectPreparesTheJoinAndSaysWhere) {
         {0, "Connecting to 10.0.0.9:36000..."},
         {4711, "Connecting to 10.0.0.9:36000 (using V.O.R.X. ID #4711) ..."},
     };
+    int opened = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.userid);
         ServerSession::fresh();
@@ -87,6 +90,8 @@ TEST_F(ServerSession, ConnectPreparesTheJoinAndSaysWhere) {
         rcon_password = "secret";
         rconpwsent = "sent";
         rconpwok = 1;
+        opened = 0;
+        menulinks.joinwindow = [&opened] { ++opened; };
         joinstate.menu = 2;
         joinstate.joinid = 3;
         transferlist = {"maps/old.map", "gfx/old.bmp"}; // asked of the last server
@@ -103,7 +108,7 @@ TEST_F(ServerSession, ConnectPreparesTheJoinAndSaysWhere) {
         EXPECT_TRUE(transferlist.empty());
         EXPECT_EQ(joinstate.menu, 0);
         EXPECT_EQ(joinstate.joinid, 0);
-        EXPECT_EQ(notes("openjoinwindow"), lines{"openjoinwindow"});
+        EXPECT_EQ(opened, 1);
         // The join request is queued for the server.
         EXPECT_NE(Tudp_con::Get(serverip, uint16_t(serverport), 0), nullptr);
     }
@@ -170,11 +175,11 @@ TEST_F(ServerSession, ADelayedConnectWaitsInTheDialog) {
     EXPECT_TRUE(saidhere().empty());
     EXPECT_EQ(lastserverip, 0x0A000009u);
     clockms += 4;
-    joinwaiting();
+    joinpagetick();
     EXPECT_EQ(joinstate.menu, 5);
     EXPECT_TRUE(saidhere().empty());
     clockms += 1;
-    joinwaiting();
+    joinpagetick();
     EXPECT_EQ(joinstate.menu, 0);
     const lines said = saidhere();
     ASSERT_EQ(said.size(), 1u);
