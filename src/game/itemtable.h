@@ -159,6 +159,12 @@ extern std::array<int, itemtypecount> itemsubslot;
 extern std::array<int, itemtypecount> itemlength;
 extern std::array<int, itemtypecount> itemrecoil;
 
+// The inventory slot of any type (0 none; a type outside the table reads
+// as the empty row).
+inline int slotoftype(int type) {
+    return itemslot[itemindex(type)];
+}
+
 // A column as scripts read it: "name" is text, the other keys whole numbers.
 struct Titemvalue {
     bool found = false; // false for a key that names no column

@@ -63,7 +63,6 @@ int autobuyslot1, autobuyslot2;
 
 namespace {
 
-
 // The refusal codes.
 constexpr int notinzone = 255;
 constexpr int buytimeover = 254;
@@ -79,10 +78,6 @@ constexpr int rebuylimit = 243;
 constexpr int hookrefused = 242;
 // What the host answers nothing to: a type the table does not know.
 constexpr int invalid = -1;
-
-int slotof(int type) {
-    return itemslot[itemindex(type)];
-}
 
 bool grenade(int type) {
     return type == it_he || type == it_flashbang || type == it_smokegrenade || type == it_flare ||
@@ -110,7 +105,7 @@ bool replaying() {
 // asking; otherwise the replay that made it waits for the answer.
 bool replaywanted(const Tpl& p, int type) {
     if (!replaying() || !itemknown(type)) return true;
-    const int slot = slotof(type);
+    const int slot = slotoftype(type);
     if ((slot == 1 || slot == 2) && Titem::counttypeatplayer(p.id, type) > 0) {
         (slot == 1 ? autobuyslot1 : autobuyslot2) = 1;
         return false;
@@ -179,8 +174,8 @@ void bookkeeping(int code, int replay) {
     if (autobuyactive == 2) autobuyactive = 1;
     if (rebuy == 2) rebuy = 1;
     if (bought && autobuyactive != 0) {
-        if (slotof(code) == 1) autobuyslot1 = 1;
-        if (slotof(code) == 2) autobuyslot2 = 1;
+        if (slotoftype(code) == 1) autobuyslot1 = 1;
+        if (slotoftype(code) == 2) autobuyslot2 = 1;
     }
     if (anyof(code, {notinzone, buytimeover, forbidden, cannotbuy})) autobuyactive = rebuy = 0;
 }
@@ -240,7 +235,7 @@ int rulerefusal(const Tpl& p, int type) {
         return 253;
     if (lower(trim(mp_unbuyable)) == "all") return forbidden;
     if (namedunbuyable(type)) return unbuyable;
-    const int slot = slotof(type);
+    const int slot = slotoftype(type);
     const int have = Titem::counttypeatplayer(p.id, type);
     if (slot == 4 || slot == 6) {
         if (have > 0 && Titem::counttypeammoinatplayer(p.id, type) >= itemammoin[t]) return noroom;
@@ -263,7 +258,7 @@ int rulerefusal(const Tpl& p, int type) {
 int carriedinslot(int id, int slot) {
     int found = 0;
     itemlist.each([&](Titem& it) {
-        if (it.id != 0 || it.player != id || slotof(it.typ) != slot) return true;
+        if (it.id != 0 || it.player != id || slotoftype(it.typ) != slot) return true;
         found = it.typ;
         return false;
     });
@@ -279,7 +274,7 @@ void sound(const Tpl& p, const audio::SoundPtr& s) {
 }
 
 // The new item in hand, ready: no plant, defuse or reload goes on.
-void takeinhand(int id, int type) {
+void holdbought(int id, int type) {
     if (Tpl* p = Tpl::get(id)) p->setweapon(type, 1);
     if (Tpl* p = Tpl::get(id)) stopproc(*p);
     if (Tpl* p = Tpl::get(id)) {
@@ -315,16 +310,16 @@ void applypurchase(int id, int type, bool paying) {
         pay(*p, price);
         sound(*p, snd_pickup);
         if (mp_grenaderebuy == 0) p->grenrebuy += itemname[itemindex(type)] + ",";
-        takeinhand(id, type);
+        holdbought(id, type);
     } else if (type == it_defusekit || type == it_nightvision || type == it_gasmask) {
         (type == it_defusekit ? p->defuse : type == it_nightvision ? p->nv : p->gasmask) = 1;
         pay(*p, price);
         sound(*p, snd_pickup);
-    } else if (slotof(type) > 0) {
+    } else if (slotoftype(type) > 0) {
         Titem::give(id, type, -1, -1);
         pay(*p, price);
         sound(*p, snd_pickup);
-        takeinhand(id, type);
+        holdbought(id, type);
     } else if (!paying) {
         Titem::give(id, type, -1, -1);
     }
@@ -355,10 +350,10 @@ int buyhost(int id, int type, int replay) {
     else
         r = invalid;
     if (r == 0) r = rulerefusal(*p, type);
-    if (r == 0 && (slotof(type) == 1 || slotof(type) == 2) && zone == 0) {
+    if (r == 0 && (slotoftype(type) == 1 || slotoftype(type) == 2) && zone == 0) {
         // The old weapon of the slot goes to the ground before the new one
         // comes; its drop runs hooks that may remove the buyer.
-        if (const int old = carriedinslot(id, slotof(type))) {
+        if (const int old = carriedinslot(id, slotoftype(type))) {
             drop(id, old, 0, 0, 0, 0, 0, 0, 0, 1);
             p = Tpl::get(id);
             if (p == nullptr || p->health <= 0) return 0;

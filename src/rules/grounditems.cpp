@@ -44,19 +44,14 @@ namespace fw {
 
 namespace {
 
-
 // A type a message or a command may name: one with a column in the table.
 bool validtype(int type) {
     return type >= 1 && type < itemtypecount;
 }
 
-int slotof(int type) {
-    return itemslot[itemindex(type)];
-}
-
 // Grenades, the bomb and mines, satchel charges: a carried one is a count.
 bool stackable(int type) {
-    const int slot = slotof(type);
+    const int slot = slotoftype(type);
     return slot >= 4 && slot <= 6;
 }
 
@@ -109,8 +104,8 @@ bool droppable(const Tpl& p, int type, const Titem* held) {
     if (type == (p.team == 1 ? gmmelee1[gm] : gmmelee2[gm])) return false;
     if (type == it_knife) return false;
     if (sv_gamemode[1] == gm_zombies && p.team == 1 && (type == it_claw || type == it_gutbomb)) return false;
-    if (mp_dropgrenades == 0 && p.health > 0 && slotof(type) == 4) return false;
-    if (held != nullptr && slotof(type) == 6 && held->ammoin < 1) return false;
+    if (mp_dropgrenades == 0 && p.health > 0 && slotoftype(type) == 4) return false;
+    if (held != nullptr && slotoftype(type) == 6 && held->ammoin < 1) return false;
     if (held == nullptr && !carriesequipment(p, type)) return false;
     return true;
 }
@@ -239,7 +234,7 @@ int drophost(int id, int type, int ammoin, int ammo, int request) {
 
 // Whether the slot's rules let the player take a ground item of `type`.
 bool mayslottake(const Tpl& p, int type) {
-    const int slot = slotof(type);
+    const int slot = slotoftype(type);
     switch (slot) {
     case 0:
         switch (type) {
@@ -323,9 +318,9 @@ int takeinventory(Tpl& p, int type, int ammoin, int ammo, int mode) {
 
 // After a weapon was picked up: the local player takes it in hand when he
 // wants that, a bot takes his best weapon.
-void takeinhand(int id, int type) {
+void holdpickedup(int id, int type) {
     Tpl* p = Tpl::get(id);
-    if (p == nullptr || slotof(type) == 0) return;
+    if (p == nullptr || slotoftype(type) == 0) return;
     if (p == localplayer && autoswitch == 1) {
         selectweapon(id, type, 255, 1);
     } else if (p->bot == 1 && hosting == 1) {
@@ -361,7 +356,7 @@ int collecthost(int id, int itemid) {
     const int ammo = ground->ammo;
     const int mode = groundmode(type, ground->mode);
     const int tilex = int(ground->x), tiley = int(ground->y);
-    if (slotof(type) != 0)
+    if (slotoftype(type) != 0)
         ammoin = takeinventory(*p, type, ammoin, ammo, mode);
     else
         Titem::give(id, type, -1, -1);
@@ -377,7 +372,7 @@ int collecthost(int id, int itemid) {
     m.wbyte(mode);
     sendtojoined(m.d, 1);
     callhook("collect", {id, itemid, type, ammoin, ammo, mode});
-    takeinhand(id, type);
+    holdpickedup(id, type);
     respawnat(tilex, tiley, type);
     return 0;
 }
@@ -385,7 +380,7 @@ int collecthost(int id, int itemid) {
 int collectclient(int id, int itemid, int type, int ammoin, int ammo, int mode) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr || !validtype(type)) return 0;
-    const int slot = slotof(type);
+    const int slot = slotoftype(type);
     if (slot == 0) {
         Titem::give(id, type, -1, -1);
     } else if (Titem* have = carried(id, type); have != nullptr && slot == 4) {
@@ -401,7 +396,7 @@ int collectclient(int id, int itemid, int type, int ammoin, int ammo, int mode) 
         playsoundat(snd_pickup, pixelint(p->x), pixelint(p->y), 1.0f, 0);
     }
     Titem::freedropped(itemid);
-    takeinhand(id, type);
+    holdpickedup(id, type);
     return 0;
 }
 

@@ -42,13 +42,13 @@ namespace {
 
 constexpr double radtodeg = 180.0 / std::numbers::pi;
 
-constexpr int searchpause = 10;    // frames between two grid searches of all bots together
-constexpr double shortcut = 220;   // pixels on each axis within which a goal may be walked to straight
-constexpr double nodereach = 6;    // pixels on each axis from a node's centre at which it counts as reached
-constexpr double roamstep = 15;    // pixels between the probes of a roaming direction
+constexpr int searchpause = 10;  // frames between two grid searches of all bots together
+constexpr double shortcut = 220; // pixels on each axis within which a goal may be walked to straight
+constexpr double nodereach = 6;  // pixels on each axis from a node's centre at which it counts as reached
+constexpr double roamstep = 15;  // pixels between the probes of a roaming direction
 constexpr int roamprobes = 20;
-constexpr float blockreach = 20;   // pixels on each axis within which a team-mate or hostage blocks a shot
-constexpr int roamgoal = 5;        // ai_goal of a bot that roams
+constexpr float blockreach = 20; // pixels on each axis within which a team-mate or hostage blocks a shot
+constexpr int roamgoal = 5;      // ai_goal of a bot that roams
 // The grenades a bot throws first with bot_weapons 0, in this order: HE,
 // Gas Grenade, Molotov Cocktail, Gut Bomb.
 constexpr int botgrenades[] = {51, 72, 73, 86};
@@ -100,15 +100,12 @@ bool empty(const Titem& w) {
 bool hasammo(const Titem& w) {
     return mp_infammo[1] != 0 || int64_t(w.ammo) + w.ammoin > 0;
 }
-int slotof(int type) {
-    return itemslot[itemindex(type)];
-}
 
 // The bot's first carried item of that slot, in the order of the item list.
 Titem* firstofslot(const Tpl& bot, int slot) {
     Titem* found = nullptr;
     itemlist.each([&](Titem& it) {
-        if (it.id != 0 || it.player != bot.id || slotof(it.typ) != slot) return true;
+        if (it.id != 0 || it.player != bot.id || slotoftype(it.typ) != slot) return true;
         found = &it;
         return false;
     });
@@ -274,7 +271,8 @@ int followroute(Tpl& bot, int walk) {
     } else {
         const int nx = bot.ai_path_nx, ny = bot.ai_path_ny;
         const bool away = std::abs(int64_t(btx) - nx) > 1 || std::abs(int64_t(bty) - ny) > 1;
-        const bool reached = std::fabs(bx - centre(nx)) <= nodereach && std::fabs(by - centre(ny)) <= nodereach;
+        const bool reached =
+            std::fabs(bx - centre(nx)) <= nodereach && std::fabs(by - centre(ny)) <= nodereach;
         if (away || reached) {
             if (bot.ai_path.empty()) return 0;
             const Tplpathnode next = bot.ai_path.front();
@@ -317,7 +315,8 @@ void botroam(Tpl& bot) {
         const double a = dir * degtorad;
         int count = roamprobes + 1;
         for (int s = 1; s <= roamprobes; ++s) {
-            const int tx = tileof(bx + std::sin(a) * roamstep * s), ty = tileof(by - std::cos(a) * roamstep * s);
+            const int tx = tileof(bx + std::sin(a) * roamstep * s),
+                      ty = tileof(by - std::cos(a) * roamstep * s);
             if (inmap(tx, ty) != 1 || tileclassat(tx, ty) != 1) {
                 count = s;
                 break;
@@ -349,7 +348,7 @@ void iattack(Tpl& bot) {
     const int id = bot.id;
     const auto keep = playerlist.share(&bot);
     const auto take = [&](const Titem* it) { return it == nullptr || botselect(bot, it->typ); };
-    const int held = slotof(bot.weapon->typ);
+    const int held = slotoftype(bot.weapon->typ);
 
     if (bot_weapons == 1) {
         if (held != 3 && !take(firstofslot(bot, 3))) return;
@@ -367,7 +366,7 @@ void iattack(Tpl& bot) {
         else if (held == 2) {
             bool primary = false;
             itemlist.each([&](Titem& it) {
-                if (it.id != 0 || it.player != id || slotof(it.typ) != 1 || !hasammo(it)) return true;
+                if (it.id != 0 || it.player != id || slotoftype(it.typ) != 1 || !hasammo(it)) return true;
                 primary = true;
                 return false;
             });
@@ -388,7 +387,7 @@ void iattack(Tpl& bot) {
     }
 
     if (bot.weapon == nullptr || !itemknown(bot.weapon->typ)) return;
-    if (slotof(bot.weapon->typ) == 3 || bot.weapon->ammoin > 0)
+    if (slotoftype(bot.weapon->typ) == 3 || bot.weapon->ammoin > 0)
         attackkey(id, 1);
     else
         reload(id, 1, 1);
