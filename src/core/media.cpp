@@ -429,7 +429,9 @@ void loadmedia() {
     setmask(maskblack);
 
     loadingscreen("Loading Sounds", "", 0);
-    for (const Soundfile& s : startupsounds) *s.global = loadsound(s.path);
+    // Read now, decoded later: an Ogg stream at its first play or once the
+    // program's first frame has started the background decoder.
+    for (const Soundfile& s : startupsounds) *s.global = audio::loadsoundlater(s.path);
 }
 
 void splash() {
