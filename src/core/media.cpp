@@ -494,7 +494,7 @@ void splash() {
         for (;;) {
             const int32_t now = sys::millisecs();
             if (now < clockms || int64_t(now) - int64_t(clockms) >= 30) break;
-            sys::delay(1);
+            sys::waituntil(static_cast<int32_t>(static_cast<uint32_t>(clockms) + 30u));
         }
         input::poll();
         if (input::keyhits(input::key_escape) > 0 || input::mousehits(1) > 0) break;
