@@ -1,16 +1,12 @@
 // The program as a whole process, started as the tests start it (headless,
-// no shader cache, no intro) and ended by FW_TEST_FRAMES after its first
-// frame:
+// no shader cache, no intro) until its first frame, when FW_TEST_FRAMES=1
+// ends it:
 // - Startup/menu: start-up to the first menu frame (goal: under 0.15 s);
 // - Startup/litmap100: start-up with "-map" on a 100 x 100 map with walls,
 //   rooms and lights at the finest lighting (light 3, mapshadows 4) to the
-//   first game frame;
-// - Frames/idlemenu: an idle menu frame, the difference between runs of 151
-//   frames and of 51 divided by 100 (what start-up leaves to its first
-//   second, such as decoding sounds, is in both), with Mesa's no-op driver
-//   (GALLIUM_NOOP)
-//   so that what the GL would rasterise does not hide the frame's own CPU
-//   time: above all frame end's wait until the frame's 20 ms are over.
+//   first game frame.
+// (An idle frame's cost is bench/framewait_bench.cpp's: the difference of two
+// whole runs is lost in their noise.)
 // Each is timed by the child's own CPU time (user and system, from wait4),
 // which a busy machine disturbs far less than the clock on the wall; the wall
 // time is the counter "wall_ms". The children run in a copy of the run folder
@@ -96,21 +92,18 @@ struct Run {
     bool ok = false;
 };
 
-// Runs the program in `folder` for `frames` frames and waits for its end.
-Run runprogram(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
-               int frames = 1, bool noop = false) {
+// Runs the program in `folder` to its first frame and waits for its end.
+Run runprogram(const std::string& program, const std::string& folder, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envs;
-    std::vector<std::string> headless = {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=opengl",
-                                         "SDL_AUDIODRIVER=dummy",     "LP_NUM_THREADS=0",
-                                         "MESA_SHADER_CACHE_DISABLE=true"};
-    headless.push_back("FW_TEST_FRAMES=" + std::to_string(frames));
-    if (noop) headless.emplace_back("GALLIUM_NOOP=1");
+    const std::vector<std::string> headless = {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=opengl",
+                                               "SDL_AUDIODRIVER=dummy",     "LP_NUM_THREADS=0",
+                                               "MESA_SHADER_CACHE_DISABLE=true", "FW_TEST_FRAMES=1"};
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = name == "TMP" || name == "PROGRAMFILES" || name == "GALLIUM_NOOP";
+        bool replaced = name == "TMP" || name == "PROGRAMFILES";
         for (const std::string& h : headless) replaced = replaced || h.rfind(name + "=", 0) == 0;
         if (!replaced) envs.push_back(entry);
     }
@@ -144,16 +137,14 @@ Run runprogram(const std::string& program, const std::string& folder, const std:
     return r;
 }
 
-enum class Kind { menu, litmap, idleframes };
-
 struct Case {
     std::string program;
-    Kind kind;
+    bool lit;
 };
 
 void BM_Startup(benchmark::State& state, const Case* c) {
     static std::string folders[2];
-    const bool lit = c->kind == Kind::litmap;
+    const bool lit = c->lit;
     std::string& folder = folders[lit ? 1 : 0];
     if (folder.empty()) folder = runcopy(lit);
     if (folder.empty()) {
@@ -162,21 +153,14 @@ void BM_Startup(benchmark::State& state, const Case* c) {
     }
     std::vector<std::string> args = {"-nointro"};
     if (lit) args.insert(args.end(), {"-map", "lit100"});
-    const bool frames = c->kind == Kind::idleframes;
     // The first run writes the settings files the later ones find.
-    if (!runprogram(c->program, folder, args, 1, frames).ok) {
+    if (!runprogram(c->program, folder, args).ok) {
         state.SkipWithError("the program did not end cleanly");
         return;
     }
     double wall = 0;
     for (auto _ : state) {
-        Run r = runprogram(c->program, folder, args, frames ? 51 : 1, frames);
-        if (frames && r.ok) {
-            const Run longer = runprogram(c->program, folder, args, 151, true);
-            r.ok = longer.ok;
-            r.cpu = std::max(0.0, longer.cpu - r.cpu) / 100;
-            r.wall = std::max(0.0, longer.wall - r.wall) / 100;
-        }
+        const Run r = runprogram(c->program, folder, args);
         if (!r.ok) {
             state.SkipWithError("the program did not end cleanly");
             return;
@@ -202,18 +186,15 @@ const bool registered = [] {
         }
     }
     if (programs.empty()) programs.emplace_back("build", std::string(FW_RUN_DIR) + "/ferrowind");
-    cases.reserve(programs.size() * 3);
-    for (Kind kind : {Kind::menu, Kind::litmap, Kind::idleframes})
+    cases.reserve(programs.size() * 2);
+    for (bool lit : {false, true})
         for (const auto& [name, path] : programs) {
-            cases.push_back({path, kind});
-            const std::string bm = std::string(kind == Kind::menu     ? "Startup/menu/"
-                                               : kind == Kind::litmap ? "Startup/litmap100/"
-                                                                      : "Frames/idlemenu/") +
-                                   name;
+            cases.push_back({path, lit});
+            const std::string bm = std::string("Startup/") + (lit ? "litmap100/" : "menu/") + name;
             benchmark::RegisterBenchmark(bm.c_str(), BM_Startup, &cases.back())
                 ->UseManualTime()
-                ->Iterations(kind == Kind::idleframes ? 3 : 5)
-                ->Unit(kind == Kind::idleframes ? benchmark::kMicrosecond : benchmark::kMillisecond);
+                ->Iterations(5)
+                ->Unit(benchmark::kMillisecond);
         }
     return true;
 }();
