@@ -57,8 +57,8 @@ std::string runcopy(bool lit) {
     made.push_back(tmpl);
     const fs::path from = FW_RUN_DIR;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(from, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path rel = fs::relative(it->path(), from);
         const std::string name = rel.generic_string();
         if (name == "ferrowind" || name == "sys/logs") {
@@ -97,8 +97,8 @@ Run runprogram(const std::string& program, const std::string& folder, const std:
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envs;
-    const std::vector<std::string> headless = {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=opengl",
-                                               "SDL_AUDIODRIVER=dummy",     "LP_NUM_THREADS=0",
+    const std::vector<std::string> headless = {"SDL_VIDEODRIVER=offscreen",      "SDL_RENDER_DRIVER=opengl",
+                                               "SDL_AUDIODRIVER=dummy",          "LP_NUM_THREADS=0",
                                                "MESA_SHADER_CACHE_DISABLE=true", "FW_TEST_FRAMES=1"};
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -132,7 +132,8 @@ Run runprogram(const std::string& program, const std::string& folder, const std:
         got = ::wait4(pid, &status, 0, &use);
     } while (got < 0 && errno == EINTR);
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    r.cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+            double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
     r.ok = got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }

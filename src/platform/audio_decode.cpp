@@ -31,6 +31,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace fw::audio {
@@ -350,7 +351,8 @@ void decodewaiting(const Sound& snd) {
     // The record was made writable by loadsoundlater; the lock and `done`
     // make this the one write, before any reader.
     Sound& s = const_cast<Sound&>(snd);
-    std::shared_ptr<Sound> decoded = decodeogg(reinterpret_cast<const uint8_t*>(d.bytes.data()), d.bytes.size(), nullptr);
+    std::shared_ptr<Sound> decoded =
+        decodeogg(reinterpret_cast<const uint8_t*>(d.bytes.data()), d.bytes.size(), nullptr);
     if (decoded) {
         s.pcm = std::move(decoded->pcm);
         s.channels = decoded->channels;
@@ -418,7 +420,11 @@ void decodeinbackground() {
     std::lock_guard<std::mutex> g(dec.lock);
     if (dec.started) return;
     dec.started = true;
-    dec.thread = std::thread(decoderloop);
+    try {
+        dec.thread = std::thread(decoderloop);
+    } catch (const std::system_error&) {
+        // No thread to be had: every sound is then decoded at its first cue.
+    }
 }
 
 size_t test_laterdecodes() {

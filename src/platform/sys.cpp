@@ -60,7 +60,8 @@ void delay(int ms) {
 
 void waituntil(int32_t deadline, const std::function<bool(int ms)>& wake) {
     if (clockfixed) {
-        if (static_cast<int32_t>(static_cast<uint32_t>(deadline) - static_cast<uint32_t>(clockvalue)) > 0) delay(1);
+        if (static_cast<int32_t>(static_cast<uint32_t>(deadline) - static_cast<uint32_t>(clockvalue)) > 0)
+            delay(1);
         return;
     }
     // The instant millisecs() first reads `deadline`: the clock's whole

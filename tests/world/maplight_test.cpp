@@ -282,7 +282,8 @@ TEST_F(MapLight, ALargeMapDrawsWhatItsFinalStateGivesComputedAtOnce) {
             int wrong = 0;
             for (int j = 0; j < 32; ++j)
                 for (int i = 0; i < 32; ++i)
-                    if (pm->pixels[size_t(j) * 32 + size_t(i)] != (0xFF000000u | 0x010101u * uint32_t(sl::tileshadowimage(i, j))))
+                    if (pm->pixels[size_t(j) * 32 + size_t(i)] !=
+                        (0xFF000000u | 0x010101u * uint32_t(sl::tileshadowimage(i, j))))
                         ++wrong;
             EXPECT_EQ(wrong, 0) << x << "," << y;
             ++compared;

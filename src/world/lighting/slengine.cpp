@@ -305,8 +305,7 @@ int updatecount() {
 }
 
 RayPoint raypoint(int degree, int step) {
-    if (!needraytable() || degree < 0 || degree >= 360 || step < 0 || step >= raySteps)
-        return RayPoint{0, 0};
+    if (!needraytable() || degree < 0 || degree >= 360 || step < 0 || step >= raySteps) return RayPoint{0, 0};
     return rayentries[size_t(degree) * raySteps + step].point;
 }
 
