@@ -543,7 +543,11 @@ class AudioLater : public AudioMixer {
         AudioMixer::SetUp();
         for (int i = 0; i < 2; ++i) {
             const auto bytes = fixtures::ogg(size_t(3000 + 1500 * i), 22050, 1);
-            paths[i] = (fs::path(temp.path()) / ("s" + std::to_string(i) + ".ogg")).string();
+            // Appended, not concatenated: GCC's optimiser warns falsely on the latter.
+            std::string name = "s";
+            name += std::to_string(i);
+            name += ".ogg";
+            paths[i] = (fs::path(temp.path()) / name).string();
             writefile(paths[i], bytes);
             eager[i] = audio::loadsoundmem(bytes.data(), bytes.size());
             ASSERT_TRUE(eager[i]);
