@@ -1,9 +1,10 @@
 // Tile lighting: one light's calculation by radius and detail, a game frame
 // with 32 moving flashlights and 20 fixed lights, the daylight shadows of a
 // full-size map, the first lighting build of a process (start-up tables, a
-// full-size map at the finest detail and its first frame) and the start-up
-// tables alone. The screen composition alone is the baseline the others can
-// be compared with in the same run.
+// full-size map at the finest detail and its first frame), the start-up
+// tables alone and the ray table, which the first light after start-up
+// makes. The screen composition alone is the baseline the others can be
+// compared with in the same run.
 #include "world/lighting/smartlighting.h"
 
 #include "app/reset.h"
@@ -156,7 +157,7 @@ void BM_FirstLightingBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstLightingBuild)->Unit(benchmark::kMillisecond);
 
-// The start-up tables (the ray table above all), built as at every start.
+// The start-up tables, built as at every start.
 void BM_LightingStartupTables(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -167,6 +168,19 @@ void BM_LightingStartupTables(benchmark::State& state) {
     resetprocess();
 }
 BENCHMARK(BM_LightingStartupTables)->Unit(benchmark::kMillisecond);
+
+// The ray table, made once by the first light after start-up.
+void BM_LightingRayTable(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        sl::resetengine();
+        SL_Startup();
+        state.ResumeTiming();
+        sl::needraytable();
+    }
+    resetprocess();
+}
+BENCHMARK(BM_LightingRayTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace fw

@@ -149,6 +149,11 @@ const char* const updatehost = "update.ferrowind.invalid";
 }
 
 void mainloop() {
+    // The start-up's sounds decode on a thread of their own once the first
+    // frame is on screen, so that they neither hold it up nor take a core
+    // from it; one played before its turn is decoded as it is played.
+    if (!mainframe()) return;
+    audio::decodeinbackground();
     while (mainframe()) {
     }
 }

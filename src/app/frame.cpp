@@ -29,6 +29,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 namespace fw {
 
@@ -43,6 +44,11 @@ constexpr int consolekey = 220;
 // Elapsed milliseconds on the wrapping clock, computed without signed overflow.
 int32_t since(int32_t now, int32_t then) {
     return clocksub(now, then);
+}
+
+// Whether frame end's network passes read the network in this state.
+bool netreads() {
+    return gamestate == gs_menu || gameframestate();
 }
 
 // Frame end's network pass for the current state; the editor reads nothing.
@@ -231,13 +237,19 @@ void frameend() {
     if (since(now, clockms) > 20) {
         frameoverrun[0] += std::max(0, since(now, clockms) - 20);
     } else {
+        // The rest of the frame is one wait until its deadline, which a
+        // datagram for the network cuts short: the network is read before
+        // every wait, so it answers as soon as something arrives.
+        const int32_t waitfrom = now;
+        const int32_t deadline = clockadd(clockms, 20);
+        const std::function<bool(int)> wake = netreads() ? udpwait : std::function<bool(int)>();
         while (since(now, clockms) < 20) {
             netpass(0);
-            sys::delay(1);
-            spare += 1;
+            sys::waituntil(deadline, wake);
             now = sys::millisecs();
             if (now < clockms) break; // the clock wrapped: stop waiting at once
         }
+        spare = since(now, waitfrom);
     }
 
     fpscount += 1;

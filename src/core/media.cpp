@@ -429,7 +429,9 @@ void loadmedia() {
     setmask(maskblack);
 
     loadingscreen("Loading Sounds", "", 0);
-    for (const Soundfile& s : startupsounds) *s.global = loadsound(s.path);
+    // Read now, decoded later: an Ogg stream at its first play or once the
+    // program's first frame has started the background decoder.
+    for (const Soundfile& s : startupsounds) *s.global = audio::loadsoundlater(s.path);
 }
 
 void splash() {
@@ -492,7 +494,7 @@ void splash() {
         for (;;) {
             const int32_t now = sys::millisecs();
             if (now < clockms || int64_t(now) - int64_t(clockms) >= 30) break;
-            sys::delay(1);
+            sys::waituntil(static_cast<int32_t>(static_cast<uint32_t>(clockms) + 30u));
         }
         input::poll();
         if (input::keyhits(input::key_escape) > 0 || input::mousehits(1) > 0) break;

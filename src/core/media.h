@@ -4,7 +4,8 @@
 // Everything here is loaded once before the first frame and lives until the
 // process ends. A missing image ends the program with a message (the media
 // ship with it); a missing sound leaves its global empty, and playing an
-// empty sound does nothing.
+// empty sound does nothing. The sounds' files are read before the first
+// frame, and their Ogg streams decoded after it (audio::loadsoundlater).
 #pragma once
 
 #include "platform/audio.h"

@@ -124,6 +124,9 @@ class TUDPStream : public TNetStream {
     int RecvAvail() const override { return udp.available(); }
     void Close() override;
     bool hassocket() const override { return udp.isopen(); }
+    // Waits up to `ms` milliseconds until a datagram is waiting: true when
+    // one is, false on time-out and at once without a socket.
+    bool Wait(int ms) const { return udp.wait(ms); }
 
     // Moves the socket to `port` of every local address (0: any free one)
     // and reads back where it is bound. 1, or 0 (the socket as it was)

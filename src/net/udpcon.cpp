@@ -43,6 +43,7 @@ class socketlink final : public udplink {
         port = stream.GetMsgPort();
         return n;
     }
+    bool wait(int ms) override { return stream.Wait(ms); }
     int send(uint32_t ip, uint16_t port, std::string_view data) override {
         stream.SendBuffer.assign(data.data(), data.size());
         stream.SetRemoteIP(ip);
@@ -612,6 +613,17 @@ void udpupdate() {
     }
     // Emptied after the last round: the iterators in `tmp` are spent.
     udpconlist.each([](Tudp_con& c) { c.tmp.clear(); });
+}
+
+bool udplink::wait(int ms) {
+    sys::delay(ms);
+    return false;
+}
+
+bool udpwait(int ms) {
+    if (udpstream) return udpstream->wait(ms);
+    sys::delay(ms);
+    return false;
 }
 
 udppacketptr udpreceive() {

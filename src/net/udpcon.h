@@ -57,6 +57,9 @@ class udplink {
     virtual int recv(std::string& data, uint32_t& ip, uint16_t& port) = 0;
     // One datagram: the bytes sent, 0 when it cannot go now, -1 on failure.
     virtual int send(uint32_t ip, uint16_t port, std::string_view data) = 0;
+    // Waits up to `ms` milliseconds until a datagram is waiting: true when
+    // one is. A link that cannot wait on its own sleeps and says false.
+    virtual bool wait(int ms);
 };
 
 struct Tudp_con {
@@ -120,6 +123,9 @@ struct Tudp_ignore {
 };
 
 extern std::unique_ptr<udplink> udpstream;
+// Waits up to `ms` milliseconds for a datagram on `udpstream` (frame end's
+// wait): true when one is waiting; without a link it sleeps and says false.
+bool udpwait(int ms);
 extern reclist<Tudp_con> udpconlist;
 extern std::vector<Tudp_ignore> udpignorelist;
 extern udppacketptr udppacket;

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,12 +53,18 @@ std::string drivername();
 
 // ---- Sounds ----
 
+struct Deferred;
+
 // Decoded PCM: 16-bit signed, interleaved when stereo, at the sound's own rate.
+// A sound from loadsoundlater holds its file in `deferred` and no samples
+// until it is decoded; cue decodes it first, so only the mixer, which reads
+// what cue hands it, sees its samples.
 struct Sound {
     std::vector<int16_t> pcm;
     int channels = 1; // 1 or 2
     int rate = 0;     // frames per second
     bool loop = false;
+    std::shared_ptr<Deferred> deferred;
     size_t frames() const { return channels > 0 ? pcm.size() / size_t(channels) : 0; }
 };
 using SoundPtr = std::shared_ptr<const Sound>;
@@ -74,6 +81,21 @@ constexpr size_t maxsoundsamples = size_t(60) * 48000 * 2;
 // the file layer finds it ("\" separators, names in any case).
 SoundPtr loadsound(const std::string& path, bool loop = false, std::string* why = nullptr);
 SoundPtr loadsoundmem(const void* data, size_t size, bool loop = false, std::string* why = nullptr);
+
+// Reads a sound file now and decodes it later. Setting up an Ogg Vorbis
+// decoder costs about as much as decoding a short sound, and start-up loads
+// dozens of them that may never play, so an Ogg stream is decoded when it is
+// first cued or when the background decoder reaches it, whichever comes
+// first, and exactly once: a cue that finds the background decoder working on
+// it waits for that decode. A WAV is decoded at once (it is its samples).
+// Null when the file is missing, cannot be read, is larger than any game
+// sound or is not WAV or Ogg; an Ogg stream that turns out damaged or too
+// long decodes to no samples, and cueing it then gives no channel.
+SoundPtr loadsoundlater(const std::string& path, bool loop = false);
+// Starts decoding, in load order on a thread of its own, the sounds of
+// loadsoundlater that are not decoded yet, and those it gives later. Calls
+// after the first change nothing.
+void decodeinbackground();
 
 // ---- Channels ----
 
@@ -121,7 +143,17 @@ void test_setmixrate(int rate);
 // as the output device would, advancing every playing channel.
 void test_mix(int16_t* out, int frames);
 // Back to the state at program start: not started, no channels, the default
-// mixing rate, OpenAL not among the drivers (a library once loaded stays).
+// mixing rate, OpenAL not among the drivers (a library once loaded stays),
+// the background decoder stopped with nothing queued.
 void test_reset();
+// The decodes of loadsoundlater's sounds since the decoder's reset, wherever
+// they ran.
+size_t test_laterdecodes();
+// Called on the background decoder's thread before each decode it makes,
+// while it holds that sound (a cue of it waits); empty: none. For tests that
+// make a cue meet the background decode.
+void test_setdecodehook(std::function<void()> hook);
+// Whether no sound waits for the background decoder and it decodes none now.
+bool test_backgroundidle();
 
 } // namespace fw::audio

@@ -1,5 +1,7 @@
 // Sound decoding: WAV (PCM) parsed by hand and Ogg Vorbis through vorbisfile,
-// both from memory, both decoded fully into 16-bit PCM at load time.
+// both from memory, both decoded fully into 16-bit PCM, at load time or, for
+// the sounds of loadsoundlater, at their first cue or on the background
+// decoder's thread, whichever comes first.
 //
 // Sound files also arrive from servers as map resources, so every length in a
 // header is checked against the bytes that are really there, and the decoded
@@ -14,15 +16,23 @@
 // (1 PCM, or 0xFFFE whose sub-format starts with 1), channels, rate and bits
 // per sample; "data" holds the frames. The chunks may come in any order.
 #include "platform/audio.h"
+#include "platform/audio_internal.h"
 #include "platform/files.h"
+#include "platform/resets.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace fw::audio {
 
@@ -259,14 +269,188 @@ SoundPtr loadsoundmem(const void* data, size_t size, bool loop, std::string* why
     return refuse(why, reason);
 }
 
-SoundPtr loadsound(const std::string& path, bool loop, std::string* why) {
+namespace {
+
+bool readsoundfile(const std::string& path, std::string& bytes, std::string* why) {
     // The file layer finds "sfx\x.wav" and names in the wrong case.
     int64_t size = files::filesize(path);
-    if (size > maxfilebytes)
-        return refuse(why, "a file of " + std::to_string(size) + " bytes, larger than any game sound");
+    if (size > maxfilebytes) {
+        refuse(why, "a file of " + std::to_string(size) + " bytes, larger than any game sound");
+        return false;
+    }
+    if (size <= 0 || !files::readfile(path, bytes)) {
+        refuse(why, "the file cannot be read");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SoundPtr loadsound(const std::string& path, bool loop, std::string* why) {
     std::string bytes;
-    if (size <= 0 || !files::readfile(path, bytes)) return refuse(why, "the file cannot be read");
+    if (!readsoundfile(path, bytes, why)) return nullptr;
     return loadsoundmem(bytes.data(), bytes.size(), loop, why);
 }
+
+// ---- Decoding later ----
+//
+// A waiting sound's record is shared between the game's thread and the
+// background decoder. Its samples, channels and rate are written once, by the
+// one decode, under the sound's own lock and before `done` is set; whoever
+// sees `done` (or takes the lock after the decode) reads them after that
+// write. The mixer only ever gets a sound through cue, which makes it ready
+// first.
+
+struct Deferred {
+    std::mutex lock;
+    std::atomic<bool> done{false};
+    std::string bytes; // the file, let go once decoded
+};
+
+namespace {
+
+// The background decoder: a queue of sounds in load order (held weakly, so a
+// sound the game let go is not decoded for nobody) and the thread that works
+// through it. It stops and joins at a process reset and at the program's end.
+struct SoundDecoder {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::weak_ptr<const Sound>> queue;
+    std::thread thread;
+    bool started = false;
+    bool stopping = false;
+    bool busy = false;
+    std::function<void()> hook;
+    ~SoundDecoder() { stop(); }
+    void stop() {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+        std::lock_guard<std::mutex> g(lock);
+        queue.clear();
+        started = stopping = busy = false;
+        hook = nullptr;
+    }
+};
+
+SoundDecoder& sounddecoder() {
+    static SoundDecoder d;
+    return d;
+}
+
+std::atomic<size_t> laterdecodes;
+
+// Decodes a waiting sound in place, once. Call with its lock held.
+void decodewaiting(const Sound& snd) {
+    Deferred& d = *snd.deferred;
+    if (d.done.load(std::memory_order_relaxed)) return;
+    // The record was made writable by loadsoundlater; the lock and `done`
+    // make this the one write, before any reader.
+    Sound& s = const_cast<Sound&>(snd);
+    std::shared_ptr<Sound> decoded =
+        decodeogg(reinterpret_cast<const uint8_t*>(d.bytes.data()), d.bytes.size(), nullptr);
+    if (decoded) {
+        s.pcm = std::move(decoded->pcm);
+        s.channels = decoded->channels;
+        s.rate = decoded->rate;
+    }
+    std::string().swap(d.bytes);
+    laterdecodes.fetch_add(1, std::memory_order_relaxed);
+    d.done.store(true, std::memory_order_release);
+}
+
+void decoderloop() {
+    SoundDecoder& dec = sounddecoder();
+    std::unique_lock<std::mutex> g(dec.lock);
+    for (;;) {
+        dec.wake.wait(g, [&] { return dec.stopping || !dec.queue.empty(); });
+        if (dec.stopping) return;
+        const SoundPtr snd = dec.queue.front().lock();
+        dec.queue.pop_front();
+        if (!snd || snd->deferred->done.load(std::memory_order_acquire)) continue;
+        dec.busy = true;
+        const std::function<void()> hook = dec.hook;
+        g.unlock();
+        {
+            std::lock_guard<std::mutex> s(snd->deferred->lock);
+            if (hook) hook();
+            decodewaiting(*snd);
+        }
+        g.lock();
+        dec.busy = false;
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+void ready(const Sound& snd) {
+    if (!snd.deferred || snd.deferred->done.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> g(snd.deferred->lock);
+    decodewaiting(snd);
+}
+
+} // namespace detail
+
+SoundPtr loadsoundlater(const std::string& path, bool loop) {
+    std::string bytes;
+    if (!readsoundfile(path, bytes, nullptr)) return nullptr;
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0)
+        return loadsoundmem(bytes.data(), bytes.size(), loop);
+    auto s = std::make_shared<Sound>();
+    s->loop = loop;
+    s->deferred = std::make_shared<Deferred>();
+    s->deferred->bytes = std::move(bytes);
+    SoundDecoder& dec = sounddecoder();
+    {
+        std::lock_guard<std::mutex> g(dec.lock);
+        dec.queue.push_back(s);
+    }
+    dec.wake.notify_one();
+    return s;
+}
+
+void decodeinbackground() {
+    SoundDecoder& dec = sounddecoder();
+    std::lock_guard<std::mutex> g(dec.lock);
+    if (dec.started) return;
+    dec.started = true;
+    try {
+        dec.thread = std::thread(decoderloop);
+    } catch (const std::system_error&) {
+        // No thread to be had: every sound is then decoded at its first cue.
+    }
+}
+
+size_t test_laterdecodes() {
+    return laterdecodes.load();
+}
+
+void test_setdecodehook(std::function<void()> hook) {
+    SoundDecoder& dec = sounddecoder();
+    std::lock_guard<std::mutex> g(dec.lock);
+    dec.hook = std::move(hook);
+}
+
+bool test_backgroundidle() {
+    SoundDecoder& dec = sounddecoder();
+    std::lock_guard<std::mutex> g(dec.lock);
+    for (const auto& w : dec.queue)
+        if (const SoundPtr s = w.lock(); s && !s->deferred->done.load()) return false;
+    return !dec.busy;
+}
+
+void detail::decoder_reset() {
+    sounddecoder().stop();
+    laterdecodes = 0;
+}
+
+// The decoder goes back with the rest of the audio layer.
+const resetat registereddecoder(resetstage::platform, test_reset);
 
 } // namespace fw::audio

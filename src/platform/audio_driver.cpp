@@ -169,6 +169,7 @@ bool setdriver(const std::string& name) {
 
 void test_reset() {
     shutdown();
+    detail::decoder_reset();
     detail::mixer_startover();
     openalenabled = false;
 }

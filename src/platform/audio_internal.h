@@ -4,8 +4,18 @@
 
 #include <cstdint>
 
+namespace fw::audio {
+struct Sound;
+}
+
 namespace fw::audio::detail {
 
+// Decodes a sound of loadsoundlater that is not decoded yet, or waits for
+// the background decoder's decode of it; returns at once for any other.
+void ready(const Sound& snd);
+// Stops the background decoder and forgets its queue and counts; the sounds
+// already handed out stay waiting and are decoded at their first cue.
+void decoder_reset();
 // Mixes stereo 16-bit frames; called from the output thread.
 void mixer_mix(int16_t* out, int frames);
 // The output rate the mixer resamples every sound to.

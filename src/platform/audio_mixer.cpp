@@ -178,6 +178,8 @@ void mixer_startover() {
 } // namespace detail
 
 Channel cue(const SoundPtr& sound) {
+    // Outside the mixer's lock: a decode must not hold up the output.
+    if (sound) detail::ready(*sound);
     if (!sound || sound->channels < 1 || sound->channels > 2 || sound->frames() == 0 || sound->rate <= 0)
         return {};
     Mixer& m = mixer();

@@ -3,7 +3,9 @@
 #include "platform/sys.h"
 #include "platform/resets.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -54,6 +56,31 @@ void delay(int ms) {
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void waituntil(int32_t deadline, const std::function<bool(int ms)>& wake) {
+    if (clockfixed) {
+        if (static_cast<int32_t>(static_cast<uint32_t>(deadline) - static_cast<uint32_t>(clockvalue)) > 0)
+            delay(1);
+        return;
+    }
+    // The instant millisecs() first reads `deadline`: the clock's whole
+    // milliseconds now, plus what is left to the deadline on the wrapping
+    // clock, from the clock's start. Waiting for that instant rather than for
+    // a count of whole milliseconds ends the wait on time, not up to a
+    // millisecond late.
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - clockstart).count();
+    const int32_t left = static_cast<int32_t>(static_cast<uint32_t>(deadline) -
+                                              static_cast<uint32_t>(static_cast<uint64_t>(elapsed)));
+    if (left <= 0) return;
+    const auto until = clockstart + std::chrono::milliseconds(elapsed + left);
+    if (wake) {
+        // The input is watched for the whole milliseconds left; the rest is slept.
+        const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+        if (whole > 0 && wake(static_cast<int>(std::min<int64_t>(whole, INT32_MAX)))) return;
+    }
+    std::this_thread::sleep_until(until);
 }
 
 std::string currentdate() {

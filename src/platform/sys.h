@@ -17,6 +17,13 @@ namespace fw::sys {
 int32_t millisecs();
 // Sleeps about the given number of milliseconds.
 void delay(int ms);
+// Waits once until millisecs() reads `deadline` (returning at once when it
+// has passed), or less when `wake` returns true first: given the milliseconds
+// left, `wake` waits up to that long for input and tells whether input came.
+// On a fixed clock the wait is one step: the clock moves by one millisecond
+// and the call returns, so a loop that waits is stepped through a
+// millisecond at a time.
+void waituntil(int32_t deadline, const std::function<bool(int ms)>& wake = {});
 
 // Local date as "DD Mon YYYY" (for example "07 Mar 2026") and time as "HH:MM:SS".
 std::string currentdate();
@@ -94,7 +101,7 @@ int stopsignal();
 
 // Test seams: fix the clock to a value (or let it run again), so tests can
 // check wrap-around and pacing without waiting for it. While the clock is
-// fixed, delay() advances it instead of sleeping. Not user features.
+// fixed, delay() and waituntil() advance it instead of sleeping. Not user features.
 void test_setclock(int32_t value);
 void test_releaseclock();
 // Test seam: fix the texts currentdate() and currenttime() give (or, with

@@ -171,11 +171,14 @@ void makelightmap(int full, int tiles, int entities, int showprogress) {
         }
     }
 
-    // Only small maps take their tiles here (the product of the highest
-    // indices); the tile refresh after every load hands them to the engine
-    // in any case. Without a full set-up for this map's size there is no
-    // engine grid to write into.
-    if (((tiles == 1 && mapshadows > 1) || light > 0) && mapwidth * mapheight < 2500 && lightholdsmap()) {
+    // The tiles go to the engine before the daylight pass and the lights:
+    // their shadows and walls are then in place before any tile image is
+    // due, and the tile refresh after the load finds nothing to change.
+    // Handed over after the daylight pass instead, every wall would first
+    // compute the due images around it (sltileimages.cpp), which on a large
+    // map costs more than all the rest of its load. Without a full set-up for
+    // this map's size there is no engine grid to write into.
+    if (((tiles == 1 && mapshadows > 1) || light > 0) && lightholdsmap()) {
         progress(showprogress, "Setting Tile Properties");
         for (int x = 0; x <= mapwidth; ++x)
             for (int y = 0; y <= mapheight; ++y) TSmartLighting::SetTile(x, y, lighttype(maptile.get(x, y)));

@@ -379,7 +379,14 @@ particlewalk::~particlewalk() {
 
 Tp* particlewalk::step() {
     Tp* p = next;
-    if (p) next = p->next_;
+    if (p) {
+        next = p->next_;
+        // A layer's records lie all over the pool once particles come and
+        // go, and past a few thousand of them they are no longer in the
+        // cache: fetching the next one while the caller works on this one
+        // keeps the walk from waiting on memory at every step.
+        if (next) __builtin_prefetch(next);
+    }
     return p;
 }
 

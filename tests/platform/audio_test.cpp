@@ -9,11 +9,14 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace fw {
@@ -529,6 +532,121 @@ TEST_F(AudioMixer, NullSoundsAndChannelsAreAcceptedAndChannelsRunOut) {
 }
 
 // ---- Drivers ----
+
+// ---- Decoding later ----
+
+class AudioLater : public AudioMixer {
+  protected:
+    // Two mono Ogg files of different lengths in the temporary folder, and
+    // what the eager decoder makes of each.
+    void SetUp() override {
+        AudioMixer::SetUp();
+        for (int i = 0; i < 2; ++i) {
+            const auto bytes = fixtures::ogg(size_t(3000 + 1500 * i), 22050, 1);
+            // Appended, not concatenated: GCC's optimiser warns falsely on the latter.
+            std::string name = "s";
+            name += std::to_string(i);
+            name += ".ogg";
+            paths[i] = (fs::path(temp.path()) / name).string();
+            writefile(paths[i], bytes);
+            eager[i] = audio::loadsoundmem(bytes.data(), bytes.size());
+            ASSERT_TRUE(eager[i]);
+        }
+    }
+    // Plays the sound through to its end at its own rate: the left side of
+    // the mix is then its samples (mono, volume 1, centre).
+    static std::vector<int16_t> playthrough(const audio::SoundPtr& s) {
+        audio::Channel ch = audio::play(s);
+        EXPECT_TRUE(ch);
+        std::vector<int16_t> left;
+        while (audio::playing(ch)) {
+            const auto out = mix(512);
+            for (size_t i = 0; i < out.size() && left.size() < s->frames(); i += 2) left.push_back(out[i]);
+        }
+        return left;
+    }
+    const testing::TempDir temp;
+    std::string paths[2];
+    audio::SoundPtr eager[2];
+};
+
+TEST_F(AudioLater, ASoundIsDecodedAtItsFirstCueOnceAndPlaysWhole) {
+    const size_t before = audio::test_laterdecodes();
+    audio::SoundPtr s = audio::loadsoundlater(paths[0]);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->frames(), 0u) << "decoded before it was played";
+    EXPECT_EQ(playthrough(s), eager[0]->pcm);
+    EXPECT_EQ(playthrough(s), eager[0]->pcm);
+    EXPECT_EQ(audio::test_laterdecodes() - before, 1u);
+
+    // A WAV is its samples and needs no decoding later; what cannot be read
+    // gives no sound, and a damaged stream one that gives no channel.
+    const std::vector<uint8_t> wav = makewav({}, pcm16bytes({5, 6, 7}));
+    writefile(fs::path(temp.path()) / "w.wav", wav);
+    audio::SoundPtr w = audio::loadsoundlater((fs::path(temp.path()) / "w.wav").string());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->pcm, (std::vector<int16_t>{5, 6, 7}));
+    EXPECT_FALSE(audio::loadsoundlater((fs::path(temp.path()) / "missing.ogg").string()));
+    auto damaged = fixtures::ogg(3000, 22050, 1);
+    damaged.resize(60);
+    writefile(fs::path(temp.path()) / "d.ogg", damaged);
+    audio::SoundPtr d = audio::loadsoundlater((fs::path(temp.path()) / "d.ogg").string());
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(audio::cue(d));
+    EXPECT_EQ(audio::test_laterdecodes() - before, 2u);
+}
+
+TEST_F(AudioLater, ACueBeforeTheBackgroundDecodeReachesTheSoundDecodesItOnce) {
+    // The background decoder is held at the first sound while the second
+    // one is played: the cue decodes it, and the decoder passes it over.
+    std::mutex m;
+    std::condition_variable cv;
+    bool go = false;
+    audio::test_setdecodehook([&] {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, [&] { return go; });
+    });
+    const size_t before = audio::test_laterdecodes();
+    audio::SoundPtr a = audio::loadsoundlater(paths[0]);
+    audio::SoundPtr b = audio::loadsoundlater(paths[1]);
+    audio::decodeinbackground();
+    EXPECT_EQ(playthrough(b), eager[1]->pcm);
+    {
+        std::lock_guard<std::mutex> g(m);
+        go = true;
+    }
+    cv.notify_all();
+    for (int i = 0; i < 5000 && !audio::test_backgroundidle(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(audio::test_backgroundidle());
+    EXPECT_EQ(audio::test_laterdecodes() - before, 2u);
+    EXPECT_EQ(playthrough(a), eager[0]->pcm);
+    EXPECT_EQ(audio::test_laterdecodes() - before, 2u);
+}
+
+TEST_F(AudioLater, ACueDuringTheBackgroundDecodeOfItsSoundWaitsForIt) {
+    // The decoder holds the sound (its hook runs inside the decode) while
+    // another thread cues it; the cue gets the one decode, whole.
+    std::atomic<bool> inside{false}, release{false};
+    audio::test_setdecodehook([&] {
+        inside = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const size_t before = audio::test_laterdecodes();
+    audio::SoundPtr a = audio::loadsoundlater(paths[0]);
+    audio::decodeinbackground();
+    for (int i = 0; i < 5000 && !inside; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(inside);
+    audio::Channel ch;
+    std::thread player([&] { ch = audio::cue(a); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release = true;
+    player.join();
+    EXPECT_TRUE(ch);
+    audio::stop(ch);
+    EXPECT_EQ(playthrough(a), eager[0]->pcm);
+    EXPECT_EQ(audio::test_laterdecodes() - before, 1u);
+}
 
 TEST(AudioDriver, ListsDriversAndIgnoresUnknownNames) {
     audio::shutdown();

@@ -64,6 +64,38 @@ TEST(LightingRayTable, EveryOffsetOfTheDiscBelongsToExactlyOneEntry) {
     EXPECT_EQ(sl::raypoint(180, 7).dx, -7);
 }
 
+TEST(LightingRayTable, IsMadeOnceByTheFirstLightAfterStartUp) {
+    // Start-up leaves it to the first light: lighting is off by default.
+    freshengine(20, 20, 8, 4);
+    EXPECT_FALSE(sl::raytableready());
+    EXPECT_EQ(sl::raytablebuilds(), 0);
+    {
+        // Lighting switched on later: the first light makes it and is lit.
+        auto rb = room(0, 0, 20, 20, 0, 0, 0, 0, 0);
+        Own<CPPLightSource> first = light(5 * 32 + 16, 5 * 32 + 16, 150, 255, 255, 255, 0, 359);
+        EXPECT_TRUE(sl::raytableready());
+        EXPECT_GT(first->cellCount(), 0);
+        Own<CPPLightSource> second = light(12 * 32 + 16, 9 * 32 + 16, 150, 255, 255, 255, 0, 359);
+        first->Calculate();
+        EXPECT_GT(second->cellCount(), 0);
+        EXPECT_EQ(sl::raytablebuilds(), 1);
+        SL_LightSourceRemove(first.release());
+        SL_LightSourceRemove(second.release());
+        rb->Clear(1);
+    }
+    // A new map keeps the table; only the engine's reset lets it go.
+    SL_InitBuffer(30, 30, 4, 2);
+    Own<CPPLightSource> third = light(5 * 32 + 16, 5 * 32 + 16, 150, 255, 255, 255, 0, 359);
+    EXPECT_EQ(sl::raytablebuilds(), 1);
+    // Without start-up there is no table and no light.
+    third.reset();
+    resetprocess();
+    SL_InitBuffer(20, 20, 8, 4);
+    Own<CPPLightSource> unlit = light(5 * 32 + 16, 5 * 32 + 16, 150, 255, 255, 255, 0, 359);
+    EXPECT_FALSE(sl::raytableready());
+    EXPECT_EQ(unlit->cellCount(), 0);
+}
+
 TEST(LightingEngine, FrameStepComposesAtMostEveryFrameSkippingCalls) {
     freshengine(10, 10, 8, 4);
     SL_SetFrameSkipping(2);

@@ -6,11 +6,15 @@
 
 #include "core/command.h"
 #include "core/settings.h"
+#include "world/lighting/slengine.h"
 #include "world/lighting/smartlighting.h"
 #include "world/mapdraw.h"
 #include "world/particles.h"
 
 #include <climits>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace fw::testing {
 namespace {
@@ -225,6 +229,72 @@ TEST_F(MapLight, TheRefreshLeavesAnEngineSetUpForAnotherMapAlone) {
     newmap(11, 9, 1);
     EXPECT_FALSE(lightholdsmap());
     EXPECT_EQ(SL_GetTileState(5, 5), 0);
+}
+
+// The light buffer's image at a few camera positions, composed anew.
+std::vector<uint32_t> bufferpixels() {
+    std::vector<uint32_t> out;
+    for (const auto& cam : {std::pair{0, 0}, std::pair{900, 700}, std::pair{1300, 1500}}) {
+        TSmartLighting::SetCamera(cam.first, cam.second);
+        lightredraw = 1;
+        TSmartLighting::UpdateBuffer();
+        const Pixmap* pm = lightbufferimg ? lightbufferimg->pixels(0) : nullptr;
+        if (pm) out.insert(out.end(), pm->pixels.begin(), pm->pixels.end());
+    }
+    return out;
+}
+
+TEST_F(MapLight, ALargeMapDrawsWhatItsFinalStateGivesComputedAtOnce) {
+    // More than 2,500 tiles, walls and obstacles, rooms, lights and a stripe
+    // at the finest detail, loaded as a map load does it.
+    newmap(59, 59);
+    std::mt19937 rng(3);
+    const auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int x = 0; x <= mapwidth; ++x)
+        for (int y = 0; y <= mapheight; ++y)
+            if (in(1, 100) <= 25) mapframe.at(x, y) = uint8_t(in(1, 2)); // wall or obstacle
+    refreshtiles(1, 0, 0);
+    addroom(10, 12, 8, 6);
+    addroom(35, 30, 12, 10);
+    for (int i = 0; i < 12; ++i) {
+        Te& e = addentity(ent_env_light, in(0, 59), in(0, 59));
+        e.ints = {in(100, 250), 255, 220, 180, i % 3 == 0 ? 30 : 0, i % 3 == 0 ? 120 : 0, 0, 0, 0, 0};
+    }
+    Te& stripe = addentity(ent_env_lightstripe, 20, 40);
+    stripe.ints = {6, 3, 1, 200, 200, 120, 0, 0, 0, 0};
+    mapshadows = 4;
+    light = 3;
+    makelightmap(1, 1, 1, 0);
+    refreshtiles(0, 1, 0);
+
+    // Every floor tile's shadow image as the drawing gets it (computed when
+    // asked for) against the grey levels computed from the engine as it is.
+    int compared = 0;
+    for (int x = 0; x <= mapwidth; ++x)
+        for (int y = 0; y <= mapheight; ++y) {
+            const int m = maptile.at(x, y);
+            if (m == 1 || m == 2) continue;
+            const LightImage img = lighttileimg(x, y);
+            const Pixmap* pm = img ? img->pixels(0) : nullptr;
+            ASSERT_TRUE(pm) << x << "," << y;
+            ASSERT_EQ(pm->width, 32);
+            SL_TileLight(x, y);
+            int wrong = 0;
+            for (int j = 0; j < 32; ++j)
+                for (int i = 0; i < 32; ++i)
+                    if (pm->pixels[size_t(j) * 32 + size_t(i)] !=
+                        (0xFF000000u | 0x010101u * uint32_t(sl::tileshadowimage(i, j))))
+                        ++wrong;
+            EXPECT_EQ(wrong, 0) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 60 * 60 / 2);
+    // The light buffer against every light calculated again over the walls.
+    const std::vector<uint32_t> loaded = bufferpixels();
+    TSmartLighting::CalculateLightSources();
+    EXPECT_TRUE(loaded == bufferpixels());
+    mapshadows = 0;
+    light = 0;
 }
 
 TEST_F(MapLight, LightingSettingsBuildTheMissingPartInAGame) {

@@ -56,6 +56,10 @@ std::vector<RayPoint> raycells;
 
 std::vector<int32_t> rayoffsettable;
 int rayoffseth;
+// Set by SL_Startup: the ray table is then made when a light first needs it.
+// Lighting is off by default, so most runs never do.
+bool raytablewanted;
+int raytablemade;
 
 const int32_t* makerayoffsets() {
     rayoffsettable.resize(raycells.size());
@@ -195,6 +199,7 @@ void setshadowsizes(int div) {
 }
 
 void buildraytable() {
+    ++raytablemade;
     rayentries.assign(size_t(360) * raySteps, RayEntry{});
     raycells.clear();
     constexpr int side = 2 * raySteps - 1;
@@ -300,13 +305,12 @@ int updatecount() {
 }
 
 RayPoint raypoint(int degree, int step) {
-    if (!raytableready() || degree < 0 || degree >= 360 || step < 0 || step >= raySteps)
-        return RayPoint{0, 0};
+    if (!needraytable() || degree < 0 || degree >= 360 || step < 0 || step >= raySteps) return RayPoint{0, 0};
     return rayentries[size_t(degree) * raySteps + step].point;
 }
 
 int raycellcount(int degree, int step) {
-    if (!raytableready() || degree < 0 || degree >= 360 || step < 0 || step >= raySteps) return 0;
+    if (!needraytable() || degree < 0 || degree >= 360 || step < 0 || step >= raySteps) return 0;
     return rayentries[size_t(degree) * raySteps + step].count;
 }
 
@@ -317,6 +321,15 @@ RayPoint raycell(int degree, int step, int cell) {
 
 bool raytableready() {
     return !rayentries.empty();
+}
+
+bool needraytable() {
+    if (rayentries.empty() && raytablewanted) buildraytable();
+    return !rayentries.empty();
+}
+
+int raytablebuilds() {
+    return raytablemade;
 }
 
 void resetengine() {
@@ -338,7 +351,7 @@ void resetengine() {
     clearvalues(t.light, t.lightcarry, t.shadow, t.shadowcarry, t.tileType, t.tileLit, t.tileLight,
                 t.tileHeight, t.tileShade, t.screen, t.tileShadowImage, t.cosTable, t.sinTable, t.avgTable);
     updateclear();
-    clearvalues(rayentries, raycells, composecols, rayoffsettable, rayoffseth);
+    clearvalues(rayentries, raycells, composecols, rayoffsettable, rayoffseth, raytablewanted, raytablemade);
     resettileimages();
 }
 const resetat registeredengine(resetstage::engines, resetengine);
@@ -365,7 +378,8 @@ void SL_Startup() {
     }
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) tables.avgTable[a][b] = uint8_t((a + b) / 2);
-    buildraytable();
+    // The ray table (about 9 ms) waits for the first light that needs it.
+    raytablewanted = true;
     tables.screen.assign(size_t(screenCapW) * screenCapH * 3, 0);
 }
 

@@ -69,6 +69,8 @@ int updatecount();
 
 // The ray table: per whole degree (0..359) and step along the ray (0..299)
 // the ray point and the cell offsets first reached at that angle and step.
+// SL_Startup does not make it: the first light calculated after it does (or
+// the first of the calls below), once.
 struct RayPoint {
     int16_t dx, dy;
 };
@@ -76,7 +78,12 @@ RayPoint raypoint(int degree, int step);
 int raycellcount(int degree, int step);
 // The offset numbered `cell` (0 to raycellcount - 1) of that angle and step.
 RayPoint raycell(int degree, int step, int cell);
+// Whether the table is made.
 bool raytableready();
+// Makes the table when SL_Startup ran and it is not made yet; whether it is.
+bool needraytable();
+// How often the table was made since the engine's reset.
+int raytablebuilds();
 
 // Every setting and table back to its start, before SL_Startup: no buffers,
 // no ray table, no tile values. The engine's objects are the caller's to

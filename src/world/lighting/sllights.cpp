@@ -113,7 +113,7 @@ void CPPLightSource::addstep(int degree, int step, int sign, const int v[3]) {
 
 void CPPLightSource::Calculate() {
     RemoveLight();
-    if (!haslight() || !raytableready() || radius < 1) return;
+    if (!haslight() || radius < 1 || !needraytable()) return;
     const int R = radius;
     const int steps = std::min(R / lightDiv, raySteps);
     const int n = 32 / lightDiv;
