@@ -2,6 +2,7 @@
 // images and English texts, compared with its reference
 // tests/data/screenshots/join_PAGE.png. See tests/support/screencompare.h
 // for the tolerance and FW_UPDATE_SCREENSHOTS.
+#include "support/englishmenus.h"
 #include "support/guidriver.h"
 #include "support/screencompare.h"
 
@@ -16,8 +17,6 @@
 #include "online/joinmenu.h"
 #include "world/map.h"
 
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 
@@ -28,13 +27,7 @@ class JoinDialogScreens : public GuiDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GuiDriver::SetUp());
-        char old[4096] = {};
-        ASSERT_EQ(::getcwd(old, sizeof old), old);
-        ASSERT_EQ(::chdir(FW_RUN_DIR), 0);
-        sysfolder = "sys";
-        ASSERT_EQ(loadlanguage("English"), 1);
-        ASSERT_EQ(::chdir(old), 0);
-        buildmenus();
+        ASSERT_NO_FATAL_FAILURE(buildenglishmenus());
         serverip = TNetwork::IntIP("192.168.1.20");
         serverport = 36963;
     }

@@ -4,6 +4,7 @@
 // tests/data/screenshots/friends_list.png; and the join and profile entries
 // of its context menu. See tests/support/screencompare.h for the tolerance
 // and FW_UPDATE_SCREENSHOTS.
+#include "support/englishmenus.h"
 #include "support/guidriver.h"
 #include "support/memlink.h"
 #include "support/screencompare.h"
@@ -17,11 +18,9 @@
 #include "gui/popups.h"
 #include "net/network.h"
 #include "net/udpcon.h"
-#include "platform/sock.h"
 #include "online/friendslist.h"
 #include "online/vorx.h"
-
-#include <unistd.h>
+#include "platform/sock.h"
 
 #include <algorithm>
 
@@ -32,13 +31,7 @@ class FriendsWindow : public GuiDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GuiDriver::SetUp());
-        char old[4096] = {};
-        ASSERT_EQ(::getcwd(old, sizeof old), old);
-        ASSERT_EQ(::chdir(FW_RUN_DIR), 0);
-        sysfolder = "sys";
-        ASSERT_EQ(loadlanguage("English"), 1);
-        ASSERT_EQ(::chdir(old), 0);
-        buildmenus();
+        ASSERT_NO_FATAL_FAILURE(buildenglishmenus());
         friendswin->open(0, 1);
         vorxstate = 1;
         vorxuserid = 5;
