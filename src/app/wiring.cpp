@@ -188,26 +188,20 @@ void wiregamenet() {
 
 // The game's records call the rules above them: hits, kills, explosions,
 // player values, chat, ground items, the bomb, effects, the round and each
-// player's frame. The rules' own return values tell the game nothing.
+// player's frame; the slots drop the rules' own return values, which tell
+// the game nothing.
 void wiregamerules() {
-    gamerules.hosthit = [](int victim, int source, int damage, int weapon, int ignorearmour) {
-        hosthit(victim, source, damage, weapon, ignorearmour);
-    };
+    gamerules.hosthit = hosthit;
     gamerules.hostkill = hostkill;
     gamerules.explosion = explosion;
-    gamerules.setplayer = [](int id, int kind, int value) { setplayer(id, kind, value); };
-    gamerules.setpos = [](int id, int x, int y, int tileflag) { setpos(id, x, y, tileflag); };
+    gamerules.setplayer = setplayer;
+    gamerules.setpos = setpos;
     gamerules.chatmsg = chatmsg;
     gamerules.msgvisible = msgvisible;
-    gamerules.spawnitem = [](int type, int tilex, int tiley, int id, int dropped) {
-        spawnitem(type, tilex, tiley, id, dropped);
-    };
-    gamerules.collect = [](int id, int itemid, int type, int ammoin, int ammo, int mode) {
-        collect(id, itemid, type, ammoin, ammo, mode);
-    };
+    gamerules.spawnitem = spawnitem;
+    gamerules.collect = collect;
     gamerules.stopproc = stopproc;
-    gamerules.fx = [](int kind, int a, int b, int c, int d, int red, int green, int blue,
-                      const std::string& text) { fx(kind, a, b, c, d, red, green, blue, text); };
+    gamerules.fx = fx;
     gamerules.roundend = roundend;
     gamerules.roundending = [] { return roundendmode; };
     gamerules.checkhostages = checkhostages;
