@@ -26,6 +26,7 @@
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "world/fog.h"
+#include "world/freeline.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
 #include "world/maprefresh.h"
@@ -45,13 +46,6 @@ double dsin(double deg) {
 }
 double dcos(double deg) {
     return std::cos(deg * degtorad);
-}
-
-// A position or angle as a whole number, held to the int range.
-int whole(double v) {
-    if (!(v > -2147483648.0)) return v > 0 ? INT32_MAX : INT32_MIN; // NaN too
-    if (!(v < 2147483648.0)) return INT32_MAX;
-    return int(v);
 }
 
 // The body frame by the held weapon and the hand.
@@ -150,17 +144,17 @@ void drawequipment(const Tpl& p, int sx, int sy, double rot) {
 // Step 8: the living player in a team on screen. True when his flashlight
 // shines this frame.
 bool drawplayer(Tpl& p) {
-    p.fog = fowactive != 0 ? infow(whole(p.x), whole(p.y)) : 0;
+    p.fog = fowactive != 0 ? infow(wholeint(p.x), wholeint(p.y)) : 0;
     if (p.fog != 0) return false;
     if (p.look < 0 || p.look > 3) p.look = 0;
     const gfx::ImageRef* body = bodyimage(p);
     if (body == nullptr) return false; // a team byte out of range shows nothing
 
     const float basealpha = p.armor == 206 ? float(0.05 + std::fabs(dsin(double(clockms / 10))) * 0.1) : 1.0f;
-    int sx = whole(double(p.x) - viewx), sy = whole(double(p.y) - viewy);
+    int sx = wholeint(double(p.x) - viewx), sy = wholeint(double(p.y) - viewy);
     if (recoil != 0) {
-        sx = whole(sx - dsin(p.rot) * p.recoil);
-        sy = whole(sy + dcos(p.rot) * p.recoil);
+        sx = wholeint(sx - dsin(p.rot) * p.recoil);
+        sy = wholeint(sy + dcos(p.rot) * p.recoil);
     }
 
     reset();
@@ -217,7 +211,7 @@ bool drawplayer(Tpl& p) {
         lit = true;
     }
 
-    if (particles > 0 && maptile.get(whole(p.x / 32), whole(p.y / 32), -1) == mode_floor_water) {
+    if (particles > 0 && maptile.get(wholeint(p.x / 32), wholeint(p.y / 32), -1) == mode_floor_water) {
         const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5);
         Tp* w = Tp::Create(pt_ripple, float(p.x + jx), float(p.y + jy), -1);
         w->a = float(sys::rnd(0.2, 0.4));
@@ -253,8 +247,8 @@ void placelight(const Tpl& p, bool lit) {
     const std::shared_ptr<TLightSource>& light = playerlights[size_t(p.id)];
     if (!light) return;
     if (lit) {
-        light->Move(whole(p.x), whole(p.y));
-        int from = whole(p.rot - 115), to = whole(p.rot - 65);
+        light->Move(wholeint(p.x), wholeint(p.y));
+        int from = wholeint(p.rot - 115), to = wholeint(p.rot - 65);
         while (from < 0) {
             from += 360;
             to += 360;
@@ -280,11 +274,11 @@ int Tpl::drawflashlight(int r) {
     if (r <= 0) return 0; // no square to light, and no radius to divide by
     gfx::setblend(gfx::Blend::Light);
     gfx::setcolor(255, 255, 0);
-    const int cx = whole(x), cy = whole(y);
+    const int cx = wholeint(x), cy = wholeint(y);
     for (int64_t i = int64_t(cx) - r; i <= int64_t(cx) + r; ++i) {
         for (int64_t j = int64_t(cy) - r; j <= int64_t(cy) + r; ++j) {
             const double dx = double(i) - x, dy = double(j) - y;
-            const int c = whole(std::sqrt(dx * dx + dy * dy));
+            const int c = wholeint(std::sqrt(dx * dx + dy * dy));
             gfx::setalpha(float(r - c) / float(r));
             gfx::plot(float(i - viewx), float(j - viewy));
         }

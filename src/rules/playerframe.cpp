@@ -31,6 +31,7 @@
 #include "rules/projattack.h"
 #include "rules/spawn.h"
 #include "rules/team.h"
+#include "world/freeline.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,13 +39,6 @@
 namespace fw {
 
 namespace {
-
-// A position as a whole number, held to the int range.
-int nodecoord(double v) {
-    if (!(v > -2147483648.0)) return v > 0 ? INT32_MAX : INT32_MIN; // NaN too
-    if (!(v < 2147483648.0)) return INT32_MAX;
-    return int(v);
-}
 
 bool stilllisted(const Tpl& p) {
     return Tpl::get(p.id) == &p;
@@ -166,7 +160,7 @@ bool playerframe(Tpl& p) {
 
     if (ms100tick != 0) {
         tickdown(p.rsarmor);
-        p.nodes.push_front(Tpln{nodecoord(p.x), nodecoord(p.y)});
+        p.nodes.push_front(Tpln{wholeint(p.x), wholeint(p.y)});
         while (p.nodes.size() > size_t(std::max(0, mp_lagcompensation))) p.nodes.pop_back();
     }
 

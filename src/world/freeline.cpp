@@ -11,8 +11,8 @@
 #include "world/tiles.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -35,6 +35,12 @@ int pixelint(float v) {
 int truncint(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<int>(std::clamp(v, -2147483520.0, 2147483520.0));
+}
+
+int wholeint(double v) {
+    if (!(v > -2147483648.0)) return v > 0 ? INT32_MAX : INT32_MIN; // NaN too
+    if (!(v < 2147483648.0)) return INT32_MAX;
+    return int(v);
 }
 
 namespace {

@@ -30,6 +30,9 @@ int pixelint(float v);
 // A double made of outside numbers (products, sums of positions and
 // offsets) truncated into an int: NaN is 0, the rest clamped to the int range.
 int truncint(double v);
+// A position or angle as a whole number, held to the int range: NaN and
+// what lies below it give INT32_MIN, what lies above INT32_MAX.
+int wholeint(double v);
 
 // 1 when the line from (x1, y1) reaches (x2, y2) walking `step` pixels at a
 // time without meeting a wall tile, else 0. Obstacles, deadly ground and
