@@ -183,8 +183,11 @@ void clickrows(int follow) {
 } // namespace
 
 int helpfuzzone(const uint8_t* data, size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (size < 1 || bytes.find(mark) != std::string_view::npos) return 0;
+    // The line reader drops every carriage return, so a mark split by them
+    // is one the input wrote itself.
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::erase(bytes, '\r');
+    if (size < 1 || bytes.find(mark) != std::string::npos) return 0;
     const inworld world;
     makewindow();
     const size_t n = std::min<size_t>(data[0], size - 1);

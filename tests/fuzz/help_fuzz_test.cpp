@@ -35,6 +35,9 @@ const std::vector<std::string> seeds = {
     input("HTTP://x", std::string(300, 'W') + "\xBB" + std::string(50, '/') + "\xAB\n\n\r\n"),
     input("Server Options", "\xBBserver options\xAB\xBBvorx\xAB\xBB\xAB\xBB..\\..\\outside\\secret\xAB"),
     input("", ""),
+    // A page that writes the outside page's mark itself, split by carriage
+    // returns that the reader drops.
+    input("../seCret", "NOT-A-HELP-P\r\r\rAGE\r\n"),
 };
 
 // Link marks, separators, dots, the colour prefix and line breaks.
