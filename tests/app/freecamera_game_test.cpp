@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace fw::testing {
 namespace {
 
@@ -43,10 +45,14 @@ TEST_F(FreeCameraGame, HeldKeysFlyItToTheMapsCornerAndNoFurther) {
     ASSERT_NO_FATAL_FAILURE(step());
     Tgui_win::closeall();
     specview = 1;
-    // Up and left (W and A in the shipped binds) for longer than any map.
+    // The camera moves 10 pixels a frame: held for the frames the map's
+    // whole span takes from one side beyond the other, and some more, it
+    // must have stopped at the corner.
+    const int across = ((std::max(mapwidth, mapheight) + 1) * 32 + 640) / 10 + 20;
+    // Up and left (W and A in the shipped binds).
     key(SDL_SCANCODE_W, true);
     key(SDL_SCANCODE_A, true);
-    ASSERT_NO_FATAL_FAILURE(step(600));
+    ASSERT_NO_FATAL_FAILURE(step(across));
     EXPECT_EQ(specview, 1);
     EXPECT_EQ(viewx, -320);
     EXPECT_EQ(viewy, -240);
@@ -54,7 +60,7 @@ TEST_F(FreeCameraGame, HeldKeysFlyItToTheMapsCornerAndNoFurther) {
     key(SDL_SCANCODE_A, false);
     key(SDL_SCANCODE_S, true);
     key(SDL_SCANCODE_D, true);
-    ASSERT_NO_FATAL_FAILURE(step(600));
+    ASSERT_NO_FATAL_FAILURE(step(across));
     EXPECT_EQ(viewx, (mapwidth + 1) * 32 - 320);
     EXPECT_EQ(viewy, (mapheight + 1) * 32 - 240);
     key(SDL_SCANCODE_S, false);
