@@ -207,7 +207,9 @@ TEST(JoinProcess, AClientWithoutTheMapReceivesItAndItsResources) {
     const int port = freeport();
     Program host, client;
     scriptfor(host, "ingame\nconsole echo host ready\n" + dumpsteps("joined"));
-    ASSERT_TRUE(starthost(host, "cs_harbor", port, {"sv_maptransfer 1", "transfer_speed 10"})) << host.log();
+    // 95,000 bytes a second: the 356 KB sound takes about 4 s, in many steps
+    // of the sender's budget still.
+    ASSERT_TRUE(starthost(host, "cs_harbor", port, {"sv_maptransfer 1", "transfer_speed 100"})) << host.log();
     ASSERT_TRUE(host.waitfor("\nhost ready", 60000)) << host.log();
 
     const std::vector<std::string> sent = {"maps/cs_harbor.map", "maps/cs_harbor.txt", "sfx/env/water.wav"};
