@@ -13,9 +13,9 @@
 //                   "info 3", "info 4 players N: a, b" or
 //                   "info 5 players N: id name team score deaths; ...".
 //   rcon PW CMD     sends public remote control (242) and prints each answer
-//                   as it comes for the listening time: "rcon status S text T"
-//                   for 242 and "rcon line TEXT" for the echoed output (240
-//                   from player 0 of kind 3).
+//                   as it comes, until 2 s pass without one or the listening
+//                   time ends: "rcon status S text T" for 242 and "rcon line
+//                   TEXT" for the echoed output (240 from player 0 of kind 3).
 //   burst N         sends N random datagrams and N packets of the layer whose
 //                   messages are cut short, then prints "burst N sent".
 //   flood N         sends one reliable datagram holding a message id the
@@ -147,12 +147,17 @@ void floodkeepalive() {
 }
 
 // Reads what arrives for up to `ms`, printing each message; stops early once
-// `done` says so after a message. True when it did.
-bool listen(int ms, const std::function<bool(int id, Tudp_p& p)>& done) {
+// `done` says so after a message, or once `quietms` passed without a message
+// after the first (0: never). True when `done` said so.
+bool listen(int ms, const std::function<bool(int id, Tudp_p& p)>& done, int quietms = 0) {
     const int32_t start = sys::millisecs();
+    int32_t heard = 0;
+    bool anything = false;
     while (!stopping) {
         udpupdate();
         while (auto p = udpreceive()) {
+            anything = true;
+            heard = sys::millisecs();
             while (p->avail() > 0) {
                 const int id = p->rbyte();
                 if (done && done(id, *p)) return true;
@@ -176,6 +181,7 @@ bool listen(int ms, const std::function<bool(int id, Tudp_p& p)>& done) {
         }
         floodkeepalive();
         if (int32_t(uint32_t(sys::millisecs()) - uint32_t(start)) > ms) return false;
+        if (quietms > 0 && anything && int32_t(uint32_t(sys::millisecs()) - uint32_t(heard)) > quietms) return false;
         sys::delay(1);
     }
     return false;
@@ -219,7 +225,9 @@ void rcon(const std::string& password, const std::string& command) {
     p->wbyte(242);
     p->wsstr(password);
     p->wstr(command);
-    listen(listenms, nullptr);
+    // A command's output comes within a few of the server's frames; its end
+    // is a while without more.
+    listen(listenms, nullptr, 2000);
 }
 
 // Random bytes as whole datagrams, then packets of the layer holding each
