@@ -7,18 +7,20 @@
 // client's request, named with `ask`, whose player is its sender. Ranges
 // are those every receiver refuses outside of; checks that depend on the
 // game (a known item type, a tile in the map) stay with the handlers.
-// Player ids are 1..32 on the wire, 0 where a field may name nobody.
+// Player ids are 1..32 on the wire, 0 where a field may name nobody. The
+// messages of items, objects and player states have headers of their own
+// (wire/items.h, wire/objects.h, wire/states.h), included here.
 #pragma once
 
 #include "wire/ids.h"
+#include "wire/items.h"
 #include "wire/layout.h"
+#include "wire/objects.h"
+#include "wire/states.h"
 
 #include <string>
 
 namespace fw::wire {
-
-constexpr int64_t firstplayer = 1;
-constexpr int64_t lastplayer = 32;
 
 // ---- Weapons ----------------------------------------------------------------
 

@@ -207,8 +207,8 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
 }
 
 // The messages of items, objects, projectiles and player states, each form
-// written by its sender; the relative moves, which only a client of another
-// build sends, as the receive tests spell them.
+// written by its sender; the relative moves, which no sender of this program
+// writes, and the messages without fields, as the receive tests write them.
 TEST_F(GoldenWire, TheItemObjectAndPlayerMessagesStayTheSame) {
     const goldencase cases[] = {
         {"23 buy, asked",
@@ -459,11 +459,25 @@ TEST_F(GoldenWire, TheItemObjectAndPlayerMessagesStayTheSame) {
          "joined 30 C8 28 00 00 00 32 00 00 00 06 00 00 00 07 00 00 00 01 02 03 02 48 69 1"},
         {"39 respawn, asked", [] { return hexbytes(wire(39)); }, "27"},
         {"18 nothing", [] { return hexbytes(wire(18)); }, "12"},
-        {"44 run by", [] { return hexbytes(wire(44).b(3).b(130).b(120)); }, "2C 03 82 78"},
-        {"45 walk by, asked", [] { return hexbytes(wire(45).b(129).b(127)); }, "2D 81 7F"},
-        {"46 run by and turn", [] { return hexbytes(wire(46).b(4).b(0).b(255).s(40000)); },
+        {"44 run by",
+         [] {
+             return hexbytes(msgs::write(msgs::moverun{3, 130, 120}));
+         },
+         "2C 03 82 78"},
+        {"45 walk by, asked",
+         [] {
+             return hexbytes(msgs::write(msgs::movewalkask{129, 127}));
+         },
+         "2D 81 7F"},
+        {"46 run by and turn",
+         [] {
+             return hexbytes(msgs::write(msgs::moverundir{4, 0, 255, 40000}));
+         },
          "2E 04 00 FF 40 9C"},
-        {"47 walk by and turn, asked", [] { return hexbytes(wire(47).b(128).b(128).s(32768)); },
+        {"47 walk by and turn, asked",
+         [] {
+             return hexbytes(msgs::write(msgs::movewalkdirask{128, 128, 32768}));
+         },
          "2F 80 80 00 80"},
     };
     for (const goldencase& c : cases) {

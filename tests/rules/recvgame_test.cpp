@@ -162,10 +162,10 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"16 stranger", onhost, stranger, wire(16).b(1), recv_sender},
         {"19 stranger", onhost, stranger, wire(19), recv_sender},
         {"20 stranger", onhost, stranger, wire(20).b(2).b(1), recv_sender},
-        {"23 stranger", onhost, stranger, wire(23).b(51).b(0), recv_sender},
-        {"24 stranger", onhost, stranger, wire(24).b(1).s(5).s(100).b(0), recv_sender},
-        {"26 stranger", onhost, stranger, wire(26).b(0).i(0).s(1).s(1), recv_sender},
-        {"27 stranger", onhost, stranger, wire(27).b(51).s(48).s(48).f(0).s(100), recv_sender},
+        {"23 stranger", onhost, stranger, msgs::write(msgs::buyask{51, 0}), recv_sender},
+        {"24 stranger", onhost, stranger, msgs::write(msgs::dropask{1, 5, 100, 0}), recv_sender},
+        {"26 stranger", onhost, stranger, msgs::write(msgs::useask{0, 0, 1, 1}), recv_sender},
+        {"27 stranger", onhost, stranger, msgs::write(msgs::projectileask{51, 48, 48, 0, 100}), recv_sender},
         {"28 stranger", onhost, stranger, wire(28).b(0).s(32).s(32).b(1), recv_sender},
         {"30 stranger", onhost, stranger, wire(30).b(4), recv_sender},
         // A client's requests cut short on the host.
@@ -178,10 +178,11 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"14 short", onhost, peer, wire(14).s(50).s(48), recv_incomplete},
         {"16 short", onhost, peer, wire(16), recv_incomplete},
         {"20 short", onhost, peer, wire(20).b(2), recv_incomplete},
-        {"23 short", onhost, peer, wire(23).b(51), recv_incomplete},
-        {"24 short", onhost, peer, wire(24).b(1).s(5).s(100), recv_incomplete},
-        {"26 short", onhost, peer, wire(26).b(0).i(0).s(1), recv_incomplete},
-        {"27 short", onhost, peer, wire(27).b(51).s(48).s(48).f(0).b(1), recv_incomplete},
+        {"23 short", onhost, peer, cutshort(msgs::write(msgs::buyask{51, 0}), 1), recv_incomplete},
+        {"24 short", onhost, peer, cutshort(msgs::write(msgs::dropask{1, 5, 100, 0}), 1), recv_incomplete},
+        {"26 short", onhost, peer, cutshort(msgs::write(msgs::useask{0, 0, 1, 0}), 2), recv_incomplete},
+        {"27 short", onhost, peer, cutshort(msgs::write(msgs::projectileask{51, 48, 48, 0, 1}), 1),
+         recv_incomplete},
         {"28 short", onhost, peer, wire(28), recv_incomplete},
         {"30 short", onhost, peer, wire(30), recv_incomplete},
         // The length of 9 is checked before its sender.
@@ -191,9 +192,9 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"17 on the host", onhost, peer, wire(17).b(1).b(2).b(50).b(0), recv_side},
         {"21 on the host", onhost, peer, wire(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0), recv_side},
         {"22 on the host", onhost, peer, wire(22).b(0).b(0), recv_side},
-        {"25 on the host", onhost, peer, wire(25).b(1).s(5).b(51).s(1).s(0).b(0), recv_side},
-        {"29 on the host", onhost, peer, wire(29).b(1).b(3).s(50).s(1), recv_side},
-        {"31 on the host", onhost, peer, wire(31).s(2).s(2).b(1), recv_side},
+        {"25 on the host", onhost, peer, msgs::write(msgs::collect{1, 5, 51, 1, 0, 0}), recv_side},
+        {"29 on the host", onhost, peer, msgs::write(msgs::hostage{1, 3, 50, 1}), recv_side},
+        {"31 on the host", onhost, peer, msgs::write(msgs::entityevent{2, 2, 1}), recv_side},
         // A client's own message on a client.
         {"32 on a client", onclient, peer, wire(32).i(320).i(240), recv_side},
         // Anybody but the server on a client.
@@ -211,16 +212,17 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"21 not the server", onclient, stranger, wire(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0),
          recv_sender},
         {"22 not the server", onclient, stranger, wire(22).b(0).b(0), recv_sender},
-        {"23 not the server", onclient, stranger, wire(23).b(1).b(51).s(500).b(0), recv_sender},
-        {"24 not the server", onclient, stranger, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0),
+        {"23 not the server", onclient, stranger, msgs::write(msgs::buy{1, 51, 500, 0}), recv_sender},
+        {"24 not the server", onclient, stranger, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}),
          recv_sender},
-        {"25 not the server", onclient, stranger, wire(25).b(1).s(5).b(51).s(1).s(0).b(0), recv_sender},
-        {"26 not the server", onclient, stranger, wire(26).b(1).b(0).i(0).s(1).s(1), recv_sender},
-        {"27 not the server", onclient, stranger, wire(27).b(1).b(51).s(48).s(48).f(0).s(100), recv_sender},
+        {"25 not the server", onclient, stranger, msgs::write(msgs::collect{1, 5, 51, 1, 0, 0}), recv_sender},
+        {"26 not the server", onclient, stranger, msgs::write(msgs::use{1, 0, 0, 1, 1}), recv_sender},
+        {"27 not the server", onclient, stranger, msgs::write(msgs::projectile{1, 51, 48, 48, 0, 100}),
+         recv_sender},
         {"28 not the server", onclient, stranger, wire(28).b(1).b(0).s(32).s(32).b(1), recv_sender},
-        {"29 not the server", onclient, stranger, wire(29).b(1).b(3).s(50).s(1), recv_sender},
+        {"29 not the server", onclient, stranger, msgs::write(msgs::hostage{1, 3, 50, 1}), recv_sender},
         {"30 not the server", onclient, stranger, wire(30).b(1).b(4), recv_sender},
-        {"31 not the server", onclient, stranger, wire(31).s(2).s(2).b(1), recv_sender},
+        {"31 not the server", onclient, stranger, msgs::write(msgs::entityevent{2, 2, 1}), recv_sender},
         // The server's messages cut short.
         {"7 short", onclient, peer, wire(7), recv_incomplete},
         {"8 short", onclient, peer, wire(8).b(1), recv_incomplete},
@@ -236,15 +238,18 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"19 short", onclient, peer, wire(19).b(1).b(2).b(1).s(48).b(0), recv_incomplete},
         {"20 short", onclient, peer, wire(20).b(1).b(2), recv_incomplete},
         {"21 short", onclient, peer, wire(21), recv_incomplete},
-        {"23 short", onclient, peer, wire(23).b(1).b(51).s(500), recv_incomplete},
-        {"24 short", onclient, peer, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1), recv_incomplete},
-        {"25 short", onclient, peer, wire(25).b(1).s(5).b(51).s(1).s(0), recv_incomplete},
-        {"26 short", onclient, peer, wire(26).b(1).b(0).i(0).s(1).b(1), recv_incomplete},
-        {"27 short", onclient, peer, wire(27).b(1).b(51).s(48).s(48).f(0).b(100), recv_incomplete},
+        {"23 short", onclient, peer, cutshort(msgs::write(msgs::buy{1, 51, 500, 0}), 1), recv_incomplete},
+        {"24 short", onclient, peer, cutshort(msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}), 1),
+         recv_incomplete},
+        {"25 short", onclient, peer, cutshort(msgs::write(msgs::collect{1, 5, 51, 1, 0, 0}), 1),
+         recv_incomplete},
+        {"26 short", onclient, peer, cutshort(msgs::write(msgs::use{1, 0, 0, 1, 1}), 1), recv_incomplete},
+        {"27 short", onclient, peer, cutshort(msgs::write(msgs::projectile{1, 51, 48, 48, 0, 100}), 1),
+         recv_incomplete},
         {"28 short", onclient, peer, wire(28).b(1), recv_incomplete},
-        {"29 short", onclient, peer, wire(29).b(1).b(3).s(50).b(1), recv_incomplete},
+        {"29 short", onclient, peer, cutshort(msgs::write(msgs::hostage{1, 3, 50, 1}), 1), recv_incomplete},
         {"30 short", onclient, peer, wire(30).b(1), recv_incomplete},
-        {"31 short", onclient, peer, wire(31).s(2).s(2), recv_incomplete},
+        {"31 short", onclient, peer, cutshort(msgs::write(msgs::entityevent{2, 2, 0}), 1), recv_incomplete},
     };
     for (const gatecase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,10 +292,10 @@ TEST_F(ServerGame7, RequestsOverTheGuardAreDroppedAndThePacketReadsOn) {
         {"16", wire(16).b(1), 16, 30, 3000},
         {"19", wire(19), 19, 30, 3000},
         {"20", wire(20).b(2).b(1), 20, 30, 3000},
-        {"23", wire(23).b(57).b(0), 23, 50, 3000},
-        {"24", wire(24).b(1).s(5).s(100).b(0), 24, 60, 3000},
-        {"26", wire(26).b(0).i(0).s(1).s(1), 26, 200, 3000},
-        {"27", wire(27).b(51).s(48).s(48).f(0).s(100), 27, 50, 3000},
+        {"23", msgs::write(msgs::buyask{57, 0}), 23, 50, 3000},
+        {"24", msgs::write(msgs::dropask{1, 5, 100, 0}), 24, 60, 3000},
+        {"26", msgs::write(msgs::useask{0, 0, 1, 1}), 26, 200, 3000},
+        {"27", msgs::write(msgs::projectileask{51, 48, 48, 0, 100}), 27, 50, 3000},
         {"28 spray", wire(28).b(0).s(32).s(32).b(1), 28, 10, 5000},
         {"28 logo", wire(28).b(2).s(3).b(1).b(2).b(3), 28, 2, 5000},
         {"30", wire(30).b(4), 30, 50, 3000},
@@ -441,13 +446,13 @@ TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
     Tpl& one = *Tpl::get(1);
     give(one, 51, 1);
     // 24: the claimed ammunition counts only up to what he holds.
-    EXPECT_EQ(deliverfrom(1, wire(24).b(1).s(60000).s(60000).b(0)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::dropask{1, 60000, 60000, 0})), recv_ok);
     ASSERT_EQ(Titem::counttypeatplayer(1, 1), 0);
     const auto drops = calls("sendtojoined 18");
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0].substr(0, 35), "sendtojoined 18 01 01 05 00 64 00 0");
     // 27: the grenade he carries flies.
-    EXPECT_EQ(deliverfrom(1, wire(27).b(51).s(48).s(48).f(90).s(100)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::projectileask{51, 48, 48, 90, 100})), recv_ok);
     EXPECT_EQ(projlist.size(), 1u);
     EXPECT_EQ(calls("sendtoplayer 2 1B").size(), 1u);
     // 28 kind 0: the spray at his place.
@@ -477,7 +482,7 @@ TEST_F(ServerGame7, HostBuysUsesAndAbortsDefuses) {
     host();
     Tpl& one = *Tpl::get(1);
     // 23: the answer goes out whether the purchase is made or refused.
-    EXPECT_EQ(deliverfrom(1, wire(23).b(57).b(0)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::buyask{57, 0})), recv_ok);
     EXPECT_EQ(calls("sendtojoined 17").size() + calls("sendtoplayer 1 17").size(), 1u);
     // 30 kind 4 aborts his defuse; kind 3 is never a client's to send.
     standincalls.clear();
@@ -492,7 +497,7 @@ TEST_F(ServerGame7, HostBuysUsesAndAbortsDefuses) {
     ASSERT_NE(h, nullptr);
     h->x = 410;
     h->y = 400;
-    EXPECT_EQ(deliverfrom(2, wire(26).b(1).i(3).s(0).s(0)), recv_ok);
+    EXPECT_EQ(deliverfrom(2, msgs::write(msgs::useask{1, 3, 0, 0})), recv_ok);
     EXPECT_EQ(Thostage::get(3)->follow, 2);
     EXPECT_EQ(calls("sendtojoined 1A").size(), 1u);
 }
@@ -644,27 +649,27 @@ TEST_F(ServerGame7, ShortSpawnAndRoundStartBodiesStayInBounds) {
 TEST_F(ServerGame7, ClientReplaysBuysDropsAndPickUps) {
     client();
     // 23: the purchase and the buyer's money after it.
-    EXPECT_EQ(deliver(wire(23).b(1).b(51).s(500).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::buy{1, 51, 500, 0}), server), recv_ok);
     EXPECT_EQ(Tpl::get(1)->money, 500);
     EXPECT_EQ(Titem::counttypeatplayer(1, 51), 1);
     // 24: the USP lands on tile (1, 1) as ground item 7.
-    EXPECT_EQ(deliver(wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}), server), recv_ok);
     EXPECT_EQ(Titem::counttypeatplayer(1, 1), 0);
     ASSERT_NE(Titem::get(7), nullptr);
     EXPECT_EQ(Titem::get(7)->typ, 1);
     // 25: player 2 picks it up.
-    EXPECT_EQ(deliver(wire(25).b(2).s(7).b(1).s(5).s(100).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::collect{2, 7, 1, 5, 100, 0}), server), recv_ok);
     EXPECT_EQ(Titem::get(7), nullptr);
     EXPECT_EQ(Titem::counttypeatplayer(2, 1), 1);
 }
 
 TEST_F(ServerGame7, ClientReplaysProjectilesSpraysAndLogos) {
     client();
-    EXPECT_EQ(deliver(wire(27).b(1).b(51).s(48).s(48).f(90).s(100), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::projectile{1, 51, 48, 48, 90, 100}), server), recv_ok);
     EXPECT_EQ(projlist.size(), 1u);
     // 26: player 2 led a hostage away.
     ASSERT_NE(Thostage::add(0, 3), nullptr);
-    EXPECT_EQ(deliver(wire(26).b(2).b(1).i(3).s(1).s(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::use{2, 1, 3, 1, 0}), server), recv_ok);
     EXPECT_EQ(Thostage::get(3)->follow, 2);
     EXPECT_EQ(Thostage::get(3)->used, 1);
     EXPECT_TRUE(calls("sendtoserver").empty());
@@ -689,20 +694,20 @@ TEST_F(ServerGame7, ClientReplaysHostageEvents) {
     Thostage* h = Thostage::add(0, 4);
     ASSERT_NE(h, nullptr);
     Tpl::get(1)->money = 100;
-    EXPECT_EQ(deliver(wire(29).b(4).b(3).s(40).s(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{4, 3, 40, 1}), server), recv_ok);
     EXPECT_EQ(Thostage::get(4)->health, 40);
     EXPECT_EQ(Tpl::get(1)->money, 0);
     // A walk target on the map.
-    EXPECT_EQ(deliver(wire(29).b(4).b(0).s(3).s(4), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{4, 0, 3, 4}), server), recv_ok);
     EXPECT_EQ(Thostage::get(4)->tx, 3);
     EXPECT_EQ(Thostage::get(4)->ty, 4);
     // Rescued by player 2.
-    EXPECT_EQ(deliver(wire(29).b(4).b(2).s(0).s(2), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{4, 2, 0, 2}), server), recv_ok);
     EXPECT_EQ(Thostage::get(4)->health, 0);
     EXPECT_EQ(Tpl::get(2)->money, 1800);
     // An unknown hostage or kind changes nothing.
-    EXPECT_EQ(deliver(wire(29).b(9).b(3).s(40).s(1), server), recv_ok);
-    EXPECT_EQ(deliver(wire(29).b(4).b(7).s(40).s(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{9, 3, 40, 1}), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{4, 7, 40, 1}), server), recv_ok);
 }
 
 TEST_F(ServerGame7, ClientReplaysBombProcessesAndEntities) {
@@ -719,7 +724,7 @@ TEST_F(ServerGame7, ClientReplaysBombProcessesAndEntities) {
     EXPECT_EQ(deliver(wire(30).b(1).b(3).s(2).s(3), server), recv_ok);
     // 31: the domination point on tile (2, 2) takes the state.
     entityat(ent_info_dom_point, 2, 2);
-    EXPECT_EQ(deliver(wire(31).s(2).s(2).b(2), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::entityevent{2, 2, 2}), server), recv_ok);
     EXPECT_EQ(Te::get(2, 2)->ints[0], 2);
 }
 
@@ -769,34 +774,34 @@ TEST_F(ServerGame7, HostileValuesAreRefused) {
         {"20 id 0", onclient, wire(20).b(0).b(1).b(1)},
         {"21 id 0", onclient, wire(21).b(0).s(1).s(1).b(1).b(0).s(0).b(0)},
         {"21 id 255", onclient, wire(21).b(255).s(1).s(1).b(1).b(0).s(0).b(0)},
-        {"23 host type 0", onhost, wire(23).b(0).b(0)},
-        {"23 host type 150", onhost, wire(23).b(150).b(0)},
-        {"23 id 33", onclient, wire(23).b(33).b(51).s(1).b(0)},
-        {"24 host type 0", onhost, wire(24).b(0).s(1).s(1).b(0)},
-        {"24 type 0", onclient, wire(24).b(1).b(0).s(5).s(100).b(0).s(7).i(1).i(1).b(0)},
-        {"24 tile off the map", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(-1).i(1).b(0)},
-        {"24 huge tile", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(2000000000).b(0)},
-        {"24 new weapon unknown", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(250)},
-        {"24 id 0", onclient, wire(24).b(0).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0)},
-        {"25 id 0", onclient, wire(25).b(0).s(5).b(51).s(1).s(0).b(0)},
-        {"25 type 255", onclient, wire(25).b(1).s(5).b(255).s(1).s(0).b(0)},
-        {"26 id 255", onclient, wire(26).b(255).b(0).i(0).s(1).s(1)},
-        {"27 host NaN", onhost, wire(27).b(51).s(48).s(48).f(nan).s(100)},
-        {"27 host inf", onhost, wire(27).b(51).s(48).s(48).f(inf).s(100)},
-        {"27 host type 0", onhost, wire(27).b(0).s(48).s(48).f(0).s(100)},
-        {"27 -inf", onclient, wire(27).b(1).b(51).s(48).s(48).f(-inf).s(100)},
-        {"27 id 33", onclient, wire(27).b(33).b(51).s(48).s(48).f(0).s(100)},
-        {"27 type 100", onclient, wire(27).b(1).b(100).s(48).s(48).f(0).s(100)},
+        {"23 host type 0", onhost, msgs::write(msgs::buyask{0, 0})},
+        {"23 host type 150", onhost, msgs::write(msgs::buyask{150, 0})},
+        {"23 id 33", onclient, msgs::write(msgs::buy{33, 51, 1, 0})},
+        {"24 host type 0", onhost, msgs::write(msgs::dropask{0, 1, 1, 0})},
+        {"24 type 0", onclient, msgs::write(msgs::drop{1, 0, 5, 100, 0, 7, 1, 1, 0})},
+        {"24 tile off the map", onclient, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, -1, 1, 0})},
+        {"24 huge tile", onclient, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 2000000000, 0})},
+        {"24 new weapon unknown", onclient, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 250})},
+        {"24 id 0", onclient, msgs::write(msgs::drop{0, 1, 5, 100, 0, 7, 1, 1, 0})},
+        {"25 id 0", onclient, msgs::write(msgs::collect{0, 5, 51, 1, 0, 0})},
+        {"25 type 255", onclient, msgs::write(msgs::collect{1, 5, 255, 1, 0, 0})},
+        {"26 id 255", onclient, msgs::write(msgs::use{255, 0, 0, 1, 1})},
+        {"27 host NaN", onhost, msgs::write(msgs::projectileask{51, 48, 48, nan, 100})},
+        {"27 host inf", onhost, msgs::write(msgs::projectileask{51, 48, 48, inf, 100})},
+        {"27 host type 0", onhost, msgs::write(msgs::projectileask{0, 48, 48, 0, 100})},
+        {"27 -inf", onclient, msgs::write(msgs::projectile{1, 51, 48, 48, -inf, 100})},
+        {"27 id 33", onclient, msgs::write(msgs::projectile{33, 51, 48, 48, 0, 100})},
+        {"27 type 100", onclient, msgs::write(msgs::projectile{1, 100, 48, 48, 0, 100})},
         {"28 id 0 spray", onclient, wire(28).b(0).b(0).s(32).s(32).b(1)},
         {"28 id 255 logo", onclient, wire(28).b(255).b(2).s(1).b(1)},
         {"28 host kind 9", onhost, wire(28).b(9)},
-        {"29 walk target off the map", onclient, wire(29).b(4).b(0).s(500).s(1)},
-        {"29 attacker 33", onclient, wire(29).b(4).b(3).s(40).s(33)},
+        {"29 walk target off the map", onclient, msgs::write(msgs::hostage{4, 0, 500, 1})},
+        {"29 attacker 33", onclient, msgs::write(msgs::hostage{4, 3, 40, 33})},
         {"30 id 0 abort", onclient, wire(30).b(0).b(4)},
         {"30 id 255 explosion", onclient, wire(30).b(255).b(6)},
         {"30 bomb off the map", onclient, wire(30).b(1).b(3).s(5000).s(3).s(9).b(35)},
-        {"31 tile off the map", onclient, wire(31).s(19).s(20).b(1)},
-        {"31 far tile", onclient, wire(31).s(65535).s(65535).b(1)},
+        {"31 tile off the map", onclient, msgs::write(msgs::entityevent{19, 20, 1})},
+        {"31 far tile", onclient, msgs::write(msgs::entityevent{65535, 65535, 1})},
     };
     for (const hostilecase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -826,8 +831,8 @@ TEST_F(ServerGame7, MessagesAboutAPlayerWhoLeftAreSkipped) {
         wire(17).b(9).b(1).b(1).b(1),
         wire(19).b(9).b(1).b(1).s(1).s(1),
         wire(20).b(9).b(1).b(1),
-        wire(23).b(9).b(51).s(1).b(0),
-        wire(27).b(9).b(51).s(48).s(48).f(0).s(100),
+        msgs::write(msgs::buy{9, 51, 1, 0}),
+        msgs::write(msgs::projectile{9, 51, 48, 48, 0, 100}),
         wire(30).b(9).b(4),
     };
     std::string packet;
