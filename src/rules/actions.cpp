@@ -86,18 +86,11 @@ std::string message57(int id, int state) {
 }
 
 std::string message238(int id, const std::string& name) {
-    Tudp_p m;
-    m.wbyte(238);
-    m.wbyte(id);
-    m.wsstr(name);
-    return m.d;
+    return wire::write(wire::changename{id, name});
 }
 
 std::string message238toserver(const std::string& name) {
-    Tudp_p m;
-    m.wbyte(238);
-    m.wsstr(name);
-    return m.d;
+    return wire::write(wire::changenameask{name});
 }
 
 // The corner of the tile the player stands on, where his logo goes.

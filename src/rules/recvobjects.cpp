@@ -372,21 +372,13 @@ int recvmovewalkdir() {
 }
 
 int recvfx() {
-    if (const int r = fromserverwith(17); r != recv_ok) return r;
-    const auto pk = packet();
-    Tudp_p& p = *pk;
-    const int kind = p.rbyte();
-    const int a = p.rint(), b = p.rint(), c = p.rint(), d = p.rint();
-    int red = 0, green = 0, blue = 0;
-    std::string text;
-    if (kind >= 100) {
-        if (!needs(3)) return recv_incomplete;
-        red = p.rbyte();
-        green = p.rbyte();
-        blue = p.rbyte();
-    }
-    if (kind >= 200 && !readtext(1, text)) return recv_incomplete;
-    fx(kind, a, b, c, d, red, green, blue, text);
+    wire::fx m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    wire::fxcolour colour;
+    wire::fxtext text;
+    if (m.kind >= 100 && !readin(colour)) return recv_incomplete;
+    if (m.kind >= 200 && !readin(text)) return recv_incomplete;
+    fx(m.kind, m.a, m.b, m.c, m.d, colour.red, colour.green, colour.blue, text.text);
     return recv_ok;
 }
 

@@ -12,7 +12,6 @@
 #include "rules/build.h"
 #include "rules/servermenu.h"
 #include "wire/messages.h"
-#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 
@@ -248,12 +247,7 @@ TEST(HudMenuEntry, ReadsParenthesesAndEscapes) {
 }
 
 std::string menumessage(int id, const std::string& title, int button) {
-    Tudp_p m;
-    m.wbyte(235);
-    m.wbyte(id);
-    m.wstr(title);
-    m.wbyte(button);
-    return m.d;
+    return fw::wire::write(fw::wire::luamenuask{id, title, button});
 }
 
 struct menucase {

@@ -457,8 +457,8 @@ TEST_F(GoldenWire, TheItemObjectAndPlayerMessagesStayTheSame) {
              return sent();
          },
          "joined 30 C8 28 00 00 00 32 00 00 00 06 00 00 00 07 00 00 00 01 02 03 02 48 69 1"},
-        {"39 respawn, asked", [] { return hexbytes(wire(39)); }, "27"},
-        {"18 nothing", [] { return hexbytes(wire(18)); }, "12"},
+        {"39 respawn, asked", [] { return hexbytes(msgs::write(msgs::respawnrequestask{})); }, "27"},
+        {"18 nothing", [] { return hexbytes(msgs::write(msgs::ignore{})); }, "12"},
         {"44 run by",
          [] {
              return hexbytes(msgs::write(msgs::moverun{3, 130, 120}));

@@ -90,26 +90,34 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"234 on the host", from::joined, wire(234).b(1).str("x").i(1).i(2).b(0), recv_side, ""},
         {"234 from another", from::other, wire(234).b(1).str("x").i(1).i(2).b(0), recv_sender, ""},
         {"234 short", from::server, wire(234).b(1).str("x").i(1).i(2), recv_incomplete, ""},
-        {"235 from a stranger", from::stranger, wire(235).b(2).str("Menu").b(1), recv_sender, ""},
-        {"235 short on the host", from::joined, wire(235).b(2).str("Menu"), recv_incomplete, ""},
-        {"235 another's id", from::joined, wire(235).b(3).str("Menu").b(1), recv_incomplete, ""},
-        {"235 the open button", from::joined, wire(235).b(2).str("Menu").b(255), recv_content, ""},
-        {"235 from another", from::other, wire(235).b(0).str("M,a").b(255), recv_sender, ""},
-        {"235 short on a client", from::server, wire(235).b(0).str("M,a"), recv_incomplete, ""},
-        {"235 a button to a client", from::server, wire(235).b(0).str("M,a").b(1), recv_content, ""},
+        {"235 from a stranger", from::stranger, msgs::write(msgs::luamenuask{2, "Menu", 1}), recv_sender, ""},
+        {"235 short on the host", from::joined, cutshort(msgs::write(msgs::luamenuask{2, "Menu", 1}), 1),
+         recv_incomplete, ""},
+        {"235 another's id", from::joined, msgs::write(msgs::luamenuask{3, "Menu", 1}), recv_incomplete, ""},
+        {"235 the open button", from::joined, msgs::write(msgs::luamenuask{2, "Menu", 255}), recv_content,
+         ""},
+        {"235 from another", from::other, msgs::write(msgs::luamenu{0, "M,a", 255}), recv_sender, ""},
+        {"235 short on a client", from::server, cutshort(msgs::write(msgs::luamenu{0, "M,a", 255}), 1),
+         recv_incomplete, ""},
+        {"235 a button to a client", from::server, msgs::write(msgs::luamenu{0, "M,a", 1}), recv_content, ""},
         {"237 on the host", from::joined, wire(237).b(7).i(2), recv_side, ""},
         {"237 from another", from::other, wire(237).b(7).i(2), recv_sender, ""},
         {"237 short", from::server, wire(237).b(7).b(2), recv_incomplete, ""},
         {"237 short text", from::server, wire(237).b(1).b(9).b(65), recv_incomplete, ""},
-        {"237 mode", from::server, wire(237).b(7).i(2), recv_ok, "", real([] { return sv_gamemode[1] == 2; })},
-        {"237 name", from::server, wire(237).b(1).ss("Yard"), recv_ok, "", real([] { return sv_name[1] == "Yard"; })},
-        {"238 from a stranger", from::stranger, wire(238).ss("Neo"), recv_sender, ""},
-        {"238 short on the host", from::joined, wire(238), recv_incomplete, ""},
-        {"238 from another", from::other, wire(238).b(3).ss("Neo"), recv_sender, ""},
-        {"238 short on a client", from::server, wire(238).b(3), recv_incomplete, ""},
+        {"237 mode", from::server, wire(237).b(7).i(2), recv_ok, "",
+         real([] { return sv_gamemode[1] == 2; })},
+        {"237 name", from::server, wire(237).b(1).ss("Yard"), recv_ok, "",
+         real([] { return sv_name[1] == "Yard"; })},
+        {"238 from a stranger", from::stranger, msgs::write(msgs::changenameask{"Neo"}), recv_sender, ""},
+        {"238 short on the host", from::joined, cutshort(msgs::write(msgs::changenameask{}), 1),
+         recv_incomplete, ""},
+        {"238 from another", from::other, msgs::write(msgs::changename{3, "Neo"}), recv_sender, ""},
+        {"238 short on a client", from::server, cutshort(msgs::write(msgs::changename{3, ""}), 1),
+         recv_incomplete, ""},
         {"239 from a stranger", from::stranger, wire(239).b(2), recv_sender, ""},
         {"239 short on the host", from::joined, wire(239), recv_incomplete, ""},
-        {"239 ready", from::joined, wire(239).b(2), recv_ok, "", real([] { return Tpl::get(2)->net_changemap == 1; })},
+        {"239 ready", from::joined, wire(239).b(2), recv_ok, "",
+         real([] { return Tpl::get(2)->net_changemap == 1; })},
         {"239 a client starting one", from::joined, wire(239).b(1), recv_content, ""},
         {"239 from another", from::other, wire(239).b(1), recv_sender, ""},
         {"239 short on a client", from::server, wire(239), recv_incomplete, ""},
@@ -152,14 +160,16 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"253 from a stranger", from::stranger, wire(253).b(0), recv_ok, ""},
         {"253 short on the host", from::joined, wire(253), recv_incomplete, ""},
         {"253 leave", from::joined, wire(253).b(0), recv_ok, "", real([] { return Tpl::get(2) == nullptr; })},
-        {"253 server closed", from::joined, wire(253).b(5), recv_ok, "", real([] { return Tpl::get(2) == nullptr; })},
+        {"253 server closed", from::joined, wire(253).b(5), recv_ok, "",
+         real([] { return Tpl::get(2) == nullptr; })},
         {"253 the host's close", from::joined, wire(253).b(4), recv_content, ""},
         {"253 from another", from::other, wire(253).b(3).b(2), recv_ok, ""},
         {"253 short on a client", from::server, wire(253).b(3), recv_incomplete, ""},
         {"253 short text", from::server, wire(253).b(3).b(16).b(5).b(65), recv_incomplete, ""},
         {"253 kicked", from::server, wire(253).b(3).b(16).ss("spam"), recv_ok, "",
          real([] { return Tpl::get(3) == nullptr; })},
-        {"253 the host left", from::server, wire(253).b(1).b(4), recv_ok, "", real([] { return leavegame == 1; })},
+        {"253 the host left", from::server, wire(253).b(1).b(4), recv_ok, "",
+         real([] { return leavegame == 1; })},
         {"253 id 0", from::server, wire(253).b(0).b(2), recv_content, ""},
         {"253 id 33", from::server, wire(253).b(33).b(2), recv_content, ""},
         {"253 reason 20", from::server, wire(253).b(3).b(20), recv_content, ""},
@@ -186,8 +196,8 @@ TEST_F(ServerMessages, PerPlayerGuardsDropTheMessageOverTheirLimit) {
         std::string message;
     };
     const std::vector<row> rows = {
-        {235, 50, 3000, wire(235).b(2).str("Menu").b(1)},
-        {238, 30, 10000, wire(238).ss("Neo")},
+        {235, 50, 3000, msgs::write(msgs::luamenuask{2, "Menu", 1})},
+        {238, 30, 10000, msgs::write(msgs::changenameask{"Neo"})},
         {239, 20, 10000, wire(239).b(2)},
         {240, 100, 5000, wire(240).b(1).str("hello")},
         {249, 100, 5000, wire(249).i(100000 - 50)},
@@ -283,7 +293,7 @@ TEST_F(ServerMessages, AHudTextFillsItsSlotAndEndsTheSlotsTween) {
 }
 
 TEST_F(ServerMessages, MenusOpenOnTheClientAndPressesReachTheMenuHook) {
-    EXPECT_EQ(send(from::server, wire(235).b(0).str("Shop@b,Rifle|100,Pistol").b(255)), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::luamenu{0, "Shop@b,Rifle|100,Pistol", 255})), recv_ok);
     EXPECT_EQ(servermenutitle, "Shop");
     EXPECT_EQ(servermenulayout, 1);
     EXPECT_EQ(servermenuitems[1], "Rifle");
@@ -293,10 +303,10 @@ TEST_F(ServerMessages, MenusOpenOnTheClientAndPressesReachTheMenuHook) {
     startscripts();
     watchhook("menu");
     Tpl::get(2)->menutitle = "Shop";
-    EXPECT_EQ(send(from::joined, wire(235).b(2).str("Shop").b(3)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::luamenuask{2, "Shop", 3})), recv_ok);
     EXPECT_TRUE(noted("hook menu 2 Shop 3"));
     // A menu he never got is no press.
-    EXPECT_EQ(send(from::joined, wire(235).b(2).str("Other").b(3)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::luamenuask{2, "Other", 3})), recv_ok);
     EXPECT_FALSE(noted("hook menu 2 Other 3"));
 }
 
@@ -329,19 +339,19 @@ TEST_F(ServerMessages, SettingsOutOfTheirRangeAreRefused) {
 }
 
 TEST_F(ServerMessages, NamesChangeOnRequestAndOnTheServersWord) {
-    EXPECT_EQ(send(from::joined, wire(238).ss("Neo")), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::changenameask{"Neo"})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->name, "Neo");
-    EXPECT_TRUE(noted("sendtojoined " + hexbytes(wire(238).b(2).ss("Neo")) + " 1"));
+    EXPECT_TRUE(noted("sendtojoined " + hexbytes(msgs::write(msgs::changename{2, "Neo"})) + " 1"));
 
-    EXPECT_EQ(send(from::server, wire(238).b(3).ss("Trinity")), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::changename{3, "Trinity"})), recv_ok);
     EXPECT_EQ(Tpl::get(3)->name, "Trinity");
     // The refusal and the deferral name nobody; an id that nobody has is
     // skipped, one that no player can have refused.
-    EXPECT_EQ(send(from::server, wire(238).b(255).ss("")), recv_ok);
-    EXPECT_EQ(send(from::server, wire(238).b(254).ss("")), recv_ok);
-    EXPECT_EQ(send(from::server, wire(238).b(20).ss("Ghost")), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::changename{255, ""})), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::changename{254, ""})), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::changename{20, "Ghost"})), recv_ok);
     for (int id : {0, 33, 253})
-        EXPECT_EQ(send(from::server, wire(238).b(id).ss("Ghost")), recv_content) << id;
+        EXPECT_EQ(send(from::server, msgs::write(msgs::changename{id, "Ghost"})), recv_content) << id;
     playerlist.each([](Tpl& p) { EXPECT_NE(p.name, "Ghost"); });
 }
 

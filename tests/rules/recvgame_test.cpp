@@ -269,7 +269,7 @@ TEST_F(ServerGame7, NoopReadsNothingAnywhere) {
         fresh();
         as(r);
         const std::string turn = r == onhost ? wire(12).f(90) : wire(12).b(1).f(90);
-        EXPECT_EQ(sendpacket(r, std::string(wire(18)) + turn), (std::vector<int>{0, 0}));
+        EXPECT_EQ(sendpacket(r, std::string(msgs::write(msgs::ignore{})) + turn), (std::vector<int>{0, 0}));
         EXPECT_EQ(world().one.rot, 90.0f);
     }
 }

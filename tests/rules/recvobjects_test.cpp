@@ -203,7 +203,7 @@ std::vector<validcase> validcases() {
          [] { return Tdo::get(objectid)->health == 150; }, true, true},
         {"38 is accepted and read no further", client, wire(38).b(1).b(2).b(3), none,
          [] { return udppacket->readpos == 1; }, true, true},
-        {"39 a dead player respawns", host, wire(39),
+        {"39 a dead player respawns", host, msgs::write(msgs::respawnrequestask{}),
          [p] {
              sv_gamemode[1] = 1;
              mp_respawndelay[1] = 0;
@@ -234,8 +234,9 @@ std::vector<validcase> validcases() {
         {"47 a client replays a turn", client, msgs::write(msgs::movewalkdir{1, 128, 129, 32768 + 45}), none,
          [p] { return p(1)->y == 49 && p(1)->rot == 45; }, false, true},
         {"48 an effect with a text is read whole", client,
-         wire(48).b(200).i(1).i(2).i(3).i(4).b(5).b(6).b(7).ss("hi"), none,
-         [] { return udppacket->avail() == 0; }, true, true},
+         msgs::write(msgs::fx{200, 1, 2, 3, 4}) + msgs::write(msgs::fxcolour{5, 6, 7}) +
+             msgs::write(msgs::fxtext{"hi"}),
+         none, [] { return udppacket->avail() == 0; }, true, true},
         {"49 an object is spawned", client, wire(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2),
          none,
          [] {
@@ -345,7 +346,7 @@ TEST_F(ServerGame33, ARequestOverTheFloodGuardIsDropped) {
         int max, window;
     } cases[] = {
         {msgs::write(msgs::buildask{barricade, 2, 1, 0, 0}), 20, 3000},
-        {wire(39), 100, 3000},
+        {msgs::write(msgs::respawnrequestask{}), 100, 3000},
         {msgs::write(msgs::voteask{1, "2"}), 15, 5000},
         {msgs::write(msgs::portalfireask{1, 100, 48}), 50, 3000},
     };
@@ -491,7 +492,7 @@ TEST_F(ServerGame33, ARespawnWaitsForTheModeAndTheDelay) {
         p.team = c.team;
         p.health = c.health;
         p.respawn = Ttimer::set(-c.deadfor);
-        EXPECT_EQ(send(wire(39), player1), recv_ok);
+        EXPECT_EQ(send(msgs::write(msgs::respawnrequestask{}), player1), recv_ok);
         Tpl* after = Tpl::get(1);
         ASSERT_NE(after, nullptr);
         if (c.spawns)
@@ -504,10 +505,15 @@ TEST_F(ServerGame33, ARespawnWaitsForTheModeAndTheDelay) {
 TEST_F(ServerGame33, AColouredEffectWithoutItsColoursIsIncomplete) {
     world(client);
     const std::string before = snapshot();
-    EXPECT_EQ(send(wire(48).b(150).i(64).i(64).i(3).i(4).b(1).b(2), server), recv_incomplete);
+    EXPECT_EQ(
+        send(msgs::write(msgs::fx{150, 64, 64, 3, 4}) + cutshort(msgs::write(msgs::fxcolour{1, 2, 0}), 1),
+             server),
+        recv_incomplete);
     EXPECT_EQ(snapshot(), before);
     // A text effect whose text is cut short is incomplete as well.
-    EXPECT_EQ(send(std::string(wire(48).b(200).i(1).i(2).i(3).i(4).b(5).b(6).b(7).ss("hello")).substr(0, 22), server),
+    EXPECT_EQ(send(msgs::write(msgs::fx{200, 1, 2, 3, 4}) + msgs::write(msgs::fxcolour{5, 6, 7}) +
+                       cutshort(msgs::write(msgs::fxtext{"hello"}), 5),
+                   server),
               recv_incomplete);
 }
 
