@@ -7,6 +7,9 @@
 #include "game/items.h"
 #include "game/localcontrol.h"
 #include "game/projectiles.h"
+#include "net/connect.h"
+#include "net/leave.h"
+#include "net/server.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
 #include "rules/bomb.h"
@@ -479,6 +482,73 @@ TEST_F(GoldenWire, TheItemObjectAndPlayerMessagesStayTheSame) {
              return hexbytes(msgs::write(msgs::movewalkdirask{128, 128, 32768}));
          },
          "2F 80 80 00 80"},
+    };
+    for (const goldencase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        EXPECT_EQ(c.write(), c.bytes);
+        resetprocess();
+    }
+}
+
+// The network's own notices between a server and its players, each form
+// written by its sender; the console line and the pings, whose writers are
+// the handlers' echoes, as the receive tests write them.
+TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
+    const goldencase cases[] = {
+        {"237 a setting's text",
+         [] {
+             sv_name = {"Yard", "Yard"};
+             hostserversettings(1);
+             return sent();
+         },
+         "joined ED 01 04 59 61 72 64 1"},
+        {"237 a setting's number",
+         [] {
+             mp_roundtime = {300, 300};
+             hostserversettings(4);
+             return sent();
+         },
+         "joined ED 04 2C 01 00 00 1"},
+        {"239 the map changes",
+         [] {
+             hostchangemap("de_next");
+             return sent();
+         },
+         "joined EF 01 1"},
+        {"239 the change confirmed",
+         [] {
+             hosting = 0;
+             clientchangemap();
+             return sent();
+         },
+         "server EF 02 1"},
+        {"243 a console line", [] { return hexbytes(wire(243).str("line")); }, "F3 04 00 6C 69 6E 65"},
+        {"248 a player joins",
+         [] {
+             joined(2, 1);
+             playernotice(5, "Neo", "logo.bmp");
+             return sent();
+         },
+         "player 2 F8 05 03 4E 65 6F 08 6C 6F 67 6F 2E 62 6D 70 1"},
+        {"249 a ping", [] { return hexbytes(wire(249).i(-123456)); }, "F9 C0 1D FE FF"},
+        {"250 a browser's ping", [] { return hexbytes(wire(250).i(70000)); }, "FA 70 11 01 00"},
+        {"253 a player leaves",
+         [] {
+             joined(2, 1);
+             joined(3, 1);
+             playerleave(3, 16, 1, "bye");
+             return sent();
+         },
+         "joined FD 03 10 03 62 79 65 1 | joined F0 00 14 01 00 33 1"},
+        {"253 leaving, told",
+         [] {
+             hosting = 0;
+             player(3, 1);
+             playerleave(3, 17, 1, "far");
+             return sent();
+         },
+         "server FD 11 03 66 61 72 1"},
     };
     for (const goldencase& c : cases) {
         SCOPED_TRACE(c.name);
