@@ -8,13 +8,15 @@
 // are those every receiver refuses outside of; checks that depend on the
 // game (a known item type, a tile in the map) stay with the handlers.
 // Player ids are 1..32 on the wire, 0 where a field may name nobody. The
-// messages of items, objects and player states have headers of their own
-// (wire/items.h, wire/objects.h, wire/states.h), included here.
+// messages of items, objects, player states and the network's notices have
+// headers of their own (wire/items.h, wire/objects.h, wire/states.h,
+// wire/notices.h), included here.
 #pragma once
 
 #include "wire/ids.h"
 #include "wire/items.h"
 #include "wire/layout.h"
+#include "wire/notices.h"
 #include "wire/objects.h"
 #include "wire/states.h"
 

@@ -492,8 +492,9 @@ TEST_F(GoldenWire, TheItemObjectAndPlayerMessagesStayTheSame) {
 }
 
 // The network's own notices between a server and its players, each form
-// written by its sender; the console line and the pings, whose writers are
-// the handlers' echoes, as the receive tests write them.
+// written by its sender; the console line, which no sender of this program
+// writes, and the pings, whose writers are the handlers' echoes, from their
+// declarations.
 TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
     const goldencase cases[] = {
         {"237 a setting's text",
@@ -523,7 +524,8 @@ TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
              return sent();
          },
          "server EF 02 1"},
-        {"243 a console line", [] { return hexbytes(wire(243).str("line")); }, "F3 04 00 6C 69 6E 65"},
+        {"243 a console line", [] { return hexbytes(msgs::write(msgs::netcon{"line"})); },
+         "F3 04 00 6C 69 6E 65"},
         {"248 a player joins",
          [] {
              joined(2, 1);
@@ -531,8 +533,9 @@ TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
              return sent();
          },
          "player 2 F8 05 03 4E 65 6F 08 6C 6F 67 6F 2E 62 6D 70 1"},
-        {"249 a ping", [] { return hexbytes(wire(249).i(-123456)); }, "F9 C0 1D FE FF"},
-        {"250 a browser's ping", [] { return hexbytes(wire(250).i(70000)); }, "FA 70 11 01 00"},
+        {"249 a ping", [] { return hexbytes(msgs::write(msgs::ping{-123456})); }, "F9 C0 1D FE FF"},
+        {"250 a browser's ping", [] { return hexbytes(msgs::write(msgs::serverlistping{70000})); },
+         "FA 70 11 01 00"},
         {"253 a player leaves",
          [] {
              joined(2, 1);
