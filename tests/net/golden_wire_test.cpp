@@ -1,14 +1,17 @@
 // The bytes of the messages as the senders write them for fixed records.
 // Whatever the writers are built from, these bytes are what the peers read:
 // a change here is a change of the protocol, never a refactoring.
+#include "core/rcon.h"
 #include "game/dopass.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
 #include "game/items.h"
 #include "game/localcontrol.h"
 #include "game/projectiles.h"
+#include "hud/hudevents.h"
 #include "net/connect.h"
 #include "net/leave.h"
+#include "net/rcon.h"
 #include "net/server.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
@@ -536,6 +539,33 @@ TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
         {"249 a ping", [] { return hexbytes(msgs::write(msgs::ping{-123456})); }, "F9 C0 1D FE FF"},
         {"250 a browser's ping", [] { return hexbytes(msgs::write(msgs::serverlistping{70000})); },
          "FA 70 11 01 00"},
+        {"236 a password, asked",
+         [] {
+             hosting = 0;
+             gamestate = gs_game;
+             serverip = sock::loopback;
+             rcon_password = "pw";
+             rconlogin();
+             return sent();
+         },
+         "server EC 02 C2 DA 1"},
+        {"236 the password checked",
+         [] {
+             sv_rcon = {"pw", "pw"};
+             joinedplayer(2);
+             deliverfrom(2, wire(236).ss("pw"));
+             return sent();
+         },
+         "player 2 EC 02 70 77 00 1"},
+        {"241 a command, asked",
+         [] {
+             hosting = 0;
+             gamestate = gs_game;
+             rcon_password = "pw";
+             cmd_rcon("status");
+             return sent();
+         },
+         "server F1 02 C2 DA 06 00 D6 C1 C5 97 AB E5 1"},
         {"253 a player leaves",
          [] {
              joined(2, 1);
