@@ -1,5 +1,6 @@
 // The network's own messages between a server and its players: settings
-// and map changes, console lines, join notices, pings and leaving. Included
+// and map changes, console lines, join notices, pings, leaving and remote
+// control. Included
 // by wire/messages.h, whose conventions hold here.
 #pragma once
 
@@ -89,6 +90,36 @@ struct serverlistping {
     static constexpr msg id = msg::serverlistping;
     int clock = 0;
     using fields = layout<s32<&serverlistping::clock>>;
+};
+
+// ---- Remote control ------------------------------------------------------------------
+
+// 236 from a client: his remote-control password, scrambled, to be checked.
+struct rconcheckask {
+    static constexpr msg id = msg::rconcheck;
+    std::string password;
+    using fields = layout<text8<&rconcheckask::password>>;
+};
+// 236 from the server: the password it checked, scrambled, and whether it
+// was right (1).
+struct rconcheck {
+    static constexpr msg id = msg::rconcheck;
+    std::string password;
+    int right = 0;
+    using fields = layout<text8<&rconcheck::password>, u8<&rconcheck::right>>;
+};
+// 241 either way: the password (from the server the status) and the
+// command (the answer), each scrambled with its own key.
+struct rcon {
+    static constexpr msg id = msg::rcon;
+    std::string first, second;
+    using fields = layout<text8<&rcon::first>, text16<&rcon::second>>;
+};
+// 242 either way: the same in plain text, to or from any server.
+struct publicrcon {
+    static constexpr msg id = msg::publicrcon;
+    std::string first, second;
+    using fields = layout<text8<&publicrcon::first>, text16<&publicrcon::second>>;
 };
 
 } // namespace fw::wire

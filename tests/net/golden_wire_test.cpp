@@ -553,7 +553,7 @@ TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
          [] {
              sv_rcon = {"pw", "pw"};
              joinedplayer(2);
-             deliverfrom(2, wire(236).ss("pw"));
+             deliverfrom(2, msgs::write(msgs::rconcheckask{"pw"}));
              return sent();
          },
          "player 2 EC 02 70 77 00 1"},

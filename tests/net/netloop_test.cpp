@@ -877,7 +877,7 @@ class ServerLoopMessages : public ServerSession {
         return seen + " " + std::to_string(udppacket ? udppacket->avail() : -1);
     }
     // Public remote control with the right password.
-    static std::string command(const std::string& line) { return wire(242).ss("pw").str(line); }
+    static std::string command(const std::string& line) { return msgs::write(msgs::publicrcon{"pw", line}); }
     // An unreliable packet from remote player `id` holding `body`.
     void arrive(int id, const std::string& body) {
         net.inject(sock::loopback, peerport(id), sock::loopback, defaultserverport,
