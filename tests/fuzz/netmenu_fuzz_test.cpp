@@ -205,7 +205,7 @@ std::vector<std::string> seeds() {
                             {master, wire(29).b(1)},
                             {master, wire(30).b(1)},
                             {server, msgs::write(msgs::ping{5})},
-                            {server, wire(7).b(0)}}));
+                            {server, msgs::write(msgs::fire{0})}}));
     out.push_back('\x80' + recordedjoin());
     return out;
 }

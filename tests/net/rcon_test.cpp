@@ -98,7 +98,7 @@ class ServerRcon : public TempFolder {
     }
     // The echo of one output line to the peer at that port.
     static sentline echo(uint16_t port, const std::string& line, int reliable) {
-        return {sock::loopback, port, wire(240).b(0).b(3).str(line), reliable};
+        return {sock::loopback, port, msgs::write(msgs::chat{0, 3, line}), reliable};
     }
     // Sends the message as a joined player (241, 236) or as a stranger (242).
     static int fromsender(const std::string& m) {

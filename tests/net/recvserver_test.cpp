@@ -76,7 +76,7 @@ struct ServerMessages : ::testing::Test {
 // what it passes on: result 1 (short), 3 (wrong side), 4 (wrong sender),
 // and 0 with the event's call noted.
 TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
-    const std::string p240 = hexbytes(wire(240).b(2).b(1).str("hello"));
+    const std::string p240 = hexbytes(msgs::write(msgs::chat{2, 1, "hello"}));
     struct row {
         const char* what;
         from who;
@@ -133,14 +133,18 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"239 the change", from::server, msgs::write(msgs::changemap{1}), recv_ok, "",
          real([] { return mapchanging == 1; })},
         {"239 a confirmation to a client", from::server, msgs::write(msgs::changemap{2}), recv_content, ""},
-        {"240 from a stranger", from::stranger, wire(240).b(1).str("hello"), recv_sender, ""},
-        {"240 short on the host", from::joined, wire(240).b(1).b(5), recv_incomplete, ""},
-        {"240 short text", from::joined, wire(240).b(1).b(9).b(0).b(65), recv_incomplete, ""},
-        {"240 chat", from::joined, wire(240).b(1).str("hello"), recv_ok, "sendtoplayer 3 " + p240 + " 1"},
-        {"240 from another", from::other, wire(240).b(0).b(1).str("hi"), recv_sender, ""},
-        {"240 short on a client", from::server, wire(240).b(0).b(1).b(2), recv_incomplete, ""},
-        {"240 id 33", from::server, wire(240).b(33).b(1).str("hi"), recv_content, ""},
-        {"240 id 255", from::server, wire(240).b(255).b(1).str("hi"), recv_content, ""},
+        {"240 from a stranger", from::stranger, msgs::write(msgs::chatask{1, "hello"}), recv_sender, ""},
+        {"240 short on the host", from::joined, cutshort(msgs::write(msgs::chatask{1, "abcde"}), 6),
+         recv_incomplete, ""},
+        {"240 short text", from::joined, cutshort(msgs::write(msgs::chatask{1, "AAAAAAAAA"}), 8),
+         recv_incomplete, ""},
+        {"240 chat", from::joined, msgs::write(msgs::chatask{1, "hello"}), recv_ok,
+         "sendtoplayer 3 " + p240 + " 1"},
+        {"240 from another", from::other, msgs::write(msgs::chat{0, 1, "hi"}), recv_sender, ""},
+        {"240 short on a client", from::server, cutshort(msgs::write(msgs::chat{0, 1, "ab"}), 3),
+         recv_incomplete, ""},
+        {"240 id 33", from::server, msgs::write(msgs::chat{33, 1, "hi"}), recv_content, ""},
+        {"240 id 255", from::server, msgs::write(msgs::chat{255, 1, "hi"}), recv_content, ""},
         {"243 short", from::stranger, cutshort(msgs::write(msgs::netcon{"abcd"}), 5), recv_incomplete, ""},
         {"243 short text", from::other, cutshort(msgs::write(msgs::netcon{"AAAAAAAAA"}), 8), recv_incomplete,
          ""},
@@ -218,7 +222,7 @@ TEST_F(ServerMessages, PerPlayerGuardsDropTheMessageOverTheirLimit) {
         {235, 50, 3000, msgs::write(msgs::luamenuask{2, "Menu", 1})},
         {238, 30, 10000, msgs::write(msgs::changenameask{"Neo"})},
         {239, 20, 10000, msgs::write(msgs::changemapask{})},
-        {240, 100, 5000, wire(240).b(1).str("hello")},
+        {240, 100, 5000, msgs::write(msgs::chatask{1, "hello"})},
         {249, 100, 5000, msgs::write(msgs::ping{100000 - 50})},
         {253, 10, 10000, msgs::write(msgs::leaveask{0})},
     };
@@ -387,17 +391,17 @@ TEST_F(ServerMessages, NamesChangeOnRequestAndOnTheServersWord) {
 }
 
 TEST_F(ServerMessages, ChatComesFromTheServerOrThePublicRemoteTarget) {
-    EXPECT_EQ(send(from::server, wire(240).b(0).b(1).str("Round over")), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::chat{0, 1, "Round over"})), recv_ok);
     EXPECT_TRUE(printed("Round over"));
     // A stranger is refused until he is the server a public command went to.
-    EXPECT_EQ(send(from::other, wire(240).b(0).b(3).str("echoed")), recv_sender);
+    EXPECT_EQ(send(from::other, msgs::write(msgs::chat{0, 3, "echoed"})), recv_sender);
     EXPECT_FALSE(printed("echoed"));
     publicrcontargetip = sock::loopback;
     publicrcontargetport = 45000;
-    EXPECT_EQ(send(from::other, wire(240).b(0).b(3).str("echoed")), recv_ok);
+    EXPECT_EQ(send(from::other, msgs::write(msgs::chat{0, 3, "echoed"})), recv_ok);
     EXPECT_TRUE(printed("echoed"));
     // A line of a player this client does not know is skipped.
-    EXPECT_EQ(send(from::server, wire(240).b(20).b(1).str("ghostline")), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::chat{20, 1, "ghostline"})), recv_ok);
     EXPECT_FALSE(printed("ghostline"));
 }
 
@@ -446,7 +450,7 @@ TEST_F(ServerMessages, TheHostMeasuresPingsAndKicksAPlayerWhosePingStaysTooHigh)
     EXPECT_TRUE(standincalls.empty());
     EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 300})), recv_ok);
     const std::string kick =
-        hexbytes(wire(240).b(0).b(1).str("Player 2 has been kicked. Ping too high (300)."));
+        hexbytes(msgs::write(msgs::chat{0, 1, "Player 2 has been kicked. Ping too high (300)."}));
     EXPECT_TRUE(noted("sendtojoined " + kick + " 1"));
     EXPECT_TRUE(noted("sendtojoined " + hexbytes(msgs::write(msgs::leave{2, 10})) + " 1"));
     EXPECT_EQ(Tpl::get(2), nullptr);
