@@ -18,6 +18,7 @@
 #include "game/netsend.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
@@ -42,11 +43,7 @@ bool onobjectside(const Tpl& p, const Tdo& o) {
 }
 
 void sendhealth(const Tdo& o) {
-    Tudp_p m;
-    m.wbyte(37);
-    m.wshort(o.id);
-    m.wbyte(o.hpupnetvalue());
-    sendjoined(m.d, 0);
+    sendjoined(wire::write(wire::dynobjhealth{o.id, o.hpupnetvalue()}), 0);
 }
 
 void buildsound(const Tdo& o) {
@@ -188,10 +185,7 @@ void Tdo::kill(int id, int killer) {
     if (hosting == 1) callhook("objectkill", {id, killer});
     if (!dolist.live(o)) return;
     if (hosting == 1) {
-        Tudp_p m;
-        m.wbyte(35);
-        m.wshort(id);
-        sendjoined(m.d, 1);
+        sendjoined(wire::write(wire::dynobjremove{id}), 1);
         if (o->entity[0] == 1)
             if (Te* e = Te::get(o->entity[1], o->entity[2])) Ted::add(*e);
         payout(*o, killer);

@@ -29,6 +29,7 @@
 #include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/fog.h"
 #include "world/freeline.h"
@@ -69,9 +70,7 @@ void radio(int player, const std::string& code) {
 }
 
 std::string message29(int id, int kind, int a, int b) {
-    const auto lo = [](int v) { return char(uint32_t(v) & 255); };
-    const auto hi = [](int v) { return char(uint32_t(v) >> 8 & 255); };
-    return std::string{char(29), char(id & 255), char(kind), lo(a), hi(a), lo(b), hi(b)};
+    return wire::write(wire::hostage{id, kind, a, b});
 }
 
 // Hostage events go to every player with a connection, joined or not.

@@ -33,6 +33,7 @@
 #include "game/projectiles.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -407,10 +408,7 @@ void Titem::removeone(int player, int typ) {
 void Titem::fadeout(int id) {
     Titem* it = get(id);
     if (it == nullptr) return;
-    if (hosting == 1) {
-        const auto u = static_cast<uint32_t>(id);
-        sendjoined(std::string{char(40), char(u & 255), char(u >> 8 & 255)}, 1);
-    }
+    if (hosting == 1) sendjoined(wire::write(wire::killdropped{id}), 1);
     Tp* fade = Tp::Create(pt_droppedweapon, it->x, it->y, -1);
     fade->frame = it->typ;
     fade->fx = float(it->water);

@@ -27,7 +27,7 @@
 #include "game/itemtable.h"
 #include "game/netsend.h"
 #include "platform/sys.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
@@ -163,12 +163,8 @@ int freeid(int player) {
     return 0;
 }
 
-std::string idmessage(int msg, int id, int player) {
-    Tudp_p m;
-    m.wbyte(msg);
-    m.wbyte(id);
-    m.wbyte(player);
-    return m.d;
+template <class M> std::string idmessage(int id, int player) {
+    return wire::write(M{id, player});
 }
 
 // The ground projectile's own bang when it is ended: the air strike and the
@@ -238,7 +234,7 @@ Tpro* Tpro::addground(int id, int typ, int player, float x, float y) {
 void Tpro::remove(int id, int player) {
     if (Tpro* p = find(projlist, id, player)) {
         p->flydist = 0;
-        if (hosting == 1) sendjoined(idmessage(41, id, player), 1);
+        if (hosting == 1) sendjoined(idmessage<wire::killprojectile>(id, player), 1);
         return;
     }
     Tpro* g = find(groundprojlist, id, player);
@@ -246,12 +242,12 @@ void Tpro::remove(int id, int player) {
     const auto keep = groundprojlist.share(g);
     groundeffect(*g);
     if (!listed(*g)) return; // the bang kicked its owner, which took it already
-    if (hosting == 1) sendjoined(idmessage(41, id, player), 1);
+    if (hosting == 1) sendjoined(idmessage<wire::killprojectile>(id, player), 1);
     release(*g);
 }
 
 void Tpro::kill(int id, int player) {
-    if (hosting == 1) sendjoined(idmessage(55, id, player), 1);
+    if (hosting == 1) sendjoined(idmessage<wire::killprojectile2>(id, player), 1);
     if (Tpro* p = find(projlist, id, player)) release(*p);
     if (Tpro* g = find(groundprojlist, id, player)) release(*g);
 }
@@ -280,15 +276,7 @@ void Tpro::luahook(int player, int typ, int x, int y) {
 
 void Tpro::spawngroundprojectile(int player, int typ, int id, int x, int y, int time) {
     if (hosting == 1) {
-        Tudp_p m;
-        m.wbyte(52);
-        m.wbyte(player);
-        m.wbyte(typ);
-        m.wshort(id);
-        m.wshort(x);
-        m.wshort(y);
-        m.wint(time);
-        sendjoined(m.d, 1);
+        sendjoined(wire::write(wire::groundprojectile{player, typ, id, x, y, time}), 1);
         return;
     }
     if (!validid(id) || inuse(id, player)) return;

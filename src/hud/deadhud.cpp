@@ -22,6 +22,7 @@
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "rules/spawn.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/sound.h"
@@ -341,7 +342,7 @@ int clickrespawn() {
     if (hosting == 1) {
         spawnplayer(lp->id, nullptr, 1, -1, -1);
     } else {
-        sendtoserver(std::string(1, char(39)), 1);
+        sendtoserver(wire::write(wire::respawnrequestask{}), 1);
     }
     return 0;
 }

@@ -34,7 +34,7 @@
 #include "rules/damage.h"
 #include "rules/servermenu.h"
 #include "rules/team.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 
 #include <memory>
 #include <vector>
@@ -313,10 +313,7 @@ void rconlogin() {
     if (!ingame() || serverip == 0) return;
     rconpwok = 0;
     rconpwsent = rcon_password;
-    auto p = Tudp_p::Create();
-    p->wbyte(236);
-    p->wsstr(scramble(rcon_password, scramblekey_rconpassword, 0));
-    sendtoserver(p->d, 1);
+    sendtoserver(wire::write(wire::rconcheckask{scramble(rcon_password, scramblekey_rconpassword, 0)}), 1);
 }
 
 } // namespace fw

@@ -25,8 +25,8 @@
 #include "net/menulinks.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
-#include "net/onlinelinks.h"
 #include "net/network.h"
+#include "net/onlinelinks.h"
 #include "net/sendto.h"
 #include "net/stats.h"
 #include "net/transfer.h"
@@ -34,6 +34,7 @@
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/freemap.h"
 
@@ -120,16 +121,12 @@ void serverjoined() {
 
 int playernotice(int id, const std::string& name, const std::string& logo) {
     if (hosting == 1) {
-        Tudp_p m;
-        m.wbyte(248);
-        m.wbyte(id);
-        m.wsstr(name);
-        m.wsstr(logo);
+        const std::string m = wire::write(wire::playerjoins{id, name, logo});
         std::vector<int> others;
         playerlist.each([&](Tpl& p) {
             if (p.con && p.net_mode == 1 && p.id != id) others.push_back(p.id);
         });
-        for (int other : others) sendtoplayer(other, m.d, 1);
+        for (int other : others) sendtoplayer(other, m, 1);
         if (Tpl* p = Tpl::get(id); p != nullptr && vorxconfirmedid(*p))
             p->userstats = Tstats_user::getstats(p->vorxid, p->name);
         return 1;

@@ -31,6 +31,7 @@
 #include "net/sendto.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 
 #include <array>
@@ -124,20 +125,15 @@ void showbox(int reason, const std::string& name, const std::string& text) {
 }
 
 std::string leavefromhost(int id, int reason, const std::string& text) {
-    Tudp_p m;
-    m.wbyte(253);
-    m.wbyte(id);
-    m.wbyte(reason);
-    if (carriestext(reason)) m.wsstr(text);
-    return m.d;
+    std::string m = wire::write(wire::leave{id, reason});
+    if (carriestext(reason)) wire::write(m, wire::leavetext{text});
+    return m;
 }
 
 std::string leavetohost(int reason, const std::string& text) {
-    Tudp_p m;
-    m.wbyte(253);
-    m.wbyte(reason);
-    if (carriestext(reason)) m.wsstr(text);
-    return m.d;
+    std::string m = wire::write(wire::leaveask{reason});
+    if (carriestext(reason)) wire::write(m, wire::leavetext{text});
+    return m;
 }
 
 // The host drops what the player carried for the others and takes his

@@ -34,6 +34,7 @@
 #include "net/udpcon.h"
 #include "net/usercheck.h"
 #include "platform/sys.h"
+#include "wire/messages.h"
 
 #include <algorithm>
 #include <climits>
@@ -131,8 +132,7 @@ void sendping() {
     });
     for (const auto& con : cons) {
         auto p = con->Createpacket(0, 1);
-        p->wbyte(249);
-        p->wint(now);
+        p->append(wire::write(wire::ping{now}));
         con->sendnow(p);
     }
 }

@@ -37,8 +37,8 @@
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
-#include "game/itemtable.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/tween.h"
@@ -53,6 +53,7 @@
 #include "net/onlinelinks.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/rulelinks.h"
 #include "net/server.h"
 #include "net/transfer.h"
@@ -61,6 +62,7 @@
 #include "platform/paths.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
+#include "wire/messages.h"
 #include "world/freemap.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -674,12 +676,11 @@ int menumessage(int id, const Tudp_con& from) {
     case 243:
         return gamehandler(recvnetcon());
     case 249: { // the server's in-game ping, answered at once
-        if (!needs(4)) return droprest;
-        const int32_t stamp = in().rint();
+        wire::ping m;
+        if (!readin(m)) return droprest;
         if (isserver(from)) {
             const udppacketptr p = udppacketcon->Createpacket(0, 1);
-            p->wbyte(249);
-            p->wint(stamp);
+            p->append(wire::write(m));
             udppacketcon->sendnow(p);
         }
         return goon;

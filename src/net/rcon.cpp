@@ -34,11 +34,12 @@
 #include "net/netstate.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "wire/ids.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 
 #include <memory>
 
@@ -54,20 +55,13 @@ void rconwindow(const std::string& line) {
 // Message 241 either way: the password (or status digit) and the command (or
 // answer text), each scrambled with its own key.
 std::string rconmessage(const std::string& first, const std::string& second) {
-    auto p = Tudp_p::Create();
-    p->wbyte(241);
-    p->wsstr(scramble(first, scramblekey_rconpassword, 0));
-    p->wstr(scramble(second, scramblekey_rconcommand, 0));
-    return p->d;
+    return wire::write(wire::rcon{scramble(first, scramblekey_rconpassword, 0),
+                                  scramble(second, scramblekey_rconcommand, 0)});
 }
 
 // Message 242: the same fields in plain text.
 std::string publicrconmessage(const std::string& first, const std::string& second) {
-    auto p = Tudp_p::Create();
-    p->wbyte(242);
-    p->wsstr(first);
-    p->wstr(second);
-    return p->d;
+    return wire::write(wire::publicrcon{first, second});
 }
 
 std::string addresstext(uint32_t ip, int port) {
@@ -250,9 +244,9 @@ int recvrconcheck() {
         const uint32_t ip = udppacketcon->ip;
         // Read before anything may drop it, so that the packet goes on
         // behind it.
-        std::string password;
-        if (!readtext(1, password)) return recv_incomplete;
-        password = scramble(password, scramblekey_rconpassword, 1);
+        wire::rconcheckask m;
+        if (!readin(m)) return recv_incomplete;
+        const std::string password = scramble(m.password, scramblekey_rconpassword, 1);
         // A blocked address only adds to its count, and learns nothing.
         if (Trconfail::checkfail(ip) != 1) {
             Trconfail::addfail(ip);
@@ -266,21 +260,18 @@ int recvrconcheck() {
         } else {
             Trconfail::addfail(ip);
         }
-        auto answer = Tudp_p::Create();
-        answer->wbyte(236);
-        answer->wsstr(scramble(password, scramblekey_rconpassword, 0));
-        answer->wbyte(right ? 1 : 0);
-        sendtoplayer(id, answer->d, 1);
+        sendtoplayer(
+            id, wire::write(wire::rconcheck{scramble(password, scramblekey_rconpassword, 0), right ? 1 : 0}),
+            1);
         return recv_ok;
     }
 
     if (!fromserver()) return recv_sender;
     if (!needs(3)) return recv_incomplete;
-    std::string password;
-    if (!readtext(1, password)) return recv_incomplete;
-    password = scramble(password, scramblekey_rconpassword, 1);
-    if (!needs(1)) return recv_incomplete;
-    const int result = udppacket->rbyte();
+    wire::rconcheck m;
+    if (!readin(m)) return recv_incomplete;
+    const std::string password = scramble(m.password, scramblekey_rconpassword, 1);
+    const int result = m.right;
     // An answer to a password the client no longer holds says nothing.
     if (password != rcon_password) return recv_ok;
     rconpwok = result == 1 ? 1 : 0;
@@ -294,39 +285,38 @@ int recvrcon() {
     if (hosting == 1) {
         if (!needs(3)) return recv_incomplete;
         if (joinedsender() == nullptr) return recv_sender;
-        std::string password, command;
-        if (!readtext(1, password)) return recv_incomplete;
-        if (!needs(2) || !readtext(2, command)) return recv_incomplete;
+        wire::rcon m;
+        if (!readin(m)) return recv_incomplete;
         if (!addressguard(wire::id(wire::msg::rcon), 20, 10000)) return recv_ok;
-        parsercon(scramble(password, scramblekey_rconpassword, 1),
-                  scramble(command, scramblekey_rconcommand, 1), 0);
+        parsercon(scramble(m.first, scramblekey_rconpassword, 1),
+                  scramble(m.second, scramblekey_rconcommand, 1), 0);
         return recv_ok;
     }
 
     if (!fromserver()) return recv_sender;
     if (!needs(3)) return recv_incomplete;
-    std::string status, text;
-    if (!readtext(1, status) || !readtext(2, text)) return recv_incomplete;
-    parsercon(scramble(status, scramblekey_rconpassword, 1), scramble(text, scramblekey_rconcommand, 1), 0);
+    wire::rcon m;
+    if (!readin(m)) return recv_incomplete;
+    parsercon(scramble(m.first, scramblekey_rconpassword, 1), scramble(m.second, scramblekey_rconcommand, 1),
+              0);
     return recv_ok;
 }
 
 int recvpublicrcon() {
     if (hosting == 1) {
         if (!needs(3)) return recv_incomplete;
-        std::string password, command;
-        if (!readtext(1, password)) return recv_incomplete;
-        if (!needs(2) || !readtext(2, command)) return recv_incomplete;
+        wire::publicrcon m;
+        if (!readin(m)) return recv_incomplete;
         if (!addressguard(wire::id(wire::msg::publicrcon), 20, 10000)) return recv_ok;
-        parsercon(password, command, 1);
+        parsercon(m.first, m.second, 1);
         return recv_ok;
     }
 
     if (!fromserver() && !frompublictarget()) return recv_sender;
     if (!needs(3)) return recv_incomplete;
-    std::string status, text;
-    if (!readtext(1, status) || !readtext(2, text)) return recv_incomplete;
-    parsercon(status, text, 1);
+    wire::publicrcon m;
+    if (!readin(m)) return recv_incomplete;
+    parsercon(m.first, m.second, 1);
     return recv_ok;
 }
 

@@ -14,15 +14,10 @@
 // Layouts (after the id byte; short = unsigned 16 bits, str = 16-bit count,
 // sstr = 8-bit count, all little-endian):
 //   234 S>C  byte slot, str text, int x, int y, byte alignment
-//   237 S>C  byte channel, sstr (1, 11, 12) or int (2..10, 13, 14)
-//   239 S>C  byte 1;  C>S byte 2
-//   243 any  str text
 //   247 S>C  byte n, n x (byte id, short ping)
-//   248 S>C  byte id, sstr name, sstr logo
-//   249 both int clock
-//   250 C>S  int clock, answered with the same
 //   251 C>S  byte kind 1..5 [short build for 1 and 2]
-//   253 S>C  byte id, byte reason [sstr text for 16+];  C>S byte reason [sstr text]
+// The others (237, 239, 243, 248, 249, 250, 253) are declared in
+// wire/notices.h.
 #include "net/recv.h"
 
 #include "base/state.h"
@@ -55,8 +50,6 @@ namespace fw {
 
 namespace {
 
-// The highest leave reason there is.
-constexpr int lastleavereason = 19;
 // Leave reasons from 16 on carry a text.
 constexpr int leavetextreason = 16;
 // Pings at or above this are no measurement (a clock from the future).
@@ -185,22 +178,24 @@ int recvhudtxt() {
 int recvchangesettings() {
     if (hosting == 1) return recv_side;
     if (!fromserver()) return recv_sender;
+    // A channel byte alone is too short whatever its value.
     if (!needs(2)) return recv_incomplete;
-    const int channel = udppacket->rbyte();
-    if (channel < 1 || channel > 14) return recv_content;
-    if (textchannel(channel)) {
-        std::string text;
-        if (!readtext(1, text)) return recv_incomplete;
-        if (serversettingvalid(channel, 0, text) != 1) return recv_content;
-        clientserversettings(channel, 0, text);
+    wire::changesettings m;
+    if (!readin(m)) return recv_incomplete;
+    if (!wire::valid(m)) return recv_content;
+    if (textchannel(m.channel)) {
+        wire::settingtext t;
+        if (!readin(t)) return recv_incomplete;
+        if (serversettingvalid(m.channel, 0, t.text) != 1) return recv_content;
+        clientserversettings(m.channel, 0, t.text);
         return recv_ok;
     }
-    if (!needs(4)) return recv_incomplete;
-    const int value = udppacket->rint();
+    wire::settingnumber n;
+    if (!readin(n)) return recv_incomplete;
     // Out of the setting's range the value would index tables sized by it
     // (the game modes): the server may not send it.
-    if (serversettingvalid(channel, value, "") != 1) return recv_content;
-    clientserversettings(channel, value, "");
+    if (serversettingvalid(m.channel, n.value, "") != 1) return recv_content;
+    clientserversettings(m.channel, n.value, "");
     return recv_ok;
 }
 
@@ -208,24 +203,26 @@ int recvchangemap() {
     if (hosting == 1) {
         Tpl* sender = joinedsender();
         if (sender == nullptr) return recv_sender;
-        if (!needs(1)) return recv_incomplete;
+        wire::changemapask m;
+        if (!readin(m)) return recv_incomplete;
         // Only the server starts a map change; a client only confirms one.
-        if (udppacket->rbyte() != 2) return recv_content;
+        if (!wire::valid(m)) return recv_content;
         if (!playerguard(*sender, wire::id(wire::msg::changemap), 20, 10000)) return recv_ok;
         hostmapconfirmed(sender->id);
         return recv_ok;
     }
     if (!fromserver()) return recv_sender;
-    if (!needs(1)) return recv_incomplete;
-    if (udppacket->rbyte() != 1) return recv_content;
+    wire::changemap m;
+    if (!readin(m)) return recv_incomplete;
+    if (!wire::valid(m)) return recv_content;
     clientchangemap();
     return recv_ok;
 }
 
 int recvnetcon() {
-    std::string text;
-    if (!readtext(2, text)) return recv_incomplete;
-    if (debug == 1) conshow(colorprefix(255, 0, 255) + "NETCON: " + text);
+    wire::netcon m;
+    if (!readin(m)) return recv_incomplete;
+    if (debug == 1) conshow(colorprefix(255, 0, 255) + "NETCON: " + m.text);
     return recv_ok;
 }
 
@@ -247,13 +244,11 @@ int recvpinglist() {
 int recvplayerjoins() {
     if (hosting == 1) return recv_side;
     if (!fromserver()) return recv_sender;
-    if (!needs(3)) return recv_incomplete;
-    const int id = udppacket->rbyte();
-    std::string name, logo;
-    if (!readtext(1, name) || !readtext(1, logo)) return recv_incomplete;
+    wire::playerjoins m;
+    if (!readin(m)) return recv_incomplete;
     // A new record takes an id that is free and that a player can have.
-    if (id < 1 || id > 32 || Tpl::get(id) != nullptr) return recv_content;
-    playernotice(id, name, logo);
+    if (!wire::valid(m) || Tpl::get(m.player) != nullptr) return recv_content;
+    playernotice(m.player, m.name, m.logo);
     return recv_ok;
 }
 
@@ -261,31 +256,25 @@ int recvping() {
     if (hosting == 1) {
         Tpl* sender = joinedsender();
         if (sender == nullptr) return recv_sender;
-        if (!needs(4)) return recv_incomplete;
-        const int32_t sent = udppacket->rint();
+        wire::ping m;
+        if (!readin(m)) return recv_incomplete;
         if (!playerguard(*sender, wire::id(wire::msg::ping), 100, 5000)) return recv_ok;
-        measureping(sender->id, sent);
+        measureping(sender->id, m.clock);
         return recv_ok;
     }
-    if (!needs(4)) return recv_incomplete;
-    const int32_t sent = udppacket->rint();
+    wire::ping m;
+    if (!readin(m)) return recv_incomplete;
     if (!fromserver()) return recv_sender;
-    Tudp_p echo;
-    echo.wbyte(249);
-    echo.wint(sent);
-    answernow(echo.d);
+    answernow(wire::write(m));
     return recv_ok;
 }
 
 int recvserverlistping() {
     if (hosting != 1) return recv_side;
-    if (!needs(4)) return recv_incomplete;
-    const int32_t sent = udppacket->rint();
+    wire::serverlistping m;
+    if (!readin(m)) return recv_incomplete;
     if (!addressguard(wire::id(wire::msg::serverlistping), 30, 10000)) return recv_ok;
-    Tudp_p echo;
-    echo.wbyte(250);
-    echo.wint(sent);
-    answernow(echo.d);
+    answernow(wire::write(m));
     return recv_ok;
 }
 
@@ -330,10 +319,12 @@ int recvleave() {
     // ignored must still be stepped over, or its reason byte would be read
     // as the next message.
     if (hosting == 1) {
-        if (!needs(1)) return recv_incomplete;
-        int reason = udppacket->rbyte();
-        std::string text;
-        if (reason >= leavetextreason && needs(1) && !readtext(1, text)) return recv_incomplete;
+        wire::leaveask m;
+        if (!readin(m)) return recv_incomplete;
+        int reason = m.reason;
+        // The text is the sender's to leave out.
+        wire::leavetext text;
+        if (reason >= leavetextreason && needs(1) && !readin(text)) return recv_incomplete;
         Tpl* sender = joinedsender();
         if (sender == nullptr) return recv_ok;
         // Only the host's own player closes the server.
@@ -346,14 +337,13 @@ int recvleave() {
         playerleave(sender->id, reason, 1, "");
         return recv_ok;
     }
-    if (!needs(2)) return recv_incomplete;
-    const int id = udppacket->rbyte();
-    const int reason = udppacket->rbyte();
-    std::string text;
-    if (reason >= leavetextreason && needs(1) && !readtext(1, text)) return recv_incomplete;
+    wire::leave m;
+    if (!readin(m)) return recv_incomplete;
+    wire::leavetext text;
+    if (m.reason >= leavetextreason && needs(1) && !readin(text)) return recv_incomplete;
     if (!fromserver()) return recv_ok;
-    if (id < 1 || id > 32 || reason > lastleavereason) return recv_content;
-    playerleave(id, reason, 0, text);
+    if (!wire::valid(m)) return recv_content;
+    playerleave(m.player, m.reason, 0, text.text);
     return recv_ok;
 }
 

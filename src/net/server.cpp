@@ -53,6 +53,7 @@
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/freemap.h"
 #include "world/mapcycle.h"
@@ -317,7 +318,7 @@ void hostchangemap(const std::string& mapname) {
     mapchanging = 1;
     mapchangetimer.reset(0);
     mapchangeto = mapname;
-    sendtojoined(std::string{char(239), char(1)}, 1);
+    sendtojoined(wire::write(wire::changemap{}), 1);
 }
 
 void hostmapconfirmed(int player) {
@@ -329,7 +330,7 @@ void clientchangemap() {
     if (hosting != 0) return;
     mapchanging = 1;
     mapchangetimer.reset(0);
-    sendtoserver(std::string{char(239), char(2)}, 1);
+    sendtoserver(wire::write(wire::changemapask{}), 1);
 }
 
 namespace {
@@ -431,14 +432,12 @@ void hostserversettings(int channel) {
     const int number = static_cast<int>(v.i);
     shownotice(channel, number, shown);
     if (channel == 7 && ingame() && rulelinks.restartgame) rulelinks.restartgame();
-    auto m = Tudp_p::Create();
-    m->wbyte(237);
-    m->wbyte(channel);
+    std::string m = wire::write(wire::changesettings{channel});
     if (textchannel(channel))
-        m->wsstr(shown);
+        wire::write(m, wire::settingtext{shown});
     else
-        m->wint(number);
-    sendtojoined(m->d, 1);
+        wire::write(m, wire::settingnumber{number});
+    sendtojoined(m, 1);
 }
 
 void clientserversettings(int channel, int value, const std::string& text) {

@@ -26,6 +26,7 @@
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/gfx.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 
 #include <algorithm>
@@ -423,8 +424,7 @@ void canceljoin() {
     if (serverip != 0) {
         if (const auto con = Tudp_con::Get(serverip, uint16_t(serverport), 0)) {
             const udppacketptr p = con->Createpacket(1, 0);
-            p->wbyte(253);
-            p->wbyte(9);
+            p->append(wire::write(wire::leaveask{9}));
         }
     }
     serverip = 0;

@@ -21,6 +21,7 @@
 #include "online/vorx.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 
 #include <algorithm>
@@ -342,8 +343,7 @@ void svlrequests(std::vector<Tsvref>& list) {
                 if (con && ping) {
                     ++sv->pingc;
                     const udppacketptr p = con->Createpacket(0, 1);
-                    p->wbyte(wire::id(wire::msg::serverlistping));
-                    p->wint(clockms);
+                    p->append(wire::write(wire::serverlistping{clockms}));
                     con->sendnow(p);
                     sv->pingwait = std::min(sv->pingwait + 1, maxpings);
                     sv->pingasked = clockms;

@@ -32,6 +32,7 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/playervalues.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -81,26 +82,15 @@ std::string message28(int id, int x, int y, int colour) {
 }
 
 std::string message57(int id, int state) {
-    Tudp_p m;
-    m.wbyte(57);
-    if (id != 0) m.wbyte(id);
-    m.wbyte(state);
-    return m.d;
+    return id != 0 ? wire::write(wire::flashlight{id, state}) : wire::write(wire::flashlightask{state});
 }
 
 std::string message238(int id, const std::string& name) {
-    Tudp_p m;
-    m.wbyte(238);
-    m.wbyte(id);
-    m.wsstr(name);
-    return m.d;
+    return wire::write(wire::changename{id, name});
 }
 
 std::string message238toserver(const std::string& name) {
-    Tudp_p m;
-    m.wbyte(238);
-    m.wsstr(name);
-    return m.d;
+    return wire::write(wire::changenameask{name});
 }
 
 // The corner of the tile the player stands on, where his logo goes.

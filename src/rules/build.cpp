@@ -39,7 +39,7 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/sound.h"
@@ -208,18 +208,7 @@ void toolerror(const Tpl& p, const char* what) {
 
 void announce(int id, int team, int type, int tilex, int tiley, int mode, float rot, int money,
               int objectid) {
-    Tudp_p m;
-    m.wbyte(34);
-    m.wbyte(id);
-    m.wbyte(team);
-    m.wbyte(type);
-    m.wshort(tilex);
-    m.wshort(tiley);
-    m.wbyte(mode);
-    m.wfloat(rot);
-    m.wshort(money);
-    m.wshort(objectid);
-    sendtojoined(m.d, 1);
+    sendtojoined(wire::write(wire::build{id, team, type, tilex, tiley, mode, rot, money, objectid}), 1);
 }
 
 // The removal form: the player's own buildings of that type on his side go,
@@ -335,14 +324,7 @@ void buildonhost(int id, int type, int tilex, int tiley, int mode, float rot) {
 }
 
 void sendrequest(int type, int tilex, int tiley, int mode, float rot) {
-    Tudp_p m;
-    m.wbyte(34);
-    m.wbyte(type);
-    m.wshort(tilex);
-    m.wshort(tiley);
-    m.wbyte(mode);
-    m.wfloat(rot);
-    sendtoserver(m.d, 1);
+    sendtoserver(wire::write(wire::buildask{type, tilex, tiley, mode, rot}), 1);
 }
 
 // A client's side of the host's message 34.

@@ -40,7 +40,7 @@
 #include "rules/damage.h"
 #include "rules/grounditems.h"
 #include "rules/round.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/freemap.h"
@@ -326,13 +326,7 @@ void applypurchase(int id, int type, bool paying) {
 }
 
 std::string buymessage(int id, int code, int money, int replay) {
-    Tudp_p m;
-    m.wbyte(23);
-    m.wbyte(id);
-    m.wbyte(code);
-    m.wshort(clampmoney(money));
-    m.wbyte(replay != 0 ? 1 : 0);
-    return m.d;
+    return wire::write(wire::buy{id, code, clampmoney(money), replay != 0 ? 1 : 0});
 }
 
 int buyhost(int id, int type, int replay) {
@@ -404,11 +398,7 @@ int buy(int id, int type, int money, int send, int replay) {
     if (hosting == 1) return buyhost(id, type, replay);
     if (send == 1) {
         if (!itemknown(type)) return 0;
-        Tudp_p m;
-        m.wbyte(23);
-        m.wbyte(type);
-        m.wbyte(replay != 0 ? 1 : 0);
-        sendtoserver(m.d, 1);
+        sendtoserver(wire::write(wire::buyask{type, replay != 0 ? 1 : 0}), 1);
         return 0;
     }
     buyanswer(*p, type, money, replay);

@@ -20,7 +20,7 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "rules/round.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/particles.h"
 #include "world/sound.h"
@@ -158,20 +158,10 @@ void show(int kind, int a, int b, int c, int d, int red, int green, int blue) {
 
 std::string message48(int kind, int a, int b, int c, int d, int red, int green, int blue,
                       const std::string& text) {
-    Tudp_p m;
-    m.wbyte(48);
-    m.wbyte(kind);
-    m.wint(a);
-    m.wint(b);
-    m.wint(c);
-    m.wint(d);
-    if (kind >= 100) {
-        m.wbyte(red);
-        m.wbyte(green);
-        m.wbyte(blue);
-    }
-    if (kind >= 200) m.wsstr(text);
-    return m.d;
+    std::string m = wire::write(wire::fx{kind, a, b, c, d});
+    if (kind >= 100) wire::write(m, wire::fxcolour{red, green, blue});
+    if (kind >= 200) wire::write(m, wire::fxtext{text});
+    return m;
 }
 
 } // namespace

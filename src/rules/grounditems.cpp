@@ -31,7 +31,7 @@
 #include "platform/sys.h"
 #include "rules/attack.h"
 #include "rules/bomb.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -158,13 +158,7 @@ int dropclient(int id, int type, int ammoin, int ammo, int mode, int itemid, int
             ammo = held->ammo;
             mode = held->mode;
         }
-        Tudp_p m;
-        m.wbyte(24);
-        m.wbyte(type);
-        m.wshort(ammoin);
-        m.wshort(ammo);
-        m.wbyte(mode);
-        sendtoserver(m.d, 1);
+        sendtoserver(wire::write(wire::dropask{type, ammoin, ammo, mode}), 1);
         return 0;
     }
     Tpl* p = Tpl::get(id);
@@ -217,18 +211,8 @@ int drophost(int id, int type, int ammoin, int ammo, int request) {
     if (p == nullptr) return 0;
     tellflagdropped(*p, type);
 
-    Tudp_p m;
-    m.wbyte(24);
-    m.wbyte(id);
-    m.wbyte(type);
-    m.wshort(ammoin);
-    m.wshort(ammo);
-    m.wbyte(mode);
-    m.wshort(itemid);
-    m.wint(tilex);
-    m.wint(tiley);
-    m.wbyte(heldtype(*p));
-    sendtojoined(m.d, 1);
+    sendtojoined(wire::write(wire::drop{id, type, ammoin, ammo, mode, itemid, tilex, tiley, heldtype(*p)}),
+                 1);
     return 0;
 }
 
@@ -362,15 +346,7 @@ int collecthost(int id, int itemid) {
         Titem::give(id, type, -1, -1);
     Titem::freedropped(itemid);
 
-    Tudp_p m;
-    m.wbyte(25);
-    m.wbyte(id);
-    m.wshort(itemid);
-    m.wbyte(type);
-    m.wshort(ammoin);
-    m.wshort(ammo);
-    m.wbyte(mode);
-    sendtojoined(m.d, 1);
+    sendtojoined(wire::write(wire::collect{id, itemid, type, ammoin, ammo, mode}), 1);
     callhook("collect", {id, itemid, type, ammoin, ammo, mode});
     holdpickedup(id, type);
     respawnat(tilex, tiley, type);
@@ -417,13 +393,7 @@ int spawnitem(int type, int tilex, int tiley, int id, int dropped) {
     it->rot = randomrot();
     if (hosting != 1) return 0;
     if (dropped == 1) it->dropped = 1;
-    Tudp_p m;
-    m.wbyte(33);
-    m.wbyte(type);
-    m.wshort(it->id);
-    m.wshort(tilex);
-    m.wshort(tiley);
-    sendtojoined(m.d, 1);
+    sendtojoined(wire::write(wire::spawnitem{type, it->id, tilex, tiley}), 1);
     return 0;
 }
 

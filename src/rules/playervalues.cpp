@@ -20,7 +20,6 @@
 #include "net/udpcon.h"
 #include "rules/attack.h"
 #include "wire/messages.h"
-#include "wire/packet.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -116,15 +115,11 @@ int setplayer(int id, int kind, int value) {
     // the player: a removed one is announced to nobody.
     Tpl* p = Tpl::get(id);
     if (hosting != 1 || to == audience::none || p == nullptr) return 0;
-    Tudp_p m;
-    m.wbyte(42);
-    m.wbyte(id);
-    m.wbyte(kind);
-    m.wshort(value);
+    const std::string m = wire::write(wire::playerdata{id, kind, value});
     if (to == audience::everybody)
-        sendtojoined(m.d, 1);
+        sendtojoined(m, 1);
     else if (p->con && p->net_mode == 1)
-        sendtoplayer(id, m.d, 1);
+        sendtoplayer(id, m, 1);
     return 0;
 }
 

@@ -20,7 +20,7 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -90,25 +90,14 @@ int portalfire(int id, int kind, int x, int y, int origin) {
         if (placeable(*p, x, y))
             Tdo::spawn(-1, typ, float(x / 32 * 32), float(y / 32 * 32), float(sys::rand(1, 360)), 0, p->team,
                        id, 1);
-        Tudp_p m;
-        m.wbyte(50);
-        m.wbyte(id);
-        m.wbyte(kind);
-        m.wint(x);
-        m.wint(y);
-        sendtojoined(m.d, 1);
+        sendtojoined(wire::write(wire::portalfire{id, kind, x, y}), 1);
         if (kind == 1)
             callhook("attack", {id});
         else
             callhook("attack2", {id, 0});
         if ((p = Tpl::get(id)) == nullptr) return 0;
     } else if (origin == 1) {
-        Tudp_p m;
-        m.wbyte(50);
-        m.wbyte(kind);
-        m.wint(x);
-        m.wint(y);
-        sendtoserver(m.d, 1);
+        sendtoserver(wire::write(wire::portalfireask{kind, x, y}), 1);
         return 0;
     }
     shoteffects(*p, kind);

@@ -30,7 +30,7 @@
 #include "platform/sys.h"
 #include "rules/attack.h"
 #include "rules/chat.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/particles.h"
 #include "world/sound.h"
@@ -147,15 +147,8 @@ void backblast(const Tpl& p) {
 }
 
 std::string message27(int thrower, int type, int x, int y, float dir, int dist) {
-    Tudp_p m;
-    m.wbyte(27);
-    if (thrower != 0) m.wbyte(thrower);
-    m.wbyte(type);
-    m.wshort(x);
-    m.wshort(y);
-    m.wfloat(dir);
-    m.wshort(dist);
-    return m.d;
+    if (thrower != 0) return wire::write(wire::projectile{thrower, type, x, y, dir, dist});
+    return wire::write(wire::projectileask{type, x, y, dir, dist});
 }
 
 // What the host checks before it makes a projectile that a client asked for
@@ -271,16 +264,9 @@ int removeplaced(int id, int type, int origin) {
         groundprojlist.each(note);
         for (int charge : charges) Tpro::remove(charge, id);
         if (Tpl::get(id) == nullptr) return 0;
-        Tudp_p m;
-        m.wbyte(56);
-        m.wbyte(id);
-        m.wbyte(type);
-        sendtojoined(m.d, 1);
+        sendtojoined(wire::write(wire::weaponimpulse{id, type}), 1);
     } else if (origin == 1) {
-        Tudp_p m;
-        m.wbyte(56);
-        m.wbyte(type);
-        sendtoserver(m.d, 1);
+        sendtoserver(wire::write(wire::weaponimpulseask{type}), 1);
     }
     return 0;
 }

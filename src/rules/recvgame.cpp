@@ -132,46 +132,6 @@ bool teamanswer(int team, int look) {
     return look == 5 && refusal;
 }
 
-// The fields that a request and the server's message share after the
-// server's player id: a dropped weapon (24), a use (26) and a projectile (27).
-struct dropfields {
-    int type = 0, ammoin = 0, ammo = 0, mode = 0;
-};
-dropfields readdrop() {
-    dropfields f;
-    f.type = in().rbyte();
-    f.ammoin = in().rshort();
-    f.ammo = in().rshort();
-    f.mode = in().rbyte();
-    return f;
-}
-struct usefields {
-    int event = 0, data = 0, x = 0, y = 0;
-};
-usefields readuse() {
-    usefields f;
-    f.event = in().rbyte();
-    f.data = in().rint();
-    f.x = in().rshort();
-    f.y = in().rshort();
-    return f;
-}
-struct throwfields {
-    int type = 0, x = 0, y = 0;
-    float dir = 0;
-    int dist = 0;
-    bool usable() const { return itemknown(type) && finitefloat(dir); }
-};
-throwfields readthrow() {
-    throwfields f;
-    f.type = in().rbyte();
-    f.x = in().rshort();
-    f.y = in().rshort();
-    f.dir = in().rfloat();
-    f.dist = in().rshort();
-    return f;
-}
-
 // A position report (10, 11, 13, 14) on the host: the move check first and,
 // when it accepts, the speed check that applies it. `rot` is set between
 // the two when the report carries one.
@@ -423,97 +383,83 @@ int recvroundstart() {
 int recvbuy() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(2, id); r != recv_ok) return r;
-        const int type = in().rbyte();
-        const int replay = in().rbyte();
+        wire::buyask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
         if (!guarded(id, wire::id(wire::msg::buy), 50, guardwindow)) return recv_ok;
-        if (!itemknown(type)) return recv_content;
-        buy(id, type, 0, 0, replay == 1 ? 1 : 0);
+        if (!itemknown(m.type)) return recv_content;
+        buy(id, m.type, 0, 0, m.replay == 1 ? 1 : 0);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(5); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int code = in().rbyte(); // the type bought or a refusal code
-    const int money = in().rshort();
-    const int replay = in().rbyte();
-    if (!playerid(id)) return recv_content;
-    buy(id, code, money, 0, replay == 1 ? 1 : 0);
+    // The code is the type bought or a refusal code.
+    wire::buy m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    buy(m.player, m.code, m.money, 0, m.replay == 1 ? 1 : 0);
     return recv_ok;
 }
 
 int recvdrop() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(6, id); r != recv_ok) return r;
-        const dropfields f = readdrop();
+        wire::dropask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
         const Tpl* p = Tpl::get(id);
         if (p == nullptr || p->health <= 0) return recv_ok;
         if (!guarded(id, wire::id(wire::msg::drop), 60, guardwindow)) return recv_ok;
-        if (!itemknown(f.type)) return recv_content;
-        drop(id, f.type, f.ammoin, f.ammo, f.mode, 0, 0, 0, 0, 0);
+        if (!itemknown(m.type)) return recv_content;
+        drop(id, m.type, m.ammoin, m.ammo, m.mode, 0, 0, 0, 0, 0);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(18); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const dropfields f = readdrop();
-    const int itemid = in().rshort();
-    const int tilex = in().rint();
-    const int tiley = in().rint();
-    const int newweapon = in().rbyte();
-    if (!playerid(id) || !itemknown(f.type) || (newweapon != 0 && !itemknown(newweapon))) return recv_content;
-    if (inmap(tilex, tiley) != 1) return recv_content;
-    drop(id, f.type, f.ammoin, f.ammo, f.mode, itemid, tilex, tiley, newweapon, 0);
+    wire::drop m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m) || !itemknown(m.type) || (m.newweapon != 0 && !itemknown(m.newweapon)))
+        return recv_content;
+    if (inmap(m.tilex, m.tiley) != 1) return recv_content;
+    drop(m.player, m.type, m.ammoin, m.ammo, m.mode, m.itemid, m.tilex, m.tiley, m.newweapon, 0);
     return recv_ok;
 }
 
 int recvcollect() {
     if (host()) return recv_side;
-    if (const int r = fromserverneeds(9); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int itemid = in().rshort();
-    const int type = in().rbyte();
-    const int ammoin = in().rshort();
-    const int ammo = in().rshort();
-    const int mode = in().rbyte();
-    if (!playerid(id) || !itemknown(type)) return recv_content;
-    collect(id, itemid, type, ammoin, ammo, mode);
+    wire::collect m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
+    collect(m.player, m.itemid, m.type, m.ammoin, m.ammo, m.mode);
     return recv_ok;
 }
 
 int recvuse() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(9, id); r != recv_ok) return r;
-        const usefields f = readuse();
+        wire::useask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
         if (!guarded(id, wire::id(wire::msg::use), 200, guardwindow)) return recv_ok;
-        use(id, f.event, f.data, f.x, f.y, 0);
+        use(id, m.event, m.data, m.x, m.y, 0);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(10); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const usefields f = readuse();
-    if (!playerid(id)) return recv_content;
-    use(id, f.event, f.data, f.x, f.y, 0);
+    wire::use m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    use(m.player, m.event, m.data, m.x, m.y, 0);
     return recv_ok;
 }
 
 int recvprojectile() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(11, id); r != recv_ok) return r;
-        const throwfields f = readthrow();
+        wire::projectileask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
         const Tpl* p = Tpl::get(id);
         if (p == nullptr || p->health <= 0 || p->team <= 0) return recv_ok;
         if (!guarded(id, wire::id(wire::msg::projectile), 50, guardwindow)) return recv_ok;
-        if (!f.usable()) return recv_content;
-        fireprojectile(id, f.type, f.x, f.y, wireangle(f.dir), f.dist, 1);
+        if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
+        fireprojectile(id, m.type, m.x, m.y, wireangle(m.dir), m.dist, 1);
         return recv_ok;
     }
-    if (const int r = fromserverneeds(12); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const throwfields f = readthrow();
-    if (!playerid(id) || !f.usable()) return recv_content;
-    fireprojectile(id, f.type, f.x, f.y, wireangle(f.dir), f.dist, 0);
+    wire::projectile m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
+    fireprojectile(m.player, m.type, m.x, m.y, wireangle(m.dir), m.dist, 0);
     return recv_ok;
 }
 
@@ -577,16 +523,13 @@ int recvspray() {
 
 int recvhostage() {
     if (host()) return recv_side;
-    if (const int r = fromserverneeds(6); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int kind = in().rbyte();
-    const int a = in().rshort();
-    const int b = in().rshort();
+    wire::hostage m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
     // A walk target is a tile of the map; the other kinds name a player
     // (or nobody) in b.
-    if (kind == 0 && inmap(a, b) != 1) return recv_content;
-    if (kind >= 2 && kind <= 4 && !playeroronone(b)) return recv_content;
-    Thostage::received(id, kind, a, b);
+    if (m.kind == 0 && inmap(m.a, m.b) != 1) return recv_content;
+    if (m.kind >= 2 && m.kind <= 4 && !playeroronone(m.b)) return recv_content;
+    Thostage::received(m.hostage, m.kind, m.a, m.b);
     return recv_ok;
 }
 
@@ -638,12 +581,10 @@ int recvprocess() {
 
 int recventityevent() {
     if (host()) return recv_side;
-    if (const int r = fromserverneeds(5); r != recv_ok) return r;
-    const int x = in().rshort();
-    const int y = in().rshort();
-    const int state = in().rbyte();
-    if (inmap(x, y) != 1) return recv_content;
-    Tee::run(x, y, state, 0, 0, 0, 0);
+    wire::entityevent m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (inmap(m.x, m.y) != 1) return recv_content;
+    Tee::run(m.x, m.y, m.state, 0, 0, 0, 0);
     return recv_ok;
 }
 

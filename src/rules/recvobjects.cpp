@@ -27,6 +27,7 @@
 #include "game/tween.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/udpcon.h"
 #include "platform/paths.h"
 #include "rules/actions.h"
@@ -38,7 +39,7 @@
 #include "rules/projattack.h"
 #include "rules/spawn.h"
 #include "rules/vote.h"
-#include "wire/ids.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -61,14 +62,26 @@ int fromserverwith(int n) {
     return recv_ok;
 }
 
-// A client's request on the host: the joined sender (set in `sender`), `n`
-// bytes and, with a limit above 0, the sender's flood guard. recv_ok to go
-// on; a request the guard drops gives recv_ok too but leaves `sender` null.
-int request(int msg, int n, int max, int window, Tpl*& sender) {
+// A message only the server sends, read whole: on the host it is the wrong
+// side; on a client it must come from the server and hold all of M's
+// declared fields. recv_ok to go on.
+template <class M> int serverword(M& m) {
+    if (hosting == 1) return recv_side;
+    if (!fromserver()) return recv_sender;
+    if (!readin(m)) return recv_incomplete;
+    return recv_ok;
+}
+
+// A client's request M on the host, read whole: the joined sender (set in
+// `sender`), all of M's declared fields and, with a limit above 0, the
+// sender's flood guard. recv_ok to go on; a request the guard drops gives
+// recv_ok too but leaves `sender` null. The fields are read before the guard
+// so that a dropped request leaves the packet at its next message.
+template <class M> int requestread(M& m, int msg, int max, int window, Tpl*& sender) {
     sender = nullptr;
     Tpl* s = joinedsender();
     if (s == nullptr) return recv_sender;
-    if (!needs(n)) return recv_incomplete;
+    if (!readin(m)) return recv_incomplete;
     if (max > 0 && !playerguard(*s, msg, max, window)) return recv_ok;
     sender = s;
     return recv_ok;
@@ -86,29 +99,33 @@ bool teambyte(int team) {
     return team >= 0 && team <= 3;
 }
 
-// A projectile id: 1 to 255 per owner.
-bool projectileid(int id) {
-    return id >= 1 && id <= 255;
-}
-
 // Whether map pixel (x, y) lies on a tile of the map.
 bool onmap(int x, int y) {
     return x >= 0 && y >= 0 && inmap(x / 32, y / 32) == 1;
 }
 
-// The relative moves 44 to 47: byte dx, byte dy (offset + 128), and with
-// `turn` a short direction; the server's form starts with the player's id.
-int relativemove(int msg, int running, bool turn) {
-    const int fields = turn ? 4 : 2;
-    const auto pk = packet();
-    Tudp_p& p = *pk;
-    // The direction arrives offset by half a turn on the 16-bit scale.
+// The direction of a relative move, which arrives offset by half a turn on
+// the 16-bit scale; 0 for a move without one.
+template <class M> int movedirection(const M& m) {
+    if constexpr (requires { m.direction; })
+        return m.direction;
+    else
+        return 0;
+}
+
+// The relative moves 44 to 47 (wire::moveby and the rest): the client's
+// request `Ask`, the server's `Told` that names the player.
+template <class Ask, class Told> int relativemove(int running) {
+    constexpr bool turn = requires(Ask a) {
+        a.direction;
+    };
     const auto rotation = [](int direction) { return float((direction - 32768) & 0xFFFF); };
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(msg, fields, 0, 0, s); r != recv_ok || s == nullptr) return r;
-        const int dx = p.rbyte() - 128, dy = p.rbyte() - 128;
-        const int direction = turn ? p.rshort() : 0;
+        Ask m;
+        if (const int r = requestread(m, 0, 0, 0, s); r != recv_ok || s == nullptr) return r;
+        const int dx = m.dx - 128, dy = m.dy - 128;
+        const int direction = movedirection(m);
         const int id = s->id;
         const float x = float(truncint(double(s->x) + dx));
         const float y = float(truncint(double(s->y) + dy));
@@ -124,23 +141,16 @@ int relativemove(int msg, int running, bool turn) {
         antispeeder(*q, x, y, running);
         return recv_ok;
     }
-    if (const int r = fromserverwith(fields + 1); r != recv_ok) return r;
-    const int id = p.rbyte();
-    const int dx = p.rbyte() - 128, dy = p.rbyte() - 128;
-    const int direction = turn ? p.rshort() : 0;
-    if (!playerid(id)) return recv_content;
-    Tpl* q = Tpl::get(id);
+    Told m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    const int dx = m.dx - 128, dy = m.dy - 128;
+    const int direction = movedirection(m);
+    Tpl* q = Tpl::get(m.player);
     if (q == nullptr) return recv_ok;
     if (turn) q->rot = rotation(direction);
     q->move(q->x + float(dx), q->y + float(dy), running, 1);
     return recv_ok;
-}
-
-// The ids of the two projectile messages 41 and 55: byte id, byte owner.
-bool projectilenamed(Tudp_p& p, int& id, int& owner) {
-    id = p.rbyte();
-    owner = p.rbyte();
-    return projectileid(id) && playerid(owner);
 }
 
 // An image path from the server: a picture file under the program's folder
@@ -209,55 +219,44 @@ bool modefieldsok(Tudp_p& p, int kind) {
 } // namespace
 
 int recvspawnitem() {
-    if (const int r = fromserverwith(7); r != recv_ok) return r;
-    const auto pk = packet();
-    const int type = pk->rbyte();
-    const int id = pk->rshort();
-    const int tx = pk->rshort(), ty = pk->rshort();
-    if (!itemknown(type) || id == 0 || inmap(tx, ty) != 1) return recv_content;
-    spawnitem(type, tx, ty, id, 0);
+    wire::spawnitem m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m) || !itemknown(m.type) || inmap(m.tilex, m.tiley) != 1) return recv_content;
+    spawnitem(m.type, m.tilex, m.tiley, m.itemid, 0);
     return recv_ok;
 }
 
 int recvbuild() {
-    const auto pk = packet();
-    Tudp_p& p = *pk;
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(wire::id(wire::msg::build), 10, 20, 3000, s); r != recv_ok || s == nullptr)
+        wire::buildask m;
+        if (const int r = requestread(m, wire::id(wire::msg::build), 20, 3000, s);
+            r != recv_ok || s == nullptr)
             return r;
-        const int type = p.rbyte();
-        const int tx = p.rshort(), ty = p.rshort();
-        const int mode = p.rbyte();
-        const float rot = p.rfloat();
         // 65535, 65535 asks to take down his buildings of the type.
-        const bool removal = tx == 65535 && ty == 65535;
-        if (!finitefloat(rot) || dotype(type).name_en.empty() || (!removal && inmap(tx, ty) != 1))
+        const bool removal = m.tilex == 65535 && m.tiley == 65535;
+        if (!wire::valid(m) || dotype(m.type).name_en.empty() || (!removal && inmap(m.tilex, m.tiley) != 1))
             return recv_content;
-        build(s->id, 0, type, tx, ty, mode, rot, 0, 0, 0);
+        build(s->id, 0, m.type, m.tilex, m.tiley, m.mode, m.rot, 0, 0, 0);
         return recv_ok;
     }
-    if (const int r = fromserverwith(16); r != recv_ok) return r;
-    const int id = p.rbyte(), team = p.rbyte(), type = p.rbyte();
-    const int tx = p.rshort(), ty = p.rshort();
-    const int mode = p.rbyte();
-    const float rot = p.rfloat();
-    const int money = p.rshort(), objectid = p.rshort();
-    if (!playerid(id) || !teambyte(team) || !finitefloat(rot)) return recv_content;
+    wire::build m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
     // A type byte of 0 (a script said no) or 248 and above is the refusal
     // the builder is shown; anything else is an object made on the map.
-    const bool refusal = type == 0 || type >= 248;
-    if (!refusal && (dotype(type).name_en.empty() || objectid == 0 || inmap(tx, ty) != 1)) return recv_content;
-    build(id, team, type, tx, ty, mode, rot, money, objectid, 0);
+    const bool refusal = m.type == 0 || m.type >= 248;
+    if (!refusal && (dotype(m.type).name_en.empty() || m.objectid == 0 || inmap(m.tilex, m.tiley) != 1))
+        return recv_content;
+    build(m.player, m.team, m.type, m.tilex, m.tiley, m.mode, m.rot, m.money, m.objectid, 0);
     return recv_ok;
 }
 
 int recvdynobjremove() {
-    if (const int r = fromserverwith(2); r != recv_ok) return r;
-    const auto pk = packet();
-    const int id = pk->rshort();
-    if (id == 0) return recv_content;
-    Tdo::kill(id, 0);
+    wire::dynobjremove m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    Tdo::kill(m.object, 0);
     return recv_ok;
 }
 
@@ -276,15 +275,13 @@ int recvdynobjmode() {
 }
 
 int recvdynobjhealth() {
-    if (const int r = fromserverwith(3); r != recv_ok) return r;
-    const auto pk = packet();
-    const int id = pk->rshort();
-    const int health = pk->rbyte();
-    if (id == 0) return recv_content;
+    wire::dynobjhealth m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
     // The state byte goes up to 200 (full health and the upgrade's
     // progress); a larger one is dropped as the client always did.
-    if (health > 200) return recv_ok;
-    if (Tdo* o = Tdo::get(id)) o->health = health;
+    if (m.health > 200) return recv_ok;
+    if (Tdo* o = Tdo::get(m.object)) o->health = m.health;
     return recv_ok;
 }
 
@@ -312,93 +309,76 @@ int recvrespawnrequest() {
 }
 
 int recvkilldropped() {
-    if (const int r = fromserverwith(2); r != recv_ok) return r;
-    const auto pk = packet();
-    const int id = pk->rshort();
-    if (id == 0) return recv_content;
-    Titem::fadeout(id);
+    wire::killdropped m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    Titem::fadeout(m.itemid);
     return recv_ok;
 }
 
 int recvkillprojectile() {
-    if (const int r = fromserverwith(2); r != recv_ok) return r;
-    const auto pk = packet();
-    int id = 0, owner = 0;
-    if (!projectilenamed(*pk, id, owner)) return recv_content;
-    Tpro::remove(id, owner);
+    wire::killprojectile m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    Tpro::remove(m.projectile, m.owner);
     return recv_ok;
 }
 
 int recvplayerdata() {
-    if (const int r = fromserverwith(4); r != recv_ok) return r;
-    const auto pk = packet();
-    const int id = pk->rbyte();
-    const int kind = pk->rbyte();
-    const int value = pk->rshort();
-    if (!playerid(id) || kind > 8) return recv_content;
+    wire::playerdata m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
     // Kind 5 gives an item, 6 takes one (0 all of them).
-    if ((kind == 5 && !itemknown(value)) || (kind == 6 && value != 0 && !itemknown(value))) return recv_content;
-    setplayer(id, kind, value);
+    if ((m.kind == 5 && !itemknown(m.value)) || (m.kind == 6 && m.value != 0 && !itemknown(m.value)))
+        return recv_content;
+    setplayer(m.player, m.kind, m.value);
     return recv_ok;
 }
 
 int recvvote() {
-    const auto pk = packet();
-    Tudp_p& p = *pk;
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(wire::id(wire::msg::vote), 2, 15, 5000, s); r != recv_ok || s == nullptr)
+        wire::voteask m;
+        if (const int r = requestread(m, wire::id(wire::msg::vote), 15, 5000, s);
+            r != recv_ok || s == nullptr)
             return r;
-        const int kind = p.rbyte();
-        std::string text;
-        if (!readtext(1, text)) return recv_incomplete;
         // A client votes to kick (1) or for a map (2).
-        if (kind != 1 && kind != 2) return recv_content;
-        vote(s->id, kind, text, 0);
+        if (!wire::valid(m)) return recv_content;
+        vote(s->id, m.kind, m.text, 0);
         return recv_ok;
     }
-    if (const int r = fromserverwith(2); r != recv_ok) return r;
-    const int kind = p.rbyte();
-    std::string text;
-    if (!readtext(1, text)) return recv_incomplete;
+    wire::vote m;
+    if (const int r = serverword(m); r != recv_ok) return r;
     // The server answers with a refusal (0) or a kick or map state.
-    if (kind != 0 && kind != 101 && kind != 102) return recv_content;
-    vote(0, kind, text, 0);
+    if (m.kind != 0 && m.kind != 101 && m.kind != 102) return recv_content;
+    vote(0, m.kind, m.text, 0);
     return recv_ok;
 }
 
 int recvmoverun() {
-    return relativemove(44, 1, false);
+    return relativemove<wire::moverunask, wire::moverun>(1);
 }
 
 int recvmovewalk() {
-    return relativemove(45, 0, false);
+    return relativemove<wire::movewalkask, wire::movewalk>(0);
 }
 
 int recvmoverundir() {
-    return relativemove(46, 1, true);
+    return relativemove<wire::moverundirask, wire::moverundir>(1);
 }
 
 int recvmovewalkdir() {
-    return relativemove(47, 0, true);
+    return relativemove<wire::movewalkdirask, wire::movewalkdir>(0);
 }
 
 int recvfx() {
-    if (const int r = fromserverwith(17); r != recv_ok) return r;
-    const auto pk = packet();
-    Tudp_p& p = *pk;
-    const int kind = p.rbyte();
-    const int a = p.rint(), b = p.rint(), c = p.rint(), d = p.rint();
-    int red = 0, green = 0, blue = 0;
-    std::string text;
-    if (kind >= 100) {
-        if (!needs(3)) return recv_incomplete;
-        red = p.rbyte();
-        green = p.rbyte();
-        blue = p.rbyte();
-    }
-    if (kind >= 200 && !readtext(1, text)) return recv_incomplete;
-    fx(kind, a, b, c, d, red, green, blue, text);
+    wire::fx m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    wire::fxcolour colour;
+    wire::fxtext text;
+    if (m.kind >= 100 && !readin(colour)) return recv_incomplete;
+    if (m.kind >= 200 && !readin(text)) return recv_incomplete;
+    fx(m.kind, m.a, m.b, m.c, m.d, colour.red, colour.green, colour.blue, text.text);
     return recv_ok;
 }
 
@@ -424,27 +404,23 @@ int recvdospawn() {
 }
 
 int recvportalfire() {
-    const auto pk = packet();
-    Tudp_p& p = *pk;
     if (hosting == 1) {
         // The length is looked at before the sender here.
-        if (!needs(9)) return recv_incomplete;
-        Tpl* s = joinedsender();
-        if (s == nullptr) return recv_sender;
-        if (!playerguard(*s, wire::id(wire::msg::portalfire), 50, 3000)) return recv_ok;
-        const int kind = p.rbyte();
-        const int x = p.rint(), y = p.rint();
-        if (kind != 1 && kind != 2) return recv_content;
-        portalfire(s->id, kind, x, y, 1);
+        if (!needs(wire::portalfireask::fields::fixed)) return recv_incomplete;
+        Tpl* s = nullptr;
+        wire::portalfireask m;
+        if (const int r = requestread(m, wire::id(wire::msg::portalfire), 50, 3000, s);
+            r != recv_ok || s == nullptr)
+            return r;
+        if (!wire::valid(m)) return recv_content;
+        portalfire(s->id, m.kind, m.x, m.y, 1);
         return recv_ok;
     }
-    if (const int r = fromserverwith(10); r != recv_ok) return r;
-    const int id = p.rbyte();
-    const int kind = p.rbyte();
-    const int x = p.rint(), y = p.rint();
-    if (id == 0) return recv_ok;
-    if (!playerid(id) || (kind != 1 && kind != 2)) return recv_content;
-    portalfire(id, kind, x, y, 0);
+    wire::portalfire m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (m.player == 0) return recv_ok;
+    if (!wire::valid(m)) return recv_content;
+    portalfire(m.player, m.kind, m.x, m.y, 0);
     return recv_ok;
 }
 
@@ -472,16 +448,10 @@ int recvdynamicimage() {
 }
 
 int recvgroundprojectile() {
-    if (const int r = fromserverwith(12); r != recv_ok) return r;
-    const auto pk = packet();
-    Tudp_p& p = *pk;
-    const int owner = p.rbyte();
-    const int typ = p.rbyte();
-    const int id = p.rshort();
-    const int x = p.rshort(), y = p.rshort();
-    const int time = p.rint();
-    if (!playerid(owner) || !itemknown(typ) || !projectileid(id) || !onmap(x, y)) return recv_content;
-    Tpro::spawngroundprojectile(owner, typ, id, x, y, time);
+    wire::groundprojectile m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m) || !itemknown(m.type) || !onmap(m.x, m.y)) return recv_content;
+    Tpro::spawngroundprojectile(m.owner, m.type, m.projectile, m.x, m.y, m.time);
     return recv_ok;
 }
 
@@ -492,52 +462,42 @@ int recvtween() {
 }
 
 int recvkillprojectile2() {
-    if (const int r = fromserverwith(2); r != recv_ok) return r;
-    const auto pk = packet();
-    int id = 0, owner = 0;
-    if (!projectilenamed(*pk, id, owner)) return recv_content;
-    Tpro::kill(id, owner);
+    wire::killprojectile2 m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    Tpro::kill(m.projectile, m.owner);
     return recv_ok;
 }
 
 int recvweaponimpulse() {
-    const auto pk = packet();
-    Tudp_p& p = *pk;
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(wire::id(wire::msg::weaponimpulse), 1, 0, 0, s);
-            r != recv_ok || s == nullptr)
-            return r;
-        const int type = p.rbyte();
-        if (!itemknown(type)) return recv_content;
-        removeplaced(s->id, type, 1);
+        wire::weaponimpulseask m;
+        if (const int r = requestread(m, 0, 0, 0, s); r != recv_ok || s == nullptr) return r;
+        if (!itemknown(m.type)) return recv_content;
+        removeplaced(s->id, m.type, 1);
         return recv_ok;
     }
-    if (const int r = fromserverwith(2); r != recv_ok) return r;
-    const int id = p.rbyte();
-    const int type = p.rbyte();
-    if (!playerid(id) || !itemknown(type)) return recv_content;
-    removeplaced(id, type, 0);
+    wire::weaponimpulse m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
+    removeplaced(m.player, m.type, 0);
     return recv_ok;
 }
 
 int recvflashlight() {
-    const auto pk = packet();
-    Tudp_p& p = *pk;
     if (hosting == 1) {
         Tpl* s = nullptr;
-        if (const int r = request(wire::id(wire::msg::flashlight), 1, 0, 0, s); r != recv_ok || s == nullptr)
-            return r;
-        const int state = p.rbyte();
-        if (state > 1) return recv_content;
-        flashlight(s->id, state, 0);
+        wire::flashlightask m;
+        if (const int r = requestread(m, 0, 0, 0, s); r != recv_ok || s == nullptr) return r;
+        if (!wire::valid(m)) return recv_content;
+        flashlight(s->id, m.state, 0);
         return recv_ok;
     }
-    if (const int r = fromserverwith(2); r != recv_ok) return r;
-    const int id = p.rbyte();
-    const int state = p.rbyte();
-    if (!playerid(id) || state > 1) return recv_content;
-    flashlight(id, state, 0);
+    wire::flashlight m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    flashlight(m.player, m.state, 0);
     return recv_ok;
 }
 

@@ -2,11 +2,8 @@
 // (240), and the registration of every rules' handler in the network's
 // dispatch.
 //
-// Layouts (after the id byte; str = 16-bit count, sstr = 8-bit count):
-//   235 S>C  byte target (0 all), str menu, byte 255
-//       C>S  byte own id, str title, byte button 0..9
-//   238 S>C  byte id (254 deferred, 255 refused), sstr name;  C>S sstr name
-//   240 S>C  byte sender (0 server), byte kind, str text;  C>S byte kind, str text
+// Their fields are declared in wire/messages.h (`luamenu`, `changename`,
+// `chat` and their `ask` forms).
 #include "rules/recvrules.h"
 
 #include "base/state.h"
@@ -31,9 +28,6 @@ namespace {
 // The rename answers to the asking player alone.
 constexpr int namedeferred = 254;
 constexpr int namerefused = 255;
-// A script menu's button byte that opens it; pressed buttons are 0..9.
-constexpr int openmenubutton = 255;
-constexpr int lastmenubutton = 9;
 
 } // namespace
 
@@ -96,27 +90,22 @@ void registerrulemessages() {
 int recvluamenu() {
     if (hosting != 1) {
         if (!fromserver()) return recv_sender;
-        if (!needs(4)) return recv_incomplete;
-        const int target = udppacket->rbyte();
-        std::string text;
-        if (!readtext(2, text) || !needs(1)) return recv_incomplete;
-        const int button = udppacket->rbyte();
-        if (button != openmenubutton) return recv_content;
-        servermenu(target, text, button, 0);
+        wire::luamenu m;
+        if (!readin(m)) return recv_incomplete;
+        if (!wire::valid(m)) return recv_content;
+        servermenu(m.target, m.text, m.button, 0);
         return recv_ok;
     }
-    if (!needs(4)) return recv_incomplete;
+    if (!needs(wire::luamenuask::fields::fixed)) return recv_incomplete;
     Tpl* sender = joinedsender();
     if (sender == nullptr) return recv_sender;
-    const int id = udppacket->rbyte();
-    std::string title;
-    if (!readtext(2, title) || !needs(1)) return recv_incomplete;
-    const int button = udppacket->rbyte();
+    wire::luamenuask m;
+    if (!readin(m)) return recv_incomplete;
     // A menu is only ever answered by the player it went to.
-    if (id != sender->id) return recv_incomplete;
+    if (m.player != sender->id) return recv_incomplete;
     if (!playerguard(*sender, wire::id(wire::msg::luamenu), 50, 3000)) return recv_ok;
-    if (button > lastmenubutton) return recv_content;
-    servermenu(sender->id, title, button, 1);
+    if (!wire::valid(m)) return recv_content;
+    servermenu(sender->id, m.title, m.button, 1);
     return recv_ok;
 }
 
@@ -124,23 +113,21 @@ int recvchangename() {
     if (hosting == 1) {
         Tpl* sender = joinedsender();
         if (sender == nullptr) return recv_sender;
-        std::string name;
-        if (!readtext(1, name)) return recv_incomplete;
+        wire::changenameask m;
+        if (!readin(m)) return recv_incomplete;
         if (!playerguard(*sender, wire::id(wire::msg::changename), 30, 10000)) return recv_ok;
-        setname(sender->id, name, 1, 0);
+        setname(sender->id, m.name, 1, 0);
         return recv_ok;
     }
     if (!fromserver()) return recv_sender;
-    if (!needs(2)) return recv_incomplete;
-    const int id = udppacket->rbyte();
-    std::string name;
-    if (!readtext(1, name)) return recv_incomplete;
-    if (id == namedeferred || id == namerefused) {
-        setname(id, "", 0, 0);
+    wire::changename m;
+    if (!readin(m)) return recv_incomplete;
+    if (m.player == namedeferred || m.player == namerefused) {
+        setname(m.player, "", 0, 0);
         return recv_ok;
     }
-    if (id < 1 || id > 32) return recv_content;
-    if (wireplayer(id) != nullptr) setname(id, name, 0, 0);
+    if (!playerid(m.player)) return recv_content;
+    if (wireplayer(m.player) != nullptr) setname(m.player, m.name, 0, 0);
     return recv_ok;
 }
 

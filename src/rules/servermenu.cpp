@@ -12,7 +12,7 @@
 #include "net/hudlinks.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 
 #include <optional>
 #include <string_view>
@@ -99,14 +99,10 @@ bool joined(const Tpl& p) {
 void openmenu(int id, const std::string& given) {
     const std::string text = left(given, maxmenutext);
     const scriptmenu m = readscriptmenu(text);
-    Tudp_p msg;
-    msg.wbyte(235);
-    msg.wbyte(id);
-    msg.wstr(text);
-    msg.wbyte(openbutton);
+    const std::string msg = wire::write(wire::luamenu{id, text, openbutton});
     const int local = localid();
     if (id == 0) {
-        sendtojoined(msg.d, 1);
+        sendtojoined(msg, 1);
         if (m.opens == 1)
             playerlist.each([&](Tpl& p) {
                 if (joined(p) || p.id == local) p.menutitle = m.title;
@@ -117,7 +113,7 @@ void openmenu(int id, const std::string& given) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr) return;
     const bool remote = joined(*p);
-    if (remote) sendtoplayer(id, msg.d, 1);
+    if (remote) sendtoplayer(id, msg, 1);
     if (m.opens == 1 && (remote || id == local)) p->menutitle = m.title;
     if (id == local && local != 0) showmenu(text);
 }
@@ -155,12 +151,7 @@ int servermenu(int id, const std::string& text, int button, int flag) {
         return 0;
     }
     if (flag == 1 && button >= 0 && button < openbutton) {
-        Tudp_p msg;
-        msg.wbyte(235);
-        msg.wbyte(localid());
-        msg.wstr(text);
-        msg.wbyte(button);
-        sendtoserver(msg.d, 1);
+        sendtoserver(wire::write(wire::luamenuask{localid(), text, button}), 1);
     } else if (flag == 0 && button == openbutton) {
         showmenu(text);
     }

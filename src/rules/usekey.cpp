@@ -26,7 +26,7 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/round.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -46,14 +46,7 @@ constexpr float buttonreach = 45;  // a client's button or supply request
 constexpr int lookstep = 16;       // pixels between the points ahead
 
 std::string message26(int id, int mode, int a, int b, int c) {
-    Tudp_p m;
-    m.wbyte(26);
-    if (id != 0) m.wbyte(id);
-    m.wbyte(mode);
-    m.wint(a);
-    m.wshort(b);
-    m.wshort(c);
-    return m.d;
+    return id != 0 ? wire::write(wire::use{id, mode, a, b, c}) : wire::write(wire::useask{mode, a, b, c});
 }
 
 // The straight distance between a player and a point, in doubles so that no

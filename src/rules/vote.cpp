@@ -20,7 +20,7 @@
 #include "net/sendto.h"
 #include "net/server.h"
 #include "net/udpcon.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/mapcycle.h"
 #include "world/sound.h"
 
@@ -43,11 +43,7 @@ constexpr int kickleave = 13;      // the leave reason of a voted kick
 const int chatr = 255, chatg = 150, chatb = 0;
 
 std::string votemessage(int kind, const std::string& text) {
-    Tudp_p m;
-    m.wbyte(43);
-    m.wbyte(kind);
-    m.wsstr(text);
-    return m.d;
+    return wire::write(wire::vote{kind, text});
 }
 
 // The language entry of a refusal code; 0 for a code we do not know.
@@ -237,7 +233,7 @@ int vote(int id, int kind, const std::string& text, int request) {
             return 0;
         }
         if (text.size() <= maxrequest && (kind == kickvote || kind == mapvote))
-            sendtoserver(votemessage(kind, text), 1);
+            sendtoserver(wire::write(wire::voteask{kind, text}), 1);
         return 0;
     }
     if (hosting == 1)

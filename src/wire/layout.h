@@ -79,6 +79,10 @@ template <auto M> using text8 = field<M, kind::text8, 0, 0>;
 template <auto M> using text16 = field<M, kind::text16, 0, 0>;
 template <auto M> using list8 = field<M, kind::list8, 0, 0>;
 
+// Player ids on the wire: 1..32, and 0 where a field may name nobody.
+constexpr int64_t firstplayer = 1;
+constexpr int64_t lastplayer = 32;
+
 template <class... F> struct layout {
     // The bytes of the fields when every text is empty: what a reader needs
     // before it looks at a single count.

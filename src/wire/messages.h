@@ -7,18 +7,22 @@
 // client's request, named with `ask`, whose player is its sender. Ranges
 // are those every receiver refuses outside of; checks that depend on the
 // game (a known item type, a tile in the map) stay with the handlers.
-// Player ids are 1..32 on the wire, 0 where a field may name nobody.
+// Player ids are 1..32 on the wire, 0 where a field may name nobody. The
+// messages of items, objects, player states and the network's notices have
+// headers of their own (wire/items.h, wire/objects.h, wire/states.h,
+// wire/notices.h), included here.
 #pragma once
 
 #include "wire/ids.h"
+#include "wire/items.h"
 #include "wire/layout.h"
+#include "wire/notices.h"
+#include "wire/objects.h"
+#include "wire/states.h"
 
 #include <string>
 
 namespace fw::wire {
-
-constexpr int64_t firstplayer = 1;
-constexpr int64_t lastplayer = 32;
 
 // ---- Weapons ----------------------------------------------------------------
 
@@ -126,6 +130,17 @@ struct specposask {
 
 // ---- Life and death -------------------------------------------------------------
 
+// 18: nothing to do; it carries nothing.
+struct ignore {
+    static constexpr msg id = msg::ignore;
+    using fields = layout<>;
+};
+// 39 from a dead client: he asks to come back in a game mode with respawn.
+struct respawnrequestask {
+    static constexpr msg id = msg::respawnrequest;
+    using fields = layout<>;
+};
+
 // 17 from the server: a player's health and armour after a hit by `source`
 // (0 for none or a grenade's thrower, who is not given away).
 struct damage {
@@ -193,6 +208,55 @@ struct chatask {
     int kind = 0;
     std::string text;
     using fields = layout<u8<&chatask::kind>, text16<&chatask::text>>;
+};
+// 235 from the server: a script menu for the target (0 everybody); its
+// button byte is 255, the menu opens.
+struct luamenu {
+    static constexpr msg id = msg::luamenu;
+    int target = 0;
+    std::string text;
+    int button = 255;
+    using fields = layout<u8<&luamenu::target>, text16<&luamenu::text>, u8<&luamenu::button, 255, 255>>;
+};
+// 235 from a client: the button (0..9) he pressed in the menu of the title;
+// `player` is his own id.
+struct luamenuask {
+    static constexpr msg id = msg::luamenu;
+    int player = 0;
+    std::string title;
+    int button = 0;
+    using fields = layout<u8<&luamenuask::player>, text16<&luamenuask::title>, u8<&luamenuask::button, 0, 9>>;
+};
+// 238 from the server: a player's new name, or to the asker alone player
+// 254 (held back until he lives) or 255 (refused) with no name.
+struct changename {
+    static constexpr msg id = msg::changename;
+    int player = 0;
+    std::string name;
+    using fields = layout<u8<&changename::player>, text8<&changename::name>>;
+};
+struct changenameask {
+    static constexpr msg id = msg::changename;
+    std::string name;
+    using fields = layout<text8<&changenameask::name>>;
+};
+
+// ---- Effects ----------------------------------------------------------------------
+
+// 48 from the server: an effect of the kind with its four values; kinds
+// 100 and above go on with `fxcolour`, 200 and above then with `fxtext`.
+struct fx {
+    static constexpr msg id = msg::fx;
+    int kind = 0, a = 0, b = 0, c = 0, d = 0;
+    using fields = layout<u8<&fx::kind>, s32<&fx::a>, s32<&fx::b>, s32<&fx::c>, s32<&fx::d>>;
+};
+struct fxcolour {
+    int red = 0, green = 0, blue = 0;
+    using fields = layout<u8<&fxcolour::red>, u8<&fxcolour::green>, u8<&fxcolour::blue>>;
+};
+struct fxtext {
+    std::string text;
+    using fields = layout<text8<&fxtext::text>>;
 };
 
 } // namespace fw::wire

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/media.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/gameview.h"
 #include "world/lighting/smartlighting.h"
@@ -525,9 +526,7 @@ void Ted::update() {
 }
 
 std::string entityeventmsg(int x, int y, int state) {
-    const auto ux = uint32_t(x), uy = uint32_t(y);
-    return std::string{char(31),       char(ux & 255),      char(ux >> 8 & 255),
-                       char(uy & 255), char(uy >> 8 & 255), char(uint32_t(state) & 255)};
+    return wire::write(wire::entityevent{x, y, state});
 }
 
 void resettriggers() {

@@ -204,8 +204,8 @@ std::vector<std::string> seeds() {
                             {master, wire(16).b(1).i(5).s(6)},
                             {master, wire(29).b(1)},
                             {master, wire(30).b(1)},
-                            {server, wire(249).i(5)},
-                            {server, wire(7).b(0)}}));
+                            {server, msgs::write(msgs::ping{5})},
+                            {server, msgs::write(msgs::fire{0})}}));
     out.push_back('\x80' + recordedjoin());
     return out;
 }

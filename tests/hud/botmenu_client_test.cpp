@@ -48,10 +48,8 @@ class HudBotsClient : public HudPages {
     // sends them.
     static std::string rcon(const std::string& command) {
         return "sendtoserver " +
-               hexbytes(wire(241)
-                            .ss(scramble(rcon_password, scramblekey_rconpassword, 0))
-                            .str(scramble(command, scramblekey_rconcommand, 0))
-                            .p->d) +
+               hexbytes(msgs::write(msgs::rcon{scramble(rcon_password, scramblekey_rconpassword, 0),
+                                               scramble(command, scramblekey_rconcommand, 0)})) +
                " 1";
     }
 };

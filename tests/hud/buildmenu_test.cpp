@@ -11,7 +11,7 @@
 #include "rules/actions.h"
 #include "rules/build.h"
 #include "rules/servermenu.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,7 @@ class HudBuild : public HudPages {
 };
 
 std::string buildmessage(int type, int tx, int ty, float rot) {
-    Tudp_p m;
-    m.wbyte(34);
-    m.wbyte(type);
-    m.wshort(tx);
-    m.wshort(ty);
-    m.wbyte(0);
-    m.wfloat(rot);
-    return m.d;
+    return fw::wire::write(fw::wire::buildask{type, tx, ty, 0, rot});
 }
 
 struct buildcase {
@@ -100,13 +93,7 @@ TEST_F(HudBuild, WithoutPlayerOnlyCloses) {
 // ---- Supply -----------------------------------------------------------------
 
 std::string supplymessage(int key) {
-    Tudp_p m;
-    m.wbyte(26);
-    m.wbyte(150);
-    m.wint(key);
-    m.wshort(11);
-    m.wshort(12);
-    return m.d;
+    return fw::wire::write(fw::wire::useask{150, key, 11, 12});
 }
 
 struct supplycase {
@@ -170,11 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Vote -------------------------------------------------------------------
 
 std::string votemessage(int kind, const std::string& text) {
-    Tudp_p m;
-    m.wbyte(43);
-    m.wbyte(kind);
-    m.wsstr(text);
-    return m.d;
+    return fw::wire::write(fw::wire::voteask{kind, text});
 }
 
 class HudVote : public HudBuild {
@@ -264,12 +247,7 @@ TEST(HudMenuEntry, ReadsParenthesesAndEscapes) {
 }
 
 std::string menumessage(int id, const std::string& title, int button) {
-    Tudp_p m;
-    m.wbyte(235);
-    m.wbyte(id);
-    m.wstr(title);
-    m.wbyte(button);
-    return m.d;
+    return fw::wire::write(fw::wire::luamenuask{id, title, button});
 }
 
 struct menucase {

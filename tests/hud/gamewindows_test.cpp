@@ -97,10 +97,8 @@ class GameWindows : public TempFolder {
     }
     static std::string rconsent(const std::string& password, const std::string& command) {
         return "sendtoserver " +
-               hexbytes(wire(241)
-                            .ss(scramble(password, scramblekey_rconpassword, 0))
-                            .str(scramble(command, scramblekey_rconcommand, 0))
-                            .p->d) +
+               hexbytes(msgs::write(msgs::rcon{scramble(password, scramblekey_rconpassword, 0),
+                                               scramble(command, scramblekey_rconcommand, 0)})) +
                " 1";
     }
 };
@@ -425,7 +423,8 @@ TEST_F(GameWindows, TheLoginSendsEachChangedPasswordOnceToTheServerJoined) {
     fresh(0);
     watchsendtoserver();
     const auto login = [](const std::string& pw) {
-        return "sendtoserver " + hexbytes(wire(236).ss(scramble(pw, scramblekey_rconpassword, 0)).p->d) + " 1";
+        return "sendtoserver " +
+               hexbytes(msgs::write(msgs::rconcheckask{scramble(pw, scramblekey_rconpassword, 0)})) + " 1";
     };
     rcon_password = "secret";
     rconpwok = 1;
@@ -435,7 +434,7 @@ TEST_F(GameWindows, TheLoginSendsEachChangedPasswordOnceToTheServerJoined) {
     EXPECT_EQ(rconpwok, 0);
     // The layout: id 236, then the scrambled password as a short text.
     const std::string scrambled = scramble("secret", scramblekey_rconpassword, 0);
-    EXPECT_EQ(wire(236).ss(scrambled).p->d, std::string("\xEC\x06", 2) + scrambled);
+    EXPECT_EQ(msgs::write(msgs::rconcheckask{scrambled}), std::string("\xEC\x06", 2) + scrambled);
 
     // The console command sends a new password at once, and never shows it.
     debug = 1;

@@ -1,16 +1,34 @@
 // The bytes of the messages as the senders write them for fixed records.
 // Whatever the writers are built from, these bytes are what the peers read:
 // a change here is a change of the protocol, never a refactoring.
+#include "core/rcon.h"
 #include "game/dopass.h"
+#include "game/dynobj.h"
+#include "game/hostages.h"
+#include "game/items.h"
 #include "game/localcontrol.h"
+#include "game/projectiles.h"
+#include "hud/hudevents.h"
+#include "net/connect.h"
+#include "net/leave.h"
+#include "net/rcon.h"
+#include "net/server.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
+#include "rules/bomb.h"
+#include "rules/build.h"
+#include "rules/buy.h"
 #include "rules/combatfixture.h"
 #include "rules/damage.h"
+#include "rules/grounditems.h"
 #include "rules/messages.h"
 #include "rules/playervalues.h"
+#include "rules/projattack.h"
+#include "rules/servermenu.h"
 #include "rules/team.h"
+#include "rules/vote.h"
 #include "support/netfixture.h"
+#include "world/objecttypes.h"
 #include "world/triggers.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +55,20 @@ std::string sentjoined() {
         if (l.rfind("sendtojoined ", 0) != 0) continue;
         if (!out.empty()) out += " | ";
         out += l.substr(13);
+    }
+    standincalls.clear();
+    return out;
+}
+
+// Every message the game code sent, to the joined players, to one player
+// or to the server, one note per send ("joined HEX reliable", "player ID HEX
+// reliable", "server HEX reliable"), forgotten afterwards.
+std::string sent() {
+    std::string out;
+    for (const std::string& l : standincalls) {
+        if (l.rfind("sendto", 0) != 0) continue;
+        if (!out.empty()) out += " | ";
+        out += l.substr(6);
     }
     standincalls.clear();
     return out;
@@ -171,6 +203,385 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
              return askinfo(wire(251).b(5));
          },
          "FB 05 02 02 03 41 6E 6E 01 07 00 00 00 FF FF FF FF 03 02 42 6F 02 00 00 00 00 00 00 00 00"},
+    };
+    for (const goldencase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        EXPECT_EQ(c.write(), c.bytes);
+        resetprocess();
+    }
+}
+
+// The messages of items, objects, projectiles and player states, each form
+// written by its sender; the relative moves, which no sender of this program
+// writes, and the messages without fields, as the receive tests write them.
+TEST_F(GoldenWire, TheItemObjectAndPlayerMessagesStayTheSame) {
+    const goldencase cases[] = {
+        {"23 buy, asked",
+         [] {
+             hosting = 0;
+             player(1, 1);
+             buy(1, it_ak47, 0, 1, 1);
+             return sent();
+         },
+         "server 17 1E 01 1"},
+        {"23 buy, refused",
+         [] {
+             joined(4, 1).money = 1234;
+             buy(4, it_ak47, 0, 0, 1);
+             return sent();
+         },
+         "player 4 17 04 FF D2 04 01 1"},
+        {"24 drop, asked",
+         [] {
+             hosting = 0;
+             player(1, 1);
+             Titem::give(1, it_ak47, 60, 20)->mode = 1;
+             drop(1, it_ak47, 0, 0, 0, 0, 0, 0, 0, 1);
+             return sent();
+         },
+         "server 18 1E 14 00 3C 00 01 1"},
+        {"24 drop from the host",
+         [] {
+             joined(2, 1, 100, 100);
+             Titem::give(2, it_ak47, 60, 20)->mode = 1;
+             drop(2, it_ak47, 0, 0, 0, 0, 0, 0, 0, 1);
+             return sent();
+         },
+         "joined 18 02 1E 14 00 3C 00 01 01 00 03 00 00 00 03 00 00 00 32 1"},
+        {"33 an item on the ground",
+         [] {
+             spawnitem(it_ak47, 3, 4, 300, 0);
+             return sent();
+         },
+         "joined 21 1E 2C 01 03 00 04 00 1"},
+        {"25 collect",
+         [] {
+             spawnitem(it_ak47, 3, 4, 300, 0);
+             joined(2, 1, 112, 144);
+             sent();
+             collect(2, 300, 0, 0, 0, 0);
+             return sent();
+         },
+         "joined 19 02 2C 01 1E 1E 00 5A 00 00 1"},
+        {"40 an item fades",
+         [] {
+             spawnitem(it_ak47, 3, 4, 300, 0);
+             sent();
+             Titem::fadeout(300);
+             return sent();
+         },
+         "joined 28 2C 01 1"},
+        {"26 use, asked",
+         [] {
+             hosting = 0;
+             player(1, 1);
+             use(1, 150, -5, 300, 7, 1);
+             return sent();
+         },
+         "server 1A 96 FB FF FF FF 2C 01 07 00 1"},
+        {"26 use from the host",
+         [] {
+             joined(2, 1);
+             use(2, 0, 0, 0, 0, 1);
+             return sent();
+         },
+         "joined 1A 02 00 00 00 00 00 00 00 00 00 1"},
+        {"27 throw, asked",
+         [] {
+             hosting = 0;
+             Tpl& p = player(1, 1, 176, 176);
+             Titem::give(1, it_he, -1, -1);
+             p.setweapon(it_he, 0);
+             fireprojectile(1, it_he, 170, 180, 90.5f, 300, 1);
+             return sent();
+         },
+         "server 1B 33 AA 00 B4 00 00 00 B5 42 2C 01 1"},
+        {"27 throw from the host",
+         [] {
+             Tpl& p = player(1, 1, 176, 176);
+             Titem::give(1, it_he, -1, -1);
+             p.setweapon(it_he, 0);
+             joined(2, 2);
+             fireprojectile(1, it_he, 170, 180, 90.5f, 300, 1);
+             return sent();
+         },
+         "player 2 1B 01 33 AA 00 B4 00 00 00 B5 42 2C 01 1"},
+        {"56 satchels, asked",
+         [] {
+             hosting = 0;
+             player(1, 1);
+             removeplaced(1, it_satchel, 1);
+             return sent();
+         },
+         "server 38 59 1"},
+        {"56 satchels set off",
+         [] {
+             player(3, 1);
+             removeplaced(3, it_satchel, 1);
+             return sent();
+         },
+         "joined 38 03 59 1"},
+        {"35 an object removed",
+         [] {
+             namedobjecttypes();
+             objectat(513, do_barricade, 3, 3);
+             Tdo::kill(513, 0);
+             return sent();
+         },
+         "joined 23 01 02 1"},
+        {"37 an object's health",
+         [] {
+             namedobjecttypes();
+             objectat(513, do_barricade, 3, 3);
+             Tdo::get(513)->damage(30, 0);
+             return sent();
+         },
+         "joined 25 01 02 2E 0"},
+        {"41 a projectile removed",
+         [] {
+             Tpro::add(-1, it_he, 3);
+             Tpro::remove(1, 3);
+             return sent();
+         },
+         "joined 29 01 03 1"},
+        {"55 a projectile ended",
+         [] {
+             Tpro::kill(9, 3);
+             return sent();
+         },
+         "joined 37 09 03 1"},
+        {"52 a projectile on the ground",
+         [] {
+             Tpro::spawngroundprojectile(3, it_satchel, 7, 500, 600, 70000);
+             return sent();
+         },
+         "joined 34 03 59 07 00 F4 01 58 02 70 11 01 00 1"},
+        {"34 build, asked",
+         [] {
+             hosting = 0;
+             build(0, 0, 7, 3, 4, 1, 90.5f, 0, 0, 1);
+             return sent();
+         },
+         "server 22 07 03 00 04 00 01 00 00 B5 42 1"},
+        {"34 build from the host",
+         [] {
+             namedobjecttypes();
+             joined(2, 1, 112, 112).money = 16000;
+             Titem::give(2, it_wrench, -1, -1);
+             build(2, 0, do_barricade, 4, 3, 0, 90.5f, 0, 0, 1);
+             return sent();
+         },
+         "joined 22 02 01 0A 04 00 03 00 01 00 00 B5 42 54 3D 01 00 1"},
+        {"57 flashlight, asked",
+         [] {
+             mp_flashlight = {1, 1};
+             hosting = 0;
+             player(7, 2);
+             flashlight(7, 1, 1);
+             return sent();
+         },
+         "server 39 01 1"},
+        {"50 portal, asked",
+         [] {
+             hosting = 0;
+             player(1, 1);
+             Titem::give(1, it_portalgun, -1, -1);
+             portalfire(1, 2, -70000, 300, 1);
+             return sent();
+         },
+         "server 32 02 90 EE FE FF 2C 01 00 00 1"},
+        {"50 portal from the host",
+         [] {
+             namedobjecttypes();
+             player(1, 1);
+             Titem::give(1, it_portalgun, -1, -1);
+             portalfire(1, 1, 200, 300, 1);
+             return sent();
+         },
+         "joined 32 01 01 C8 00 00 00 2C 01 00 00 1"},
+        {"29 a hostage hurt",
+         [] {
+             joined(2, 1);
+             Thostage* h = Thostage::add(0, 5);
+             h->health = 100;
+             h->damage(2, 10);
+             return sent();
+         },
+         "player 2 1D 05 03 5A 00 02 00 1"},
+        {"43 vote, asked",
+         [] {
+             hosting = 0;
+             vote(0, 1, "Bo", 1);
+             return sent();
+         },
+         "server 2B 01 02 42 6F 1"},
+        {"235 a menu for everybody",
+         [] {
+             servermenu(0, "Shop,One,Two", 255, 1);
+             return sent();
+         },
+         "joined EB 00 0C 00 53 68 6F 70 2C 4F 6E 65 2C 54 77 6F FF 1"},
+        {"235 a button, asked",
+         [] {
+             hosting = 0;
+             localplayer = &player(3, 1);
+             servermenu(0, "Shop", 2, 1);
+             return sent();
+         },
+         "server EB 03 04 00 53 68 6F 70 02 1"},
+        {"238 a new name, asked",
+         [] {
+             hosting = 0;
+             player(8, 1);
+             setname(8, " Neo ", 1, 0);
+             return sent();
+         },
+         "server EE 03 4E 65 6F 1"},
+        {"238 a new name refused",
+         [] {
+             joined(8, 1).namechanges = 1;
+             setname(8, "Neo", 1, 0);
+             return sent();
+         },
+         "player 8 EE FF 00 1"},
+        {"48 an effect",
+         [] {
+             fx(1, 10, 20, 3, -4, 0, 0, 0, "");
+             return sent();
+         },
+         "joined 30 01 0A 00 00 00 14 00 00 00 03 00 00 00 FC FF FF FF 1"},
+        {"48 an effect in colour",
+         [] {
+             fx(100, 40, 50, 6, 7, 255, 128, 1, "");
+             return sent();
+         },
+         "joined 30 64 28 00 00 00 32 00 00 00 06 00 00 00 07 00 00 00 FF 80 01 1"},
+        {"48 an effect with a text",
+         [] {
+             fx(200, 40, 50, 6, 7, 1, 2, 3, "Hi");
+             return sent();
+         },
+         "joined 30 C8 28 00 00 00 32 00 00 00 06 00 00 00 07 00 00 00 01 02 03 02 48 69 1"},
+        {"39 respawn, asked", [] { return hexbytes(msgs::write(msgs::respawnrequestask{})); }, "27"},
+        {"18 nothing", [] { return hexbytes(msgs::write(msgs::ignore{})); }, "12"},
+        {"44 run by",
+         [] {
+             return hexbytes(msgs::write(msgs::moverun{3, 130, 120}));
+         },
+         "2C 03 82 78"},
+        {"45 walk by, asked",
+         [] {
+             return hexbytes(msgs::write(msgs::movewalkask{129, 127}));
+         },
+         "2D 81 7F"},
+        {"46 run by and turn",
+         [] {
+             return hexbytes(msgs::write(msgs::moverundir{4, 0, 255, 40000}));
+         },
+         "2E 04 00 FF 40 9C"},
+        {"47 walk by and turn, asked",
+         [] {
+             return hexbytes(msgs::write(msgs::movewalkdirask{128, 128, 32768}));
+         },
+         "2F 80 80 00 80"},
+    };
+    for (const goldencase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        EXPECT_EQ(c.write(), c.bytes);
+        resetprocess();
+    }
+}
+
+// The network's own notices between a server and its players, each form
+// written by its sender; the console line, which no sender of this program
+// writes, and the pings, whose writers are the handlers' echoes, from their
+// declarations.
+TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
+    const goldencase cases[] = {
+        {"237 a setting's text",
+         [] {
+             sv_name = {"Yard", "Yard"};
+             hostserversettings(1);
+             return sent();
+         },
+         "joined ED 01 04 59 61 72 64 1"},
+        {"237 a setting's number",
+         [] {
+             mp_roundtime = {300, 300};
+             hostserversettings(4);
+             return sent();
+         },
+         "joined ED 04 2C 01 00 00 1"},
+        {"239 the map changes",
+         [] {
+             hostchangemap("de_next");
+             return sent();
+         },
+         "joined EF 01 1"},
+        {"239 the change confirmed",
+         [] {
+             hosting = 0;
+             clientchangemap();
+             return sent();
+         },
+         "server EF 02 1"},
+        {"243 a console line", [] { return hexbytes(msgs::write(msgs::netcon{"line"})); },
+         "F3 04 00 6C 69 6E 65"},
+        {"248 a player joins",
+         [] {
+             joined(2, 1);
+             playernotice(5, "Neo", "logo.bmp");
+             return sent();
+         },
+         "player 2 F8 05 03 4E 65 6F 08 6C 6F 67 6F 2E 62 6D 70 1"},
+        {"249 a ping", [] { return hexbytes(msgs::write(msgs::ping{-123456})); }, "F9 C0 1D FE FF"},
+        {"250 a browser's ping", [] { return hexbytes(msgs::write(msgs::serverlistping{70000})); },
+         "FA 70 11 01 00"},
+        {"236 a password, asked",
+         [] {
+             hosting = 0;
+             gamestate = gs_game;
+             serverip = sock::loopback;
+             rcon_password = "pw";
+             rconlogin();
+             return sent();
+         },
+         "server EC 02 C2 DA 1"},
+        {"236 the password checked",
+         [] {
+             sv_rcon = {"pw", "pw"};
+             joinedplayer(2);
+             deliverfrom(2, msgs::write(msgs::rconcheckask{"pw"}));
+             return sent();
+         },
+         "player 2 EC 02 70 77 00 1"},
+        {"241 a command, asked",
+         [] {
+             hosting = 0;
+             gamestate = gs_game;
+             rcon_password = "pw";
+             cmd_rcon("status");
+             return sent();
+         },
+         "server F1 02 C2 DA 06 00 D6 C1 C5 97 AB E5 1"},
+        {"253 a player leaves",
+         [] {
+             joined(2, 1);
+             joined(3, 1);
+             playerleave(3, 16, 1, "bye");
+             return sent();
+         },
+         "joined FD 03 10 03 62 79 65 1 | joined F0 00 14 01 00 33 1"},
+        {"253 leaving, told",
+         [] {
+             hosting = 0;
+             player(3, 1);
+             playerleave(3, 17, 1, "far");
+             return sent();
+         },
+         "server FD 11 03 66 61 72 1"},
     };
     for (const goldencase& c : cases) {
         SCOPED_TRACE(c.name);

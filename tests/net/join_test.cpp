@@ -11,8 +11,8 @@
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
-#include "game/itemtable.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "net/ban.h"
 #include "net/join.h"
 #include "net/netstate.h"
@@ -23,6 +23,7 @@
 #include "net/usercheck.h"
 #include "online/vorx.h"
 #include "rules/round.h"
+#include "wire/messages.h"
 #include "world/map.h"
 
 #include <gtest/gtest.h>
@@ -261,12 +262,8 @@ TEST_F(JoinServer, AnAcceptedAttemptMakesThePlayer) {
         EXPECT_EQ(p->net_mode, 0);
         EXPECT_EQ(p->vorxid, 0);
         const std::string logo = r.logo.find('/') == std::string::npos ? r.logo : "";
-        Tudp_p notice;
-        notice.wbyte(248);
-        notice.wbyte(3);
-        notice.wsstr("Neo");
-        notice.wsstr(logo);
-        const lines announced = {"sendtoplayer 2 " + hexbytes(notice.d) + " 1"};
+        const std::string notice = fw::wire::write(fw::wire::playerjoins{3, "Neo", logo});
+        const lines announced = {"sendtoplayer 2 " + hexbytes(notice) + " 1"};
         lines sent;
         for (const auto& c : standincalls)
             if (c.rfind("sendtoplayer", 0) == 0) sent.push_back(c);

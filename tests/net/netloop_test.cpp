@@ -877,7 +877,7 @@ class ServerLoopMessages : public ServerSession {
         return seen + " " + std::to_string(udppacket ? udppacket->avail() : -1);
     }
     // Public remote control with the right password.
-    static std::string command(const std::string& line) { return wire(242).ss("pw").str(line); }
+    static std::string command(const std::string& line) { return msgs::write(msgs::publicrcon{"pw", line}); }
     // An unreliable packet from remote player `id` holding `body`.
     void arrive(int id, const std::string& body) {
         net.inject(sock::loopback, peerport(id), sock::loopback, defaultserverport,
@@ -897,7 +897,7 @@ class ServerLoopMessages : public ServerSession {
 // seconds later, and only the leave is told.
 TEST_F(ServerLoopMessages, AClientsOwnLeaveIsReadToTheEndOfItsPacket) {
     const auto con3 = Tudp_con::Get(sock::loopback, peerport(3), 0);
-    arrive(3, wire(253).b(0).operator std::string() + command("probe") + "\x64");
+    arrive(3, msgs::write(msgs::leaveask{0}) + command("probe") + "\x64");
     netgame(0);
     EXPECT_EQ(probed, std::vector<std::string>{"listed socket 1"});
     EXPECT_TRUE(said(unknownfrom(3)));

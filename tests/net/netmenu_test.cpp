@@ -13,8 +13,8 @@
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/hostages.h"
-#include "game/itemtable.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "gui/maplist.h"
@@ -30,6 +30,7 @@
 #include "rules/round.h"
 #include "support/joinserver.h"
 #include "support/objectfixture.h"
+#include "wire/messages.h"
 #include "world/mapfixture.h"
 
 #include <gtest/gtest.h>
@@ -854,13 +855,11 @@ TEST_F(JoinClient, GameMessagesInTheMenu) {
     debug = 1;
     // The server's in-game ping is answered at once with the same value.
     toattempt();
-    Tudp_p ping;
-    ping.wbyte(249);
-    ping.wint(123456);
-    serversends(ping.d);
-    EXPECT_EQ(server->heard(), (std::vector<std::string>{ping.d}));
+    const std::string ping = fw::wire::write(fw::wire::ping{123456});
+    serversends(ping);
+    EXPECT_EQ(server->heard(), (std::vector<std::string>{ping}));
     // Another sender's is not.
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + ping.d);
+    net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + ping);
     client();
     EXPECT_TRUE(server->heard().empty());
 

@@ -37,15 +37,14 @@ const std::string password = "secret";
 
 // Message 241 as a client writes it, and as the host answers.
 std::string msg241(const std::string& first, const std::string& second) {
-    return wire(241)
-        .ss(scramble(first, scramblekey_rconpassword, 0))
-        .str(scramble(second, scramblekey_rconcommand, 0));
+    return msgs::write(msgs::rcon{scramble(first, scramblekey_rconpassword, 0),
+                                  scramble(second, scramblekey_rconcommand, 0)});
 }
 std::string msg242(const std::string& first, const std::string& second) {
-    return wire(242).ss(first).str(second);
+    return msgs::write(msgs::publicrcon{first, second});
 }
 std::string msg236(const std::string& pw) {
-    return wire(236).ss(scramble(pw, scramblekey_rconpassword, 0));
+    return msgs::write(msgs::rconcheckask{scramble(pw, scramblekey_rconpassword, 0)});
 }
 
 // One line sent through the console's link to a peer: the remote-control echo.
@@ -99,7 +98,7 @@ class ServerRcon : public TempFolder {
     }
     // The echo of one output line to the peer at that port.
     static sentline echo(uint16_t port, const std::string& line, int reliable) {
-        return {sock::loopback, port, wire(240).b(0).b(3).str(line), reliable};
+        return {sock::loopback, port, msgs::write(msgs::chat{0, 3, line}), reliable};
     }
     // Sends the message as a joined player (241, 236) or as a stranger (242).
     static int fromsender(const std::string& m) {
@@ -341,8 +340,8 @@ TEST_F(ServerRcon, PasswordCheckOnTheHost) {
         sv_rcon = {c.server, c.server};
         Tpl& p = joinedplayer(2);
         EXPECT_EQ(deliverfrom(2, msg236(c.sent)), recv_ok);
-        EXPECT_EQ(takequeued(p.con),
-                  std::string(wire(236).ss(scramble(c.sent, scramblekey_rconpassword, 0)).b(c.right)));
+        EXPECT_EQ(takequeued(p.con), std::string(msgs::write(msgs::rconcheck{
+                                         scramble(c.sent, scramblekey_rconpassword, 0), c.right})));
         EXPECT_EQ(p.validrconpw, c.right);
         EXPECT_EQ(rconfaillist.size(), c.right ? 0u : 1u);
     }
@@ -388,7 +387,8 @@ TEST_F(ServerRcon, PasswordCheckOnTheClient) {
         rconpwok = 7;
         const size_t before = conlines.size();
         EXPECT_EQ(
-            deliver(wire(236).ss(scramble(c.answered, scramblekey_rconpassword, 0)).b(c.result), server),
+            deliver(msgs::write(msgs::rconcheck{scramble(c.answered, scramblekey_rconpassword, 0), c.result}),
+                    server),
             recv_ok);
         EXPECT_EQ(rconpwok, c.ok);
         if (c.line != nullptr) {
@@ -458,29 +458,37 @@ TEST_F(ServerRcon, ChecksOfTheMessages) {
     const std::string pw236 = msg236(password);
     const Case cases[] = {
         // The host.
-        {"236 empty", 1, joined, wire(236), recv_incomplete},
-        {"236 one byte", 1, joined, wire(236).b(5), recv_incomplete},
-        {"236 password cut", 1, joined, wire(236).b(5).b('a'), recv_incomplete},
+        {"236 empty", 1, joined, cutshort(msgs::write(msgs::rconcheckask{}), 1), recv_incomplete},
+        {"236 one byte", 1, joined, cutshort(msgs::write(msgs::rconcheckask{"abcde"}), 5), recv_incomplete},
+        {"236 password cut", 1, joined, cutshort(msgs::write(msgs::rconcheckask{"abcde"}), 4),
+         recv_incomplete},
         {"236 from a stranger", 1, stranger, pw236, recv_sender},
-        {"241 two bytes", 1, joined, wire(241).b(0).b(0), recv_incomplete},
+        {"241 two bytes", 1, joined, cutshort(msgs::write(msgs::rcon{}), 1), recv_incomplete},
         {"241 from a stranger", 1, stranger, pw241, recv_sender},
-        {"241 short command count", 1, joined, wire(241).ss("ab").b(1), recv_incomplete},
-        {"241 command cut", 1, joined, wire(241).ss("ab").s(10).b('x'), recv_incomplete},
-        {"242 two bytes", 1, stranger, wire(242).b(0).b(0), recv_incomplete},
-        {"242 password count past the end", 1, stranger, wire(242).b(200).b(0).b(0), recv_incomplete},
-        {"242 command cut", 1, stranger, wire(242).ss("ab").s(10).b('x'), recv_incomplete},
+        {"241 short command count", 1, joined, cutshort(msgs::write(msgs::rcon{"ab", "x"}), 2),
+         recv_incomplete},
+        {"241 command cut", 1, joined, cutshort(msgs::write(msgs::rcon{"ab", "xxxxxxxxxx"}), 9),
+         recv_incomplete},
+        {"242 two bytes", 1, stranger, cutshort(msgs::write(msgs::publicrcon{}), 1), recv_incomplete},
+        {"242 password count past the end", 1, stranger,
+         cutshort(msgs::write(msgs::publicrcon{std::string(200, '\0'), ""}), 200), recv_incomplete},
+        {"242 command cut", 1, stranger, cutshort(msgs::write(msgs::publicrcon{"ab", "xxxxxxxxxx"}), 9),
+         recv_incomplete},
         // A client.
-        {"236 from a stranger", 0, stranger, wire(236).ss("x").b(1), recv_sender},
-        {"236 two bytes", 0, server, wire(236).b(1).b(0), recv_incomplete},
-        {"236 without its result", 0, server, wire(236).ss("ab"), recv_incomplete},
+        {"236 from a stranger", 0, stranger, msgs::write(msgs::rconcheck{"x", 1}), recv_sender},
+        {"236 two bytes", 0, server, cutshort(msgs::write(msgs::rconcheck{std::string(1, '\0'), 0}), 1),
+         recv_incomplete},
+        {"236 without its result", 0, server, cutshort(msgs::write(msgs::rconcheck{"ab", 0}), 1),
+         recv_incomplete},
         {"241 from a stranger", 0, stranger, msg241("1", ""), recv_sender},
         {"241 from the public target", 0, publictarget, msg241("1", ""), recv_sender},
-        {"241 two bytes", 0, server, wire(241).b(0).b(0), recv_incomplete},
-        {"241 text cut", 0, server, wire(241).ss("1").s(4).b('x'), recv_incomplete},
+        {"241 two bytes", 0, server, cutshort(msgs::write(msgs::rcon{}), 1), recv_incomplete},
+        {"241 text cut", 0, server, cutshort(msgs::write(msgs::rcon{"1", "xxxx"}), 3), recv_incomplete},
         {"242 from a stranger", 0, stranger, msg242("1", ""), recv_sender},
         {"242 from the public target", 0, publictarget, msg242("1", ""), recv_ok},
-        {"242 two bytes", 0, server, wire(242).b(0).b(0), recv_incomplete},
-        {"242 status cut", 0, server, wire(242).b(9).b('1').b(0), recv_incomplete},
+        {"242 two bytes", 0, server, cutshort(msgs::write(msgs::publicrcon{}), 1), recv_incomplete},
+        {"242 status cut", 0, server,
+         cutshort(msgs::write(msgs::publicrcon{std::string("1\0xxxxxxx", 9), ""}), 9), recv_incomplete},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + (c.hosting ? " (host)" : " (client)"));

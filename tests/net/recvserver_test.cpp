@@ -76,7 +76,7 @@ struct ServerMessages : ::testing::Test {
 // what it passes on: result 1 (short), 3 (wrong side), 4 (wrong sender),
 // and 0 with the event's call noted.
 TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
-    const std::string p240 = hexbytes(wire(240).b(2).b(1).str("hello"));
+    const std::string p240 = hexbytes(msgs::write(msgs::chat{2, 1, "hello"}));
     struct row {
         const char* what;
         from who;
@@ -90,79 +90,112 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"234 on the host", from::joined, wire(234).b(1).str("x").i(1).i(2).b(0), recv_side, ""},
         {"234 from another", from::other, wire(234).b(1).str("x").i(1).i(2).b(0), recv_sender, ""},
         {"234 short", from::server, wire(234).b(1).str("x").i(1).i(2), recv_incomplete, ""},
-        {"235 from a stranger", from::stranger, wire(235).b(2).str("Menu").b(1), recv_sender, ""},
-        {"235 short on the host", from::joined, wire(235).b(2).str("Menu"), recv_incomplete, ""},
-        {"235 another's id", from::joined, wire(235).b(3).str("Menu").b(1), recv_incomplete, ""},
-        {"235 the open button", from::joined, wire(235).b(2).str("Menu").b(255), recv_content, ""},
-        {"235 from another", from::other, wire(235).b(0).str("M,a").b(255), recv_sender, ""},
-        {"235 short on a client", from::server, wire(235).b(0).str("M,a"), recv_incomplete, ""},
-        {"235 a button to a client", from::server, wire(235).b(0).str("M,a").b(1), recv_content, ""},
-        {"237 on the host", from::joined, wire(237).b(7).i(2), recv_side, ""},
-        {"237 from another", from::other, wire(237).b(7).i(2), recv_sender, ""},
-        {"237 short", from::server, wire(237).b(7).b(2), recv_incomplete, ""},
-        {"237 short text", from::server, wire(237).b(1).b(9).b(65), recv_incomplete, ""},
-        {"237 mode", from::server, wire(237).b(7).i(2), recv_ok, "", real([] { return sv_gamemode[1] == 2; })},
-        {"237 name", from::server, wire(237).b(1).ss("Yard"), recv_ok, "", real([] { return sv_name[1] == "Yard"; })},
-        {"238 from a stranger", from::stranger, wire(238).ss("Neo"), recv_sender, ""},
-        {"238 short on the host", from::joined, wire(238), recv_incomplete, ""},
-        {"238 from another", from::other, wire(238).b(3).ss("Neo"), recv_sender, ""},
-        {"238 short on a client", from::server, wire(238).b(3), recv_incomplete, ""},
-        {"239 from a stranger", from::stranger, wire(239).b(2), recv_sender, ""},
-        {"239 short on the host", from::joined, wire(239), recv_incomplete, ""},
-        {"239 ready", from::joined, wire(239).b(2), recv_ok, "", real([] { return Tpl::get(2)->net_changemap == 1; })},
-        {"239 a client starting one", from::joined, wire(239).b(1), recv_content, ""},
-        {"239 from another", from::other, wire(239).b(1), recv_sender, ""},
-        {"239 short on a client", from::server, wire(239), recv_incomplete, ""},
-        {"239 the change", from::server, wire(239).b(1), recv_ok, "", real([] { return mapchanging == 1; })},
-        {"239 a confirmation to a client", from::server, wire(239).b(2), recv_content, ""},
-        {"240 from a stranger", from::stranger, wire(240).b(1).str("hello"), recv_sender, ""},
-        {"240 short on the host", from::joined, wire(240).b(1).b(5), recv_incomplete, ""},
-        {"240 short text", from::joined, wire(240).b(1).b(9).b(0).b(65), recv_incomplete, ""},
-        {"240 chat", from::joined, wire(240).b(1).str("hello"), recv_ok, "sendtoplayer 3 " + p240 + " 1"},
-        {"240 from another", from::other, wire(240).b(0).b(1).str("hi"), recv_sender, ""},
-        {"240 short on a client", from::server, wire(240).b(0).b(1).b(2), recv_incomplete, ""},
-        {"240 id 33", from::server, wire(240).b(33).b(1).str("hi"), recv_content, ""},
-        {"240 id 255", from::server, wire(240).b(255).b(1).str("hi"), recv_content, ""},
-        {"243 short", from::stranger, wire(243).b(4), recv_incomplete, ""},
-        {"243 short text", from::other, wire(243).b(9).b(0).b(65), recv_incomplete, ""},
+        {"235 from a stranger", from::stranger, msgs::write(msgs::luamenuask{2, "Menu", 1}), recv_sender, ""},
+        {"235 short on the host", from::joined, cutshort(msgs::write(msgs::luamenuask{2, "Menu", 1}), 1),
+         recv_incomplete, ""},
+        {"235 another's id", from::joined, msgs::write(msgs::luamenuask{3, "Menu", 1}), recv_incomplete, ""},
+        {"235 the open button", from::joined, msgs::write(msgs::luamenuask{2, "Menu", 255}), recv_content,
+         ""},
+        {"235 from another", from::other, msgs::write(msgs::luamenu{0, "M,a", 255}), recv_sender, ""},
+        {"235 short on a client", from::server, cutshort(msgs::write(msgs::luamenu{0, "M,a", 255}), 1),
+         recv_incomplete, ""},
+        {"235 a button to a client", from::server, msgs::write(msgs::luamenu{0, "M,a", 1}), recv_content, ""},
+        {"237 on the host", from::joined,
+         msgs::write(msgs::changesettings{7}) + msgs::write(msgs::settingnumber{2}), recv_side, ""},
+        {"237 from another", from::other,
+         msgs::write(msgs::changesettings{7}) + msgs::write(msgs::settingnumber{2}), recv_sender, ""},
+        {"237 short", from::server,
+         cutshort(msgs::write(msgs::changesettings{7}) + msgs::write(msgs::settingnumber{2}), 3),
+         recv_incomplete, ""},
+        {"237 short text", from::server,
+         msgs::write(msgs::changesettings{1}) + cutshort(msgs::write(msgs::settingtext{"AAAAAAAAA"}), 8),
+         recv_incomplete, ""},
+        {"237 mode", from::server, msgs::write(msgs::changesettings{7}) + msgs::write(msgs::settingnumber{2}),
+         recv_ok, "", real([] { return sv_gamemode[1] == 2; })},
+        {"237 name", from::server,
+         msgs::write(msgs::changesettings{1}) + msgs::write(msgs::settingtext{"Yard"}), recv_ok, "",
+         real([] { return sv_name[1] == "Yard"; })},
+        {"238 from a stranger", from::stranger, msgs::write(msgs::changenameask{"Neo"}), recv_sender, ""},
+        {"238 short on the host", from::joined, cutshort(msgs::write(msgs::changenameask{}), 1),
+         recv_incomplete, ""},
+        {"238 from another", from::other, msgs::write(msgs::changename{3, "Neo"}), recv_sender, ""},
+        {"238 short on a client", from::server, cutshort(msgs::write(msgs::changename{3, ""}), 1),
+         recv_incomplete, ""},
+        {"239 from a stranger", from::stranger, msgs::write(msgs::changemapask{2}), recv_sender, ""},
+        {"239 short on the host", from::joined, cutshort(msgs::write(msgs::changemapask{}), 1),
+         recv_incomplete, ""},
+        {"239 ready", from::joined, msgs::write(msgs::changemapask{2}), recv_ok, "",
+         real([] { return Tpl::get(2)->net_changemap == 1; })},
+        {"239 a client starting one", from::joined, msgs::write(msgs::changemapask{1}), recv_content, ""},
+        {"239 from another", from::other, msgs::write(msgs::changemap{1}), recv_sender, ""},
+        {"239 short on a client", from::server, cutshort(msgs::write(msgs::changemap{}), 1), recv_incomplete,
+         ""},
+        {"239 the change", from::server, msgs::write(msgs::changemap{1}), recv_ok, "",
+         real([] { return mapchanging == 1; })},
+        {"239 a confirmation to a client", from::server, msgs::write(msgs::changemap{2}), recv_content, ""},
+        {"240 from a stranger", from::stranger, msgs::write(msgs::chatask{1, "hello"}), recv_sender, ""},
+        {"240 short on the host", from::joined, cutshort(msgs::write(msgs::chatask{1, "abcde"}), 6),
+         recv_incomplete, ""},
+        {"240 short text", from::joined, cutshort(msgs::write(msgs::chatask{1, "AAAAAAAAA"}), 8),
+         recv_incomplete, ""},
+        {"240 chat", from::joined, msgs::write(msgs::chatask{1, "hello"}), recv_ok,
+         "sendtoplayer 3 " + p240 + " 1"},
+        {"240 from another", from::other, msgs::write(msgs::chat{0, 1, "hi"}), recv_sender, ""},
+        {"240 short on a client", from::server, cutshort(msgs::write(msgs::chat{0, 1, "ab"}), 3),
+         recv_incomplete, ""},
+        {"240 id 33", from::server, msgs::write(msgs::chat{33, 1, "hi"}), recv_content, ""},
+        {"240 id 255", from::server, msgs::write(msgs::chat{255, 1, "hi"}), recv_content, ""},
+        {"243 short", from::stranger, cutshort(msgs::write(msgs::netcon{"abcd"}), 5), recv_incomplete, ""},
+        {"243 short text", from::other, cutshort(msgs::write(msgs::netcon{"AAAAAAAAA"}), 8), recv_incomplete,
+         ""},
         {"247 on the host", from::joined, wire(247).b(0), recv_side, ""},
         {"247 from another", from::other, wire(247).b(0), recv_sender, ""},
         {"247 short", from::server, wire(247), recv_incomplete, ""},
-        {"248 on the host", from::joined, wire(248).b(5).ss("New").ss(""), recv_side, ""},
-        {"248 from another", from::other, wire(248).b(5).ss("New").ss(""), recv_sender, ""},
-        {"248 short", from::server, wire(248).b(5).ss("Ne"), recv_incomplete, ""},
-        {"248 short logo", from::server, wire(248).b(5).ss("New").b(4).b(65), recv_incomplete, ""},
-        {"248 join", from::server, wire(248).b(5).ss("New").ss("tag.bmp"), recv_ok, "",
+        {"248 on the host", from::joined, msgs::write(msgs::playerjoins{5, "New", ""}), recv_side, ""},
+        {"248 from another", from::other, msgs::write(msgs::playerjoins{5, "New", ""}), recv_sender, ""},
+        {"248 short", from::server, cutshort(msgs::write(msgs::playerjoins{5, "Ne", ""}), 1), recv_incomplete,
+         ""},
+        {"248 short logo", from::server, cutshort(msgs::write(msgs::playerjoins{5, "New", "AAAA"}), 3),
+         recv_incomplete, ""},
+        {"248 join", from::server, msgs::write(msgs::playerjoins{5, "New", "tag.bmp"}), recv_ok, "",
          real([] { return Tpl::get(5) != nullptr && Tpl::get(5)->name == "New"; })},
-        {"248 id 0", from::server, wire(248).b(0).ss("New").ss(""), recv_content, ""},
-        {"248 id 33", from::server, wire(248).b(33).ss("New").ss(""), recv_content, ""},
-        {"248 id 255", from::server, wire(248).b(255).ss("New").ss(""), recv_content, ""},
-        {"248 an id in use", from::server, wire(248).b(2).ss("New").ss(""), recv_content, ""},
-        {"249 from a stranger", from::stranger, wire(249).i(5), recv_sender, ""},
-        {"249 short on the host", from::joined, wire(249).b(1).b(2), recv_incomplete, ""},
-        {"249 short on a client", from::other, wire(249).b(1), recv_incomplete, ""},
-        {"249 from another", from::other, wire(249).i(5), recv_sender, ""},
-        {"250 on a client", from::server, wire(250).i(5), recv_side, ""},
-        {"250 short", from::stranger, wire(250).b(5), recv_incomplete, ""},
+        {"248 id 0", from::server, msgs::write(msgs::playerjoins{0, "New", ""}), recv_content, ""},
+        {"248 id 33", from::server, msgs::write(msgs::playerjoins{33, "New", ""}), recv_content, ""},
+        {"248 id 255", from::server, msgs::write(msgs::playerjoins{255, "New", ""}), recv_content, ""},
+        {"248 an id in use", from::server, msgs::write(msgs::playerjoins{2, "New", ""}), recv_content, ""},
+        {"249 from a stranger", from::stranger, msgs::write(msgs::ping{5}), recv_sender, ""},
+        {"249 short on the host", from::joined, cutshort(msgs::write(msgs::ping{0x0201}), 2), recv_incomplete,
+         ""},
+        {"249 short on a client", from::other, cutshort(msgs::write(msgs::ping{1}), 3), recv_incomplete, ""},
+        {"249 from another", from::other, msgs::write(msgs::ping{5}), recv_sender, ""},
+        {"250 on a client", from::server, msgs::write(msgs::serverlistping{5}), recv_side, ""},
+        {"250 short", from::stranger, cutshort(msgs::write(msgs::serverlistping{5}), 3), recv_incomplete, ""},
         {"251 on a client", from::server, wire(251).b(1), recv_side, ""},
         {"251 short", from::stranger, wire(251), recv_incomplete, ""},
         {"251 kind 0", from::stranger, wire(251).b(0), recv_unknown, ""},
         {"251 kind 6", from::stranger, wire(251).b(6), recv_unknown, ""},
         {"251 kind 255", from::stranger, wire(251).b(255), recv_unknown, ""},
-        {"253 from a stranger", from::stranger, wire(253).b(0), recv_ok, ""},
-        {"253 short on the host", from::joined, wire(253), recv_incomplete, ""},
-        {"253 leave", from::joined, wire(253).b(0), recv_ok, "", real([] { return Tpl::get(2) == nullptr; })},
-        {"253 server closed", from::joined, wire(253).b(5), recv_ok, "", real([] { return Tpl::get(2) == nullptr; })},
-        {"253 the host's close", from::joined, wire(253).b(4), recv_content, ""},
-        {"253 from another", from::other, wire(253).b(3).b(2), recv_ok, ""},
-        {"253 short on a client", from::server, wire(253).b(3), recv_incomplete, ""},
-        {"253 short text", from::server, wire(253).b(3).b(16).b(5).b(65), recv_incomplete, ""},
-        {"253 kicked", from::server, wire(253).b(3).b(16).ss("spam"), recv_ok, "",
-         real([] { return Tpl::get(3) == nullptr; })},
-        {"253 the host left", from::server, wire(253).b(1).b(4), recv_ok, "", real([] { return leavegame == 1; })},
-        {"253 id 0", from::server, wire(253).b(0).b(2), recv_content, ""},
-        {"253 id 33", from::server, wire(253).b(33).b(2), recv_content, ""},
-        {"253 reason 20", from::server, wire(253).b(3).b(20), recv_content, ""},
+        {"253 from a stranger", from::stranger, msgs::write(msgs::leaveask{0}), recv_ok, ""},
+        {"253 short on the host", from::joined, cutshort(msgs::write(msgs::leaveask{}), 1), recv_incomplete,
+         ""},
+        {"253 leave", from::joined, msgs::write(msgs::leaveask{0}), recv_ok, "",
+         real([] { return Tpl::get(2) == nullptr; })},
+        {"253 server closed", from::joined, msgs::write(msgs::leaveask{5}), recv_ok, "",
+         real([] { return Tpl::get(2) == nullptr; })},
+        {"253 the host's close", from::joined, msgs::write(msgs::leaveask{4}), recv_content, ""},
+        {"253 from another", from::other, msgs::write(msgs::leave{3, 2}), recv_ok, ""},
+        {"253 short on a client", from::server, cutshort(msgs::write(msgs::leave{3, 0}), 1), recv_incomplete,
+         ""},
+        {"253 short text", from::server,
+         msgs::write(msgs::leave{3, 16}) + cutshort(msgs::write(msgs::leavetext{"AAAAA"}), 4),
+         recv_incomplete, ""},
+        {"253 kicked", from::server, msgs::write(msgs::leave{3, 16}) + msgs::write(msgs::leavetext{"spam"}),
+         recv_ok, "", real([] { return Tpl::get(3) == nullptr; })},
+        {"253 the host left", from::server, msgs::write(msgs::leave{1, 4}), recv_ok, "",
+         real([] { return leavegame == 1; })},
+        {"253 id 0", from::server, msgs::write(msgs::leave{0, 2}), recv_content, ""},
+        {"253 id 33", from::server, msgs::write(msgs::leave{33, 2}), recv_content, ""},
+        {"253 reason 20", from::server, msgs::write(msgs::leave{3, 20}), recv_content, ""},
     };
     for (const row& r : rows) {
         SetUp();
@@ -186,12 +219,12 @@ TEST_F(ServerMessages, PerPlayerGuardsDropTheMessageOverTheirLimit) {
         std::string message;
     };
     const std::vector<row> rows = {
-        {235, 50, 3000, wire(235).b(2).str("Menu").b(1)},
-        {238, 30, 10000, wire(238).ss("Neo")},
-        {239, 20, 10000, wire(239).b(2)},
-        {240, 100, 5000, wire(240).b(1).str("hello")},
-        {249, 100, 5000, wire(249).i(100000 - 50)},
-        {253, 10, 10000, wire(253).b(0)},
+        {235, 50, 3000, msgs::write(msgs::luamenuask{2, "Menu", 1})},
+        {238, 30, 10000, msgs::write(msgs::changenameask{"Neo"})},
+        {239, 20, 10000, msgs::write(msgs::changemapask{})},
+        {240, 100, 5000, msgs::write(msgs::chatask{1, "hello"})},
+        {249, 100, 5000, msgs::write(msgs::ping{100000 - 50})},
+        {253, 10, 10000, msgs::write(msgs::leaveask{0})},
     };
     for (const row& r : rows) {
         SetUp();
@@ -228,7 +261,7 @@ TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
         };
     };
     const std::vector<row> rows = {
-        {"250 by address", byaddress(250, 30, 10000), wire(250).i(7)},
+        {"250 by address", byaddress(250, 30, 10000), msgs::write(msgs::serverlistping{7})},
         {"251 info by address", byaddress(251, 60, 60000), wire(251).b(1)},
         {"251 info named", named("inforeq", 500, 5, 4), wire(251).b(2)},
         {"251 additional by address", byaddress(251, 60, 60000), wire(251).b(3)},
@@ -283,7 +316,7 @@ TEST_F(ServerMessages, AHudTextFillsItsSlotAndEndsTheSlotsTween) {
 }
 
 TEST_F(ServerMessages, MenusOpenOnTheClientAndPressesReachTheMenuHook) {
-    EXPECT_EQ(send(from::server, wire(235).b(0).str("Shop@b,Rifle|100,Pistol").b(255)), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::luamenu{0, "Shop@b,Rifle|100,Pistol", 255})), recv_ok);
     EXPECT_EQ(servermenutitle, "Shop");
     EXPECT_EQ(servermenulayout, 1);
     EXPECT_EQ(servermenuitems[1], "Rifle");
@@ -293,10 +326,10 @@ TEST_F(ServerMessages, MenusOpenOnTheClientAndPressesReachTheMenuHook) {
     startscripts();
     watchhook("menu");
     Tpl::get(2)->menutitle = "Shop";
-    EXPECT_EQ(send(from::joined, wire(235).b(2).str("Shop").b(3)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::luamenuask{2, "Shop", 3})), recv_ok);
     EXPECT_TRUE(noted("hook menu 2 Shop 3"));
     // A menu he never got is no press.
-    EXPECT_EQ(send(from::joined, wire(235).b(2).str("Other").b(3)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::luamenuask{2, "Other", 3})), recv_ok);
     EXPECT_FALSE(noted("hook menu 2 Other 3"));
 }
 
@@ -310,53 +343,65 @@ TEST_F(ServerMessages, SettingsOutOfTheirRangeAreRefused) {
         ASSERT_NE(s, nullptr) << channel;
         for (int64_t v : {int64_t(s->lo) - 1, int64_t(s->hi) + 1, int64_t(INT32_MIN), int64_t(INT32_MAX)}) {
             if (v >= s->lo && v <= s->hi) continue;
-            EXPECT_EQ(send(from::server, wire(237).b(channel).i(int32_t(v))), recv_content)
+            EXPECT_EQ(send(from::server, msgs::write(msgs::changesettings{channel}) +
+                                             msgs::write(msgs::settingnumber{int32_t(v)})),
+                      recv_content)
                 << channel << " " << v;
             EXPECT_TRUE(standincalls.empty()) << channel << " " << v;
         }
-        EXPECT_EQ(send(from::server, wire(237).b(channel).i(s->hi)), recv_ok) << channel;
+        EXPECT_EQ(send(from::server,
+                       msgs::write(msgs::changesettings{channel}) + msgs::write(msgs::settingnumber{s->hi})),
+                  recv_ok)
+            << channel;
         EXPECT_EQ(getsval(s->inforce).i, s->hi) << channel;
     }
-    EXPECT_EQ(send(from::server, wire(237).b(7).i(200)), recv_content); // the game mode of 200
+    EXPECT_EQ(
+        send(from::server, msgs::write(msgs::changesettings{7}) + msgs::write(msgs::settingnumber{200})),
+        recv_content); // the game mode of 200
     for (int channel : {0, 15, 255}) {
-        EXPECT_EQ(send(from::server, wire(237).b(channel).i(1)), recv_content) << channel;
+        EXPECT_EQ(send(from::server,
+                       msgs::write(msgs::changesettings{channel}) + msgs::write(msgs::settingnumber{1})),
+                  recv_content)
+            << channel;
         EXPECT_TRUE(standincalls.empty()) << channel;
     }
     // A text is cut to what its setting stores.
     const std::string longname(200, 'n');
-    EXPECT_EQ(send(from::server, wire(237).b(1).ss(longname)), recv_ok);
+    EXPECT_EQ(
+        send(from::server, msgs::write(msgs::changesettings{1}) + msgs::write(msgs::settingtext{longname})),
+        recv_ok);
     EXPECT_EQ(sv_name[1], std::string(30, 'n'));
 }
 
 TEST_F(ServerMessages, NamesChangeOnRequestAndOnTheServersWord) {
-    EXPECT_EQ(send(from::joined, wire(238).ss("Neo")), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::changenameask{"Neo"})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->name, "Neo");
-    EXPECT_TRUE(noted("sendtojoined " + hexbytes(wire(238).b(2).ss("Neo")) + " 1"));
+    EXPECT_TRUE(noted("sendtojoined " + hexbytes(msgs::write(msgs::changename{2, "Neo"})) + " 1"));
 
-    EXPECT_EQ(send(from::server, wire(238).b(3).ss("Trinity")), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::changename{3, "Trinity"})), recv_ok);
     EXPECT_EQ(Tpl::get(3)->name, "Trinity");
     // The refusal and the deferral name nobody; an id that nobody has is
     // skipped, one that no player can have refused.
-    EXPECT_EQ(send(from::server, wire(238).b(255).ss("")), recv_ok);
-    EXPECT_EQ(send(from::server, wire(238).b(254).ss("")), recv_ok);
-    EXPECT_EQ(send(from::server, wire(238).b(20).ss("Ghost")), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::changename{255, ""})), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::changename{254, ""})), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::changename{20, "Ghost"})), recv_ok);
     for (int id : {0, 33, 253})
-        EXPECT_EQ(send(from::server, wire(238).b(id).ss("Ghost")), recv_content) << id;
+        EXPECT_EQ(send(from::server, msgs::write(msgs::changename{id, "Ghost"})), recv_content) << id;
     playerlist.each([](Tpl& p) { EXPECT_NE(p.name, "Ghost"); });
 }
 
 TEST_F(ServerMessages, ChatComesFromTheServerOrThePublicRemoteTarget) {
-    EXPECT_EQ(send(from::server, wire(240).b(0).b(1).str("Round over")), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::chat{0, 1, "Round over"})), recv_ok);
     EXPECT_TRUE(printed("Round over"));
     // A stranger is refused until he is the server a public command went to.
-    EXPECT_EQ(send(from::other, wire(240).b(0).b(3).str("echoed")), recv_sender);
+    EXPECT_EQ(send(from::other, msgs::write(msgs::chat{0, 3, "echoed"})), recv_sender);
     EXPECT_FALSE(printed("echoed"));
     publicrcontargetip = sock::loopback;
     publicrcontargetport = 45000;
-    EXPECT_EQ(send(from::other, wire(240).b(0).b(3).str("echoed")), recv_ok);
+    EXPECT_EQ(send(from::other, msgs::write(msgs::chat{0, 3, "echoed"})), recv_ok);
     EXPECT_TRUE(printed("echoed"));
     // A line of a player this client does not know is skipped.
-    EXPECT_EQ(send(from::server, wire(240).b(20).b(1).str("ghostline")), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::chat{20, 1, "ghostline"})), recv_ok);
     EXPECT_FALSE(printed("ghostline"));
 }
 
@@ -364,10 +409,10 @@ TEST_F(ServerMessages, ForwardedConsoleLinesShowOnlyWhileDebugging) {
     for (from who : {from::stranger, from::other}) {
         conlines.clear();
         debug = 0;
-        EXPECT_EQ(send(who, wire(243).str("remote line")), recv_ok);
+        EXPECT_EQ(send(who, msgs::write(msgs::netcon{"remote line"})), recv_ok);
         EXPECT_TRUE(conlines.empty());
         debug = 1;
-        EXPECT_EQ(send(who, wire(243).str("remote line")), recv_ok);
+        EXPECT_EQ(send(who, msgs::write(msgs::netcon{"remote line"})), recv_ok);
         ASSERT_EQ(conlines.size(), 1u);
         EXPECT_EQ(conlines[0], "\xA9"
                                "255000255NETCON: remote line");
@@ -388,37 +433,37 @@ TEST_F(ServerMessages, PingListsSetTheListedPlayersPingsUntilTheBytesRunOut) {
 
 TEST_F(ServerMessages, TheHostMeasuresPingsAndKicksAPlayerWhosePingStaysTooHigh) {
     sys::test_setclock(500000);
-    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 80)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 80})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->ping, 80);
     // An echo from the future, or one older than any ping, says nothing.
-    EXPECT_EQ(send(from::joined, wire(249).i(500000 + 20)), recv_ok);
-    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 70000)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 + 20})), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 70000})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->ping, 80);
 
     mp_pinglimit = 200;
     Tpl::get(2)->net_highping = 3;
-    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 150)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 150})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->net_highping, 2);
     Tpl::get(2)->net_highping = 8;
-    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 300)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 300})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->net_highping, 9);
     EXPECT_TRUE(standincalls.empty());
-    EXPECT_EQ(send(from::joined, wire(249).i(500000 - 300)), recv_ok);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 300})), recv_ok);
     const std::string kick =
-        hexbytes(wire(240).b(0).b(1).str("Player 2 has been kicked. Ping too high (300)."));
+        hexbytes(msgs::write(msgs::chat{0, 1, "Player 2 has been kicked. Ping too high (300)."}));
     EXPECT_TRUE(noted("sendtojoined " + kick + " 1"));
-    EXPECT_TRUE(noted("sendtojoined " + hexbytes(wire(253).b(2).b(10)) + " 1"));
+    EXPECT_TRUE(noted("sendtojoined " + hexbytes(msgs::write(msgs::leave{2, 10})) + " 1"));
     EXPECT_EQ(Tpl::get(2), nullptr);
 }
 
 // The answers that leave at once, byte for byte: an unreliable packet (id
 // 1) holding the message.
 TEST_F(ServerMessages, PingsAreEchoedAtOnce) {
-    EXPECT_EQ(send(from::server, wire(249).i(0x01020304)), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::ping{0x01020304})), recv_ok);
     ASSERT_EQ(datagrams.size(), 1u);
     EXPECT_EQ(hexbytes(datagrams[0]), "01 00 F9 04 03 02 01");
     datagrams.clear();
-    EXPECT_EQ(send(from::stranger, wire(250).i(-2)), recv_ok);
+    EXPECT_EQ(send(from::stranger, msgs::write(msgs::serverlistping{-2})), recv_ok);
     ASSERT_EQ(datagrams.size(), 1u);
     EXPECT_EQ(hexbytes(datagrams[0]), "01 00 FA FE FF FF FF");
 }
@@ -469,14 +514,17 @@ TEST_F(ServerMessages, AClientsLeaveNeverAnnouncesAKickBanOrReroute) {
     for (int r = 6; r <= 255; ++r) reasons.push_back(r);
     for (int reason : reasons) {
         SetUp();
-        EXPECT_EQ(send(from::joined, wire(253).b(reason).ss("to 10.0.0.1")), recv_ok) << reason;
+        EXPECT_EQ(send(from::joined,
+                       msgs::write(msgs::leaveask{reason}) + msgs::write(msgs::leavetext{"to 10.0.0.1"})),
+                  recv_ok)
+            << reason;
         EXPECT_EQ(Tpl::get(2), nullptr) << reason;
         // The others hear of a plain leave, without the text.
-        EXPECT_TRUE(noted("sendtojoined " + hexbytes(wire(253).b(2).b(0)) + " 1")) << reason;
+        EXPECT_TRUE(noted("sendtojoined " + hexbytes(msgs::write(msgs::leave{2, 0})) + " 1")) << reason;
         TearDown();
     }
     SetUp();
-    EXPECT_EQ(send(from::joined, wire(253).b(4)), recv_content);
+    EXPECT_EQ(send(from::joined, msgs::write(msgs::leaveask{4})), recv_content);
     EXPECT_NE(Tpl::get(2), nullptr);
 }
 
@@ -490,14 +538,17 @@ TEST_F(ServerMessages, AnIgnoredLeaveIsSteppedOver) {
         std::string message;
     };
     const std::vector<row> rows = {
-        {"a stranger's leave", from::stranger, wire(253).b(0)},
-        {"a stranger's leave with a text", from::stranger, wire(253).b(16).ss("bye")},
-        {"another's leave", from::other, wire(253).b(3).b(2)},
-        {"another's kick with its text", from::other, wire(253).b(3).b(16).ss("spam")},
+        {"a stranger's leave", from::stranger, msgs::write(msgs::leaveask{0})},
+        {"a stranger's leave with a text", from::stranger,
+         msgs::write(msgs::leaveask{16}) + msgs::write(msgs::leavetext{"bye"})},
+        {"another's leave", from::other, msgs::write(msgs::leave{3, 2})},
+        {"another's kick with its text", from::other,
+         msgs::write(msgs::leave{3, 16}) + msgs::write(msgs::leavetext{"spam"})},
     };
     for (const row& r : rows) {
         SetUp();
-        EXPECT_EQ(send(r.who, r.message + std::string(wire(250).i(7))), recv_ok) << r.what;
+        EXPECT_EQ(send(r.who, r.message + std::string(msgs::write(msgs::serverlistping{7}))), recv_ok)
+            << r.what;
         EXPECT_EQ(udppacket->avail(), 5) << r.what;
         EXPECT_EQ(udppacket->rbyte(), 250) << r.what;
         TearDown();

@@ -323,14 +323,13 @@ struct channelcase {
     std::string notice; // "" for none
 };
 
+// A number setting's value as message 237 carries it behind the channel.
 std::string intbytes(int32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i) s += char((uint32_t(v) >> (8 * i)) & 0xFF);
-    return s;
+    return msgs::write(msgs::settingnumber{v});
 }
 
 std::vector<channelcase> channelcases() {
-    const auto sstr = [](const std::string& t) { return std::string(1, char(t.size())) + t; };
+    const auto sstr = [](const std::string& t) { return msgs::write(msgs::settingtext{t}); };
     return {
         {1, [](int, const std::string& t) { sv_name[1] = t; }, 0, "Arena", sstr("Arena"),
          "servername changed to 'Arena'"},
@@ -381,7 +380,8 @@ TEST_F(ServerStart, TheHostSendsEachChannelsValueInForceWithItsNotice) {
         hostserversettings(c.channel);
         std::vector<std::string> want;
         if (!c.notice.empty()) want.push_back(noticecall(c.notice));
-        want.push_back("sendtojoined " + hexbytes(std::string{char(237), char(c.channel)} + c.wire) + " 1");
+        want.push_back("sendtojoined " + hexbytes(msgs::write(msgs::changesettings{c.channel}) + c.wire) +
+                       " 1");
         EXPECT_EQ(takecalls(), testing::shownlast(want)) << c.channel;
     }
 }

@@ -71,14 +71,7 @@ class RoundsActions : public CombatFixture {
     static lines hooks(const std::string& name) { return take("hook " + name + " "); }
 
     static std::string use26(int id, int mode, int a, int b, int c) {
-        Tudp_p m;
-        m.wbyte(26);
-        m.wbyte(id);
-        m.wbyte(mode);
-        m.wint(a);
-        m.wshort(b);
-        m.wshort(c);
-        return joinednote(m.d, 1);
+        return joinednote(fw::wire::write(fw::wire::use{id, mode, a, b, c}), 1);
     }
 
     static Thostage& hostage(int id, float x, float y, int follow = 0) {

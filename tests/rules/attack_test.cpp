@@ -10,7 +10,7 @@
 #include "rules/attack.h"
 #include "rules/build.h"
 #include "weaponfixture.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/map.h"
 
 #include <cmath>
@@ -186,10 +186,7 @@ TEST_F(CombatAttack, MessageSevenGoesToTheOthersAndToTheServer) {
     joined(joining);
     joining.net_mode = 0;
     attackkey(1, 1);
-    Tudp_p m;
-    m.wbyte(7);
-    m.wbyte(1);
-    EXPECT_EQ(sent(other), m.d);
+    EXPECT_EQ(sent(other), fw::wire::write(fw::wire::fire{1}));
     EXPECT_EQ(other.con->lp->id % 2, 1); // unreliable
     EXPECT_EQ(sent(p), "");
     EXPECT_EQ(sent(joining), "");

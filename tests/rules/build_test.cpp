@@ -21,7 +21,7 @@
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -47,18 +47,7 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 
 // Message 34 as the host announces it, and as the watch notes it.
 std::string message34(int id, int team, int type, int tx, int ty, int mode, float rot, int money, int oid) {
-    Tudp_p m;
-    m.wbyte(34);
-    m.wbyte(id);
-    m.wbyte(team);
-    m.wbyte(type);
-    m.wshort(tx);
-    m.wshort(ty);
-    m.wbyte(mode);
-    m.wfloat(rot);
-    m.wshort(money);
-    m.wshort(oid);
-    return m.d;
+    return wire::write(wire::build{id, team, type, tx, ty, mode, rot, money, oid});
 }
 std::string announced(int id, int team, int type, int tx, int ty, int mode, float rot, int money, int oid) {
     return "sendtojoined " + hexbytes(message34(id, team, type, tx, ty, mode, rot, money, oid)) + " 1";

@@ -21,6 +21,7 @@
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/map.h"
 
@@ -78,7 +79,7 @@ class RoundsBuy : public ::testing::Test {
     }
     static std::string hex(const std::string& bytes) { return hexbytes(bytes); }
     static std::string msg23(int id, int code, int money, int replay) {
-        return std::string{char(23), char(id), char(code), char(money & 255), char(money >> 8), char(replay)};
+        return wire::write(wire::buy{id, code, money, replay});
     }
     // The messages sent among the calls noted so far, which are forgotten.
     static lines sends() {

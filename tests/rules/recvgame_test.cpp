@@ -151,100 +151,118 @@ struct gatecase {
 TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
     const std::vector<gatecase> cases = {
         // A stranger's requests on the host.
-        {"7 stranger", onhost, stranger, wire(7), recv_sender},
-        {"8 stranger", onhost, stranger, wire(8).b(1), recv_sender},
-        {"9 stranger", onhost, stranger, wire(9).b(2).b(0), recv_sender},
-        {"10 stranger", onhost, stranger, wire(10).s(50).s(48), recv_sender},
-        {"11 stranger", onhost, stranger, wire(11).s(50).s(48), recv_sender},
-        {"12 stranger", onhost, stranger, wire(12).f(90), recv_sender},
-        {"13 stranger", onhost, stranger, wire(13).s(50).s(48).f(90), recv_sender},
-        {"14 stranger", onhost, stranger, wire(14).s(50).s(48).f(90), recv_sender},
-        {"16 stranger", onhost, stranger, wire(16).b(1), recv_sender},
-        {"19 stranger", onhost, stranger, wire(19), recv_sender},
-        {"20 stranger", onhost, stranger, wire(20).b(2).b(1), recv_sender},
-        {"23 stranger", onhost, stranger, wire(23).b(51).b(0), recv_sender},
-        {"24 stranger", onhost, stranger, wire(24).b(1).s(5).s(100).b(0), recv_sender},
-        {"26 stranger", onhost, stranger, wire(26).b(0).i(0).s(1).s(1), recv_sender},
-        {"27 stranger", onhost, stranger, wire(27).b(51).s(48).s(48).f(0).s(100), recv_sender},
+        {"7 stranger", onhost, stranger, msgs::write(msgs::fireask{}), recv_sender},
+        {"8 stranger", onhost, stranger, msgs::write(msgs::attack2ask{1}), recv_sender},
+        {"9 stranger", onhost, stranger, msgs::write(msgs::selectweaponask{2, 0}), recv_sender},
+        {"10 stranger", onhost, stranger, msgs::write(msgs::posask<msgs::msg::posrun>{50, 48}), recv_sender},
+        {"11 stranger", onhost, stranger, msgs::write(msgs::posask<msgs::msg::poswalk>{50, 48}), recv_sender},
+        {"12 stranger", onhost, stranger, msgs::write(msgs::rotask{90}), recv_sender},
+        {"13 stranger", onhost, stranger, msgs::write(msgs::posrotask<msgs::msg::posrotrun>{50, 48, 90}),
+         recv_sender},
+        {"14 stranger", onhost, stranger, msgs::write(msgs::posrotask<msgs::msg::posrotwalk>{50, 48, 90}),
+         recv_sender},
+        {"16 stranger", onhost, stranger, msgs::write(msgs::reloadask{1}), recv_sender},
+        {"19 stranger", onhost, stranger, msgs::write(msgs::killask{}), recv_sender},
+        {"20 stranger", onhost, stranger, msgs::write(msgs::teamask{2, 1}), recv_sender},
+        {"23 stranger", onhost, stranger, msgs::write(msgs::buyask{51, 0}), recv_sender},
+        {"24 stranger", onhost, stranger, msgs::write(msgs::dropask{1, 5, 100, 0}), recv_sender},
+        {"26 stranger", onhost, stranger, msgs::write(msgs::useask{0, 0, 1, 1}), recv_sender},
+        {"27 stranger", onhost, stranger, msgs::write(msgs::projectileask{51, 48, 48, 0, 100}), recv_sender},
         {"28 stranger", onhost, stranger, wire(28).b(0).s(32).s(32).b(1), recv_sender},
-        {"30 stranger", onhost, stranger, wire(30).b(4), recv_sender},
+        {"30 stranger", onhost, stranger, msgs::write(msgs::processask{4}), recv_sender},
         // A client's requests cut short on the host.
-        {"8 short", onhost, peer, wire(8), recv_incomplete},
-        {"9 short", onhost, peer, wire(9).b(2), recv_incomplete},
-        {"10 short", onhost, peer, wire(10).s(50).b(0), recv_incomplete},
-        {"11 short", onhost, peer, wire(11).s(50), recv_incomplete},
-        {"12 short", onhost, peer, wire(12).s(0).b(0), recv_incomplete},
-        {"13 short", onhost, peer, wire(13).s(50).s(48).s(0).b(0), recv_incomplete},
-        {"14 short", onhost, peer, wire(14).s(50).s(48), recv_incomplete},
-        {"16 short", onhost, peer, wire(16), recv_incomplete},
-        {"20 short", onhost, peer, wire(20).b(2), recv_incomplete},
-        {"23 short", onhost, peer, wire(23).b(51), recv_incomplete},
-        {"24 short", onhost, peer, wire(24).b(1).s(5).s(100), recv_incomplete},
-        {"26 short", onhost, peer, wire(26).b(0).i(0).s(1), recv_incomplete},
-        {"27 short", onhost, peer, wire(27).b(51).s(48).s(48).f(0).b(1), recv_incomplete},
+        {"8 short", onhost, peer, cutshort(msgs::write(msgs::attack2ask{}), 1), recv_incomplete},
+        {"9 short", onhost, peer, cutshort(msgs::write(msgs::selectweaponask{2, 0}), 1), recv_incomplete},
+        {"10 short", onhost, peer, cutshort(msgs::write(msgs::posask<msgs::msg::posrun>{50, 0}), 1),
+         recv_incomplete},
+        {"11 short", onhost, peer, cutshort(msgs::write(msgs::posask<msgs::msg::poswalk>{50, 0}), 2),
+         recv_incomplete},
+        {"12 short", onhost, peer, cutshort(msgs::write(msgs::rotask{0}), 1), recv_incomplete},
+        {"13 short", onhost, peer, cutshort(msgs::write(msgs::posrotask<msgs::msg::posrotrun>{50, 48, 0}), 1),
+         recv_incomplete},
+        {"14 short", onhost, peer,
+         cutshort(msgs::write(msgs::posrotask<msgs::msg::posrotwalk>{50, 48, 0}), 4), recv_incomplete},
+        {"16 short", onhost, peer, cutshort(msgs::write(msgs::reloadask{}), 1), recv_incomplete},
+        {"20 short", onhost, peer, cutshort(msgs::write(msgs::teamask{2, 0}), 1), recv_incomplete},
+        {"23 short", onhost, peer, cutshort(msgs::write(msgs::buyask{51, 0}), 1), recv_incomplete},
+        {"24 short", onhost, peer, cutshort(msgs::write(msgs::dropask{1, 5, 100, 0}), 1), recv_incomplete},
+        {"26 short", onhost, peer, cutshort(msgs::write(msgs::useask{0, 0, 1, 0}), 2), recv_incomplete},
+        {"27 short", onhost, peer, cutshort(msgs::write(msgs::projectileask{51, 48, 48, 0, 1}), 1),
+         recv_incomplete},
         {"28 short", onhost, peer, wire(28), recv_incomplete},
-        {"30 short", onhost, peer, wire(30), recv_incomplete},
+        {"30 short", onhost, peer, cutshort(msgs::write(msgs::processask{}), 1), recv_incomplete},
         // The length of 9 is checked before its sender.
-        {"9 short stranger", onhost, stranger, wire(9).b(2), recv_incomplete},
+        {"9 short stranger", onhost, stranger, cutshort(msgs::write(msgs::selectweaponask{2, 0}), 1),
+         recv_incomplete},
         // The server's messages on the host.
-        {"15 on the host", onhost, peer, wire(15).b(1).s(64).s(64), recv_side},
-        {"17 on the host", onhost, peer, wire(17).b(1).b(2).b(50).b(0), recv_side},
+        {"15 on the host", onhost, peer, msgs::write(msgs::setpos{1, 64, 64}), recv_side},
+        {"17 on the host", onhost, peer, msgs::write(msgs::damage{1, 2, 50, 0}), recv_side},
         {"21 on the host", onhost, peer, wire(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0), recv_side},
         {"22 on the host", onhost, peer, wire(22).b(0).b(0), recv_side},
-        {"25 on the host", onhost, peer, wire(25).b(1).s(5).b(51).s(1).s(0).b(0), recv_side},
-        {"29 on the host", onhost, peer, wire(29).b(1).b(3).s(50).s(1), recv_side},
-        {"31 on the host", onhost, peer, wire(31).s(2).s(2).b(1), recv_side},
+        {"25 on the host", onhost, peer, msgs::write(msgs::collect{1, 5, 51, 1, 0, 0}), recv_side},
+        {"29 on the host", onhost, peer, msgs::write(msgs::hostage{1, 3, 50, 1}), recv_side},
+        {"31 on the host", onhost, peer, msgs::write(msgs::entityevent{2, 2, 1}), recv_side},
         // A client's own message on a client.
-        {"32 on a client", onclient, peer, wire(32).i(320).i(240), recv_side},
+        {"32 on a client", onclient, peer, msgs::write(msgs::specposask{320, 240}), recv_side},
         // Anybody but the server on a client.
-        {"7 not the server", onclient, stranger, wire(7).b(1), recv_sender},
-        {"8 not the server", onclient, stranger, wire(8).b(1).b(1), recv_sender},
-        {"9 not the server", onclient, stranger, wire(9).b(1).b(2).b(0), recv_sender},
-        {"10 not the server", onclient, stranger, wire(10).b(1).s(50).s(48), recv_sender},
-        {"12 not the server", onclient, stranger, wire(12).b(1).f(90), recv_sender},
-        {"13 not the server", onclient, stranger, wire(13).b(1).s(50).s(48).f(90), recv_sender},
-        {"15 not the server", onclient, stranger, wire(15).b(1).s(64).s(64), recv_sender},
-        {"16 not the server", onclient, stranger, wire(16).b(1).b(1), recv_sender},
-        {"17 not the server", onclient, stranger, wire(17).b(1).b(2).b(50).b(0), recv_sender},
-        {"19 not the server", onclient, stranger, wire(19).b(1).b(2).b(1).s(48).s(48), recv_sender},
-        {"20 not the server", onclient, stranger, wire(20).b(1).b(2).b(1), recv_sender},
+        {"7 not the server", onclient, stranger, msgs::write(msgs::fire{1}), recv_sender},
+        {"8 not the server", onclient, stranger, msgs::write(msgs::attack2{1, 1}), recv_sender},
+        {"9 not the server", onclient, stranger, msgs::write(msgs::selectweapon{1, 2, 0}), recv_sender},
+        {"10 not the server", onclient, stranger, msgs::write(msgs::pos<msgs::msg::posrun>{1, 50, 48}),
+         recv_sender},
+        {"12 not the server", onclient, stranger, msgs::write(msgs::rot{1, 90}), recv_sender},
+        {"13 not the server", onclient, stranger,
+         msgs::write(msgs::posrot<msgs::msg::posrotrun>{1, 50, 48, 90}), recv_sender},
+        {"15 not the server", onclient, stranger, msgs::write(msgs::setpos{1, 64, 64}), recv_sender},
+        {"16 not the server", onclient, stranger, msgs::write(msgs::reload{1, 1}), recv_sender},
+        {"17 not the server", onclient, stranger, msgs::write(msgs::damage{1, 2, 50, 0}), recv_sender},
+        {"19 not the server", onclient, stranger, msgs::write(msgs::kill{1, 2, 1, 48, 48}), recv_sender},
+        {"20 not the server", onclient, stranger, msgs::write(msgs::team{1, 2, 1}), recv_sender},
         {"21 not the server", onclient, stranger, wire(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0),
          recv_sender},
         {"22 not the server", onclient, stranger, wire(22).b(0).b(0), recv_sender},
-        {"23 not the server", onclient, stranger, wire(23).b(1).b(51).s(500).b(0), recv_sender},
-        {"24 not the server", onclient, stranger, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0),
+        {"23 not the server", onclient, stranger, msgs::write(msgs::buy{1, 51, 500, 0}), recv_sender},
+        {"24 not the server", onclient, stranger, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}),
          recv_sender},
-        {"25 not the server", onclient, stranger, wire(25).b(1).s(5).b(51).s(1).s(0).b(0), recv_sender},
-        {"26 not the server", onclient, stranger, wire(26).b(1).b(0).i(0).s(1).s(1), recv_sender},
-        {"27 not the server", onclient, stranger, wire(27).b(1).b(51).s(48).s(48).f(0).s(100), recv_sender},
+        {"25 not the server", onclient, stranger, msgs::write(msgs::collect{1, 5, 51, 1, 0, 0}), recv_sender},
+        {"26 not the server", onclient, stranger, msgs::write(msgs::use{1, 0, 0, 1, 1}), recv_sender},
+        {"27 not the server", onclient, stranger, msgs::write(msgs::projectile{1, 51, 48, 48, 0, 100}),
+         recv_sender},
         {"28 not the server", onclient, stranger, wire(28).b(1).b(0).s(32).s(32).b(1), recv_sender},
-        {"29 not the server", onclient, stranger, wire(29).b(1).b(3).s(50).s(1), recv_sender},
-        {"30 not the server", onclient, stranger, wire(30).b(1).b(4), recv_sender},
-        {"31 not the server", onclient, stranger, wire(31).s(2).s(2).b(1), recv_sender},
+        {"29 not the server", onclient, stranger, msgs::write(msgs::hostage{1, 3, 50, 1}), recv_sender},
+        {"30 not the server", onclient, stranger, msgs::write(msgs::process{1, 4}), recv_sender},
+        {"31 not the server", onclient, stranger, msgs::write(msgs::entityevent{2, 2, 1}), recv_sender},
         // The server's messages cut short.
-        {"7 short", onclient, peer, wire(7), recv_incomplete},
-        {"8 short", onclient, peer, wire(8).b(1), recv_incomplete},
-        {"9 short", onclient, peer, wire(9).b(1).b(2), recv_incomplete},
-        {"10 short", onclient, peer, wire(10).b(1).s(50), recv_incomplete},
-        {"11 short", onclient, peer, wire(11).b(1).s(50).b(0), recv_incomplete},
-        {"12 short", onclient, peer, wire(12).b(1).s(0), recv_incomplete},
-        {"13 short", onclient, peer, wire(13).b(1).s(50).s(48).s(0), recv_incomplete},
-        {"14 short", onclient, peer, wire(14).b(1).s(50).s(48), recv_incomplete},
-        {"15 short", onclient, peer, wire(15).b(1).s(64), recv_incomplete},
-        {"16 short", onclient, peer, wire(16).b(1), recv_incomplete},
-        {"17 short", onclient, peer, wire(17).b(1).b(2).b(50), recv_incomplete},
-        {"19 short", onclient, peer, wire(19).b(1).b(2).b(1).s(48).b(0), recv_incomplete},
-        {"20 short", onclient, peer, wire(20).b(1).b(2), recv_incomplete},
+        {"7 short", onclient, peer, cutshort(msgs::write(msgs::fire{}), 1), recv_incomplete},
+        {"8 short", onclient, peer, cutshort(msgs::write(msgs::attack2{1, 0}), 1), recv_incomplete},
+        {"9 short", onclient, peer, cutshort(msgs::write(msgs::selectweapon{1, 2, 0}), 1), recv_incomplete},
+        {"10 short", onclient, peer, cutshort(msgs::write(msgs::pos<msgs::msg::posrun>{1, 50, 0}), 2),
+         recv_incomplete},
+        {"11 short", onclient, peer, cutshort(msgs::write(msgs::pos<msgs::msg::poswalk>{1, 50, 0}), 1),
+         recv_incomplete},
+        {"12 short", onclient, peer, cutshort(msgs::write(msgs::rot{1, 0}), 2), recv_incomplete},
+        {"13 short", onclient, peer,
+         cutshort(msgs::write(msgs::posrot<msgs::msg::posrotrun>{1, 50, 48, 0}), 2), recv_incomplete},
+        {"14 short", onclient, peer,
+         cutshort(msgs::write(msgs::posrot<msgs::msg::posrotwalk>{1, 50, 48, 0}), 4), recv_incomplete},
+        {"15 short", onclient, peer, cutshort(msgs::write(msgs::setpos{1, 64, 0}), 2), recv_incomplete},
+        {"16 short", onclient, peer, cutshort(msgs::write(msgs::reload{1, 0}), 1), recv_incomplete},
+        {"17 short", onclient, peer, cutshort(msgs::write(msgs::damage{1, 2, 50, 0}), 1), recv_incomplete},
+        {"19 short", onclient, peer, cutshort(msgs::write(msgs::kill{1, 2, 1, 48, 0}), 1), recv_incomplete},
+        {"20 short", onclient, peer, cutshort(msgs::write(msgs::team{1, 2, 0}), 1), recv_incomplete},
         {"21 short", onclient, peer, wire(21), recv_incomplete},
-        {"23 short", onclient, peer, wire(23).b(1).b(51).s(500), recv_incomplete},
-        {"24 short", onclient, peer, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1), recv_incomplete},
-        {"25 short", onclient, peer, wire(25).b(1).s(5).b(51).s(1).s(0), recv_incomplete},
-        {"26 short", onclient, peer, wire(26).b(1).b(0).i(0).s(1).b(1), recv_incomplete},
-        {"27 short", onclient, peer, wire(27).b(1).b(51).s(48).s(48).f(0).b(100), recv_incomplete},
+        {"23 short", onclient, peer, cutshort(msgs::write(msgs::buy{1, 51, 500, 0}), 1), recv_incomplete},
+        {"24 short", onclient, peer, cutshort(msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}), 1),
+         recv_incomplete},
+        {"25 short", onclient, peer, cutshort(msgs::write(msgs::collect{1, 5, 51, 1, 0, 0}), 1),
+         recv_incomplete},
+        {"26 short", onclient, peer, cutshort(msgs::write(msgs::use{1, 0, 0, 1, 1}), 1), recv_incomplete},
+        {"27 short", onclient, peer, cutshort(msgs::write(msgs::projectile{1, 51, 48, 48, 0, 100}), 1),
+         recv_incomplete},
         {"28 short", onclient, peer, wire(28).b(1), recv_incomplete},
-        {"29 short", onclient, peer, wire(29).b(1).b(3).s(50).b(1), recv_incomplete},
-        {"30 short", onclient, peer, wire(30).b(1), recv_incomplete},
-        {"31 short", onclient, peer, wire(31).s(2).s(2), recv_incomplete},
+        {"29 short", onclient, peer, cutshort(msgs::write(msgs::hostage{1, 3, 50, 1}), 1), recv_incomplete},
+        {"30 short", onclient, peer, cutshort(msgs::write(msgs::process{1, 0}), 1), recv_incomplete},
+        {"31 short", onclient, peer, cutshort(msgs::write(msgs::entityevent{2, 2, 0}), 1), recv_incomplete},
     };
     for (const gatecase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,8 +281,8 @@ TEST_F(ServerGame7, NoopReadsNothingAnywhere) {
         resetprocess();
         fresh();
         as(r);
-        const std::string turn = r == onhost ? wire(12).f(90) : wire(12).b(1).f(90);
-        EXPECT_EQ(sendpacket(r, std::string(wire(18)) + turn), (std::vector<int>{0, 0}));
+        const std::string turn = r == onhost ? msgs::write(msgs::rotask{90}) : msgs::write(msgs::rot{1, 90});
+        EXPECT_EQ(sendpacket(r, std::string(msgs::write(msgs::ignore{})) + turn), (std::vector<int>{0, 0}));
         EXPECT_EQ(world().one.rot, 90.0f);
     }
 }
@@ -281,19 +299,19 @@ struct guardcase {
 // nothing done, and its fields stepped over so that the packet reads on.
 TEST_F(ServerGame7, RequestsOverTheGuardAreDroppedAndThePacketReadsOn) {
     const std::vector<guardcase> cases = {
-        {"7", wire(7), 7, 200, 3000},
-        {"8", wire(8).b(1), 8, 50, 3000},
-        {"9", wire(9).b(2).b(0), 9, 60, 3000},
-        {"16", wire(16).b(1), 16, 30, 3000},
-        {"19", wire(19), 19, 30, 3000},
-        {"20", wire(20).b(2).b(1), 20, 30, 3000},
-        {"23", wire(23).b(57).b(0), 23, 50, 3000},
-        {"24", wire(24).b(1).s(5).s(100).b(0), 24, 60, 3000},
-        {"26", wire(26).b(0).i(0).s(1).s(1), 26, 200, 3000},
-        {"27", wire(27).b(51).s(48).s(48).f(0).s(100), 27, 50, 3000},
+        {"7", msgs::write(msgs::fireask{}), 7, 200, 3000},
+        {"8", msgs::write(msgs::attack2ask{1}), 8, 50, 3000},
+        {"9", msgs::write(msgs::selectweaponask{2, 0}), 9, 60, 3000},
+        {"16", msgs::write(msgs::reloadask{1}), 16, 30, 3000},
+        {"19", msgs::write(msgs::killask{}), 19, 30, 3000},
+        {"20", msgs::write(msgs::teamask{2, 1}), 20, 30, 3000},
+        {"23", msgs::write(msgs::buyask{57, 0}), 23, 50, 3000},
+        {"24", msgs::write(msgs::dropask{1, 5, 100, 0}), 24, 60, 3000},
+        {"26", msgs::write(msgs::useask{0, 0, 1, 1}), 26, 200, 3000},
+        {"27", msgs::write(msgs::projectileask{51, 48, 48, 0, 100}), 27, 50, 3000},
         {"28 spray", wire(28).b(0).s(32).s(32).b(1), 28, 10, 5000},
         {"28 logo", wire(28).b(2).s(3).b(1).b(2).b(3), 28, 2, 5000},
-        {"30", wire(30).b(4), 30, 50, 3000},
+        {"30", msgs::write(msgs::processask{4}), 30, 50, 3000},
     };
     for (const guardcase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,7 +328,8 @@ TEST_F(ServerGame7, RequestsOverTheGuardAreDroppedAndThePacketReadsOn) {
             EXPECT_EQ(world(), before);
             continue;
         }
-        EXPECT_EQ(sendpacket(onhost, c.message + std::string(wire(12).f(45))), (std::vector<int>{0, 0}));
+        EXPECT_EQ(sendpacket(onhost, c.message + std::string(msgs::write(msgs::rotask{45}))),
+                  (std::vector<int>{0, 0}));
         worldview after = world();
         EXPECT_EQ(after.one.rot, 45.0f);
         after.one.rot = before.one.rot;
@@ -326,16 +345,17 @@ TEST_F(ServerGame7, TheTwoHundredAndFirstShotIsDropped) {
     host();
     Tpl& one = *Tpl::get(1);
     one.firetimer = Ttimer::set(1000000); // every shot waits: each one is buffered
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(deliverfrom(1, wire(7)), recv_ok);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(deliverfrom(1, msgs::write(msgs::fireask{})), recv_ok);
     EXPECT_EQ(one.firebuffer, 5);
     one.firebuffer = 0;
-    EXPECT_EQ(sendpacket(onhost, std::string(wire(7)) + std::string(wire(12).f(90))),
+    EXPECT_EQ(sendpacket(onhost, std::string(msgs::write(msgs::fireask{})) +
+                                     std::string(msgs::write(msgs::rotask{90}))),
               (std::vector<int>{0, 0}));
     EXPECT_EQ(one.firebuffer, 0);
     EXPECT_EQ(one.rot, 90.0f);
     // A new window takes shots again.
     clockms += 3001;
-    EXPECT_EQ(deliverfrom(1, wire(7)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::fireask{})), recv_ok);
     EXPECT_EQ(one.firebuffer, 1);
 }
 
@@ -343,7 +363,7 @@ TEST_F(ServerGame7, TheTwoHundredAndFirstShotIsDropped) {
 
 TEST_F(ServerGame7, HostFiresForTheSender) {
     host();
-    EXPECT_EQ(deliverfrom(1, wire(7)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::fireask{})), recv_ok);
     EXPECT_EQ(Tpl::get(1)->weapon->ammoin, 4);
     const auto sent = calls("sendtoplayer");
     EXPECT_NE(std::find(sent.begin(), sent.end(), "sendtoplayer 2 07 01 0"), sent.end());
@@ -354,25 +374,25 @@ TEST_F(ServerGame7, HostTakesModeSelectionReloadAndRotation) {
     Tpl& one = *Tpl::get(1);
     give(one, 30, 30).ammo = 90;
     // 8: the USP's silencer is one of its modes.
-    EXPECT_EQ(deliverfrom(1, wire(8).b(1)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::attack2ask{1})), recv_ok);
     EXPECT_EQ(one.weapon->mode, 1);
     EXPECT_EQ(calls("sendtojoined"), lines{"sendtojoined 08 01 01 1"});
     standincalls.clear();
     // 9: the request is the sender's own, so he is left out of the news.
-    EXPECT_EQ(deliverfrom(1, wire(9).b(30).b(0)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::selectweaponask{30, 0})), recv_ok);
     EXPECT_EQ(one.weapon->typ, 30);
     EXPECT_EQ(calls("sendtoplayer 2 09"), lines{"sendtoplayer 2 09 01 1E 00 1"});
     EXPECT_TRUE(calls("sendtoplayer 1 09").empty());
     standincalls.clear();
     // 16: a client may ask to start a reload, never to finish one.
     one.weapon->ammoin = 10;
-    EXPECT_EQ(deliverfrom(1, wire(16).b(2)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::reloadask{2})), recv_ok);
     EXPECT_EQ(one.weapon->ammoin, 10);
     EXPECT_EQ(one.reload, 0);
-    EXPECT_EQ(deliverfrom(1, wire(16).b(1)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::reloadask{1})), recv_ok);
     EXPECT_NE(one.reload, 0);
     // 12: the rotation of a living player in a team.
-    EXPECT_EQ(deliverfrom(1, wire(12).f(-135.5f)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::rotask{-135.5f})), recv_ok);
     EXPECT_EQ(one.rot, -135.5f);
     EXPECT_EQ(one.net_rotated, 1);
     EXPECT_EQ(one.net_idletimer, 0);
@@ -387,11 +407,11 @@ struct movecase {
 // Reported positions pass the move check, then the speed check applies them.
 TEST_F(ServerGame7, HostAppliesReportedPositions) {
     const std::vector<movecase> cases = {
-        {"10 run", wire(10).s(52).s(50), 52, 50, 0},
-        {"11 walk", wire(11).s(46).s(47), 46, 47, 0},
-        {"13 run and turn", wire(13).s(52).s(50).f(30), 52, 50, 30},
-        {"14 walk and turn", wire(14).s(46).s(47).f(-30), 46, 47, -30},
-        {"13 wall refused", wire(13).s(100).s(48).f(30), 48, 48, 0},
+        {"10 run", msgs::write(msgs::posask<msgs::msg::posrun>{52, 50}), 52, 50, 0},
+        {"11 walk", msgs::write(msgs::posask<msgs::msg::poswalk>{46, 47}), 46, 47, 0},
+        {"13 run and turn", msgs::write(msgs::posrotask<msgs::msg::posrotrun>{52, 50, 30}), 52, 50, 30},
+        {"14 walk and turn", msgs::write(msgs::posrotask<msgs::msg::posrotwalk>{46, 47, -30}), 46, 47, -30},
+        {"13 wall refused", msgs::write(msgs::posrotask<msgs::msg::posrotrun>{100, 48, 30}), 48, 48, 0},
     };
     for (const movecase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,15 +432,15 @@ TEST_F(ServerGame7, HostAppliesReportedPositions) {
 TEST_F(ServerGame7, HostKillsAndMovesTheSenderOnRequest) {
     host();
     // 19 with nothing behind it kills the living sender.
-    EXPECT_EQ(deliverfrom(1, wire(19)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::killask{})), recv_ok);
     EXPECT_EQ(Tpl::get(1)->health, 0);
     EXPECT_EQ(calls("sendtojoined 13"), lines{"sendtojoined 13 01 00 00 30 00 30 00 1"});
     // The dead ask in vain.
-    EXPECT_EQ(deliverfrom(1, wire(19)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::killask{})), recv_ok);
     EXPECT_EQ(calls("sendtojoined 13").size(), 1u);
     // 20 moves him to the other team with a look.
     standincalls.clear();
-    EXPECT_EQ(deliverfrom(1, wire(20).b(2).b(1)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::teamask{2, 1})), recv_ok);
     EXPECT_EQ(Tpl::get(1)->team, 2);
     EXPECT_EQ(Tpl::get(1)->look, 1);
     EXPECT_EQ(calls("sendtojoined 14"), lines{"sendtojoined 14 01 02 01 1"});
@@ -430,10 +450,11 @@ TEST_F(ServerGame7, HostKillsAndMovesTheSenderOnRequest) {
 // sender is looked at, and ends its packet.
 TEST_F(ServerGame7, KillRequestWithAByteBehindItIsTheWrongSide) {
     host();
-    EXPECT_EQ(sendpacket(onhost, wire(19).b(12).f(90)), std::vector<int>{recv_side});
+    EXPECT_EQ(sendpacket(onhost, msgs::write(msgs::killask{}) + msgs::write(msgs::rotask{90})),
+              std::vector<int>{recv_side});
     EXPECT_EQ(Tpl::get(1)->health, 100);
     EXPECT_EQ(Tpl::get(1)->rot, 0.0f);
-    EXPECT_EQ(deliver(wire(19).b(0), strangercon()), recv_side);
+    EXPECT_EQ(deliver(msgs::write(msgs::killask{}) + std::string(1, '\0'), strangercon()), recv_side);
 }
 
 TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
@@ -441,13 +462,13 @@ TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
     Tpl& one = *Tpl::get(1);
     give(one, 51, 1);
     // 24: the claimed ammunition counts only up to what he holds.
-    EXPECT_EQ(deliverfrom(1, wire(24).b(1).s(60000).s(60000).b(0)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::dropask{1, 60000, 60000, 0})), recv_ok);
     ASSERT_EQ(Titem::counttypeatplayer(1, 1), 0);
     const auto drops = calls("sendtojoined 18");
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0].substr(0, 35), "sendtojoined 18 01 01 05 00 64 00 0");
     // 27: the grenade he carries flies.
-    EXPECT_EQ(deliverfrom(1, wire(27).b(51).s(48).s(48).f(90).s(100)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::projectileask{51, 48, 48, 90, 100})), recv_ok);
     EXPECT_EQ(projlist.size(), 1u);
     EXPECT_EQ(calls("sendtoplayer 2 1B").size(), 1u);
     // 28 kind 0: the spray at his place.
@@ -455,9 +476,9 @@ TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
     EXPECT_EQ(calls("sendtojoined 1C"), lines{"sendtojoined 1C 01 00 20 00 20 00 03 1"});
     // 28 kind 2: the logo bank is his, and its bytes are read.
     standincalls.clear();
-    EXPECT_EQ(
-        sendpacket(onhost, std::string(wire(28).b(2).s(3).b(1).b(2).b(3)) + std::string(wire(12).f(10))),
-        (std::vector<int>{0, 0}));
+    EXPECT_EQ(sendpacket(onhost, std::string(wire(28).b(2).s(3).b(1).b(2).b(3)) +
+                                     std::string(msgs::write(msgs::rotask{10}))),
+              (std::vector<int>{0, 0}));
     EXPECT_EQ(one.spraybank, std::string("\x01\x02\x03", 3));
     EXPECT_EQ(one.rot, 10.0f);
     // Another kind is no spray message.
@@ -477,22 +498,22 @@ TEST_F(ServerGame7, HostBuysUsesAndAbortsDefuses) {
     host();
     Tpl& one = *Tpl::get(1);
     // 23: the answer goes out whether the purchase is made or refused.
-    EXPECT_EQ(deliverfrom(1, wire(23).b(57).b(0)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::buyask{57, 0})), recv_ok);
     EXPECT_EQ(calls("sendtojoined 17").size() + calls("sendtoplayer 1 17").size(), 1u);
     // 30 kind 4 aborts his defuse; kind 3 is never a client's to send.
     standincalls.clear();
     one.proc = 2;
-    EXPECT_EQ(deliverfrom(1, wire(30).b(4)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::processask{4})), recv_ok);
     EXPECT_EQ(one.proc, 0);
     EXPECT_EQ(calls("sendtojoined 1E"), lines{"sendtojoined 1E 01 04 1"});
-    EXPECT_EQ(deliverfrom(1, wire(30).b(3)), recv_side);
-    EXPECT_EQ(deliverfrom(1, wire(30).b(9)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::processask{3})), recv_side);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::processask{9})), recv_ok);
     // 26: player 2, a Counter-Terrorist beside a hostage, makes it follow.
     Thostage* h = Thostage::add(0, 3);
     ASSERT_NE(h, nullptr);
     h->x = 410;
     h->y = 400;
-    EXPECT_EQ(deliverfrom(2, wire(26).b(1).i(3).s(0).s(0)), recv_ok);
+    EXPECT_EQ(deliverfrom(2, msgs::write(msgs::useask{1, 3, 0, 0})), recv_ok);
     EXPECT_EQ(Thostage::get(3)->follow, 2);
     EXPECT_EQ(calls("sendtojoined 1A").size(), 1u);
 }
@@ -502,24 +523,24 @@ TEST_F(ServerGame7, SpectatorPositionOnlyForTheDeadOrTeamless) {
     host();
     Tpl& one = *Tpl::get(1);
     const worldview before = world();
-    EXPECT_EQ(deliverfrom(1, wire(32).i(640).i(480)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::specposask{640, 480})), recv_ok);
     EXPECT_EQ(world(), before);
     one.health = 0;
-    EXPECT_EQ(deliverfrom(1, wire(32).i(640).i(480)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::specposask{640, 480})), recv_ok);
     EXPECT_EQ(one.x, 640.0f);
     EXPECT_EQ(one.y, 480.0f);
     EXPECT_EQ(one.tilex, -1000);
     EXPECT_EQ(one.tiley, -1000);
     // Far beyond any map it is kept within the usable range.
-    EXPECT_EQ(deliverfrom(1, wire(32).i(2000000000).i(-2000000000)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::specposask{2000000000, -2000000000})), recv_ok);
     EXPECT_EQ(one.x, maxpixelcoord);
     EXPECT_EQ(one.y, -maxpixelcoord);
     // Strangers and short ones are ignored without complaint; a stranger's
     // whole message is stepped over, so that what follows it is read as
     // the next message and not from its middle.
-    EXPECT_EQ(deliver(wire(32).i(0x14020).i(0xf0), strangercon()), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::specposask{0x14020, 0xf0}), strangercon()), recv_ok);
     EXPECT_EQ(udppacket->avail(), 0);
-    EXPECT_EQ(deliverfrom(1, wire(32).i(1)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, cutshort(msgs::write(msgs::specposask{1, 0}), 4)), recv_ok);
     EXPECT_EQ(one.x, maxpixelcoord);
 }
 
@@ -531,19 +552,19 @@ TEST_F(ServerGame7, ClientReplaysFiringModesAndSelection) {
     give(one, 30, 30);
     one.net_idletimer = 7;
     // 7 with id 0 is the hole punch: nobody fires.
-    EXPECT_EQ(deliver(wire(7).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::fire{0}), server), recv_ok);
     EXPECT_EQ(one.net_idletimer, 7);
-    EXPECT_EQ(deliver(wire(7).b(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::fire{1}), server), recv_ok);
     EXPECT_EQ(one.net_idletimer, 0);
     EXPECT_TRUE(calls("sendtoserver").empty());
     // 8 naming nobody is ignored too.
-    EXPECT_EQ(deliver(wire(8).b(0).b(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::attack2{0, 1}), server), recv_ok);
     EXPECT_EQ(one.weapon->mode, 0);
-    EXPECT_EQ(deliver(wire(8).b(1).b(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::attack2{1, 1}), server), recv_ok);
     EXPECT_EQ(one.weapon->mode, 1);
-    EXPECT_EQ(deliver(wire(9).b(1).b(30).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::selectweapon{1, 30, 0}), server), recv_ok);
     EXPECT_EQ(one.weapon->typ, 30);
-    EXPECT_EQ(deliver(wire(16).b(1).b(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::reload{1, 1}), server), recv_ok);
     EXPECT_NE(one.reload, 0);
     EXPECT_TRUE(calls("sendtoserver").empty());
 }
@@ -551,23 +572,23 @@ TEST_F(ServerGame7, ClientReplaysFiringModesAndSelection) {
 TEST_F(ServerGame7, ClientReplaysMovesAndTeleports) {
     client();
     Tpl& one = *Tpl::get(1);
-    EXPECT_EQ(deliver(wire(10).b(1).s(52).s(50), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::pos<msgs::msg::posrun>{1, 52, 50}), server), recv_ok);
     EXPECT_EQ(one.x, 52.0f);
     EXPECT_EQ(one.y, 50.0f);
-    EXPECT_EQ(deliver(wire(11).b(1).s(50).s(50), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::pos<msgs::msg::poswalk>{1, 50, 50}), server), recv_ok);
     EXPECT_EQ(one.x, 50.0f);
-    EXPECT_EQ(deliver(wire(12).b(1).f(45), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::rot{1, 45}), server), recv_ok);
     EXPECT_EQ(one.rot, 45.0f);
-    EXPECT_EQ(deliver(wire(13).b(1).s(54).s(50).f(50), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::posrot<msgs::msg::posrotrun>{1, 54, 50, 50}), server), recv_ok);
     EXPECT_EQ(one.x, 54.0f);
     EXPECT_EQ(one.rot, 50.0f);
-    EXPECT_EQ(deliver(wire(14).b(1).s(56).s(52).f(-50), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::posrot<msgs::msg::posrotwalk>{1, 56, 52, -50}), server), recv_ok);
     EXPECT_EQ(one.y, 52.0f);
     EXPECT_EQ(one.rot, -50.0f);
     // A turn past a whole circle is the same angle.
-    EXPECT_EQ(deliver(wire(12).b(1).f(720 + 45), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::rot{1, 720 + 45}), server), recv_ok);
     EXPECT_EQ(one.rot, 45.0f);
-    EXPECT_EQ(deliver(wire(15).b(1).s(320).s(160), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::setpos{1, 320, 160}), server), recv_ok);
     EXPECT_EQ(one.x, 320.0f);
     EXPECT_EQ(one.tilex, 10);
     EXPECT_EQ(one.tiley, 5);
@@ -575,20 +596,20 @@ TEST_F(ServerGame7, ClientReplaysMovesAndTeleports) {
 
 TEST_F(ServerGame7, ClientReplaysDamageKillsAndTeams) {
     client();
-    EXPECT_EQ(deliver(wire(17).b(1).b(2).b(60).b(20), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::damage{1, 2, 60, 20}), server), recv_ok);
     EXPECT_EQ(Tpl::get(1)->health, 60);
     EXPECT_EQ(Tpl::get(1)->armor, 20);
     // Damage from a grenade names nobody.
-    EXPECT_EQ(deliver(wire(17).b(1).b(0).b(50).b(20), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::damage{1, 0, 50, 20}), server), recv_ok);
     EXPECT_EQ(Tpl::get(1)->health, 50);
-    EXPECT_EQ(deliver(wire(19).b(1).b(2).b(30).s(48).s(48), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::kill{1, 2, 30, 48, 48}), server), recv_ok);
     EXPECT_LE(Tpl::get(1)->health, 0);
-    EXPECT_EQ(deliver(wire(20).b(1).b(2).b(3), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::team{1, 2, 3}), server), recv_ok);
     EXPECT_EQ(Tpl::get(1)->team, 2);
     EXPECT_EQ(Tpl::get(1)->look, 3);
     // A refusal code comes only with the menu step.
-    EXPECT_EQ(deliver(wire(20).b(2).b(12).b(5), server), recv_ok);
-    EXPECT_EQ(deliver(wire(20).b(2).b(12).b(1), server), recv_content);
+    EXPECT_EQ(deliver(msgs::write(msgs::team{2, 12, 5}), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::team{2, 12, 1}), server), recv_content);
     EXPECT_EQ(Tpl::get(2)->team, 2);
 }
 
@@ -636,7 +657,7 @@ TEST_F(ServerGame7, ShortSpawnAndRoundStartBodiesStayInBounds) {
     EXPECT_EQ(Tpl::get(1)->rot, 10.0f);
     // A spawn of a player who is not listed steps over its fields.
     EXPECT_EQ(sendpacket(onclient, std::string(wire(21).b(9).s(1).s(1).b(1).b(0).s(0).b(2).b(51).b(51)) +
-                                       std::string(wire(12).b(1).f(33))),
+                                       std::string(msgs::write(msgs::rot{1, 33}))),
               (std::vector<int>{0, 0}));
     EXPECT_EQ(Tpl::get(1)->rot, 33.0f);
 }
@@ -644,27 +665,27 @@ TEST_F(ServerGame7, ShortSpawnAndRoundStartBodiesStayInBounds) {
 TEST_F(ServerGame7, ClientReplaysBuysDropsAndPickUps) {
     client();
     // 23: the purchase and the buyer's money after it.
-    EXPECT_EQ(deliver(wire(23).b(1).b(51).s(500).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::buy{1, 51, 500, 0}), server), recv_ok);
     EXPECT_EQ(Tpl::get(1)->money, 500);
     EXPECT_EQ(Titem::counttypeatplayer(1, 51), 1);
     // 24: the USP lands on tile (1, 1) as ground item 7.
-    EXPECT_EQ(deliver(wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}), server), recv_ok);
     EXPECT_EQ(Titem::counttypeatplayer(1, 1), 0);
     ASSERT_NE(Titem::get(7), nullptr);
     EXPECT_EQ(Titem::get(7)->typ, 1);
     // 25: player 2 picks it up.
-    EXPECT_EQ(deliver(wire(25).b(2).s(7).b(1).s(5).s(100).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::collect{2, 7, 1, 5, 100, 0}), server), recv_ok);
     EXPECT_EQ(Titem::get(7), nullptr);
     EXPECT_EQ(Titem::counttypeatplayer(2, 1), 1);
 }
 
 TEST_F(ServerGame7, ClientReplaysProjectilesSpraysAndLogos) {
     client();
-    EXPECT_EQ(deliver(wire(27).b(1).b(51).s(48).s(48).f(90).s(100), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::projectile{1, 51, 48, 48, 90, 100}), server), recv_ok);
     EXPECT_EQ(projlist.size(), 1u);
     // 26: player 2 led a hostage away.
     ASSERT_NE(Thostage::add(0, 3), nullptr);
-    EXPECT_EQ(deliver(wire(26).b(2).b(1).i(3).s(1).s(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::use{2, 1, 3, 1, 0}), server), recv_ok);
     EXPECT_EQ(Thostage::get(3)->follow, 2);
     EXPECT_EQ(Thostage::get(3)->used, 1);
     EXPECT_TRUE(calls("sendtoserver").empty());
@@ -689,37 +710,42 @@ TEST_F(ServerGame7, ClientReplaysHostageEvents) {
     Thostage* h = Thostage::add(0, 4);
     ASSERT_NE(h, nullptr);
     Tpl::get(1)->money = 100;
-    EXPECT_EQ(deliver(wire(29).b(4).b(3).s(40).s(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{4, 3, 40, 1}), server), recv_ok);
     EXPECT_EQ(Thostage::get(4)->health, 40);
     EXPECT_EQ(Tpl::get(1)->money, 0);
     // A walk target on the map.
-    EXPECT_EQ(deliver(wire(29).b(4).b(0).s(3).s(4), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{4, 0, 3, 4}), server), recv_ok);
     EXPECT_EQ(Thostage::get(4)->tx, 3);
     EXPECT_EQ(Thostage::get(4)->ty, 4);
     // Rescued by player 2.
-    EXPECT_EQ(deliver(wire(29).b(4).b(2).s(0).s(2), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{4, 2, 0, 2}), server), recv_ok);
     EXPECT_EQ(Thostage::get(4)->health, 0);
     EXPECT_EQ(Tpl::get(2)->money, 1800);
     // An unknown hostage or kind changes nothing.
-    EXPECT_EQ(deliver(wire(29).b(9).b(3).s(40).s(1), server), recv_ok);
-    EXPECT_EQ(deliver(wire(29).b(4).b(7).s(40).s(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{9, 3, 40, 1}), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::hostage{4, 7, 40, 1}), server), recv_ok);
 }
 
 TEST_F(ServerGame7, ClientReplaysBombProcessesAndEntities) {
     client();
     Tpl& one = *Tpl::get(1);
     one.proc = 2;
-    EXPECT_EQ(deliver(wire(30).b(1).b(4), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::process{1, 4}), server), recv_ok);
     EXPECT_EQ(one.proc, 0);
     // 30 kind 3: the bomb lies planted on tile (2, 3) as item 9.
-    EXPECT_EQ(deliver(wire(30).b(1).b(3).s(2).s(3).s(9).b(35), server), recv_ok);
+    EXPECT_EQ(
+        deliver(msgs::write(msgs::process{1, 3}) + msgs::write(msgs::processplant{2, 3, 9, 35}), server),
+        recv_ok);
     ASSERT_NE(Titem::get(9), nullptr);
     EXPECT_EQ(bombstate, bomb_planted);
     // Kind 3 without its four values does nothing.
-    EXPECT_EQ(deliver(wire(30).b(1).b(3).s(2).s(3), server), recv_ok);
+    EXPECT_EQ(
+        deliver(cutshort(msgs::write(msgs::process{1, 3}) + msgs::write(msgs::processplant{2, 3, 0, 0}), 3),
+                server),
+        recv_ok);
     // 31: the domination point on tile (2, 2) takes the state.
     entityat(ent_info_dom_point, 2, 2);
-    EXPECT_EQ(deliver(wire(31).s(2).s(2).b(2), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::entityevent{2, 2, 2}), server), recv_ok);
     EXPECT_EQ(Te::get(2, 2)->ints[0], 2);
 }
 
@@ -736,67 +762,68 @@ struct hostilecase {
 // nothing done.
 TEST_F(ServerGame7, HostileValuesAreRefused) {
     const std::vector<hostilecase> cases = {
-        {"7 id 33", onclient, wire(7).b(33)},
-        {"7 id 255", onclient, wire(7).b(255)},
-        {"8 id 255", onclient, wire(8).b(255).b(1)},
-        {"9 id 0", onclient, wire(9).b(0).b(30).b(0)},
-        {"9 type 200", onclient, wire(9).b(1).b(200).b(0)},
-        {"9 type without a row", onclient, wire(9).b(1).b(99).b(0)},
-        {"9 host type 0", onhost, wire(9).b(0).b(0)},
-        {"9 host type 255", onhost, wire(9).b(255).b(0)},
-        {"10 id 0", onclient, wire(10).b(0).s(50).s(50)},
-        {"11 id 33", onclient, wire(11).b(33).s(50).s(50)},
-        {"12 host NaN", onhost, wire(12).f(nan)},
-        {"12 host inf", onhost, wire(12).f(inf)},
-        {"12 host -inf", onhost, wire(12).f(-inf)},
-        {"12 NaN", onclient, wire(12).b(1).f(nan)},
-        {"12 id 255", onclient, wire(12).b(255).f(1)},
-        {"13 host NaN", onhost, wire(13).s(50).s(50).f(nan)},
-        {"14 host -inf", onhost, wire(14).s(50).s(50).f(-inf)},
-        {"13 inf", onclient, wire(13).b(1).s(50).s(50).f(inf)},
-        {"14 NaN", onclient, wire(14).b(1).s(50).s(50).f(nan)},
-        {"15 id 0", onclient, wire(15).b(0).s(64).s(64)},
-        {"16 id 33", onclient, wire(16).b(33).b(1)},
-        {"17 victim 0", onclient, wire(17).b(0).b(1).b(1).b(1)},
-        {"17 attacker 255", onclient, wire(17).b(1).b(255).b(1).b(1)},
-        {"19 victim 255", onclient, wire(19).b(255).b(1).b(1).s(1).s(1)},
-        {"19 killer 33", onclient, wire(19).b(1).b(33).b(1).s(1).s(1)},
-        {"20 host team 3", onhost, wire(20).b(3).b(1)},
-        {"20 host look 6", onhost, wire(20).b(1).b(6)},
-        {"20 host spectator with a look", onhost, wire(20).b(4).b(1)},
-        {"20 team 9", onclient, wire(20).b(1).b(9).b(1)},
-        {"20 look 200", onclient, wire(20).b(1).b(1).b(200)},
-        {"20 id 0", onclient, wire(20).b(0).b(1).b(1)},
+        {"7 id 33", onclient, msgs::write(msgs::fire{33})},
+        {"7 id 255", onclient, msgs::write(msgs::fire{255})},
+        {"8 id 255", onclient, msgs::write(msgs::attack2{255, 1})},
+        {"9 id 0", onclient, msgs::write(msgs::selectweapon{0, 30, 0})},
+        {"9 type 200", onclient, msgs::write(msgs::selectweapon{1, 200, 0})},
+        {"9 type without a row", onclient, msgs::write(msgs::selectweapon{1, 99, 0})},
+        {"9 host type 0", onhost, msgs::write(msgs::selectweaponask{0, 0})},
+        {"9 host type 255", onhost, msgs::write(msgs::selectweaponask{255, 0})},
+        {"10 id 0", onclient, msgs::write(msgs::pos<msgs::msg::posrun>{0, 50, 50})},
+        {"11 id 33", onclient, msgs::write(msgs::pos<msgs::msg::poswalk>{33, 50, 50})},
+        {"12 host NaN", onhost, msgs::write(msgs::rotask{nan})},
+        {"12 host inf", onhost, msgs::write(msgs::rotask{inf})},
+        {"12 host -inf", onhost, msgs::write(msgs::rotask{-inf})},
+        {"12 NaN", onclient, msgs::write(msgs::rot{1, nan})},
+        {"12 id 255", onclient, msgs::write(msgs::rot{255, 1})},
+        {"13 host NaN", onhost, msgs::write(msgs::posrotask<msgs::msg::posrotrun>{50, 50, nan})},
+        {"14 host -inf", onhost, msgs::write(msgs::posrotask<msgs::msg::posrotwalk>{50, 50, -inf})},
+        {"13 inf", onclient, msgs::write(msgs::posrot<msgs::msg::posrotrun>{1, 50, 50, inf})},
+        {"14 NaN", onclient, msgs::write(msgs::posrot<msgs::msg::posrotwalk>{1, 50, 50, nan})},
+        {"15 id 0", onclient, msgs::write(msgs::setpos{0, 64, 64})},
+        {"16 id 33", onclient, msgs::write(msgs::reload{33, 1})},
+        {"17 victim 0", onclient, msgs::write(msgs::damage{0, 1, 1, 1})},
+        {"17 attacker 255", onclient, msgs::write(msgs::damage{1, 255, 1, 1})},
+        {"19 victim 255", onclient, msgs::write(msgs::kill{255, 1, 1, 1, 1})},
+        {"19 killer 33", onclient, msgs::write(msgs::kill{1, 33, 1, 1, 1})},
+        {"20 host team 3", onhost, msgs::write(msgs::teamask{3, 1})},
+        {"20 host look 6", onhost, msgs::write(msgs::teamask{1, 6})},
+        {"20 host spectator with a look", onhost, msgs::write(msgs::teamask{4, 1})},
+        {"20 team 9", onclient, msgs::write(msgs::team{1, 9, 1})},
+        {"20 look 200", onclient, msgs::write(msgs::team{1, 1, 200})},
+        {"20 id 0", onclient, msgs::write(msgs::team{0, 1, 1})},
         {"21 id 0", onclient, wire(21).b(0).s(1).s(1).b(1).b(0).s(0).b(0)},
         {"21 id 255", onclient, wire(21).b(255).s(1).s(1).b(1).b(0).s(0).b(0)},
-        {"23 host type 0", onhost, wire(23).b(0).b(0)},
-        {"23 host type 150", onhost, wire(23).b(150).b(0)},
-        {"23 id 33", onclient, wire(23).b(33).b(51).s(1).b(0)},
-        {"24 host type 0", onhost, wire(24).b(0).s(1).s(1).b(0)},
-        {"24 type 0", onclient, wire(24).b(1).b(0).s(5).s(100).b(0).s(7).i(1).i(1).b(0)},
-        {"24 tile off the map", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(-1).i(1).b(0)},
-        {"24 huge tile", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(2000000000).b(0)},
-        {"24 new weapon unknown", onclient, wire(24).b(1).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(250)},
-        {"24 id 0", onclient, wire(24).b(0).b(1).s(5).s(100).b(0).s(7).i(1).i(1).b(0)},
-        {"25 id 0", onclient, wire(25).b(0).s(5).b(51).s(1).s(0).b(0)},
-        {"25 type 255", onclient, wire(25).b(1).s(5).b(255).s(1).s(0).b(0)},
-        {"26 id 255", onclient, wire(26).b(255).b(0).i(0).s(1).s(1)},
-        {"27 host NaN", onhost, wire(27).b(51).s(48).s(48).f(nan).s(100)},
-        {"27 host inf", onhost, wire(27).b(51).s(48).s(48).f(inf).s(100)},
-        {"27 host type 0", onhost, wire(27).b(0).s(48).s(48).f(0).s(100)},
-        {"27 -inf", onclient, wire(27).b(1).b(51).s(48).s(48).f(-inf).s(100)},
-        {"27 id 33", onclient, wire(27).b(33).b(51).s(48).s(48).f(0).s(100)},
-        {"27 type 100", onclient, wire(27).b(1).b(100).s(48).s(48).f(0).s(100)},
+        {"23 host type 0", onhost, msgs::write(msgs::buyask{0, 0})},
+        {"23 host type 150", onhost, msgs::write(msgs::buyask{150, 0})},
+        {"23 id 33", onclient, msgs::write(msgs::buy{33, 51, 1, 0})},
+        {"24 host type 0", onhost, msgs::write(msgs::dropask{0, 1, 1, 0})},
+        {"24 type 0", onclient, msgs::write(msgs::drop{1, 0, 5, 100, 0, 7, 1, 1, 0})},
+        {"24 tile off the map", onclient, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, -1, 1, 0})},
+        {"24 huge tile", onclient, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 2000000000, 0})},
+        {"24 new weapon unknown", onclient, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 250})},
+        {"24 id 0", onclient, msgs::write(msgs::drop{0, 1, 5, 100, 0, 7, 1, 1, 0})},
+        {"25 id 0", onclient, msgs::write(msgs::collect{0, 5, 51, 1, 0, 0})},
+        {"25 type 255", onclient, msgs::write(msgs::collect{1, 5, 255, 1, 0, 0})},
+        {"26 id 255", onclient, msgs::write(msgs::use{255, 0, 0, 1, 1})},
+        {"27 host NaN", onhost, msgs::write(msgs::projectileask{51, 48, 48, nan, 100})},
+        {"27 host inf", onhost, msgs::write(msgs::projectileask{51, 48, 48, inf, 100})},
+        {"27 host type 0", onhost, msgs::write(msgs::projectileask{0, 48, 48, 0, 100})},
+        {"27 -inf", onclient, msgs::write(msgs::projectile{1, 51, 48, 48, -inf, 100})},
+        {"27 id 33", onclient, msgs::write(msgs::projectile{33, 51, 48, 48, 0, 100})},
+        {"27 type 100", onclient, msgs::write(msgs::projectile{1, 100, 48, 48, 0, 100})},
         {"28 id 0 spray", onclient, wire(28).b(0).b(0).s(32).s(32).b(1)},
         {"28 id 255 logo", onclient, wire(28).b(255).b(2).s(1).b(1)},
         {"28 host kind 9", onhost, wire(28).b(9)},
-        {"29 walk target off the map", onclient, wire(29).b(4).b(0).s(500).s(1)},
-        {"29 attacker 33", onclient, wire(29).b(4).b(3).s(40).s(33)},
-        {"30 id 0 abort", onclient, wire(30).b(0).b(4)},
-        {"30 id 255 explosion", onclient, wire(30).b(255).b(6)},
-        {"30 bomb off the map", onclient, wire(30).b(1).b(3).s(5000).s(3).s(9).b(35)},
-        {"31 tile off the map", onclient, wire(31).s(19).s(20).b(1)},
-        {"31 far tile", onclient, wire(31).s(65535).s(65535).b(1)},
+        {"29 walk target off the map", onclient, msgs::write(msgs::hostage{4, 0, 500, 1})},
+        {"29 attacker 33", onclient, msgs::write(msgs::hostage{4, 3, 40, 33})},
+        {"30 id 0 abort", onclient, msgs::write(msgs::process{0, 4})},
+        {"30 id 255 explosion", onclient, msgs::write(msgs::process{255, 6})},
+        {"30 bomb off the map", onclient,
+         msgs::write(msgs::process{1, 3}) + msgs::write(msgs::processplant{5000, 3, 9, 35})},
+        {"31 tile off the map", onclient, msgs::write(msgs::entityevent{19, 20, 1})},
+        {"31 far tile", onclient, msgs::write(msgs::entityevent{65535, 65535, 1})},
     };
     for (const hostilecase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -817,18 +844,18 @@ TEST_F(ServerGame7, HostileValuesAreRefused) {
 TEST_F(ServerGame7, MessagesAboutAPlayerWhoLeftAreSkipped) {
     client();
     const std::vector<std::string> messages = {
-        wire(7).b(9),
-        wire(8).b(9).b(1),
-        wire(10).b(9).s(1).s(1),
-        wire(12).b(9).f(1),
-        wire(15).b(9).s(1).s(1),
-        wire(16).b(9).b(1),
-        wire(17).b(9).b(1).b(1).b(1),
-        wire(19).b(9).b(1).b(1).s(1).s(1),
-        wire(20).b(9).b(1).b(1),
-        wire(23).b(9).b(51).s(1).b(0),
-        wire(27).b(9).b(51).s(48).s(48).f(0).s(100),
-        wire(30).b(9).b(4),
+        msgs::write(msgs::fire{9}),
+        msgs::write(msgs::attack2{9, 1}),
+        msgs::write(msgs::pos<msgs::msg::posrun>{9, 1, 1}),
+        msgs::write(msgs::rot{9, 1}),
+        msgs::write(msgs::setpos{9, 1, 1}),
+        msgs::write(msgs::reload{9, 1}),
+        msgs::write(msgs::damage{9, 1, 1, 1}),
+        msgs::write(msgs::kill{9, 1, 1, 1, 1}),
+        msgs::write(msgs::team{9, 1, 1}),
+        msgs::write(msgs::buy{9, 51, 1, 0}),
+        msgs::write(msgs::projectile{9, 51, 48, 48, 0, 100}),
+        msgs::write(msgs::process{9, 4}),
     };
     std::string packet;
     for (const std::string& m : messages) packet += m;

@@ -32,6 +32,8 @@ namespace fw {
 namespace {
 
 using namespace fw::testing;
+// The hand-written builder, not the wire protocol's namespace.
+using fw::testing::wire;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
@@ -167,13 +169,13 @@ std::vector<validcase> validcases() {
     const auto none = [] {};
     const auto p = [](int id) { return Tpl::get(id); };
     return {
-        {"33 a ground item appears", client, wire(33).b(ak47).s(9).s(3).s(4), none,
+        {"33 a ground item appears", client, msgs::write(msgs::spawnitem{ak47, 9, 3, 4}), none,
          [] {
              const Titem* i = Titem::get(9);
              return i != nullptr && i->typ == ak47 && i->x == 3 && i->y == 4;
          },
          true, true},
-        {"34 the host builds for the client", host, wire(34).b(barricade).s(2).s(1).b(0).f(0),
+        {"34 the host builds for the client", host, msgs::write(msgs::buildask{barricade, 2, 1, 0, 0}),
          [p] {
              Titem::give(1, wrench, -1, -1);
              p(1)->money = 300;
@@ -183,64 +185,72 @@ std::vector<validcase> validcases() {
              const Tdo* o = Tdo::getatpos(2, 1, -1);
              return o != nullptr && o->typ == site && p(1)->money == 0 &&
                     noted("sendtojoined " +
-                          hex(wire(34).b(1).b(1).b(site).s(2).s(1).b(barricade).f(0).s(0).s(o->id)) + " 1");
+                          hex(msgs::write(msgs::build{1, 1, site, 2, 1, barricade, 0, 0, o->id})) + " 1");
          },
          false, true},
-        {"34 a client takes the building", client, wire(34).b(2).b(2).b(barricade).s(4).s(4).b(0).f(0).s(100).s(77),
-         none,
+        {"34 a client takes the building", client,
+         msgs::write(msgs::build{2, 2, barricade, 4, 4, 0, 0, 100, 77}), none,
          [] {
              const Tdo* o = Tdo::get(77);
              return o != nullptr && o->typ == barricade && o->x == 128 && o->team == 2 && o->player == 2;
          },
          false, true},
-        {"35 the object is destroyed", client, wire(35).s(objectid), none, [] { return Tdo::get(objectid) == nullptr; },
-         true, true},
+        {"35 the object is destroyed", client, msgs::write(msgs::dynobjremove{objectid}), none,
+         [] { return Tdo::get(objectid) == nullptr; }, true, true},
         {"36 the object moves", client, wire(36).s(objectid).b(2).s(64).s(96), none,
          [] { return Tdo::get(objectid)->x == 64 && Tdo::get(objectid)->y == 96; }, true, true},
-        {"37 the object's state byte", client, wire(37).s(objectid).b(150), none,
+        {"37 the object's state byte", client, msgs::write(msgs::dynobjhealth{objectid, 150}), none,
          [] { return Tdo::get(objectid)->health == 150; }, true, true},
         {"38 is accepted and read no further", client, wire(38).b(1).b(2).b(3), none,
          [] { return udppacket->readpos == 1; }, true, true},
-        {"39 a dead player respawns", host, wire(39),
+        {"39 a dead player respawns", host, msgs::write(msgs::respawnrequestask{}),
          [p] {
              sv_gamemode[1] = 1;
              mp_respawndelay[1] = 0;
              p(1)->health = 0;
          },
          [p] { return p(1)->health > 0; }, true, false},
-        {"40 the ground item fades out", client, wire(40).s(itemid), none, [] { return Titem::get(itemid) == nullptr; },
-         true, true},
-        {"41 the grenade goes off", client, wire(41).b(flyingid).b(1), none,
+        {"40 the ground item fades out", client, msgs::write(msgs::killdropped{itemid}), none,
+         [] { return Titem::get(itemid) == nullptr; }, true, true},
+        {"41 the grenade goes off", client, msgs::write(msgs::killprojectile{flyingid, 1}), none,
          [] {
              bool done = false;
              projlist.each([&](Tpro& pr) { done = done || (pr.id == flyingid && pr.flydist == 0); });
              return done;
          },
          true, true},
-        {"42 a player's score", client, wire(42).b(1).b(1).s(7), none, [p] { return p(1)->score == 7; }, true, true},
-        {"43 the host counts a kick vote", host, wire(43).b(1).ss("2"), none,
+        {"42 a player's score", client, msgs::write(msgs::playerdata{1, 1, 7}), none,
+         [p] { return p(1)->score == 7; }, true, true},
+        {"43 the host counts a kick vote", host, msgs::write(msgs::voteask{1, "2"}), none,
          [] { return notedprefix("sendtojoined 2B") || notedprefix("sendtoplayer 1 2B"); }, false, true},
-        {"43 a client hears the vote", client, wire(43).b(101).ss("1,2"), none, nullptr, false, true},
-        {"44 the host moves a runner", host, wire(44).b(128 + 5).b(128 - 3), none,
+        {"43 a client hears the vote", client, msgs::write(msgs::vote{101, "1,2"}), none, nullptr, false,
+         true},
+        {"44 the host moves a runner", host, msgs::write(msgs::moverunask{128 + 5, 128 - 3}), none,
          [p] { return p(1)->x == 53 && p(1)->y == 45; }, false, true},
-        {"45 a client replays a walk", client, wire(45).b(1).b(128 + 5).b(128), none, [p] { return p(1)->x == 53; },
-         false, true},
-        {"46 the host turns and moves", host, wire(46).b(129).b(128).s(32768 + 90), none,
+        {"45 a client replays a walk", client, msgs::write(msgs::movewalk{1, 128 + 5, 128}), none,
+         [p] { return p(1)->x == 53; }, false, true},
+        {"46 the host turns and moves", host, msgs::write(msgs::moverundirask{129, 128, 32768 + 90}), none,
          [p] { return p(1)->x == 49 && p(1)->rot == 90 && p(1)->net_rotated == 1; }, false, true},
-        {"47 a client replays a turn", client, wire(47).b(1).b(128).b(129).s(32768 + 45), none,
+        {"47 a client replays a turn", client, msgs::write(msgs::movewalkdir{1, 128, 129, 32768 + 45}), none,
          [p] { return p(1)->y == 49 && p(1)->rot == 45; }, false, true},
-        {"48 an effect with a text is read whole", client, wire(48).b(200).i(1).i(2).i(3).i(4).b(5).b(6).b(7).ss("hi"),
+        {"48 an effect with a text is read whole", client,
+         msgs::write(msgs::fx{200, 1, 2, 3, 4}) + msgs::write(msgs::fxcolour{5, 6, 7}) +
+             msgs::write(msgs::fxtext{"hi"}),
          none, [] { return udppacket->avail() == 0; }, true, true},
-        {"49 an object is spawned", client, wire(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2), none,
+        {"49 an object is spawned", client, wire(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2),
+         none,
          [] {
              const Tdo* o = Tdo::get(60);
              return o != nullptr && o->typ == barricade && o->x == 96 && o->y == 128 && o->team == 1 && o->player == 2;
          },
          true, true},
-        {"50 the host fires a portal", host, wire(50).b(1).i(100).i(48),
+        {"50 the host fires a portal", host, msgs::write(msgs::portalfireask{1, 100, 48}),
          [] { Titem::give(1, portalgun, -1, -1); },
-         [] { return noted("sendtojoined " + hex(wire(50).b(1).b(1).i(100).i(48)) + " 1"); }, false, true},
-        {"50 a client sees a portal shot", client, wire(50).b(1).b(2).i(100).i(48),
+         [] {
+             return noted("sendtojoined " + hex(msgs::write(msgs::portalfire{1, 1, 100, 48})) + " 1");
+         },
+         false, true},
+        {"50 a client sees a portal shot", client, msgs::write(msgs::portalfire{1, 2, 100, 48}),
          [] { Titem::give(1, portalgun, -1, -1); }, nullptr, false, true},
         {"51 an image is made", client, wire(51).b(0).ss("gfx/x.bmp").s(71).f(10).f(20).b(0).b(0), none,
          [] {
@@ -249,8 +259,12 @@ std::vector<validcase> validcases() {
          },
          true, true},
         {"51 an image's colour", client, wire(51).b(1).s(imageid).b(1).b(2).b(3), none,
-         [] { return Tdo::get(imageid)->color == std::array<int, 3>{1, 2, 3}; }, true, true},
-        {"52 a flare lies on the ground", client, wire(52).b(2).b(flare).s(9).s(64).s(64).i(30), none,
+         [] {
+             return Tdo::get(imageid)->color == std::array<int, 3>{1, 2, 3};
+         },
+         true, true},
+        {"52 a flare lies on the ground", client,
+         msgs::write(msgs::groundprojectile{2, flare, 9, 64, 64, 30}), none,
          [] {
              bool found = false;
              groundprojlist.each([&](Tpro& pr) { found = found || (pr.id == 9 && pr.player == 2 && pr.time == 30); });
@@ -261,16 +275,23 @@ std::vector<validcase> validcases() {
          [] { return noted("sendtoserver " + hex(wire(53).b(1).i(10).i(20)) + " 1"); }, false, true},
         {"54 a tween starts", client, wire(54).b(4).i(imageid).i(100).f(0.5f), none,
          [] { return tweenlist.size() == 1; }, false, true},
-        {"55 the flare is taken away", client, wire(55).b(groundid).b(1), none,
+        {"55 the flare is taken away", client, msgs::write(msgs::killprojectile2{groundid, 1}), none,
          [] { return groundprojlist.size() == 0; }, true, true},
-        {"56 the host sets off the charges", host, wire(56).b(satchel), none,
-         [] { return noted("sendtojoined " + hex(wire(56).b(1).b(satchel)) + " 1"); }, false, true},
-        {"56 a client hears of it", client, wire(56).b(1).b(satchel), none, nullptr, false, true},
-        {"57 the host switches the light", host, wire(57).b(1), none,
-         [p] { return p(1)->flashlight == 1 && noted("sendtojoined " + hex(wire(57).b(1).b(1)) + " 1"); }, false,
-         true},
-        {"57 a client replays it", client, wire(57).b(1).b(1), none, [p] { return p(1)->flashlight == 1; }, false,
-         true},
+        {"56 the host sets off the charges", host, msgs::write(msgs::weaponimpulseask{satchel}), none,
+         [] {
+             return noted("sendtojoined " + hex(msgs::write(msgs::weaponimpulse{1, satchel})) + " 1");
+         },
+         false, true},
+        {"56 a client hears of it", client, msgs::write(msgs::weaponimpulse{1, satchel}), none, nullptr,
+         false, true},
+        {"57 the host switches the light", host, msgs::write(msgs::flashlightask{1}), none,
+         [p] {
+             return p(1)->flashlight == 1 &&
+                    noted("sendtojoined " + hex(msgs::write(msgs::flashlight{1, 1})) + " 1");
+         },
+         false, true},
+        {"57 a client replays it", client, msgs::write(msgs::flashlight{1, 1}), none,
+         [p] { return p(1)->flashlight == 1; }, false, true},
     };
 }
 
@@ -317,16 +338,17 @@ TEST_F(ServerGame33, EachMessageAppliesWholeAndNothingWhenRefused) {
     }
 }
 
-// A request over its sender's flood guard is dropped with result 0.
+// A request over its sender's flood guard is dropped with result 0, read
+// whole all the same, so that the packet reads on at its next message.
 TEST_F(ServerGame33, ARequestOverTheFloodGuardIsDropped) {
     struct guardcase {
         std::string message;
         int max, window;
     } cases[] = {
-        {wire(34).b(barricade).s(2).s(1).b(0).f(0), 20, 3000},
-        {wire(39), 100, 3000},
-        {wire(43).b(1).ss("2"), 15, 5000},
-        {wire(50).b(1).i(100).i(48), 50, 3000},
+        {msgs::write(msgs::buildask{barricade, 2, 1, 0, 0}), 20, 3000},
+        {msgs::write(msgs::respawnrequestask{}), 100, 3000},
+        {msgs::write(msgs::voteask{1, "2"}), 15, 5000},
+        {msgs::write(msgs::portalfireask{1, 100, 48}), 50, 3000},
     };
     for (const guardcase& c : cases) {
         const int id = c.message[0];
@@ -342,6 +364,7 @@ TEST_F(ServerGame33, ARequestOverTheFloodGuardIsDropped) {
         const std::string before = snapshot();
         EXPECT_EQ(send(c.message, player1), recv_ok);
         EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(udppacket->avail(), 0);
     }
 }
 
@@ -352,44 +375,44 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
         role r;
         std::string message;
     } cases[] = {
-        {"33 item type 0", client, wire(33).b(0).s(9).s(3).s(4)},
-        {"33 item type without a row", client, wire(33).b(200).s(9).s(3).s(4)},
-        {"33 item id 0", client, wire(33).b(ak47).s(0).s(3).s(4)},
-        {"33 tile off the map", client, wire(33).b(ak47).s(9).s(21).s(4)},
-        {"34 rotation NaN", host, wire(34).b(barricade).s(2).s(1).b(0).f(nan)},
-        {"34 rotation infinite", host, wire(34).b(barricade).s(2).s(1).b(0).f(inf)},
-        {"34 object type without a row", host, wire(34).b(99).s(2).s(1).b(0).f(0)},
-        {"34 tile off the map", host, wire(34).b(barricade).s(2).s(60000).b(0).f(0)},
-        {"34 builder 0", client, wire(34).b(0).b(2).b(barricade).s(4).s(4).b(0).f(0).s(100).s(77)},
-        {"34 builder 33", client, wire(34).b(33).b(2).b(barricade).s(4).s(4).b(0).f(0).s(100).s(77)},
-        {"34 builder 255", client, wire(34).b(255).b(2).b(barricade).s(4).s(4).b(0).f(0).s(100).s(77)},
-        {"34 team 4", client, wire(34).b(2).b(4).b(barricade).s(4).s(4).b(0).f(0).s(100).s(77)},
-        {"34 rotation -inf", client, wire(34).b(2).b(2).b(barricade).s(4).s(4).b(0).f(-inf).s(100).s(77)},
-        {"34 object id 0", client, wire(34).b(2).b(2).b(barricade).s(4).s(4).b(0).f(0).s(100).s(0)},
-        {"34 tile off the map", client, wire(34).b(2).b(2).b(barricade).s(40).s(4).b(0).f(0).s(100).s(77)},
-        {"35 object 0", client, wire(35).s(0)},
+        {"33 item type 0", client, msgs::write(msgs::spawnitem{0, 9, 3, 4})},
+        {"33 item type without a row", client, msgs::write(msgs::spawnitem{200, 9, 3, 4})},
+        {"33 item id 0", client, msgs::write(msgs::spawnitem{ak47, 0, 3, 4})},
+        {"33 tile off the map", client, msgs::write(msgs::spawnitem{ak47, 9, 21, 4})},
+        {"34 rotation NaN", host, msgs::write(msgs::buildask{barricade, 2, 1, 0, nan})},
+        {"34 rotation infinite", host, msgs::write(msgs::buildask{barricade, 2, 1, 0, inf})},
+        {"34 object type without a row", host, msgs::write(msgs::buildask{99, 2, 1, 0, 0})},
+        {"34 tile off the map", host, msgs::write(msgs::buildask{barricade, 2, 60000, 0, 0})},
+        {"34 builder 0", client, msgs::write(msgs::build{0, 2, barricade, 4, 4, 0, 0, 100, 77})},
+        {"34 builder 33", client, msgs::write(msgs::build{33, 2, barricade, 4, 4, 0, 0, 100, 77})},
+        {"34 builder 255", client, msgs::write(msgs::build{255, 2, barricade, 4, 4, 0, 0, 100, 77})},
+        {"34 team 4", client, msgs::write(msgs::build{2, 4, barricade, 4, 4, 0, 0, 100, 77})},
+        {"34 rotation -inf", client, msgs::write(msgs::build{2, 2, barricade, 4, 4, 0, -inf, 100, 77})},
+        {"34 object id 0", client, msgs::write(msgs::build{2, 2, barricade, 4, 4, 0, 0, 100, 0})},
+        {"34 tile off the map", client, msgs::write(msgs::build{2, 2, barricade, 40, 4, 0, 0, 100, 77})},
+        {"35 object 0", client, msgs::write(msgs::dynobjremove{0})},
         {"36 kind 10", client, wire(36).s(objectid).b(10)},
         {"36 rotation NaN", client, wire(36).s(objectid).b(3).f(nan)},
         {"36 upgrade to no type", client, wire(36).s(objectid).b(4).b(49)},
         {"36 team 4", client, wire(36).s(objectid).b(8).b(4)},
         {"36 moved off the map", client, wire(36).s(objectid).b(2).s(64).s(700)},
         {"36 an NPC stepping off the map", client, wire(36).s(objectid).b(7).s(700).s(64).s(0)},
-        {"40 item 0", client, wire(40).s(0)},
-        {"41 projectile 0", client, wire(41).b(0).b(1)},
-        {"41 owner 0", client, wire(41).b(flyingid).b(0)},
-        {"41 owner 33", client, wire(41).b(flyingid).b(33)},
-        {"41 owner 255", client, wire(41).b(flyingid).b(255)},
-        {"42 player 0", client, wire(42).b(0).b(1).s(7)},
-        {"42 player 33", client, wire(42).b(33).b(1).s(7)},
-        {"42 player 255", client, wire(42).b(255).b(1).s(7)},
-        {"42 kind 9", client, wire(42).b(1).b(9).s(7)},
-        {"42 gives item 0", client, wire(42).b(1).b(5).s(0)},
-        {"42 gives an item without a row", client, wire(42).b(1).b(5).s(300)},
-        {"43 vote kind 3", host, wire(43).b(3).ss("2")},
-        {"43 state 7", client, wire(43).b(7).ss("2")},
-        {"44 player 0", client, wire(44).b(0).b(133).b(128)},
-        {"46 player 33", client, wire(46).b(33).b(133).b(128).s(0)},
-        {"47 player 255", client, wire(47).b(255).b(133).b(128).s(0)},
+        {"40 item 0", client, msgs::write(msgs::killdropped{0})},
+        {"41 projectile 0", client, msgs::write(msgs::killprojectile{0, 1})},
+        {"41 owner 0", client, msgs::write(msgs::killprojectile{flyingid, 0})},
+        {"41 owner 33", client, msgs::write(msgs::killprojectile{flyingid, 33})},
+        {"41 owner 255", client, msgs::write(msgs::killprojectile{flyingid, 255})},
+        {"42 player 0", client, msgs::write(msgs::playerdata{0, 1, 7})},
+        {"42 player 33", client, msgs::write(msgs::playerdata{33, 1, 7})},
+        {"42 player 255", client, msgs::write(msgs::playerdata{255, 1, 7})},
+        {"42 kind 9", client, msgs::write(msgs::playerdata{1, 9, 7})},
+        {"42 gives item 0", client, msgs::write(msgs::playerdata{1, 5, 0})},
+        {"42 gives an item without a row", client, msgs::write(msgs::playerdata{1, 5, 300})},
+        {"43 vote kind 3", host, msgs::write(msgs::voteask{3, "2"})},
+        {"43 state 7", client, msgs::write(msgs::vote{7, "2"})},
+        {"44 player 0", client, msgs::write(msgs::moverun{0, 133, 128})},
+        {"46 player 33", client, msgs::write(msgs::moverundir{33, 133, 128, 0})},
+        {"47 player 255", client, msgs::write(msgs::movewalkdir{255, 133, 128, 0})},
         {"49 rotation NaN", client, wire(49).s(60).b(barricade).s(96).s(128).f(nan).b(0).b(1).b(2)},
         {"49 rotation infinite", client, wire(49).s(60).b(barricade).s(96).s(128).f(inf).b(0).b(1).b(2)},
         {"49 an id in use", client, wire(49).s(objectid).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2)},
@@ -400,8 +423,8 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
         {"49 owner 33", client, wire(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(33)},
         {"49 off the map", client, wire(49).s(60).b(barricade).s(672).s(128).f(0).b(0).b(1).b(2)},
         {"49 laser mine direction 1.5", client, wire(49).s(60).b(21).s(96).s(128).f(1.5f).b(0).b(1).b(2)},
-        {"50 portal kind 3", host, wire(50).b(3).i(100).i(48)},
-        {"50 shooter 33", client, wire(50).b(33).b(1).i(100).i(48)},
+        {"50 portal kind 3", host, msgs::write(msgs::portalfireask{3, 100, 48})},
+        {"50 shooter 33", client, msgs::write(msgs::portalfire{33, 1, 100, 48})},
         {"51 path ../x", client, wire(51).b(0).ss("../x").s(71).f(10).f(20).b(0).b(0)},
         {"51 path /etc/x", client, wire(51).b(0).ss("/etc/x").s(71).f(10).f(20).b(0).b(0)},
         {"51 path C:x", client, wire(51).b(0).ss("C:x").s(71).f(10).f(20).b(0).b(0)},
@@ -413,16 +436,16 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
         {"51 scale NaN", client, wire(51).b(4).s(imageid).f(1).f(nan)},
         {"51 rotation -inf", client, wire(51).b(5).s(imageid).f(1).f(2).f(-inf)},
         {"51 image 0", client, wire(51).b(6).s(0)},
-        {"52 owner 0", client, wire(52).b(0).b(flare).s(9).s(64).s(64).i(30)},
-        {"52 type 0", client, wire(52).b(2).b(0).s(9).s(64).s(64).i(30)},
-        {"52 id 0", client, wire(52).b(2).b(flare).s(0).s(64).s(64).i(30)},
-        {"52 id 256", client, wire(52).b(2).b(flare).s(256).s(64).s(64).i(30)},
-        {"52 off the map", client, wire(52).b(2).b(flare).s(9).s(64).s(9000).i(30)},
-        {"55 owner 33", client, wire(55).b(groundid).b(33)},
-        {"56 item type 0", host, wire(56).b(0)},
-        {"56 player 0", client, wire(56).b(0).b(satchel)},
-        {"57 state 2", host, wire(57).b(2)},
-        {"57 player 33", client, wire(57).b(33).b(1)},
+        {"52 owner 0", client, msgs::write(msgs::groundprojectile{0, flare, 9, 64, 64, 30})},
+        {"52 type 0", client, msgs::write(msgs::groundprojectile{2, 0, 9, 64, 64, 30})},
+        {"52 id 0", client, msgs::write(msgs::groundprojectile{2, flare, 0, 64, 64, 30})},
+        {"52 id 256", client, msgs::write(msgs::groundprojectile{2, flare, 256, 64, 64, 30})},
+        {"52 off the map", client, msgs::write(msgs::groundprojectile{2, flare, 9, 64, 9000, 30})},
+        {"55 owner 33", client, msgs::write(msgs::killprojectile2{groundid, 33})},
+        {"56 item type 0", host, msgs::write(msgs::weaponimpulseask{0})},
+        {"56 player 0", client, msgs::write(msgs::weaponimpulse{0, satchel})},
+        {"57 state 2", host, msgs::write(msgs::flashlightask{2})},
+        {"57 player 33", client, msgs::write(msgs::flashlight{33, 1})},
     };
     for (const hostile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,12 +460,12 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
 
 TEST_F(ServerGame33, AStateByteAbove200LeavesTheObjectAlone) {
     world(client);
-    EXPECT_EQ(send(wire(37).s(objectid).b(201), server), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::dynobjhealth{objectid, 201}), server), recv_ok);
     EXPECT_EQ(Tdo::get(objectid)->health, 100);
-    EXPECT_EQ(send(wire(37).s(objectid).b(200), server), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::dynobjhealth{objectid, 200}), server), recv_ok);
     EXPECT_EQ(Tdo::get(objectid)->health, 200);
     // An object that is gone is no fault.
-    EXPECT_EQ(send(wire(37).s(999).b(50), server), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::dynobjhealth{999, 50}), server), recv_ok);
 }
 
 // A respawn only in the modes that respawn, and only once the delay is up.
@@ -469,7 +492,7 @@ TEST_F(ServerGame33, ARespawnWaitsForTheModeAndTheDelay) {
         p.team = c.team;
         p.health = c.health;
         p.respawn = Ttimer::set(-c.deadfor);
-        EXPECT_EQ(send(wire(39), player1), recv_ok);
+        EXPECT_EQ(send(msgs::write(msgs::respawnrequestask{}), player1), recv_ok);
         Tpl* after = Tpl::get(1);
         ASSERT_NE(after, nullptr);
         if (c.spawns)
@@ -482,10 +505,15 @@ TEST_F(ServerGame33, ARespawnWaitsForTheModeAndTheDelay) {
 TEST_F(ServerGame33, AColouredEffectWithoutItsColoursIsIncomplete) {
     world(client);
     const std::string before = snapshot();
-    EXPECT_EQ(send(wire(48).b(150).i(64).i(64).i(3).i(4).b(1).b(2), server), recv_incomplete);
+    EXPECT_EQ(
+        send(msgs::write(msgs::fx{150, 64, 64, 3, 4}) + cutshort(msgs::write(msgs::fxcolour{1, 2, 0}), 1),
+             server),
+        recv_incomplete);
     EXPECT_EQ(snapshot(), before);
     // A text effect whose text is cut short is incomplete as well.
-    EXPECT_EQ(send(std::string(wire(48).b(200).i(1).i(2).i(3).i(4).b(5).b(6).b(7).ss("hello")).substr(0, 22), server),
+    EXPECT_EQ(send(msgs::write(msgs::fx{200, 1, 2, 3, 4}) + msgs::write(msgs::fxcolour{5, 6, 7}) +
+                       cutshort(msgs::write(msgs::fxtext{"hello"}), 5),
+                   server),
               recv_incomplete);
 }
 
@@ -494,7 +522,8 @@ TEST_F(ServerGame33, AColouredEffectWithoutItsColoursIsIncomplete) {
 TEST_F(ServerGame33, AnUnknownImageKindIsPassedOver) {
     world(client);
     const std::string before = snapshot();
-    EXPECT_EQ(send(std::string(wire(51).b(9)) + std::string(wire(57).b(1).b(1)), server), recv_ok);
+    EXPECT_EQ(send(std::string(wire(51).b(9)) + std::string(msgs::write(msgs::flashlight{1, 1})), server),
+              recv_ok);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(udppacket->readpos, 2);
     EXPECT_EQ(recvmessage(udppacket->rbyte()), recv_ok);
@@ -525,10 +554,10 @@ TEST_F(ServerGame33, ATurningMoveTakesTheDirectionOffsetByHalfATurn) {
     for (const turncase& c : cases) {
         SCOPED_TRACE(c.direction);
         world(host);
-        EXPECT_EQ(send(wire(46).b(128).b(128).s(c.direction), player1), recv_ok);
+        EXPECT_EQ(send(msgs::write(msgs::moverundirask{128, 128, c.direction}), player1), recv_ok);
         EXPECT_EQ(Tpl::get(1)->rot, c.rot);
         world(client);
-        EXPECT_EQ(send(wire(47).b(2).b(128).b(128).s(c.direction), server), recv_ok);
+        EXPECT_EQ(send(msgs::write(msgs::movewalkdir{2, 128, 128, c.direction}), server), recv_ok);
         EXPECT_EQ(Tpl::get(2)->rot, c.rot);
     }
 }
@@ -539,13 +568,13 @@ TEST_F(ServerGame33, AMoveTheCheckRefusesChangesNothing) {
     world(host);
     maptile.set(1, 2, mode_wall); // below player 1
     Tpl::get(2)->health = 0;
-    EXPECT_EQ(send(wire(44).b(128).b(128 + 20), player1), recv_ok);
-    EXPECT_EQ(deliverfrom(2, wire(45).b(130).b(128)), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::moverunask{128, 128 + 20}), player1), recv_ok);
+    EXPECT_EQ(deliverfrom(2, msgs::write(msgs::movewalkask{130, 128})), recv_ok);
     EXPECT_EQ(Tpl::get(1)->y, 48);
     EXPECT_EQ(Tpl::get(2)->x, 208);
     world(client);
     const std::string before = snapshot();
-    EXPECT_EQ(send(wire(44).b(9).b(133).b(128), server), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::moverun{9, 133, 128}), server), recv_ok);
     EXPECT_EQ(snapshot(), before);
 }
 

@@ -10,7 +10,7 @@
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,10 @@ class CombatMenu : public ::testing::Test {
         }
         return playerlist.add(p);
     }
+    // A menu the server opens (button 255) or a client's press in one.
     static std::string msg(int id, const std::string& text, int button) {
-        Tudp_p m;
-        m.wbyte(235);
-        m.wbyte(id);
-        m.wstr(text);
-        m.wbyte(button);
-        return m.d;
+        if (button == 255) return fw::wire::write(fw::wire::luamenu{id, text, button});
+        return fw::wire::write(fw::wire::luamenuask{id, text, button});
     }
     // The host with its own player 1, joined players 2 and 3, a player 4
     // still joining and a bot 5; script functions on the hook "menu".

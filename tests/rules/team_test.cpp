@@ -56,7 +56,7 @@ class RoundsTeam : public CombatFixture {
         return p;
     }
     static std::string msg20(int id, int team, int look) {
-        return std::string{char(20), char(id), char(team), char(look)};
+        return fw::wire::write(fw::wire::team{id, team, look});
     }
     static bool conline(const std::string& part) {
         for (const std::string& l : conlines)

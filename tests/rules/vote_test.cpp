@@ -21,7 +21,7 @@
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "support/tempfolder.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +87,7 @@ class CombatVote : public TempFolder {
         return playerlist.add(p);
     }
     static std::string msg(int kind, const std::string& text) {
-        Tudp_p m;
-        m.wbyte(43);
-        m.wbyte(kind);
-        m.wsstr(text);
-        return hexbytes(m.d);
+        return hexbytes(wire::write(wire::vote{kind, text}));
     }
     static bool banned(int typ, const std::string& data) {
         bool found = false;
@@ -280,17 +276,11 @@ TEST_F(CombatVote, WithdrawalsAreAnnouncedWithoutALine) {
               (lines{"sendtojoined " + msg(101, "1,0") + " 1", "sendtojoined " + msg(101, "1,0") + " 1",
                      "sendtojoined " + msg(102, "1,!") + " 1"}));
     // The joined voter got the three states byte for byte, reliably.
-    Tudp_p m;
-    for (const char* t : {"1,0", "1,0"}) {
-        m.wbyte(43);
-        m.wbyte(101);
-        m.wsstr(t);
-    }
-    m.wbyte(43);
-    m.wbyte(102);
-    m.wsstr("1,!");
+    std::string states;
+    for (const char* t : {"1,0", "1,0"}) fw::wire::write(states, fw::wire::vote{101, t});
+    fw::wire::write(states, fw::wire::vote{102, "1,!"});
     ASSERT_NE(v.con->lp, nullptr);
-    EXPECT_EQ(v.con->lp->d, m.d);
+    EXPECT_EQ(v.con->lp->d, states);
     EXPECT_EQ(v.con->lp->id % 2, 0);
 }
 

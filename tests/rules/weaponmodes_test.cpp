@@ -14,7 +14,7 @@
 #include "rules/build.h"
 #include "support/hudqueues.h"
 #include "weaponfixture.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/map.h"
 
 #include <limits>
@@ -435,13 +435,9 @@ TEST_F(CombatWeaponModes, SelectingAWeapon) {
     EXPECT_EQ(p.reload, 0);
     EXPECT_EQ(p.firebuffer, 0);
     EXPECT_EQ(p.proc, 0);
-    Tudp_p m;
-    m.wbyte(9);
-    m.wbyte(1);
-    m.wbyte(35);
-    m.wbyte(0);
-    EXPECT_EQ(sent(other), m.d);
-    EXPECT_EQ(sent(p), m.d);
+    const std::string m = fw::wire::write(fw::wire::selectweapon{1, 35, 0});
+    EXPECT_EQ(sent(other), m);
+    EXPECT_EQ(sent(p), m);
 
     // A client's own request goes to everybody else; its mode is one of the
     // weapon's own or the weapon keeps its mode.
@@ -455,7 +451,7 @@ TEST_F(CombatWeaponModes, SelectingAWeapon) {
     EXPECT_EQ(a.weapon->typ, 1);
     EXPECT_EQ(a.weapon->mode, 1);
     EXPECT_EQ(sent(a), "");
-    EXPECT_EQ(sent(b), (std::string{char(9), char(1), char(1), char(1)}));
+    EXPECT_EQ(sent(b), fw::wire::write(fw::wire::selectweapon{1, 1, 1}));
     selectweapon(1, 1, 0, 2);
     EXPECT_EQ(a.weapon->mode, 0);
 }

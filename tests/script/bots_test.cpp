@@ -19,7 +19,7 @@
 #include "script/botai.h"
 #include "script/bots.h"
 #include "script/lua.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 #include "world/map.h"
 
 #include <lua.hpp>
@@ -333,11 +333,9 @@ TEST_F(Bots, AClientForwardsItsBotCommandsThroughRemoteControl) {
     rcon_password = "pw";
     watchsendtoserver();
     const auto rcon = [](const std::string& command) {
-        auto p = Tudp_p::Create();
-        p->wbyte(241);
-        p->wsstr(scramble("pw", scramblekey_rconpassword, 0));
-        p->wstr(scramble(command, scramblekey_rconcommand, 0));
-        return "sendtoserver " + hexbytes(p->d) + " 1";
+        const std::string message = fw::wire::write(fw::wire::rcon{
+            scramble("pw", scramblekey_rconpassword, 0), scramble(command, scramblekey_rconcommand, 0)});
+        return "sendtoserver " + hexbytes(message) + " 1";
     };
     for (const char* command : {"bot_add", "bot_add_t", "bot_add_ct", "bot_remove", "bot_remove_t",
                                 "bot_remove_ct", "bot_remove_all", "bot_kill"}) {

@@ -106,7 +106,7 @@ std::vector<sitecase> hooksites() {
         {"rcon", "console", "echo went on 0 127.0.0.1 45000", 1,
          [](LuaHooks&) {
              sv_rcon = {"pw", "pw"};
-             deliver(wire(242).ss("pw").str("echo went on"), strangercon());
+             deliver(msgs::write(msgs::publicrcon{"pw", "echo went on"}), strangercon());
              return !conlines.empty() && conlines.back() == "went on";
          }},
         {"trigger", "triggers", "a false", 1,

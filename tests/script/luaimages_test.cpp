@@ -23,6 +23,7 @@
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "support/tempfolder.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/map.h"
 #include "world/resources.h"
@@ -447,12 +448,8 @@ TEST_F(LuaImages, MenuOpensTheServerMenuOfThePlayer) {
     p->net_mode = 1;
     playerlist.add(p);
     ASSERT_TRUE(run("menu(3, 'Shop@b,Rifle|$300,(Knife)')"));
-    Tudp_p m;
-    m.wbyte(235);
-    m.wbyte(3);
-    m.wstr("Shop@b,Rifle|$300,(Knife)");
-    m.wbyte(255);
-    EXPECT_EQ(takecalls(), lines{"sendtoplayer 3 " + hexbytes(m.d) + " 1"});
+    const std::string menu = fw::wire::write(fw::wire::luamenu{3, "Shop@b,Rifle|$300,(Knife)", 255});
+    EXPECT_EQ(takecalls(), lines{"sendtoplayer 3 " + hexbytes(menu) + " 1"});
     for (const char* call : {"menu('x', 'Title')", "menu(3)", "menu()"}) {
         SCOPED_TRACE(call);
         EXPECT_FALSE(run(call));

@@ -10,6 +10,7 @@
 #include "base/codec.h"
 #include "net/udpcon.h"
 #include "support/memlink.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 
 #include <cstdint>
@@ -273,10 +274,7 @@ inline std::string final(const std::string& mark = "ACK") {
 
 // A browser's answers: 250 with the request's stamp; 251 kind 1 or 2.
 inline std::string pinganswer(int32_t stamp) {
-    Tudp_p p;
-    p.wbyte(250);
-    p.wint(stamp);
-    return p.d;
+    return fw::wire::write(fw::wire::serverlistping{stamp});
 }
 
 struct info {

@@ -16,6 +16,7 @@
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "support/objectfixture.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/map.h"
 
@@ -115,5 +116,14 @@ struct wire {
     wire& str(const std::string& v) { p->wstr(v); return *this; }
     operator std::string() const { return p->d; }
 };
+
+// The message declarations under a name the builder above does not hide:
+// a test writes a message as its sender does, msgs::write(msgs::kill{...}).
+namespace msgs = ::fw::wire;
+
+// The message without its last n bytes: one that was cut short.
+inline std::string cutshort(const std::string& message, size_t n) {
+    return message.substr(0, message.size() >= n ? message.size() - n : 0);
+}
 
 } // namespace fw::testing

@@ -1,0 +1,125 @@
+// The network's own messages between a server and its players: settings
+// and map changes, console lines, join notices, pings, leaving and remote
+// control. Included
+// by wire/messages.h, whose conventions hold here.
+#pragma once
+
+#include "wire/ids.h"
+#include "wire/layout.h"
+
+#include <string>
+
+namespace fw::wire {
+
+// ---- Settings and the map ----------------------------------------------------------
+
+// 237 from the server: the value in force of a server setting's channel
+// (1..14); the text channels go on with `settingtext`, the others with
+// `settingnumber`.
+struct changesettings {
+    static constexpr msg id = msg::changesettings;
+    int channel = 0;
+    using fields = layout<u8<&changesettings::channel, 1, 14>>;
+};
+struct settingtext {
+    std::string text;
+    using fields = layout<text8<&settingtext::text>>;
+};
+struct settingnumber {
+    int value = 0;
+    using fields = layout<s32<&settingnumber::value>>;
+};
+// 239 from the server: the map changes (step 1); from a client: he has
+// seen it (step 2).
+struct changemap {
+    static constexpr msg id = msg::changemap;
+    int step = 1;
+    using fields = layout<u8<&changemap::step, 1, 1>>;
+};
+struct changemapask {
+    static constexpr msg id = msg::changemap;
+    int step = 2;
+    using fields = layout<u8<&changemapask::step, 2, 2>>;
+};
+
+// ---- Players coming and going ---------------------------------------------------------
+
+// 248 from the server: a player joins under the id with his name and logo.
+struct playerjoins {
+    static constexpr msg id = msg::playerjoins;
+    int player = 0;
+    std::string name, logo;
+    using fields = layout<u8<&playerjoins::player, firstplayer, lastplayer>, text8<&playerjoins::name>,
+                          text8<&playerjoins::logo>>;
+};
+// 253 from the server: a player left for the reason (0..19); reasons from
+// 16 on go on with `leavetext`, which a sender may leave out.
+struct leave {
+    static constexpr msg id = msg::leave;
+    int player = 0, reason = 0;
+    using fields = layout<u8<&leave::player, firstplayer, lastplayer>, u8<&leave::reason, 0, 19>>;
+};
+// 253 from a client: he leaves for the reason, with `leavetext` as above.
+struct leaveask {
+    static constexpr msg id = msg::leave;
+    int reason = 0;
+    using fields = layout<u8<&leaveask::reason>>;
+};
+struct leavetext {
+    std::string text;
+    using fields = layout<text8<&leavetext::text>>;
+};
+
+// ---- Console lines and pings -------------------------------------------------------------
+
+// 243 either way: a line for the receiver's debug console.
+struct netcon {
+    static constexpr msg id = msg::netcon;
+    std::string text;
+    using fields = layout<text16<&netcon::text>>;
+};
+// 249 either way: the sender's clock, echoed by a client so that the server
+// measures the ping.
+struct ping {
+    static constexpr msg id = msg::ping;
+    int clock = 0;
+    using fields = layout<s32<&ping::clock>>;
+};
+// 250 from a server browser: its clock, which the server echoes at once.
+struct serverlistping {
+    static constexpr msg id = msg::serverlistping;
+    int clock = 0;
+    using fields = layout<s32<&serverlistping::clock>>;
+};
+
+// ---- Remote control ------------------------------------------------------------------
+
+// 236 from a client: his remote-control password, scrambled, to be checked.
+struct rconcheckask {
+    static constexpr msg id = msg::rconcheck;
+    std::string password;
+    using fields = layout<text8<&rconcheckask::password>>;
+};
+// 236 from the server: the password it checked, scrambled, and whether it
+// was right (1).
+struct rconcheck {
+    static constexpr msg id = msg::rconcheck;
+    std::string password;
+    int right = 0;
+    using fields = layout<text8<&rconcheck::password>, u8<&rconcheck::right>>;
+};
+// 241 either way: the password (from the server the status) and the
+// command (the answer), each scrambled with its own key.
+struct rcon {
+    static constexpr msg id = msg::rcon;
+    std::string first, second;
+    using fields = layout<text8<&rcon::first>, text16<&rcon::second>>;
+};
+// 242 either way: the same in plain text, to or from any server.
+struct publicrcon {
+    static constexpr msg id = msg::publicrcon;
+    std::string first, second;
+    using fields = layout<text8<&publicrcon::first>, text16<&publicrcon::second>>;
+};
+
+} // namespace fw::wire

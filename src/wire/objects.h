@@ -1,0 +1,79 @@
+// The messages of objects and projectiles: building, an object's removal and
+// health, a projectile's end and the projectiles that lie on the ground.
+// Included by wire/messages.h, whose conventions hold here.
+#pragma once
+
+#include "wire/ids.h"
+#include "wire/layout.h"
+
+namespace fw::wire {
+
+// Object ids on the wire: 1..65535, never 0.
+constexpr int64_t firstobject = 1;
+// Projectile ids: 1..255 for each owner.
+constexpr int64_t firstprojectile = 1;
+constexpr int64_t lastprojectile = 255;
+
+// ---- Building -------------------------------------------------------------------
+
+// 34 from a client: he builds the object type on the tile (65535, 65535
+// takes his buildings of the type down) in the mode, turned by `rot`.
+struct buildask {
+    static constexpr msg id = msg::build;
+    int type = 0, tilex = 0, tiley = 0, mode = 0;
+    float rot = 0;
+    using fields = layout<u8<&buildask::type>, u16<&buildask::tilex>, u16<&buildask::tiley>,
+                          u8<&buildask::mode>, finitef32<&buildask::rot>>;
+};
+// 34 from the server: what the builder of the team got (the type made, or 0
+// or 248 and above a refusal), his money after it and the new object's id.
+// Team 0 is neutral, 1 and 2 the sides, 3 the VIP's side.
+struct build {
+    static constexpr msg id = msg::build;
+    int player = 0, team = 0, type = 0, tilex = 0, tiley = 0, mode = 0;
+    float rot = 0;
+    int money = 0, objectid = 0;
+    using fields = layout<u8<&build::player, firstplayer, lastplayer>, u8<&build::team, 0, 3>,
+                          u8<&build::type>, u16<&build::tilex>, u16<&build::tiley>, u8<&build::mode>,
+                          finitef32<&build::rot>, u16<&build::money>, u16<&build::objectid>>;
+};
+
+// ---- Objects ----------------------------------------------------------------------
+
+// 35 from the server: an object is gone.
+struct dynobjremove {
+    static constexpr msg id = msg::dynobjremove;
+    int object = 0;
+    using fields = layout<u16<&dynobjremove::object, firstobject, 65535>>;
+};
+// 37 from the server: an object's health in percent, above 100 its upgrade's
+// progress on top.
+struct dynobjhealth {
+    static constexpr msg id = msg::dynobjhealth;
+    int object = 0, health = 0;
+    using fields = layout<u16<&dynobjhealth::object, firstobject, 65535>, u8<&dynobjhealth::health>>;
+};
+
+// ---- Projectiles ----------------------------------------------------------------
+
+// 41 from the server: a projectile ends with its effect; 55 it ends without
+// one. The id is the owner's own.
+template <msg Id> struct projectileend {
+    static constexpr msg id = Id;
+    int projectile = 0, owner = 0;
+    using fields = layout<u8<&projectileend::projectile, firstprojectile, lastprojectile>,
+                          u8<&projectileend::owner, firstplayer, lastplayer>>;
+};
+using killprojectile = projectileend<msg::killprojectile>;
+using killprojectile2 = projectileend<msg::killprojectile2>;
+// 52 from the server: a projectile of the type lies on the ground at map
+// pixel (x, y), with its timer.
+struct groundprojectile {
+    static constexpr msg id = msg::groundprojectile;
+    int owner = 0, type = 0, projectile = 0, x = 0, y = 0, time = 0;
+    using fields = layout<u8<&groundprojectile::owner, firstplayer, lastplayer>, u8<&groundprojectile::type>,
+                          u16<&groundprojectile::projectile, firstprojectile, lastprojectile>,
+                          u16<&groundprojectile::x>, u16<&groundprojectile::y>, s32<&groundprojectile::time>>;
+};
+
+} // namespace fw::wire
