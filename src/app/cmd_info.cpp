@@ -77,9 +77,9 @@ void cmd_listbans() {
     conmsg("bans total: " + itos(int64_t(bans.size())));
     for (const Tban& b : bans) {
         std::string line = "* ";
-        if (b.typ == 0) line += "IP " + b.data;
-        if (b.typ == 1) line += "Name " + b.data;
-        if (b.typ == 2) line += "VORX ID #" + b.data;
+        if (b.typ == ban_address) line += "IP " + b.data;
+        if (b.typ == ban_name) line += "Name " + b.data;
+        if (b.typ == ban_userid) line += "VORX ID #" + b.data;
         if (b.temp == 1) line += " (temp, " + itos(b.bantime) + " sec)";
         if (!b.reason.empty()) line += " [" + b.reason + "]";
         conmsg(line);
