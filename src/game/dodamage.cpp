@@ -71,7 +71,7 @@ void payout(const Tdo& o, int killer) {
         k = Tpl::get(killer);
         if (k == nullptr) return;
         if (k->teambuildingkills < INT_MAX) ++k->teambuildingkills;
-        if (k->teambuildingkills == 5) gamerules.chatmsg(0, 30, "10", 1, killer);
+        if (k->teambuildingkills == 5) gamerules.chatmsg(0, chat_notice, "10", 1, killer);
     } else if (mp_killbuildingmoney != 0) {
         gamerules.setplayer(killer, 2,
                             int(std::clamp<int64_t>(int64_t(k->money) + reward, INT_MIN, INT_MAX)));

@@ -15,6 +15,30 @@ namespace fw {
 
 struct Tpl;
 
+// Chat lines by kind (`chatmsg`). A player's line is a say, a team say, a
+// radio call (the text its number) or a server action (the text the key's
+// number). The server's lines (sender 0) share the first numbers with other
+// meanings: a line in the chat, a line in the middle of the screen, remote
+// control output and a kill for the kill feed; then a sound to play, the
+// round's end (the text its code), a notice, a console line, and the server
+// info window opened or closed (text "2" or "1") and a line for it.
+enum chatkinds : int {
+    chat_say = 1,
+    chat_sayteam = 2,
+    chat_radio = 3,
+    chat_action = 4,
+    chat_line = 1,
+    chat_centre = 2,
+    chat_rcon = 3,
+    chat_killfeed = 4,
+    chat_sound = 10,
+    chat_roundend = 20,
+    chat_notice = 30,
+    chat_console = 31,
+    chat_serverinfo = 50,
+    chat_serverinfoline = 51,
+};
+
 struct Tgamerules {
     // A hit on a player and the end of a life, decided on the host.
     std::function<void(int victim, int source, int damage, int weapon, int ignorearmour)> hosthit =

@@ -65,7 +65,8 @@ void payteam(int except, int amount) {
 
 // A radio line in the player's name, shown here where the local player may hear it.
 void radio(int player, const std::string& code) {
-    if (gamerules.msgvisible(player, localid(), 3, code) == 1) gamerules.chatmsg(player, 3, code, 0, 0);
+    if (gamerules.msgvisible(player, localid(), chat_radio, code) == 1)
+        gamerules.chatmsg(player, chat_radio, code, 0, 0);
 }
 
 std::string message29(int id, int kind, int a, int b) {
@@ -319,8 +320,9 @@ void Thostage::damage(int attacker, int amount) {
     const int limit = mp_hostagepenalty[1];
     // The host's own player is never kicked from his own server.
     if (hosting == 1 && limit > 0 && p->hostagekills >= limit && p != localplayer) {
-        gamerules.chatmsg(
-            0, 1, p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1, 0);
+        gamerules.chatmsg(0, chat_line,
+                          p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1,
+                          0);
         if (playerlist.live(p)) makeleave(p->id, 12, 1, "");
     }
 }
