@@ -15,6 +15,21 @@ namespace fw {
 
 struct Tpl;
 
+// Effects shown to everybody by kind (`fx`): an explosion, the screen
+// shaken, a teleporter's glow at both ends, a flash at a spot and a
+// player's screen flashed; fire and smoke, also in a colour of their own.
+enum fxkinds : int {
+    fx_explosion = 1,
+    fx_shake = 2,
+    fx_teleport = 3,
+    fx_flashat = 4,
+    fx_flash = 5,
+    fx_fire = 6,
+    fx_smoke = 7,
+    fx_colouredfire = 100,
+    fx_colouredsmoke = 101,
+};
+
 // Chat lines by kind (`chatmsg`). A player's line is a say, a team say, a
 // radio call (the text its number) or a server action (the text the key's
 // number). The server's lines (sender 0) share the first numbers with other

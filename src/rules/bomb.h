@@ -2,6 +2,8 @@
 // shows everybody (message 48).
 #pragma once
 
+#include "game/gamerules.h"
+
 #include <string>
 
 namespace fw {
@@ -14,7 +16,8 @@ struct Tpl;
 int bombevent(Tpl* player, int kind, int send);
 // Aborts the plant or defuse the player is running.
 void stopproc(Tpl& player);
-// Shows an effect here and, on the host, sends it to the players. Returns 0.
+// Shows an effect of a `fxkinds` kind here and, on the host, sends it to
+// the players. Returns 0.
 int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const std::string& text);
 
 } // namespace fw
