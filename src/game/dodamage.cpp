@@ -67,13 +67,14 @@ void payout(const Tdo& o, int killer) {
     if (mp_killteambuildings == 2 && o.team != 0 && onobjectside(*k, o)) {
         if (killer == o.player) return;
         gamerules.setplayer(
-            killer, 2, int(std::clamp<int64_t>(int64_t(k->money) - 2 * int64_t(reward), INT_MIN, INT_MAX)));
+            killer, pv_money,
+            int(std::clamp<int64_t>(int64_t(k->money) - 2 * int64_t(reward), INT_MIN, INT_MAX)));
         k = Tpl::get(killer);
         if (k == nullptr) return;
         if (k->teambuildingkills < INT_MAX) ++k->teambuildingkills;
         if (k->teambuildingkills == 5) gamerules.chatmsg(0, chat_notice, "10", 1, killer);
     } else if (mp_killbuildingmoney != 0) {
-        gamerules.setplayer(killer, 2,
+        gamerules.setplayer(killer, pv_money,
                             int(std::clamp<int64_t>(int64_t(k->money) + reward, INT_MIN, INT_MAX)));
     }
 }

@@ -15,6 +15,21 @@ namespace fw {
 
 struct Tpl;
 
+// A player's values by kind (`setplayer`): health, score, money, armour,
+// deaths, an item given (the value its type), items taken (the value their
+// type), speed (100 normal) and maximum health.
+enum playervalues : int {
+    pv_health = 0,
+    pv_score = 1,
+    pv_money = 2,
+    pv_armour = 3,
+    pv_deaths = 4,
+    pv_giveitem = 5,
+    pv_takeitems = 6,
+    pv_speed = 7,
+    pv_maxhealth = 8,
+};
+
 // Effects shown to everybody by kind (`fx`): an explosion, the screen
 // shaken, a teleporter's glow at both ends, a flash at a spot and a
 // player's screen flashed; fire and smoke, also in a colour of their own.
@@ -63,8 +78,8 @@ struct Tgamerules {
     std::function<void(int x, int y, float radius, float damage, int source, int weapon, int fixed,
                        int nocurtail)>
         explosion = [](int, int, float, float, int, int, int, int) {};
-    // One value of a player set and told (kind 0 health, 1 score, 2 money,
-    // ...); a player put at map pixel (x, y) with his tile entry.
+    // One value of a player set and told (`playervalues`); a player put at
+    // map pixel (x, y) with his tile entry.
     std::function<void(int id, int kind, int value)> setplayer = [](int, int, int) {};
     std::function<void(int id, int x, int y, int tileflag)> setpos = [](int, int, int, int) {};
     // A chat line of `kind` from `sender`, and whether one is shown to a
