@@ -296,7 +296,7 @@ void Tdo::killfromplayer(int player, int clearowner, int includeimages) {
             kill(id, 0);
         } else if (neutral) {
             o->team = 0;
-            getdata(id, 8, nullptr, 1);
+            getdata(id, dodata_team, nullptr, 1);
         }
     }
 }

@@ -50,6 +50,25 @@ dotrow dotype(int typ);
 // or current language, any case) to `value`.
 void cmd_mp_building_price(int column, const std::string& name, const std::string& value);
 
+// An object's state changes by kind (`Tdo::getdata`, message 36): a
+// turret's target, a construction site completed, a position, a rotation,
+// an upgrade to another type, an activation (barbed wire shaken, a laser
+// mine charged, a teleporter ready), a teleporter used, an NPC's step, a
+// team and an NPC's attack.
+enum dodatakinds : int {
+    dodata_target = 0,
+    dodata_complete = 1,
+    dodata_position = 2,
+    dodata_rotation = 3,
+    dodata_upgrade = 4,
+    dodata_activate = 5,
+    dodata_teleported = 6,
+    dodata_npcstep = 7,
+    dodata_team = 8,
+    dodata_npcattack = 9,
+};
+constexpr int dodatacount = 10;
+
 struct Tpl;
 struct Tudp_p;
 
@@ -119,9 +138,10 @@ struct Tdo {
     static int checkareaentity(int tx, int ty, int ground);
     // Removes or neutralises the objects of a player who leaves or changes team.
     static void killfromplayer(int player, int clearowner, int includeimages);
-    // Applies a state change of kind 0-9 and, on the host, tells the joined
-    // players (message 36); a client passes the received packet after the
-    // kind byte. `reliable` chooses how kinds 5 and 6 go out. 0.
+    // Applies a state change of a `dodatakinds` kind and, on the host, tells
+    // the joined players (message 36); a client passes the received packet
+    // after the kind byte. `reliable` chooses how an activation and a
+    // teleporter's use go out. 0.
     static int getdata(int id, int kind, Tudp_p* packet, int reliable);
     // health clamped to 0-100.
     int healthpercent() const;
@@ -149,7 +169,7 @@ struct Tdo {
     // Upgrades the object for the player; 1 when it upgraded.
     int doupgrade(int player);
     // Applies the object's state of that kind and, on the host, sends it (a
-    // barbed wire's kind 5 unreliably, the others reliably).
+    // barbed wire's activation unreliably, the others reliably).
     void getdata(int kind);
     // The three drawing passes through the current camera: on the ground,
     // at wall height, and over the walls.
