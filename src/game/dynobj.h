@@ -248,6 +248,19 @@ int applydynobjmode(Tudp_p& p);
 int applydynobjhealth(Tudp_p& p);
 int applydospawn(Tudp_p& p);
 
+// Script images' changes by kind (message 51): made, coloured, given an
+// alpha, a blend, a scale or a position, and removed.
+enum doimagekinds : int {
+    doimage_create = 0,
+    doimage_colour = 1,
+    doimage_alpha = 2,
+    doimage_blend = 3,
+    doimage_scale = 4,
+    doimage_position = 5,
+    doimage_remove = 6,
+};
+constexpr int doimagecount = 7;
+
 // Script images. Each change applies here and, on the host, goes to the
 // joined players (message 51). The setters change whatever object has the
 // id, as scripts expect; only the position is for images alone.
