@@ -82,29 +82,29 @@ void payout(const Tdo& o, int killer) {
 void npcdeath(int kind, int px, int py) {
     int r = -1, g = -1, b = -1;
     switch (kind) {
-    case 1:
+    case npc_zombie:
         playsoundat(snd_zmdie, px, py, 1.0f, 0);
         break;
-    case 2:
+    case npc_headcrab:
         playsoundat(snd_headcrabdie, px, py, 1.0f, 0);
         r = sys::rand(140, 200), g = 230, b = 0;
         break;
-    case 3:
+    case npc_snark:
         playsoundat(snd_snarkdie, px, py, 1.0f, 0);
         r = sys::rand(120, 180), g = 255, b = 0;
         break;
-    case 4:
+    case npc_vortigaunt:
         playsoundat(snd_vortigauntdie, px, py, 1.0f, 0);
         r = sys::rand(140, 200), g = 230, b = 0;
         break;
-    case 5:
+    case npc_soldier:
         playsoundat(snd_die[sys::rand(0, 2)], px, py, 1.0f, 0);
         break;
     default:
         return;
     }
     if (gore > 0) Tp::groundblood(px, py, r, g, b);
-    if (kind != 3) return;
+    if (kind != npc_snark) return;
     for (int a = 0; a <= 360; a += 45) {
         const double rad = a * 3.14159265358979323846 / 180.0;
         const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);

@@ -50,6 +50,15 @@ dotrow dotype(int typ);
 // or current language, any case) to `value`.
 void cmd_mp_building_price(int column, const std::string& name, const std::string& value);
 
+// The NPCs' kinds (an NPC object's `player`).
+enum npckinds : int {
+    npc_zombie = 1,
+    npc_headcrab = 2,
+    npc_snark = 3,
+    npc_vortigaunt = 4,
+    npc_soldier = 5,
+};
+
 // An object's state changes by kind (`Tdo::getdata`, message 36): a
 // turret's target, a construction site completed, a position, a rotation,
 // an upgrade to another type, an activation (barbed wire shaken, a laser
@@ -86,7 +95,7 @@ struct Tdo {
     // supply's entry in the supply list, image's drawing mode.
     int mode = 0;
     int team = 0;   // 0 neutral, 1 and 2 the sides
-    int player = 0; // owner id; an NPC's kind 1-5; an image's only viewer (0 everybody)
+    int player = 0; // owner id; an NPC's kind (`npckinds`); an image's only viewer (0 everybody)
     float x = 0,
           y = 0;   // map pixels: a tile's top-left corner for buildings, mines and portals; centres of NPCs
     float rot = 0; // degrees; a laser mine's beam direction code 0-3 (down, left, up, right)
