@@ -103,7 +103,7 @@ std::string buildingentry(int64_t i) {
     if (i < 0 || i >= int64_t(dotname.size())) return "";
     const std::string& name = dotname[size_t(i)];
     const int kind = dotkind[size_t(i)];
-    if (name.empty() || (kind != 1 && kind != 2)) return "";
+    if (name.empty() || (kind != dokind_building && kind != dokind_mine)) return "";
     return itos(i) + " - " + name;
 }
 

@@ -130,7 +130,7 @@ int Tdo::damage(int dmg, int byplayer) {
     const int64_t cap = typ == do_npc ? INT_MAX : row.health;
     if (typ == do_orangeportal || typ == do_blueportal || typ == do_image) return 0;
     bool applies = true;
-    if (byplayer != 0 && row.kind == 1 && dmg > 0) {
+    if (byplayer != 0 && row.kind == dokind_building && dmg > 0) {
         const Tpl* p = Tpl::get(byplayer);
         if (p != nullptr && onobjectside(*p, *this)) {
             if (mp_killteambuildings == 0)
@@ -202,7 +202,7 @@ void Tdo::kill(int id, int killer) {
     const int typ = o->typ, owner = o->player;
     const int kind = dotype(typ).kind;
     unlistobject(*o);
-    if (kind == 1) {
+    if (kind == dokind_building) {
         Tp::freeonwall(px / 32, py / 32);
         refreshtiles(1, 1, 1, px / 32 - 1, py / 32 - 1, px / 32 + 1, py / 32 + 1);
     }
@@ -248,9 +248,12 @@ void Tdo::kill(int id, int killer) {
 }
 
 void Tdo::killfromplayer(int player, int clearowner, int includeimages) {
-    static constexpr int killed1[] = {2, 6, 7, 8, 9, 11, 12, 13, 14, 15, 20, 21};
-    static constexpr int killed2[] = {7, 8, 9, 11, 12, 15};
-    static constexpr int walls[] = {1, 3, 4, 5};
+    static constexpr int killed1[] = {
+        do_barbedwire,   do_gatefield,          do_dispenser,      do_turret,      do_supply, do_dualturret,
+        do_tripleturret, do_teleporterentrance, do_teleporterexit, do_supersupply, do_mine,   do_lasermine};
+    static constexpr int killed2[] = {do_dispenser,  do_turret,       do_supply,
+                                      do_dualturret, do_tripleturret, do_supersupply};
+    static constexpr int walls[] = {do_barricade, do_wall1, do_wall2, do_wall3};
     const auto among = [](const auto& set, int t) {
         return std::find(std::begin(set), std::end(set), t) != std::end(set);
     };
@@ -264,15 +267,15 @@ void Tdo::killfromplayer(int player, int clearowner, int includeimages) {
         if (o == nullptr || o->player != player) continue;
         if (clearowner == 1) o->player = 0;
         const int t = o->typ, kind = dotype(t).kind;
-        if (t == 40) {
+        if (t == do_image) {
             if (includeimages == 1) kill(id, 0);
             continue;
         }
-        if (t == 10 || t == 22 || t == 23) {
+        if (t == do_site || t == do_orangeportal || t == do_blueportal) {
             kill(id, 0);
             continue;
         }
-        if (kind != 1 && kind != 2) continue;
+        if (kind != dokind_building && kind != dokind_mine) continue;
         bool dies = false, neutral = false;
         switch (mp_killbuildings) {
         case 0:
