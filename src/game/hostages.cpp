@@ -346,23 +346,23 @@ void Thostage::received(int id, int kind, int a, int b) {
     Thostage* h = get(id);
     if (h == nullptr) return;
     switch (kind) {
-    case 0:
+    case hostage_walkto:
         if (h->follow == 0) h->follow = 1;
         h->tx = a;
         h->ty = b;
         break;
-    case 2:
+    case hostage_rescued:
         h->health = 0;
         if (Tpl* p = Tpl::get(b)) {
             paymoney(*p, 1000);
             radio(p->id, "27");
         }
         break;
-    case 3:
+    case hostage_hurt:
         h->health = a;
         if (Tpl* p = Tpl::get(b)) paymoney(*p, -150);
         break;
-    case 4: {
+    case hostage_killed: {
         // Killed, as on the server: out of the list, never taken for rescued.
         Tp::Create(pt_bloodpool, h->x, h->y, -1);
         h->health = -1;
