@@ -19,7 +19,7 @@ namespace {
 void say(int kind) {
     const std::string text = trim(restparam());
     if (!ingame()) return;
-    if (kind == 2 && gmteams[gamemodeindex()] != 1) kind = 1;
+    if (kind == chat_sayteam && gmteams[gamemodeindex()] != 1) kind = chat_say;
     if (text.empty())
         openchatline(kind);
     else
@@ -29,8 +29,8 @@ void say(int kind) {
 } // namespace
 
 void registerchatcommands() {
-    regcmd("say", [](const std::string&) { say(1); });
-    regcmd("sayteam", [](const std::string&) { say(2); });
+    regcmd("say", [](const std::string&) { say(chat_say); });
+    regcmd("sayteam", [](const std::string&) { say(chat_sayteam); });
 }
 
 } // namespace fw

@@ -57,8 +57,8 @@ void cmd_mapinfo() {
     conmsg("tile fx: " + itos(int64_t(tilefxlist.size())));
     conmsg("tile blendings: " + itos(int64_t(tileblendlist.size())));
     conmsg("background-image: " + (back_img.empty() ? std::string("none") : back_img));
-    conmsg("ext. ressources: " + itos(Tres::counttype(1)) + " image(s), " + itos(Tres::counttype(2)) +
-           " sound(s)");
+    conmsg("ext. ressources: " + itos(Tres::counttype(res_image)) + " image(s), " +
+           itos(Tres::counttype(res_sound)) + " sound(s)");
     conmsg("entities: " + itos(int64_t(entlist.size())) + " (l0: " + itos(entcount_low) +
            ", l1: " + itos(entcount_mid) + ")");
     if (hosting != 1) return;
@@ -77,9 +77,9 @@ void cmd_listbans() {
     conmsg("bans total: " + itos(int64_t(bans.size())));
     for (const Tban& b : bans) {
         std::string line = "* ";
-        if (b.typ == 0) line += "IP " + b.data;
-        if (b.typ == 1) line += "Name " + b.data;
-        if (b.typ == 2) line += "VORX ID #" + b.data;
+        if (b.typ == ban_address) line += "IP " + b.data;
+        if (b.typ == ban_name) line += "Name " + b.data;
+        if (b.typ == ban_userid) line += "VORX ID #" + b.data;
         if (b.temp == 1) line += " (temp, " + itos(b.bantime) + " sec)";
         if (!b.reason.empty()) line += " [" + b.reason + "]";
         conmsg(line);
@@ -108,14 +108,14 @@ void cmd_resources() {
         const int64_t size = files::filesize(r.file);
         if (size > 0) filebytes += size;
         packed += int64_t(r.buffer.size());
-        if (r.typ == 1 || r.typ == 2)
-            lines.push_back(std::string(r.typ == 1 ? "* image (" : "* sound (") + itos(r.mode) + "): " + r.file +
-                            " (" + itos((size > 0 ? size : 0) / 1024) + " kb)");
+        if (r.typ == res_image || r.typ == res_sound)
+            lines.push_back(std::string(r.typ == res_image ? "* image (" : "* sound (") + itos(r.mode) +
+                            "): " + r.file + " (" + itos((size > 0 ? size : 0) / 1024) + " kb)");
     });
     conmsg("----- Resources -----");
     conmsg("ext. res. total: " + itos(count));
-    conmsg("ext. images: " + itos(Tres::counttype(1)));
-    conmsg("ext. sounds: " + itos(Tres::counttype(2)));
+    conmsg("ext. images: " + itos(Tres::counttype(res_image)));
+    conmsg("ext. sounds: " + itos(Tres::counttype(res_sound)));
     for (const std::string& l : lines) conmsg(l);
     conmsg("ext. res. total size: " + kb(filebytes));
     conmsg("compressed for transmission: " + kb(packed));

@@ -103,7 +103,7 @@ std::string buildingentry(int64_t i) {
     if (i < 0 || i >= int64_t(dotname.size())) return "";
     const std::string& name = dotname[size_t(i)];
     const int kind = dotkind[size_t(i)];
-    if (name.empty() || (kind != 1 && kind != 2)) return "";
+    if (name.empty() || (kind != dokind_building && kind != dokind_mine)) return "";
     return itos(i) + " - " + name;
 }
 
@@ -114,7 +114,7 @@ texts entries(size_t count, std::string (*entry)(int64_t)) {
     return out;
 }
 
-const texts npckinds = {"1 - Zombie", "2 - Headcrab", "3 - Snark", "4 - Vortigaunt", "5 - Soldier"};
+const texts npckindentries = {"1 - Zombie", "2 - Headcrab", "3 - Snark", "4 - Vortigaunt", "5 - Soldier"};
 const texts gameactions = {
     "0 - Round Draw",  "1 - T Win",        "2 - CT Win",        "3 - Round Restart in X Sec",
     "4 - Kill all Ts", "5 - Kill all CTs", "6 - Kill everyone", "7 - Load Map X"};
@@ -493,7 +493,7 @@ void rows(Tform& f, Te& e) {
         f.rotation(i[0]);
         f.label(32, "Type:");
         f.combobytext(
-            32, npckinds, [&] { return entryat(npckinds, int64_t(i[1]) - 1); }, i[1]);
+            32, npckindentries, [&] { return entryat(npckindentries, int64_t(i[1]) - 1); }, i[1]);
         f.introw(57, "Health:", i[2], unbounded, 281);
         f.label(82, "Spawn:");
         f.check(

@@ -64,13 +64,14 @@ void payout(const Tdo& o, int killer) {
     if (mp_killteambuildings == 2 && o.team != 0 && onobjectside(*k, o)) {
         if (killer == o.player) return;
         gamerules.setplayer(
-            killer, 2, int(std::clamp<int64_t>(int64_t(k->money) - 2 * int64_t(reward), INT_MIN, INT_MAX)));
+            killer, pv_money,
+            int(std::clamp<int64_t>(int64_t(k->money) - 2 * int64_t(reward), INT_MIN, INT_MAX)));
         k = Tpl::get(killer);
         if (k == nullptr) return;
         if (k->teambuildingkills < INT_MAX) ++k->teambuildingkills;
-        if (k->teambuildingkills == 5) gamerules.chatmsg(0, 30, "10", 1, killer);
+        if (k->teambuildingkills == 5) gamerules.chatmsg(0, chat_notice, "10", 1, killer);
     } else if (mp_killbuildingmoney != 0) {
-        gamerules.setplayer(killer, 2,
+        gamerules.setplayer(killer, pv_money,
                             int(std::clamp<int64_t>(int64_t(k->money) + reward, INT_MIN, INT_MAX)));
     }
 }
@@ -78,29 +79,29 @@ void payout(const Tdo& o, int killer) {
 void npcdeath(int kind, int px, int py) {
     int r = -1, g = -1, b = -1;
     switch (kind) {
-    case 1:
+    case npc_zombie:
         playsoundat(snd_zmdie, px, py, 1.0f, 0);
         break;
-    case 2:
+    case npc_headcrab:
         playsoundat(snd_headcrabdie, px, py, 1.0f, 0);
         r = sys::rand(140, 200), g = 230, b = 0;
         break;
-    case 3:
+    case npc_snark:
         playsoundat(snd_snarkdie, px, py, 1.0f, 0);
         r = sys::rand(120, 180), g = 255, b = 0;
         break;
-    case 4:
+    case npc_vortigaunt:
         playsoundat(snd_vortigauntdie, px, py, 1.0f, 0);
         r = sys::rand(140, 200), g = 230, b = 0;
         break;
-    case 5:
+    case npc_soldier:
         playsoundat(snd_die[sys::rand(0, 2)], px, py, 1.0f, 0);
         break;
     default:
         return;
     }
     if (gore > 0) Tp::groundblood(px, py, r, g, b);
-    if (kind != 3) return;
+    if (kind != npc_snark) return;
     for (int a = 0; a <= 360; a += 45) {
         const double rad = a * 3.14159265358979323846 / 180.0;
         const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
@@ -126,7 +127,7 @@ int Tdo::damage(int dmg, int byplayer) {
     const int64_t cap = typ == do_npc ? INT_MAX : row.health;
     if (typ == do_orangeportal || typ == do_blueportal || typ == do_image) return 0;
     bool applies = true;
-    if (byplayer != 0 && row.kind == 1 && dmg > 0) {
+    if (byplayer != 0 && row.kind == dokind_building && dmg > 0) {
         const Tpl* p = Tpl::get(byplayer);
         if (p != nullptr && onobjectside(*p, *this)) {
             if (mp_killteambuildings == 0)
@@ -195,7 +196,7 @@ void Tdo::kill(int id, int killer) {
     const int typ = o->typ, owner = o->player;
     const int kind = dotype(typ).kind;
     unlistobject(*o);
-    if (kind == 1) {
+    if (kind == dokind_building) {
         Tp::freeonwall(px / 32, py / 32);
         refreshtiles(1, 1, 1, px / 32 - 1, py / 32 - 1, px / 32 + 1, py / 32 + 1);
     }
@@ -241,9 +242,12 @@ void Tdo::kill(int id, int killer) {
 }
 
 void Tdo::killfromplayer(int player, int clearowner, int includeimages) {
-    static constexpr int killed1[] = {2, 6, 7, 8, 9, 11, 12, 13, 14, 15, 20, 21};
-    static constexpr int killed2[] = {7, 8, 9, 11, 12, 15};
-    static constexpr int walls[] = {1, 3, 4, 5};
+    static constexpr int killed1[] = {
+        do_barbedwire,   do_gatefield,          do_dispenser,      do_turret,      do_supply, do_dualturret,
+        do_tripleturret, do_teleporterentrance, do_teleporterexit, do_supersupply, do_mine,   do_lasermine};
+    static constexpr int killed2[] = {do_dispenser,  do_turret,       do_supply,
+                                      do_dualturret, do_tripleturret, do_supersupply};
+    static constexpr int walls[] = {do_barricade, do_wall1, do_wall2, do_wall3};
     const auto among = [](const auto& set, int t) {
         return std::find(std::begin(set), std::end(set), t) != std::end(set);
     };
@@ -257,15 +261,15 @@ void Tdo::killfromplayer(int player, int clearowner, int includeimages) {
         if (o == nullptr || o->player != player) continue;
         if (clearowner == 1) o->player = 0;
         const int t = o->typ, kind = dotype(t).kind;
-        if (t == 40) {
+        if (t == do_image) {
             if (includeimages == 1) kill(id, 0);
             continue;
         }
-        if (t == 10 || t == 22 || t == 23) {
+        if (t == do_site || t == do_orangeportal || t == do_blueportal) {
             kill(id, 0);
             continue;
         }
-        if (kind != 1 && kind != 2) continue;
+        if (kind != dokind_building && kind != dokind_mine) continue;
         bool dies = false, neutral = false;
         switch (mp_killbuildings) {
         case 0:
@@ -289,7 +293,7 @@ void Tdo::killfromplayer(int player, int clearowner, int includeimages) {
             kill(id, 0);
         } else if (neutral) {
             o->team = 0;
-            getdata(id, 8, nullptr, 1);
+            getdata(id, dodata_team, nullptr, 1);
         }
     }
 }

@@ -58,12 +58,12 @@ void sendkind(int id, int kind, int reliable, int extra = -1) {
 
 // The kind's field bytes; reading a kind's fields from a packet that holds
 // them all.
-constexpr int fieldbytes[10] = {1, 0, 4, 4, 1, 0, 0, 6, 1, 2};
+constexpr int fieldbytes[dodatacount] = {1, 0, 4, 4, 1, 0, 0, 6, 1, 2};
 
 } // namespace
 
 int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
-    const int need = kind >= 0 && kind <= 9 ? fieldbytes[kind] : 0;
+    const int need = kind >= 0 && kind < dodatacount ? fieldbytes[kind] : 0;
     const bool has = packet != nullptr && need > 0 && packet->avail() >= need;
     Tdo* o = get(id);
     if (o == nullptr) {
@@ -73,7 +73,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
     }
     const bool host = hosting == 1 && packet == nullptr;
     switch (kind) {
-    case 0:
+    case dodata_target:
         if (!has) break;
         o->target = packet->rbyte();
         o->countdown = 15;
@@ -82,7 +82,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         else
             o->t2 = Ttimer::set(0);
         break;
-    case 1: {
+    case dodata_complete: {
         // Only a site building a real building type completes.
         const int builds = o->mode;
         if (dotype(builds).kind != dokind_building) break;
@@ -95,15 +95,15 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         soundat(snd_build, *b);
         break;
     }
-    case 2:
+    case dodata_position:
         if (!has) break;
         o->x = o->m_x = float(packet->rshort());
         o->y = o->m_y = float(packet->rshort());
         break;
-    case 3:
+    case dodata_rotation:
         if (has) o->rot = wirerotation(packet->rfloat());
         break;
-    case 4: {
+    case dodata_upgrade: {
         if (has) {
             o->typ = packet->rbyte();
             o->health = 100;
@@ -113,7 +113,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         refreshtiles(1, 1, 1, tx - 1, ty - 1, tx + 1, ty + 1);
         break;
     }
-    case 5:
+    case dodata_activate:
         if (o->typ == do_barbedwire) {
             o->mode = 60;
             soundat(snd_barbedwire, *o);
@@ -123,9 +123,9 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         } else if (o->typ == do_teleporterentrance) {
             o->mode = 1;
         }
-        if (host) sendkind(id, 5, reliable);
+        if (host) sendkind(id, dodata_activate, reliable);
         break;
-    case 6:
+    case dodata_teleported:
         if (o->typ == do_teleporterentrance) {
             o->mode = 0;
             const int32_t wait = int32_t(mp_teleportreload) * 1000;
@@ -134,18 +134,18 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
             else
                 o->t1 = Ttimer::set(wait);
         }
-        if (host) sendkind(id, 6, reliable);
+        if (host) sendkind(id, dodata_teleported, reliable);
         break;
-    case 7:
+    case dodata_npcstep:
         if (!has) break;
         o->m_x = float(packet->rshort());
         o->m_y = float(packet->rshort());
         // Sent as a whole angle -180..180: read back with its sign.
         o->m_rot = float(int16_t(packet->rshort()));
         break;
-    case 8:
+    case dodata_team:
         if (host) {
-            sendkind(id, 8, 1, std::clamp(o->team, 0, 255));
+            sendkind(id, dodata_team, 1, std::clamp(o->team, 0, 255));
         } else if (has) {
             o->team = wireteam(packet->rbyte());
         } else {
@@ -153,7 +153,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         }
         if (o->team == 0) o->player = 0;
         break;
-    case 9: {
+    case dodata_npcattack: {
         if (!has) break;
         const int target = packet->rbyte();
         const int mode = packet->rbyte();
@@ -168,7 +168,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
 
 void Tdo::getdata(int kind) {
     // Barbed wire shakes at every touch: that one may get lost.
-    getdata(id, kind, nullptr, kind == 5 && typ == do_barbedwire ? 0 : 1);
+    getdata(id, kind, nullptr, kind == dodata_activate && typ == do_barbedwire ? 0 : 1);
 }
 
 int applydynobjremove(Tudp_p& p) {

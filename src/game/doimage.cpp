@@ -183,14 +183,14 @@ int applydynamicimage(Tudp_p& p) {
     if (p.avail() < 1) return 1;
     const int kind = p.rbyte();
     // The fields each kind needs after the kind byte.
-    static constexpr int need[] = {0, 5, 6, 3, 10, 14, 2};
-    if (kind > 6) return 0;
-    if (kind == 0) {
+    static constexpr int need[doimagecount] = {0, 5, 6, 3, 10, 14, 2};
+    if (kind >= doimagecount) return 0;
+    if (kind == doimage_create) {
         if (p.avail() < 1 || p.avail() < 1 + uint8_t(p.d[size_t(p.readpos)]) + 12) return 1;
     } else if (p.avail() < need[kind]) {
         return 1;
     }
-    if (kind == 0) {
+    if (kind == doimage_create) {
         const std::string path = p.rsstr();
         const int id = p.rshort();
         const float x = wirefloat(p.rfloat(), -maxwirepos, maxwirepos);
@@ -202,31 +202,31 @@ int applydynamicimage(Tudp_p& p) {
     }
     const int id = p.rshort();
     switch (kind) {
-    case 1: {
+    case doimage_colour: {
         const int r = p.rbyte(), g = p.rbyte(), b = p.rbyte();
         setimagecolor(id, r, g, b);
         break;
     }
-    case 2:
+    case doimage_alpha:
         setimagealpha(id, wirefloat(p.rfloat(), 0, 1));
         break;
-    case 3:
+    case doimage_blend:
         setimageblend(id, p.rbyte());
         break;
-    case 4: {
+    case doimage_scale: {
         const float sx = wirefloat(p.rfloat(), -maxwirescale, maxwirescale);
         const float sy = wirefloat(p.rfloat(), -maxwirescale, maxwirescale);
         setimagescale(id, sx, sy);
         break;
     }
-    case 5: {
+    case doimage_position: {
         const float x = wirefloat(p.rfloat(), -maxwirepos, maxwirepos);
         const float y = wirefloat(p.rfloat(), -maxwirepos, maxwirepos);
         const float rot = wirefloat(p.rfloat(), -maxwirerot, maxwirerot);
         setimagepos(id, x, y, rot);
         break;
     }
-    default:
+    case doimage_remove:
         removeimage(id);
         break;
     }

@@ -50,6 +50,34 @@ dotrow dotype(int typ);
 // or current language, any case) to `value`.
 void cmd_mp_building_price(int column, const std::string& name, const std::string& value);
 
+// The NPCs' kinds (an NPC object's `player`).
+enum npckinds : int {
+    npc_zombie = 1,
+    npc_headcrab = 2,
+    npc_snark = 3,
+    npc_vortigaunt = 4,
+    npc_soldier = 5,
+};
+
+// An object's state changes by kind (`Tdo::getdata`, message 36): a
+// turret's target, a construction site completed, a position, a rotation,
+// an upgrade to another type, an activation (barbed wire shaken, a laser
+// mine charged, a teleporter ready), a teleporter used, an NPC's step, a
+// team and an NPC's attack.
+enum dodatakinds : int {
+    dodata_target = 0,
+    dodata_complete = 1,
+    dodata_position = 2,
+    dodata_rotation = 3,
+    dodata_upgrade = 4,
+    dodata_activate = 5,
+    dodata_teleported = 6,
+    dodata_npcstep = 7,
+    dodata_team = 8,
+    dodata_npcattack = 9,
+};
+constexpr int dodatacount = 10;
+
 struct Tpl;
 struct Tudp_p;
 
@@ -67,7 +95,7 @@ struct Tdo {
     // supply's entry in the supply list, image's drawing mode.
     int mode = 0;
     int team = 0;   // 0 neutral, 1 and 2 the sides
-    int player = 0; // owner id; an NPC's kind 1-5; an image's only viewer (0 everybody)
+    int player = 0; // owner id; an NPC's kind (`npckinds`); an image's only viewer (0 everybody)
     float x = 0,
           y = 0;   // map pixels: a tile's top-left corner for buildings, mines and portals; centres of NPCs
     float rot = 0; // degrees; a laser mine's beam direction code 0-3 (down, left, up, right)
@@ -119,9 +147,10 @@ struct Tdo {
     static int checkareaentity(int tx, int ty, int ground);
     // Removes or neutralises the objects of a player who leaves or changes team.
     static void killfromplayer(int player, int clearowner, int includeimages);
-    // Applies a state change of kind 0-9 and, on the host, tells the joined
-    // players (message 36); a client passes the received packet after the
-    // kind byte. `reliable` chooses how kinds 5 and 6 go out. 0.
+    // Applies a state change of a `dodatakinds` kind and, on the host, tells
+    // the joined players (message 36); a client passes the received packet
+    // after the kind byte. `reliable` chooses how an activation and a
+    // teleporter's use go out. 0.
     static int getdata(int id, int kind, Tudp_p* packet, int reliable);
     // health clamped to 0-100.
     int healthpercent() const;
@@ -149,7 +178,7 @@ struct Tdo {
     // Upgrades the object for the player; 1 when it upgraded.
     int doupgrade(int player);
     // Applies the object's state of that kind and, on the host, sends it (a
-    // barbed wire's kind 5 unreliably, the others reliably).
+    // barbed wire's activation unreliably, the others reliably).
     void getdata(int kind);
     // The three drawing passes through the current camera: on the ground,
     // at wall height, and over the walls.
@@ -227,6 +256,19 @@ int applydynobjremove(Tudp_p& p);
 int applydynobjmode(Tudp_p& p);
 int applydynobjhealth(Tudp_p& p);
 int applydospawn(Tudp_p& p);
+
+// Script images' changes by kind (message 51): made, coloured, given an
+// alpha, a blend, a scale or a position, and removed.
+enum doimagekinds : int {
+    doimage_create = 0,
+    doimage_colour = 1,
+    doimage_alpha = 2,
+    doimage_blend = 3,
+    doimage_scale = 4,
+    doimage_position = 5,
+    doimage_remove = 6,
+};
+constexpr int doimagecount = 7;
 
 // Script images. Each change applies here and, on the host, goes to the
 // joined players (message 51). The setters change whatever object has the

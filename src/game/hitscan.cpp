@@ -144,8 +144,8 @@ void bleed(float x, float y, float dir, int r, int g, int b, bool spots) {
 // ones take a random shade.
 void plainnpcblood(int kind, int& r, int& g, int& b) {
     r = g = b = -1;
-    if (kind == 2) r = 180, g = 200, b = 0;
-    if (kind == 3 || kind == 4) r = 40, g = 200, b = 0;
+    if (kind == npc_headcrab) r = 180, g = 200, b = 0;
+    if (kind == npc_snark || kind == npc_vortigaunt) r = 40, g = 200, b = 0;
 }
 void variednpcblood(const Tdo& o, int& r, int& g, int& b) {
     r = g = b = -1;

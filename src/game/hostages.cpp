@@ -66,7 +66,8 @@ void payteam(int except, int amount) {
 
 // A radio line in the player's name, shown here where the local player may hear it.
 void radio(int player, const std::string& code) {
-    if (gamerules.msgvisible(player, localid(), 3, code) == 1) gamerules.chatmsg(player, 3, code, 0, 0);
+    if (gamerules.msgvisible(player, localid(), chat_radio, code) == 1)
+        gamerules.chatmsg(player, chat_radio, code, 0, 0);
 }
 
 std::string message29(int id, int kind, int a, int b) {
@@ -318,8 +319,9 @@ void Thostage::damage(int attacker, int amount) {
     const int limit = mp_hostagepenalty[1];
     // The host's own player is never kicked from his own server.
     if (hosting == 1 && limit > 0 && p->hostagekills >= limit && p != localplayer) {
-        gamerules.chatmsg(
-            0, 1, p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1, 0);
+        gamerules.chatmsg(0, chat_line,
+                          p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1,
+                          0);
         if (playerlist.live(p)) makeleave(p->id, 12, 1, "");
     }
 }
@@ -343,23 +345,23 @@ void Thostage::received(int id, int kind, int a, int b) {
     Thostage* h = get(id);
     if (h == nullptr) return;
     switch (kind) {
-    case 0:
+    case hostage_walkto:
         if (h->follow == 0) h->follow = 1;
         h->tx = a;
         h->ty = b;
         break;
-    case 2:
+    case hostage_rescued:
         h->health = 0;
         if (Tpl* p = Tpl::get(b)) {
             paymoney(*p, 1000);
             radio(p->id, "27");
         }
         break;
-    case 3:
+    case hostage_hurt:
         h->health = a;
         if (Tpl* p = Tpl::get(b)) paymoney(*p, -150);
         break;
-    case 4: {
+    case hostage_killed: {
         // Killed, as on the server: out of the list, never taken for rescued.
         Tp::Create(pt_bloodpool, h->x, h->y, -1);
         h->health = -1;

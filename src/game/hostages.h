@@ -10,6 +10,15 @@ namespace fw {
 
 struct Tpl;
 
+// What the server tells of a hostage (message 29), by kind: a walk target,
+// rescued, hurt and killed.
+enum hostageevents : int {
+    hostage_walkto = 0,
+    hostage_rescued = 2,
+    hostage_hurt = 3,
+    hostage_killed = 4,
+};
+
 struct Thostage {
     static constexpr int speed = 4; // pixels a hostage walks per frame on each axis
 
@@ -53,8 +62,8 @@ struct Thostage {
     // The living hostage following nobody nearest to the player (whole
     // pixels; the first found of equals), null when there is none.
     static Thostage* getclose(const Tpl& p);
-    // Applies the server's hostage message: kind 0 a walk target (a, b),
-    // 2 rescued by player b, 3 damaged to health a by player b, 4 killed
+    // Applies the server's hostage message (`hostageevents`): a walk target
+    // (a, b), rescued by player b, damaged to health a by player b, killed
     // by player b. An unknown id or kind changes nothing.
     static void received(int id, int kind, int a, int b);
 

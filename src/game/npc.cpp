@@ -41,8 +41,6 @@ namespace {
 
 using namespace dopass;
 
-constexpr int zombie = 1, headcrab = 2, snark = 3, vortigaunt = 4, soldier = 5;
-
 struct kindrow {
     float speed, turn;
     int cooldown; // the think counter after a melee attack
@@ -123,15 +121,15 @@ void remember(Tdo& npc, const Tpl& t) {
 
 const gfx::ImageRef* picture(int kind) {
     switch (kind) {
-    case zombie:
+    case npc_zombie:
         return &zombieimg;
-    case headcrab:
+    case npc_headcrab:
         return &headcrabimg;
-    case snark:
+    case npc_snark:
         return &snarkimg;
-    case vortigaunt:
+    case npc_vortigaunt:
         return &vortigauntimg;
-    case soldier:
+    case npc_soldier:
         return &soldierimg;
     default:
         return nullptr;
@@ -239,16 +237,16 @@ void npcattack(Tdo& npc, int target, int mode) {
         if (hosting == 1) gamerules.hosthit(target, 0, damage, 249, 0);
     };
     switch (npc.player) {
-    case zombie:
+    case npc_zombie:
         strike(40, snd_zmattack[sys::rand(0, 3)], 10);
         break;
-    case headcrab:
+    case npc_headcrab:
         strike(20, snd_headcrabattack, 2);
         break;
-    case snark:
+    case npc_snark:
         strike(20, snd_snarkattack, 1);
         break;
-    case vortigaunt:
+    case npc_vortigaunt:
         if (mode == 0) {
             strike(40, snd_vortigauntattack, 15);
         } else if (mode == 1) {
@@ -262,7 +260,7 @@ void npcattack(Tdo& npc, int target, int mode) {
             if (dolist.live(&npc)) play(snd_vortigauntranged, npc);
         }
         break;
-    case soldier:
+    case npc_soldier:
         Tdo::shoot(npc.x, npc.y, npc.rot, 0, 248, 0, 0, 0, &npc, 5);
         if (dolist.live(&npc)) play(snd_mp5, npc);
         break;
@@ -281,14 +279,14 @@ void npcattack(Tdo& npc, int target, int mode) {
 
 void updatenpc(Tdo& npc) {
     const int kind = npc.player;
-    if (kind < zombie || kind > soldier) return;
+    if (kind < npc_zombie || kind > npc_soldier) return;
     const auto keep = dolist.share(&npc);
     const kindrow& row = kinds[kind];
     if (npcstep(npc, row.speed, row.turn) == 1) {
-        if (dolist.live(&npc)) npc.countdown = kind == soldier ? 0 : 10;
+        if (dolist.live(&npc)) npc.countdown = kind == npc_soldier ? 0 : 10;
         return;
     }
-    if (kind == vortigaunt && npc.upgrade >= 1) {
+    if (kind == npc_vortigaunt && npc.upgrade >= 1) {
         npc.countdown = 0;
         npc.upgrade += 1;
         if (npc.upgrade == 40 && hosting == 1) npcattack(npc, npc.target, 2);
@@ -297,18 +295,18 @@ void updatenpc(Tdo& npc) {
     }
     if (hosting != 1) return;
     npc.countdown += 1;
-    if (npc.countdown <= (kind == soldier ? 7 : 10)) return;
+    if (npc.countdown <= (kind == npc_soldier ? 7 : 10)) return;
     npc.countdown = 0;
     ++donpcthinks;
     Tpl* t = npcfindtarget(npc, 300);
-    if (kind == vortigaunt || kind == soldier) {
+    if (kind == npc_vortigaunt || kind == npc_soldier) {
         if (t == nullptr) {
             walktolastknown(npc);
             return;
         }
         const int tid = t->id;
         remember(npc, *t);
-        if (kind == soldier) {
+        if (kind == npc_soldier) {
             npcattack(npc, tid, 0);
             if (!dolist.live(&npc)) return;
             npc.target = tid;
@@ -341,14 +339,14 @@ void drawnpc(Tdo& npc) {
     const int kind = npc.player;
     const double t = double(clockms);
     if (playershadows == 1 && shadows > 0) {
-        shadow(sx, sy, float(shadows) / 100, kind == headcrab ? 0.6f : kind == snark ? 0.3f : 1.5f);
+        shadow(sx, sy, float(shadows) / 100, kind == npc_headcrab ? 0.6f : kind == npc_snark ? 0.3f : 1.5f);
     }
     float wobble = 0;
     if (walking(npc)) {
-        if (kind == zombie) wobble = 10 * sindeg(t / 2 + npc.id);
-        if (kind == headcrab || kind == snark) wobble = 15 * sindeg(2 * t + npc.id);
-        if (kind == vortigaunt || kind == soldier) wobble = 15 * sindeg(t / 2 + npc.id);
-    } else if (kind == snark) {
+        if (kind == npc_zombie) wobble = 10 * sindeg(t / 2 + npc.id);
+        if (kind == npc_headcrab || kind == npc_snark) wobble = 15 * sindeg(2 * t + npc.id);
+        if (kind == npc_vortigaunt || kind == npc_soldier) wobble = 15 * sindeg(t / 2 + npc.id);
+    } else if (kind == npc_snark) {
         wobble = 15 * sindeg(t / 5 + npc.id);
     }
     gfx::setblend(gfx::Blend::Alpha);
@@ -363,9 +361,9 @@ void drawnpc(Tdo& npc) {
         return;
     }
     gfx::setrotation(npc.rot + float(npc.rotvar) + wobble);
-    gfx::drawimage(*img, sx, sy, kind == zombie && img == &zombieimg ? 2 : 0);
+    gfx::drawimage(*img, sx, sy, kind == npc_zombie && img == &zombieimg ? 2 : 0);
     gfx::setrotation(0);
-    if (kind == vortigaunt && npc.upgrade >= 1) {
+    if (kind == npc_vortigaunt && npc.upgrade >= 1) {
         const float f = float(std::min(40, npc.upgrade)) / 40;
         gfx::setblend(gfx::Blend::Light);
         gfx::setcolor(0, 255, 0);

@@ -28,6 +28,15 @@ enum class sprayfrom { local, peer };
 // a message that says how to mend it.
 [[noreturn]] void invalidspraylogo(const std::string& name);
 
+// What an instant-hit shot of a player is (`Tpl::shoot`): a gun's bullet, a
+// melee blow, a laser or a flamethrower's flame.
+enum shotkinds : int {
+    shot_gun = 0,
+    shot_melee = 1,
+    shot_laser = 2,
+    shot_flame = 3,
+};
+
 // One entry of a player's position history (whole map pixels), kept for
 // lag compensation.
 struct Tpln {
@@ -250,8 +259,8 @@ struct Tpl {
     // Traces one instant-hit shot from the muzzle along the aim, a pixel at
     // a time, up to the weapon's range plus `extrarange`: it stops at walls
     // and shields and passes through players, hostages and objects, hitting
-    // each once; the host applies the damage. `kind` 0 gun, 1 melee, 2
-    // laser, 3 flamethrower; `angleoffset` in degrees; `damage` -1 takes the
+    // each once; the host applies the damage. `kind` a `shotkinds`;
+    // `angleoffset` in degrees; `damage` -1 takes the
     // weapon's; `meleetype` the melee weapon's item type or -1. Returns 0.
     int shoot(int kind, int angleoffset, int damage, int meleetype, int extrarange);
     // Notes the held weapon's type in prevwpn when one is held and its type

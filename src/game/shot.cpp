@@ -36,11 +36,11 @@ int heldtype(const Tpl& p) {
 
 hitlook lookofkind(int kind) {
     switch (kind) {
-    case 1:
+    case shot_melee:
         return hitlook::melee;
-    case 2:
+    case shot_laser:
         return hitlook::laser;
-    case 3:
+    case shot_flame:
         return hitlook::flame;
     default:
         return hitlook::gun;

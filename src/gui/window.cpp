@@ -245,7 +245,7 @@ void Tgui_win::close(int fx) {
     clearpopups();
     if (guimodal.get() == this) guimodal.reset();
     if (fx == 1) {
-        if (menu_gfx > 0) Tgui_fx::Create(this, 0);
+        if (menu_gfx > 0) Tgui_fx::Create(this, guifx_ghost);
         guisound(snd_wpnselect);
     }
     dropfocusof(*this);
@@ -312,7 +312,7 @@ Tgui_fx& Tgui_fx::Create(const Tgui* widget, int kind) {
         fx->y = widget->y;
         fx->w = widget->w;
         fx->h = widget->h;
-        if (kind != 0 && widget->parent) {
+        if (kind != guifx_ghost && widget->parent) {
             fx->x += widget->parent->x;
             fx->y += widget->parent->y;
         }
@@ -324,7 +324,7 @@ Tgui_fx& Tgui_fx::Create(const Tgui* widget, int kind) {
 
 void Tgui_fx::draw() {
     switch (typ) {
-    case 0:
+    case guifx_ghost:
         if (h > ghostminheight) {
             const int shrunk = std::max(ghostminheight, int(float(h) * ghostshrink));
             y += float((h - shrunk) / 2);
@@ -332,25 +332,25 @@ void Tgui_fx::draw() {
         }
         alpha -= 0.1f;
         break;
-    case 1:
-    case 2:
+    case guifx_click:
+    case guifx_optionflash:
         x -= 1;
         y -= 1;
         w += 2;
         h += 2;
         alpha -= 0.1f;
         break;
-    case 3:
-    case 4:
+    case guifx_particle:
+    case guifx_character:
         xs *= 0.96f;
         ys += 0.25f;
         x += xs;
         y += ys;
-        if (typ == 3 && ys > 8) h += 1;
-        if (typ == 4) rot += rots;
+        if (typ == guifx_particle && ys > 8) h += 1;
+        if (typ == guifx_character) rot += rots;
         alpha -= 0.015f;
         break;
-    case 5:
+    case guifx_highlight:
         alpha -= 0.02f;
         break;
     default:
@@ -362,28 +362,28 @@ void Tgui_fx::draw() {
         return;
     }
 
-    gfx::setrotation(typ == 4 ? rot : 0);
+    gfx::setrotation(typ == guifx_character ? rot : 0);
     gfx::setblend(gfx::Blend::Alpha);
     gfx::setalpha(alpha);
-    if (typ == 3 || typ == 4)
+    if (typ == guifx_particle || typ == guifx_character)
         gfx::setcolor(r, g, b);
     else
         gfx::setcolor(255, 255, 255);
     switch (typ) {
-    case 0:
+    case guifx_ghost:
         drawwindowbody(x, y, w, h);
         break;
-    case 1:
+    case guifx_click:
         gfx::drawrect(x, y, float(w), float(h));
         break;
-    case 2:
-    case 3:
+    case guifx_optionflash:
+    case guifx_particle:
         gfx::drawoval(x, y, float(w), float(h));
         break;
-    case 4:
+    case guifx_character:
         if (w >= 1 && w <= 255) gfx::drawtext(std::string(1, char(w)), x, y);
         break;
-    case 5: {
+    case guifx_highlight: {
         const double deg = double(clockms) * std::numbers::pi / 180.0;
         gfx::setalpha(alpha * float(std::fabs(std::sin(deg))));
         gfx::drawrect(x, y, float(w), float(h));

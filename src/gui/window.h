@@ -82,9 +82,19 @@ Tgui_win* frontwindow();
 // window or its closing ghost at (x, y), w x h, in the current colour.
 void drawwindowbody(float x, float y, int w, int h);
 
-// A short-lived effect over all windows: kinds 0 the ghost of a closing
-// window, 1 a click flash, 2 an option's round flash, 3 a falling particle,
-// 4 a flying character (`w` its code), 5 a blinking highlight.
+// The kinds of a short-lived effect over all windows: the ghost of a
+// closing window, a click flash, an option's round flash, a falling
+// particle, a flying character (`w` its code) and a blinking highlight.
+enum guifxkinds : int {
+    guifx_ghost = 0,
+    guifx_click = 1,
+    guifx_optionflash = 2,
+    guifx_particle = 3,
+    guifx_character = 4,
+    guifx_highlight = 5,
+};
+
+// A short-lived effect over all windows, of a `guifxkinds` kind.
 struct Tgui_fx {
     float x = 0, y = 0;
     int w = 0, h = 0;

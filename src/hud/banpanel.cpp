@@ -14,9 +14,9 @@ namespace fw {
 std::string banline(int typ, const std::string& data, int temp) {
     std::string line;
     switch (typ) {
-    case 0: line = langtexts[197] + " " + data; break;
-    case 1: line = langtexts[199] + " '" + data + "'"; break;
-    case 2: line = "VORX ID #" + itos(toint(data)); break;
+    case ban_address: line = langtexts[197] + " " + data; break;
+    case ban_name: line = langtexts[199] + " '" + data + "'"; break;
+    case ban_userid: line = "VORX ID #" + itos(toint(data)); break;
     default: return "";
     }
     if (temp == 1) line.append(" (").append(langtexts[800]).append(")");

@@ -95,10 +95,10 @@ bool wellformedaddress(const std::string& data) {
 // The address, name or user id of a player by ban kind; false when the
 // player has none.
 bool fromplayer(int typ, const Tpl& p, std::string& data) {
-    if (typ == 0) {
+    if (typ == ban_address) {
         if (p.ip == 0) return false;
         data = TNetwork::StringIP(p.ip);
-    } else if (typ == 1) {
+    } else if (typ == ban_name) {
         data = p.name;
     } else {
         const int vorx = confirmedvorxid(p);
@@ -117,7 +117,7 @@ int normalduration(int duration) {
 // player, as typed at the console. Lines of the file are taken as they
 // stand: a written name ban of "5" must not read back as player 5's name.
 int addban(int typ, const std::string& given, int duration, const std::string& reason, bool resolve) {
-    if (typ < 0 || typ > 2) return 0;
+    if (typ < 0 || typ >= bantypecount) return 0;
     std::string data = given;
     bool resolved = false;
     if (resolve && left(data, 1) == ",") {
@@ -131,7 +131,7 @@ int addban(int typ, const std::string& given, int duration, const std::string& r
             data = rest;
         }
     }
-    if (!resolved && typ == 0 && instr(data, ".") == 0) {
+    if (!resolved && typ == ban_address && instr(data, ".") == 0) {
         int64_t n = 0;
         if (readnumber(trim(data), n) && (n < 1 || n > 32)) {
             std::string dotted = integeraddress(data);
@@ -141,7 +141,7 @@ int addban(int typ, const std::string& given, int duration, const std::string& r
             }
         }
     }
-    if (!resolved && typ == 0 && split(data, ".").size() == 4) resolved = true;
+    if (!resolved && typ == ban_address && split(data, ".").size() == 4) resolved = true;
     if (resolve && !resolved) {
         const Tpl* named = nullptr;
         playerlist.each([&](Tpl& p) {
@@ -154,7 +154,7 @@ int addban(int typ, const std::string& given, int duration, const std::string& r
 
     data = trim(data);
     duration = normalduration(duration);
-    if (typ == 0) {
+    if (typ == ban_address) {
         if (data.empty() || data == "0") {
             conmsg(color_red + "ERROR: Can't ban empty IP");
             return 0;
@@ -167,7 +167,7 @@ int addban(int typ, const std::string& given, int duration, const std::string& r
             conmsg(color_red + "ERROR: Can't ban malformed IP. Valid format: X.X.X.X");
             return 0;
         }
-    } else if (typ == 1) {
+    } else if (typ == ban_name) {
         data = left(data, maxbantext);
         if (data.empty()) {
             conmsg(color_red + "ERROR: Can't ban empty name");
@@ -252,8 +252,8 @@ int Tban::add(int typ, const std::string& data, int duration, const std::string&
 
 int Tban::tempban(uint32_t ip, int userid) {
     int added = 0;
-    if (ip != 0) added += addban(0, TNetwork::StringIP(ip), 1, "", false);
-    if (userid != 0) added += addban(2, itos(userid), 1, "", false);
+    if (ip != 0) added += addban(ban_address, TNetwork::StringIP(ip), 1, "", false);
+    if (userid != 0) added += addban(ban_userid, itos(userid), 1, "", false);
     return added;
 }
 
@@ -268,11 +268,11 @@ int Tban::banned(const std::string& ip, const std::string& name, int userid) {
     int found = 0;
     banlist.each([&](Tban& b) {
         bool match = false;
-        if (b.typ == 0) {
+        if (b.typ == ban_address) {
             match = byaddress && addressmatches(b.data, address);
-        } else if (b.typ == 1) {
+        } else if (b.typ == ban_name) {
             match = who == b.data;
-        } else if (b.typ == 2) {
+        } else if (b.typ == ban_userid) {
             int64_t id = 0;
             match = userid > 0 && readnumber(b.data, id) && id == userid;
         }
@@ -326,7 +326,7 @@ std::string banstext() {
     } sections[] = {{"// IP Bans", "banip", false},
                     {"// Name Bans", "banname", true},
                     {"// V.O.R.X. ID Bans", "banvorx", false}};
-    for (int typ = 0; typ < 3; ++typ) {
+    for (int typ = ban_address; typ < bantypecount; ++typ) {
         const Section& s = sections[typ];
         line("");
         line(s.title);
@@ -363,7 +363,10 @@ void readbans(const std::string& bytes) {
         if (quotes % 2 != 0) continue;
         std::vector<std::string> w = words(line);
         std::string word = lower(w[0]);
-        int typ = word == "banip" ? 0 : word == "banname" ? 1 : word == "banvorx" ? 2 : -1;
+        const int typ = word == "banip"     ? ban_address
+                        : word == "banname" ? ban_name
+                        : word == "banvorx" ? ban_userid
+                                            : -1;
         if (typ < 0) continue;
         int64_t minutes = 0;
         if (!readnumber(w[2], minutes)) minutes = 0;

@@ -33,8 +33,17 @@
 
 namespace fw {
 
+// What a ban holds (`Tban::typ`), by name: the bans file's "banip",
+// "banname" and "banvorx" lines.
+enum bantypes : int {
+    ban_address = 0,
+    ban_name = 1,
+    ban_userid = 2, // online-network user id
+};
+constexpr int bantypecount = 3;
+
 struct Tban {
-    int typ = 0;      // 0 address, 1 name, 2 online-network user id
+    int typ = 0;      // `bantypes`
     std::string data; // dotted address (parts may be "*"), name, or user id as decimal text
     int temp = 0;     // 1 temporary, 0 permanent
     int bantime = 0;  // temporary bans: seconds left

@@ -10,6 +10,22 @@
 
 namespace fw {
 
+// The kinds of the join data's blocks, in the order the host sends them:
+// players, hostages, items, entity states, dynamic objects, projectiles,
+// script images and tweens; then the final mark, after which the game
+// begins.
+enum joindatakinds : int {
+    joinkind_players = 1,
+    joinkind_hostages = 2,
+    joinkind_items = 3,
+    joinkind_entities = 4,
+    joinkind_objects = 5,
+    joinkind_projectiles = 6,
+    joinkind_images = 7,
+    joinkind_tweens = 8,
+    joinkind_final = 200,
+};
+
 // A team number of the wire: 0 to 3.
 bool jointeam(int team);
 // A player: team, look (0 to 3 within a team, 5 the menu step of a

@@ -85,9 +85,9 @@ constexpr int joinmsg = wire::id(wire::msg::join);
 constexpr std::string_view thisversion = "b 0.1.2.0";
 // The longest name a join attempt carries.
 constexpr int maxjoinname = 25;
-// Kinds of the join data after the last record kind.
-constexpr int lastkind = 8;
-constexpr int finalkind = 200;
+// The join data's last kind of records, and its final mark.
+constexpr int lastkind = joinkind_tweens;
+constexpr int finalkind = joinkind_final;
 
 // What a message handler tells the packet loop.
 constexpr int goon = 0;
@@ -582,7 +582,7 @@ int finalmark() {
 int datarecords(int kind, int count) {
     const datakind& k = kindof(kind);
     if (debug != 0) {
-        if (kind == 4)
+        if (kind == joinkind_entities)
             conmsg("receiving entity states (" + itos(in().avail()) + " b, " + itos(count) + ")");
         else
             conmsg(std::string("receiving ") + k.what + " data (" + itos(in().avail()) + " b, " + itos(count) +
@@ -600,7 +600,7 @@ int datarecords(int kind, int count) {
     gamestate = gs_menu;
     if (count != 0) return goon;
     // The end marker of the kind.
-    if (kind == 1) {
+    if (kind == joinkind_players) {
         localplayer = Tpl::get(joinstate.joinid);
         if (localplayer != nullptr) localplayer->setspray(spraylogo, spraycolor);
     }

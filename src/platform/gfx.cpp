@@ -231,7 +231,7 @@ void chooseblendmodes(SDL_Texture* probe) {
 // ---- Graphics -------------------------------------------------------------------
 
 void setdriver(int kind) {
-    st().driverkind = kind == 1 ? 1 : 0;
+    st().driverkind = kind == driver_opengl ? driver_opengl : driver_default;
 }
 int driver() {
     return st().driverkind;
@@ -293,7 +293,7 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
         return false;
     }
     if (!initvideo()) return false;
-    if (s.driverkind == 1)
+    if (s.driverkind == driver_opengl)
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     else
         SDL_ResetHint(SDL_HINT_RENDER_DRIVER);

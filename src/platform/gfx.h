@@ -27,8 +27,14 @@ namespace fw::gfx {
 
 // ---- Graphics: the window -------------------------------------------------
 
-// Render driver for the next opengraphics: 0 the platform's default
-// accelerated renderer, 1 OpenGL. Other values count as 0.
+// The render drivers: the platform's default accelerated renderer and
+// OpenGL.
+enum renderdrivers : int {
+    driver_default = 0,
+    driver_opengl = 1,
+};
+// Render driver for the next opengraphics (`renderdrivers`); other values
+// count as the default.
 void setdriver(int kind);
 int driver();
 

@@ -30,10 +30,18 @@ int melee(Tpl& player, int origin, int mode);
 // is one of its own modes. Returns 1 when the key fired the portal gun or set
 // off satchel charges, else 0.
 int attack2(int id, int modevalue, int toggle);
-// A reload: kind 1 start, 2 finish, 3 cancel, 100 the portal gun's reset.
-// `origin` 1 this machine's own (the key, a bot, the host's timer), 0 the
-// server's message on a client, 2 the host handling the player's own client,
-// which may only ask to start (1) or to reset its portals (100). Returns 0.
+// A reload's steps by kind: started, finished, cancelled, and the portal
+// gun's reset (its portals closed), which the players are not told.
+enum reloadkinds : int {
+    reload_start = 1,
+    reload_finish = 2,
+    reload_cancel = 3,
+    reload_portals = 100,
+};
+// A reload of a `reloadkinds` kind. `origin` 1 this machine's own (the key,
+// a bot, the host's timer), 0 the server's message on a client, 2 the host
+// handling the player's own client, which may only ask to start or to reset
+// its portals. Returns 0.
 int reload(int id, int kind, int origin);
 // Makes the carried weapon of that type the held one; mode 255 keeps the
 // weapon's mode (unzoomed). `origin` 1 local or host-made, 0 received from

@@ -179,19 +179,19 @@ bool hostexplode() {
 } // namespace
 
 int bombevent(Tpl* player, int kind, int send) {
-    if (kind < 4 || kind > 6) return 0;
-    if (player == nullptr && kind != 6) return 0;
-    const int id = kind == 6 || player == nullptr ? 0 : player->id;
+    if (kind < process_abortdefuse || kind > process_exploded) return 0;
+    if (player == nullptr && kind != process_exploded) return 0;
+    const int id = kind == process_exploded || player == nullptr ? 0 : player->id;
     if (id != 0 && Tpl::get(id) != player) return 0;
     bool tosend = false;
-    if (kind == 4) {
+    if (kind == process_abortdefuse) {
         player->proc = 0;
         tosend = true;
     } else if (!bombplanted()) {
         return 0;
     } else if (hosting == 1) {
-        tosend = kind == 5 ? hostdefuse(id) : hostexplode();
-    } else if (kind == 5) {
+        tosend = kind == process_defused ? hostdefuse(id) : hostexplode();
+    } else if (kind == process_defused) {
         defused(id);
     } else {
         bombstate = bomb_exploded;
@@ -211,9 +211,9 @@ void stopproc(Tpl& player) {
     if (p != &player || p->proc == 0) return;
     if (p == localplayer) {
         if (p->proc == 1)
-            bombplant(*p, 2, 1, 0, 0, 0, 0);
+            bombplant(*p, process_abortplant, 1, 0, 0, 0, 0);
         else if (p->proc == 2 || p->proc == 3)
-            bombevent(p, 4, 1);
+            bombevent(p, process_abortdefuse, 1);
     }
     if ((p = Tpl::get(id)) != nullptr) p->proc = 0;
 }

@@ -23,6 +23,7 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/attack.h"
+#include "rules/bomb.h"
 #include "rules/botevents.h"
 #include "rules/messages.h"
 #include "rules/round.h"
@@ -87,16 +88,16 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
     if (p == nullptr || p->health <= 0) return 0;
     bool changed = false;
     int countdown = 0;
-    if (kind == 1) {
+    if (kind == process_plant) {
         if (p->reload != 0 || !holdsbomb(*p) || p->proc == 1 || Te::inzone(p->tilex, p->tiley, bombzone) != 1)
             return 0;
         p->proc = 1;
         resettimer(p->proctimer, 0);
         changed = true;
-    } else if (kind == 2) {
+    } else if (kind == process_abortplant) {
         p->proc = 0;
         changed = true;
-    } else if (kind == 3) {
+    } else if (kind == process_planted) {
         if (hosting == 1) {
             if (p->proc != 1 || !p->proctimer || clocksub(clockms, p->proctimer->time) < planttime ||
                 bombstate != bomb_none)
@@ -133,7 +134,7 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
     else if (origin == 1)
         sendtoserver(message30toserver(kind), 1);
 
-    if (kind == 3) {
+    if (kind == process_planted) {
         p->bestweapon();
         if ((p = Tpl::get(id)) == nullptr) return 0;
         if (p->weapon != nullptr) {

@@ -112,7 +112,7 @@ int hooknumber(const std::string& text) {
 }
 
 bool sayline(int kind) {
-    return kind == 1 || kind == 2;
+    return kind == chat_say || kind == chat_sayteam;
 }
 
 // Whether more than (or, with `atleast`, at least) `ms` passed since the
@@ -207,17 +207,17 @@ void killfeed(const std::string& text) {
 void showserverline(int kind, const std::string& text, int target) {
     const int local = localid();
     switch (kind) {
-    case 1:
-    case 2: {
+    case chat_line:
+    case chat_centre: {
         const colouredtext c = colourof(text);
-        if (kind == 1)
+        if (kind == chat_line)
             hudchat(0, c.text, c.rgb[0], c.rgb[1], c.rgb[2], -1);
         else
             hudcenter(c.text, c.rgb[0], c.rgb[1], c.rgb[2], -1, 0);
         conmsg(text);
         break;
     }
-    case 3:
+    case chat_rcon:
         // Remote-control output came from the network: it is not forwarded
         // again.
         if (hosting == 1) break;
@@ -225,26 +225,26 @@ void showserverline(int kind, const std::string& text, int target) {
         Tconhandleremote::handle(text);
         if (hudlinks.rconline) hudlinks.rconline(text);
         break;
-    case 4:
+    case chat_killfeed:
         killfeed(text);
         break;
-    case 10:
+    case chat_sound:
         serversound(text);
         break;
-    case 20:
+    case chat_roundend:
         announce(text);
         break;
-    case 30:
+    case chat_notice:
         if (hosting == 0 || (target != 0 && target == local)) notice(text);
         break;
-    case 31:
+    case chat_console:
         if (hosting == 0) conmsgnet(text);
         break;
-    case 50:
+    case chat_serverinfo:
         if (text == "1" && hudlinks.serverinfoclose) hudlinks.serverinfoclose();
         if (text == "2" && hudlinks.serverinfoopen) hudlinks.serverinfoopen(sv_name[1] + " - " + langline(600));
         break;
-    case 51:
+    case chat_serverinfoline:
         if (hudlinks.serverinfoline) hudlinks.serverinfoline(text);
         break;
     default:
@@ -253,7 +253,7 @@ void showserverline(int kind, const std::string& text, int target) {
 }
 
 void showplayerline(int sender, int kind, const std::string& text) {
-    if (kind < 1 || kind > 3) return;
+    if (kind < chat_say || kind > chat_radio) return;
     Tpl* p = Tpl::get(sender);
     // Lines of one player closer together than a second are shown once.
     if (p == nullptr || !lastmsgpassed(*p, 1000, false)) return;
@@ -264,7 +264,7 @@ void showplayerline(int sender, int kind, const std::string& text) {
         std::string line = p->name;
         // Appended piece by piece: GCC 12's optimiser warns falsely about
         // " " + text.
-        if (kind == 2) line.append(" ").append(langline(574));
+        if (kind == chat_sayteam) line.append(" ").append(langline(574));
         if (p->health <= 0 || p->team == 0) line.append(" ").append(langline(573));
         conmsg(line + ": " + text);
         bubble(*p, 10.0f);
@@ -307,21 +307,21 @@ bool hostplayerline(int sender, int kind, std::string& text) {
             return false;
         }
         text = left(text, 50);
-        if (callhook(kind == 1 ? "say" : "sayteam", {sender, text}) == 1) return false;
-        if (botevents.heardchat) botevents.heardchat(sender, text, kind == 2 ? 1 : 0);
-    } else if (kind == 3) {
+        if (callhook(kind == chat_say ? "say" : "sayteam", {sender, text}) == 1) return false;
+        if (botevents.heardchat) botevents.heardchat(sender, text, kind == chat_sayteam ? 1 : 0);
+    } else if (kind == chat_radio) {
         if (callhook("radio", {sender, hooknumber(text)}) == 1) return false;
         const int n = radionumber(text);
         if (n < 0) return false;
         if (botevents.heardradio) botevents.heardradio(sender, n);
-    } else if (kind == 4) {
+    } else if (kind == chat_action) {
         callhook("serveraction", {sender, hooknumber(text)});
     }
     return true;
 }
 
 void hostsend(int sender, int kind, const std::string& text, int target) {
-    if (sender > 0 && (kind == 4 || (sayline(kind) && left(text, 1) == "/"))) return;
+    if (sender > 0 && (kind == chat_action || (sayline(kind) && left(text, 1) == "/"))) return;
     const std::string message = message240(sender, kind, text);
     if (target != 0) {
         const Tpl* q = Tpl::get(target);
@@ -354,7 +354,7 @@ void rankword(int sender) {
     p->net_msgactiontimer += 5;
     const std::string name = p->name;
     if (stats != 1 || stats_rank <= 0) {
-        chatmsg(0, 1, langline(638, {name}), 1, 0);
+        chatmsg(0, chat_line, langline(638, {name}), 1, 0);
         return;
     }
     const int r = getrank(sender);
@@ -368,19 +368,19 @@ void rankword(int sender) {
         line = langline(636, {name, itos(r), ranked});
     else
         line = "r\xA6" + name + "\xA6" + langline(637, {itos(r), ranked}) + "\xA6" + getrankinfo(sender);
-    chatmsg(0, 1, line, 1, 0);
+    chatmsg(0, chat_line, line, 1, 0);
 }
 
 void hostchat(int sender, int kind, std::string text, int send, int target) {
-    if (sender == 0 && kind == 1 && text.size() >= 2 && right(text, 2) == "@C") {
+    if (sender == 0 && kind == chat_line && text.size() >= 2 && right(text, 2) == "@C") {
         text = left(text, int(text.size()) - 2);
-        kind = 2;
+        kind = chat_centre;
     }
-    if (sender == 0 && kind == 20 && callhook("endround", {hooknumber(text)}) == 1) return;
+    if (sender == 0 && kind == chat_roundend && callhook("endround", {hooknumber(text)}) == 1) return;
     if (sender > 0 && !hostplayerline(sender, kind, text)) return;
     if (msgvisible(sender, localid(), kind, text) == 1) show(sender, kind, text, target);
     if (send == 1) hostsend(sender, kind, text, target);
-    if (sender > 0 && kind == 1 && lower(text) == "rank") rankword(sender);
+    if (sender > 0 && kind == chat_say && lower(text) == "rank") rankword(sender);
 }
 
 void clientchat(int sender, int kind, const std::string& text, int send, int target) {
@@ -390,7 +390,7 @@ void clientchat(int sender, int kind, const std::string& text, int send, int tar
     }
     const Tpl* lp = localplayer;
     if (lp == nullptr || sender == 0 || sender != lp->id) return;
-    if (kind != 4 && !lastmsgpassed(*lp, 1000, true)) return;
+    if (kind != chat_action && !lastmsgpassed(*lp, 1000, true)) return;
     if (sayline(kind)) {
         const int32_t since = clocksub(clockms, lastchatsend);
         if (since >= 0 && since <= 50) return;
@@ -419,22 +419,22 @@ int msgvisible(int a, int b, int kind, const std::string& text) {
     const bool alivea = pa->health > 0, aliveb = pb->health > 0;
     const bool speca = pa->team == 0, specb = pb->team == 0;
     switch (kind) {
-    case 1:
+    case chat_say:
         if (speca) return specb || !aliveb ? 1 : 0;
         if (alivea || respawn) return 1;
         return !aliveb || specb ? 1 : 0;
-    case 2:
+    case chat_sayteam:
         if (speca) return specb ? 1 : 0;
         if (sideof(pa->team) != sideof(pb->team)) return 0;
         return respawn || alivea || !aliveb ? 1 : 0;
-    case 3: {
+    case chat_radio: {
         const int n = radionumber(text);
         if (gmteams[gm] == 0) return n == 12 && a == b ? 1 : 0;
         if (n == 27) return 1;
         if (pa->team < 1 || !alivea) return 0;
         return sideof(pa->team) == sideof(pb->team) ? 1 : 0;
     }
-    case 4:
+    case chat_action:
         return 1;
     default:
         return 0;

@@ -89,10 +89,10 @@ void teleportglow(int id, int team) {
     playsoundat(snd_spawn, x, y, 1.0f, 0);
 }
 
-// Fire (kinds 6 and 100) or smoke (7 and 101): `count` particles at whole
-// random angles and distances up to `radius` around (x, y).
+// Fire or smoke, plain or coloured: `count` particles at whole random
+// angles and distances up to `radius` around (x, y).
 void burst(int kind, int x, int y, int count, int radius, int red, int green, int blue) {
-    const bool fire = kind == 6 || kind == 100;
+    const bool fire = kind == fx_fire || kind == fx_colouredfire;
     const bool coloured = kind >= 100;
     count = std::clamp(count, 0, maxeffectparticles);
     radius = std::clamp(radius, 0, maxeffectsize);
@@ -125,13 +125,13 @@ void burst(int kind, int x, int y, int count, int radius, int red, int green, in
 
 void show(int kind, int a, int b, int c, int d, int red, int green, int blue) {
     switch (kind) {
-    case 1:
+    case fx_explosion:
         if (onmaps(a, b)) Tp::explosion(a, b, std::clamp(c, 0, maxeffectsize), 5.0f);
         break;
-    case 2:
+    case fx_shake:
         if (c == 0 || islocal(c)) shake(d);
         break;
-    case 3:
+    case fx_teleport:
         // The entrance's team colours the glow at both ends.
         if (const Tdo* entrance = Tdo::get(b)) {
             const int team = entrance->team;
@@ -139,16 +139,16 @@ void show(int kind, int a, int b, int c, int d, int red, int green, int blue) {
             teleportglow(c, team);
         }
         break;
-    case 4:
+    case fx_flashat:
         if (onmaps(a, b)) flashat(a, b, c);
         break;
-    case 5:
+    case fx_flash:
         if (a == 0 || islocal(a)) flash(c);
         break;
-    case 6:
-    case 7:
-    case 100:
-    case 101:
+    case fx_fire:
+    case fx_smoke:
+    case fx_colouredfire:
+    case fx_colouredsmoke:
         if (onmaps(a, b)) burst(kind, a, b, c, d, red, green, blue);
         break;
     default:
@@ -171,7 +171,7 @@ int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const
     // Only a kind the message's byte can carry goes out.
     if (hosting != 1 || kind < 0 || kind > 255) return 0;
     const std::string m = message48(kind, a, b, c, d, red, green, blue, text);
-    if (kind != 2)
+    if (kind != fx_shake)
         sendtojoined(m, 1);
     else if (c != 0)
         sendtoplayer(c, m, 0);

@@ -63,41 +63,41 @@ audience apply(int id, int kind, int& value) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr) return audience::none;
     switch (kind) {
-    case 0:
+    case pv_health:
         value = std::max(value, 0);
         if (hosting == 1) value = std::min(value, p->maxhealth);
         p->health = value;
         return audience::everybody;
-    case 1:
+    case pv_score:
         if (hosting == 1) addtostats(*p, int64_t(value) - p->score);
         p->score = value;
         return audience::everybody;
-    case 2: {
+    case pv_money: {
         value = std::clamp(value, 0, 16000);
         const int before = p->money;
         p->money = value;
         if (p == localplayer && value != before) hudmoney(value - before, 100);
         return audience::player;
     }
-    case 3:
+    case pv_armour:
         p->armor = value;
         return audience::everybody;
-    case 4:
+    case pv_deaths:
         p->deaths = value;
         return audience::everybody;
-    case 5:
+    case pv_giveitem:
         if (value < 1 || value >= itemtypecount) return audience::none;
         Titem::give(id, value, -1, -1);
         return audience::player;
-    case 6:
+    case pv_takeitems:
         if (value < 0 || value >= itemtypecount) return audience::none;
         takeitems(id, value);
         return audience::player;
-    case 7:
+    case pv_speed:
         value = std::clamp(value, 0, 200);
         p->speedmod = value - 100;
         return audience::player;
-    case 8:
+    case pv_maxhealth:
         value = std::clamp(value, 1, 250);
         p->maxhealth = value;
         p->health = value;

@@ -69,7 +69,7 @@ void shoteffects(Tpl& p, int kind) {
     Tp* flash = Tp::Create(pt_glow, p.x + dsin(p.rot) * 24, p.y - dcos(p.rot) * 24, -1);
     flash->sx = 0.5f;
     const float orange[3] = {200, 100, 0}, blue[3] = {50, 100, 255};
-    const float* col = kind == 1 ? orange : blue;
+    const float* col = kind == portal_orange ? orange : blue;
     for (int i = 0; i < 3; ++i) flash->col[i] = col[i];
     playsoundat(itemsound[gun], pixelint(p.x), pixelint(p.y), 1, 0);
 }
@@ -78,9 +78,10 @@ void shoteffects(Tpl& p, int kind) {
 
 int portalfire(int id, int kind, int x, int y, int origin) {
     Tpl* p = Tpl::get(id);
-    if (p == nullptr || p->health <= 0 || p->team <= 0 || (kind != 1 && kind != 2)) return 0;
+    if (p == nullptr || p->health <= 0 || p->team <= 0 || (kind != portal_orange && kind != portal_blue))
+        return 0;
     if (p->getweapon(it_portalgun) == nullptr) return 0;
-    const int typ = kind == 1 ? do_orangeportal : do_blueportal;
+    const int typ = kind == portal_orange ? do_orangeportal : do_blueportal;
 
     if (hosting == 1) {
         if (const int old = ownportal(id, typ)) {
@@ -91,7 +92,7 @@ int portalfire(int id, int kind, int x, int y, int origin) {
             Tdo::spawn(-1, typ, float(x / 32 * 32), float(y / 32 * 32), float(sys::rand(1, 360)), 0, p->team,
                        id, 1);
         sendtojoined(wire::write(wire::portalfire{id, kind, x, y}), 1);
-        if (kind == 1)
+        if (kind == portal_orange)
             callhook("attack", {id});
         else
             callhook("attack2", {id, 0});

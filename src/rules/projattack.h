@@ -18,12 +18,17 @@ int projattack(Tpl& player, int origin);
 // Creates a projectile of `type` at map pixel (x, y) flying `dist` pixels
 // towards `dir` degrees, on every machine. Returns 0.
 int fireprojectile(int id, int type, int x, int y, float dir, int dist, int origin);
-// The bomb plant: kind 1 start, 2 abort, 3 complete; tile, item id and
-// countdown only for a completion a client receives. The host completes
-// only a plant that has run its time while no bomb lies planted. Returns 0.
+// The bomb plant: started, broken off or completed (`processkinds`); tile,
+// item id and countdown only for a completion a client receives. The host
+// completes only a plant that has run its time while no bomb lies planted.
+// Returns 0.
 int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemid, int timer);
-// The portal gun: kind 1 the orange portal, 2 the blue one, aimed at map
-// pixel (x, y). Returns 0.
+// The portal gun's two portals.
+enum portalkinds : int {
+    portal_orange = 1,
+    portal_blue = 2,
+};
+// The portal gun: a portal of `kind` aimed at map pixel (x, y). Returns 0.
 int portalfire(int id, int kind, int x, int y, int origin);
 // Sets off the player's placed items of that type (the satchel charges).
 // Returns 0.

@@ -157,16 +157,16 @@ int hostreload(int id, int kind, int origin) {
     if (p == nullptr || p->health <= 0 || p->team <= 0) return 0;
     // A client only ever asks to start, or to reset its portals; a finish
     // or a cancel is the host's own business.
-    if (origin == 2 && kind != 1 && kind != 100) return 0;
+    if (origin == 2 && kind != reload_start && kind != reload_portals) return 0;
     p->firebuffer = 0;
     const int t = heldtype(*p);
-    if ((kind == 1 || kind == 100) && t == it_portalgun && column(itemammo, t) <= 0 &&
+    if ((kind == reload_start || kind == reload_portals) && t == it_portalgun && column(itemammo, t) <= 0 &&
         column(itemammoin, t) <= 0 && p->reload == 0 && p->proc == 0) {
-        kind = 100;
+        kind = reload_portals;
         if (!closeportals(id)) return 0;
         p = Tpl::get(id);
     }
-    if (kind == 1) {
+    if (kind == reload_start) {
         const bool remote = p != localplayer;
         const bool allowed = p->weapon != nullptr && reloadable(t) &&
                              (clipwants(*p) || (remote && p->weapon->ammo > 0)) && p->reload == 0 &&
@@ -174,15 +174,15 @@ int hostreload(int id, int kind, int origin) {
         if (allowed)
             startreload(*p, true);
         else if (remote)
-            kind = 3;
+            kind = reload_cancel;
         else
             return 0;
-    } else if (kind == 2) {
+    } else if (kind == reload_finish) {
         if (p->reload == 1 && p->weapon != nullptr) {
             finishreload(*p);
         } else {
             p->reload = 0;
-            kind = 3;
+            kind = reload_cancel;
         }
     }
     if (kind >= 1 && kind <= 99) sendtojoined(wire::write(wire::reload{id, kind}), 1);
@@ -195,7 +195,7 @@ int clientreload(int id, int kind, int origin) {
     if (p == nullptr) return 0;
     const bool local = p == localplayer;
     if (origin == 1) {
-        if (kind != 1 || p->weapon == nullptr || p->reload != 0 || p->proc != 0) return 0;
+        if (kind != reload_start || p->weapon == nullptr || p->reload != 0 || p->proc != 0) return 0;
         if (reloadable(p->weapon->typ) && clipwants(*p)) {
             sendtoserver(wire::write(wire::reloadask{1}), 1);
             startreload(*p, false);
@@ -204,14 +204,14 @@ int clientreload(int id, int kind, int origin) {
         }
         return 0;
     }
-    if (kind == 1) {
+    if (kind == reload_start) {
         if (p->weapon != nullptr && (!local || p->reload == 0)) startreload(*p, true);
-    } else if (kind == 2) {
+    } else if (kind == reload_finish) {
         if (p->reload == 1 && p->weapon != nullptr)
             finishreload(*p);
         else
             cancelreload(*p);
-    } else if (kind == 3 || kind == 100) {
+    } else if (kind == reload_cancel || kind == reload_portals) {
         cancelreload(*p);
     }
     return 0;

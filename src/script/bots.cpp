@@ -176,7 +176,7 @@ void queuebots() {
 int cmd_bot_add(int kind, const std::string& name) {
     if (!ingame()) return 0;
     if (hosting != 1) {
-        forward(kind == 1 ? "bot_add_t" : kind == 2 ? "bot_add_ct" : "bot_add");
+        forward(kind == bots_t ? "bot_add_t" : kind == bots_ct ? "bot_add_ct" : "bot_add");
         return 1;
     }
     if (static_cast<int>(playerlist.size()) >= sv_maxplayers[1]) {
@@ -184,11 +184,11 @@ int cmd_bot_add(int kind, const std::string& name) {
         return 0;
     }
     if (mp_autoteambalance[1] == 1) {
-        if (kind == 1 && Tpl::count_t() > Tpl::count_ct()) {
+        if (kind == bots_t && Tpl::count_t() > Tpl::count_ct()) {
             refuse(398);
             return 0;
         }
-        if (kind == 2 && Tpl::count_ct() > Tpl::count_t()) {
+        if (kind == bots_ct && Tpl::count_ct() > Tpl::count_t()) {
             refuse(399);
             return 0;
         }
@@ -215,7 +215,7 @@ int cmd_bot_add(int kind, const std::string& name) {
     if (Tpl::get(id) == nullptr) return 1;
 
     int team = kind;
-    if (kind != 1 && kind != 2) {
+    if (kind != bots_t && kind != bots_ct) {
         const int t = Tpl::count_t(), c = Tpl::count_ct();
         team = t == c ? sys::rand(1, 2) : (t < c ? 1 : 2);
     }
@@ -226,16 +226,19 @@ int cmd_bot_add(int kind, const std::string& name) {
 void cmd_bot_remove(int kind) {
     if (!ingame()) return;
     if (hosting != 1) {
-        forward(kind == 1 ? "bot_remove_t" : kind == 2 ? "bot_remove_ct" : kind == -1 ? "bot_remove_all"
-                                                                                         : "bot_remove");
+        forward(kind == bots_t     ? "bot_remove_t"
+                : kind == bots_ct  ? "bot_remove_ct"
+                : kind == bots_all ? "bot_remove_all"
+                                   : "bot_remove");
         return;
     }
     const startset start;
     playerlist.each([&](Tpl& p) {
         if (!start.has(&p) || p.bot != 1) return true;
-        if (!(kind == 0 || kind == -1 || p.team == kind || (kind == 2 && p.team == 3))) return true;
+        if (!(kind == bots_any || kind == bots_all || p.team == kind || (kind == bots_ct && p.team == 3)))
+            return true;
         playerleave(p.id, 2, 1, "");
-        return kind == -1;
+        return kind == bots_all;
     });
 }
 
@@ -257,7 +260,7 @@ int countbots(int kind, int living) {
     playerlist.each([&](Tpl& p) {
         if (client ? p.ping != 65534 : p.bot != 1) return;
         if (living == 1 && (p.health < 1 || p.team <= 0)) return;
-        if (kind == 0 || (kind == 1 && p.team == 1) || (kind >= 2 && p.team >= 2)) ++n;
+        if (kind == bots_any || (kind == bots_t && p.team == 1) || (kind >= bots_ct && p.team >= 2)) ++n;
     });
     return n;
 }

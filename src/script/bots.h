@@ -45,12 +45,20 @@ void botradio(int id, int radio);
 // (spawn).
 void resetbots();
 void resetbot(int id);
-// Adds a bot (kind 0 any team, 1 team 1, 2 team 2; an empty name takes a
-// random one): 1 when it was added or, on a client, the request forwarded to
-// the server; 0 when refused.
+// Which bots the bot commands add, remove and count: of any team, of team 1
+// or of team 2 (the teams' own numbers), or every bot.
+enum botkinds : int {
+    bots_any = 0,
+    bots_t = 1,
+    bots_ct = 2,
+    bots_all = -1,
+};
+// Adds a bot of `kind` (any, T or CT; an empty name takes a random one): 1
+// when it was added or, on a client, the request forwarded to the server; 0
+// when refused.
 int cmd_bot_add(int kind, const std::string& name);
-// Removes a bot of kind 0 (any), 1 or 2, or with -1 every bot; a client
-// forwards the request to the server.
+// Removes a bot of `kind` (any, T or CT), or every bot; a client forwards
+// the request to the server.
 void cmd_bot_remove(int kind);
 // Kills every living bot; a client forwards the request to the server.
 void cmd_bot_kill();
@@ -61,8 +69,8 @@ extern int botqueue, botqueueteam, botqueuedelay;
 // No bots queued, as at program start.
 void resetbotqueue();
 
-// The bots of a side (kind 0 all, 1 team 1, 2 teams 2 and 3), with `living`
-// 1 only those alive.
+// The bots of a side (any, team 1, or teams 2 and 3 for `bots_ct`), with
+// `living` 1 only those alive.
 int countbots(int kind, int living);
 
 // Calls the bot script's global function `name` with its arguments in a

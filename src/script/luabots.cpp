@@ -46,10 +46,10 @@ double normalised(double d) {
     return r >= 360.0 ? 0.0 : r + 0.0; // no -0
 }
 
-// The chat line of a bot: say (1), team say (2) or radio (3).
+// The chat line of a bot: say, team say or radio call.
 int botchat(lua_State* L, int kind) {
     const int id = luaint(L, 1);
-    const std::string text = kind == 3 ? itos(luaint(L, 2)) : luatext(L, 2);
+    const std::string text = kind == chat_radio ? itos(luaint(L, 2)) : luatext(L, 2);
     if (Tpl::getbot(id) != nullptr) chatmsg(id, kind, text, 1, 0);
     return 0;
 }
@@ -57,15 +57,15 @@ int botchat(lua_State* L, int kind) {
 } // namespace
 
 int ai_say(lua_State* L) {
-    return botchat(L, 1);
+    return botchat(L, chat_say);
 }
 
 int ai_sayteam(lua_State* L) {
-    return botchat(L, 2);
+    return botchat(L, chat_sayteam);
 }
 
 int ai_radio(lua_State* L) {
-    return botchat(L, 3);
+    return botchat(L, chat_radio);
 }
 
 int ai_goto(lua_State* L) {

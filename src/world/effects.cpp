@@ -57,11 +57,16 @@ void sound(const audio::SoundPtr& s, int64_t x, int64_t y) {
 
 const audio::SoundPtr* materialsounds(int material) {
     switch (material) {
-    case 0: return snd_wood;
-    case 1: return snd_stone;
-    case 2: return snd_metal;
-    case 3: return snd_flesh;
-    case 4: return snd_glass;
+    case mat_wood:
+        return snd_wood;
+    case mat_stone:
+        return snd_stone;
+    case mat_metal:
+        return snd_metal;
+    case mat_flesh:
+        return snd_flesh;
+    case mat_glass:
+        return snd_glass;
     default: return nullptr;
     }
 }
@@ -120,32 +125,32 @@ void Tp::groundblood(int x, int y, int r, int g, int b) {
 }
 
 void Tp::matp(int kind, int x, int y, int dir, float speed) {
-    if (kind < 0 || kind > 4) return;
+    if (kind < mat_wood || kind > mat_glass) return;
     float px = float(x), py = float(y);
-    if (kind != 0) {
+    if (kind != mat_wood) {
         px += U(-5, 5);
         py += U(-5, 5);
     }
     Tp* p = Create(pt_debris, px, py, 5);
     switch (kind) {
-    case 0: {
+    case mat_wood: {
         const int r = R(60, 200);
         p->frame = R(0, 3);
         setcolour(*p, r, r / 2, 0);
         break;
     }
-    case 1:
-    case 2: {
+    case mat_stone:
+    case mat_metal: {
         const int g = R(50, 150);
         p->frame = R(4, 7);
         setcolour(*p, g, g, g);
         break;
     }
-    case 3:
+    case mat_flesh:
         p->frame = R(8, 15);
         setcolour(*p, R(50, 180), 0, 0);
         break;
-    case 4: {
+    case mat_glass: {
         const int r = R(200, 255);
         p->frame = R(4, 7);
         setcolour(*p, r, std::min(255, r + R(30, 55)), 255);
@@ -194,8 +199,8 @@ void Tp::killbreakable(int tx, int ty, int frame, int material) {
         if (!fitsint(double(x) + 16 + U(-8, 8), px) || !fitsint(double(y) + 16 + U(-8, 8), py)) continue;
         matp(material, px, py, R(1, 360), 3);
     }
-    if (material == 0) sound(snd_burstwood, x + 16, y + 16);
-    if (material == 4) sound(snd_burstglass, x + 16, y + 16);
+    if (material == mat_wood) sound(snd_burstwood, x + 16, y + 16);
+    if (material == mat_glass) sound(snd_burstglass, x + 16, y + 16);
 }
 
 void Tp::explosion(int x, int y, int size, float alpha) {

@@ -145,14 +145,15 @@ void nofow(const Te& e) {
 // A sink or toilet standing at the players' height.
 void fixture(const Te& e) {
     const spot s(e);
-    if (e.state != 0 || (e.ints[0] != 3 && e.ints[0] != 4) || !nearin(s, 470, 390)) return;
+    if (e.state != 0 || (e.ints[0] != object_sink && e.ints[0] != object_toilet) || !nearin(s, 470, 390))
+        return;
     gfx::setrotation(float(e.ints[4] / 10 * 10));
     const float size = textnumber(e.strs[0]);
     gfx::setscale(size, size);
     gfx::setblend(gfx::Blend::Alpha);
     gfx::setcolor(e.ints[1], e.ints[2], e.ints[3]);
     gfx::setalpha(textnumber(e.strs[1]));
-    drawframe(objectsimg, e.ints[0] == 3 ? 0 : 1, s.cx, s.cy);
+    drawframe(objectsimg, e.ints[0] == object_sink ? 0 : 1, s.cx, s.cy);
 }
 
 void button(const Te& e) {
@@ -166,29 +167,29 @@ void button(const Te& e) {
     const int kind = e.ints[0];
     if (e.state != 0) {
         // Used: a lever stays in its other position, a plain button is gone.
-        if (kind >= 0 && kind <= 8) return;
-        drawframe(buttonsimg, kind == 9 ? 9 : kind == 10 ? 8 : 1, s.cx, s.cy);
+        if (kind >= button_none && kind <= button_valve) return;
+        drawframe(buttonsimg, kind == button_levera ? 9 : kind == button_leverb ? 8 : 1, s.cx, s.cy);
         return;
     }
-    if (kind == 0) return;
-    if (kind >= 1 && kind <= 10) {
-        drawframe(buttonsimg, kind - 1, s.cx, s.cy);
+    if (kind == button_none) return;
+    if (kind >= button_graybroad && kind <= button_leverb) {
+        drawframe(buttonsimg, kind - button_graybroad, s.cx, s.cy);
         return;
     }
     drawframe(buttonsimg, 1, s.cx, s.cy);
     switch (kind) {
-    case 11:
-    case 16:
+    case button_litred:
+    case button_alarmred:
         gfx::setcolor(255, 0, 0);
         break;
-    case 12:
-    case 17:
+    case button_litgreen:
+    case button_alarmgreen:
         gfx::setcolor(0, 255, 0);
         break;
-    case 13:
+    case button_litblue:
         gfx::setcolor(50, 50, 255);
         break;
-    case 14:
+    case button_lityellow:
         gfx::setcolor(255, 255, 0);
         break;
     default:
@@ -196,8 +197,8 @@ void button(const Te& e) {
     }
     gfx::setblend(gfx::Blend::Light);
     const int32_t clock = clockms;
-    gfx::setalpha(kind > 15 ? float(std::fabs(sindeg(clock / 3)))
-                            : float(0.5 + std::fabs(sindeg(clock / 10))));
+    gfx::setalpha(kind > button_litwhite ? float(std::fabs(sindeg(clock / 3)))
+                                         : float(0.5 + std::fabs(sindeg(clock / 10))));
     gfx::setrotation(float(clock / 30));
     int64_t fx = s.cx, fy = s.cy;
     switch (e.ints[1]) {
@@ -335,9 +336,9 @@ void object(Te& e) {
     if (nearin(s, 470, 390)) {
         const float size = textnumber(e.strs[0]), alpha = textnumber(e.strs[1]);
         const int kind = e.ints[0];
-        if (kind == 0 && e.state == 0) palm(e, s, size, alpha);
-        if (kind == 1 && e.state == 0) tree(e, s, size, alpha);
-        if (kind == 2 && e.state == 0) {
+        if (kind == object_palm && e.state == 0) palm(e, s, size, alpha);
+        if (kind == object_tree && e.state == 0) tree(e, s, size, alpha);
+        if (kind == object_alarm && e.state == 0) {
             gfx::setrotation(float(e.ints[4]));
             gfx::setscale(size, size);
             gfx::setblend(gfx::Blend::Light);
@@ -345,14 +346,15 @@ void object(Te& e) {
             gfx::setalpha(float(std::fabs(sindeg(clockms / 3))) * alpha);
             drawframe(flareimg, 0, s.cx, s.cy);
         }
-        if (kind == 5 || kind == 6) {
+        if (kind == object_streetlight || kind == object_flickeringlight) {
             if (e.state == 0) {
                 gfx::setblend(gfx::Blend::Light);
                 gfx::setrotation(float(double(e.ints[4]) + clockms / 150));
                 gfx::setscale(size, size);
                 gfx::setcolor(e.ints[1], e.ints[2], e.ints[3]);
                 float a = alpha;
-                if (kind == 6 && sys::rand(1, 5) == 1) a = alpha * float(sys::rnd(0.0, 0.8));
+                if (kind == object_flickeringlight && sys::rand(1, 5) == 1)
+                    a = alpha * float(sys::rnd(0.0, 0.8));
                 gfx::setalpha(a);
                 drawframe(flare3img, 0, s.cx, s.cy);
             }

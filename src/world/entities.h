@@ -82,6 +82,40 @@ enum entitytypes : int {
     ent_trigger_once = 95,
 };
 
+// What an Env_Object shows (its `ints`[0]).
+enum envobjectkinds : int {
+    object_palm = 0,
+    object_tree = 1,
+    object_alarm = 2,
+    object_sink = 3,
+    object_toilet = 4,
+    object_streetlight = 5,
+    object_flickeringlight = 6,
+};
+
+// The button of a Trigger_Use (its `ints`[0]): none, the pictures of plain
+// buttons, valves and levers, then lit buttons and alarms that glow.
+enum buttonkinds : int {
+    button_none = 0,
+    button_graybroad = 1,
+    button_graysmall = 2,
+    button_black = 3,
+    button_knob = 4,
+    button_redsmall = 5,
+    button_pipevalve = 6,
+    button_glasscovered = 7,
+    button_valve = 8,
+    button_levera = 9,
+    button_leverb = 10,
+    button_litred = 11,
+    button_litgreen = 12,
+    button_litblue = 13,
+    button_lityellow = 14,
+    button_litwhite = 15,
+    button_alarmred = 16,
+    button_alarmgreen = 17,
+};
+
 // The type table, indexed by type number, filled by initentitytypes().
 extern std::array<std::string, entitytypecount> entname;
 extern std::array<std::string, entitytypecount> entshortname;

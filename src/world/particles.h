@@ -71,6 +71,17 @@ enum particletypes : int {
 // Types run through a table indexed by type: 0 to 100.
 constexpr int particletypecount = 101;
 
+// The materials of breakables (an Env_Breakable's `ints`[2]): what their
+// debris looks like and how they sound. Nothing has neither.
+enum materials : int {
+    mat_wood = 0,
+    mat_stone = 1,
+    mat_metal = 2,
+    mat_flesh = 3,
+    mat_glass = 4,
+    mat_nothing = 5,
+};
+
 // One layer's particles in drawing order.
 class Tplist {
   public:

@@ -133,7 +133,7 @@ std::shared_ptr<Tres> Tres::add(const std::string& file, int typ, int mode, int 
     r->path = key;
     r->typ = typ;
     r->mode = mode;
-    if (typ == 1) {
+    if (typ == res_image) {
         if (named) r->image = loadmodeimage(path, mode);
         if (!r->image) {
             if (showerrors == 1)
@@ -141,7 +141,7 @@ std::shared_ptr<Tres> Tres::add(const std::string& file, int typ, int mode, int 
                        (named ? " (" + gfx::imageerror() + ")" : " (not a name inside the game's folder)"));
             return nullptr;
         }
-    } else if (typ == 2) {
+    } else if (typ == res_sound) {
         if (named) r->sound = audio::loadsound(path, false);
         if (!r->sound) {
             if (showerrors == 1) conmsg(color_red + "LOAD MAP RES.: failed to load sound '" + file + "'");

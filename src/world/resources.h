@@ -38,10 +38,16 @@ constexpr size_t maxresbuffer = 64u << 20;
 constexpr int64_t maxrespixels = int64_t(64) << 20;
 constexpr int64_t maxresbytes = int64_t(256) << 20;
 
+// What a resource holds (`Tres::typ`), by name.
+enum restypes : int {
+    res_image = 1,
+    res_sound = 2,
+};
+
 struct Tres {
     std::string file;    // as the map or script first gave it
     std::string path;    // the file it stands for: the key of the record
-    int typ = 0;         // 1 image, 2 sound
+    int typ = 0;         // `restypes`
     int mode = 0;        // image load mode; 0 for sounds
     gfx::ImageRef image; // the loaded image (type 1)
     audio::SoundPtr sound;

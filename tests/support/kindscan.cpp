@@ -1,5 +1,7 @@
 #include "support/kindscan.h"
 
+#include "support/sourcetokens.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -23,86 +25,22 @@ std::string cat(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
-bool identchar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
-
-// Identifiers, numbers and punctuation with their lines; "::", "->", "==" and
-// "!=" are one token each. Comments, literals and preprocessor lines are
-// dropped (a literal leaves the token "\"\"" so that it still separates).
+// The shared tokens (support/sourcetokens.h) with "==" and "!=" made one
+// token each and every literal the token "\"\"", so that it only separates.
 std::vector<token> tokens(const std::string& s) {
     std::vector<token> out;
-    const size_t n = s.size();
-    size_t i = 0;
-    int line = 1;
-    bool linestart = true;
-    const auto skipto = [&](size_t end) {
-        line += int(
-            std::count(s.begin() + std::ptrdiff_t(i), s.begin() + std::ptrdiff_t(std::min(end, n)), '\n'));
-        i = std::min(end, n);
-    };
-    while (i < n) {
-        const char c = s[i];
-        if (c == '\n') {
-            ++line;
-            linestart = true;
-            ++i;
-            continue;
+    const std::vector<sourcetokens::token> t = sourcetokens::tokens(s);
+    for (size_t k = 0; k < t.size(); ++k) {
+        const bool joins = k + 1 < t.size() && (t[k].text == "=" || t[k].text == "!") &&
+                           t[k + 1].text == "=" && t[k + 1].pos == t[k].pos + 1;
+        if (joins) {
+            out.push_back({cat({t[k].text, "="}), t[k].line});
+            ++k;
+        } else if (t[k].text == "''") {
+            out.push_back({"\"\"", t[k].line});
+        } else {
+            out.push_back({t[k].text, t[k].line});
         }
-        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-            ++i;
-            continue;
-        }
-        if (c == '#' && linestart) {
-            size_t j = i;
-            while (j < n && s[j] != '\n') j += s[j] == '\\' && j + 1 < n ? 2 : 1;
-            skipto(j);
-            continue;
-        }
-        linestart = false;
-        if (c == '/' && i + 1 < n && s[i + 1] == '/') {
-            while (i < n && s[i] != '\n') ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            const size_t end = s.find("*/", i + 2);
-            skipto(end == std::string::npos ? n : end + 2);
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            if (c == '"' && i > 0 && s[i - 1] == 'R' && !out.empty() && out.back().text.back() == 'R') {
-                // A raw string: R"delim( ... )delim".
-                const size_t open = s.find('(', i);
-                const std::string delim = open == std::string::npos ? "" : s.substr(i + 1, open - i - 1);
-                const size_t end = open == std::string::npos ? n : s.find(cat({")", delim, "\""}), open);
-                skipto(end == std::string::npos ? n : end + delim.size() + 2);
-                out.back().text = "\"\"";
-                continue;
-            }
-            size_t j = i + 1;
-            while (j < n && s[j] != c && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
-            out.push_back({"\"\"", line});
-            skipto(j + 1);
-            continue;
-        }
-        if (identchar(c)) {
-            const size_t start = i;
-            while (i < n &&
-                   (identchar(s[i]) || (s[i] == '\'' && std::isdigit(static_cast<unsigned char>(s[start])))))
-                ++i;
-            out.push_back({s.substr(start, i - start), line});
-            continue;
-        }
-        if (i + 1 < n) {
-            const std::string two = s.substr(i, 2);
-            if (two == "::" || two == "->" || two == "==" || two == "!=") {
-                out.push_back({two, line});
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back({std::string(1, c), line});
-        ++i;
     }
     return out;
 }
@@ -119,10 +57,8 @@ bool isinteger(const std::string& t) {
 
 // The number at tokens[k] (with a minus before it), or "" when none is there.
 std::string numberat(const std::vector<token>& t, size_t k) {
-    // A float such as 1.5f reads as "1" "." "5f": not an integer.
-    const auto integer = [&](size_t j) {
-        return j < t.size() && isinteger(t[j].text) && (j + 1 >= t.size() || t[j + 1].text != ".");
-    };
+    // A float such as 1.5f is one token, and not an integer.
+    const auto integer = [&](size_t j) { return j < t.size() && isinteger(t[j].text); };
     if (integer(k)) return t[k].text;
     if (k < t.size() && t[k].text == "-" && integer(k + 1)) return cat({"-", t[k + 1].text});
     return "";

@@ -1,11 +1,12 @@
 // The kind check: finds the kind numbers written bare in the source files
 // under a folder, where a named constant of the kind's table belongs.
 //
-// It reads the sources as text, without the preprocessor: comments, string
-// and character literals and preprocessor lines are dropped. A kind is a
-// value held in a variable or member named `typ`, `type` or `kind`; a number
-// is bare when it is an integer other than 0 and -1 (which mean "none" or
-// "unknown" in every table) and stands
+// It reads the sources as text, without the preprocessor, in the tokens of
+// support/sourcetokens.h: comments, string and character literals and
+// preprocessor lines are dropped. A kind is a value held in a variable or
+// member named `typ`, `type` or `kind`; a number is bare when it is an
+// integer other than 0 and -1 (which mean "none" or "unknown" in every
+// table) and stands
 //   - on one side of == or != whose other side ends in such a name
 //     ("o.typ == 14", "2 != kind"),
 //   - as a case label of a switch on such a name ("case 13" in

@@ -1,5 +1,7 @@
 #include "support/statescan.h"
 
+#include "support/sourcetokens.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -11,83 +13,11 @@ namespace {
 
 // ---- Tokens ------------------------------------------------------------------
 
-// String and character literals become the tokens "\"\"" and "''"; numbers
-// keep their text; "::" and "->" are one token, every other punctuation
-// character one of its own ("<<" and ">>" are two, which the angle brackets
-// of templates need).
+// The shared tokens' texts (support/sourcetokens.h), with an operator's name
+// made one token.
 std::vector<std::string> tokens(const std::string& s) {
     std::vector<std::string> out;
-    const size_t n = s.size();
-    size_t i = 0;
-    bool linestart = true;
-    auto isident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-    while (i < n) {
-        const char c = s[i];
-        if (c == '\n') {
-            linestart = true;
-            ++i;
-            continue;
-        }
-        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-            ++i;
-            continue;
-        }
-        if (c == '#' && linestart) {
-            // A preprocessor line, with its continuations.
-            while (i < n && s[i] != '\n') i += s[i] == '\\' && i + 1 < n ? 2 : 1;
-            continue;
-        }
-        linestart = false;
-        if (c == '/' && i + 1 < n && s[i + 1] == '/') {
-            while (i < n && s[i] != '\n') ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            const size_t end = s.find("*/", i + 2);
-            i = end == std::string::npos ? n : end + 2;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            // A raw string: the identifier just read ends in R.
-            if (c == '"' && !out.empty() && !out.back().empty() && out.back().back() == 'R' &&
-                i > 0 && s[i - 1] == 'R') {
-                const size_t open = s.find('(', i);
-                const std::string delim = open == std::string::npos ? "" : s.substr(i + 1, open - i - 1);
-                const size_t end = open == std::string::npos ? n : s.find(")" + delim + "\"", open);
-                i = end == std::string::npos ? n : end + delim.size() + 2;
-                out.back() = "\"\"";
-                continue;
-            }
-            ++i;
-            while (i < n && s[i] != c && s[i] != '\n') i += s[i] == '\\' ? 2 : 1;
-            ++i;
-            out.push_back(c == '"' ? "\"\"" : "''");
-            continue;
-        }
-        if (std::isdigit(static_cast<unsigned char>(c)) != 0 ||
-            (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])) != 0)) {
-            const size_t start = i;
-            while (i < n && (isident(s[i]) || s[i] == '.' || s[i] == '\'' ||
-                             ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E' ||
-                                                               s[i - 1] == 'p' || s[i - 1] == 'P'))))
-                ++i;
-            out.push_back(s.substr(start, i - start));
-            continue;
-        }
-        if (isident(c)) {
-            const size_t start = i;
-            while (i < n && isident(s[i])) ++i;
-            out.push_back(s.substr(start, i - start));
-            continue;
-        }
-        if ((c == ':' || c == '-') && i + 1 < n && s[i + 1] == (c == ':' ? ':' : '>')) {
-            out.push_back(s.substr(i, 2));
-            i += 2;
-            continue;
-        }
-        out.push_back(std::string(1, c));
-        ++i;
-    }
+    for (sourcetokens::token& t : sourcetokens::tokens(s)) out.push_back(std::move(t.text));
     // An operator's name is one token ("operator==", "operator()"), so that
     // its characters read as neither an initialiser nor parentheses.
     std::vector<std::string> joined;
@@ -99,7 +29,8 @@ std::vector<std::string> tokens(const std::string& s) {
             k += 2;
             continue;
         }
-        while (k + 1 < out.size() && out[k + 1] != "(" && !isident(out[k + 1][0])) joined.back() += out[++k];
+        while (k + 1 < out.size() && out[k + 1] != "(" && !sourcetokens::identchar(out[k + 1][0]))
+            joined.back() += out[++k];
     }
     return joined;
 }

@@ -3,8 +3,9 @@
 // live as long as the process too) and names every file that has some and
 // registers no reset for them (platform/resets.h).
 //
-// It reads the sources as text, without the preprocessor: comments, string
-// and character literals and preprocessor lines are dropped, function bodies
+// It reads the sources as text, without the preprocessor, in the tokens of
+// support/sourcetokens.h: comments, string and character literals and
+// preprocessor lines are dropped, function bodies
 // and class bodies are skipped (so function-local statics and ordinary data
 // members are not state), and every declaration left at namespace scope is
 // judged by its declared type: constexpr, a const object, a const pointer and
