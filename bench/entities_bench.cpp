@@ -77,6 +77,10 @@ void run(benchmark::State& state) {
         clockms += 16;
         gfx::resetdrawcalls();
         for (int pass = 0; pass <= 2; ++pass) Te::draw(640, 480, pass);
+        // A frame's last batch is handed over (here: counted) at its end, as
+        // the program's frame end does; without it the batch stays open and
+        // grows over every frame, uncounted.
+        gfx::flip();
         benchmark::DoNotOptimize(zones());
         calls += gfx::drawcalls();
         state.PauseTiming();
