@@ -36,12 +36,13 @@ void countpixels(const SDL_Vertex* v, int n, bool blended) {
         y0 = std::min(y0, v[i].position.y);
         y1 = std::max(y1, v[i].position.y);
     }
-    // Pixels whose centres the rectangle covers, inside the clip rectangle.
-    const double cx0 = s.clip.x, cy0 = s.clip.y, cx1 = cx0 + s.clip.w, cy1 = cy0 + s.clip.h;
-    const double w = std::min(std::round(double(x1)), cx1) - std::max(std::round(double(x0)), cx0);
-    const double h = std::min(std::round(double(y1)), cy1) - std::max(std::round(double(y0)), cy0);
-    if (!(w > 0 && h > 0)) return;
-    (blended ? s.pixels.blended : s.pixels.plain) += int64_t(w * h);
+    // Pixels whose centres the rectangle covers, inside the clip rectangle
+    // (a position that is no number covers nothing).
+    const float l = std::max(x0, float(s.clip.x)), r = std::min(x1, float(s.clip.x + s.clip.w));
+    const float t = std::max(y0, float(s.clip.y)), b = std::min(y1, float(s.clip.y + s.clip.h));
+    if (!(r > l && b > t)) return;
+    auto whole = [](float v) { return int64_t(v + 0.5f); }; // v is within the clip rectangle, not negative
+    (blended ? s.pixels.blended : s.pixels.plain) += (whole(r) - whole(l)) * (whole(b) - whole(t));
 }
 
 namespace {
@@ -118,7 +119,7 @@ void drawpending(bool texturechange) {
     State& s = st();
     if (texturechange) s.heldvalid = false;
     if (!s.deferring) return;
-    flush();
+    // The open batch stays open: it is drawn after these when it is flushed.
     s.deferring = false;
     s.heldvalid = false;
     if (s.renderer) drawall(s.pending);

@@ -177,7 +177,8 @@ void drawimage(const ImageRef& img, float x, float y, int frame) {
     Pen pen;
     float uv[4];
     float lx = -img->handlex(), ly = -img->handley();
-    if (!imagepen(img, frame, pen, uv, exactplace(s.sx, s.sy, place(x, y, lx, ly)))) return;
+    const bool exact = (img->flags() & FILTERED) != 0 && exactplace(s.sx, s.sy, place(x, y, lx, ly));
+    if (!imagepen(img, frame, pen, uv, exact)) return;
     localquad(pen, x, y, lx, ly, lx + float(img->width()), ly + float(img->height()), uv[0], uv[1], uv[2],
               uv[3]);
 }
@@ -188,7 +189,8 @@ void drawimagerect(const ImageRef& img, float x, float y, float w, float h, int 
     Pen pen;
     float uv[4];
     float lx = -img->handlex() * w / float(img->width()), ly = -img->handley() * h / float(img->height());
-    const bool exact = exactplace(s.sx * w / float(img->width()), s.sy * h / float(img->height()),
+    const bool exact = (img->flags() & FILTERED) != 0 &&
+                       exactplace(s.sx * w / float(img->width()), s.sy * h / float(img->height()),
                                   place(x, y, lx, ly));
     if (!imagepen(img, frame, pen, uv, exact)) return;
     localquad(pen, x, y, lx, ly, lx + w, ly + h, uv[0], uv[1], uv[2], uv[3]);

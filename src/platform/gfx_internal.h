@@ -140,10 +140,11 @@ void countpixels(const SDL_Vertex* v, int n, bool blended);
 // pixel they cover becomes the source's colour whatever was below (an opaque
 // source in the copy mode, or in the alpha mode at full alpha).
 void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, bool opaque = false);
-// Draws the frame's batches that wait for flip, now, and draws the rest of
-// the frame as it is queued; call before anything reads the target or
-// changes or destroys a texture. `texturechange`: the held picture no longer
-// matches its batches.
+// Draws the frame's flushed batches that wait for flip, now, and the rest of
+// the frame as it is flushed; call before anything reads the target or
+// changes or destroys a texture (with the open batch flushed first where it
+// must be drawn before). `texturechange`: the held picture no longer matches
+// its batches.
 void drawpending(bool texturechange);
 // Where a plain white shape should take its colour from: the white patch of
 // the page being batched, so that it joins that batch, or else the white

@@ -15,6 +15,15 @@ using testing::Rgb;
 namespace {
 
 class GfxFrames : public testing::GfxTest {
+  protected:
+    // These need the renderer of the tests' driver with exact blending, not
+    // whichever an earlier test kept aside.
+    void SetUp() override {
+        gfx::test_keepwindow(false);
+        gfx::test_keepwindow(true);
+        GfxTest::SetUp();
+    }
+
   public:
     using GfxTest::H;
     using GfxTest::reset;
