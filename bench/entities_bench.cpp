@@ -3,9 +3,10 @@
 // both teams, rescue points, bomb spots and escape points, as the HUD and
 // the rules ask them every frame), on a shipped map and on 5,000 entities of
 // the drawn and acting kinds spread over a large map, 100 of them on the
-// screen. The drawing layer runs in count-only mode, so the time is the
-// CPU's share without the GPU's; `drawcalls` counts the batches a frame
-// would send. Goals: a shipped map under 0.1 ms, 5,000 entities under 1 ms.
+// screen; on a shipped map the view is where its entities draw the most.
+// The drawing layer runs in count-only mode, so the time is the CPU's share
+// without the GPU's; `drawcalls` counts the batches a frame would send.
+// Goals: a shipped map under 0.1 ms, 5,000 entities under 1 ms.
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "base/framestate.h"
@@ -77,6 +78,10 @@ void run(benchmark::State& state) {
         clockms += 16;
         gfx::resetdrawcalls();
         for (int pass = 0; pass <= 2; ++pass) Te::draw(640, 480, pass);
+        // A frame's last batch is handed over (here: counted) at its end, as
+        // the program's frame end does; without it the batch stays open and
+        // grows over every frame, uncounted.
+        gfx::flip();
         benchmark::DoNotOptimize(zones());
         calls += gfx::drawcalls();
         state.PauseTiming();
@@ -102,8 +107,29 @@ void BM_ShippedMap(benchmark::State& state, const char* map) {
     hosting = 1;
     resetentities();
     placeplayers();
-    viewx = (mapwidth + 1) * 16 - 320;
-    viewy = (mapheight + 1) * 16 - 240;
+    // The view where the map's entities draw the most: most of a shipped
+    // map's entities are markers that a game does not draw, and its middle
+    // may show none that do.
+    gfx::test_countonly(true);
+    int64_t most = -1;
+    int bestx = (mapwidth + 1) * 16 - 320, besty = (mapheight + 1) * 16 - 240;
+    entlist.each([&](Te& e) {
+        viewx = e.x * 32 + 16 - 320;
+        viewy = e.y * 32 + 16 - 240;
+        gfx::resetpixelcount();
+        for (int pass = 0; pass <= 2; ++pass) Te::draw(640, 480, pass);
+        gfx::flip();
+        Tp::freeall();
+        const gfx::Pixelcount px = gfx::pixelcount();
+        if (px.blended > most) {
+            most = px.blended;
+            bestx = viewx;
+            besty = viewy;
+        }
+    });
+    gfx::test_countonly(false);
+    viewx = bestx;
+    viewy = besty;
     state.counters["entities"] = double(entlist.size());
     run(state);
     freemap();

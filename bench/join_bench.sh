@@ -77,7 +77,8 @@ host() {
 
 # A client's command for farm-bench, written to run.sh in its folder: starts
 # there, removes `remove` first, runs `script` and ends; a frame limit ends
-# it should it hang. Prints the file's path.
+# it should it hang. With JOINPORTS set (ports on 127.0.0.1), each run joins
+# the next of them in turn. Prints the file's path.
 clientcmd() {
   local dir=$1 script=$2 remove=$3
   shift 3
@@ -85,22 +86,38 @@ clientcmd() {
   {
     echo "cd '$dir' || exit 1"
     [ -z "$remove" ] || echo "rm -f $remove"
-    echo "FW_TEST_SCRIPT='$dir/testscript.txt' FW_TEST_FRAMES=6000 exec '$program' -nointro -offline $*"
+    if [ -n "${JOINPORTS:-}" ]; then
+      echo "set -- $JOINPORTS"
+      echo "n=\$(cat '$dir/joins.count' 2>/dev/null || echo 0)"
+      echo "echo \$((n + 1)) >'$dir/joins.count'"
+      echo "shift \$((n % \$#))"
+      echo "FW_TEST_SCRIPT='$dir/testscript.txt' FW_TEST_FRAMES=6000 exec '$program' -nointro -offline -join \"127.0.0.1:\$1\" $*"
+    else
+      echo "FW_TEST_SCRIPT='$dir/testscript.txt' FW_TEST_FRAMES=6000 exec '$program' -nointro -offline $*"
+    fi
   } >"$dir/run.sh"
   echo "$dir/run.sh"
 }
 
 echo "== join: a game of 31 players (the host and 30 bot records), $runs runs"
-hostdir=$(folder Host)
-port=$(freeport)
-host "$hostdir" 'ingame\nbots 30\nconsole echo bots ready\n' -map de_foundry -port "$port" -maxplayers 32
-waitlog "$hostdir" "bots ready"
+# Every client here comes from 127.0.0.1, and a server lets one address take
+# at most 30 join steps a minute (its flood guard: a join takes about ten),
+# so the joins go round hosts alike, at most three to each.
+hostcount=$(((runs + 3) / 3))
+joinports=""
+for i in $(seq 1 "$hostcount"); do
+  hostdir=$(folder "Host$i")
+  port=$(freeport)
+  host "$hostdir" 'ingame\nbots 30\nconsole echo bots ready\n' -map de_foundry -port "$port" -maxplayers 32
+  waitlog "$hostdir" "bots ready"
+  joinports="$joinports $port"
+done
 joiner=$(folder Joiner)
 idle=$(folder Idle)
 farm-bench -n "$runs" --timeout 600 --vs "sh $(clientcmd "$idle" 'frame 2\nquit\n' '')" \
-  -- sh "$(clientcmd "$joiner" 'ingame\nquit\n' '' -join "127.0.0.1:$port")"
+  -- sh "$(JOINPORTS=$joinports clientcmd "$joiner" 'ingame\nquit\n' '')"
 joins=$(cat "$joiner"/sys/logs/*.txt | grep -cF -- "----- Server joined -----" || true)
-echo "joins completed: $joins of $((runs + 1)) (A minus B is the time of a join)"
+echo "joins completed: $joins of $((runs + 1)) on $hostcount hosts (A minus B is the time of a join)"
 
 # At most 4 transfer runs and the warm-up: each join takes five guarded
 # steps from the one address.

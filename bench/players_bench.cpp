@@ -193,7 +193,9 @@ BENCHMARK(BM_PlayersHostFrame)
 // is only their logic of the frame (the projectiles', the items' and the
 // hostages' passes, drawing count-only), not the players' running. The
 // hostages' path searches per frame are counted apart. The baseline is the
-// same frame with all those lists empty.
+// same frame with all those lists empty. Both run a fixed 1,000 frames: the
+// baseline's timed part is next to nothing, and the timer would otherwise
+// run its untimed players' frames by the million to fill its minimum time.
 void BM_ItemsHostFrame(benchmark::State& state) {
     if (!hostscene(state)) return;
     const bool active = state.range(0) != 0;
@@ -264,6 +266,7 @@ BENCHMARK(BM_ItemsHostFrame)
     ->Arg(1)
     ->ArgNames({"active"})
     ->UseManualTime()
+    ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_HostagesFollowFrame(benchmark::State& state) {

@@ -17,6 +17,16 @@
 // shows: 31 more players, items on the ground, buildings, mines, portals,
 // NPCs and 40 script images in every mode (ground, wall, top, screen and
 // stuck to players).
+//
+// The "drawn" case hands the crowded scene of cs_harbor to the renderer as
+// the program does (no count-only mode): its time is the whole frame's where
+// the renderer draws on the processor, as Mesa's software rasteriser does
+// in the tests.
+//
+// The counters `blended` and `plain` are the pixels a frame writes over the
+// screen's pixels (gfx::pixelcount), blended with what is below or copied:
+// what a renderer without a GPU pays for, as it rasterises every pixel on
+// the processor.
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "app/scene.h"
@@ -53,6 +63,7 @@ struct Case {
     std::string map;
     Spot spot;
     bool crowded = false;
+    bool drawn = false; // handed to the renderer, not only counted
 };
 
 // The program's start-up as far as the scene needs it, once per process: the
@@ -162,15 +173,20 @@ void BM_Scene(benchmark::State& state, const Case* c) {
         gfx::flip();
         ++frames;
     };
-    gfx::test_countonly(true);
+    gfx::test_countonly(!c->drawn);
     // The first frames of a map bring its images up to their pages; a player
     // walking about has long done that.
     frame();
     frame();
     frames = 0;
     gfx::resetdrawcalls();
+    gfx::resetpixelcount();
     for (auto _ : state) frame();
     state.counters["drawcalls"] = frames > 0 ? double(gfx::drawcalls()) / double(frames) : 0.0;
+    const gfx::Pixelcount px = gfx::pixelcount();
+    const double screens = double(frames) * gfx::graphicswidth() * gfx::graphicsheight();
+    state.counters["blended"] = screens > 0 ? double(px.blended) / screens : 0.0;
+    state.counters["plain"] = screens > 0 ? double(px.plain) / screens : 0.0;
     gfx::test_countonly(false);
     freemap();
 }
@@ -182,10 +198,12 @@ const bool registered = [] {
     for (const char* m : maps)
         for (Spot s : {Spot::tspawn, Spot::ctspawn, Spot::middle}) cases.push_back({m, s});
     cases.push_back({"everyentity", Spot::middle});
-    for (const char* m : {"dm_yard", "con_outpost", "cs_harbor"}) cases.push_back({m, Spot::middle, true});
+    for (const char* m : maps) cases.push_back({m, Spot::middle, true});
+    cases.push_back({"cs_harbor", Spot::middle, true, true});
     for (const Case& c : cases) {
         const char* spot = c.spot == Spot::tspawn ? "tspawn" : c.spot == Spot::ctspawn ? "ctspawn" : "middle";
-        const std::string name = "Scene/" + c.map + "/" + spot + (c.crowded ? "/crowded" : "");
+        const std::string name =
+            "Scene/" + c.map + "/" + spot + (c.crowded ? "/crowded" : "") + (c.drawn ? "/drawn" : "");
         benchmark::RegisterBenchmark(name.c_str(), BM_Scene, &c)
             ->Unit(benchmark::kMillisecond);
     }

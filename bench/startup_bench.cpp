@@ -5,8 +5,16 @@
 // - Startup/litmap100: start-up with "-map" on a 100 x 100 map with walls,
 //   rooms and lights at the finest lighting (light 3, mapshadows 4) to the
 //   first game frame.
-// (An idle frame's cost is bench/framewait_bench.cpp's: the difference of two
-// whole runs is lost in their noise.)
+// - Frames/menu: an idle main menu frame, the frame's wait included;
+// - Frames/host31: a frame of the program hosting cs_harbor with the local
+//   player and 31 bots in the teams (the shipped settings: light 1,
+//   mapshadows 1). Goals with Mesa's software rasteriser (as the tests run):
+//   the menu under 3 ms, the hosting frame under 8 ms.
+// A frame's cost is the process's CPU time (all its threads, read from
+// /proc) between two frames of one run, 250 frames apart and after the
+// bots' arrival, over those frames: the test script dumps the state into a
+// file at each, which the benchmark waits for. (Below a millisecond a frame
+// is better timed by bench/framewait_bench.cpp.)
 // Each is timed by the child's own CPU time (user and system, from wait4),
 // which a busy machine disturbs far less than the clock on the wall; the wall
 // time is the counter "wall_ms". The children run in a copy of the run folder
@@ -28,6 +36,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,16 +100,38 @@ std::string runcopy(bool lit) {
 struct Run {
     double cpu = 0, wall = 0;
     bool ok = false;
+    std::vector<double> markcpu; // the CPU time when each mark file appeared
 };
 
-// Runs the program in `folder` to its first frame and waits for its end.
-Run runprogram(const std::string& program, const std::string& folder, const std::vector<std::string>& args) {
+// A process's CPU time so far (all its threads, user and system), from
+// /proc; negative when it cannot be read.
+double cputime(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // Fields 3 to 13 come before utime (14) and stime (15).
+    for (int i = 3; i <= 13 && fields >> field;) ++i;
+    double utime = 0, stime = 0;
+    if (!(fields >> utime >> stime)) return -1;
+    return (utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Runs the program in `folder` to frame `frames` (the first by default),
+// with the test script `script` when one is named, and waits for its end.
+// With `marks` (files the script writes in the folder, in that order) the
+// process's CPU time is read as each appears.
+Run runprogram(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+               int frames = 1, const std::string& script = "", const std::vector<std::string>& marks = {}) {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envs;
-    const std::vector<std::string> headless = {"SDL_VIDEODRIVER=offscreen",      "SDL_RENDER_DRIVER=opengl",
-                                               "SDL_AUDIODRIVER=dummy",          "LP_NUM_THREADS=0",
-                                               "MESA_SHADER_CACHE_DISABLE=true", "FW_TEST_FRAMES=1"};
+    std::vector<std::string> headless = {"SDL_VIDEODRIVER=offscreen",      "SDL_RENDER_DRIVER=opengl",
+                                         "SDL_AUDIODRIVER=dummy",          "LP_NUM_THREADS=0",
+                                         "MESA_SHADER_CACHE_DISABLE=true", "FW_TEST_FRAMES=" + std::to_string(frames)};
+    if (!script.empty()) headless.push_back("FW_TEST_SCRIPT=" + script);
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
@@ -128,9 +160,19 @@ Run runprogram(const std::string& program, const std::string& folder, const std:
     int status = 0;
     rusage use{};
     pid_t got;
-    do {
-        got = ::wait4(pid, &status, 0, &use);
-    } while (got < 0 && errno == EINTR);
+    if (marks.empty()) {
+        do {
+            got = ::wait4(pid, &status, 0, &use);
+        } while (got < 0 && errno == EINTR);
+    } else {
+        for (;;) {
+            got = ::wait4(pid, &status, WNOHANG, &use);
+            if (got != 0 && !(got < 0 && errno == EINTR)) break;
+            if (r.markcpu.size() < marks.size() && fs::exists(fs::path(folder) / marks[r.markcpu.size()]))
+                r.markcpu.push_back(cputime(pid));
+            ::usleep(1000);
+        }
+    }
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
             double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
@@ -172,7 +214,52 @@ void BM_Startup(benchmark::State& state, const Case* c) {
     state.counters["wall_ms"] = benchmark::Counter(wall * 1000, benchmark::Counter::kAvgIterations);
 }
 
+struct Framecase {
+    std::string program;
+    bool host;
+};
+
+// The test script of a case, written into the folder: hosting, the local
+// player joins a team and 31 bots are added; then, in either case, the
+// state is dumped into the files "mark1" and "mark2" at frames `from` and
+// `to`.
+std::string framescript(const std::string& folder, bool host, int from, int to) {
+    const std::string path = folder + (host ? "/host31.txt" : "/menu.txt");
+    std::ofstream out(path);
+    if (host) {
+        out << "ingame\nteam 1 1\n";
+        for (int i = 0; i < 31; ++i) out << "console bot_add\n";
+    }
+    out << "frame " << from << "\ndump mark1\nframe " << to << "\ndump mark2\n";
+    return out ? path : "";
+}
+
+void BM_Frames(benchmark::State& state, const Framecase* c) {
+    static std::string folder;
+    if (folder.empty()) folder = runcopy(false);
+    // The bots join within the first frames; 250 frames are timed after them.
+    const int from = c->host ? 150 : 50, to = from + 250;
+    const std::string script = folder.empty() ? "" : framescript(folder, c->host, from, to);
+    if (script.empty()) {
+        state.SkipWithError("the run folder cannot be copied");
+        return;
+    }
+    std::vector<std::string> args = {"-nointro", "-offline"};
+    if (c->host) args.insert(args.end(), {"-map", "cs_harbor", "-maxplayers", "32"});
+    const std::vector<std::string> marks = {"mark1", "mark2"};
+    for (auto _ : state) {
+        for (const std::string& m : marks) fs::remove(fs::path(folder) / m);
+        const Run r = runprogram(c->program, folder, args, to + 2, script, marks);
+        if (!r.ok || r.markcpu.size() != 2 || r.markcpu[0] < 0 || r.markcpu[1] < 0) {
+            state.SkipWithError("the program did not end cleanly or wrote no marks");
+            return;
+        }
+        state.SetIterationTime(std::max(r.markcpu[1] - r.markcpu[0], 0.0) / double(to - from));
+    }
+}
+
 std::vector<Case> cases;
+std::vector<Framecase> framecases;
 
 const bool registered = [] {
     std::vector<std::pair<std::string, std::string>> programs;
@@ -195,6 +282,16 @@ const bool registered = [] {
             benchmark::RegisterBenchmark(bm.c_str(), BM_Startup, &cases.back())
                 ->UseManualTime()
                 ->Iterations(5)
+                ->Unit(benchmark::kMillisecond);
+        }
+    framecases.reserve(programs.size() * 2);
+    for (bool host : {false, true})
+        for (const auto& [name, path] : programs) {
+            framecases.push_back({path, host});
+            const std::string bm = std::string("Frames/") + (host ? "host31/" : "menu/") + name;
+            benchmark::RegisterBenchmark(bm.c_str(), BM_Frames, &framecases.back())
+                ->UseManualTime()
+                ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }
     return true;

@@ -7,6 +7,8 @@
 // gathers triangles that share a texture and a blend mode into one
 // SDL_RenderGeometry call; anything that changes what those triangles would
 // show (a texture upload, a new clip rectangle, a read-back) flushes first.
+// The batches of a frame wait for flip, which leaves out a frame that would
+// draw the picture the target already holds (see State::pending).
 #include "platform/gfx_internal.h"
 #include "platform/resets.h"
 #include "platform/sys.h"
@@ -25,21 +27,111 @@ State& st() {
     return *s;
 }
 
+void countpixels(const SDL_Vertex* v, int n, bool blended) {
+    State& s = st();
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    // Pixels whose centres the rectangle covers, inside the clip rectangle
+    // (a position that is no number covers nothing).
+    const float l = std::max(x0, float(s.clip.x)), r = std::min(x1, float(s.clip.x + s.clip.w));
+    const float t = std::max(y0, float(s.clip.y)), b = std::min(y1, float(s.clip.y + s.clip.h));
+    if (!(r > l && b > t)) return;
+    auto whole = [](float v) { return int64_t(v + 0.5f); }; // v is within the clip rectangle, not negative
+    (blended ? s.pixels.blended : s.pixels.plain) += (whole(r) - whole(l)) * (whole(b) - whole(t));
+}
+
+namespace {
+
+void drawbatch(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip, const SDL_Vertex* v, size_t n) {
+    State& s = st();
+    if (!s.sdlclipset || !SDL_RectEquals(&clip, &s.sdlclip)) {
+        SDL_RenderSetClipRect(s.renderer, &clip);
+        s.sdlclip = clip;
+        s.sdlclipset = true;
+    }
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_RenderGeometry(s.renderer, texture, v, int(n), nullptr, 0);
+}
+
+void drawall(const State::Framebatches& f) {
+    for (const State::Batch& b : f.batches)
+        drawbatch(b.texture, b.blend, b.clip, f.vertices.data() + b.first, b.count);
+}
+
+bool samebatches(const State::Framebatches& a, const State::Framebatches& b) {
+    if (a.batches.size() != b.batches.size() || a.vertices.size() != b.vertices.size()) return false;
+    for (size_t i = 0; i < a.batches.size(); ++i) {
+        const State::Batch &x = a.batches[i], &y = b.batches[i];
+        if (x.texture != y.texture || x.blend != y.blend || !SDL_RectEquals(&x.clip, &y.clip) ||
+            x.first != y.first || x.count != y.count)
+            return false;
+    }
+    return a.vertices.empty() ||
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SDL_Vertex)) == 0;
+}
+
+void clearbatches(State::Framebatches& f) {
+    f.batches.clear();
+    f.vertices.clear();
+    f.covers = false;
+}
+
+// Whether n vertices are the two triangles of an upright rectangle (corners
+// p0 p1 p2 and p0 p2 p3, as quads are queued) over the whole target, under
+// a clip rectangle that is the whole target.
+bool wholetarget(const SDL_Vertex* v, int n) {
+    State& s = st();
+    if (n != 6 || s.clip.x != 0 || s.clip.y != 0 || s.clip.w != s.width || s.clip.h != s.height) return false;
+    auto same = [](SDL_FPoint a, SDL_FPoint b) { return a.x == b.x && a.y == b.y; };
+    const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position, p3 = v[5].position;
+    if (!same(v[3].position, p0) || !same(v[4].position, p2)) return false;
+    const bool upright = (p0.y == p1.y && p1.x == p2.x && p2.y == p3.y && p3.x == p0.x) ||
+                         (p0.x == p1.x && p1.y == p2.y && p2.x == p3.x && p3.y == p0.y);
+    return upright && std::min(p0.x, p2.x) <= 0 && std::min(p0.y, p2.y) <= 0 &&
+           std::max(p0.x, p2.x) >= float(s.width) && std::max(p0.y, p2.y) >= float(s.height);
+}
+
+} // namespace
+
 void flush() {
     State& s = st();
     if (s.batch.empty()) return;
     ++s.batchid;
     if (s.renderer) ++s.drawcalls;
     if (s.renderer && !s.countonly) {
-        SDL_SetTextureBlendMode(s.batchtexture, s.batchblend);
-        SDL_RenderGeometry(s.renderer, s.batchtexture, s.batch.data(), int(s.batch.size()), nullptr, 0);
+        if (s.deferring) {
+            State::Framebatches& f = s.pending;
+            f.batches.push_back({s.batchtexture, s.batchblend, s.clip, f.vertices.size(), s.batch.size()});
+            f.vertices.insert(f.vertices.end(), s.batch.begin(), s.batch.end());
+        } else {
+            drawbatch(s.batchtexture, s.batchblend, s.clip, s.batch.data(), s.batch.size());
+        }
     }
     s.batch.clear();
 }
 
-void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n) {
+void drawpending(bool texturechange) {
+    State& s = st();
+    if (texturechange) s.heldvalid = false;
+    if (!s.deferring) return;
+    // The open batch stays open: it is drawn after these when it is flushed.
+    s.deferring = false;
+    s.heldvalid = false;
+    if (s.renderer) drawall(s.pending);
+    clearbatches(s.pending);
+}
+
+void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, bool opaque) {
     State& s = st();
     if (!s.renderer || s.vpempty || n <= 0) return;
+    countpixels(v, n, mode != SDL_BLENDMODE_NONE);
+    if (s.deferring && s.batch.empty() && s.pending.batches.empty())
+        s.pending.covers = opaque && wholetarget(v, n);
     if (texture != s.batchtexture || mode != s.batchblend) {
         flush();
         s.batchtexture = texture;
@@ -111,7 +203,6 @@ void applyclip() {
     // was made under; so does a viewport set again to the same rectangle.
     if (s.vpempty || (s.clipset && SDL_RectEquals(&r, &s.clip))) return;
     flush();
-    SDL_RenderSetClipRect(s.renderer, &r);
     s.clip = r;
     s.clipset = true;
 }
@@ -331,6 +422,7 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
     // Start from black rather than whatever the new texture holds.
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
+    s.deferring = true;
     return true;
 }
 
@@ -339,6 +431,12 @@ void closegraphics() {
     s.batch.clear();
     s.batchtexture = nullptr;
     s.clipset = false;
+    s.sdlclipset = false;
+    // What waits is never drawn: the target goes.
+    s.deferring = false;
+    s.heldvalid = false;
+    clearbatches(s.pending);
+    clearbatches(s.held);
     droppages();
     if (s.white) SDL_DestroyTexture(s.white);
     if (s.target) SDL_DestroyTexture(s.target);
@@ -390,6 +488,13 @@ void test_keepwindow(bool on) {
     if (!on) destroykept();
 }
 
+Pixelcount pixelcount() {
+    return st().pixels;
+}
+void resetpixelcount() {
+    st().pixels = {};
+}
+
 int64_t drawcalls() {
     return st().drawcalls;
 }
@@ -400,6 +505,7 @@ void test_countonly(bool on) {
     State& s = st();
     // What was batched before the switch goes the way it was batched.
     flush();
+    drawpending(false);
     s.countonly = on;
 }
 
@@ -435,22 +541,36 @@ void cls() {
     whitespot(tex, t.x, t.y);
     SDL_Vertex v[6] = {{{x0, y0}, c, t}, {{x1, y0}, c, t}, {{x1, y1}, c, t},
                        {{x0, y0}, c, t}, {{x1, y1}, c, t}, {{x0, y1}, c, t}};
-    submit(tex, opaquemode(SDL_BLENDMODE_NONE), v, 6);
+    submit(tex, opaquemode(SDL_BLENDMODE_NONE), v, 6, true);
 }
 
 void flip() {
     State& s = st();
     if (!s.renderer) return;
     flush();
+    // The target's copy onto the window.
+    s.pixels.plain += int64_t(s.width) * s.height;
     // Nothing was drawn into the target, so there is nothing new to show.
     if (s.countonly) return;
+    if (s.deferring) {
+        // The same batches over a picture they cover whole draw the
+        // picture the target holds: it is shown as it is.
+        if (!(s.heldvalid && s.pending.covers && samebatches(s.pending, s.held))) drawall(s.pending);
+        std::swap(s.pending, s.held);
+        s.heldvalid = true;
+    }
+    clearbatches(s.pending);
+    // The copy covers the whole window and replaces what was there, so the
+    // window needs no clearing first.
     SDL_SetRenderTarget(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    s.sdlclipset = false;
     SDL_RenderCopy(s.renderer, s.target, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, s.target);
+    // The next frame's batches start afresh.
+    s.batchtexture = nullptr;
+    s.deferring = true;
     s.clipset = false;
     applyclip();
 }
@@ -588,6 +708,7 @@ Pixmap grabpixmap(int x, int y, int w, int h) {
     State& s = st();
     if (!s.renderer || w <= 0 || h <= 0) return {};
     flush();
+    drawpending(false);
     Pixmap pm(w, h, 0xFF000000u);
     // Window pixels of the area, computed in 64 bits so that far-off
     // positions cannot overflow (the origin may be any finite float).

@@ -162,6 +162,11 @@ class Image {
     struct Frame {
         Pixmap pixels;
         Slot slot;
+        // The frame of a filtered image once more on an unfiltered page, for
+        // draws that land its pixels one to one on whole target pixels:
+        // filtering there reads each pixel's own colour, and a renderer
+        // without a GPU samples an unfiltered page for a fraction of the work.
+        Slot exact;
     };
     Frame* frame(int i) { return i >= 0 && i < frames() ? &frames_[size_t(i)] : nullptr; }
 
@@ -186,6 +191,9 @@ ImageRef loadanimimage(const Pixmap& pm, int cellw, int cellh, int first, int co
 ImageRef loadanimimage(Pixmap&& pm, int cellw, int cellh, int first, int count, int flags = DEFAULTFLAGS);
 // An image of transparent black frames; null for sizes below 1.
 ImageRef createimage(int w, int h, int frames = 1, int flags = DYNAMIC);
+// Whether every pixel of the frame has full alpha, so that drawing it at full
+// alpha hides what is below; false for a frame that does not exist.
+bool opaqueframe(const ImageRef& img, int frame = 0);
 
 // ---- Drawing ------------------------------------------------------------------
 // Everything below uses colour, alpha, blend, origin and viewport; shapes,
@@ -251,5 +259,17 @@ void resetdrawcalls();
 // drawing layer's own share of a frame without the GPU's. Images still go up
 // to their pages, so drawing is correct again as soon as it is off.
 void test_countonly(bool on);
+
+// Pixels written since the counter was last reset, split by whether the
+// renderer blends them with what is below (reads the target) or copies them:
+// each shape, picture, glyph and clear counts the area of its destination's
+// bounding rectangle inside the clip rectangle, and a flip the window's
+// pixels of each pass it makes. Counted in count-only mode too. For
+// benchmarks, not a user feature.
+struct Pixelcount {
+    int64_t blended = 0, plain = 0;
+};
+Pixelcount pixelcount();
+void resetpixelcount();
 
 } // namespace fw::gfx

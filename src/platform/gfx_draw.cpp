@@ -40,7 +40,11 @@ bool whitepen(Pen& pen) {
 
 // Queues triangles of a pen and notes in the frame's slot that it is queued.
 void queue(const Pen& pen, const SDL_Vertex* v, int n) {
-    submit(pen.tex, pen.mode, v, n);
+    // Shapes read opaque white; a picture is opaque when all its pixels were.
+    const bool opaquesource = pen.slot == nullptr || pen.slot->opaque;
+    const bool replaces =
+        pen.mode == SDL_BLENDMODE_NONE || (pen.mode == st().blendalpha && pen.color.a == 255);
+    submit(pen.tex, pen.mode, v, n, opaquesource && replaces);
     if (pen.slot) pen.slot->batch = st().batchid;
 }
 
@@ -80,17 +84,40 @@ void emittriangle(const Pen& pen, SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
     queue(pen, v, 3);
 }
 
-// The picture pen for a frame; false when nothing would show.
-bool imagepen(const ImageRef& img, int frame, Pen& pen, float uv[4]) {
+// Whether a frame drawn with a scale of (sx, sy) and the current rotation
+// (unless `turned` is false: a draw that ignores it), its first corner at p,
+// lands its pixels one to one on target pixels.
+bool exactplace(float sx, float sy, SDL_FPoint p, bool turned = true) {
+    State& s = st();
+    const bool quarter = !turned || (s.rsin == 0 && std::fabs(s.rcos) == 1) ||
+                         (s.rcos == 0 && std::fabs(s.rsin) == 1);
+    // Whole numbers that a float holds exactly, and every position between.
+    auto whole = [](float v) { return std::fabs(v) < 4194304.0f && v == std::floor(v); };
+    return quarter && std::fabs(sx) == 1 && std::fabs(sy) == 1 && whole(p.x) && whole(p.y);
+}
+
+// The picture pen for a frame; false when nothing would show. `exact`: the
+// draw lands the frame's pixels one to one on target pixels, so a filtered
+// image draws from its unfiltered copy.
+bool imagepen(const ImageRef& img, int frame, Pen& pen, float uv[4], bool exact = false) {
     State& s = st();
     if (!img || !s.renderer || s.vpempty) return false;
     Image::Frame* f = img->frame(frame);
     if (!f || !vertexcolor(pen.color, pen.mode)) return false;
-    if (!prepare(*f, img->width(), img->height(), (img->flags() & FILTERED) != 0, pen.tex, uv[0], uv[1],
-                 uv[2], uv[3]))
+    const bool filtered = (img->flags() & FILTERED) != 0;
+    // The unfiltered copy only where it splits no batch of filtered pictures:
+    // a run of them goes on as it is, whatever its pictures' places.
+    if (filtered && exact && s.batchtexture)
+        for (const auto& page : s.pages)
+            if (page && page->filtered && page->texture == s.batchtexture) {
+                exact = false;
+                break;
+            }
+    Image::Slot& slot = filtered && exact ? f->exact : f->slot;
+    if (!prepare(*f, slot, img->width(), img->height(), filtered && !exact, pen.tex, uv[0], uv[1], uv[2], uv[3]))
         return false;
-    pen.slot = &f->slot;
-    if (f->slot.opaque) pen.mode = opaquemode(pen.mode);
+    pen.slot = &slot;
+    if (slot.opaque) pen.mode = opaquemode(pen.mode);
     return true;
 }
 
@@ -145,19 +172,27 @@ const CachedGlyph& glyphof(GlyphTable& table, Font& font, unsigned char c) {
 // ---- Images ---------------------------------------------------------------------
 
 void drawimage(const ImageRef& img, float x, float y, int frame) {
+    if (!img) return;
+    State& s = st();
     Pen pen;
     float uv[4];
-    if (!imagepen(img, frame, pen, uv)) return;
     float lx = -img->handlex(), ly = -img->handley();
+    const bool exact = (img->flags() & FILTERED) != 0 && exactplace(s.sx, s.sy, place(x, y, lx, ly));
+    if (!imagepen(img, frame, pen, uv, exact)) return;
     localquad(pen, x, y, lx, ly, lx + float(img->width()), ly + float(img->height()), uv[0], uv[1], uv[2],
               uv[3]);
 }
 
 void drawimagerect(const ImageRef& img, float x, float y, float w, float h, int frame) {
+    if (!img) return;
+    State& s = st();
     Pen pen;
     float uv[4];
-    if (!imagepen(img, frame, pen, uv)) return;
     float lx = -img->handlex() * w / float(img->width()), ly = -img->handley() * h / float(img->height());
+    const bool exact = (img->flags() & FILTERED) != 0 &&
+                       exactplace(s.sx * w / float(img->width()), s.sy * h / float(img->height()),
+                                  place(x, y, lx, ly));
+    if (!imagepen(img, frame, pen, uv, exact)) return;
     localquad(pen, x, y, lx, ly, lx + w, ly + h, uv[0], uv[1], uv[2], uv[3]);
 }
 
@@ -165,8 +200,10 @@ void tileimage(const ImageRef& img, float x, float y, int frame) {
     State& s = st();
     Pen pen;
     float uv[4];
-    if (!imagepen(img, frame, pen, uv)) return;
+    if (!img) return;
     float sx = std::fabs(s.sx), sy = std::fabs(s.sy);
+    const SDL_FPoint corner{s.originx + x - img->handlex() * sx, s.originy + y - img->handley() * sy};
+    if (!imagepen(img, frame, pen, uv, exactplace(sx, sy, corner, false))) return;
     double cw = double(img->width()) * sx, ch = double(img->height()) * sy;
     // Copies smaller than a pixel would take forever and show nothing useful.
     if (cw < 1 || ch < 1) return;

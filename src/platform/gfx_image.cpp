@@ -86,20 +86,24 @@ Image::Image(Pixmap&& picture, int flags)
 }
 
 Image::~Image() {
-    for (Frame& f : frames_) detail::releaseslot(f.slot, width_ + 2);
+    for (Frame& f : frames_) {
+        detail::releaseslot(f.slot, width_ + 2);
+        detail::releaseslot(f.exact, width_ + 2);
+    }
 }
 
 Pixmap* Image::lock(int frame) {
     Frame* f = this->frame(frame);
     if (!f) return nullptr;
     f->slot.dirty = true;
+    f->exact.dirty = true;
     return &f->pixels;
 }
 
 void Image::unlock(int frame) {
     // Locking already marked the frame; it goes up at its next draw, so that
     // many writes between draws cost one upload.
-    if (Frame* f = this->frame(frame)) f->slot.dirty = true;
+    if (Frame* f = this->frame(frame)) f->slot.dirty = f->exact.dirty = true;
 }
 
 const Pixmap* Image::pixels(int frame) const {
@@ -184,6 +188,21 @@ void Page::release(int x, int y, int fw) {
     }
 }
 
+} // namespace detail
+
+bool opaqueframe(const ImageRef& img, int frame) {
+    Image::Frame* f = img ? img->frame(frame) : nullptr;
+    if (!f) return false;
+    // An upload notes it, and a frame stays clean until its pixels change.
+    if (!f->slot.dirty) return f->slot.opaque;
+    if (!f->exact.dirty) return f->exact.opaque;
+    for (uint32_t p : f->pixels.pixels)
+        if (p < 0xFF000000u) return false;
+    return true;
+}
+
+namespace detail {
+
 namespace {
 
 int newpage(int w, int h, bool filtered, bool single) {
@@ -254,6 +273,7 @@ void flushifqueued(const Page& page, const Image::Slot& slot) {
 
 void upload(Page& page, Image::Slot& slot, const Pixmap& pm) {
     State& s = st();
+    drawpending(true);
     flushifqueued(page, slot);
     uint32_t alphas = 0xFF000000u;
     const int pw = pm.width + 2, ph = pm.height + 2;
@@ -285,11 +305,10 @@ void upload(Page& page, Image::Slot& slot, const Pixmap& pm) {
 
 } // namespace
 
-bool prepare(Image::Frame& f, int w, int h, bool filtered, SDL_Texture*& tex, float& u0, float& v0, float& u1,
-             float& v1) {
+bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex, float& u0,
+             float& v0, float& u1, float& v1) {
     State& s = st();
     if (!s.renderer || f.pixels.width != w || f.pixels.height != h) return false;
-    Image::Slot& slot = f.slot;
     if (slot.page < 0 || slot.generation != s.generation) {
         // Space that was free: nothing queued reads it (see releaseslot).
         slot = Image::Slot{};
@@ -331,6 +350,7 @@ void releaseslot(Image::Slot& slot, int pw) {
         page->release(slot.x, slot.y, pw);
         if (page->used == 0) {
             // Triangles queued on this texture are drawn before it goes.
+            drawpending(true);
             if (s.batchtexture == page->texture) flush();
             if (s.batchtexture == page->texture) s.batchtexture = nullptr;
             if (s.patchtexture == page->texture) s.patchtexture = nullptr;
@@ -343,6 +363,7 @@ void releaseslot(Image::Slot& slot, int pw) {
 
 void droppages() {
     State& s = st();
+    drawpending(true);
     for (auto& p : s.pages)
         if (p && p->texture) SDL_DestroyTexture(p->texture);
     s.pages.clear();

@@ -95,7 +95,35 @@ struct State {
     // of its white patch; null when there is none.
     SDL_Texture* patchtexture = nullptr;
     float patchu = 0, patchv = 0;
+    // The clip rectangle the renderer was last given for a batch, while
+    // `sdlclipset`: batches carry their clip and set it as they are drawn.
+    SDL_Rect sdlclip{0, 0, 0, 0};
+    bool sdlclipset = false;
+
+    // A frame's batches wait for flip (`deferring`): when they are exactly
+    // the batches that made the picture the target holds (`held`, valid
+    // while `heldvalid`: no texture has changed since it was drawn), and
+    // that picture does not depend on what was below it (its first shape
+    // covers the whole target opaquely), the frame draws nothing and shows
+    // the target as it is. Anything that needs the target or a texture up
+    // to date draws what waits and ends the deferring for the frame.
+    struct Batch {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        SDL_Rect clip;
+        size_t first, count; // range of the frame's vertices
+    };
+    struct Framebatches {
+        std::vector<Batch> batches;
+        std::vector<SDL_Vertex> vertices;
+        bool covers = false; // the first shape covers the target opaquely
+    };
+    Framebatches pending, held;
+    bool deferring = false;
+    bool heldvalid = false;
+
     int64_t drawcalls = 0;  // batches flushed since the last resetdrawcalls
+    Pixelcount pixels;      // pixels written since the last resetpixelcount
     bool countonly = false; // batches are counted and dropped, never drawn
 };
 
@@ -105,17 +133,29 @@ State& st();
 
 // Draws what is batched.
 void flush();
-// Queues triangles (a multiple of three vertices).
-void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n);
+// Adds the pixels of n vertices' bounding rectangle inside the clip
+// rectangle to the count.
+void countpixels(const SDL_Vertex* v, int n, bool blended);
+// Queues triangles (a multiple of three vertices); `opaque` when every
+// pixel they cover becomes the source's colour whatever was below (an opaque
+// source in the copy mode, or in the alpha mode at full alpha).
+void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, bool opaque = false);
+// Draws the frame's flushed batches that wait for flip, now, and the rest of
+// the frame as it is flushed; call before anything reads the target or
+// changes or destroys a texture (with the open batch flushed first where it
+// must be drawn before). `texturechange`: the held picture no longer matches
+// its batches.
+void drawpending(bool texturechange);
 // Where a plain white shape should take its colour from: the white patch of
 // the page being batched, so that it joins that batch, or else the white
 // texture. Either is opaque white.
 void whitespot(SDL_Texture*& texture, float& u, float& v);
 
-// Makes sure the frame is on the GPU and current; false when it cannot be
-// (no window, too large). Gives its texture and texture coordinates.
-bool prepare(Image::Frame& f, int w, int h, bool filtered, SDL_Texture*& tex, float& u0, float& v0, float& u1,
-             float& v1);
+// Makes sure the frame is on the GPU and current in `slot` (its slot or its
+// exact slot); false when it cannot be (no window, too large). Gives its
+// texture and texture coordinates.
+bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex, float& u0,
+             float& v0, float& u1, float& v1);
 // Gives a frame's space back.
 void releaseslot(Image::Slot& slot, int w);
 // Drops every page (the renderer is about to go).

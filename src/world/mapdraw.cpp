@@ -61,8 +61,58 @@ int64_t wrap(int64_t v, int64_t n) {
     return n > 0 ? (v % n + n) % n : 0;
 }
 
-void drawbackground() {
+// The layer a tile mode is drawn in: 1 water-level floor, 2 floor, 3
+// obstacle, 4 wall.
+int layerof(int mode) {
+    return tileclass2of(mode) + 1;
+}
+
+// The image tile (x, y) shows, null when none.
+gfx::ImageRef tilepicture(int x, int y, int m) {
+    if (m >= modkind_blend) {
+        const auto& d = mapdisplay.get(x, y);
+        return d ? d->img : gfx::ImageRef();
+    }
+    const size_t f = mapframe.get(x, y);
+    return f < tileimages.size() ? tileimages[f] : gfx::ImageRef();
+}
+
+// Whether the tiles of the range, drawn by the tile layers after the
+// background, cover the viewport with opaque pictures, so that nothing of the
+// background would show. Every tile lies in one of those layers, drawn at
+// full alpha on whole pixels and turned only by quarter turns in its own cell.
+bool tilescoverview(const tilerange& r) {
+    int vx, vy, vw, vh;
+    gfx::getviewport(vx, vy, vw, vh);
+    float ox, oy;
+    gfx::getorigin(ox, oy);
+    const int64_t left = std::max(vx, 0), top = std::max(vy, 0);
+    const int64_t right = std::min<int64_t>(int64_t(vx) + vw, gfx::graphicswidth());
+    const int64_t bottom = std::min<int64_t>(int64_t(vy) + vh, gfx::graphicsheight());
+    if (left >= right || top >= bottom) return true;
+    if (ox != std::floor(ox) || oy != std::floor(oy) || std::fabs(ox) > 1e6f || std::fabs(oy) > 1e6f) return false;
+    const int64_t x0 = int64_t(ox) + int64_t(r.x0) * tilesize - viewx;
+    const int64_t y0 = int64_t(oy) + int64_t(r.y0) * tilesize - viewy;
+    const int64_t x1 = int64_t(ox) + (int64_t(r.x1) + 1) * tilesize - viewx;
+    const int64_t y1 = int64_t(oy) + (int64_t(r.y1) + 1) * tilesize - viewy;
+    if (x0 > left || y0 > top || x1 < right || y1 < bottom) return false;
+    for (int x = r.x0; x <= r.x1; ++x)
+        for (int y = r.y0; y <= r.y1; ++y) {
+            const int l = layerof(maptile.at(x, y));
+            if (l < layer_water || l > layer_wall) return false;
+            const gfx::ImageRef img = tilepicture(x, y, mapmod.get(x, y));
+            if (!img || img->width() != tilesize || img->height() != tilesize || img->handlex() != 0 ||
+                img->handley() != 0 || !gfx::opaqueframe(img))
+                return false;
+        }
+    return true;
+}
+
+// The background, unless the tiles hide it; a scrolling picture moves on
+// either way.
+void drawbackground(bool hidden) {
     if (!backimage) {
+        if (hidden) return;
         gfx::setclscolor(back_rgb[0], back_rgb[1], back_rgb[2]);
         gfx::cls();
         return;
@@ -76,15 +126,9 @@ void drawbackground() {
         ox -= viewx;
         oy -= viewy;
     }
-    gfx::tileimage(backimage, static_cast<float>(wrap(ox, w)), static_cast<float>(wrap(oy, h)));
+    if (!hidden) gfx::tileimage(backimage, static_cast<float>(wrap(ox, w)), static_cast<float>(wrap(oy, h)));
     backoffx = static_cast<int>(wrap(int64_t(backoffx) + back_scrollx, w));
     backoffy = static_cast<int>(wrap(int64_t(backoffy) + back_scrolly, h));
-}
-
-// The layer a tile mode is drawn in: 1 water-level floor, 2 floor, 3
-// obstacle, 4 wall.
-int layerof(int mode) {
-    return tileclass2of(mode) + 1;
 }
 
 // Draws tile (x, y) with its rotation and brightness; `walllight` darkens it
@@ -114,15 +158,7 @@ void drawtile(int x, int y, bool walllight) {
     gfx::setrotation(rot);
     gfx::setcolor(c, c, c);
 
-    gfx::ImageRef img;
-    if (m >= modkind_blend) {
-        const auto& d = mapdisplay.get(x, y);
-        if (d) img = d->img;
-    } else {
-        const size_t f = mapframe.get(x, y);
-        if (f < tileimages.size()) img = tileimages[f];
-    }
-    if (img) gfx::drawimage(img, screenx(x) + offx, screeny(y) + offy);
+    if (const gfx::ImageRef img = tilepicture(x, y, m)) gfx::drawimage(img, screenx(x) + offx, screeny(y) + offy);
 }
 
 void drawshadows(const tilerange& r) {
@@ -190,9 +226,9 @@ void drawmap(int across, int down, int layer) {
     gfx::setalpha(1);
     gfx::setblend(gfx::Blend::Solid);
     gfx::setcolor(255, 255, 255);
-    if (layer == layer_background || layer == layer_all) drawbackground();
-
     const tilerange r = visibletiles(across, down);
+    if (layer == layer_background || layer == layer_all) drawbackground(tilescoverview(r));
+
     gfx::setblend(gfx::Blend::Alpha);
 
     switch (layer) {

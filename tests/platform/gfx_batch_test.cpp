@@ -342,10 +342,16 @@ class GfxBatchFallback : public GfxBatch {
         had_ = was != nullptr;
         if (had_) old_ = was;
         setenv("SDL_RENDER_DRIVER", "software", 1);
+        // The renderer an earlier test kept aside is of the driver it asked
+        // for: this test makes its own, and leaves none for the next.
+        gfx::test_keepwindow(false);
+        gfx::test_keepwindow(true);
         GfxBatch::SetUp();
     }
     void TearDown() override {
         GfxBatch::TearDown();
+        gfx::test_keepwindow(false);
+        gfx::test_keepwindow(true);
         if (had_)
             setenv("SDL_RENDER_DRIVER", old_.c_str(), 1);
         else

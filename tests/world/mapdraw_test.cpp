@@ -327,6 +327,59 @@ TEST_F(MapDraw, TheBackgroundScrollsWithinOneImageSide) {
     }
 }
 
+// The background is drawn only where something of it would show: where the
+// tiles of the view cover the viewport with opaque pictures it is left out
+// (its scrolling still moves on), and the picture is the same.
+TEST_F(MapDraw, TheBackgroundIsLeftOutWhereOpaqueTilesCoverTheView) {
+    struct Case {
+        const char* what;
+        int viewx, viewy;
+        bool seethrough; // one tile in view has a transparent pixel
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"opaque tiles over the view", 40, 40, false, false},
+        {"the map's left edge in view", -10, 40, false, true},
+        {"the map's last row in view", 40, 700, false, true},
+        {"a see-through tile in view", 40, 40, true, true},
+    };
+    newmap(39, 29);
+    back_rgb = {200, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newmap(39, 29);
+        if (c.seethrough) {
+            mapframe.at(5, 5) = 2;
+            Pixmap* pm = tileimages[2]->lock(0);
+            pm->set(3, 3, 0);
+            tileimages[2]->unlock(0);
+        }
+        viewx = c.viewx;
+        viewy = c.viewy;
+        gfx::setviewport(0, 0, 640, 480);
+        blank();
+        gfx::resetpixelcount();
+        drawmap(20, 15, layer_background);
+        EXPECT_EQ(gfx::pixelcount().blended > 0, c.drawn);
+        for (int layer : {layer_water, layer_floor, layer_obstacle, layer_wall}) drawmap(20, 15, layer);
+        const Pixmap pm = gfx::grabpixmap(0, 0, 640, 480);
+        int background = 0;
+        for (uint32_t p : pm.pixels) background += (p & 0xFFFFFF) == 0xC80000;
+        EXPECT_EQ(background > 0, c.drawn);
+    }
+    gfx::setviewport(0, 0, W, H);
+
+    // A scrolling picture moves on while the tiles hide it.
+    backimage = gfx::createimage(16, 8);
+    back_scrollx = 3;
+    backoffx = 0;
+    viewx = viewy = 40;
+    gfx::setviewport(0, 0, 640, 480);
+    drawmap(20, 15, layer_background);
+    EXPECT_EQ(backoffx, 3);
+    gfx::setviewport(0, 0, W, H);
+}
+
 TEST_F(MapDraw, TheEditorGridOutlinesEveryTileInView) {
     newmap(2, 1);
     blank();
