@@ -480,4 +480,11 @@ int emptyhook() {
     return 0;
 }
 
+std::string oneline(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return out;
+}
+
 } // namespace fw

@@ -34,6 +34,8 @@ std::string leftblanks(std::string_view s, int n);
 // An empty `sub` is found at `start` (at 1 for a start below 1) while that lies
 // within the text or just behind it.
 int instr(std::string_view s, std::string_view sub, int start = 1);
+// A text from the wire as one console line: every control byte a '?'.
+std::string oneline(std::string_view text);
 // Every occurrence of `from` replaced by `to`, left to right without rescanning
 // the inserted text; an empty `from` leaves the text unchanged.
 std::string replace(std::string_view s, std::string_view from, std::string_view to);

@@ -47,7 +47,6 @@ namespace {
 // How long the fade back to the menu takes.
 constexpr int leavefadems = 5000;
 constexpr int joinmessage = wire::id(wire::msg::join);
-constexpr int sessionreset = 3;
 
 void sendjoinrequest() {
     auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
@@ -59,7 +58,7 @@ void sendjoinrequest() {
     if (session == con->sessionid) session = (session + 1) & 0xFFFF;
     con->reset(session, 1);
     const udppacketptr p = con->Createpacket(1, 1);
-    p->wsys(sessionreset, session);
+    p->wsys(udp_sessionreset, session);
     p->wbyte(joinmessage);
     p->wbyte(0);
 }

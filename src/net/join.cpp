@@ -127,18 +127,11 @@ std::string address(uint32_t ip, int port) {
     return sock::iptext(ip) + ":" + itos(port);
 }
 
-// A text from the wire as one console line, whatever control bytes it holds.
-std::string shown(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return out;
-}
 
 void joinfailure(const std::string& name, uint32_t ip, int port, const std::string& reason, bool orange) {
     std::string line = orange ? color_orange : colorprefix(255, 255, 0);
-    line.append("JOIN FAILURE: ").append(shown(name)).append(" (").append(address(ip, port));
-    line.append(") can't join (").append(shown(reason)).append(")");
+    line.append("JOIN FAILURE: ").append(oneline(name)).append(" (").append(address(ip, port));
+    line.append(") can't join (").append(oneline(reason)).append(")");
     conmsg(line);
 }
 
@@ -355,7 +348,7 @@ int joinattempt() {
         Tvorx_ureq::add(ip, static_cast<uint16_t>(port), userid, name, logo, joinmode);
         if (sv_vorxonly[1] == 1 || sv_checkvorxlogin == 1 || reserved) {
             std::string line = colorprefix(0, 125, 0);
-            line.append("V.O.R.X.: ").append(shown(name)).append(" (").append(address(ip, port));
+            line.append("V.O.R.X.: ").append(oneline(name)).append(" (").append(address(ip, port));
             line.append(") joining with V.O.R.X. ID #").append(itos(userid)).append(" - verifying...");
             conmsg(line);
             code = join_verifying;
@@ -428,7 +421,7 @@ int mapcheck() {
             answer.wbyte(map_load);
             appendreliable(*con, answer.d);
             std::string line = color_red;
-            line.append("ERROR: ").append(shown(name)).append(" (").append(address(ip, port));
+            line.append("ERROR: ").append(oneline(name)).append(" (").append(address(ip, port));
             line.append(") re-requested files but already downloaded them!");
             conmsg(line);
             return recv_ok;

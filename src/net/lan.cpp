@@ -22,7 +22,6 @@ int lancountdown;
 
 namespace {
 
-constexpr int sessionreset = 3;
 constexpr int infomsg = wire::id(wire::msg::info);
 constexpr int laninfo = 2;
 constexpr int querygap = 5; // seconds between queries
@@ -80,7 +79,7 @@ int lanbroadcast() {
         const auto con = Tudp_con::Get(target.first, static_cast<uint16_t>(target.second), 1);
         if (!con) continue;
         const udppacketptr p = con->Createpacket(0, 0);
-        p->wsys(sessionreset, session);
+        p->wsys(udp_sessionreset, session);
         p->wbyte(infomsg);
         p->wbyte(laninfo);
         p->wshort(wire::thisbuild);

@@ -162,6 +162,7 @@ constexpr int udp_window = 500;            // ids ahead of the next one due that
 constexpr int udp_errorfail = 30000;       // ms the error flag may stand
 constexpr int udp_failedtimeout = 1000000; // the idle count of a failed connection
 constexpr size_t udp_maxackbytes = 1200;   // system messages in front of one packet
+constexpr int udp_sessionreset = 3;          // the system message that starts a session
 
 // Opens the game socket on a port the system chooses; 1, or 0 when it cannot be had.
 int udpopen();

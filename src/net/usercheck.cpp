@@ -25,13 +25,6 @@ namespace {
 constexpr int join_vorxonly = 2;
 constexpr int join_timeout = 7;
 
-// A text from the wire as one console line, whatever control bytes it holds.
-std::string shown(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return out;
-}
 
 // The player admitted at once at the check's address and port, if any.
 Tpl* admitted(const Tvorx_ureq& r) {
@@ -47,7 +40,7 @@ void withoutid(const Tvorx_ureq& r, int code) {
         return;
     }
     std::string line = color_red;
-    line.append("V.O.R.X.: ").append(shown(r.name)).append(" is NOT using V.O.R.X. ID #");
+    line.append("V.O.R.X.: ").append(oneline(r.name)).append(" is NOT using V.O.R.X. ID #");
     line.append(itos(r.userid)).append("!");
     conmsg2(line);
     Tvorx_ureq plain = r;
@@ -57,7 +50,7 @@ void withoutid(const Tvorx_ureq& r, int code) {
 
 // A check that got no answer in time.
 void timedout(const Tvorx_ureq& r) {
-    conmsg(color_red + "V.O.R.X.: Can't validate player '" + shown(r.name) + "' (timeout)");
+    conmsg(color_red + "V.O.R.X.: Can't validate player '" + oneline(r.name) + "' (timeout)");
     if (!r.con() || admitted(r) != nullptr) return;
     withoutid(r, join_timeout);
 }

@@ -30,8 +30,6 @@ constexpr int replytaken = -2;
 // The longest time a ping may take: a clock from the future or from before a wrap shows as 0 or this.
 constexpr int32_t pingmax = 9999;
 
-const std::string vorxgreen = colorprefix(0, 125, 0);
-
 // The answers to adding or updating the server's list entry.
 void listentryanswer(int result) {
     if (result >= 1 && result <= 99) {
@@ -93,13 +91,6 @@ int menuentryanswer(int id) {
 const char* const accountpage = "www.example.com/account";
 const char* const recoverpage = "www.example.com/account/recover";
 
-// A text of the wire as one console line, whatever control bytes it holds.
-std::string shown(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return out;
-}
 
 // An address shown as a link in a message box.
 std::string linkline(const char* address) {
@@ -129,7 +120,7 @@ void loginfailedbox(int result) {
 void loginanswer(int result, int menu) {
     if (result > 0) {
         if (vorxstate == 0)
-            conmsg(colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as '" + shown(vorx_user) + "' (ID " +
+            conmsg(colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as '" + oneline(vorx_user) + "' (ID " +
                    itos(result) + ")");
         vorxstate = 1;
         vorxcountdown = 60;
@@ -203,7 +194,7 @@ int masterreply(int id, int menu) {
         if (name.empty())
             conmsg(vorxgreen + "V.O.R.X.: User #" + itos(user) + " does not exist!");
         else
-            conmsg(vorxgreen + "V.O.R.X.: User #" + itos(user) + " has the name '" + shown(name) + "'");
+            conmsg(vorxgreen + "V.O.R.X.: User #" + itos(user) + " has the name '" + oneline(name) + "'");
         return 0;
     }
     case 16: {

@@ -40,7 +40,6 @@ namespace {
 constexpr int requestgap = 3000;  // ms between an entry's requests
 constexpr int maxpings = 3;       // pings an entry sends
 constexpr int maxinforeqs = 5;    // information requests an entry sends
-constexpr int sessionreset = 3;   // the system message kind that starts a session
 constexpr int browserinfo = 1;    // 251's kind of a browser request
 constexpr int resetgap = 10000;   // ms between two resets
 
@@ -353,7 +352,7 @@ void svlrequests(std::vector<Tsvref>& list) {
                     const int session = (sys::millisecs() / 100) & 0xFFFF;
                     con->reset(session, 1);
                     const udppacketptr p = con->Createpacket(0, 0);
-                    p->wsys(sessionreset, session);
+                    p->wsys(udp_sessionreset, session);
                     p->wbyte(wire::id(wire::msg::info));
                     p->wbyte(browserinfo);
                     p->wshort(wire::thisbuild);

@@ -35,12 +35,13 @@
 
 namespace fw {
 
+const std::string vorxgreen = colorprefix(0, 125, 0);
+
 namespace {
 
 const char* const ourversion = "b 0.1.2.0";
 constexpr int defaultmasterport = 36963;
 
-const std::string vorxgreen = colorprefix(0, 125, 0);
 
 // The kinds of message 17: the full friends list, its changes, the unread flag.
 constexpr int friends_full = 1;

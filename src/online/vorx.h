@@ -20,6 +20,9 @@
 
 namespace fw {
 
+// The colour of the online network's console lines.
+extern const std::string vorxgreen;
+
 struct Tudp_con;
 
 // Start-up: reads vorx.dat, resolves the master, opens the game socket and
