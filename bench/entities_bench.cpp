@@ -236,7 +236,7 @@ void BM_ManyEntities(benchmark::State& state) {
     freemap();
 }
 
-const bool registered = [] {
+const bool entitiesregistered = [] {
     for (const char* m : {"de_quarry", "ctf_canyon", "dom_relay"})
         benchmark::RegisterBenchmark((std::string("Entities/") + m).c_str(), BM_ShippedMap, m)
             ->Unit(benchmark::kMicrosecond);

@@ -72,7 +72,7 @@ std::string i32(int32_t v) {
 }
 
 // Child tasks: nothing, and loading a map of the working folder once.
-const bool registered = fwbench::childtask("idle", [](const std::string&) { return 0; }) &&
+const bool mapregistered = fwbench::childtask("idle", [](const std::string&) { return 0; }) &&
                         fwbench::childtask("loadmap", [](const std::string& name) {
                             fw::inittileclass();
                             fw::initentitytypes();

@@ -26,13 +26,13 @@ using namespace fw;
 using fixtures::Bytes;
 using fixtures::JpegKind;
 
-struct Case {
+struct MediaCase {
     const char* name;
     bool sound;
     std::function<Bytes()> make;
 };
 
-const Case cases[] = {
+const MediaCase mediacases[] = {
     {"Picture/largest_png_4096x4096", false, [] { return fixtures::blankpng(4096, 4096); }},
     {"Picture/png_8KB_claiming_8192x8192", false, [] { return fixtures::blankpng(8192, 8192); }},
     {"Picture/png_claiming_4000x4000", false, [] { return fixtures::pngclaiming(4000, 4000); }},
@@ -100,7 +100,7 @@ double peakmib(const Bytes& file, bool sound) {
     return rise < 0 ? -1 : double(rise) / 1024;
 }
 
-void BM_MediaLoad(benchmark::State& state, const Case* c) {
+void BM_MediaLoad(benchmark::State& state, const MediaCase* c) {
     const Bytes file = c->make();
     bool loaded = false;
     for (auto _ : state) loaded = load(file, c->sound);
@@ -109,8 +109,8 @@ void BM_MediaLoad(benchmark::State& state, const Case* c) {
     state.counters["peak_MiB"] = peakmib(file, c->sound);
 }
 
-const int registered = [] {
-    for (const Case& c : cases)
+const int mediaregistered = [] {
+    for (const MediaCase& c : mediacases)
         benchmark::RegisterBenchmark((std::string("BM_MediaLoad/") + c.name).c_str(), BM_MediaLoad, &c)
             ->Unit(benchmark::kMillisecond);
     return 0;

@@ -59,7 +59,7 @@ const char* const maps[] = {"as_convoy", "con_outpost", "cs_harbor", "ctf_canyon
 // Where the player stands: a spawn of each team, or the middle of the map.
 enum class Spot { tspawn, ctspawn, middle };
 
-struct Case {
+struct SceneCase {
     std::string map;
     Spot spot;
     bool crowded = false;
@@ -149,7 +149,7 @@ void crowd(int tx, int ty) {
     }
 }
 
-void BM_Scene(benchmark::State& state, const Case* c) {
+void BM_Scene(benchmark::State& state, const SceneCase* c) {
     if (!start()) {
         state.SkipWithError(starterror.c_str());
         return;
@@ -191,16 +191,16 @@ void BM_Scene(benchmark::State& state, const Case* c) {
     freemap();
 }
 
-std::vector<Case> cases;
+std::vector<SceneCase> scenecases;
 
 // Registered at start so that every shipped map has its own names.
-const bool registered = [] {
+const bool sceneregistered = [] {
     for (const char* m : maps)
-        for (Spot s : {Spot::tspawn, Spot::ctspawn, Spot::middle}) cases.push_back({m, s});
-    cases.push_back({"everyentity", Spot::middle});
-    for (const char* m : maps) cases.push_back({m, Spot::middle, true});
-    cases.push_back({"cs_harbor", Spot::middle, true, true});
-    for (const Case& c : cases) {
+        for (Spot s : {Spot::tspawn, Spot::ctspawn, Spot::middle}) scenecases.push_back({m, s});
+    scenecases.push_back({"everyentity", Spot::middle});
+    for (const char* m : maps) scenecases.push_back({m, Spot::middle, true});
+    scenecases.push_back({"cs_harbor", Spot::middle, true, true});
+    for (const SceneCase& c : scenecases) {
         const char* spot = c.spot == Spot::tspawn ? "tspawn" : c.spot == Spot::ctspawn ? "ctspawn" : "middle";
         const std::string name =
             "Scene/" + c.map + "/" + spot + (c.crowded ? "/crowded" : "") + (c.drawn ? "/drawn" : "");

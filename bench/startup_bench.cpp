@@ -180,12 +180,12 @@ Run runprogram(const std::string& program, const std::string& folder, const std:
     return r;
 }
 
-struct Case {
+struct StartupCase {
     std::string program;
     bool lit;
 };
 
-void BM_Startup(benchmark::State& state, const Case* c) {
+void BM_Startup(benchmark::State& state, const StartupCase* c) {
     static std::string folders[2];
     const bool lit = c->lit;
     std::string& folder = folders[lit ? 1 : 0];
@@ -258,10 +258,10 @@ void BM_Frames(benchmark::State& state, const Framecase* c) {
     }
 }
 
-std::vector<Case> cases;
+std::vector<StartupCase> startupcases;
 std::vector<Framecase> framecases;
 
-const bool registered = [] {
+const bool startupregistered = [] {
     std::vector<std::pair<std::string, std::string>> programs;
     if (const char* list = std::getenv("FW_BENCH_PROGRAMS")) {
         std::string all = list;
@@ -274,12 +274,12 @@ const bool registered = [] {
         }
     }
     if (programs.empty()) programs.emplace_back("build", std::string(FW_RUN_DIR) + "/ferrowind");
-    cases.reserve(programs.size() * 2);
+    startupcases.reserve(programs.size() * 2);
     for (bool lit : {false, true})
         for (const auto& [name, path] : programs) {
-            cases.push_back({path, lit});
+            startupcases.push_back({path, lit});
             const std::string bm = std::string("Startup/") + (lit ? "litmap100/" : "menu/") + name;
-            benchmark::RegisterBenchmark(bm.c_str(), BM_Startup, &cases.back())
+            benchmark::RegisterBenchmark(bm.c_str(), BM_Startup, &startupcases.back())
                 ->UseManualTime()
                 ->Iterations(5)
                 ->Unit(benchmark::kMillisecond);

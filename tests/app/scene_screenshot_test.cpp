@@ -56,7 +56,7 @@ constexpr View views[] = {
     {"dm_yard", 14, 20, 90},    {"dom_relay", 19, 16, 180},  {"zm_asylum", 20, 13, 180},
 };
 
-constexpr int shotw = 640, shoth = 480;
+constexpr int scenew = 640, sceneh = 480;
 class SceneScreenshots : public ConsoleTest {
   protected:
     void SetUp() override {
@@ -64,7 +64,7 @@ class SceneScreenshots : public ConsoleTest {
         ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
         // The media and maps are read where the program reads them.
         ASSERT_EQ(::chdir(FW_RUN_DIR), 0);
-        ASSERT_TRUE(gfx::opengraphics(shotw, shoth, false, "scene")) << gfx::graphicserror();
+        ASSERT_TRUE(gfx::opengraphics(scenew, sceneh, false, "scene")) << gfx::graphicserror();
         startscene(2, 2);
     }
     void TearDown() override {
@@ -87,7 +87,7 @@ class SceneScreenshots : public ConsoleTest {
         gfx::setclscolor(0, 0, 0);
         gfx::cls();
         drawgame();
-        return gfx::grabpixmap(0, 0, shotw, shoth);
+        return gfx::grabpixmap(0, 0, scenew, sceneh);
     }
 
     char oldcwd[4096];

@@ -49,13 +49,13 @@ std::vector<std::string> lines(const std::string& data) {
     return out;
 }
 
-std::string lower(std::string s) {
+std::string lowered(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 const fs::path sourcedir = FW_SOURCE_DIR;
-const fs::path rundir = FW_RUN_DIR;
+const fs::path textsrundir = FW_RUN_DIR;
 
 // The table, read once per test process.
 const std::map<int, Textrow>& table() {
@@ -127,7 +127,7 @@ std::set<int> entriesincode(std::string_view code) {
             } else if (symbol('.') && word() == "at" && symbol('(') && number(n)) {
                 found.insert(n);
             }
-        } else if (name.size() > 5 && lower(std::string(name.substr(0, 5))) == "lang_") {
+        } else if (name.size() > 5 && lowered(std::string(name.substr(0, 5))) == "lang_") {
             if (symbol('=') && number(n)) found.insert(n);
         }
     }
@@ -168,7 +168,7 @@ TEST(ShippedTexts, EveryEntryTheCodeUsesExists) {
 }
 
 TEST(ShippedTexts, LanguageFileReadsBackAsTheTable) {
-    const std::string data = slurp(rundir / "sys" / "language" / "English.txt");
+    const std::string data = slurp(textsrundir / "sys" / "language" / "English.txt");
     ASSERT_FALSE(data.empty());
     EXPECT_EQ(data.rfind("//", 0), 0u);
     EXPECT_EQ(data.substr(data.size() - 2), "\r\n");
@@ -181,7 +181,7 @@ TEST(ShippedTexts, LanguageFileReadsBackAsTheTable) {
     }
     // The program's own reader finds every entry of the table and nothing else.
     resetprocess();
-    sysfolder = (rundir / "sys").string();
+    sysfolder = (textsrundir / "sys").string();
     EXPECT_EQ(loadlanguage("English"), 1);
     for (size_t n = 0; n < langtexts.size(); ++n) EXPECT_EQ(langtexts[n], text(static_cast<int>(n))) << n;
     EXPECT_EQ(langline(374, {"10.0.0.2", "36963"}), "Connecting to 10.0.0.2:36963");
@@ -256,13 +256,13 @@ TEST(ShippedTexts, TextsComparedByTheMenusAreDistinct) {
         std::set<std::string> seen;
         for (int n : group) {
             ASSERT_TRUE(table().count(n)) << n;
-            EXPECT_TRUE(seen.insert(lower(text(n))).second)
+            EXPECT_TRUE(seen.insert(lowered(text(n))).second)
                 << "entry " << n << " repeats \"" << text(n) << "\"";
         }
     }
     // Tile rotations are found again by their lower-cased text.
     std::set<std::string> directions;
-    for (int n : {467, 468, 469, 470}) directions.insert(lower(text(n)));
+    for (int n : {467, 468, 469, 470}) directions.insert(lowered(text(n)));
     EXPECT_EQ(directions.size(), 4u);
     // A context entry ending in a blank would be taken for a console completion.
     for (int n : groups[0]) EXPECT_NE(text(n).back(), ' ') << n;
@@ -290,14 +290,14 @@ bool helptopic(const std::string& link) {
                                                 "rcon",
                                                 "lua"};
     if (link.rfind("www.", 0) == 0 || link.rfind("http:", 0) == 0 || link.rfind("ftp:", 0) == 0) return true;
-    const std::string topic = lower(link);
-    return named.count(topic) || topic == text(35) || fs::is_regular_file(rundir / "help" / (topic + ".txt"));
+    const std::string topic = lowered(link);
+    return named.count(topic) || topic == text(35) || fs::is_regular_file(textsrundir / "help" / (topic + ".txt"));
 }
 
 TEST(ShippedHelp, EveryLinkNamesATopic) {
     size_t links = 0;
     for (const std::string& page : texts_helptopics()) {
-        const std::string data = slurp(rundir / "help" / (page + ".txt"));
+        const std::string data = slurp(textsrundir / "help" / (page + ".txt"));
         ASSERT_FALSE(data.empty()) << page;
         for (const std::string& line : lines(data)) {
             // A link runs from 0xBB to the next 0xAB or 0xBB, or to the end of the line.
@@ -321,7 +321,7 @@ TEST(ShippedHelp, SettingsPagesHaveTheHeadingsTheDialogsScrollTo) {
         {"serveroptions", {"- Server -", "- Map -", "- Settings -", "- Bots -", "- More Settings -"}},
     };
     for (const auto& [page, wanted] : headings) {
-        const std::string data = slurp(rundir / "help" / (page + ".txt"));
+        const std::string data = slurp(textsrundir / "help" / (page + ".txt"));
         for (const std::string& heading : wanted)
             EXPECT_NE(data.find(heading), std::string::npos) << page << heading;
     }
@@ -370,7 +370,7 @@ TEST(ShippedSettings, CommandListIsTheCommandTable) {
     // The program's table: the console's commands with the bodies the
     // program registers over and beside them at start-up.
     registerappcommands();
-    const std::string data = slurp(rundir / "sys" / "core" / "cmd.lst");
+    const std::string data = slurp(textsrundir / "sys" / "core" / "cmd.lst");
     EXPECT_EQ(data, Tconcmd::listtext());
     std::set<std::string> listed;
     for (const std::string& line : lines(data)) {
@@ -383,7 +383,7 @@ TEST(ShippedSettings, CommandListIsTheCommandTable) {
     // Parameters as the completion list shows them: named ones, a setting's
     // range, and nothing for a command without parameters.
     resetprocess();
-    sysfolder = (rundir / "sys").string();
+    sysfolder = (textsrundir / "sys").string();
     Tconcmd::loadcmds();
     std::map<std::string, std::string> params;
     for (const Tconcmd& c : concmdlist) params[c.cmd] = c.params;
@@ -417,7 +417,7 @@ TEST(ShippedSettings, ServerMapIsInTheCycleAndTypedByItsPrefix) {
         size_t gap = line.find_first_of(" \t");
         ASSERT_NE(gap, std::string::npos) << line;
         std::string prefix = line.substr(0, gap);
-        EXPECT_EQ(prefix, lower(prefix));
+        EXPECT_EQ(prefix, lowered(prefix));
         EXPECT_NE(line.find_first_not_of(" \t", gap), std::string::npos) << line;
         prefixes.push_back(prefix);
     }
@@ -450,7 +450,7 @@ TEST(ShippedSettings, AFirstStartHasSoundRadarLightsShadowsParticlesAndAName) {
 
 TEST(ShippedSettings, BotNamesAreThere) {
     std::set<std::string> names;
-    for (const std::string& line : lines(slurp(rundir / "bots" / "names.txt"))) {
+    for (const std::string& line : lines(slurp(textsrundir / "bots" / "names.txt"))) {
         EXPECT_FALSE(line.empty());
         names.insert(line);
     }

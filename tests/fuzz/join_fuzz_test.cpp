@@ -34,7 +34,7 @@ std::string record(int control, const std::string& message) {
 }
 
 std::string attemptmsg(const std::string& name, const std::string& password, int userid, const std::string& logo) {
-    return wire(252)
+    return rawmsg(252)
         .b(1)
         .ss(name)
         .ss(scramble(password, scramblekey_joinpassword, 0))
@@ -47,19 +47,19 @@ std::string attemptmsg(const std::string& name, const std::string& password, int
 
 std::string logomsg(char grey) {
     const std::string bank = compressbytes(std::string(1024, grey));
-    return wire(28).b(2).s(static_cast<int>(bank.size())).p->d + bank;
+    return rawmsg(28).b(2).s(static_cast<int>(bank.size())).p->d + bank;
 }
 
 // Whole joins as clients make them, under several server settings.
 std::vector<std::string> seeds() {
     const std::vector<std::string> join = {
-        wire(252).b(0),
+        rawmsg(252).b(0),
         attemptmsg("Neo", "pw", 0, "wings.png"),
-        wire(252).b(3).ss("100|5").b(1),
-        wire(252).b(50).b(2).s(2).ss("gfx/extra.png").ss("maps/de_test.map"),
-        wire(252).b(50).b(2).s(1000),
-        wire(252).b(51).b(5),
-        wire(252).b(5).ss("de_test"),
+        rawmsg(252).b(3).ss("100|5").b(1),
+        rawmsg(252).b(50).b(2).s(2).ss("gfx/extra.png").ss("maps/de_test.map"),
+        rawmsg(252).b(50).b(2).s(1000),
+        rawmsg(252).b(51).b(5),
+        rawmsg(252).b(5).ss("de_test"),
         logomsg('n'),
     };
     std::vector<std::string> out;
@@ -68,10 +68,10 @@ std::vector<std::string> seeds() {
         for (const std::string& m : join) s += record(0, m);
         // A second client claiming a reserved id, confirmed; a player's logo;
         // a stalled join.
-        s += record(1, wire(252).b(0));
+        s += record(1, rawmsg(252).b(0));
         s += record(5, attemptmsg("Trinity", "pw", 7, "../x.png"));
         s += record(2, logomsg('2'));
-        s += record(9, wire(252).b(3).ss("1|1").b(0));
+        s += record(9, rawmsg(252).b(3).ss("1|1").b(0));
         out.push_back(s);
     }
     return out;

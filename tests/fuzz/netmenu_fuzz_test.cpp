@@ -197,13 +197,13 @@ std::vector<std::string> seeds() {
                             {lan, infoanswer(l)},
                             {browsed, scores.d},
                             {browsed, std::string("\xFB\x04\x01\x03" "Ann", 7)}}));
-    out.push_back(input(0, {{master, wire(10).i(1999000)},
-                            {master, wire(11).i(0)},
-                            {master, wire(11).i(77)},
-                            {master, wire(15).i(3).ss("bob")},
-                            {master, wire(16).b(1).i(5).s(6)},
-                            {master, wire(29).b(1)},
-                            {master, wire(30).b(1)},
+    out.push_back(input(0, {{master, rawmsg(10).i(1999000)},
+                            {master, rawmsg(11).i(0)},
+                            {master, rawmsg(11).i(77)},
+                            {master, rawmsg(15).i(3).ss("bob")},
+                            {master, rawmsg(16).b(1).i(5).s(6)},
+                            {master, rawmsg(29).b(1)},
+                            {master, rawmsg(30).b(1)},
                             {server, msgs::write(msgs::ping{5})},
                             {server, msgs::write(msgs::fire{0})}}));
     out.push_back('\x80' + recordedjoin());

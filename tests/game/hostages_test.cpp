@@ -43,7 +43,7 @@ using lines = std::vector<std::string>;
 constexpr int gun = 30;
 
 // Stands for a connection: hostage messages go to every player that has one.
-std::shared_ptr<Tudp_con> someconnection() {
+std::shared_ptr<Tudp_con> hostageconnection() {
     static uint16_t port = 40000;
     return Tudp_con::Create(0x7F000001, port++);
 }
@@ -200,7 +200,7 @@ TEST_F(Hostages, AHostageFollowsAlongThePathAndStopsNearItsLeader) {
         for (int y = 0; y <= 19; ++y)
             if (y != 2) maptile.set(x, y, mode_wall);
     Tpl& leader = player(1, 2, 10, 2);
-    leader.con = someconnection();
+    leader.con = hostageconnection();
     Thostage& h = hostage(2, 2);
     Thostage::use(1, h.id, 1);
     standincalls.clear();
@@ -278,7 +278,7 @@ TEST_F(Hostages, DamageCostsTheAttackerAndZeroHealthIsAKill) {
         fresh();
         Tpl& attacker = player(1, 1, 2, 2, c.money);
         Tpl& client = player(5, 2, 9, 9);
-        client.con = someconnection();
+        client.con = hostageconnection();
         player(6, 2, 9, 9); // a bot: no connection, no message
         localplayer = &player(7, 1, 12, 12, 0); // hears his side's radio
         langtexts[575] = "(Radio)";
@@ -309,7 +309,7 @@ TEST_F(Hostages, TheThirdKillKicksARemotePlayerButNeverTheHostsOwn) {
     mp_hostagepenalty = {3, 3};
     Tpl& remote = player(2, 1, 2, 2, 5000);
     remote.name = "Remote";
-    remote.con = someconnection();
+    remote.con = hostageconnection();
     Tpl& host = player(1, 1, 3, 3, 5000);
     localplayer = &host;
     for (int i = 0; i < 3; ++i) {
@@ -334,7 +334,7 @@ TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
     zone.y = 2;
     mapentity.set(6, 2, 1);
     Tpl& leader = player(1, 2, 9, 2, 15500);
-    leader.con = someconnection();
+    leader.con = hostageconnection();
     Tpl& mate = player(2, 2, 9, 9);
     Tpl& enemy = player(3, 1, 9, 9);
     Thostage& h = hostage(2, 2);
@@ -462,7 +462,7 @@ TEST_F(Hostages, AKickForAHostageKillInTheMiddleOfAShotEndsIt) {
     mp_hostagepenalty = {1, 1};
     Tpl& s = player(1, 1, 0, 5, 3000);
     s.x = 50, s.y = 300, s.rot = 90;
-    s.con = someconnection();
+    s.con = hostageconnection();
     givegun(s, gun);
     Tpl& v = player(2, 2, 0, 0);
     v.x = 200, v.y = 300;

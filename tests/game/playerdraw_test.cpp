@@ -35,7 +35,7 @@ namespace fw {
 namespace {
 
 // A connection that the pass only tests for being there.
-std::shared_ptr<Tudp_con> someconnection() {
+std::shared_ptr<Tudp_con> frameconnection() {
     static uint16_t port = 40000;
     return Tudp_con::Create(0x7F000001, port++);
 }
@@ -172,7 +172,7 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         Tpl& p = player(2, 1, 100);
         const auto keep = playerlist.share(&p); // a kick frees the record
         p.name = "Idler";
-        p.con = someconnection();
+        p.con = frameconnection();
         p.net_mode = 1;
         p.net_idletimer = 9;
         frame(1);
@@ -209,11 +209,11 @@ TEST_F(PlayerFrame, IdleTimeCountsButBringsNoActionForTheLocalPlayerBotsOrWithTh
     Tpl& local = player(1, 1, 100);
     localplayer = &local;
     local.net_mode = 1;
-    local.con = someconnection();
+    local.con = frameconnection();
     Tpl& bot = player(2, 1, 100);
     bot.net_mode = 1;
     Tpl& off = player(3, 1, 100);
-    off.con = someconnection();
+    off.con = frameconnection();
     off.net_mode = 1;
     for (Tpl* p : {&local, &bot, &off}) p->net_idletimer = 20;
     mp_idlekick[1] = 1;
@@ -236,7 +236,7 @@ TEST_F(PlayerFrame, AKickFromTheIdleActionLeavesTheWalkSafe) {
     Tpl& a = player(1, 1, 100);
     Tpl& b = player(2, 1, 100);
     for (Tpl* p : {&a, &b}) {
-        p->con = someconnection();
+        p->con = frameconnection();
         p->net_mode = 1;
         p->net_idletimer = 20;
     }

@@ -36,7 +36,7 @@ namespace fw::testing {
 namespace {
 
 // The buy zones of both teams cover tile (3, 4).
-constexpr float inx = 3 * 32 + 16, iny = 4 * 32 + 16;
+constexpr float pagesinx = 3 * 32 + 16, pagesiny = 4 * 32 + 16;
 
 class BuyPages : public ::testing::Test {
   protected:
@@ -63,7 +63,7 @@ class BuyPages : public ::testing::Test {
         hudmenuwin.visible = 1;
     }
     static Tpl& me(int team) {
-        Tpl& p = playerat(1, team, inx, iny);
+        Tpl& p = playerat(1, team, pagesinx, pagesiny);
         p.money = 16000;
         localplayer = &p;
         localalive = 1;

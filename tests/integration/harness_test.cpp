@@ -20,7 +20,7 @@
 namespace fw::testing {
 namespace {
 
-std::string slurp(const std::string& path) {
+std::string readwhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -68,11 +68,11 @@ TEST(Harness, AWaitEndsWithTheProgramWhenTheLineNeverCame) {
 
 TEST(Harness, ChangesToACopyLeaveTheRunFolderAsItWas) {
     const std::string run = FW_RUN_DIR;
-    const std::string before = slurp(run + "/help/index.txt");
+    const std::string before = readwhole(run + "/help/index.txt");
     ASSERT_FALSE(before.empty());
     {
         Program p;
-        EXPECT_EQ(slurp(p.at("help/index.txt")), before);
+        EXPECT_EQ(readwhole(p.at("help/index.txt")), before);
         p.put("help/index.txt", "a page of the copy");
         p.remove("gfx/hud_nums.bmp");
         p.autoexec({"debuglog 1", "echo logged in the copy"});
@@ -81,7 +81,7 @@ TEST(Harness, ChangesToACopyLeaveTheRunFolderAsItWas) {
         EXPECT_NE(instr(p.output(), "gfx/hud_nums.bmp"), 0) << p.output();
         EXPECT_FALSE(std::filesystem::exists(p.at("gfx/hud_nums.bmp")));
     }
-    EXPECT_EQ(slurp(run + "/help/index.txt"), before);
+    EXPECT_EQ(readwhole(run + "/help/index.txt"), before);
     EXPECT_TRUE(std::filesystem::exists(run + "/gfx/hud_nums.bmp"));
     EXPECT_FALSE(std::filesystem::exists(run + "/sys/autoexec.cfg"));
 }

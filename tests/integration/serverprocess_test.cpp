@@ -46,14 +46,6 @@ bool logholds(Program& server, const std::string& text, int count, int timeoutms
     return false;
 }
 
-// The port a tool printed as "port N listening".
-int portof(Process& p) {
-    if (!p.waitfor("listening")) return 0;
-    const std::string out = p.output();
-    const int at = instr(out, "port ");
-    return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
-}
-
 // Every file of the settings folder but the logs, with its size and time.
 std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> settingsfiles(Program& p) {
     std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
@@ -80,7 +72,7 @@ TEST(ServerProcess, AnswersThePeerSurvivesABurstAndChangesItsMapByRemoteControl)
     const std::string recording = (std::filesystem::current_path() / "recordings/serverprocess.bin").string();
     Process proxy;
     ASSERT_TRUE(proxy.start(FW_UDPPROXY, {"--target", itos(port), "--record", recording}, server.folder()));
-    const int proxyport = portof(proxy);
+    const int proxyport = listeningport(proxy);
     ASSERT_GT(proxyport, 0) << proxy.output();
     const std::string queries = peer(server, proxyport,
                                      {"ping", "info", "1", "info", "2", "info", "3", "info", "4", "info", "5",

@@ -12,14 +12,6 @@
 namespace fw::testing {
 namespace {
 
-// The port a tool printed as "port N listening".
-int portof(Process& p) {
-    if (!p.waitfor("listening")) return 0;
-    const std::string out = p.output();
-    const int at = instr(out, "port ");
-    return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
-}
-
 TEST(UdpPeers, AStreamThroughLossDuplicationAndReorderingArrivesWholeAndInOrder) {
     TempDir dir;
     // What the proxy forwards is kept in the build folder: the connection
@@ -29,14 +21,14 @@ TEST(UdpPeers, AStreamThroughLossDuplicationAndReorderingArrivesWholeAndInOrder)
 
     Process receiver, proxy, sender;
     ASSERT_TRUE(receiver.start(FW_UDPPEER, {"--receive", "600"}, dir.path()));
-    const int rport = portof(receiver);
+    const int rport = listeningport(receiver);
     ASSERT_GT(rport, 0) << receiver.output();
     const std::string faults = "30,10,20,5,20"; // loss, duplicates, reordered, delay, jitter
     ASSERT_TRUE(proxy.start(
         FW_UDPPROXY,
         {"--target", itos(rport), "--seed", "5", "--up", faults, "--down", faults, "--record", recording},
         dir.path()));
-    const int pport = portof(proxy);
+    const int pport = listeningport(proxy);
     ASSERT_GT(pport, 0) << proxy.output();
     ASSERT_TRUE(sender.start(FW_UDPPEER, {"--send", "600", "--to", itos(pport), "--seed", "9"}, dir.path()));
 

@@ -188,19 +188,19 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
         {"251 info",
          [] {
              serverwithtwo();
-             return askinfo(wire(251).b(1).s(120));
+             return askinfo(rawmsg(251).b(1).s(120));
          },
          "FB 01 35 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 03 01"},
         {"251 players",
          [] {
              serverwithtwo();
-             return askinfo(wire(251).b(4));
+             return askinfo(rawmsg(251).b(4));
          },
          "FB 04 02 03 41 6E 6E 02 42 6F"},
         {"251 players in detail",
          [] {
              serverwithtwo();
-             return askinfo(wire(251).b(5));
+             return askinfo(rawmsg(251).b(5));
          },
          "FB 05 02 02 03 41 6E 6E 01 07 00 00 00 FF FF FF FF 03 02 42 6F 02 00 00 00 00 00 00 00 00"},
     };

@@ -45,11 +45,11 @@ namespace {
 
 using namespace joinwire;
 
-constexpr uint32_t here = sock::loopback;
-constexpr uint16_t clientport = 40500;
+constexpr uint32_t menuhere = sock::loopback;
+constexpr uint16_t menuclientport = 40500;
 constexpr uint16_t serverport_ = 36963;
 constexpr uint16_t otherport = 41000;
-constexpr uint16_t masterport = 47000;
+constexpr uint16_t menumasterport = 47000;
 constexpr int32_t startclock = 700000;
 
 std::string sstr(const std::string& s) {
@@ -79,9 +79,9 @@ class JoinClient : public MapFixture {
         spraylogo = "";
         download = 4;
         langtexts[170] = "Joining";
-        udpstream = net.link(here, clientport);
-        server = std::make_unique<standinserver>(net, here, serverport_);
-        serverip = here;
+        udpstream = net.link(menuhere, menuclientport);
+        server = std::make_unique<standinserver>(net, menuhere, serverport_);
+        serverip = menuhere;
         serverport = serverport_;
         conlines.clear();
         standincalls.clear();
@@ -610,14 +610,14 @@ TEST_F(JoinClient, BrowserPingAnswers) {
     };
     for (const Case& c : cases) {
         resetserverlist();
-        auto online = Tsv::add(here, otherport, serverlist.lists[sl_online], 1);
-        auto favourite = Tsv::add(here, otherport, serverlist.lists[sl_favourites], 1);
+        auto online = Tsv::add(menuhere, otherport, serverlist.lists[sl_online], 1);
+        auto favourite = Tsv::add(menuhere, otherport, serverlist.lists[sl_favourites], 1);
         online->pings = {c.earlier, 0};
         online->ping = 5;
         online->pingwait = c.asked;
         online->pingasked = startclock - 100;
         serverlist.state[sl_online] = c.tabstate;
-        net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + pinganswer(startclock - c.age));
+        net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + pinganswer(startclock - c.age));
         client();
         EXPECT_EQ(online->ping, c.ping) << c.what;
         EXPECT_EQ(online->pings[0], c.first) << c.what;
@@ -631,10 +631,10 @@ TEST_F(JoinClient, BrowserPingAnswers) {
     // A server the browser does not list is ignored, and so is a listed
     // server's answer from another port.
     resetserverlist();
-    auto asked = Tsv::add(here, otherport + 1, serverlist.lists[sl_online], 1);
+    auto asked = Tsv::add(menuhere, otherport + 1, serverlist.lists[sl_online], 1);
     asked->pingwait = 1;
     asked->pingasked = startclock;
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + pinganswer(startclock));
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + pinganswer(startclock));
     client();
     EXPECT_EQ(serverlist.lists[sl_online].size(), 1u);
     EXPECT_EQ(asked->gotping, 0);
@@ -669,17 +669,17 @@ TEST_F(JoinClient, BrowserInformationAnswers) {
              i.gamemode = 2;
          }),
          3, 12, 1, 2, 1, 1},
-        {"a map not here", with([](info& i) { i.map = "de_elsewhere"; }), 3, 12, 1, 0, 1, 0},
+        {"a map not menuhere", with([](info& i) { i.map = "de_elsewhere"; }), 3, 12, 1, 0, 1, 0},
     };
     Tgui_ml::Loadall();
     for (const Case& c : cases) {
         resetserverlist();
         Tgui_ml::Loadall();
-        auto sv = Tsv::add(here, otherport, serverlist.lists[sl_online], 1);
-        auto recent = Tsv::add(here, otherport, serverlist.lists[sl_recent], 1);
+        auto sv = Tsv::add(menuhere, otherport, serverlist.lists[sl_online], 1);
+        auto recent = Tsv::add(menuhere, otherport, serverlist.lists[sl_recent], 1);
         sv->inforeqs = 1;
         sv->infoasked = startclock;
-        net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + infoanswer(c.answer));
+        net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + infoanswer(c.answer));
         client();
         EXPECT_EQ(sv->name, "Stand-in server") << c.what;
         EXPECT_EQ(sv->pl, c.pl) << c.what;
@@ -701,7 +701,7 @@ TEST_F(JoinClient, LanAnswersAreTakenOnlyWhileAQueryIsPendingIntoACappedList) {
     const auto answer = [&](int n) {
         info i;
         i.kind = 2;
-        net.inject(here + static_cast<uint32_t>(n), otherport, here, clientport,
+        net.inject(menuhere + static_cast<uint32_t>(n), otherport, menuhere, menuclientport,
                    std::string("\x01\x00", 2) + infoanswer(i));
         client();
     };
@@ -710,7 +710,7 @@ TEST_F(JoinClient, LanAnswersAreTakenOnlyWhileAQueryIsPendingIntoACappedList) {
     EXPECT_TRUE(serverlist.lists[sl_lan].empty());
     EXPECT_EQ(lanfound, 0);
     // A query went out: answers are taken for ten seconds.
-    test_lantarget(here, 42000);
+    test_lantarget(menuhere, 42000);
     secondtick = 1;
     lanbroadcast();
     secondtick = 0;
@@ -731,7 +731,7 @@ TEST_F(JoinClient, LanAnswersAreTakenOnlyWhileAQueryIsPendingIntoACappedList) {
 }
 
 TEST_F(JoinClient, InformationWindowPlayerLists) {
-    infoip = here;
+    infoip = menuhere;
     infoport = otherport;
     Tudp_p names;
     names.wbyte(251);
@@ -739,7 +739,7 @@ TEST_F(JoinClient, InformationWindowPlayerLists) {
     names.wbyte(2);
     names.wsstr("Ann");
     names.wsstr("Bob");
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + names.d);
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + names.d);
     client();
     EXPECT_EQ(infolist, (std::vector<std::string>{"Ann", "Bob"}));
 
@@ -757,7 +757,7 @@ TEST_F(JoinClient, InformationWindowPlayerLists) {
     add(1, "Ann", 1, 5, 2);
     add(4, "Bob", 3, -1, 0);
     add(7, "Cy", 0, 0, 9);
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + scores.d);
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + scores.d);
     client();
     EXPECT_EQ(infolist, (std::vector<std::string>{colorprefix(255, 25, 0) + "#1 Ann (S: 5 | D: 2)",
                                                   colorprefix(50, 150, 255) + "#4 Bob (S: -1 | D: 0)",
@@ -767,11 +767,11 @@ TEST_F(JoinClient, InformationWindowPlayerLists) {
     empty.wbyte(251);
     empty.wbyte(5);
     empty.wbyte(0);
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + empty.d);
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + empty.d);
     client();
     EXPECT_EQ(infolist, (std::vector<std::string>{"Server is empty!"}));
     // Another server's list leaves the window alone.
-    net.inject(here, otherport + 1, here, clientport, std::string("\x01\x00", 2) + names.d);
+    net.inject(menuhere, otherport + 1, menuhere, menuclientport, std::string("\x01\x00", 2) + names.d);
     client();
     EXPECT_EQ(infolist, (std::vector<std::string>{"Server is empty!"}));
 }
@@ -831,16 +831,16 @@ TEST_F(JoinClient, MasterRepliesAsTheMenuReadsThem) {
     for (const Case& c : cases) {
         resetprocess();
         setclock(startclock);
-        udpstream = net.link(here, clientport);
+        udpstream = net.link(menuhere, menuclientport);
         debug = 1;
-        vorxip = here;
-        vorxport = masterport;
+        vorxip = menuhere;
+        vorxport = menumasterport;
         vorx_user = "ann";
         langtexts[30] = "OK";
         vorxstate = c.statebefore;
         serverlisted = c.listedbefore;
         conlines.clear();
-        net.inject(here, masterport, here, clientport, std::string("\x01\x00", 2) + c.body);
+        net.inject(menuhere, menumasterport, menuhere, menuclientport, std::string("\x01\x00", 2) + c.body);
         client();
         EXPECT_EQ(lines(), c.lines) << c.what;
         EXPECT_EQ(vorxstate, c.state) << c.what;
@@ -859,16 +859,16 @@ TEST_F(JoinClient, GameMessagesInTheMenu) {
     serversends(ping);
     EXPECT_EQ(server->heard(), (std::vector<std::string>{ping}));
     // Another sender's is not.
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + ping);
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + ping);
     client();
     EXPECT_TRUE(server->heard().empty());
 
     conlines.clear();
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00\x07\x00", 4));
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00\x07\x00", 4));
     client();
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00", 2) + ready() + "\x07\x00");
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + ready() + "\x07\x00");
     client();
-    net.inject(here, otherport, here, clientport, std::string("\x01\x00\x64\x07\x00", 5));
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00\x64\x07\x00", 5));
     client();
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "received NAT hole punch from 127.0.0.1:41000",
@@ -879,7 +879,7 @@ TEST_F(JoinClient, GameMessagesInTheMenu) {
 }
 
 TEST_F(JoinClient, SilentConnectionsAreFreedAfterTenSeconds) {
-    auto quiet = Tudp_con::Get(here, otherport, 1);
+    auto quiet = Tudp_con::Get(menuhere, otherport, 1);
     const auto tick = [] {
         secondtick = 1;
         netmenu(1);
@@ -889,7 +889,7 @@ TEST_F(JoinClient, SilentConnectionsAreFreedAfterTenSeconds) {
     EXPECT_FALSE(quiet->freed);
     tick();
     EXPECT_TRUE(quiet->freed);
-    EXPECT_EQ(Tudp_con::Get(here, otherport, 0), nullptr);
+    EXPECT_EQ(Tudp_con::Get(menuhere, otherport, 0), nullptr);
 }
 
 } // namespace

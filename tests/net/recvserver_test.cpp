@@ -87,9 +87,9 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
     };
     const auto real = [](std::function<bool()> f) { return f; };
     const std::vector<row> rows = {
-        {"234 on the host", from::joined, wire(234).b(1).str("x").i(1).i(2).b(0), recv_side, ""},
-        {"234 from another", from::other, wire(234).b(1).str("x").i(1).i(2).b(0), recv_sender, ""},
-        {"234 short", from::server, wire(234).b(1).str("x").i(1).i(2), recv_incomplete, ""},
+        {"234 on the host", from::joined, rawmsg(234).b(1).str("x").i(1).i(2).b(0), recv_side, ""},
+        {"234 from another", from::other, rawmsg(234).b(1).str("x").i(1).i(2).b(0), recv_sender, ""},
+        {"234 short", from::server, rawmsg(234).b(1).str("x").i(1).i(2), recv_incomplete, ""},
         {"235 from a stranger", from::stranger, msgs::write(msgs::luamenuask{2, "Menu", 1}), recv_sender, ""},
         {"235 short on the host", from::joined, cutshort(msgs::write(msgs::luamenuask{2, "Menu", 1}), 1),
          recv_incomplete, ""},
@@ -148,9 +148,9 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"243 short", from::stranger, cutshort(msgs::write(msgs::netcon{"abcd"}), 5), recv_incomplete, ""},
         {"243 short text", from::other, cutshort(msgs::write(msgs::netcon{"AAAAAAAAA"}), 8), recv_incomplete,
          ""},
-        {"247 on the host", from::joined, wire(247).b(0), recv_side, ""},
-        {"247 from another", from::other, wire(247).b(0), recv_sender, ""},
-        {"247 short", from::server, wire(247), recv_incomplete, ""},
+        {"247 on the host", from::joined, rawmsg(247).b(0), recv_side, ""},
+        {"247 from another", from::other, rawmsg(247).b(0), recv_sender, ""},
+        {"247 short", from::server, rawmsg(247), recv_incomplete, ""},
         {"248 on the host", from::joined, msgs::write(msgs::playerjoins{5, "New", ""}), recv_side, ""},
         {"248 from another", from::other, msgs::write(msgs::playerjoins{5, "New", ""}), recv_sender, ""},
         {"248 short", from::server, cutshort(msgs::write(msgs::playerjoins{5, "Ne", ""}), 1), recv_incomplete,
@@ -170,11 +170,11 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"249 from another", from::other, msgs::write(msgs::ping{5}), recv_sender, ""},
         {"250 on a client", from::server, msgs::write(msgs::serverlistping{5}), recv_side, ""},
         {"250 short", from::stranger, cutshort(msgs::write(msgs::serverlistping{5}), 3), recv_incomplete, ""},
-        {"251 on a client", from::server, wire(251).b(1), recv_side, ""},
-        {"251 short", from::stranger, wire(251), recv_incomplete, ""},
-        {"251 kind 0", from::stranger, wire(251).b(0), recv_unknown, ""},
-        {"251 kind 6", from::stranger, wire(251).b(6), recv_unknown, ""},
-        {"251 kind 255", from::stranger, wire(251).b(255), recv_unknown, ""},
+        {"251 on a client", from::server, rawmsg(251).b(1), recv_side, ""},
+        {"251 short", from::stranger, rawmsg(251), recv_incomplete, ""},
+        {"251 kind 0", from::stranger, rawmsg(251).b(0), recv_unknown, ""},
+        {"251 kind 6", from::stranger, rawmsg(251).b(6), recv_unknown, ""},
+        {"251 kind 255", from::stranger, rawmsg(251).b(255), recv_unknown, ""},
         {"253 from a stranger", from::stranger, msgs::write(msgs::leaveask{0}), recv_ok, ""},
         {"253 short on the host", from::joined, cutshort(msgs::write(msgs::leaveask{}), 1), recv_incomplete,
          ""},
@@ -262,14 +262,14 @@ TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
     };
     const std::vector<row> rows = {
         {"250 by address", byaddress(250, 30, 10000), msgs::write(msgs::serverlistping{7})},
-        {"251 info by address", byaddress(251, 60, 60000), wire(251).b(1)},
-        {"251 info named", named("inforeq", 500, 5, 4), wire(251).b(2)},
-        {"251 additional by address", byaddress(251, 60, 60000), wire(251).b(3)},
-        {"251 additional named", named("info-additional", 1500, 1, 1), wire(251).b(3)},
-        {"251 players by address", byaddress(251, 20, 60000), wire(251).b(4)},
-        {"251 players named", named("playerlist", 1500, 1, 1), wire(251).b(4)},
-        {"251 details by address", byaddress(251, 20, 60000), wire(251).b(5)},
-        {"251 details named", named("playerlist-detailed", 1500, 1, 1), wire(251).b(5)},
+        {"251 info by address", byaddress(251, 60, 60000), rawmsg(251).b(1)},
+        {"251 info named", named("inforeq", 500, 5, 4), rawmsg(251).b(2)},
+        {"251 additional by address", byaddress(251, 60, 60000), rawmsg(251).b(3)},
+        {"251 additional named", named("info-additional", 1500, 1, 1), rawmsg(251).b(3)},
+        {"251 players by address", byaddress(251, 20, 60000), rawmsg(251).b(4)},
+        {"251 players named", named("playerlist", 1500, 1, 1), rawmsg(251).b(4)},
+        {"251 details by address", byaddress(251, 20, 60000), rawmsg(251).b(5)},
+        {"251 details named", named("playerlist-detailed", 1500, 1, 1), rawmsg(251).b(5)},
     };
     for (const row& r : rows) {
         SetUp();
@@ -284,14 +284,14 @@ TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
     SetUp();
     named("inforeq", 500, 5, 3)();
     auto con = strangercon();
-    EXPECT_EQ(deliver(wire(251).b(2), con), recv_ok);
+    EXPECT_EQ(deliver(rawmsg(251).b(2), con), recv_ok);
     EXPECT_NE(takequeued(con), "");
 }
 
 TEST_F(ServerMessages, AHudTextFillsItsSlotAndEndsTheSlotsTween) {
     ASSERT_NE(Ttween::addtween(nullptr, 0, -7), nullptr);
     ASSERT_NE(Ttween::addtween(nullptr, 0, -8), nullptr);
-    EXPECT_EQ(send(from::server, wire(234)
+    EXPECT_EQ(send(from::server, rawmsg(234)
                                      .b(7)
                                      .str("\xA9"
                                           "255000000Go")
@@ -308,10 +308,10 @@ TEST_F(ServerMessages, AHudTextFillsItsSlotAndEndsTheSlotsTween) {
     EXPECT_EQ(t.alpha, 1.0f);
     EXPECT_EQ(tweenlist.size(), 1u); // slot 8's runs on
     // A slot beyond the fifty stores nothing; an empty text empties a slot.
-    EXPECT_EQ(send(from::server, wire(234).b(50).str("far").i(1).i(1).b(0)), recv_ok);
-    EXPECT_EQ(send(from::server, wire(234).b(255).str("far").i(1).i(1).b(0)), recv_ok);
+    EXPECT_EQ(send(from::server, rawmsg(234).b(50).str("far").i(1).i(1).b(0)), recv_ok);
+    EXPECT_EQ(send(from::server, rawmsg(234).b(255).str("far").i(1).i(1).b(0)), recv_ok);
     for (const Thudtext& s : hudtexts) EXPECT_NE(s.text, "far");
-    EXPECT_EQ(send(from::server, wire(234).b(7).str("").i(0).i(0).b(0)), recv_ok);
+    EXPECT_EQ(send(from::server, rawmsg(234).b(7).str("").i(0).i(0).b(0)), recv_ok);
     EXPECT_EQ(hudtexts[7].text, "");
 }
 
@@ -420,13 +420,13 @@ TEST_F(ServerMessages, ForwardedConsoleLinesShowOnlyWhileDebugging) {
 }
 
 TEST_F(ServerMessages, PingListsSetTheListedPlayersPingsUntilTheBytesRunOut) {
-    EXPECT_EQ(send(from::server, wire(247).b(2).b(2).s(80).b(3).s(65534)), recv_ok);
+    EXPECT_EQ(send(from::server, rawmsg(247).b(2).b(2).s(80).b(3).s(65534)), recv_ok);
     EXPECT_EQ(Tpl::get(2)->ping, 80);
     EXPECT_EQ(Tpl::get(3)->ping, 65534);
     // Ids nobody can have are stepped over.
-    EXPECT_EQ(send(from::server, wire(247).b(3).b(0).s(5).b(33).s(5).b(255).s(5)), recv_ok);
+    EXPECT_EQ(send(from::server, rawmsg(247).b(3).b(0).s(5).b(33).s(5).b(255).s(5)), recv_ok);
     // A count beyond the bytes: what was read stays, the rest is short.
-    EXPECT_EQ(send(from::server, wire(247).b(200).b(2).s(90).b(3)), recv_incomplete);
+    EXPECT_EQ(send(from::server, rawmsg(247).b(200).b(2).s(90).b(3)), recv_incomplete);
     EXPECT_EQ(Tpl::get(2)->ping, 90);
     EXPECT_EQ(Tpl::get(3)->ping, 65534);
 }
@@ -486,9 +486,9 @@ TEST_F(ServerMessages, InfoAnswersCarryTheSettingsInForce) {
     // 0 sends no mode byte and leaves flag 32 clear; build 119 leaves 16 clear.
     const std::string head = "FB 01 ";
     const std::string tail = " 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 01";
-    EXPECT_EQ(ask(wire(251).b(1).s(119)), head + "05" + tail);
-    EXPECT_EQ(ask(wire(251).b(1).s(120)), head + "15" + tail);
-    EXPECT_EQ(ask(wire(251).b(1)), head + "05" + tail);
+    EXPECT_EQ(ask(rawmsg(251).b(1).s(119)), head + "05" + tail);
+    EXPECT_EQ(ask(rawmsg(251).b(1).s(120)), head + "15" + tail);
+    EXPECT_EQ(ask(rawmsg(251).b(1)), head + "05" + tail);
     sv_gamemode[1] = 3;
     sv_password[1].clear();
     sv_fow[1] = 0;
@@ -496,14 +496,14 @@ TEST_F(ServerMessages, InfoAnswersCarryTheSettingsInForce) {
     sv_friendlyfire[1] = 1;
     startscripts();
     watchhook("say");
-    EXPECT_EQ(ask(wire(251).b(2).s(120)), "FB 02 7A" + tail.substr(0, tail.size() - 3) + " 03 01");
-    EXPECT_EQ(ask(wire(251).b(3)), "FB 03");
+    EXPECT_EQ(ask(rawmsg(251).b(2).s(120)), "FB 02 7A" + tail.substr(0, tail.size() - 3) + " 03 01");
+    EXPECT_EQ(ask(rawmsg(251).b(3)), "FB 03");
     Tpl::get(2)->score = 7;
     Tpl::get(2)->deaths = -1;
     Tpl::get(2)->name = "Ann";
     Tpl::get(3)->name = "Bo";
-    EXPECT_EQ(ask(wire(251).b(4)), "FB 04 02 03 41 6E 6E 02 42 6F");
-    EXPECT_EQ(ask(wire(251).b(5)),
+    EXPECT_EQ(ask(rawmsg(251).b(4)), "FB 04 02 03 41 6E 6E 02 42 6F");
+    EXPECT_EQ(ask(rawmsg(251).b(5)),
               "FB 05 02 02 03 41 6E 6E 01 07 00 00 00 FF FF FF FF 03 02 42 6F 02 00 00 00 00 00 00 00 00");
 }
 

@@ -82,7 +82,7 @@ TEST_F(SprayRelay, ABankThatMakesNoLogoIsNotRelayed) {
     }
     Tpl::get(3)->spraybank = "kept";
     clockms += 6000;
-    EXPECT_EQ(deliverfrom(3, wire(28).b(2).s(50).b(1).b(2)), recv_ok);
+    EXPECT_EQ(deliverfrom(3, rawmsg(28).b(2).s(50).b(1).b(2)), recv_ok);
     EXPECT_EQ(udppacket->avail(), 0);
     EXPECT_EQ(Tpl::get(3)->spraybank, "kept");
     EXPECT_TRUE(queued().empty());
@@ -146,7 +146,7 @@ TEST_F(SprayRelay, AJoiningClientGetsEveryHumansLogo) {
         joiner.net_mode = 0;
         sv_map[1] = "de_test";
         sv_spraytransfer[1] = static_cast<uint8_t>(on);
-        EXPECT_EQ(deliverfrom(4, wire(252).b(5).ss("de_test")), recv_ok);
+        EXPECT_EQ(deliverfrom(4, rawmsg(252).b(5).ss("de_test")), recv_ok);
         const std::string sent = hexbytes(takequeued(joiner.con));
         EXPECT_EQ(sent.find("41 43 4B 1C 00 01") != std::string::npos, on == 1);
         EXPECT_EQ(queued(), on == 1 ? (jobs{{4, 1}, {4, 2}, {4, 3}}) : jobs{});

@@ -312,7 +312,7 @@ TEST_F(TransferHost, RequestsTakeOfferedNamesOnly) {
         const names sent = takepackets(con(2));
         if (r.answered) {
             ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0], std::string(wire(252).b(2).b(0).b(2).ss("arena")));
+            EXPECT_EQ(sent[0], std::string(rawmsg(252).b(2).b(0).b(2).ss("arena")));
             EXPECT_TRUE(printed("Player 2 needs or accepts no files."));
         } else {
             EXPECT_TRUE(sent.empty());
@@ -447,7 +447,7 @@ TEST_F(TransferHost, WaitingForDownloadsHoldsNobodyUp) {
     Tpl::get(2)->httptransfer = 0;
     clockms += 100;
     transferpump();
-    EXPECT_EQ(takepackets(con(2)), names{std::string(wire(252).b(2).b(0).b(2).ss("arena"))});
+    EXPECT_EQ(takepackets(con(2)), names{std::string(rawmsg(252).b(2).b(0).b(2).ss("arena"))});
     EXPECT_EQ(Ttrans::hastransfer(2), 0);
 }
 
@@ -1027,7 +1027,7 @@ TEST_F(TransferClient, HostAndClientRoundTrip) {
     }
     EXPECT_EQ(contents("maps/duel.map"), map);
     EXPECT_EQ(contents("sfx/duel/bell.wav"), sound);
-    EXPECT_EQ(answers, names{std::string(wire(252).b(2).b(0).b(2).ss("duel"))});
+    EXPECT_EQ(answers, names{std::string(rawmsg(252).b(2).b(0).b(2).ss("duel"))});
     EXPECT_EQ(joinstate.dlfnum, 2);
     EXPECT_TRUE(recvlist.empty());
 }

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t usip = 0x0A000001;
 constexpr uint16_t usport = 1000;
 constexpr uint32_t peerip = 0x0A000002;
-constexpr uint16_t peerport = 2000;
+constexpr uint16_t udppeerport = 2000;
 
 std::string le16(int v) {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
@@ -68,7 +68,7 @@ class UdpCon : public ::testing::Test {
         resetprocess();
         sys::test_setclock(clock);
         udpstream = net.link(usip, usport);
-        peer = net.link(peerip, peerport);
+        peer = net.link(peerip, udppeerport);
     }
     void TearDown() override { resetprocess(); }
 
@@ -93,7 +93,7 @@ class UdpCon : public ::testing::Test {
         while (auto p = udpreceive()) out.push_back(p->d);
         return out;
     }
-    static std::shared_ptr<Tudp_con> con() { return Tudp_con::Get(peerip, peerport, 1); }
+    static std::shared_ptr<Tudp_con> con() { return Tudp_con::Get(peerip, udppeerport, 1); }
 };
 
 TEST_F(UdpCon, PacketIdsOfASender) {
@@ -293,9 +293,9 @@ TEST_F(UdpCon, DatagramSizesAndTheIgnoreList) {
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(udpbytesrecv, 5000 + 5001 + 2 + 1 - 5001);
 
-    auto other = net.link(peerip, peerport + 1);
+    auto other = net.link(peerip, udppeerport + 1);
     Tudp_ignore::add(peerip, 0, 3);
-    Tudp_ignore::add(peerip, peerport, 0); // the entry of every port takes it: now for ever
+    Tudp_ignore::add(peerip, udppeerport, 0); // the entry of every port takes it: now for ever
     ASSERT_EQ(udpignorelist.size(), 1u);
     EXPECT_EQ(udpignorelist[0].timeout, 0);
     Tudp_ignore::add(peerip, 5, 3); // a permanent entry takes a later time-out
@@ -315,10 +315,10 @@ TEST_F(UdpCon, DatagramSizesAndTheIgnoreList) {
     EXPECT_EQ(delivered(), std::vector<std::string>{msg("b")});
 
     // Ignoring one port frees that connection, at once or in a handler.
-    ASSERT_TRUE(Tudp_con::Get(peerip, peerport + 1, 0));
-    Tudp_ignore::add(peerip, peerport + 1, 0);
-    EXPECT_FALSE(Tudp_con::Get(peerip, peerport + 1, 0));
-    EXPECT_EQ(Tudp_ignore::check(peerip, peerport), 1);
+    ASSERT_TRUE(Tudp_con::Get(peerip, udppeerport + 1, 0));
+    Tudp_ignore::add(peerip, udppeerport + 1, 0);
+    EXPECT_FALSE(Tudp_con::Get(peerip, udppeerport + 1, 0));
+    EXPECT_EQ(Tudp_ignore::check(peerip, udppeerport), 1);
 }
 
 TEST_F(UdpCon, ASessionChangeFromThePeerStartsBothNumberingsAgain) {
@@ -570,7 +570,7 @@ TEST_F(UdpCon, AFailingConnectionIsDroppedLikeASilentPeer) {
     EXPECT_TRUE(delivered().empty());
 
     // Its error flag stands for 30 s.
-    auto d = Tudp_con::Get(peerip, peerport + 1, 1);
+    auto d = Tudp_con::Get(peerip, udppeerport + 1, 1);
     d->Createpacket(1, 1)->wbyte(7);
     bool failedbefore = false;
     int errorat = 0;
@@ -593,7 +593,7 @@ TEST_F(UdpCon, FreedRecordsStayValidForWhoeverHoldsThem) {
     ASSERT_TRUE(p);
     // The handler frees the sender and ignores it, and the socket closes.
     Tudp_con::Free(udppacketcon.get());
-    Tudp_ignore::add(peerip, peerport, 0);
+    Tudp_ignore::add(peerip, udppeerport, 0);
     udpclose(0);
     EXPECT_EQ(udppacket, p);
     EXPECT_EQ(udppacket->rbyte(), 7);
@@ -618,15 +618,15 @@ TEST_F(UdpCon, SeqInWindow) {
 
 TEST_F(UdpCon, MessagesToPeersAndJoinedPlayers) {
     // An unreliable line leaves at once, in a datagram of its own.
-    udpsendmessage(peerip, peerport, msg("one"), 0);
-    udpsendmessage(peerip, peerport, msg("two"), 0);
+    udpsendmessage(peerip, udppeerport, msg("one"), 0);
+    udpsendmessage(peerip, udppeerport, msg("two"), 0);
     auto out = sent();
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].id, 1);
     EXPECT_EQ(out[1].body, msg("two"));
     // Reliable ones share the current packet and leave with the next pass.
-    udpsendmessage(peerip, peerport, msg("r1"), 1);
-    udpsendmessage(peerip, peerport, msg("r2"), 1);
+    udpsendmessage(peerip, udppeerport, msg("r1"), 1);
+    udpsendmessage(peerip, udppeerport, msg("r2"), 1);
     EXPECT_TRUE(sent().empty());
     udpupdate();
     out = sent();
@@ -638,10 +638,10 @@ TEST_F(UdpCon, MessagesToPeersAndJoinedPlayers) {
     auto joined = std::make_shared<Tpl>();
     joined->id = 1;
     joined->net_mode = 1;
-    joined->con = Tudp_con::Get(peerip, peerport + 1, 1);
+    joined->con = Tudp_con::Get(peerip, udppeerport + 1, 1);
     auto joining = std::make_shared<Tpl>();
     joining->id = 2;
-    joining->con = Tudp_con::Get(peerip, peerport + 2, 1);
+    joining->con = Tudp_con::Get(peerip, udppeerport + 2, 1);
     auto bot = std::make_shared<Tpl>();
     bot->id = 3;
     bot->net_mode = 1;
@@ -663,7 +663,7 @@ class UdpPair : public UdpCon {
     udpside b;
     void SetUp() override {
         UdpCon::SetUp();
-        b.stream = net.link(peerip, peerport);
+        b.stream = net.link(peerip, udppeerport);
     }
     void TearDown() override {
         b = udpside{};
@@ -719,10 +719,10 @@ void runstream(UdpPair& t, int delay, int count, int startid, uint32_t seed) {
     bad.delay = delay;
     bad.jitter = 20;
     udpstream = t.net.link(usip, usport, bad);
-    t.b.stream = t.net.link(peerip, peerport, bad);
+    t.b.stream = t.net.link(peerip, udppeerport, bad);
     std::mt19937 random(seed);
     stream s;
-    auto toward = Tudp_con::Get(peerip, peerport, 1);
+    auto toward = Tudp_con::Get(peerip, udppeerport, 1);
     toward->out_id = startid;
     t.asb([&] { Tudp_con::Get(usip, usport, 1)->in_id = startid; });
     int steps = 0;
@@ -793,7 +793,7 @@ class droponce final : public udplink {
 
 TEST_F(UdpPair, OneLostPacketFollowedBySixHundredInFlight) {
     udpstream = std::make_unique<droponce>(net.link(usip, usport), 2);
-    auto toward = Tudp_con::Get(peerip, peerport, 1);
+    auto toward = Tudp_con::Get(peerip, udppeerport, 1);
     for (int i = 1; i <= 601; ++i) {
         auto p = toward->Createpacket(1, 1);
         p->wbyte(7);

@@ -26,7 +26,7 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-const std::string c1(1, '\x01');
+const std::string ctcpdelim(1, '\x01');
 const std::string us = ":Tester!~fwndb0120@127.0.0.1 ";
 
 class IrcDaemon : public Ircchat {
@@ -113,14 +113,14 @@ TEST_F(IrcDaemon, TheNameListFollowsTheChannel) {
 
 TEST_F(IrcDaemon, ClientQueriesAreAnswered) {
     ASSERT_NO_FATAL_FAILURE(begin());
-    peer.say("PRIVMSG Tester :" + c1 + "VERSION" + c1);
-    EXPECT_TRUE(peerhears(us + "NOTICE peer :" + c1 + "VERSION fwndb0120" + c1));
+    peer.say("PRIVMSG Tester :" + ctcpdelim + "VERSION" + ctcpdelim);
+    EXPECT_TRUE(peerhears(us + "NOTICE peer :" + ctcpdelim + "VERSION fwndb0120" + ctcpdelim));
     advance(1000);
-    peer.say("PRIVMSG Tester :" + c1 + "TIME" + c1);
-    EXPECT_TRUE(peerhears(us + "NOTICE peer :" + c1 + "TIME 17 Dec 2026 12:34:56" + c1));
+    peer.say("PRIVMSG Tester :" + ctcpdelim + "TIME" + ctcpdelim);
+    EXPECT_TRUE(peerhears(us + "NOTICE peer :" + ctcpdelim + "TIME 17 Dec 2026 12:34:56" + ctcpdelim));
     advance(1000);
-    peer.say("PRIVMSG Tester :" + c1 + "PING 1234567" + c1);
-    EXPECT_TRUE(peerhears(us + "NOTICE peer :" + c1 + "PING 1234567" + c1));
+    peer.say("PRIVMSG Tester :" + ctcpdelim + "PING 1234567" + ctcpdelim);
+    EXPECT_TRUE(peerhears(us + "NOTICE peer :" + ctcpdelim + "PING 1234567" + ctcpdelim));
 }
 
 TEST_F(IrcDaemon, ATakenNickGetsTwoDigits) {
@@ -193,14 +193,14 @@ TEST_F(IrcDaemon, AbuseThroughTheDaemon) {
     ASSERT_NO_FATAL_FAILURE(begin());
     // 100 queries in a burst: one answer while the clock stands still.
     freeze(true);
-    for (int i = 0; i < 100; ++i) peer.say("PRIVMSG Tester :" + c1 + "VERSION" + c1);
+    for (int i = 0; i < 100; ++i) peer.say("PRIVMSG Tester :" + ctcpdelim + "VERSION" + ctcpdelim);
     peer.say("PRIVMSG #fwnd :burst over");
     EXPECT_TRUE(shows(white("[12:34:56] <peer> burst over")));
-    EXPECT_EQ(showncount("<peer> " + c1 + "VERSION" + c1), 100);
+    EXPECT_EQ(showncount("<peer> " + ctcpdelim + "VERSION" + ctcpdelim), 100);
     ircconnection->send("PRIVMSG peer :counted");
     EXPECT_TRUE(peerhears(us + "PRIVMSG peer :counted"));
     const lines heard = peer.heard();
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), us + "NOTICE peer :" + c1 + "VERSION fwndb0120" + c1), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), us + "NOTICE peer :" + ctcpdelim + "VERSION fwndb0120" + ctcpdelim), 1);
     freeze(false);
 
     // Colour and control codes arrive as they were sent.

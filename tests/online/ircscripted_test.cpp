@@ -30,7 +30,7 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-const std::string c1(1, '\x01');
+const std::string ctcpmark(1, '\x01');
 
 std::string green(const std::string& t) {
     return colorprefix(0, 255, 0) + t;
@@ -160,7 +160,7 @@ TEST_F(IrcScripted, ANickInUseIsRetriedWithTwoDigits) {
 TEST_F(IrcScripted, QueryBurstsGetOneAnswerASecond) {
     join("@peer Tester");
     std::string burst;
-    for (int i = 0; i < 100; ++i) burst += ":peer!~p@h PRIVMSG Tester :" + c1 + "VERSION" + c1 + "\r\n";
+    for (int i = 0; i < 100; ++i) burst += ":peer!~p@h PRIVMSG Tester :" + ctcpmark + "VERSION" + ctcpmark + "\r\n";
     // The frame clock stands still while the burst is read.
     const int32_t now = clockms;
     const lines sent = [&] {
@@ -178,8 +178,8 @@ TEST_F(IrcScripted, QueryBurstsGetOneAnswerASecond) {
         }
         return got;
     }();
-    EXPECT_EQ(sent, lines{"NOTICE peer :" + c1 + "VERSION fwndb0120" + c1});
-    EXPECT_EQ(showncount("<peer> " + c1 + "VERSION" + c1), 100);
+    EXPECT_EQ(sent, lines{"NOTICE peer :" + ctcpmark + "VERSION fwndb0120" + ctcpmark});
+    EXPECT_EQ(showncount("<peer> " + ctcpmark + "VERSION" + ctcpmark), 100);
 }
 
 TEST_F(IrcScripted, HostileLinesStayBounded) {

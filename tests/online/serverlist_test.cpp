@@ -329,8 +329,8 @@ TEST(ServerListUpdate, CountsCaptionsAndOnlyTheOnlineTabFiltered) {
 
 // ---- The online list from the master, requests, and the cache --------------------------
 
-constexpr uint16_t masterport = 36991;
-constexpr uint16_t clientport = 50124;
+constexpr uint16_t listmasterport = 36991;
+constexpr uint16_t listclientport = 50124;
 
 class Browser : public ::testing::Test {
   protected:
@@ -348,10 +348,10 @@ class Browser : public ::testing::Test {
         sys::test_setclock(100000);
         sys::test_setdatetime("17 Dec 2026", "09:30:00");
         clockms = 100000;
-        udpstream = net.link(sock::loopback, clientport);
+        udpstream = net.link(sock::loopback, listclientport);
         vorxip = sock::loopback;
-        vorxport = masterport;
-        peer = std::make_unique<masterpeer>(net, sock::loopback, masterport);
+        vorxport = listmasterport;
+        peer = std::make_unique<masterpeer>(net, sock::loopback, listmasterport);
         serverlist.resetdone = 1;
         serverlist.lastreset = clockms - 20000;
     }
@@ -598,13 +598,13 @@ std::string pinganswer(int32_t stamp) {
     return m;
 }
 
-constexpr uint16_t serverport = 40123;
+constexpr uint16_t listedport = 40123;
 
 TEST_F(Browser, AnswersFillTheAskingEntryAndItsCopiesInEveryList) {
     auto& lists = serverlist.lists;
-    const Tsvref online = Tsv::add(sock::loopback, serverport, lists[sl_online], 1);
+    const Tsvref online = Tsv::add(sock::loopback, listedport, lists[sl_online], 1);
     std::vector<Tsvref> copies;
-    for (size_t l = 1; l < 4; ++l) copies.push_back(Tsv::add(sock::loopback, serverport, lists[l], 1));
+    for (size_t l = 1; l < 4; ++l) copies.push_back(Tsv::add(sock::loopback, listedport, lists[l], 1));
     online->pingt = clockms - 3001;
     svlrequests(lists[sl_online]);
     EXPECT_EQ(online->pingc, 1);
@@ -614,7 +614,7 @@ TEST_F(Browser, AnswersFillTheAskingEntryAndItsCopiesInEveryList) {
     for (const Tsvref& c : copies) EXPECT_EQ(c->pingc, 0);
     clockms += 40;
     const std::string longname = std::string("\x01") + std::string(200, 'n');
-    net.inject(sock::loopback, serverport, sock::loopback, clientport,
+    net.inject(sock::loopback, listedport, sock::loopback, listclientport,
                std::string("\x01\x00", 2) + pinganswer(sent) + infoanswer(16 | 1, longname, "de_x", 3, 40, 9));
     netmenu(1);
     EXPECT_EQ(online->ping, 40);
@@ -633,7 +633,7 @@ TEST_F(Browser, AnswersFillTheAskingEntryAndItsCopiesInEveryList) {
     }
     EXPECT_EQ(serverlist.updatepending, 1);
     // Answered: another answer is not asked for, and changes nothing.
-    net.inject(sock::loopback, serverport, sock::loopback, clientport,
+    net.inject(sock::loopback, listedport, sock::loopback, listclientport,
                std::string("\x01\x00", 2) + pinganswer(sent) + infoanswer(16, "other", "de_y", 1, 8, 0));
     netmenu(1);
     EXPECT_EQ(online->ping, 40);
@@ -641,10 +641,10 @@ TEST_F(Browser, AnswersFillTheAskingEntryAndItsCopiesInEveryList) {
 }
 
 TEST_F(Browser, AnEntryOnlyInTheRecentListTakesItsAnswers) {
-    const Tsvref recent = Tsv::add(sock::loopback, serverport, serverlist.lists[sl_recent], 1);
+    const Tsvref recent = Tsv::add(sock::loopback, listedport, serverlist.lists[sl_recent], 1);
     recent->pingt = clockms - 3001;
     svlrequests(serverlist.lists[sl_recent]);
-    net.inject(sock::loopback, serverport, sock::loopback, clientport,
+    net.inject(sock::loopback, listedport, sock::loopback, listclientport,
                std::string("\x01\x00", 2) + infoanswer(16, "joined before", "de_x", 1, 8, 0));
     netmenu(1);
     EXPECT_EQ(recent->name, "joined before");
@@ -655,7 +655,7 @@ TEST_F(Browser, RequestsGoOutSpreadAndStopAfterTheirCounts) {
     std::vector<std::string> sent;
     net.onsend([&sent](uint32_t, uint16_t, const std::string& data) { sent.push_back(data); });
     auto& list = serverlist.lists[sl_favourites];
-    for (int i = 0; i < 3; ++i) Tsv::add(sock::loopback, uint16_t(serverport + i), list, 1);
+    for (int i = 0; i < 3; ++i) Tsv::add(sock::loopback, uint16_t(listedport + i), list, 1);
     std::vector<int> pings, infos;
     for (int t = 0; t <= 20000; t += 50) {
         clockms = 100000 + t;

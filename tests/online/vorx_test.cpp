@@ -43,8 +43,8 @@
 namespace fw::testing {
 namespace {
 
-constexpr uint16_t masterport = 36990;
-constexpr uint16_t clientport = 50123;
+constexpr uint16_t vorxmasterport = 36990;
+constexpr uint16_t vorxclientport = 50123;
 const std::string green = colorprefix(0, 125, 0);
 
 std::vector<std::string> linesfrom(size_t mark) {
@@ -75,10 +75,10 @@ class Vorx : public ::testing::Test {
         sysfolder = temp.path();
         sys::test_setclock(100000);
         clockms = 100000;
-        udpstream = net.link(sock::loopback, clientport);
+        udpstream = net.link(sock::loopback, vorxclientport);
         vorxip = sock::loopback;
-        vorxport = masterport;
-        peer = std::make_unique<masterpeer>(net, sock::loopback, masterport);
+        vorxport = vorxmasterport;
+        peer = std::make_unique<masterpeer>(net, sock::loopback, vorxmasterport);
         peer->logic.accounts["neo"] = {"zion", 5};
         peer->logic.accounts["smith"] = {"mr", -1};
         peer->logic.accounts["cypher"] = {"steak", -7};
@@ -233,7 +233,7 @@ void answersbefore(memnet& net, masterlogic& logic, const std::string& requests)
     std::string messages;
     for (const std::string& a : logic.answer(requests)) messages += a;
     logic.log.clear();
-    net.inject(sock::loopback, masterport, sock::loopback, clientport, datagram(messages));
+    net.inject(sock::loopback, vorxmasterport, sock::loopback, vorxclientport, datagram(messages));
 }
 
 TEST_F(Vorx, StartUpChecksVersionAndNews) {
@@ -300,12 +300,12 @@ TEST_F(Vorx, AnswersFromAnotherPortAreDroppedUnread) {
     temp.put("vorx.dat", "127.0.0.1\n36990\n7\n");
     std::string messages;
     for (const std::string& a : peer->logic.answer("\x64\x01")) messages += a;
-    net.inject(sock::loopback, masterport + 1, sock::loopback, clientport, datagram(messages));
+    net.inject(sock::loopback, vorxmasterport + 1, sock::loopback, vorxclientport, datagram(messages));
     const size_t mark = conlines.size();
     vorxstart();
     const auto lines = linesfrom(mark);
     EXPECT_TRUE(hasline(lines, color_orange + "NET: Received packet from unexpected sender (127.0.0.1:" +
-                                   itos(masterport + 1) + ")"));
+                                   itos(vorxmasterport + 1) + ")"));
     EXPECT_TRUE(hasline(lines, color_red + "V.O.R.X.: Timeout. Failed to get version info"));
     // In the frame loop too: a login answer from another port logs nobody in.
     vorx_user = "neo";
@@ -362,7 +362,7 @@ TEST_F(Vorx, LoginAnswers) {
         // The same answer again says nothing more.
         msgboxlines.clear();
         const size_t again = conlines.size();
-        net.inject(sock::loopback, masterport, sock::loopback, clientport,
+        net.inject(sock::loopback, vorxmasterport, sock::loopback, vorxclientport,
                    datagram(std::string("\x0b", 1) + std::string(r.state == 1 ? "\x05" : "\x00", 1) +
                             std::string(3, '\0')));
         exchange();
@@ -416,7 +416,7 @@ TEST_F(Vorx, DuplicatedCutOrLateAnswers) {
     peer.reset();
     memfaults late;
     late.delay = 2500;
-    peer = std::make_unique<masterpeer>(net, sock::loopback, masterport, late);
+    peer = std::make_unique<masterpeer>(net, sock::loopback, vorxmasterport, late);
     peer->logic.accounts["neo"] = {"zion", 5};
     vorxcountdown = 1;
     const auto slow = seconds(6);
@@ -567,7 +567,7 @@ TEST_F(Vorx, LookUpCommands) {
     const auto lines = linesfrom(mark);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "----- V.O.R.X. Info -----");
-    EXPECT_EQ(lines[2], "Masterserver Address: 127.0.0.1:" + itos(masterport));
+    EXPECT_EQ(lines[2], "Masterserver Address: 127.0.0.1:" + itos(vorxmasterport));
     EXPECT_EQ(lines[7], "User Data: , #0");
 }
 

@@ -36,7 +36,7 @@ namespace {
 constexpr uint16_t joinerport = 45000;
 
 std::string attemptbytes(int userid) {
-    wire w(252);
+    rawmsg w(252);
     w.b(1).ss("Neo").ss("").ss(scramble("b 0.1.2.0", scramblekey_version, 0)).s(120).i(userid).ss("");
     return w;
 }

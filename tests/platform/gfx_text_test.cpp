@@ -12,7 +12,7 @@ using testing::rgbof;
 
 namespace {
 
-const std::string sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const std::string sansfont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 // Bounds of the lit pixels of a shot; false when nothing is lit.
 bool litbounds(const Pixmap& pm, int& x0, int& y0, int& x1, int& y1) {
@@ -32,7 +32,7 @@ bool litbounds(const Pixmap& pm, int& x0, int& y0, int& x1, int& y1) {
 } // namespace
 
 TEST_F(GfxTest, TextDrawsOverItsMeasuredWidth) {
-    FontRef font = Font::load(sans, 13, Font::SMOOTH);
+    FontRef font = Font::load(sansfont, 13, Font::SMOOTH);
     ASSERT_TRUE(font);
     // Without a font nothing is drawn or measured.
     gfx::setfont(nullptr);

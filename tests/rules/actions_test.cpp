@@ -21,6 +21,7 @@
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/particles.h"
+#include "support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,6 @@
 namespace fw::testing {
 namespace {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
 
 class RoundsActions : public CombatFixture {
   protected:

@@ -26,6 +26,7 @@
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
+#include "support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,12 @@
 namespace fw {
 namespace {
 
+using fw::testing::inf;
+using fw::testing::nan;
+
 using lines = std::vector<std::string>;
 
 constexpr int wrench = 74, mine = 77, lasermine = 87;
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
 
 // Message 34 as the host announces it, and as the watch notes it.
 std::string message34(int id, int team, int type, int tx, int ty, int mode, float rot, int money, int oid) {

@@ -32,6 +32,7 @@
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
+#include "support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,6 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr int imax = std::numeric_limits<int>::max(), imin = std::numeric_limits<int>::min();
 
 constexpr int he = 51, smoketype = 53, snowball = 75, rpg = 47, satchel = 89, bomb = 55, portalgun = 88;

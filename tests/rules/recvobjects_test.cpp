@@ -19,6 +19,7 @@
 #include "support/netfixture.h"
 #include "world/map.h"
 #include "world/tiles.h"
+#include "support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,6 @@ namespace fw {
 namespace {
 
 using namespace fw::testing;
-// The hand-written builder, not the wire protocol's namespace.
-using fw::testing::wire;
-
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
 
 // Who receives the message, and from where it comes: on the host from
 // joined player 1 or from an address that is no player's; on a client from
@@ -197,11 +193,11 @@ std::vector<validcase> validcases() {
          false, true},
         {"35 the object is destroyed", client, msgs::write(msgs::dynobjremove{objectid}), none,
          [] { return Tdo::get(objectid) == nullptr; }, true, true},
-        {"36 the object moves", client, wire(36).s(objectid).b(2).s(64).s(96), none,
+        {"36 the object moves", client, rawmsg(36).s(objectid).b(2).s(64).s(96), none,
          [] { return Tdo::get(objectid)->x == 64 && Tdo::get(objectid)->y == 96; }, true, true},
         {"37 the object's state byte", client, msgs::write(msgs::dynobjhealth{objectid, 150}), none,
          [] { return Tdo::get(objectid)->health == 150; }, true, true},
-        {"38 is accepted and read no further", client, wire(38).b(1).b(2).b(3), none,
+        {"38 is accepted and read no further", client, rawmsg(38).b(1).b(2).b(3), none,
          [] { return udppacket->readpos == 1; }, true, true},
         {"39 a dead player respawns", host, msgs::write(msgs::respawnrequestask{}),
          [p] {
@@ -237,7 +233,7 @@ std::vector<validcase> validcases() {
          msgs::write(msgs::fx{200, 1, 2, 3, 4}) + msgs::write(msgs::fxcolour{5, 6, 7}) +
              msgs::write(msgs::fxtext{"hi"}),
          none, [] { return udppacket->avail() == 0; }, true, true},
-        {"49 an object is spawned", client, wire(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2),
+        {"49 an object is spawned", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2),
          none,
          [] {
              const Tdo* o = Tdo::get(60);
@@ -252,13 +248,13 @@ std::vector<validcase> validcases() {
          false, true},
         {"50 a client sees a portal shot", client, msgs::write(msgs::portalfire{1, 2, 100, 48}),
          [] { Titem::give(1, portalgun, -1, -1); }, nullptr, false, true},
-        {"51 an image is made", client, wire(51).b(0).ss("gfx/x.bmp").s(71).f(10).f(20).b(0).b(0), none,
+        {"51 an image is made", client, rawmsg(51).b(0).ss("gfx/x.bmp").s(71).f(10).f(20).b(0).b(0), none,
          [] {
              const Tdo* o = Tdo::get(71);
              return o != nullptr && o->typ == 40 && o->path == "gfx/x.bmp" && o->x == 10 && o->y == 20;
          },
          true, true},
-        {"51 an image's colour", client, wire(51).b(1).s(imageid).b(1).b(2).b(3), none,
+        {"51 an image's colour", client, rawmsg(51).b(1).s(imageid).b(1).b(2).b(3), none,
          [] {
              return Tdo::get(imageid)->color == std::array<int, 3>{1, 2, 3};
          },
@@ -271,9 +267,9 @@ std::vector<validcase> validcases() {
              return found;
          },
          true, true},
-        {"53 a client answers where its view is", client, wire(53).b(1), none,
-         [] { return noted("sendtoserver " + hex(wire(53).b(1).i(10).i(20)) + " 1"); }, false, true},
-        {"54 a tween starts", client, wire(54).b(4).i(imageid).i(100).f(0.5f), none,
+        {"53 a client answers where its view is", client, rawmsg(53).b(1), none,
+         [] { return noted("sendtoserver " + hex(rawmsg(53).b(1).i(10).i(20)) + " 1"); }, false, true},
+        {"54 a tween starts", client, rawmsg(54).b(4).i(imageid).i(100).f(0.5f), none,
          [] { return tweenlist.size() == 1; }, false, true},
         {"55 the flare is taken away", client, msgs::write(msgs::killprojectile2{groundid, 1}), none,
          [] { return groundprojlist.size() == 0; }, true, true},
@@ -391,12 +387,12 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
         {"34 object id 0", client, msgs::write(msgs::build{2, 2, barricade, 4, 4, 0, 0, 100, 0})},
         {"34 tile off the map", client, msgs::write(msgs::build{2, 2, barricade, 40, 4, 0, 0, 100, 77})},
         {"35 object 0", client, msgs::write(msgs::dynobjremove{0})},
-        {"36 kind 10", client, wire(36).s(objectid).b(10)},
-        {"36 rotation NaN", client, wire(36).s(objectid).b(3).f(nan)},
-        {"36 upgrade to no type", client, wire(36).s(objectid).b(4).b(49)},
-        {"36 team 4", client, wire(36).s(objectid).b(8).b(4)},
-        {"36 moved off the map", client, wire(36).s(objectid).b(2).s(64).s(700)},
-        {"36 an NPC stepping off the map", client, wire(36).s(objectid).b(7).s(700).s(64).s(0)},
+        {"36 kind 10", client, rawmsg(36).s(objectid).b(10)},
+        {"36 rotation NaN", client, rawmsg(36).s(objectid).b(3).f(nan)},
+        {"36 upgrade to no type", client, rawmsg(36).s(objectid).b(4).b(49)},
+        {"36 team 4", client, rawmsg(36).s(objectid).b(8).b(4)},
+        {"36 moved off the map", client, rawmsg(36).s(objectid).b(2).s(64).s(700)},
+        {"36 an NPC stepping off the map", client, rawmsg(36).s(objectid).b(7).s(700).s(64).s(0)},
         {"40 item 0", client, msgs::write(msgs::killdropped{0})},
         {"41 projectile 0", client, msgs::write(msgs::killprojectile{0, 1})},
         {"41 owner 0", client, msgs::write(msgs::killprojectile{flyingid, 0})},
@@ -413,29 +409,29 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
         {"44 player 0", client, msgs::write(msgs::moverun{0, 133, 128})},
         {"46 player 33", client, msgs::write(msgs::moverundir{33, 133, 128, 0})},
         {"47 player 255", client, msgs::write(msgs::movewalkdir{255, 133, 128, 0})},
-        {"49 rotation NaN", client, wire(49).s(60).b(barricade).s(96).s(128).f(nan).b(0).b(1).b(2)},
-        {"49 rotation infinite", client, wire(49).s(60).b(barricade).s(96).s(128).f(inf).b(0).b(1).b(2)},
-        {"49 an id in use", client, wire(49).s(objectid).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2)},
-        {"49 id 0", client, wire(49).s(0).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2)},
-        {"49 type without a row", client, wire(49).s(60).b(49).s(96).s(128).f(0).b(0).b(1).b(2)},
-        {"49 type 255", client, wire(49).s(60).b(255).s(96).s(128).f(0).b(0).b(1).b(2)},
-        {"49 team 4", client, wire(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(4).b(2)},
-        {"49 owner 33", client, wire(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(33)},
-        {"49 off the map", client, wire(49).s(60).b(barricade).s(672).s(128).f(0).b(0).b(1).b(2)},
-        {"49 laser mine direction 1.5", client, wire(49).s(60).b(21).s(96).s(128).f(1.5f).b(0).b(1).b(2)},
+        {"49 rotation NaN", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(nan).b(0).b(1).b(2)},
+        {"49 rotation infinite", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(inf).b(0).b(1).b(2)},
+        {"49 an id in use", client, rawmsg(49).s(objectid).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2)},
+        {"49 id 0", client, rawmsg(49).s(0).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2)},
+        {"49 type without a row", client, rawmsg(49).s(60).b(49).s(96).s(128).f(0).b(0).b(1).b(2)},
+        {"49 type 255", client, rawmsg(49).s(60).b(255).s(96).s(128).f(0).b(0).b(1).b(2)},
+        {"49 team 4", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(4).b(2)},
+        {"49 owner 33", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(33)},
+        {"49 off the map", client, rawmsg(49).s(60).b(barricade).s(672).s(128).f(0).b(0).b(1).b(2)},
+        {"49 laser mine direction 1.5", client, rawmsg(49).s(60).b(21).s(96).s(128).f(1.5f).b(0).b(1).b(2)},
         {"50 portal kind 3", host, msgs::write(msgs::portalfireask{3, 100, 48})},
         {"50 shooter 33", client, msgs::write(msgs::portalfire{33, 1, 100, 48})},
-        {"51 path ../x", client, wire(51).b(0).ss("../x").s(71).f(10).f(20).b(0).b(0)},
-        {"51 path /etc/x", client, wire(51).b(0).ss("/etc/x").s(71).f(10).f(20).b(0).b(0)},
-        {"51 path C:x", client, wire(51).b(0).ss("C:x").s(71).f(10).f(20).b(0).b(0)},
-        {"51 path with a flag ../x<m>", client, wire(51).b(0).ss("../x<m>").s(71).f(10).f(20).b(0).b(0)},
-        {"51 x NaN", client, wire(51).b(0).ss("gfx/x.bmp").s(71).f(nan).f(20).b(0).b(0)},
-        {"51 an id in use", client, wire(51).b(0).ss("gfx/x.bmp").s(objectid).f(10).f(20).b(0).b(0)},
-        {"51 viewer 33", client, wire(51).b(0).ss("gfx/x.bmp").s(71).f(10).f(20).b(0).b(33)},
-        {"51 alpha infinite", client, wire(51).b(2).s(imageid).f(inf)},
-        {"51 scale NaN", client, wire(51).b(4).s(imageid).f(1).f(nan)},
-        {"51 rotation -inf", client, wire(51).b(5).s(imageid).f(1).f(2).f(-inf)},
-        {"51 image 0", client, wire(51).b(6).s(0)},
+        {"51 path ../x", client, rawmsg(51).b(0).ss("../x").s(71).f(10).f(20).b(0).b(0)},
+        {"51 path /etc/x", client, rawmsg(51).b(0).ss("/etc/x").s(71).f(10).f(20).b(0).b(0)},
+        {"51 path C:x", client, rawmsg(51).b(0).ss("C:x").s(71).f(10).f(20).b(0).b(0)},
+        {"51 path with a flag ../x<m>", client, rawmsg(51).b(0).ss("../x<m>").s(71).f(10).f(20).b(0).b(0)},
+        {"51 x NaN", client, rawmsg(51).b(0).ss("gfx/x.bmp").s(71).f(nan).f(20).b(0).b(0)},
+        {"51 an id in use", client, rawmsg(51).b(0).ss("gfx/x.bmp").s(objectid).f(10).f(20).b(0).b(0)},
+        {"51 viewer 33", client, rawmsg(51).b(0).ss("gfx/x.bmp").s(71).f(10).f(20).b(0).b(33)},
+        {"51 alpha infinite", client, rawmsg(51).b(2).s(imageid).f(inf)},
+        {"51 scale NaN", client, rawmsg(51).b(4).s(imageid).f(1).f(nan)},
+        {"51 rotation -inf", client, rawmsg(51).b(5).s(imageid).f(1).f(2).f(-inf)},
+        {"51 image 0", client, rawmsg(51).b(6).s(0)},
         {"52 owner 0", client, msgs::write(msgs::groundprojectile{0, flare, 9, 64, 64, 30})},
         {"52 type 0", client, msgs::write(msgs::groundprojectile{2, 0, 9, 64, 64, 30})},
         {"52 id 0", client, msgs::write(msgs::groundprojectile{2, flare, 0, 64, 64, 30})},
@@ -522,7 +518,7 @@ TEST_F(ServerGame33, AColouredEffectWithoutItsColoursIsIncomplete) {
 TEST_F(ServerGame33, AnUnknownImageKindIsPassedOver) {
     world(client);
     const std::string before = snapshot();
-    EXPECT_EQ(send(std::string(wire(51).b(9)) + std::string(msgs::write(msgs::flashlight{1, 1})), server),
+    EXPECT_EQ(send(std::string(rawmsg(51).b(9)) + std::string(msgs::write(msgs::flashlight{1, 1})), server),
               recv_ok);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(udppacket->readpos, 2);
@@ -537,11 +533,11 @@ TEST_F(ServerGame33, ClientDataFromNoPlayerReachesTheHookAsPlayerZero) {
     startscripts();
     watchhook("clientdata");
     standincalls.clear();
-    EXPECT_EQ(send(wire(53).b(0).s(16).s(32), stranger), recv_ok);
-    EXPECT_EQ(send(wire(53).b(2).i(-5).i(7), player1), recv_ok);
+    EXPECT_EQ(send(rawmsg(53).b(0).s(16).s(32), stranger), recv_ok);
+    EXPECT_EQ(send(rawmsg(53).b(2).i(-5).i(7), player1), recv_ok);
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"hook clientdata 0 0 16 32", "hook clientdata 1 2 -5 7"}));
     // A mode nobody asks for is refused whole.
-    EXPECT_EQ(send(wire(53).b(3).i(1).i(2), player1), recv_incomplete);
+    EXPECT_EQ(send(rawmsg(53).b(3).i(1).i(2), player1), recv_incomplete);
     EXPECT_TRUE(takecalls().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -320,6 +321,15 @@ bool Process::waitfor(std::string_view text, int timeoutms) {
 std::string Process::output() {
     std::lock_guard<std::mutex> guard(lock);
     return out;
+}
+
+int listeningport(Process& p) {
+    if (!p.waitfor("listening")) return 0;
+    const std::string out = p.output();
+    const size_t at = out.find("port ");
+    if (at == std::string::npos) return 0;
+    const size_t end = out.find(" listening", at);
+    return end == std::string::npos ? 0 : std::atoi(out.substr(at + 5, end - at - 5).c_str());
 }
 
 Program::Program() {

@@ -163,4 +163,8 @@ class Program : public Process {
     TempDir dir;
 };
 
+// The port a test tool printed as "port N listening", once it did; 0 when it
+// never did.
+int listeningport(Process& p);
+
 } // namespace fw::testing

@@ -10,6 +10,7 @@
 #include "game/sight.h"
 #include "platform/gfx_fixture.h"
 #include "world/fog.h"
+#include "support/nonfinite.h"
 
 #include <cmath>
 #include <limits>
@@ -23,8 +24,6 @@ namespace {
 
 using cells = std::set<std::pair<int, int>>;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
 
 cells visible() {
     cells s;

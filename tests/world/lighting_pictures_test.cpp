@@ -56,7 +56,7 @@ std::ostream& operator<<(std::ostream& os, const Pictures& p) {
               << "\", \"" << p.tlight << "\", \"" << p.average << "\", \"" << p.buffer << "\"}";
 }
 
-std::string tileimages() {
+std::string tileimagestext() {
     Sum s;
     for (int x = 0; x < mapw; ++x)
         for (int y = 0; y < maph; ++y) {
@@ -93,7 +93,7 @@ std::string bufferimages() {
 
 Pictures pictures() {
     Pictures p;
-    p.tiles = tileimages();
+    p.tiles = tileimagestext();
     Sum light, shadow, lit, tlight, average;
     for (int x = 0; x < sl::lightW; ++x)
         for (int y = 0; y < sl::lightH; ++y)
@@ -249,7 +249,7 @@ TEST_F(LightingPictures, ARunningMapChangesToTheRecordedPictures) {
         // images were drawn before must not decide what is drawn after.
         for (bool lookfirst : {true, false}) {
             Scene s = build(d.ldiv, d.sdiv);
-            if (lookfirst) tileimages();
+            if (lookfirst) tileimagestext();
             play(s);
             EXPECT_EQ(pictures(), d.played)
                 << "light " << d.ldiv << ", shadow " << d.sdiv << " " << lookfirst;

@@ -48,7 +48,7 @@ TEST_F(PositionalSound, LoudnessFallsWithTheSummedAxisDistance) {
         {0, 0, 0, -0.1f, false, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " bias " << c.bias);
+        SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy << " bias " << c.bias);
         const audio::Channel ch = playsoundat(sound, cx + c.dx, cy + c.dy, c.volume, c.bias);
         EXPECT_EQ(bool(ch), c.plays);
         if (ch) {
@@ -81,7 +81,7 @@ TEST_F(PositionalSound, PanFollowsTheHorizontalOffsetWithinOneEitherSide) {
         {1, -999, -1.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " dx " << c.dx);
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " dx " << c.dx);
         soundmode = uint8_t(c.mode);
         const audio::Channel ch = playsoundat(sound, cx + c.dx, cy, 1.0f, 0);
         ASSERT_TRUE(ch);
