@@ -163,11 +163,11 @@ bool writegenmap(std::string& error) {
 // Hosts `map` with the host and 31 bots, 16 a side (the host plays on team
 // 1), and lets the bots join and the round begin.
 bool hostwithbots(const std::string& map, std::string& error) {
-    sv_hostport[0] = 0; // a free port
-    sv_map[0] = map;
-    sv_maxplayers[0] = 32;
-    bot_count = 0;
-    mp_autoteambalance[0] = 0;
+    cfg::sv_hostport[0] = 0; // a free port
+    cfg::sv_map[0] = map;
+    cfg::sv_maxplayers[0] = 32;
+    cfg::bot_count = 0;
+    cfg::mp_autoteambalance[0] = 0;
     startserver();
     if (gamestate != gs_game || localplayer == nullptr) {
         error = "the server did not start on " + map;
@@ -381,7 +381,7 @@ void BM_Bots32(benchmark::State& state, const char* map) {
             tally.add(meter.us[bots], meter.botscpu);
         }
     }
-    if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
+    if (cfg::bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
     tally.report(state);
     state.counters["bots"] = countbots(0, 0);
     finish();
@@ -430,7 +430,7 @@ void BM_HostFrame32(benchmark::State& state) {
             botscpu += meter.botscpu;
         }
     }
-    if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
+    if (cfg::bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
     tally.report(state);
     const double n = tally.count();
     state.counters["bots_cpu"] = botscpu / n;
@@ -471,7 +471,7 @@ void BM_BotsMemory(benchmark::State& state, int minutes) {
         }
         end = residentkb();
     }
-    if (bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
+    if (cfg::bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
     state.counters["rss_kb_start"] = start;
     state.counters["rss_kb_half"] = half;
     state.counters["rss_kb_end"] = end;

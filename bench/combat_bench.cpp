@@ -67,12 +67,12 @@ void combatscene() {
         for (int tx = 0; tx <= 99; ++tx)
             fw::maptile.set(tx, ty, rng() % 10 == 0 ? fw::mode_wall : fw::mode_floor_dirt);
     fw::hosting = 1;
-    fw::particles = 0;
-    fw::gore = 0;
-    fw::sv_gamemode = {0, 0};
-    fw::sv_friendlyfire = {1, 1};
-    fw::mp_curtailedexplosions = 1;
-    fw::mp_vulnerablehostages = {0, 0};
+    fw::cfg::particles = 0;
+    fw::cfg::gore = 0;
+    fw::cfg::sv_gamemode = {0, 0};
+    fw::cfg::sv_friendlyfire = {1, 1};
+    fw::cfg::mp_curtailedexplosions = 1;
+    fw::cfg::mp_vulnerablehostages = {0, 0};
     clearscene();
     const auto around = [&] { return float(blastx - 700 + int(rng() % 1400)); };
     for (int id = 1; id <= 32; ++id) {
@@ -164,8 +164,8 @@ void movescene() {
     pathgridwritten();
     hosting = 1;
     roundlive = 1;
-    mp_antispeeder = 1;
-    mp_trace = 3;
+    cfg::mp_antispeeder = 1;
+    cfg::mp_trace = 3;
     clockms = 1000;
     for (int id = 1; id <= players; ++id) {
         Tpl* p = Tpl::add(0, id);

@@ -85,7 +85,7 @@ BENCHMARK(BM_TriggerLines)->Arg(5000)->Unit(benchmark::kMillisecond);
 // One pixel a tile with an entity on every hundredth tile.
 void BM_MinimapOfLargestMap(benchmark::State& state) {
     largestmap();
-    fw::editor_entities = 1;
+    fw::cfg::editor_entities = 1;
     for (int i = 0; i < 10000; ++i) {
         fw::Te& e = fw::Te::add();
         e.x = (i * 7) % 1000;
@@ -116,7 +116,7 @@ void BM_UpdateLights(benchmark::State& state) {
     fw::mapwidth = fw::mapheight = 99;
     fw::makemapgrids();
     fw::refreshtiles(1, 1, 1);
-    fw::light = 1;
+    fw::cfg::light = 1;
     fw::makelightmap(1, 1, 1, 0);
     for (int i = 0; i < 300; ++i) {
         fw::Te& e = fw::Te::add();
@@ -141,7 +141,7 @@ bool starteditor(benchmark::State& state, fw::bench::Scratch& scratch) {
         state.SkipWithError(error.empty() ? "no scratch folder" : error.c_str());
         return false;
     }
-    fw::menu_sfx = 0;
+    fw::cfg::menu_sfx = 0;
     fw::gamestate = fw::gs_menu;
     fw::newmap();
     return true;

@@ -45,7 +45,7 @@ using namespace fw;
 // `error` set when either is missing.
 bool startgui(std::string& error) {
     if (!bench::startinrunfolder(0, 0, error)) return false;
-    menu_sfx = 0;
+    cfg::menu_sfx = 0;
     gamestate = gs_menu;
     frametime = 1;
     return true;

@@ -68,7 +68,7 @@ bool starthud(std::string& error) {
     clockms = sys::millisecs();
     gamestate = gs_game;
     localalive = 1;
-    mp_hud[1] = 127;
+    cfg::mp_hud[1] = 127;
     for (int id = 1; id <= 2; ++id) {
         auto p = std::make_shared<Tpl>();
         p->id = id;
@@ -157,10 +157,10 @@ void BM_Hud32(benchmark::State& state, int living) {
         return;
     }
     gamestate = gs_game;
-    mp_hud = {127, 127, 127};
-    drawradar = 1;
-    dmgindicator = 1;
-    ah = 1;
+    cfg::mp_hud = {127, 127, 127};
+    cfg::drawradar = 1;
+    cfg::dmgindicator = 1;
+    cfg::ah = 1;
     const int tx = mapwidth / 2, ty = mapheight / 2;
     Tpl& me = testing::standin(tx, ty, 90);
     me.armor = 100;
@@ -172,7 +172,7 @@ void BM_Hud32(benchmark::State& state, int living) {
     if (living == 0) {
         me.team = 0;
         me.health = 0;
-        sv_specmode = {1, 1};
+        cfg::sv_specmode = {1, 1};
         specminimap = 1;
         specview = 2;
         specid = 2;

@@ -136,11 +136,11 @@ using bench::Scratch;
 
 bool hostbots(std::string& error) {
     if (!bench::startup(error)) return false;
-    sv_hostport[0] = 0;
-    sv_map[0] = "de_foundry";
-    sv_maxplayers[0] = 32;
-    bot_count = 0;
-    mp_autoteambalance[0] = 0;
+    cfg::sv_hostport[0] = 0;
+    cfg::sv_map[0] = "de_foundry";
+    cfg::sv_maxplayers[0] = 32;
+    cfg::bot_count = 0;
+    cfg::mp_autoteambalance[0] = 0;
     startserver();
     if (gamestate != gs_game) {
         error = "the server did not start";

@@ -46,8 +46,8 @@ using namespace fw;
 // false with `error` set when something is missing.
 bool startmenus(std::string& error) {
     if (!bench::startinrunfolder(0, 0, error)) return false;
-    menu_sfx = 0;
-    menu_gfx = 0;
+    cfg::menu_sfx = 0;
+    cfg::menu_gfx = 0;
     frametime = 1;
     loadlanguage("English");
     initkeynames();

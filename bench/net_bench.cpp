@@ -129,11 +129,11 @@ void BM_GameReceive(benchmark::State& state) {
     int32_t clock = 1000;
     fw::testing::objectmap(40, 40, clock, 1);
     fw::testing::plainshots();
-    mp_damagefactor = 0;
+    cfg::mp_damagefactor = 0;
     sys::test_setclock(clock);
     defineitems();
     roundlive = 1;
-    debug = 0;
+    cfg::debug = 0;
     fw::testing::memnet net(2);
     udpstream = net.link(hostip, hostport);
     std::vector<udpside> sides(players);

@@ -140,8 +140,8 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
         hosting = 1;
         frametime = 1;
         clockms = 100000;
-        particles = 2;
-        mp_turretdamage = 10;
+        cfg::particles = 2;
+        cfg::mp_turretdamage = 10;
         sys::seedrnd(7);
         for (int i = 0; i < 32; ++i) {
             auto p = std::make_shared<Tpl>();

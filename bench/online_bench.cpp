@@ -144,7 +144,7 @@ BENCHMARK(BM_HttpDownload20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 void fullonlinelist() {
     resetprocess();
     clockms = 100000;
-    filter_online = 0;
+    cfg::filter_online = 0;
     std::mt19937 rng(4096);
     auto& online = serverlist.lists[sl_online];
     for (uint32_t i = 0; i < svlmaxservers; ++i) {
@@ -175,7 +175,7 @@ BENCHMARK(BM_BrowserUpdate4096)->Arg(sls_ping)->Arg(sls_name)->Arg(sls_players)-
 // that came due (menu_svreqdelay 30 ms apart, so one or two a frame).
 void BM_BrowserRequestFrame4096(benchmark::State& state) {
     fullonlinelist();
-    menu_svreqdelay = 30;
+    cfg::menu_svreqdelay = 30;
     testing::memnet net(4096);
     udpstream = net.link(sock::loopback, 50200);
     auto& online = serverlist.lists[sl_online];

@@ -86,7 +86,7 @@ void BM_Particles(benchmark::State& state) {
     makemapgrids();
     maptile.fill(mode_floor_dirt);
     fakemedia();
-    particles = 4;
+    cfg::particles = 4;
     frametime = 1;
     sys::seedrnd(1);
     const int n = int(state.range(0));

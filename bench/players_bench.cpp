@@ -93,8 +93,8 @@ bool hostscene(benchmark::State& state) {
     rocketimg = picture(8, 16, 1);
     for (int typ : lyingtypes) itemimage[size_t(typ)] = picture(16, 16, 1);
     for (int typ : {53, 72}) itemimage[size_t(typ)] = picture(16, 16, 1);
-    playershadows = 1;
-    shadows = 50;
+    cfg::playershadows = 1;
+    cfg::shadows = 50;
     hosting = 1;
     frametime = 1;
     clockms = 100000;
@@ -199,8 +199,8 @@ BENCHMARK(BM_PlayersHostFrame)
 void BM_ItemsHostFrame(benchmark::State& state) {
     if (!hostscene(state)) return;
     const bool active = state.range(0) != 0;
-    particles = 2;
-    light = 0;
+    cfg::particles = 2;
+    cfg::light = 0;
     addplayers();
     bench::Projectilefeed feed;
     if (active) {

@@ -75,9 +75,9 @@ void roundscene() {
     makemapgrids();
     maptile.fill(mode_floor_dirt);
     hosting = 1;
-    sv_gamemode = {0, 0};
-    mp_startmoney = {800, 800};
-    mp_autoteambalance = {1, 1};
+    cfg::sv_gamemode = {0, 0};
+    cfg::mp_startmoney = {800, 800};
+    cfg::mp_autoteambalance = {1, 1};
     mission_bombspots = 1;
     mission_vips = 1;
     for (int i = 0; i < 8; ++i) {

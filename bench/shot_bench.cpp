@@ -36,9 +36,9 @@ fw::Tpl& scene() {
     fw::makemapgrids();
     fw::maptile.fill(fw::mode_floor_dirt);
     fw::hosting = 1;
-    fw::particles = 0;
-    fw::gore = 0;
-    fw::mp_lagcompensation = 0;
+    fw::cfg::particles = 0;
+    fw::cfg::gore = 0;
+    fw::cfg::mp_lagcompensation = 0;
     fw::Tpl::freeall();
     held.clear();
     std::mt19937 rng(32);

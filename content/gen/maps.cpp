@@ -282,7 +282,7 @@ bool genmaps(const std::string& contentdir, const std::string& rundir, std::stri
     // The same bytes on every build.
     sys::test_setclock(0);
     test_setsavetime("000000");
-    fw::name = "Ferrowind";
+    fw::cfg::name = "Ferrowind";
     bool ok = true;
     for (const auto& f : files::listfolder(contentdir + "/maps"))
         if (lower(right(f, 4)) == ".txt" && !buildmap(contentdir + "/maps/" + f, rundir, error)) {

@@ -72,30 +72,30 @@ void startactions() {
     int start = 0;
     if (!cmdmap.empty()) start = 1;
     if (!cmdpassword.empty()) {
-        sv_password[0] = cmdpassword;
+        cfg::sv_password[0] = cmdpassword;
         start = 1;
     }
     if (!cmdname.empty()) {
-        sv_name[0] = cmdname;
+        cfg::sv_name[0] = cmdname;
         start = 1;
     }
     const int maxplayers = toint(cmdmaxplayers);
     if (maxplayers >= 1 && maxplayers <= 32) {
-        sv_maxplayers[0] = maxplayers;
+        cfg::sv_maxplayers[0] = maxplayers;
         start = 1;
     }
     const int port = toint(cmdport);
     if (port > 0) {
         // The console setting keeps ports within 0..65535; so does the command line.
-        sv_hostport[0] = port < 65535 ? port : 65535;
+        cfg::sv_hostport[0] = port < 65535 ? port : 65535;
         start = 1;
     }
     if (!cmdrcon.empty()) {
-        sv_rcon[0] = cmdrcon;
+        cfg::sv_rcon[0] = cmdrcon;
         start = 1;
     }
     if (!cmdlua.empty()) {
-        mp_luaserver = cmdlua;
+        cfg::mp_luaserver = cmdlua;
         start = 1;
     }
     if (!cmdjoin.empty()) {
@@ -105,8 +105,8 @@ void startactions() {
         clockms = sys::millisecs();
         connect(0);
     } else if (start == 1) {
-        sv_map[0] = cmdmap;
-        if (sv_map[0].empty()) sv_map[0] = nextmap();
+        cfg::sv_map[0] = cmdmap;
+        if (cfg::sv_map[0].empty()) cfg::sv_map[0] = nextmap();
         savesvmap();
         startserver();
     }

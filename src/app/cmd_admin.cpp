@@ -30,7 +30,7 @@ void registeradmincommands() {
     regcmd("maket", [](const std::string&) { cmd_maket(restparam(), 1); });
     regcmd("makect", [](const std::string&) { cmd_maket(restparam(), 2); });
     regcmd("makespec", [](const std::string&) { cmd_maket(restparam(), 0); });
-    regcmd("serverinfo", [](const std::string&) { serverinfoopen(sv_name[1] + " - Info"); });
+    regcmd("serverinfo", [](const std::string&) { serverinfoopen(cfg::sv_name[1] + " - Info"); });
 }
 
 } // namespace fw

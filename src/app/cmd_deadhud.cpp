@@ -19,7 +19,7 @@ namespace {
 void cmd_specplayer() {
     if (!ingame()) return;
     if (menuopen == 0) {
-        if (sv_specmode[1] == 0) return;
+        if (cfg::sv_specmode[1] == 0) return;
         if (specview == 2)
             specnext(1);
         else

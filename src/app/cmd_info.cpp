@@ -210,7 +210,7 @@ void cmd_debugstats() {
 }
 
 void cmd_copyaddress() {
-    const std::string text = sv_name[1] + " " + address(serverip, serverport);
+    const std::string text = cfg::sv_name[1] + " " + address(serverip, serverport);
     if (sys::setclipboard(text))
         conmsg("'" + text + "' copied to clipboard!");
     else

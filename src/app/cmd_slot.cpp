@@ -27,7 +27,7 @@ void cmd_lastinv() {
         return;
     }
     if (p->weapon == nullptr) return;
-    const size_t mode = sv_gamemode[1] < gamemodecount ? sv_gamemode[1] : 0;
+    const size_t mode = cfg::sv_gamemode[1] < gamemodecount ? cfg::sv_gamemode[1] : 0;
     const int held = p->weapon->typ;
     if (p->team == 1 && held != gmmelee1[mode]) {
         selectweapon(p->id, gmmelee1[mode], 255, 1);

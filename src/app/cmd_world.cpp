@@ -317,7 +317,7 @@ void cmd_effect() {
 // The tile checks of spawnobject and spawnnpc; the lines show with debug on.
 bool spawntile(int tx, int ty, bool object) {
     const auto refuse = [](const char* why) {
-        if (debug == 1) conmsg(color_red + "ERROR: spawnobject - " + why);
+        if (cfg::debug == 1) conmsg(color_red + "ERROR: spawnobject - " + why);
         return false;
     };
     if (inmap(tx, ty) != 1 || !maptile.inside(tx, ty)) return refuse("position is out of map bounds!");
@@ -517,7 +517,7 @@ void cmd_nightvision() {
         } else {
             nightvision = 0;
         }
-    } else if (p->team == 1 && sv_gamemode[1] == gm_zombies) {
+    } else if (p->team == 1 && cfg::sv_gamemode[1] == gm_zombies) {
         nightvision = nightvision == 0 ? 1 : 0;
     } else {
         Thud_msg::add_center("you don't have a nightvision device", 255, 0, 0, -1, 0);

@@ -89,7 +89,7 @@ void registerappcommands() {
 
     // The free camera and following a player, while the server allows both.
     regcmd("specmode", [](const std::string&) {
-        if (ingame() && sv_specmode[1] == 1) specview = specview == 1 ? 2 : 1;
+        if (ingame() && cfg::sv_specmode[1] == 1) specview = specview == 1 ? 2 : 1;
     });
 
     regcmd("rcon_password/rcon_pw", [](const std::string&) {
@@ -125,7 +125,7 @@ void registerappcommands() {
     regcmd("retry/reconnect", [](const std::string&) { cmd_retry(); });
     regcmd("exit/disconnect", [](const std::string&) { cmd_exit(); });
     regcmd("server/address", [](const std::string&) {
-        conmsg("Server: " + sv_name[1] + " " + TNetwork::StringIP(serverip) + ":" + itos(serverport));
+        conmsg("Server: " + cfg::sv_name[1] + " " + TNetwork::StringIP(serverip) + ":" + itos(serverport));
     });
 
     regcmd(

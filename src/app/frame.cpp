@@ -106,7 +106,7 @@ void drawcursor() {
 }
 
 void minutestatistics() {
-    if (stats == 1 && gamestate == gs_game && hosting == 1) {
+    if (cfg::stats == 1 && gamestate == gs_game && hosting == 1) {
         std::string now = sys::currenttime();
         int m = toint(mid(now, 4, 2));
         if (m >= 0 && m < 60) statsplayers[m] = int(playerlist.size());
@@ -114,7 +114,7 @@ void minutestatistics() {
         record.up += netsentmin;
         record.down += netrecvmin;
         statsminutes += 1;
-        if (statsminutes >= stats_update) {
+        if (statsminutes >= cfg::stats_update) {
             statsminutes = 0;
             int sum = 0;
             for (int v : statsplayers) sum += v;
@@ -213,7 +213,7 @@ void framebegin() {
 void frameend() {
     netpass(1);
 
-    if (debug == 1 && fontsmall) {
+    if (cfg::debug == 1 && fontsmall) {
         gfx::setfont(fontsmall);
         gfx::setcolor(255, 255, 255);
         gfx::setalpha(0.5f);

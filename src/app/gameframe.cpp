@@ -158,7 +158,7 @@ bool localplayerframe() {
 
 // The view of a spectator, a dead player, or a program without a player.
 void spectatorframe() {
-    const int allowed = sv_specmode[1];
+    const int allowed = cfg::sv_specmode[1];
     if (allowed == 0)
         specview = 0;
     else if (allowed == 2)

@@ -74,11 +74,11 @@ template <class F> void objects(const char* step, F draw) {
 bool nightvisionapplies() {
     const Tpl* lp = localplayer;
     if (localalive != 1 || lp == nullptr || nightvision != 1) return false;
-    return lp->nv == 1 || (lp->team == 1 && sv_gamemode[1] == gm_zombies);
+    return lp->nv == 1 || (lp->team == 1 && cfg::sv_gamemode[1] == gm_zombies);
 }
 
 void lightingbuffer() {
-    if (light == 0 || bigmap != 0) return;
+    if (cfg::light == 0 || bigmap != 0) return;
     setmapflag(nightvisionapplies() ? nightvisionbufferfow : 0);
     gfx::setcolor(255, 255, 255);
     gfx::setrotation(0);
@@ -91,7 +91,7 @@ void lightingbuffer() {
 // the hostages and players with the particles around them, what flies, and
 // the lighting over all of it.
 void standingpass() {
-    if (mapshadows > 0) maplayer(layer_shadow);
+    if (cfg::mapshadows > 0) maplayer(layer_shadow);
     particlelayer(3);
     objects("Thostage.draw", Thostage::draw);
     objects("Tpl.draw", Tpl::draw);
@@ -127,14 +127,14 @@ void modernorder() {
 void fogofwar() {
     fowactive = 0;
     const Tpl* lp = localplayer;
-    if (sv_fow[1] != 1 || lp == nullptr) return;
+    if (cfg::sv_fow[1] != 1 || lp == nullptr) return;
     if (lp->team > 0 && lp->health > 0) {
         framestep("updatefow");
         updatefow(*lp, 60);
         fowactive = 1;
         return;
     }
-    if ((specfow == 1 || sv_specmode[1] == 2) && specid > 0 && specview == 2) {
+    if ((specfow == 1 || cfg::sv_specmode[1] == 2) && specid > 0 && specview == 2) {
         const Tpl* p = Tpl::get(specid);
         if (p != nullptr && p->team > 0 && p->health > 0) {
             framestep("updatefow");
@@ -183,7 +183,7 @@ void overlays() {
         const Tpl* lp = localplayer;
         if (lp == nullptr)
             nightvision = 0;
-        else if (lp->nv == 1 || (sv_gamemode[1] == gm_zombies && lp->team == 1))
+        else if (lp->nv == 1 || (cfg::sv_gamemode[1] == gm_zombies && lp->team == 1))
             nightvisionoverlay(*lp);
         else
             nightvision = 0;
@@ -216,7 +216,7 @@ int movefreecamera(int view, int by, int tiles, int half) {
 }
 
 void drawgame() {
-    if ((mapshadows > 1 || light > 0) && bigmap == 0) {
+    if ((cfg::mapshadows > 1 || cfg::light > 0) && bigmap == 0) {
         framestep("lightcamera");
         TSmartLighting::SetCamera(viewx, viewy);
         TSmartLighting::UpdateBuffer();

@@ -25,8 +25,8 @@ void screenshot() {
     if (shot.empty()) {
         conmsg("failed to take screenshot");
     } else {
-        if (files::filetype(screen_folder) != files::isfolder) files::createfolder(screen_folder);
-        const std::string prefix = screen_folder + (mapname.empty() ? "/menu_" : "/" + mapname + "_");
+        if (files::filetype(cfg::screen_folder) != files::isfolder) files::createfolder(cfg::screen_folder);
+        const std::string prefix = cfg::screen_folder + (mapname.empty() ? "/menu_" : "/" + mapname + "_");
         // Either format takes a number, so a JPEG never sits beside a PNG of
         // the same number. The bound only keeps a full folder from spinning.
         std::string base;
@@ -38,10 +38,10 @@ void screenshot() {
                 break;
             }
         }
-        const bool jpeg = screen_format == 0;
+        const bool jpeg = cfg::screen_format == 0;
         const std::string file = (base.empty() ? prefix + "99999" : base) + (jpeg ? ".jpg" : ".png");
-        const bool saved = !base.empty() && (jpeg ? savejpeg(shot, file, screen_quality)
-                                                  : savepng(shot, file, screen_quality / 11));
+        const bool saved = !base.empty() && (jpeg ? savejpeg(shot, file, cfg::screen_quality)
+                                                  : savepng(shot, file, cfg::screen_quality / 11));
         if (!saved) conmsg("failed to save screenshot as '" + file + "'");
     }
     gfx::setorigin(float(originx), float(originy));

@@ -44,7 +44,7 @@ namespace {
 // names an item type by its name (any case) or its number (1 to the last
 // type with a name), else 0. At most nine types are kept.
 std::string supplyitemlist(const std::string& text) {
-    if (lower(text) == "default") return mp_supply_items[2];
+    if (lower(text) == "default") return cfg::mp_supply_items[2];
     std::string list;
     for (const std::string& raw : split(text, ",")) {
         if (list.size() >= 9) break;
@@ -73,9 +73,9 @@ void ensurelightmap(int built) {
 
 void reinitdaylight() {
     ensurelightmap(lightmapdaylight);
-    if (fw::mapshadows == 2) TSmartLighting::ReInitDaylight(4);
-    if (fw::mapshadows == 3) TSmartLighting::ReInitDaylight(2);
-    if (fw::mapshadows == 4) TSmartLighting::ReInitDaylight(1);
+    if (fw::cfg::mapshadows == 2) TSmartLighting::ReInitDaylight(4);
+    if (fw::cfg::mapshadows == 3) TSmartLighting::ReInitDaylight(2);
+    if (fw::cfg::mapshadows == 4) TSmartLighting::ReInitDaylight(1);
 }
 
 } // namespace
@@ -90,11 +90,11 @@ bool supplyitems(const Tsetting&, Sval& v) {
 // ---- Effects --------------------------------------------------------------------
 
 void name(const Tsetting&, const Sval& old, const Sval&) {
-    if (fw::name != old.s && ingame()) setname(localid(), fw::name, 1, 0);
+    if (fw::cfg::name != old.s && ingame()) setname(localid(), fw::cfg::name, 1, 0);
 }
 
 void spraycolor(const Tsetting&, const Sval&, const Sval&) {
-    if (ingame() && localplayer != nullptr) localplayer->spraycol = fw::spraycolor;
+    if (ingame() && localplayer != nullptr) localplayer->spraycol = fw::cfg::spraycolor;
 }
 
 void language(const Tsetting&, const Sval&, const Sval&) {
@@ -112,39 +112,39 @@ void win(const Tsetting&, const Sval& old, const Sval&) {
     // for differs from the one it is in.
     // A mode that cannot be set keeps the one the display is in, so the
     // settings saved next hold a mode that works.
-    if (fw::win == old.i) return;
+    if (fw::cfg::win == old.i) return;
     const std::string why = changegraphics(old.i);
     if (!why.empty()) msgbox("Ferrowind", {why}, langline(30), "");
 }
 
 void shadows(const Tsetting&, const Sval& old, const Sval&) {
-    if (fw::shadows == old.i || bigmap != 0 || fw::mapshadows <= 1 || !ingame()) return;
-    TSmartLighting::SetDaylightTransparency(255 * (100 - fw::shadows) / 100);
+    if (fw::cfg::shadows == old.i || bigmap != 0 || fw::cfg::mapshadows <= 1 || !ingame()) return;
+    TSmartLighting::SetDaylightTransparency(255 * (100 - fw::cfg::shadows) / 100);
     reinitdaylight();
 }
 
 void mapshadows(const Tsetting&, const Sval& old, const Sval&) {
-    if (fw::mapshadows == old.i || bigmap != 0 || fw::mapshadows <= 1 || !ingame()) return;
+    if (fw::cfg::mapshadows == old.i || bigmap != 0 || fw::cfg::mapshadows <= 1 || !ingame()) return;
     reinitdaylight();
 }
 
 void light(const Tsetting&, const Sval& old, const Sval&) {
-    if (fw::light == old.i || bigmap != 0 || fw::light == 0 || !ingame()) return;
+    if (fw::cfg::light == old.i || bigmap != 0 || fw::cfg::light == 0 || !ingame()) return;
     ensurelightmap(lightmaplights);
-    if (fw::light == 1) TSmartLighting::ReInitBuffer(8);
-    if (fw::light == 2) TSmartLighting::ReInitBuffer(4);
-    if (fw::light == 3) TSmartLighting::ReInitBuffer(2);
+    if (fw::cfg::light == 1) TSmartLighting::ReInitBuffer(8);
+    if (fw::cfg::light == 2) TSmartLighting::ReInitBuffer(4);
+    if (fw::cfg::light == 3) TSmartLighting::ReInitBuffer(2);
 }
 
 void frameskipping(const Tsetting&, const Sval&, const Sval&) {
-    TSmartLighting::SetFrameSkipping(shadow_frameskipping);
+    TSmartLighting::SetFrameSkipping(cfg::shadow_frameskipping);
 }
 
 void vorxlogin(const Tsetting& s, const Sval&, const Sval&) {
     // A new account name or password drops the login; the online client logs
     // in again with them at its next second.
     const bool isuser = s.name() == "vorx_user";
-    if (isuser ? vorx_user != vorxloginname : vorx_pw != vorxloginpw) {
+    if (isuser ? cfg::vorx_user != vorxloginname : cfg::vorx_pw != vorxloginpw) {
         vorxstate = 0;
         vorxcountdown = 1;
         vorxloggedinname.clear();
@@ -157,18 +157,18 @@ void filters(const Tsetting&, const Sval&, const Sval&) {
 }
 
 void rcon(const Tsetting&, const Sval& old, const Sval&) {
-    if (sv_rcon[0] == old.s) return;
+    if (cfg::sv_rcon[0] == old.s) return;
     // A confirmed remote-control login was made with the old password.
     playerlist.each([](Tpl& p) { p.validrconpw = 0; });
 }
 
 void friendlyfire(const Tsetting&, const Sval&, const Sval& oldinforce) {
-    if (hosting != 1 || sv_friendlyfire[1] == oldinforce.i) return;
-    chatmsg(0, 2, sv_friendlyfire[1] ? "friendly fire ENABLED" : "friendly fire DISABLED", 1, 0);
+    if (hosting != 1 || cfg::sv_friendlyfire[1] == oldinforce.i) return;
+    chatmsg(0, 2, cfg::sv_friendlyfire[1] ? "friendly fire ENABLED" : "friendly fire DISABLED", 1, 0);
 }
 
 void maxrconfails(const Tsetting&, const Sval&, const Sval&) {
-    if (mp_maxrconfails == 0) rconfaillist.clear();
+    if (cfg::mp_maxrconfails == 0) rconfaillist.clear();
 }
 
 void botfreeze(const Tsetting&, const Sval&, const Sval&) {
@@ -181,12 +181,12 @@ void mapcommand(const std::string& word) {
     const std::string text = restparam();
     std::string checked;
     if (!text.empty() && !cmdpath(text, checked)) return;
-    const std::string remembered = sv_map[0];
-    sv_map[0] = text;
+    const std::string remembered = cfg::sv_map[0];
+    cfg::sv_map[0] = text;
     const std::string file = "maps/" + text + ".map";
     if (files::filetype(file) != files::isfile) {
         conmsg(color_red + "LOAD MAP: '" + file + "' does not exist");
-        sv_map[0] = remembered;
+        cfg::sv_map[0] = remembered;
         return;
     }
     if (ingame()) {
@@ -195,7 +195,7 @@ void mapcommand(const std::string& word) {
         if (hosting == 1 && (word != "sv_map" || text != remembered) && mapchanging == 0) {
             savesvmap();
             hostchangemap(text);
-            sv_map[1] = text;
+            cfg::sv_map[1] = text;
         }
     } else if (word != "sv_map") {
         savesvmap();

@@ -36,7 +36,9 @@ constexpr int startwidth = 640, startheight = 480, startdepth = 32;
 constexpr int on = 1;
 } // namespace
 
+namespace cfg {
 int win = startwin;
+} // namespace cfg
 int cmdwinmode = nowinmode;
 int screenwidth = startwidth;
 int screenheight = startheight;
@@ -55,7 +57,7 @@ int originy;
 std::string cmdmap, cmdname, cmdpassword, cmdmaxplayers, cmdport, cmdrcon, cmdjoin, cmdlua;
 
 void resetcmdline() {
-    win = startwin;
+    cfg::win = startwin;
     cmdwinmode = nowinmode;
     screenwidth = startwidth;
     screenheight = startheight;
@@ -143,10 +145,10 @@ void valueswitch(const std::string& name, const std::string& value) {
 
 void plainswitch(const std::string& name) {
     if (name == "win" || name == "windowed") {
-        win = 1;
+        cfg::win = 1;
         cmdwinmode = 0;
     } else if (name == "full" || name == "fullscreen") {
-        win = 0;
+        cfg::win = 0;
         cmdwinmode = 1;
     } else if (name == "16bit") {
         screendepth = 16;
@@ -190,7 +192,7 @@ void checkinstall() {
 }
 
 void parsecmdline(const std::vector<std::string>& args) {
-    win = 1;
+    cfg::win = 1;
     screendepth = 32;
     usedirectx = 1;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -212,7 +214,7 @@ void parsecmdline(const std::vector<std::string>& args) {
 
 void choosedriver() {
     gfx::setdriver(usedirectx == 1 ? 0 : 1);
-    if (win == 0 && !gfx::modeexists(screenwidth, screenheight, screendepth)) {
+    if (cfg::win == 0 && !gfx::modeexists(screenwidth, screenheight, screendepth)) {
         usedirectx = usedirectx == 1 ? 0 : 1;
         gfx::setdriver(usedirectx == 1 ? 0 : 1);
     }
@@ -223,7 +225,7 @@ namespace {
 // Opens what `win` asks for: a window, or the full screen when its mode exists.
 bool openmode() {
     choosedriver();
-    if (win == 1) return gfx::opengraphics(screenwidth, screenheight, false, windowtitle);
+    if (cfg::win == 1) return gfx::opengraphics(screenwidth, screenheight, false, windowtitle);
     return gfx::modeexists(screenwidth, screenheight, screendepth) &&
            gfx::opengraphics(screenwidth, screenheight, true, windowtitle);
 }
@@ -244,8 +246,8 @@ void opengraphics() {
     if (openmode()) return;
     std::string why = modewhy();
     // A full screen that cannot be set falls back to a window before giving up.
-    if (win == 0) {
-        win = 1;
+    if (cfg::win == 0) {
+        cfg::win = 1;
         if (openmode()) {
             conmsg(color_red + modename(0) + " cannot be set (" + why + "), so the game runs in a window");
             return;
@@ -259,10 +261,10 @@ void opengraphics() {
 
 std::string changegraphics(int oldwin) {
     if (openmode()) return "";
-    const std::string line = modename(win) + " cannot be set (" + modewhy() + "); the display stays as it was";
+    const std::string line = modename(cfg::win) + " cannot be set (" + modewhy() + "); the display stays as it was";
     // The display goes back to the mode it was in (or, failing that, a
     // window); a full screen that did not exist left it as it was.
-    win = oldwin;
+    cfg::win = oldwin;
     if (!gfx::graphicsopen()) opengraphics();
     conmsg(color_red + line);
     return line;
@@ -288,9 +290,9 @@ void readsounddriver() {
         if (instr(line, "sounddriver") == 0) continue;
         const std::string value = trim(mid(line, 13));
         if (value == langtexts[183]) {
-            sounddriver = value;
+            cfg::sounddriver = value;
         } else if (audio::hasdriver(value)) {
-            sounddriver = value;
+            cfg::sounddriver = value;
             audio::setdriver(value);
         }
     }

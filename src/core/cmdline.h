@@ -10,7 +10,9 @@
 
 namespace fw {
 
-extern int win;        // 1 windowed, 0 full screen (also the console setting "win")
+namespace cfg {
+extern int win; // 1 windowed, 0 full screen (also the console setting "win")
+} // namespace cfg
 extern int cmdwinmode; // window mode forced by the command line: -1 none, 0 windowed, 1 full screen
 extern int screenwidth;
 extern int screenheight;

@@ -46,7 +46,7 @@ bool game() {
     return ingame();
 }
 bool spectate() {
-    return ingame() && sv_specmode[1] == 1;
+    return ingame() && cfg::sv_specmode[1] == 1;
 }
 } // namespace when
 

@@ -55,7 +55,7 @@ void addlines(const std::string& text) {
 
 int print(const std::string& text, bool fromnet) {
     if (conmute != 1) addlines(text);
-    if (debuglog != 0 && conmute == 0) writelog(nocolor(text), 0);
+    if (cfg::debuglog != 0 && conmute == 0) writelog(nocolor(text), 0);
     if (rconechomode > 0) rconecho(text);
     if (!conloglist.empty() && conmute == 0 && !fromnet && !forwarding) Tconlog::forward(nocolor(text));
     return 0;
@@ -124,7 +124,7 @@ void writelog(const std::string& text, int stamp) {
     if (files::filetype(folder) != files::isfolder) {
         files::createfolder(folder, true);
         if (files::filetype(folder) != files::isfolder) {
-            debuglog = 0;
+            cfg::debuglog = 0;
             conmsg(color_red + "ERROR: Failed to create/access log-folder (" + sysfolder +
                    "\\logs)! Logging disabled!");
         }
@@ -134,7 +134,7 @@ void writelog(const std::string& text, int stamp) {
     // of the month starts a new file.
     if (logname.empty()) {
         logname = newlogname();
-    } else if (logsplit == 1 && left(sys::currentdate(), 2) != left(logname, 2)) {
+    } else if (cfg::logsplit == 1 && left(sys::currentdate(), 2) != left(logname, 2)) {
         logname = newlogname();
         logfile.reset();
     }
@@ -160,7 +160,7 @@ void writelog(const std::string& text, int stamp) {
     // The line itself. An append writer writes each line through at once, so
     // a program that ends abruptly still leaves its last lines in the file.
     if (logfile) {
-        if (logstamp != 0 || stamp != 0) {
+        if (cfg::logstamp != 0 || stamp != 0) {
             // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
             const std::string now = sys::currenttime();
             logfile->writeline("[" + now + "] " + text);

@@ -35,7 +35,7 @@ void Trconfail::addfail(uint32_t ip) {
         return;
     }
     if (f->attempts < 100000) ++f->attempts;
-    if (f->attempts == mp_maxrconfails) return;
+    if (f->attempts == cfg::mp_maxrconfails) return;
     static const int warnat[] = {5, 10, 50, 100, 1000, 5000, 10000};
     if (std::find(std::begin(warnat), std::end(warnat), f->attempts) != std::end(warnat)) {
         conmsg(color_red + "WARNING: " + itos(f->attempts) + " failed RCon attempts from " + sock::iptext(ip) +
@@ -44,12 +44,12 @@ void Trconfail::addfail(uint32_t ip) {
 }
 
 int Trconfail::checkfail(uint32_t ip) {
-    if (mp_maxrconfails == 0) return 1;
+    if (cfg::mp_maxrconfails == 0) return 1;
     const Trconfail* f = findfail(ip);
     if (f == nullptr) return 1;
-    if (f->attempts < mp_maxrconfails) return 1;
-    if (f->attempts == mp_maxrconfails) {
-        conmsg(color_red + "WARNING: Too many failed RCon attempts (" + itos(mp_maxrconfails) + ") from " +
+    if (f->attempts < cfg::mp_maxrconfails) return 1;
+    if (f->attempts == cfg::mp_maxrconfails) {
+        conmsg(color_red + "WARNING: Too many failed RCon attempts (" + itos(cfg::mp_maxrconfails) + ") from " +
                sock::iptext(ip) + "!");
         conmsg(color_red + "WARNING: All following RCon attempts from " + sock::iptext(ip) +
                " will be ignored (mp_maxrconfails)");

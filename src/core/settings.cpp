@@ -5,6 +5,7 @@
 #include "core/settingstable.h"
 
 namespace fw {
+namespace cfg {
 
 // ---- Player and controls ---------------------------------------------------
 std::string name;
@@ -160,6 +161,8 @@ std::string stats_folder = "sys\\stats";
 std::string stats_output = "serverstats.html";
 int stats_update = 5;
 int stats_rank = 2;
+
+} // namespace cfg
 
 // Every setting here is a row of the settings table, whose reset puts them
 // all back to their start values.

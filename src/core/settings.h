@@ -1,4 +1,5 @@
-// Settings, as globals named after their console commands.
+// Settings, as globals named after their console commands, in their own
+// namespace (cfg::name), so that no local of the same name stands for one.
 //
 // Every global here is set only through its command (settingstable.h holds
 // the one table that reads, clamps and stores them); the rest of the program
@@ -17,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-namespace fw {
+namespace fw::cfg {
 
 // ---- Player and controls ---------------------------------------------------
 
@@ -181,4 +182,4 @@ extern std::string stats_output; // the statistics page
 extern int stats_update;         // minutes between two saves of the statistics
 extern int stats_rank;
 
-} // namespace fw
+} // namespace fw::cfg

@@ -259,10 +259,10 @@ void loadconfig() {
     files::LineReader reader;
     if (reader.open(sysfile("vorx_pw.dat"))) {
         const std::string first = reader.eof() ? std::string() : reader.readline();
-        vorx_pw = scramble(first, scramblekey_onlinepassword, 1);
+        cfg::vorx_pw = scramble(first, scramblekey_onlinepassword, 1);
         reader.close();
     }
-    if (links.onlinecredentials) links.onlinecredentials(vorx_user, vorx_pw);
+    if (links.onlinecredentials) links.onlinecredentials(cfg::vorx_user, cfg::vorx_pw);
     loadscript("more.cfg");
 }
 
@@ -337,7 +337,7 @@ void savesvmap() {
     while (!reader.eof()) lines.push_back(reader.readline());
     reader.close();
     std::string mapline;
-    if (!valueline("sv_map", sv_map[0], false, file, mapline)) return;
+    if (!valueline("sv_map", cfg::sv_map[0], false, file, mapline)) return;
     for (std::string& l : lines)
         if (leftblanks(l, 7) == "sv_map ") l = mapline;
     files::LineWriter out;

@@ -6,6 +6,7 @@
 #include "core/settingstable.h"
 
 namespace fw {
+namespace cfg {
 
 std::array<std::string, 2> sv_name;
 std::array<int, 2> sv_hostport{};
@@ -43,6 +44,8 @@ std::array<std::string, 3> mp_buymenu;
 std::array<uint8_t, 3> mp_hud{};
 std::array<int, 2> mp_flashlight{};
 
+} // namespace cfg
+
 namespace {
 
 // The supply items a new server offers: HE grenade, kevlar and helmet, XM1014,
@@ -56,9 +59,9 @@ void initserversettings() {
     // elements are set here because no command writes them.
     for (const Tsetting& s : settingtable())
         if (s.pair && s.name() != "mp_supply_items") applystart(s);
-    mp_supply_items[2].assign(std::begin(supplyitems), std::end(supplyitems));
-    mp_supply_items[0] = mp_supply_items[2];
-    mp_hud[2] = mp_hud[0];
+    cfg::mp_supply_items[2].assign(std::begin(supplyitems), std::end(supplyitems));
+    cfg::mp_supply_items[0] = cfg::mp_supply_items[2];
+    cfg::mp_hud[2] = cfg::mp_hud[0];
 }
 
 // Every server setting is a row of the settings table, whose reset puts

@@ -18,6 +18,7 @@
 #include <string>
 
 namespace fw {
+namespace cfg {
 
 extern std::array<std::string, 2> sv_name;
 extern std::array<int, 2> sv_hostport;
@@ -56,6 +57,8 @@ extern std::array<std::string, 3> mp_supply_items;
 extern std::array<std::string, 3> mp_buymenu;
 extern std::array<uint8_t, 3> mp_hud; // bits of the HUD elements shown
 extern std::array<int, 2> mp_flashlight;
+
+} // namespace cfg
 
 // Gives the server settings their start values: element 0 (and element 2 of
 // mp_supply_items and mp_hud). The values in force stay as they are.

@@ -30,11 +30,11 @@ void edsavecfg() {
     }
     out.writeline("// Ferrowind Editor Configuration");
     out.writeline("// automatically generated " + sys::currentdate() + " " + sys::currenttime());
-    out.writeline("editor_minimap " + state(edoptminimap, editor_minimap));
-    out.writeline("editor_grid " + state(edoptgrid, editor_grid));
-    out.writeline("editor_shadows " + state(edoptshadows, editor_shadows));
-    out.writeline("editor_entities " + state(edoptentities, editor_entities));
-    out.writeline("editor_entitygraphics " + state(edoptentgfx, editor_entitygraphics));
+    out.writeline("editor_minimap " + state(edoptminimap, cfg::editor_minimap));
+    out.writeline("editor_grid " + state(edoptgrid, cfg::editor_grid));
+    out.writeline("editor_shadows " + state(edoptshadows, cfg::editor_shadows));
+    out.writeline("editor_entities " + state(edoptentities, cfg::editor_entities));
+    out.writeline("editor_entitygraphics " + state(edoptentgfx, cfg::editor_entitygraphics));
     // The old file stays unless the whole new one was written.
     if (!out.close()) conmsg(color_red + "ERROR: failed to write '" + path + "'");
 }

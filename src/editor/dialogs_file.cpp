@@ -176,11 +176,11 @@ void openoptions() {
         return;
     }
     edloadcfg();
-    edoptminimap->state = editor_minimap;
-    edoptgrid->state = editor_grid;
-    edoptshadows->state = editor_shadows;
-    edoptentities->state = editor_entities;
-    edoptentgfx->state = editor_entitygraphics;
+    edoptminimap->state = cfg::editor_minimap;
+    edoptgrid->state = cfg::editor_grid;
+    edoptshadows->state = cfg::editor_shadows;
+    edoptentities->state = cfg::editor_entities;
+    edoptentgfx->state = cfg::editor_entitygraphics;
     edoptionswin.open(0, 0);
 }
 
@@ -276,11 +276,11 @@ void edexport(int entry) {
     if (entry != 6 && entry != 7) return;
     // The picture is made with the entities shown or not, whatever the
     // editor shows; the editor's own minimap is made again afterwards.
-    const int shown = editor_entities;
-    editor_entities = entry == 7 ? 1 : 0;
+    const int shown = cfg::editor_entities;
+    cfg::editor_entities = entry == 7 ? 1 : 0;
     edminimap();
     const bool saved = edsaveminimap(minimapexportfile, 9);
-    editor_entities = shown;
+    cfg::editor_entities = shown;
     edminimap();
     if (saved)
         edmessage(510, langtext(511));

@@ -49,7 +49,7 @@ void entityok() {
         e->setup(0);
         Tres::freeunused();
         refreshnear(e->x, e->y);
-        if (editor_minimap == 1) edminimap();
+        if (cfg::editor_minimap == 1) edminimap();
         Ted_tr::update();
         updatelights();
     }
@@ -234,7 +234,7 @@ void deleteeditedentity() {
         if (Te::get(x, y) == e) {
             Te::free(x, y);
             refreshnear(x, y);
-            if (editor_minimap == 1) edminimap();
+            if (cfg::editor_minimap == 1) edminimap();
         }
     }
     edediting.reset();

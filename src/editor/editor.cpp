@@ -111,7 +111,7 @@ void closeevent() {
     auto* win = static_cast<Tgui_win*>(f.get());
     win->visible = 0;
     if (guimodal.get() == win) guimodal.reset();
-    if (menu_gfx > 0) Tgui_fx::Create(win, 0);
+    if (cfg::menu_gfx > 0) Tgui_fx::Create(win, 0);
     guisound(snd_wpnselect);
     dialogclosed(*win);
 }
@@ -202,17 +202,17 @@ int editor() {
     if (!typing) edshiftheld = int(held(input::key_leftshift)) + int(held(input::key_rightshift));
 
     edrender();
-    if (input::keyhits(key_g) > 0 && !typing) editor_grid = editor_grid == 1 ? 0 : 1;
-    if (editor_grid == 1) drawmap(20, 15, layer_grid);
+    if (input::keyhits(key_g) > 0 && !typing) cfg::editor_grid = cfg::editor_grid == 1 ? 0 : 1;
+    if (cfg::editor_grid == 1) drawmap(20, 15, layer_grid);
     // Only this frame's drawing names the entity under the mouse.
     edhoverent.reset();
-    if (editor_entities == 1 || edtab() == 1) Te::drawineditor(20, 15);
+    if (cfg::editor_entities == 1 || edtab() == 1) Te::drawineditor(20, 15);
     if (!typing && held(input::key_space)) Ted_tr::draw();
     if (edrectpending > 0 && edtab() == 0 && edmode() == 1)
         edselframe();
     else
         edcursor();
-    if (editor_minimap == 1) eddrawminimap();
+    if (cfg::editor_minimap == 1) eddrawminimap();
     edstatus();
 
     drawgui();

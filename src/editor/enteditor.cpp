@@ -134,7 +134,7 @@ int Te::drawineditor(int w, int h) {
     const int64_t vx = viewx / 32, vy = viewy / 32;
     gfx::setrotation(0);
     gfx::setfont(fontsmall);
-    const bool strong = editor_entities == 1;
+    const bool strong = cfg::editor_entities == 1;
     const bool space = input::keydown(input::key_space);
     entlist.each([&](Te& e) {
         if (e.x < vx || e.x > vx + w || e.y < vy || e.y > vy + h) return;

@@ -753,7 +753,7 @@ void edentitydefaults(Te* entity) {
         break;
     case ent_env_room:
         i[0] = i[1] = 1;
-        i[2] = shadowz_wall;
+        i[2] = cfg::shadowz_wall;
         fill(3, 5, 125);
         startsizepicker(e, 0, 1);
         break;

@@ -64,7 +64,7 @@ void drawblock() {
     maplayer(layer_shadow, "drawmap 10");
     decals(3, "particles 3");
     decals(4, "particles 4");
-    if (light > 0 && bigmap == 0) {
+    if (cfg::light > 0 && bigmap == 0) {
         edscenestep("lightbuffer");
         TSmartLighting::SetCamera(viewx, viewy);
         TSmartLighting::UpdateBuffer();
@@ -144,7 +144,7 @@ bool edexportimage(float scale) {
                 for (int i = 0; i < scaled.width && u + i < w; ++i)
                     target.pixels[size_t(v + j) * size_t(w) + size_t(u + i)] = scaled.get(i, j) | 0xFF000000u;
         }
-    TSmartLighting::SetFrameSkipping(shadow_frameskipping);
+    TSmartLighting::SetFrameSkipping(cfg::shadow_frameskipping);
     viewx = keepx;
     viewy = keepy;
     gfx::setclscolor(keepr, keepg, keepb);

@@ -47,7 +47,7 @@ void edminimap() {
     if (pm == nullptr) return;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) pm->set(x, y, minimaptilecolour(maptile.get(x, y, -1)));
-    if (editor_entities == 1)
+    if (cfg::editor_entities == 1)
         entlist.each([&](Te& e) {
             if (inmap(e.x, e.y) == 0 || e.typ < 0 || e.typ >= entitytypecount) return;
             const auto& c = entcolor[size_t(e.typ)];

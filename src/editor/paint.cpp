@@ -50,7 +50,7 @@ float tilescreen(int tile, int view) {
 
 // The overlays hide where the mouse lies over a window or the minimap.
 bool mouseoverui() {
-    return Tgui_win::covers(mousex, mousey) != 0 || (editor_minimap == 1 && edonminimap(mousex, mousey));
+    return Tgui_win::covers(mousex, mousey) != 0 || (cfg::editor_minimap == 1 && edonminimap(mousex, mousey));
 }
 
 // A new map side: the absolute value, clamped to 3..1000 tiles; widened

@@ -50,7 +50,7 @@ void entities(int pass) {
 } // namespace
 
 void edrender() {
-    if ((mapshadows > 1 || light > 0) && bigmap == 0) {
+    if ((cfg::mapshadows > 1 || cfg::light > 0) && bigmap == 0) {
         edscenestep("lightcamera");
         TSmartLighting::SetCamera(viewx, viewy);
         TSmartLighting::UpdateBuffer();
@@ -75,14 +75,14 @@ void edrender() {
     Titem::draw();
     maplayer(layer_obstacle);
     entities(1);
-    if (mapshadows > 0 && editor_shadows == 1) maplayer(layer_shadow);
+    if (cfg::mapshadows > 0 && cfg::editor_shadows == 1) maplayer(layer_shadow);
     particlelayer(3);
     edscenestep("Thostage.draw");
     Thostage::draw();
     edscenestep("Tpl.draw");
     Tpl::draw();
     particlelayer(4);
-    if (light > 0 && bigmap == 0) {
+    if (cfg::light > 0 && bigmap == 0) {
         setmapflag(0);
         gfx::setrotation(0);
         gfx::setscale(1, 1);

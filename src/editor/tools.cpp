@@ -266,7 +266,7 @@ void tilestab(int tx, int ty) {
                 edsely2 = cy;
                 edfillrect(edselx1, edsely1, edselx2, edsely2);
                 edrectpending = 0;
-                if (editor_minimap == 1) edminimap();
+                if (cfg::editor_minimap == 1) edminimap();
             }
         } else if (pressed(2)) {
             if (edrectpending != 0)
@@ -278,7 +278,7 @@ void tilestab(int tx, int ty) {
     case 2:
         if (pressed(1)) {
             edfill(tx, ty);
-            if (editor_minimap == 1) edminimap();
+            if (cfg::editor_minimap == 1) edminimap();
         } else if (pressed(2)) {
             picktile(tx, ty);
         }

@@ -175,7 +175,7 @@ void edrefreshat(int x, int y) {
         refreshtiles(1, 1, 1, int(x1), int(y1), int(x2), int(y2));
     else
         refreshtiles(0, 0, 1);
-    if (editor_minimap == 1) edminimap();
+    if (cfg::editor_minimap == 1) edminimap();
 }
 
 Te& edplaceentity(int x, int y) {

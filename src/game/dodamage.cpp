@@ -61,7 +61,7 @@ void payout(const Tdo& o, int killer) {
     const int reward = dotype(o.typ).reward;
     Tpl* k = Tpl::get(killer);
     if (killer <= 0 || reward <= 0 || k == nullptr) return;
-    if (mp_killteambuildings == 2 && o.team != 0 && onobjectside(*k, o)) {
+    if (cfg::mp_killteambuildings == 2 && o.team != 0 && onobjectside(*k, o)) {
         if (killer == o.player) return;
         gamerules.setplayer(
             killer, pv_money,
@@ -70,7 +70,7 @@ void payout(const Tdo& o, int killer) {
         if (k == nullptr) return;
         if (k->teambuildingkills < INT_MAX) ++k->teambuildingkills;
         if (k->teambuildingkills == 5) gamerules.chatmsg(0, chat_notice, "10", 1, killer);
-    } else if (mp_killbuildingmoney != 0) {
+    } else if (cfg::mp_killbuildingmoney != 0) {
         gamerules.setplayer(killer, pv_money,
                             int(std::clamp<int64_t>(int64_t(k->money) + reward, INT_MIN, INT_MAX)));
     }
@@ -100,7 +100,7 @@ void npcdeath(int kind, int px, int py) {
     default:
         return;
     }
-    if (gore > 0) Tp::groundblood(px, py, r, g, b);
+    if (cfg::gore > 0) Tp::groundblood(px, py, r, g, b);
     if (kind != npc_snark) return;
     for (int a = 0; a <= 360; a += 45) {
         const double rad = a * 3.14159265358979323846 / 180.0;
@@ -130,9 +130,9 @@ int Tdo::damage(int dmg, int byplayer) {
     if (byplayer != 0 && row.kind == dokind_building && dmg > 0) {
         const Tpl* p = Tpl::get(byplayer);
         if (p != nullptr && onobjectside(*p, *this)) {
-            if (mp_killteambuildings == 0)
+            if (cfg::mp_killteambuildings == 0)
                 applies = byplayer == player;
-            else if (mp_killteambuildings == 2)
+            else if (cfg::mp_killteambuildings == 2)
                 applies = p->teambuildingkills < 5 || byplayer == player;
         }
     }
@@ -271,7 +271,7 @@ void Tdo::killfromplayer(int player, int clearowner, int includeimages) {
         }
         if (kind != dokind_building && kind != dokind_mine) continue;
         bool dies = false, neutral = false;
-        switch (mp_killbuildings) {
+        switch (cfg::mp_killbuildings) {
         case 0:
             dies = true;
             break;

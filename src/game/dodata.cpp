@@ -128,7 +128,7 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
     case dodata_teleported:
         if (o->typ == do_teleporterentrance) {
             o->mode = 0;
-            const int32_t wait = int32_t(mp_teleportreload) * 1000;
+            const int32_t wait = int32_t(cfg::mp_teleportreload) * 1000;
             if (o->t1)
                 o->t1->reset(wait);
             else

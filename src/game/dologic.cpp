@@ -73,7 +73,7 @@ void teamcolour(int team, int& r, int& g, int& b) {
 
 void lit(const Tdo& o) {
     gfx::setcolor(255, 255, 255);
-    if (light == 0) return;
+    if (cfg::light == 0) return;
     const int tx = pixeltile(o.x), ty = pixeltile(o.y);
     if (SL_GetTileLight(tx, ty) > 0) {
         const int l = SL_AverageLight(tx, ty);
@@ -184,13 +184,13 @@ void dispenser(Tdo& o) {
         if (p.team <= 0 || p.health <= 0) return;
         if (std::fabs(p.x - cx) >= 48 || std::fabs(p.y - cy) >= 48) return;
         if (side != 0 && sideof(p.team) != side) return;
-        if (mp_dispenser_health > 0 && p.health < p.maxhealth)
+        if (cfg::mp_dispenser_health > 0 && p.health < p.maxhealth)
             gamerules.setplayer(p.id, 0,
-                                int(std::min<int64_t>(int64_t(p.health) + mp_dispenser_health, INT32_MAX)));
+                                int(std::min<int64_t>(int64_t(p.health) + cfg::mp_dispenser_health, INT32_MAX)));
         if (!playerlist.live(&p)) return;
-        if (mp_dispenser_money > 0 && p.money < 16000)
+        if (cfg::mp_dispenser_money > 0 && p.money < 16000)
             gamerules.setplayer(p.id, 2,
-                                int(std::min<int64_t>(int64_t(p.money) + mp_dispenser_money, 16000)));
+                                int(std::min<int64_t>(int64_t(p.money) + cfg::mp_dispenser_money, 16000)));
     });
     if (!dolist.live(&o)) return;
     o.countdown += 1;
@@ -209,7 +209,7 @@ void supply(Tdo& o) {
     o.countdown += 1;
     if (o.countdown <= 6) return;
     o.countdown = 0;
-    const std::string& list = mp_supply_items[1];
+    const std::string& list = cfg::mp_supply_items[1];
     if (o.mode < 1 || size_t(o.mode) > list.size()) return;
     const int typ = static_cast<uint8_t>(list[size_t(o.mode) - 1]);
     const int tx = pixeltile(o.x), ty = pixeltile(o.y);
@@ -221,7 +221,7 @@ void supply(Tdo& o) {
 void teleporter(Tdo& o) {
     if (hosting != 1 || o.mode != 0) return;
     if (o.t1 == nullptr) {
-        const int64_t ms = std::clamp<int64_t>(int64_t(mp_teleportreload) * 1000, 0, INT32_MAX);
+        const int64_t ms = std::clamp<int64_t>(int64_t(cfg::mp_teleportreload) * 1000, 0, INT32_MAX);
         o.t1 = Ttimer::set(int32_t(ms));
     } else if (due(o.t1)) {
         o.getdata(5);
@@ -290,7 +290,7 @@ void groundobject(Tdo& o) {
     case do_site: // construction site
         if (visible) {
             strip(cx, cy, 7, 0);
-            if (particles != 0 && frameflip == 1) {
+            if (cfg::particles != 0 && frameflip == 1) {
                 const int jx = sys::rand(-10, 10), jy = sys::rand(-10, 10);
                 Tp* p = Tp::Create(pt_smoke, o.x + 16 + float(jx), o.y + 16 + float(jy), -1);
                 p->a = float(sys::rnd(0.3, 0.6));

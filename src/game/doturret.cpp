@@ -141,7 +141,7 @@ int Tdo::shoot(float x, float y, float rot, int player, int weapon, int tilex, i
     s.passtiley = tiley;
     s.teams = hitteams::turret;
     s.wallobject = hitwallobject::any;
-    s.damage = damage == -1 ? mp_turretdamage : damage;
+    s.damage = damage == -1 ? cfg::mp_turretdamage : damage;
     s.weapon = weapon;
     s.look = style == 1 ? hitlook::turretbeam : hitlook::turretgun;
     s.blood = hitblood::spray;

@@ -300,7 +300,7 @@ Tdo* Tdo::inibuilding(int id, int player, int typ, int mode, int tx, int ty) {
     if (typ == do_turret) o->rot = o->rrot = float(sys::rand(1, 360));
     if (typ == do_supply) {
         o->mode = 1;
-        if (player > 0 && player == localid() && ah == 1)
+        if (player > 0 && player == localid() && cfg::ah == 1)
             hudcenter(langline(420, {Tbind::find("use")}), 0, 255, 0, -1, 0);
     }
     return o;

@@ -88,9 +88,9 @@ struct hostagetarget {
 void testposition(const Tpl& shooter, const Tpl& v, float& x, float& y) {
     x = v.x;
     y = v.y;
-    if (hosting != 1 || mp_lagcompensation <= 0 || shooter.ping < 100 || shooter.ping > 65533) return;
+    if (hosting != 1 || cfg::mp_lagcompensation <= 0 || shooter.ping < 100 || shooter.ping > 65533) return;
     if (v.nodes.empty()) return;
-    const size_t n = static_cast<size_t>(std::min(mp_lagcompensation, shooter.ping / 100));
+    const size_t n = static_cast<size_t>(std::min(cfg::mp_lagcompensation, shooter.ping / 100));
     const Tpln& node = v.nodes.size() >= n ? v.nodes[n - 1] : v.nodes.back();
     x = float(node.x);
     y = float(node.y);
@@ -123,7 +123,7 @@ void fleshsound(int meleetype, float x, float y) {
 // up) smaller spots after the sprays.
 void bleed(float x, float y, float dir, int r, int g, int b, bool spots) {
     static constexpr int lo[5] = {0, 2, 5, 10, 20}, hi[5] = {0, 3, 10, 20, 35};
-    const int level = std::min<int>(gore, 4);
+    const int level = std::min<int>(cfg::gore, 4);
     if (level <= 0) return;
     const int n = sys::rand(lo[level], hi[level]);
     const int bx = pixelint(x), by = pixelint(y);
@@ -219,7 +219,7 @@ void wallmarks(walk& w) {
     }
     if (w.wallblood > 0) {
         const bool paint =
-            gore >= 3 || (gore == 2 && sys::rand(1, 2) == 1) || (gore == 1 && sys::rand(1, 3) == 1);
+            cfg::gore >= 3 || (cfg::gore == 2 && sys::rand(1, 2) == 1) || (cfg::gore == 1 && sys::rand(1, 3) == 1);
         if (paint) Tp::wallblood(pixelint(w.px), pixelint(w.py));
     }
 }
@@ -307,7 +307,7 @@ bool hurts(const hitscan& s, const Tpl& v) {
                (v.team > 1 && by->team == 1);
     }
     const int team = s.teamof != nullptr ? s.teamof->team : 0;
-    if (sv_friendlyfire[1] != 0) return !(gm == gm_zombies && team == 1 && v.team == 1);
+    if (cfg::sv_friendlyfire[1] != 0) return !(gm == gm_zombies && team == 1 && v.team == 1);
     if (gmteams[gm] == 0) return true;
     const int a = sideof(team), b = sideof(v.team);
     return a != 0 && b != 0 && a != b;
@@ -346,11 +346,11 @@ void hitplayer(walk& w, Tpl& v) {
         if (w.shootergone()) return;
     }
     // A Wrench does not hurt the own side's players and leaves them clean.
-    if (s.meleetype == it_wrench && s.teamof != nullptr && sv_friendlyfire[1] == 0 &&
+    if (s.meleetype == it_wrench && s.teamof != nullptr && cfg::sv_friendlyfire[1] == 0 &&
         sideof(s.teamof->team) != 0 && sideof(s.teamof->team) == sideof(v.team))
         return;
     if (s.look == hitlook::melee) fleshsound(s.meleetype, w.px, w.py);
-    if (gore > 0) {
+    if (cfg::gore > 0) {
         w.wallblood = sys::rand(70, 100);
         bleed(vx, vy, s.dir, -1, -1, -1, s.blood == hitblood::sprayandspots);
     }
@@ -360,12 +360,12 @@ void hithostage(walk& w, Thostage& h) {
     const hitscan& s = w.s;
     h.temp = 1;
     const float hx = h.x, hy = h.y;
-    if (hosting == 1 && mp_vulnerablehostages[1] != 0) {
+    if (hosting == 1 && cfg::mp_vulnerablehostages[1] != 0) {
         h.damage(s.credit, s.damage);
         if (w.shootergone()) return;
     }
     if (s.look == hitlook::melee) fleshsound(s.meleetype, w.px, w.py);
-    if (gore > 0) {
+    if (cfg::gore > 0) {
         w.wallblood = sys::rand(70, 100);
         bleed(hx, hy, s.dir, -1, -1, -1, s.blood == hitblood::sprayandspots);
     }
@@ -391,7 +391,7 @@ bool hitobjects(walk& w) {
             if (w.shootergone()) return false;
         }
         if (s.look == hitlook::melee) fleshsound(s.meleetype, w.px, w.py);
-        if (gore <= 0) continue;
+        if (cfg::gore <= 0) continue;
         if (varied) {
             bleed(ox, oy, s.dir, r, g, b, false);
         } else if (o->typ == do_npc) {
@@ -409,7 +409,7 @@ void trail(const walk& w, int64_t step, int every) {
     switch (s.look) {
     case hitlook::gun:
     case hitlook::turretgun:
-        if (visibleshots != 0 && every > 0 && step > s.traillength && sys::rand(1, every) == 1) {
+        if (cfg::visibleshots != 0 && every > 0 && step > s.traillength && sys::rand(1, every) == 1) {
             const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
             Tp* p = Tp::Create(pt_spark, w.px + float(jx), w.py + float(jy), -1);
             p->fx = s.dx * 5;
@@ -462,16 +462,16 @@ void endeffects(const walk& w) {
     const float mx = s.mx, my = s.my;
     switch (s.look) {
     case hitlook::gun:
-        if (visibleshots != 0) tracerlines(w, false);
+        if (cfg::visibleshots != 0) tracerlines(w, false);
         if (s.mainpellet) {
             Tp::Create(pt_muzzleflash, mx, my, -1);
-            if (particles >= 4 && light != 0) {
+            if (cfg::particles >= 4 && cfg::light != 0) {
                 const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
                 Tp::CreateLight(pixelint(mx) + jx, pixelint(my) + jy, 255, 255, 0, 100, 25);
             }
         }
         Tp::Create(pt_smoke, mx, my, -1);
-        if (bullets != 0 && s.mainpellet && s.shooter != nullptr) {
+        if (cfg::bullets != 0 && s.mainpellet && s.shooter != nullptr) {
             Tp* shell = Tp::Create(pt_shell, s.shooter->x + s.dy * 8, s.shooter->y + s.dx * 8, -1);
             shell->fx = s.dy * 2;
             shell->fy = s.dx * 2;
@@ -484,7 +484,7 @@ void endeffects(const walk& w) {
         beam->fx = w.px;
         beam->fy = w.py;
         beam->col[0] = float(r), beam->col[1] = float(g), beam->col[2] = float(b);
-        if (particles >= 4 && light != 0) {
+        if (cfg::particles >= 4 && cfg::light != 0) {
             const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
             Tp::CreateLight(pixelint(mx) + jx, pixelint(my) + jy, r, g, b, 100, 5);
         }
@@ -492,12 +492,12 @@ void endeffects(const walk& w) {
     }
     case hitlook::turretgun:
         playsoundat(itemsound[40], pixelint(mx), pixelint(my), 1.0f, 0);
-        if (visibleshots != 0) tracerlines(w, true);
+        if (cfg::visibleshots != 0) tracerlines(w, true);
         for (const int typ : {pt_muzzleflash, pt_smoke}) {
             const int jx = sys::rand(-2, 2), jy = sys::rand(-2, 2);
             Tp::Create(typ, mx + float(jx), my + float(jy), -1);
         }
-        if (bullets != 0) {
+        if (cfg::bullets != 0) {
             Tp* shell = Tp::Create(pt_shell, mx + s.dy * 4, my + s.dx * 4, -1);
             shell->fx = s.dy * 2;
             shell->fy = s.dx * 2;
@@ -561,7 +561,7 @@ int64_t tracehitscan(const hitscan& s) {
     const bool bodies = !players.empty() || !hostages.empty();
 
     static constexpr int intervals[5] = {0, 40, 30, 20, 10};
-    const int every = intervals[std::clamp<int>(particles, 0, 4)];
+    const int every = intervals[std::clamp<int>(cfg::particles, 0, 4)];
 
     std::vector<const target*> nearplayers;
     std::vector<const hostagetarget*> nearhostages;

@@ -89,10 +89,10 @@ void waitabit(Thostage& h) {
 
 void drawhostage(Thostage& h) {
     const int sx = int(saneposition(h.x, 0) - float(viewx)), sy = int(saneposition(h.y, 0) - float(viewy));
-    if (playershadows == 1 && shadows > 0) {
+    if (cfg::playershadows == 1 && cfg::shadows > 0) {
         gfx::setblend(gfx::Blend::Alpha);
         gfx::setcolor(0, 0, 0);
-        gfx::setalpha(float(shadows) / 100.0f);
+        gfx::setalpha(float(cfg::shadows) / 100.0f);
         gfx::setscale(1.5f, 1.5f);
         gfx::drawimage(shadowimg, float(sx), float(sy));
         gfx::setscale(1, 1);
@@ -316,7 +316,7 @@ void Thostage::damage(int attacker, int amount) {
     radio(p->id, "16");
     if (!playerlist.live(p)) return;
     ++p->hostagekills;
-    const int limit = mp_hostagepenalty[1];
+    const int limit = cfg::mp_hostagepenalty[1];
     // The host's own player is never kicked from his own server.
     if (hosting == 1 && limit > 0 && p->hostagekills >= limit && p != localplayer) {
         gamerules.chatmsg(0, chat_line,

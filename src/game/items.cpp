@@ -122,7 +122,7 @@ void flagrule(Tpl& p, int typ) {
             hudcenter(langline(707, {p.name}), 255, 25, 0, -1, 0);
         else
             hudcenter(langline(708, {p.name}), 50, 150, 255, -1, 0);
-        if (&p == localplayer && ah == 1) hudcenter(langline(709), 0, 255, 0, -1, 0);
+        if (&p == localplayer && cfg::ah == 1) hudcenter(langline(709), 0, 255, 0, -1, 0);
         return;
     }
     paymoney(p, 1000);
@@ -156,14 +156,14 @@ void drawitem(Titem& it) {
     const float wave = float(it.watertimer);
     gfx::setscale(1, 1);
     gfx::setblend(gfx::Blend::Alpha);
-    if (itemshadows == 1 && shadows > 0) {
+    if (cfg::itemshadows == 1 && cfg::shadows > 0) {
         gfx::setcolor(0, 0, 0);
-        gfx::setalpha(float(shadows) / 100.0f);
+        gfx::setalpha(float(cfg::shadows) / 100.0f);
         gfx::setrotation(it.rot);
         gfx::drawimage(shadowimg, cx, cy);
         if (wet) {
             gfx::setrotation(it.rot + sindeg(wave) * 15);
-            gfx::setalpha(float(shadows) / 300.0f);
+            gfx::setalpha(float(cfg::shadows) / 300.0f);
             gfx::drawimage(img, cx + 1 + sindeg(wave), cy + 1 + cosdeg(wave));
         } else {
             gfx::drawimage(img, cx + 1, cy + 1);
@@ -337,13 +337,13 @@ void Titem::freeatplayer(int player, int typ) {
 }
 
 void Titem::draw() {
-    const bool fading = secondtick != 0 && hosting == 1 && sv_gamemode[1] >= gm_deathmatch && sv_gamemode[1] <= gm_construction;
+    const bool fading = secondtick != 0 && hosting == 1 && cfg::sv_gamemode[1] >= gm_deathmatch && cfg::sv_gamemode[1] <= gm_construction;
     itemlist.each([fading](Titem& it) {
         if (!onmap(it)) return;
         drawitem(it);
         if (fading && it.dropped == 1) {
             ++it.droptimer;
-            if (it.droptimer >= mp_weaponfadeout) fadeout(it.id);
+            if (it.droptimer >= cfg::mp_weaponfadeout) fadeout(it.id);
         }
     });
     gfx::setrotation(0);

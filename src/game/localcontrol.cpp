@@ -87,7 +87,7 @@ void sendownmoves(Tpl& p) {
     if (p.team > 0 && p.health > 0) {
         if (p.net_moved <= 0 && p.net_rotated <= 0) return;
         ++p.net_fw;
-        const bool due = connection == 2 || (connection == 1 && p.net_fw > 1) || (connection == 0 && p.net_fw > 2);
+        const bool due = cfg::connection == 2 || (cfg::connection == 1 && p.net_fw > 1) || (cfg::connection == 0 && p.net_fw > 2);
         if (!due) return;
         p.net_fw = 0;
         if (const int msgid = pendingmessage(p)) sendserver(movemessage(msgid, 0, whole(p.x), whole(p.y), p.rot), 0);
@@ -153,7 +153,7 @@ void localmove() {
     speed = speed * 1.2f * frametime;
 
     int dx = 0, dy = 0;
-    if (relativemovement == 0) {
+    if (cfg::relativemovement == 0) {
         // With both keys of a pair held, the one pressed last wins.
         if (lastvertical == 0)
             dy = heldforward != 0 ? -10 : heldback != 0 ? 10 : 0;

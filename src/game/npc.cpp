@@ -338,8 +338,8 @@ void drawnpc(Tdo& npc) {
     if (fowactive == 1 && infow(truncint(npc.x), truncint(npc.y)) == 1) return;
     const int kind = npc.player;
     const double t = double(clockms);
-    if (playershadows == 1 && shadows > 0) {
-        shadow(sx, sy, float(shadows) / 100, kind == npc_headcrab ? 0.6f : kind == npc_snark ? 0.3f : 1.5f);
+    if (cfg::playershadows == 1 && cfg::shadows > 0) {
+        shadow(sx, sy, float(cfg::shadows) / 100, kind == npc_headcrab ? 0.6f : kind == npc_snark ? 0.3f : 1.5f);
     }
     float wobble = 0;
     if (walking(npc)) {

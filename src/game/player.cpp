@@ -237,7 +237,7 @@ int localid() {
 
 bool nightsight(const Tpl& p) {
     // The zombies (team 1 of their game mode) see in the dark without goggles.
-    return p.nv == 1 || (p.team == 1 && sv_gamemode[1] == gm_zombies);
+    return p.nv == 1 || (p.team == 1 && cfg::sv_gamemode[1] == gm_zombies);
 }
 
 int clampmoney(int64_t money) {

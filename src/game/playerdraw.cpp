@@ -50,7 +50,7 @@ double dcos(double deg) {
 
 // The body frame by the held weapon and the hand.
 int bodyframe(const Tpl& p) {
-    const int hand = lefthand != 0 ? 1 : 0;
+    const int hand = cfg::lefthand != 0 ? 1 : 0;
     if (p.reloadani > 0) return 3;
     if (p.reload == 1 || p.weapon == nullptr) return hand;
     const int typ = p.weapon->typ;
@@ -63,7 +63,7 @@ int bodyframe(const Tpl& p) {
 const gfx::ImageRef* bodyimage(const Tpl& p) {
     switch (p.team) {
     case 1:
-        return sv_gamemode[1] == gm_zombies ? &zombieimg : &playerskins[p.look];
+        return cfg::sv_gamemode[1] == gm_zombies ? &zombieimg : &playerskins[p.look];
     case 2:
         return &playerskins[4 + p.look];
     case 3:
@@ -100,7 +100,7 @@ void drawheld(const Tpl& p, int sx, int sy, double rot) {
     if (slot == 4) {
         drawahead(img, sx, sy, rot, 12.5);
     } else if (slot == 3) {
-        if (lefthand != 0) gfx::setscale(-1, 1);
+        if (cfg::lefthand != 0) gfx::setscale(-1, 1);
         drawahead(img, sx, sy, rot, 16.5);
     } else if (slot == 6) {
         if (p.weapon->ammoin > 0 || &p != localplayer)
@@ -152,16 +152,16 @@ bool drawplayer(Tpl& p) {
 
     const float basealpha = p.armor == 206 ? float(0.05 + std::fabs(dsin(double(clockms / 10))) * 0.1) : 1.0f;
     int sx = wholeint(double(p.x) - viewx), sy = wholeint(double(p.y) - viewy);
-    if (recoil != 0) {
+    if (cfg::recoil != 0) {
         sx = wholeint(sx - dsin(p.rot) * p.recoil);
         sy = wholeint(sy + dcos(p.rot) * p.recoil);
     }
 
     reset();
-    if (playershadows != 0 && shadows > 0) {
+    if (cfg::playershadows != 0 && cfg::shadows > 0) {
         gfx::setblend(gfx::Blend::Shade);
         gfx::setcolor(0, 0, 0);
-        gfx::setalpha(float(shadows) / 100.0f * basealpha);
+        gfx::setalpha(float(cfg::shadows) / 100.0f * basealpha);
         gfx::setscale(1.5f, 1.5f);
         gfx::drawimage(shadowimg, float(sx), float(sy));
         reset();
@@ -178,8 +178,8 @@ bool drawplayer(Tpl& p) {
         gfx::setrotation(0);
     }
 
-    double rot = wiggle != 0 ? p.rot + 6 * dsin(p.rotoffset) : p.rot;
-    if (p.knifeslash > 0) rot += (lefthand != 0 ? -6.0 : 6.0) * p.knifeslash;
+    double rot = cfg::wiggle != 0 ? p.rot + 6 * dsin(p.rotoffset) : p.rot;
+    if (p.knifeslash > 0) rot += (cfg::lefthand != 0 ? -6.0 : 6.0) * p.knifeslash;
     gfx::setrotation(float(rot));
     gfx::drawimage(*body, float(sx), float(sy), bodyframe(p));
 
@@ -201,7 +201,7 @@ bool drawplayer(Tpl& p) {
     }
 
     bool lit = false;
-    if (p.flashlight == 1 && mp_flashlight[1] != 0 && !(p.team == 1 && sv_gamemode[1] == gm_zombies)) {
+    if (p.flashlight == 1 && cfg::mp_flashlight[1] != 0 && !(p.team == 1 && cfg::sv_gamemode[1] == gm_zombies)) {
         gfx::setblend(gfx::Blend::Light);
         gfx::setalpha(0.4f * basealpha);
         gfx::setcolor(255, 255, 200);
@@ -211,7 +211,7 @@ bool drawplayer(Tpl& p) {
         lit = true;
     }
 
-    if (particles > 0 && maptile.get(wholeint(p.x / 32), wholeint(p.y / 32), -1) == mode_floor_water) {
+    if (cfg::particles > 0 && maptile.get(wholeint(p.x / 32), wholeint(p.y / 32), -1) == mode_floor_water) {
         const int jx = sys::rand(-5, 5), jy = sys::rand(-5, 5);
         Tp* w = Tp::Create(pt_ripple, float(p.x + jx), float(p.y + jy), -1);
         w->a = float(sys::rnd(0.2, 0.4));
@@ -230,7 +230,7 @@ bool drawplayer(Tpl& p) {
         reset();
     }
 
-    if (debuglag == 1) {
+    if (cfg::debuglag == 1) {
         gfx::setcolor(255, 0, 0);
         gfx::setalpha(0.3f);
         for (const Tpln& n : p.nodes)

@@ -63,7 +63,7 @@ int sideof(int team) {
 }
 
 size_t gamemodeindex() {
-    return sv_gamemode[1] < gamemodecount ? sv_gamemode[1] : 0;
+    return cfg::sv_gamemode[1] < gamemodecount ? cfg::sv_gamemode[1] : 0;
 }
 
 int Tpl::setprevweapon(int type) {
@@ -100,7 +100,7 @@ Titem* Tpl::giveweapon(int type) {
 
 int Tpl::bestweapon() {
     int primary = 0, secondary = 0;
-    const bool infinite = mp_infammo[1] != 0;
+    const bool infinite = cfg::mp_infammo[1] != 0;
     itemlist.each([&](Titem& it) {
         if (it.player != id) return;
         if (!infinite && int64_t(it.ammo) + it.ammoin <= 0) return;

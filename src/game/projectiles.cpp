@@ -71,7 +71,7 @@ bool straight(int typ) {
 }
 
 float wholedamage(int typ) {
-    const double d = double(itemdmg[itemindex(typ)]) * double(mp_damagefactor);
+    const double d = double(itemdmg[itemindex(typ)]) * double(cfg::mp_damagefactor);
     if (std::isnan(d)) return 0;
     return float(std::trunc(std::clamp(d, -2147483520.0, 2147483520.0)));
 }
@@ -297,7 +297,7 @@ void Tpro::freeall() {
 }
 
 void Tpro::groundinit() {
-    if (typ != it_flare || fw::light == 0 || bigmap != 0) return;
+    if (typ != it_flare || fw::cfg::light == 0 || bigmap != 0) return;
     light = TSmartLighting::CreateLightSource(pixelint(x), pixelint(y), 75, {255, 100, 100}, 0, 359);
 }
 

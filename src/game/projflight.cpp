@@ -61,7 +61,7 @@ void bounce(Tpro& p) {
 }
 
 void throwntrail(const Tpro& p) {
-    if (particles <= 1) return;
+    if (cfg::particles <= 1) return;
     if (p.typ == it_molotov) {
         Tp* f = Tp::Create(pt_fireglow, p.x + offset(), p.y + offset(), int(sys::rnd(2, 4)));
         f->sx = float(sys::rnd(0.1, 0.3));
@@ -109,12 +109,12 @@ void land(Tpro& p) {
         toground(p);
         Tp::explosion(x, y, 45, 5.0f);
         play(snd_glass[sys::rand(0, 2)], p.x, p.y);
-        gamerules.explosion(x, y, 120, 151.5f * mp_damagefactor, p.player, p.typ, 0, 0);
+        gamerules.explosion(x, y, 120, 151.5f * cfg::mp_damagefactor, p.player, p.typ, 0, 0);
         if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
         break;
     case it_grenadelauncher:
         Tp::explosion(x, y, 40, 5.0f);
-        gamerules.explosion(x, y, 100, float(itemdmg[it_grenadelauncher]) * mp_damagefactor, p.player, p.typ,
+        gamerules.explosion(x, y, 100, float(itemdmg[it_grenadelauncher]) * cfg::mp_damagefactor, p.player, p.typ,
                             0, 0);
         if (listed(p)) Tpro::luahook(p.player, p.typ, x, y);
         release(p);
@@ -225,7 +225,7 @@ void straighttrail(const Tpro& p, int step) {
         s->fy = float(sys::rnd(-0.2, 0.2));
         const float grey = float(sys::rand(30, 100));
         s->col[0] = s->col[1] = s->col[2] = grey;
-    } else if (p.typ == it_gutbomb && gore > 0 && step % 5 == 1) {
+    } else if (p.typ == it_gutbomb && cfg::gore > 0 && step % 5 == 1) {
         Tp::matp(3, pixelint(p.x), pixelint(p.y), pixelint(p.rot + float(sys::rand(160, 200))), 2.0f);
     }
 }
@@ -248,7 +248,7 @@ void impact(Tpro& p) {
     case it_gutbomb:
         play(snd_zmhit, p.x, p.y);
         play(snd_flesh[1], p.x, p.y);
-        if (gore > 0) {
+        if (cfg::gore > 0) {
             Tp::groundblood(x, y, -1, -1, -1);
             Tp::Create(pt_bloodpool, p.x, p.y, -1);
             for (int i = 0; i < 10; ++i) {

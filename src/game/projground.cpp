@@ -61,7 +61,7 @@ void blind(const Tpro& p) {
 void explodehe(Tpro& p) {
     const int x = pixelint(p.x), y = pixelint(p.y);
     Tp::explosion(x, y, 100, 5.0f);
-    gamerules.explosion(x, y, 180, float(itemdmg[it_he]) * mp_damagefactor, p.player, it_he, 0, 0);
+    gamerules.explosion(x, y, 180, float(itemdmg[it_he]) * cfg::mp_damagefactor, p.player, it_he, 0, 0);
     if (!listed(p)) return;
     Tpro::luahook(p.player, it_he, x, y);
     release(p);
@@ -83,13 +83,13 @@ void explodeflash(Tpro& p) {
     flash->a = 2.0f;
     flash->sx = 0.6f;
     flash->col[0] = flash->col[1] = flash->col[2] = 255;
-    if (particles >= 4 && fw::light > 0) Tp::CreateLight(x, y, 255, 255, 255, 100, 2);
+    if (cfg::particles >= 4 && fw::cfg::light > 0) Tp::CreateLight(x, y, 255, 255, 255, 100, 2);
     release(p);
 }
 
 void smoke(const Tpro& p) {
     if (ms100tick == 0) return;
-    if (particles <= 2) {
+    if (cfg::particles <= 2) {
         // One lasting cloud per grenade, known by the grenade's id and owner.
         bool has = false;
         plists[5].each([&](Tp& q) {
@@ -154,7 +154,7 @@ void flare(Tpro& p) {
 }
 
 void gascloud(const Tpro& p) {
-    if (ms100tick == 0 || (particles <= 2 && sys::rand(1, 2) != 1)) return;
+    if (ms100tick == 0 || (cfg::particles <= 2 && sys::rand(1, 2) != 1)) return;
     Tp* s = Tp::Create(pt_smoke, p.x, p.y, -1);
     s->sx = float(sys::rnd(2.0, 2.9));
     s->a = float(sys::rnd(0.6, 0.8));
@@ -168,7 +168,7 @@ void gascloud(const Tpro& p) {
 
 void fire(const Tpro& p) {
     const float a = float(sys::rand(1, 360)), d = float(sys::rand(1, 40));
-    if (sys::rand(1, 2) != 1 || (particles <= 2 && sys::rand(1, 2) != 1)) return;
+    if (sys::rand(1, 2) != 1 || (cfg::particles <= 2 && sys::rand(1, 2) != 1)) return;
     Tp* f = Tp::Create(pt_fireglow, p.x + dsin(a) * d, p.y - dcos(a) * d, 5);
     f->sx = float(sys::rnd(0.1, 0.3));
     f->fx = float(sys::rnd(-0.5, 0.5));

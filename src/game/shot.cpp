@@ -56,8 +56,8 @@ int Tpl::shoot(int kind, int angleoffset, int dmgarg, int meleetype, int extrara
     range = std::clamp<int64_t>(range, 0, maxshotsteps);
     const int length = itemlength[size_t(held)];
     const int spread = itemdispersion[size_t(held)];
-    int damage = held != 0 ? truncint(double(itemdmg[size_t(held)]) * mp_damagefactor) : 0;
-    if (dmgarg >= 0) damage = truncint(double(dmgarg) * mp_damagefactor);
+    int damage = held != 0 ? truncint(double(itemdmg[size_t(held)]) * cfg::mp_damagefactor) : 0;
+    if (dmgarg >= 0) damage = truncint(double(dmgarg) * cfg::mp_damagefactor);
 
     // The aim from outside may be anything: a NaN facing counts as 0.
     double dir = (std::isfinite(rot) ? std::fmod(double(rot), 360.0) : 0.0) + angleoffset;

@@ -133,7 +133,7 @@ void captureflag(Tpl& p, Te& e, const tileentry& t, int side) {
     if (rival) return;
     if (callhook("flagcapture", {p.id, p.team, t.tx, t.ty}) != 0 || !playerlist.live(&p)) return;
     gamerules.roundend(e.ints[0] == 0 ? 40 : 41, 3000, side);
-    if (mp_mapgoalscore != 0) gamerules.setplayer(p.id, 1, p.score + 3);
+    if (cfg::mp_mapgoalscore != 0) gamerules.setplayer(p.id, 1, p.score + 3);
     if (playerlist.live(&p)) gamerules.setplayer(p.id, 2, p.money + 1000);
 }
 
@@ -284,7 +284,7 @@ void touchteleporter(Tpl& p, Tdo& o, const tileentry& t) {
     if (dest == nullptr) return;
     gamerules.fx(3, p.id, o.id, dest->id, 0, 0, 0, 0, "");
     gamerules.setpos(p.id, objectcentre(dest->x), objectcentre(dest->y), 0);
-    if (mp_teleportreload > 0 && dolist.live(&o)) o.getdata(6);
+    if (cfg::mp_teleportreload > 0 && dolist.live(&o)) o.getdata(6);
 }
 
 void touchportal(Tpl& p, Tdo& o, const tileentry& t) {

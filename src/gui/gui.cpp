@@ -242,7 +242,7 @@ void drawgui() {
 
 void guicolor(int level, int offset) {
     const int64_t v = std::clamp<int64_t>(int64_t(level) + offset, 0, 255);
-    gfx::setcolor(int(menu_red * v / 255), int(menu_green * v / 255), int(menu_blue * v / 255));
+    gfx::setcolor(int(cfg::menu_red * v / 255), int(cfg::menu_green * v / 255), int(cfg::menu_blue * v / 255));
 }
 
 void guicolorofs(int r, int g, int b, int offset) {
@@ -278,7 +278,7 @@ void requesttooltip(const std::string& text) {
 }
 
 void guisound(const audio::SoundPtr& sound) {
-    if (menu_sfx == 1) playsound(sound, 1.0f);
+    if (cfg::menu_sfx == 1) playsound(sound, 1.0f);
 }
 
 void addpopup(std::shared_ptr<Tgui> widget) {

@@ -120,10 +120,10 @@ void Tgui_ml::Load(const std::string& filter) {
         }
     }
     map = std::move(result);
-    if (sv_map[0].empty()) {
+    if (cfg::sv_map[0].empty()) {
         for (const std::string& line : map)
             if (left(line, 1) != ":") {
-                sv_map[0] = line;
+                cfg::sv_map[0] = line;
                 break;
             }
     }

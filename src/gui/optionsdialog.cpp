@@ -17,11 +17,11 @@ std::shared_ptr<Tgui_list> replaylist;
 
 int filtercount() {
     int n = 0;
-    for (int f : {filter_online, filter_nopw, filter_novorx, filter_players, filter_bots, filter_notfull,
-                  filter_fog, filter_scripts, filter_mode})
+    for (int f : {cfg::filter_online, cfg::filter_nopw, cfg::filter_novorx, cfg::filter_players, cfg::filter_bots, cfg::filter_notfull,
+                  cfg::filter_fog, cfg::filter_scripts, cfg::filter_mode})
         if (f > 0) ++n;
-    if (!filter_name.empty()) ++n;
-    if (!filter_map.empty()) ++n;
+    if (!cfg::filter_name.empty()) ++n;
+    if (!cfg::filter_map.empty()) ++n;
     return n;
 }
 

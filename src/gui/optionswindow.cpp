@@ -510,7 +510,7 @@ void showoptions(int page) {
         // everything below reads the globals of the build that is current.
         loadconfig();
         if (!optionswin) return;
-        if (!audio::hasdriver(sounddriver)) sounddriver = langline(183);
+        if (!audio::hasdriver(cfg::sounddriver)) cfg::sounddriver = langline(183);
         loadcontrolslist();
         resetkeylist();
         fillcontrols(ownvalue);

@@ -208,7 +208,7 @@ void Tgui_combo::opendropdown() {
     list->vscr->maxscr = static_cast<int>(list->list.size());
     list->sel = title;
     list->centersel();
-    if (menu_gfx > 0) Tgui_fx::Create(list.get(), 1);
+    if (cfg::menu_gfx > 0) Tgui_fx::Create(list.get(), 1);
 }
 
 // ---- Drop-down list -----------------------------------------------------------------

@@ -214,7 +214,7 @@ void Tgui_spray::draw_col(int i, int x, int y) {
     if (!hovered || mousedown[1] == 0) return;
     color = std::clamp(i, 0, 7);
     blendin = 255;
-    if (menu_gfx > 1) {
+    if (cfg::menu_gfx > 1) {
         for (int k = 0; k < 20; ++k) {
             Tgui_fx& fx = Tgui_fx::Create(this, 3);
             fx.x = float(x + sys::rand(3, 15));

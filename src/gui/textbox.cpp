@@ -282,7 +282,7 @@ void Tgui_tb::drawlinks(std::string_view text, int sx, int y, int blend, Tcharwi
                 setguievent(this);
                 guilinktext = std::string(span.text);
             }
-            if (menu_gfx > 1 && !shown.empty()) {
+            if (cfg::menu_gfx > 1 && !shown.empty()) {
                 const int k = sys::rand(0, static_cast<int>(shown.size()) - 1);
                 Tgui_fx& fx = Tgui_fx::Create(this, 4);
                 fx.w = static_cast<unsigned char>(shown[size_t(k)]);

@@ -180,7 +180,7 @@ void Tgui_in::draw() {
         caretpos = caretbyclick(t, first, mousex - sx, w, widths);
         guievent = guiev_edit;
         setguievent(this);
-        if (menu_gfx > 0) Tgui_fx::Create(this, 1);
+        if (cfg::menu_gfx > 0) Tgui_fx::Create(this, 1);
         guisound(snd_wpnselect);
     }
 
@@ -207,7 +207,7 @@ void Tgui_in::draw() {
 void Tgui_in::edit(int ty, int caretx, Tcharwidths& widths) {
     // A deleted character flies off from where it stood.
     auto fly = [&](char c, int at) {
-        if (menu_gfx <= 1 || pw == 1) return;
+        if (cfg::menu_gfx <= 1 || pw == 1) return;
         Tgui_fx& fx = Tgui_fx::Create(this, 4);
         fx.w = static_cast<unsigned char>(c);
         fx.x = float(at);

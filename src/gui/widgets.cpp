@@ -39,7 +39,7 @@ void alphablend() {
 // A click flash over a 12 x 12 mark at (x, y): a square for check boxes, a
 // round one for options.
 void markflash(const Tgui& widget, int kind, int x, int y) {
-    if (menu_gfx <= 0) return;
+    if (cfg::menu_gfx <= 0) return;
     Tgui_fx& fx = Tgui_fx::Create(&widget, kind);
     fx.x = float(x);
     fx.y = float(y);
@@ -71,7 +71,7 @@ void buttonevents(Tgui& widget, bool hovered) {
     } else if (mouseafterhit[1] != 0 && guifocus.get() == &widget) {
         guievent = guiev_click;
         setguievent(&widget);
-        if (menu_gfx > 0) Tgui_fx::Create(&widget, 1);
+        if (cfg::menu_gfx > 0) Tgui_fx::Create(&widget, 1);
     }
 }
 

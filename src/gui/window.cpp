@@ -231,7 +231,7 @@ void Tgui_win::open(int modal, int silent) {
         activefade = 0;
     }
     clearpopups();
-    if (menu_gfx > 0) blendin = 255;
+    if (cfg::menu_gfx > 0) blendin = 255;
     if (silent == 0) guisound(snd_wpnmoveselect);
     const Tgui_win* m = modalwindow();
     if (!m || m == this) windowtofront(*this);
@@ -245,7 +245,7 @@ void Tgui_win::close(int fx) {
     clearpopups();
     if (guimodal.get() == this) guimodal.reset();
     if (fx == 1) {
-        if (menu_gfx > 0) Tgui_fx::Create(this, guifx_ghost);
+        if (cfg::menu_gfx > 0) Tgui_fx::Create(this, guifx_ghost);
         guisound(snd_wpnselect);
     }
     dropfocusof(*this);

@@ -101,7 +101,7 @@ int supplypage(Tgui_hudmen& m, int h) {
         // ids above 127 stay positive); it comes from the server, so an id
         // outside the item table or without a name is skipped, keeping the
         // later entries' keys.
-        const std::string list = left(mp_supply_items[1], 9);
+        const std::string list = left(cfg::mp_supply_items[1], 9);
         int y = 30;
         for (int key = 1; key <= static_cast<int>(list.size()); ++key) {
             const int id = static_cast<uint8_t>(mid(list, key, 1)[0]);

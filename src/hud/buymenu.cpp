@@ -327,7 +327,7 @@ void Tgui_hudmen::weaponinfo(int item) {
 
 void Tgui_hudmen::custombuy(int c) {
     if (c < 1 || c > 6) return;
-    const std::string setting = mp_buymenu[1];
+    const std::string setting = cfg::mp_buymenu[1];
     const bool group = static_cast<int>(split(setting, "|").size()) >= c;
     const std::vector<int> ids = buymenuids(setting, c);
     int y = 30;
@@ -349,7 +349,7 @@ int drawbuypages(Tgui_hudmen& m, int, int, int h) {
     hudmenuwin.title = title(m.menu);
     if (m.menu == 20)
         drawbuymain(m, h);
-    else if (mp_buymenu[1].size() >= 3)
+    else if (cfg::mp_buymenu[1].size() >= 3)
         m.custombuy(m.menu - 20);
     else
         drawbuyitems(m, h);

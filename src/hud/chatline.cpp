@@ -46,7 +46,7 @@ void closeline() {
 // A removed character flies off from where it stood: a black copy and a
 // yellow one a pixel up and left, moving alike.
 void fly(char c, int x) {
-    if (menu_gfx < 2) return;
+    if (cfg::menu_gfx < 2) return;
     const float xs = static_cast<float>(sys::rnd(-1, 1));
     const float ys = static_cast<float>(sys::rnd(-1, 1));
     const float rots = static_cast<float>(sys::rnd(-1, 1));

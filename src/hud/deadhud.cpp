@@ -55,7 +55,7 @@ bool sameside(int localteam, int team) {
 // A toggle of the button row, with the menu's click sounds.
 void toggle(int& value) {
     value = value == 1 ? 0 : 1;
-    if (menu_sfx == 1) playsound(value == 1 ? snd_wpnmoveselect : snd_wpnselect, 1.0f);
+    if (cfg::menu_sfx == 1) playsound(value == 1 ? snd_wpnmoveselect : snd_wpnselect, 1.0f);
 }
 
 void magnifier() {
@@ -99,7 +99,7 @@ void topline(const Tpl& lp) {
 
 // The clock and the money in the top right corner.
 void clockandmoney() {
-    if ((mp_hud[1] & 4) != 0 && gmrounds[gamemodeindex()] == 1) {
+    if ((cfg::mp_hud[1] & 4) != 0 && gmrounds[gamemodeindex()] == 1) {
         gfx::setscale(0.5f, 0.5f);
         gfx::setcolor(210, 210, 210);
         gfx::drawimage(hudsymbols, 550, 2, bombplanted() ? 6 : 2);
@@ -107,7 +107,7 @@ void clockandmoney() {
         gfx::setcolor(150, 150, 150);
         textright(itos(clockmin) + ":" + twodigits(clocksec), 638, 1);
     }
-    if ((mp_hud[1] & 16) != 0 && localplayer != nullptr) {
+    if ((cfg::mp_hud[1] & 16) != 0 && localplayer != nullptr) {
         gfx::setscale(0.5f, 0.5f);
         gfx::setcolor(210, 210, 210);
         gfx::drawimage(hudsymbols, 550, 21, 7);
@@ -118,7 +118,7 @@ void clockandmoney() {
 }
 
 void viewbutton(bool nowindow) {
-    const int allowed = sv_specmode[1];
+    const int allowed = cfg::sv_specmode[1];
     if (allowed == 0) specview = 0;
     if (allowed == 2) specview = 2;
     if (specview == 0) {
@@ -128,12 +128,12 @@ void viewbutton(bool nowindow) {
         if (drawhudbutton(505, 447, 130, langline(771), 0, nowindow ? 1 : 0) != 0) specview = 2;
     } else if (specview == 2) {
         const int enabled = nowindow && allowed == 1 ? 1 : 0;
-        if (drawhudbutton(505, 447, 130, langline(772), 0, enabled) != 0 && sv_specmode[1] == 1) specview = 1;
+        if (drawhudbutton(505, 447, 130, langline(772), 0, enabled) != 0 && cfg::sv_specmode[1] == 1) specview = 1;
     }
 }
 
 void followbutton(bool nowindow) {
-    const int allowed = sv_specmode[1];
+    const int allowed = cfg::sv_specmode[1];
     const Tpl* p = Tpl::get(specid);
     if (allowed == 2 && p != nullptr && p->health <= 0) {
         specnext(1);
@@ -171,7 +171,7 @@ gfx::ImageRef magnifierimage;
 
 int respawnwait(const Tpl& p) {
     // In 64 bits: the delay comes from the server, the timer from the clock.
-    const int64_t delay = mp_respawndelay[1];
+    const int64_t delay = cfg::mp_respawndelay[1];
     if (delay <= 0) return 0;
     const int64_t waited = p.respawn ? int64_t(clocksub(clockms, p.respawn->time)) / 1000 : 0;
     const int64_t left = std::min(delay, delay - waited);
@@ -271,7 +271,7 @@ void restartspeccamera() {
 }
 
 int specnext(int direction) {
-    const int allowed = sv_specmode[1];
+    const int allowed = cfg::sv_specmode[1];
     if (allowed == 0) return 0;
     const Tpl* lp = localplayer;
     const int localteam = lp != nullptr ? lp->team : 0;
@@ -308,7 +308,7 @@ int specnext(int direction) {
 
 int specclick(int id) {
     if (mousehit[1] == 0 || localalive != 0) return 0;
-    const int allowed = sv_specmode[1];
+    const int allowed = cfg::sv_specmode[1];
     if (allowed == 1) {
         specview = 2;
         specid = id;
@@ -368,7 +368,7 @@ void drawdeadhud() {
     // A click on a button may close or open windows; each button asks again.
     if (drawhudbutton(5, 447, 46, langline(231), 0, menuopen == 0 ? 1 : 0) == 1) keyesc = 1;
     if (drawhudbutton(56, 447, 37, langline(200), 0, menuopen == 0 ? 1 : 0) == 1) toggle(specminimap);
-    const int fowok = menuopen == 0 && sv_fow[1] == 1 && sv_specmode[1] == 1 ? 1 : 0;
+    const int fowok = menuopen == 0 && cfg::sv_fow[1] == 1 && cfg::sv_specmode[1] == 1 ? 1 : 0;
     if (drawhudbutton(98, 447, 37, langline(769), 0, fowok) == 1) toggle(specfow);
     viewbutton(menuopen == 0);
     followbutton(menuopen == 0);

@@ -81,7 +81,7 @@ int drawbuildpreview() {
 
 void showdamagedirection(int source, int weapon) {
     const Tpl* lp = localplayer;
-    if (dmgindicator == 0 || lp == nullptr) return;
+    if (cfg::dmgindicator == 0 || lp == nullptr) return;
     const Tpl* src = source >= 1 && source <= 32 && source != lp->id ? Tpl::get(source) : nullptr;
     if (src != nullptr && !grenadetype(weapon) && src->team > 0 && src->health > 0) {
         // A silenced shot gives its shooter away to nobody.

@@ -99,7 +99,7 @@ void choose() {
 
 // The team's name in the game mode in force, or the menu's own entry.
 std::string teamname(int team) {
-    const Tgamemoderow mode = gamemoderow(sv_gamemode[1]);
+    const Tgamemoderow mode = gamemoderow(cfg::sv_gamemode[1]);
     const std::string& name = team == 1 ? mode.team1name : mode.team2name;
     return name.empty() ? entry(team == 1 ? 292 : 293) : name;
 }
@@ -318,7 +318,7 @@ int teampage(Tgui_hudmen& m, int h) {
 int lookpage(Tgui_hudmen& m, int team, int h) {
     hudmenuwin.title = entry(291);
     hudmenuwin.title.append(" - ").append(teamname(team));
-    const bool zombies = team == 1 && sv_gamemode[1] == gm_zombies;
+    const bool zombies = team == 1 && cfg::sv_gamemode[1] == gm_zombies;
     const int first = team == 1 ? (zombies ? 296 : 300) : 304;
     for (int k = 1; k <= 4; ++k) {
         if (m.button(16, 100 + 30 * (k - 1), entry(first + k - 1), k, counted(Tpl::count_look(team, k - 1)), 1,
@@ -381,7 +381,7 @@ std::vector<Tserverline> serverpanellines() {
         ++players;
         if (client ? p.ping == 65534 : p.bot == 1) ++bots;
     });
-    const int most = sv_maxplayers[1];
+    const int most = cfg::sv_maxplayers[1];
     std::string count = itos(players);
     count.append("/").append(itos(most)).append(" (");
     if (bots == 1)
@@ -396,12 +396,12 @@ std::vector<Tserverline> serverpanellines() {
         playersline = coloured(playersline, 255, 255, 0);
     lines.push_back(playersline);
 
-    if (sv_friendlyfire[1] == 1)
+    if (cfg::sv_friendlyfire[1] == 1)
         lines.push_back(coloured(line(20, 140, entry(209)), 0, 255, 0));
     else
         lines.push_back(coloured(line(20, 140, entry(210)), 255, 0, 0));
 
-    const int mode = sv_gamemode[1];
+    const int mode = cfg::sv_gamemode[1];
     Tserverline modeline = line(20, 145, gamemoderow(mode).shortname);
     lines.push_back(mode == 0 ? modeline : coloured(modeline, 255, 255, 0));
     return lines;

@@ -107,7 +107,7 @@ void drawhealth(const Tpl& p) {
 void drawarmor(const Tpl& p) {
     gfx::setblend(gfx::Blend::Light);
     gfx::setalpha(1.0f);
-    const size_t mode = sv_gamemode[1];
+    const size_t mode = cfg::sv_gamemode[1];
     if (p.armor <= 200) {
         if (mode == gm_zombies && p.team == 1)
             armorlines(langline(755), langline(744));
@@ -138,7 +138,7 @@ void drawclock() {
 
 void drawammo(const Titem& held) {
     const size_t t = itemindex(held.typ);
-    const bool infinite = mp_infammo[1] != 0;
+    const bool infinite = cfg::mp_infammo[1] != 0;
     if (itemammo[t] > 0 && itemammoin[t] > 0) {
         drawhudtext(501, 448, itos(held.ammoin), 3, 150, 150, 0, 0, 1.0f);
         if (!infinite) drawhudtext(572, 448, itos(held.ammo), 3, 150, 150, 0, 0, 1.0f);
@@ -192,7 +192,7 @@ void drawstatus(const Tpl& p) {
         gfx::setblend(gfx::Blend::Light);
         gfx::setcolor(r, g, 0);
         symbol(hudsymbols, frame, 3, static_cast<float>(y));
-        if (ah == 1) {
+        if (cfg::ah == 1) {
             gfx::setscale(1, 1);
             gfx::setblend(gfx::Blend::Alpha);
             gfx::drawtext(label, 38, static_cast<float>(y + 6));
@@ -204,7 +204,7 @@ void drawstatus(const Tpl& p) {
         const bool spot = onbombspot(p);
         const bool red = spot && caretblink != 0;
         icon(6, red ? 255 : 0, red ? 0 : 255, spot ? "Bombspot" : "Bomb");
-        if (spot && ah == 1) {
+        if (spot && cfg::ah == 1) {
             std::string hint = "Use [";
             hint.append(Tbind::find("slot5")).append("] and [").append(Tbind::find("attack"));
             hint.append("] to plant the bomb!");
@@ -274,7 +274,7 @@ void drawprogress(Tpl& p) {
 
 // The HUD of the living local player.
 void drawlivinghud(Tpl& p) {
-    if (markplayer == 1) {
+    if (cfg::markplayer == 1) {
         gfx::setalpha(1.0f);
         gfx::setblend(gfx::Blend::Light);
         gfx::setscale(1.5f, 1.5f);
@@ -300,13 +300,13 @@ void drawlivinghud(Tpl& p) {
         }
     }
 
-    if (drawradar != 0) drawradarblips();
+    if (cfg::drawradar != 0) drawradarblips();
 
-    const int bits = mp_hud[1];
+    const int bits = cfg::mp_hud[1];
     gfx::setalpha(1.0f);
     if ((bits & hudbit_health) != 0) drawhealth(p);
     if ((bits & hudbit_armor) != 0) drawarmor(p);
-    if ((bits & hudbit_clock) != 0 && sv_gamemode[1] < gamemodecount && gmrounds[sv_gamemode[1]] == 1) drawclock();
+    if ((bits & hudbit_clock) != 0 && cfg::sv_gamemode[1] < gamemodecount && gmrounds[cfg::sv_gamemode[1]] == 1) drawclock();
     if ((bits & hudbit_ammo) != 0 && p.weapon != nullptr) drawammo(*p.weapon);
     if ((bits & hudbit_money) != 0) drawmoney(p);
     if ((bits & hudbit_status) != 0) drawstatus(p);
@@ -315,7 +315,7 @@ void drawlivinghud(Tpl& p) {
 
     gfx::setscale(1, 1);
     if (slotsel > 0) drawslotpanel();
-    if (dmgindicator != 0) drawdmgindicator();
+    if (cfg::dmgindicator != 0) drawdmgindicator();
 }
 
 // Up and down in the console's input line browse its history.
@@ -360,7 +360,7 @@ void drawhud() {
 
     // Centre texts lie over everything else.
     Thud_msg::draw_center();
-    if (debugai > 0) drawbotdebug();
+    if (cfg::debugai > 0) drawbotdebug();
 }
 
 void resethudstate() {

@@ -261,7 +261,7 @@ void Thud_msg::freeall() {
 }
 
 void Thud_msg::add_center(const std::string& text, int r, int g, int b, int time, int mode) {
-    if (time == -1) time = hud_centertext_time * 1000;
+    if (time == -1) time = cfg::hud_centertext_time * 1000;
     Thud_msg* same = nullptr;
     if (mode == 0) {
         hudcenterlist.each([&](Thud_msg& m) { same = &m; });
@@ -284,7 +284,7 @@ void Thud_msg::add_center(const std::string& text, int r, int g, int b, int time
 }
 
 void Thud_msg::add_action(const std::string& text, int r, int g, int b, int time) {
-    if (time == -1) time = hud_drawhistory_time * 1000;
+    if (time == -1) time = cfg::hud_drawhistory_time * 1000;
     Thud_msg& m = append(hudactionlist, 5);
     const int rgb[3] = {r, g, b};
     setpart(m, 0, text, rgb);
@@ -293,7 +293,7 @@ void Thud_msg::add_action(const std::string& text, int r, int g, int b, int time
 }
 
 void Thud_msg::add_kill(int killer, int weapon, int victim, int time, const std::string& text) {
-    if (time == -1) time = hud_deathnotice_time * 1000;
+    if (time == -1) time = cfg::hud_deathnotice_time * 1000;
     Thud_msg& m = append(hudkilllist, 4);
     std::string cause = causename(weapon);
     if (!text.empty()) cause = text;
@@ -331,24 +331,24 @@ Thud_msg* Thud_msg::add_chat(int id, const std::string& text, int r, int g, int 
                 setpart(m, part, pieces[static_cast<size_t>(part) + 1], yellowtext);
             if (kind == "k") {
                 m.extra = 1;
-                start(m, hud_saytext_time * 1000, 36);
+                start(m, cfg::hud_saytext_time * 1000, 36);
                 return nullptr;
             }
             m.extra = 2;
-            start(m, hud_saytext_time * 2000, 100);
-            if (hud_fullrankinfo == 0 && localplayer != nullptr && localplayer->name != pieces[1]) {
+            start(m, cfg::hud_saytext_time * 2000, 100);
+            if (cfg::hud_fullrankinfo == 0 && localplayer != nullptr && localplayer->name != pieces[1]) {
                 m.extra = 0;
                 m.txt[0].clear();
                 m.txt[2].clear();
                 setpart(m, 1, langline(739, {pieces[1], pieces[2]}), rgb);
-                start(m, hud_saytext_time * 1000, 17);
+                start(m, cfg::hud_saytext_time * 1000, 17);
             }
             return nullptr;
         }
         for (const std::string& piece : pieces) add_chat(0, piece, r, g, b, time);
         return nullptr;
     }
-    if (time == -1) time = hud_saytext_time * 1000;
+    if (time == -1) time = cfg::hud_saytext_time * 1000;
     Thud_msg& m = append(hudchatlist, hudqueuecap - 1);
     if (id > 0)
         if (const Tpl* p = Tpl::get(id)) {
@@ -442,12 +442,12 @@ void Thud_msg::draw_kill() {
             y += s * (mapheight + 1);
         }
     }
-    const bool shown = (mp_hud[1] & 64) != 0;
+    const bool shown = (cfg::mp_hud[1] & 64) != 0;
     const int space = gfx::textwidth(" ");
     hudkilllist.each([&](Thud_msg& m) {
         if (m.fade > 0 && shown) {
             const gfx::ImageRef* icon[3] = {nullptr, nullptr, nullptr};
-            if (deathnoticeimg != 0)
+            if (cfg::deathnoticeimg != 0)
                 for (int part = 0; part < 3; ++part)
                     if (m.wpnimg[part] >= 1 && m.wpnimg[part] <= 99 && itemimage_k[m.wpnimg[part]])
                         icon[part] = &itemimage_k[m.wpnimg[part]];

@@ -72,7 +72,7 @@ bool pointedplayer(Tmouseover& m) {
         if (Tpro::smokegren_cover(std::trunc(p->x), std::trunc(p->y)) != 0) return true;
         const int enemyred[3] = {255, 0, 0};
         box(m, langline(774).append(": ").append(p->name), -25, enemyred);
-        if (sv_specmode[1] == 1 && localalive == 0) healthbox(m, p->health);
+        if (cfg::sv_specmode[1] == 1 && localalive == 0) healthbox(m, p->health);
     } else if (local == nullptr || local->team == 0) {
         box(m, p->name, -25, yellow);
         healthbox(m, p->health);
@@ -166,7 +166,7 @@ std::string itemline(const Titem& it) {
     }
     std::string line = std::string("y").append(name);
     if (itemammo[t] > 0 && itemammoin[t] > 0) {
-        if (mp_infammo[1] != 0)
+        if (cfg::mp_infammo[1] != 0)
             return line.append(" (").append(itos(it.ammoin)).append("|").append(langline(762)).append(")");
         if (static_cast<int64_t>(it.ammoin) + it.ammo > 0)
             return line.append(" (").append(itos(it.ammoin)).append("|").append(itos(it.ammo)).append(")");

@@ -283,7 +283,7 @@ void drawminimap() {
     minimapview v;
     v.s = minimapscale();
     v.left = 640 - mapwidth * v.s - v.s;
-    v.allowed = sv_specmode[1];
+    v.allowed = cfg::sv_specmode[1];
     v.noteams = gmteams[gamemodeindex()] == 0;
     v.side = localplayer != nullptr ? sideof(localplayer->team) : 0;
     const int s = v.s;
@@ -320,8 +320,8 @@ void drawminimap() {
 }
 
 void drawradarblips() {
-    if (mp_radar[1] == 0) return;
-    if (drawradar == 1) {
+    if (cfg::mp_radar[1] == 0) return;
+    if (cfg::drawradar == 1) {
         gfx::setblend(gfx::Blend::Light);
         gfx::setcolor(0, 100, 0);
         gfx::setalpha(0.7f);

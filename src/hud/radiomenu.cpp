@@ -118,7 +118,7 @@ void botpanels(Tgui_hudmen& m, int x0, int y0, int tb, int ctb) {
     if (hosting == 1) {
         // The setting is held to 0..4, yet a bad value shows no skill rather
         // than another entry's text.
-        const std::string skill = bot_skill >= 0 && bot_skill <= 4 ? langline(357 + bot_skill) : "";
+        const std::string skill = cfg::bot_skill >= 0 && cfg::bot_skill <= 4 ? langline(357 + cfg::bot_skill) : "";
         line(label(356), skill, 260);
     }
 }
@@ -126,7 +126,7 @@ void botpanels(Tgui_hudmen& m, int x0, int y0, int tb, int ctb) {
 int botpage(Tgui_hudmen& m, int x0, int y0, int h) {
     hudmenuwin.title = langline(163);
     const int tb = countbots(1, 0), ctb = countbots(2, 0), live = countbots(0, 1);
-    const int np = static_cast<int>(playerlist.size()), max = sv_maxplayers[1];
+    const int np = static_cast<int>(playerlist.size()), max = cfg::sv_maxplayers[1];
     const int room = np < max ? 1 : 0;
 
     if (m.button(rowx, 30, langline(343), 1, "", live > 0 ? 1 : 0, roww) != 0) {
@@ -218,9 +218,9 @@ int drawradiopages(Tgui_hudmen& m, int x0, int y0, int h) {
     case 50:
         return botpage(m, x0, y0, h);
     case 51:
-        return botsettingpage(m, h, 362, 150, 5, 356, "bot_skill", bot_skill);
+        return botsettingpage(m, h, 362, 150, 5, 356, "bot_skill", cfg::bot_skill);
     case 52:
-        return botsettingpage(m, h, 363, 90, 8, 363, "bot_weapons", bot_weapons);
+        return botsettingpage(m, h, 363, 90, 8, 363, "bot_weapons", cfg::bot_weapons);
     default:
         return 0;
     }

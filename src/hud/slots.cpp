@@ -80,7 +80,7 @@ int selectslot(int slot, int fast) {
     if (localalive != 1 || localplayer == nullptr) return 0;
     const int id = localplayer->id;
     const std::vector<Titem*> entries = slotentries(slot);
-    if ((hud_fastswitch == 1 || fast == 1) && entries.size() == 1) {
+    if ((cfg::hud_fastswitch == 1 || fast == 1) && entries.size() == 1) {
         const int type = entries.front()->typ;
         playsound(snd_wpnselect, 1.0f);
         selectweapon(id, type, 255, 1);
@@ -189,7 +189,7 @@ void drawslotcell(Titem& it, int slot, int x, int y, bool lit) {
     std::string second;
     if ((slot == 1 || slot == 2) && it.typ != it_shield && itemammo[t] >= 0) {
         second = itos(it.ammoin).append(" | ");
-        second.append(mp_infammo[1] != 0 ? langline(762) : itos(it.ammo));
+        second.append(cfg::mp_infammo[1] != 0 ? langline(762) : itos(it.ammo));
     } else if (slot == 4) {
         second = itos(it.ammoin).append(" x");
     } else if (slot == 6) {

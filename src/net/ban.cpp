@@ -109,7 +109,7 @@ bool fromplayer(int typ, const Tpl& p, std::string& data) {
 }
 
 int normalduration(int duration) {
-    if (duration < 0) return std::clamp(mp_tempbantime, 1, maxbanminutes);
+    if (duration < 0) return std::clamp(cfg::mp_tempbantime, 1, maxbanminutes);
     return std::min(duration, maxbanminutes);
 }
 

@@ -83,7 +83,7 @@ void connect(int delay) {
     if (menulinks.joinwindow) menulinks.joinwindow();
     joinstate.reset();
 
-    initudp(localport);
+    initudp(cfg::localport);
 
     rcon_password.clear();
     rconpwsent.clear();

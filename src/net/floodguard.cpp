@@ -74,7 +74,7 @@ bool ignoredaswhole(uint32_t ip) {
 // the address is ignored already.
 void refuse(uint32_t ip, const std::string& warning) {
     if (ignoredaswhole(ip)) return;
-    if (debug == 1) conmsg(warning);
+    if (cfg::debug == 1) conmsg(warning);
     Tfloodvio::add(ip);
 }
 
@@ -84,7 +84,7 @@ void refuse(uint32_t ip, const std::string& warning) {
 template <class Map, class Warning>
 int windowguard(Map& map, typename Map::key_type key, uint32_t ip, uint8_t id, uint8_t msg, uint8_t max,
                 uint16_t window, Warning warning) {
-    if (mp_floodprot != 1) return 1;
+    if (cfg::mp_floodprot != 1) return 1;
     prune();
     auto [i, isnew] = map.try_emplace(key);
     Tfloodguard& g = i->second;
@@ -164,7 +164,7 @@ int Tnamedguard::guard(const std::string& name, uint32_t ip, int duration, int m
 }
 
 void unknownguard(Tudp_con& con) {
-    if (hosting != 1 || mp_floodprot != 1 || con.muted) return;
+    if (hosting != 1 || cfg::mp_floodprot != 1 || con.muted) return;
     if (con.unknowns == 0 || sincemag(con.unknownsince) > unknownwindow) {
         con.unknowns = 1;
         con.unknownsince = clockms;
@@ -178,7 +178,7 @@ void unknownguard(Tudp_con& con) {
     if (udpspare && !udpspare(con))
         con.fail("it sent more than " + itos(unknownmax) + " messages of unknown ids within " +
                  itos(unknownwindow / 1000) + " seconds");
-    if (debug == 1)
+    if (cfg::debug == 1)
         conmsg(color_red + "FLOOD WARNING (EXT): " + TNetwork::StringIP(con.ip) + ":" + itos(con.port) +
                " seems to flood unknown msg IDs. Ignoring its connection.");
 }

@@ -144,7 +144,7 @@ int playercount() {
 // Whether the user id is one that mp_reservations keeps a slot for.
 bool reservedid(int userid) {
     if (userid < 1) return false;
-    for (const std::string& entry : split(mp_reservations, ","))
+    for (const std::string& entry : split(cfg::mp_reservations, ","))
         if (toint(trim(entry)) == userid) return true;
     return false;
 }
@@ -233,7 +233,7 @@ std::string acceptanswer(int id) {
     m.wbyte(2);
     m.wbyte(join_ok);
     m.wbyte(id);
-    m.wsstr(sv_map[1]);
+    m.wsstr(cfg::sv_map[1]);
     return m.d;
 }
 
@@ -268,7 +268,7 @@ void admit(const std::shared_ptr<Tudp_con>& con, const std::string& wanted, cons
     p->vorxconfirmed = confirmed;
     p->net_joinmode = joinmode;
     p->net_joinidle = 0;
-    p->money = mp_startmoney[1];
+    p->money = cfg::mp_startmoney[1];
     const int id = p->id;
     appendreliable(*con, acceptanswer(id));
     hudaction(langline(400, {name}), 255, 220, 0, -1);
@@ -307,7 +307,7 @@ int joinattempt() {
     // A full server takes a reserved id only once the online network
     // confirmed it: the check then frees the slot (admitjoin), so until
     // then nobody is removed.
-    const bool full = playercount() >= sv_maxplayers[1];
+    const bool full = playercount() >= cfg::sv_maxplayers[1];
     const bool reserved = full && reservedid(userid) && reservationvictim() != 0;
 
     int code = join_ok;
@@ -317,7 +317,7 @@ int joinattempt() {
     if (name.empty() || name.size() > static_cast<size_t>(longestname)) {
         code = join_namelength;
         reason = "illegal name length";
-    } else if (!sv_password[1].empty() && scramble(sv_password[1], scramblekey_joinpassword, 0) != password) {
+    } else if (!cfg::sv_password[1].empty() && scramble(cfg::sv_password[1], scramblekey_joinpassword, 0) != password) {
         code = join_password;
         reason = "wrong password";
         quiet = password.empty();
@@ -337,16 +337,16 @@ int joinattempt() {
         code = join_connected;
         reason = "already connected";
         orange = true;
-    } else if (mp_maxclientsip > 0 && playersfrom(ip) >= mp_maxclientsip) {
+    } else if (cfg::mp_maxclientsip > 0 && playersfrom(ip) >= cfg::mp_maxclientsip) {
         code = join_clientsip;
         reason = "too many clients with this ip";
         orange = true;
-    } else if (userid == 0 && sv_vorxonly[1] == 1) {
+    } else if (userid == 0 && cfg::sv_vorxonly[1] == 1) {
         code = join_vorxonly;
         reason = "no registered V.O.R.X. user";
     } else if (userid > 0) {
         Tvorx_ureq::add(ip, static_cast<uint16_t>(port), userid, name, logo, joinmode);
-        if (sv_vorxonly[1] == 1 || sv_checkvorxlogin == 1 || reserved) {
+        if (cfg::sv_vorxonly[1] == 1 || cfg::sv_checkvorxlogin == 1 || reserved) {
             std::string line = colorprefix(0, 125, 0);
             line.append("V.O.R.X.: ").append(oneline(name)).append(" (").append(address(ip, port));
             line.append(") joining with V.O.R.X. ID #").append(itos(userid)).append(" - verifying...");
@@ -391,9 +391,9 @@ int mapcheck() {
     int code = map_load;
     std::string reason;
     if (differs) {
-        code = (joinmode == 1 || joinmode == 2) && sv_maptransfer[1] == 1 ? map_files : map_differs;
+        code = (joinmode == 1 || joinmode == 2) && cfg::sv_maptransfer[1] == 1 ? map_files : map_differs;
     } else if (checksum.empty()) {
-        code = sv_maptransfer[1] == 1 ? map_files : map_missing;
+        code = cfg::sv_maptransfer[1] == 1 ? map_files : map_missing;
     }
     const int links = countpairs(transferlist);
     const int files = static_cast<int>(transferlist.size()) - links;
@@ -402,7 +402,7 @@ int mapcheck() {
     answer.wbyte(252);
     answer.wbyte(4);
     if (code == map_load) {
-        const bool owed = p != nullptr && sv_maptransfer[1] == 1 &&
+        const bool owed = p != nullptr && cfg::sv_maptransfer[1] == 1 &&
                           ((p->transferdone == 0 && files > 0) || (p->httptransferdone == 0 && links > 0));
         answer.wbyte(owed ? map_files : map_load);
         appendreliable(*con, answer.d);
@@ -450,23 +450,23 @@ std::string settingsrecord() {
     const Tjoinround round = rulelinks.round ? rulelinks.round() : Tjoinround{};
     m.wshort(round.tscore);
     m.wshort(round.ctscore);
-    m.wbyte(mp_roundtime[1]);
-    m.wbyte(mp_freezetime[1]);
-    m.wbyte(mp_c4timer[1]);
+    m.wbyte(cfg::mp_roundtime[1]);
+    m.wbyte(cfg::mp_freezetime[1]);
+    m.wbyte(cfg::mp_c4timer[1]);
     m.wint(round.phase);
     m.wbyte(round.live);
     m.wbyte(round.bombseconds);
-    m.wbyte(sv_maxplayers[1]);
-    m.wbyte(sv_fow[1]);
-    m.wbyte(sv_specmode[1]);
-    m.wbyte(sv_gamemode[1]);
-    m.wbyte(mp_respawndelay[1]);
-    m.wbyte(mp_infammo[1]);
-    m.wbyte(mp_radar[1]);
-    m.wsstr(mp_supply_items[1]);
-    m.wsstr(mp_buymenu[1]);
-    m.wbyte(mp_hud[1]);
-    m.wbyte(mp_flashlight[1]);
+    m.wbyte(cfg::sv_maxplayers[1]);
+    m.wbyte(cfg::sv_fow[1]);
+    m.wbyte(cfg::sv_specmode[1]);
+    m.wbyte(cfg::sv_gamemode[1]);
+    m.wbyte(cfg::mp_respawndelay[1]);
+    m.wbyte(cfg::mp_infammo[1]);
+    m.wbyte(cfg::mp_radar[1]);
+    m.wsstr(cfg::mp_supply_items[1]);
+    m.wsstr(cfg::mp_buymenu[1]);
+    m.wbyte(cfg::mp_hud[1]);
+    m.wbyte(cfg::mp_flashlight[1]);
     m.wsstr("ACK");
     return m.d;
 }
@@ -668,7 +668,7 @@ int maploaded() {
     if (Tfloodguard::guard(ip, wire::id(wire::msg::join), loadedfloodmax, joinfloodwindow) != 1)
         return recv_ok;
     Tpl* p = joinedsender();
-    if (map != sv_map[1]) {
+    if (map != cfg::sv_map[1]) {
         Tudp_p answer;
         answer.wbyte(252);
         answer.wbyte(6);
@@ -690,7 +690,7 @@ int maploaded() {
     p->net_joinidle = 0;
     sendnewreliable(*con, settingsrecord());
     sendjoindata(*con);
-    if (sv_spraytransfer[1] == 1) {
+    if (cfg::sv_spraytransfer[1] == 1) {
         Tudp_p request;
         request.wbyte(28);
         request.wbyte(0);
@@ -738,7 +738,7 @@ int recvjoin() {
         answer.wbyte(252);
         answer.wbyte(0);
         appendreliable(*udppacketcon, answer.d);
-        if (debug != 0) conmsg("recv join attempt... (" + address(ip, port) + ")");
+        if (cfg::debug != 0) conmsg("recv join attempt... (" + address(ip, port) + ")");
         return recv_ok;
     }
     case 1:
@@ -777,7 +777,7 @@ int admitjoin(const Tvorx_ureq& check) {
     int code = join_ok;
     std::string reason;
     bool orange = false;
-    if (playercount() >= sv_maxplayers[1]) {
+    if (playercount() >= cfg::sv_maxplayers[1]) {
         if (reservedid(check.userid)) victim = reservationvictim();
         if (victim == 0) {
             code = join_full;
@@ -791,7 +791,7 @@ int admitjoin(const Tvorx_ureq& check) {
         code = join_connected;
         reason = "already connected";
         orange = true;
-    } else if (code == join_ok && mp_maxclientsip > 0 && playersfrom(ip) >= mp_maxclientsip) {
+    } else if (code == join_ok && cfg::mp_maxclientsip > 0 && playersfrom(ip) >= cfg::mp_maxclientsip) {
         code = join_clientsip;
         reason = "too many clients with this ip";
         orange = true;

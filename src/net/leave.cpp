@@ -140,10 +140,10 @@ std::string leavetohost(int reason, const std::string& text) {
 // buildings and projectiles off the map; the host's own goods go quietly.
 void dropbelongings(int id) {
     const bool own = localplayer != nullptr && localplayer->id == id;
-    const uint8_t oldvolume = volume;
-    if (own) volume = 0;
+    const uint8_t oldvolume = cfg::volume;
+    if (own) cfg::volume = 0;
     if (rulelinks.dropcarried) rulelinks.dropcarried(id);
-    if (own) volume = oldvolume;
+    if (own) cfg::volume = oldvolume;
     Tdo::killfromplayer(id, 1, 1);
     Tpro::killallofplayer(id);
 }

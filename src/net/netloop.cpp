@@ -56,7 +56,7 @@ constexpr int spareidlelimit = 5;
 std::function<int(int)> netdispatch; // test seam
 
 void netline(int result, int id, const Tudp_con& from) {
-    if (debug != 1) return;
+    if (cfg::debug != 1) return;
     std::string what;
     switch (result) {
     case recv_incomplete:

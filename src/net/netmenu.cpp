@@ -141,10 +141,10 @@ int joinready() {
         conmsg(color_red + "ERROR: the server's join answer came while the join dialog was not connecting");
         return goon;
     }
-    if (static_cast<int>(name.size()) > maxjoinname) name = left(name, maxjoinname);
+    if (static_cast<int>(cfg::name.size()) > maxjoinname) cfg::name = left(cfg::name, maxjoinname);
     // A fresh settings folder has no name yet; every server refuses an empty
     // one, so the join goes out under the default player name instead.
-    const std::string joinname = name.empty() ? left(langline(36), maxjoinname) : name;
+    const std::string joinname = cfg::name.empty() ? left(langline(36), maxjoinname) : cfg::name;
     const udppacketptr p = answer();
     p->wbyte(joinmsg);
     p->wbyte(1);
@@ -153,7 +153,7 @@ int joinready() {
     p->wsstr(scramble(thisversion, scramblekey_version, 0));
     p->wshort(wire::thisbuild);
     p->wint(onlinelinks.userid ? onlinelinks.userid() : 0);
-    p->wsstr(spraylogo);
+    p->wsstr(cfg::spraylogo);
     p->wbyte(joinmode);
     return goon;
 }
@@ -209,7 +209,7 @@ int joinanswer(const Tudp_con& from) {
         p->wbyte(joinmsg);
         p->wbyte(3);
         p->wsstr(maphash);
-        p->wbyte(download);
+        p->wbyte(cfg::download);
         return goon;
     }
     case 1:
@@ -295,9 +295,9 @@ bool readsettings() {
         if (channelvalue(4, roundtime) && channelvalue(5, freezetime) && channelvalue(6, c4)) {
             joinstate.mapname = map;
             servername = server;
-            mp_roundtime[1] = roundtime;
-            mp_freezetime[1] = freezetime;
-            mp_c4timer[1] = c4;
+            cfg::mp_roundtime[1] = roundtime;
+            cfg::mp_freezetime[1] = freezetime;
+            cfg::mp_c4timer[1] = c4;
             if (rulelinks.setround) rulelinks.setround(Tjoinround{t, ct, phase, live, bombseconds});
         } else {
             failed();
@@ -311,12 +311,12 @@ bool readsettings() {
         const int gamemode = in().rbyte(), respawndelay = in().rbyte(), infammo = in().rbyte();
         if (playerlimit(maxplayers) && channelvalue(2, fow) && channelvalue(3, specmode) &&
             channelvalue(7, gamemode) && channelvalue(8, respawndelay) && channelvalue(9, infammo)) {
-            sv_maxplayers[1] = maxplayers;
-            sv_fow[1] = static_cast<uint8_t>(fow);
-            sv_specmode[1] = static_cast<uint8_t>(specmode);
-            sv_gamemode[1] = static_cast<uint8_t>(gamemode);
-            mp_respawndelay[1] = respawndelay;
-            mp_infammo[1] = static_cast<uint8_t>(infammo);
+            cfg::sv_maxplayers[1] = maxplayers;
+            cfg::sv_fow[1] = static_cast<uint8_t>(fow);
+            cfg::sv_specmode[1] = static_cast<uint8_t>(specmode);
+            cfg::sv_gamemode[1] = static_cast<uint8_t>(gamemode);
+            cfg::mp_respawndelay[1] = respawndelay;
+            cfg::mp_infammo[1] = static_cast<uint8_t>(infammo);
         } else {
             failed();
         }
@@ -328,17 +328,17 @@ bool readsettings() {
             intact = false;
             failed();
         } else if (channelvalue(10, radar)) {
-            mp_radar[1] = static_cast<uint8_t>(radar);
+            cfg::mp_radar[1] = static_cast<uint8_t>(radar);
             // One character per item type, at most nine of them.
-            mp_supply_items[1] = left(supply, 9);
-            mp_buymenu[1] = buymenu;
+            cfg::mp_supply_items[1] = left(supply, 9);
+            cfg::mp_buymenu[1] = buymenu;
         } else {
             failed();
         }
     }
     if (group(2)) {
-        mp_hud[1] = in().rbyte();
-        mp_flashlight[1] = in().rbyte();
+        cfg::mp_hud[1] = in().rbyte();
+        cfg::mp_flashlight[1] = in().rbyte();
     }
     std::string mark;
     if (!intact || !needs(4) || !readtext(1, mark) || mark != "ACK") {
@@ -368,7 +368,7 @@ int settingsanswer() {
     }
     hosting = 0;
     gamestate = gs_game;
-    if (debug != 0) conmsg("receiving server data (" + itos(in().avail()) + " b)");
+    if (cfg::debug != 0) conmsg("receiving server data (" + itos(in().avail()) + " b)");
     const bool good = readsettings();
     gamestate = gs_menu;
     if (!good) {
@@ -560,7 +560,7 @@ const datakind& kindof(int kind) {
 
 // Kind 200: the end of the join data, and the game begins.
 int finalmark() {
-    if (debug != 0) conmsg("receiving final ACK (" + itos(in().avail()) + " b)");
+    if (cfg::debug != 0) conmsg("receiving final ACK (" + itos(in().avail()) + " b)");
     std::string mark;
     if (!needs(4) || !readtext(1, mark) || mark != "ACK") {
         conmsg(color_red + "ERROR: failed to load server settings (final ACK failure)");
@@ -573,7 +573,7 @@ int finalmark() {
         abandonjoin();
         return droprest;
     }
-    if (debug != 0) conmsg("switching to ingame mode...");
+    if (cfg::debug != 0) conmsg("switching to ingame mode...");
     serverjoined();
     return goon;
 }
@@ -581,7 +581,7 @@ int finalmark() {
 // The records of one packet of join data.
 int datarecords(int kind, int count) {
     const datakind& k = kindof(kind);
-    if (debug != 0) {
+    if (cfg::debug != 0) {
         if (kind == joinkind_entities)
             conmsg("receiving entity states (" + itos(in().avail()) + " b, " + itos(count) + ")");
         else
@@ -602,7 +602,7 @@ int datarecords(int kind, int count) {
     // The end marker of the kind.
     if (kind == joinkind_players) {
         localplayer = Tpl::get(joinstate.joinid);
-        if (localplayer != nullptr) localplayer->setspray(spraylogo, spraycolor);
+        if (localplayer != nullptr) localplayer->setspray(cfg::spraylogo, cfg::spraycolor);
     }
     joinstate.joinstep = kind == lastkind ? finalkind : kind + 1;
     return goon;
@@ -664,7 +664,7 @@ int gamehandler(int result) {
 int menumessage(int id, const Tudp_con& from) {
     switch (id) {
     case 7: // a NAT hole punch
-        if (needs(1) && in().rbyte() == 0 && debug != 0)
+        if (needs(1) && in().rbyte() == 0 && cfg::debug != 0)
             conmsg("received NAT hole punch from " + address(from));
         return goon;
     case 28:
@@ -695,7 +695,7 @@ int menumessage(int id, const Tudp_con& from) {
         }
         return joinmessage(from);
     default:
-        if (!isserver(from) && debug == 1)
+        if (!isserver(from) && cfg::debug == 1)
             conmsg(color_orange + "R-URO: received unexpected msg (" + itos(id) + ", " + address(from) + ")");
         return droprest;
     }

@@ -74,7 +74,7 @@ std::string addresstext(uint32_t ip, int port) {
 bool listeduser(uint32_t ip, uint16_t port) {
     const Tpl* p = getbyipport(ip, port);
     if (p == nullptr || !vorxconfirmedid(*p)) return false;
-    for (const std::string& entry : split(sv_rconusers, ",")) {
+    for (const std::string& entry : split(cfg::sv_rconusers, ",")) {
         if (toint(trim(entry)) == p->vorxid) return true;
     }
     return false;
@@ -99,7 +99,7 @@ void runrcon(uint32_t ip, uint16_t port, const std::string& command, int ispubli
         senderid = p->id;
     }
 
-    if (mp_localrconoutput == 1) {
+    if (cfg::mp_localrconoutput == 1) {
         conmsg((ispublic == 1 ? "Parse RCon ext. (" : "Parse RCon (") + addresstext(ip, port) +
                "): " + command);
     }
@@ -108,7 +108,7 @@ void runrcon(uint32_t ip, uint16_t port, const std::string& command, int ispubli
     // A script may take the command over; what it prints still reaches the
     // sender, and shows here too.
     const int veto = callhook("rcon", {command, senderid, sock::iptext(ip), int(port)});
-    if (mp_localrconoutput == 0) conmute = 1;
+    if (cfg::mp_localrconoutput == 0) conmute = 1;
     if (veto == 0) parsecmd(command, Cmdsrc::rcon);
     conmute = 0;
     rconechomode = 0;
@@ -127,18 +127,18 @@ void hostrcon(const std::string& password, const std::string& command, int ispub
     if (!con) return;
     const uint32_t ip = con->ip;
     const uint16_t port = con->port;
-    const bool admitted = trim(sv_rconusers).empty() || listeduser(ip, port);
+    const bool admitted = trim(cfg::sv_rconusers).empty() || listeduser(ip, port);
 
     // A digit, not a std::string assigned in each branch: GCC 12 warns
     // falsely about those assignments when they are inlined.
     char status = 0;
-    if (trim(sv_rcon[1]).empty()) {
+    if (trim(cfg::sv_rcon[1]).empty()) {
         failedattempt(ip, port, command);
         status = '2';
     } else if (Trconfail::checkfail(ip) != 1) {
         Trconfail::addfail(ip);
         status = '3';
-    } else if (trim(password) != trim(sv_rcon[1])) {
+    } else if (trim(password) != trim(cfg::sv_rcon[1])) {
         failedattempt(ip, port, command);
         Trconfail::addfail(ip);
         status = ispublic == 1 ? '4' : '1';
@@ -254,7 +254,7 @@ int recvrconcheck() {
         }
         if (!addressguard(wire::id(wire::msg::rconcheck), 50, 10000)) return recv_ok;
 
-        const bool right = !trim(sv_rcon[1]).empty() && trim(password) == trim(sv_rcon[1]);
+        const bool right = !trim(cfg::sv_rcon[1]).empty() && trim(password) == trim(cfg::sv_rcon[1]);
         if (right) {
             sender->validrconpw = 1;
         } else {
@@ -275,7 +275,7 @@ int recvrconcheck() {
     // An answer to a password the client no longer holds says nothing.
     if (password != rcon_password) return recv_ok;
     rconpwok = result == 1 ? 1 : 0;
-    if (debug == 1) {
+    if (cfg::debug == 1) {
         conmsg(result == 1 ? colorprefix(0, 255, 0) + "rcon pw is correct" : color_red + "rcon pw is wrong");
     }
     return recv_ok;

@@ -97,12 +97,12 @@ int botcount() {
 // The info answer of kinds 1 and 2: the flags, the name, the map, the
 // players and, only for a game mode other than 0, the mode.
 std::string infoanswer(int kind, int build) {
-    const int mode = sv_gamemode[1];
+    const int mode = cfg::sv_gamemode[1];
     int flags = 0;
-    if (!sv_password[1].empty()) flags |= 1;
-    if (sv_vorxonly[1] == 1) flags |= 2;
-    if (sv_fow[1] == 1) flags |= 4;
-    if (sv_friendlyfire[1] == 1) flags |= 8;
+    if (!cfg::sv_password[1].empty()) flags |= 1;
+    if (cfg::sv_vorxonly[1] == 1) flags |= 2;
+    if (cfg::sv_fow[1] == 1) flags |= 4;
+    if (cfg::sv_friendlyfire[1] == 1) flags |= 8;
     if (build == wire::thisbuild) flags |= 16;
     if (mode != 0) flags |= 32;
     if (scriptlinks.scripted && scriptlinks.scripted() == 1) flags |= 64;
@@ -110,10 +110,10 @@ std::string infoanswer(int kind, int build) {
     m.wbyte(251);
     m.wbyte(kind);
     m.wbyte(flags);
-    m.wsstr(sv_name[1]);
-    m.wsstr(sv_map[1]);
+    m.wsstr(cfg::sv_name[1]);
+    m.wsstr(cfg::sv_map[1]);
     m.wbyte(playercount());
-    m.wbyte(sv_maxplayers[1]);
+    m.wbyte(cfg::sv_maxplayers[1]);
     if (mode != 0) m.wbyte(mode);
     m.wbyte(botcount());
     return m.d;
@@ -144,8 +144,8 @@ void measureping(int id, int32_t sent) {
     // An echo from the future says nothing about the line.
     if (since >= pingceiling) return;
     p->ping = static_cast<int>(since);
-    if (mp_pinglimit <= 0) return;
-    if (p->ping <= mp_pinglimit) {
+    if (cfg::mp_pinglimit <= 0) return;
+    if (p->ping <= cfg::mp_pinglimit) {
         if (p->net_highping > 0) p->net_highping -= 1;
         return;
     }
@@ -222,7 +222,7 @@ int recvchangemap() {
 int recvnetcon() {
     wire::netcon m;
     if (!readin(m)) return recv_incomplete;
-    if (debug == 1) conshow(colorprefix(255, 0, 255) + "NETCON: " + m.text);
+    if (cfg::debug == 1) conshow(colorprefix(255, 0, 255) + "NETCON: " + m.text);
     return recv_ok;
 }
 

@@ -102,7 +102,7 @@ void loadtransferlist() {
         if (line.empty() || left(line, 2) == "//") continue;
         if (instr(line, ">") > 0) {
             transferlist.push_back(line);
-            if (debug == 1) conmsg("adding HTTP transfer file: " + line);
+            if (cfg::debug == 1) conmsg("adding HTTP transfer file: " + line);
             continue;
         }
         if (files::filetype(line) != files::isfile) {
@@ -119,7 +119,7 @@ void loadtransferlist() {
             continue;
         }
         transferlist.push_back(file);
-        if (debug == 1) conmsg("adding transfer file: " + file);
+        if (cfg::debug == 1) conmsg("adding transfer file: " + file);
         Tres::add(file, image ? 1 : 2, 0, 1);
     }
 }
@@ -134,8 +134,8 @@ void makelocalplayer() {
     Tpl* p = Tpl::add(1);
     if (p == nullptr) return;
     localplayer = p;
-    p->name = Tpl::getname(name);
-    p->setspray(spraylogo, spraycolor);
+    p->name = Tpl::getname(cfg::name);
+    p->setspray(cfg::spraylogo, cfg::spraycolor);
     if (onlinelinks.loggedin && onlinelinks.loggedin() == 1) p->vorxid = onlinelinks.userid ? onlinelinks.userid() : 0;
     if (p->vorxid != 0) p->userstats = Tstats_user::getstats(p->vorxid, p->name);
 }
@@ -145,8 +145,8 @@ void makelocalplayer() {
 // prefix; only a name that begins with "_" has an empty prefix, which plays
 // Deathmatch.
 void autogamemode() {
-    if (debug == 1) conmsg("trying to automatically find best gamemode (mp_autogamemode)");
-    const std::string map = lower(sv_map[1]);
+    if (cfg::debug == 1) conmsg("trying to automatically find best gamemode (mp_autogamemode)");
+    const std::string map = lower(cfg::sv_map[1]);
     const int cut = instr(map, "_");
     int mode = 0;
     if (cut == 1) {
@@ -161,8 +161,8 @@ void autogamemode() {
         for (const auto& row : table)
             if (prefix == row.prefix) mode = row.mode;
     }
-    sv_gamemode[0] = static_cast<uint8_t>(mode);
-    sv_gamemode[1] = static_cast<uint8_t>(mode);
+    cfg::sv_gamemode[0] = static_cast<uint8_t>(mode);
+    cfg::sv_gamemode[1] = static_cast<uint8_t>(mode);
 }
 
 // ---- Settings channels ----------------------------------------------------------
@@ -250,14 +250,14 @@ void startserver() {
     hosting = 1;
     hostserversettings(0);
     if (TUDPStream* s = udpsocket()) s->Flush();
-    initudp(sv_hostport[1]);
+    initudp(cfg::sv_hostport[1]);
     if (TUDPStream* s = udpsocket()) s->Flush();
     // 4-6: statistics, the server's information text, a new script state.
     loadallstats();
     const int infolines = loadserverinfo();
     if (scriptlinks.reset) scriptlinks.reset();
     // 7: a map that fails leaves the program in the menu.
-    if (loadmap(sv_map[1], "maps/") < 1) {
+    if (loadmap(cfg::sv_map[1], "maps/") < 1) {
         // In the menu the program hosts nothing and so has no script state.
         hosting = 0;
         if (scriptlinks.reset) scriptlinks.reset();
@@ -270,13 +270,13 @@ void startserver() {
     if (hudlinks.gamestart) hudlinks.gamestart();
     gamestate = gs_game;
     maphash.clear();
-    const std::string mapfile = "maps/" + sv_map[1] + ".map";
+    const std::string mapfile = "maps/" + cfg::sv_map[1] + ".map";
     if (files::filetype(mapfile) == files::isfile) maphash = filechecksum(mapfile);
     serverip = 0;
     const TUDPStream* sock = udpsocket();
     serverport = sock ? sock->GetLocalPort() : 0;
-    servername = sv_name[1];
-    joinpassword = sv_password[1];
+    servername = cfg::sv_name[1];
+    joinpassword = cfg::sv_password[1];
     // 11-13: what joiners may fetch, the bots, and the online registration
     // at the next second.
     loadtransferlist();
@@ -288,22 +288,22 @@ void startserver() {
     if (rulelinks.startclocks) rulelinks.startclocks();
     Tban::loadall();
     // 17-18: the game mode by the map's name, the map cycle's commands.
-    if (mp_autogamemode == 1) autogamemode();
-    const std::string cyclecmds = trim(writemapcycle(sv_map[1]));
+    if (cfg::mp_autogamemode == 1) autogamemode();
+    const std::string cyclecmds = trim(writemapcycle(cfg::sv_map[1]));
     if (!cyclecmds.empty()) {
-        if (debug == 1) conmsg("parsing mapcycle cmds: " + cyclecmds);
+        if (cfg::debug == 1) conmsg("parsing mapcycle cmds: " + cyclecmds);
         parsecmd(cyclecmds);
     }
     // 19-21: the announcement, the information window, the spawn points.
     conmsg(colorprefix(255, 255, 255) + "----- Server started -----");
-    if (sv_lan[1] == 1)
+    if (cfg::sv_lan[1] == 1)
         conmsg(
             color_red +
             "Warning: 'Offline / LAN'-mode is ENABLED. Server will NOT be added to serverlist. Other players "
             "on the internet will NOT see this server on their serverlist. Enter 'sv_lan 0' in your console "
             "or "
             "disable the 'Offline / LAN'-checkbox to change this setting.");
-    if (infolines > 0 && hudlinks.serverinfoopen) hudlinks.serverinfoopen(sv_name[1] + " - Info");
+    if (infolines > 0 && hudlinks.serverinfoopen) hudlinks.serverinfoopen(cfg::sv_name[1] + " - Info");
     Tmap_a::rspawns_create();
     // 22-23: the scripts and the `join` hook, after the script state's reset
     // when a script asked for this start.
@@ -392,9 +392,9 @@ void clientmapchange() {
         conmsg(colorprefix(255, 255, 255) + "----- Mapchange -----");
         // The restart brings the configured values into force, so the new
         // map is configured too, whoever asked for the change.
-        sv_map[0] = mapchangeto;
-        sv_map[1] = mapchangeto;
-        if (stats == 1) saveallstats();
+        cfg::sv_map[0] = mapchangeto;
+        cfg::sv_map[1] = mapchangeto;
+        if (cfg::stats == 1) saveallstats();
         startserver();
     } else {
         serverip = ip;

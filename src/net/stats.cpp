@@ -62,11 +62,11 @@ bool userfilekept;
 bool generalfilekept;
 
 std::string userfile() {
-    return stats_folder + "\\userstats.dat";
+    return cfg::stats_folder + "\\userstats.dat";
 }
 
 std::string generalfile() {
-    return stats_folder + "\\stats.dat";
+    return cfg::stats_folder + "\\stats.dat";
 }
 
 // A name as the file keeps it: a line of its own, so no line end or zero
@@ -140,7 +140,7 @@ std::shared_ptr<Tstats_user> finduser(int userid) {
 // The folder is made on the first save; a file that cannot be written is
 // skipped without a word, the lists staying in memory.
 void savefile(const std::string& path, const std::string& bytes) {
-    files::createfolder(stats_folder, true);
+    files::createfolder(cfg::stats_folder, true);
     files::writefile(path, bytes);
 }
 
@@ -357,9 +357,9 @@ void writeranking(Page& p) {
 std::string pagetext(int32_t start) {
     const std::string d = sys::currentdate(), t = sys::currenttime(), y = datetext(d);
     std::string nameless;
-    for (char c : sv_name[1])
+    for (char c : cfg::sv_name[1])
         if (c != '"') nameless.push_back(c);
-    const std::string n = escapehtml(nameless), s = escapehtml(sv_name[1]);
+    const std::string n = escapehtml(nameless), s = escapehtml(cfg::sv_name[1]);
     int64_t upall = 0, downall = 0;
     for (const Tstats_general& r : statsgenerallist) {
         upall = satadd(upall, r.up);
@@ -597,8 +597,8 @@ void writestatshtml() {
     const int32_t start = sys::millisecs();
     conmsg("generating stats...");
     const std::string page = pagetext(start);
-    if (!files::writefile(stats_output, page)) {
-        conmsg(color_red + "ERROR: Unable to write stats output to '" + stats_output + "'");
+    if (!files::writefile(cfg::stats_output, page)) {
+        conmsg(color_red + "ERROR: Unable to write stats output to '" + cfg::stats_output + "'");
         return;
     }
     const int32_t elapsed =

@@ -118,7 +118,7 @@ void sendjoinanswer(Tudp_con& con, int id) {
     p->wbyte(2);
     p->wbyte(0);
     p->wbyte(id);
-    p->wsstr(sv_map[1]);
+    p->wsstr(cfg::sv_map[1]);
     closepacket(con);
 }
 
@@ -200,14 +200,14 @@ void hosttransfermsg(int kind) {
 // queued for its own HTTP download.
 void checkoffer(const std::string& entry) {
     if (instr(entry, ">") > 0) {
-        if (download <= 0) return;
+        if (cfg::download <= 0) return;
         const std::vector<std::string> parts = split(entry, ">");
         if (parts.size() < 2) return;
         const std::string url = trim(parts[0]);
         std::string local;
         if (!receivedpath(trim(parts[1]), 1, local) || files::filetype(local) != files::nofile) return;
         const std::string ext = extension(local);
-        if ((download == 2 && !isimage(ext)) || (download == 3 && !issound(ext))) return;
+        if ((cfg::download == 2 && !isimage(ext)) || (cfg::download == 3 && !issound(ext))) return;
         if (onlinelinks.download) onlinelinks.download(url, local);
         return;
     }
@@ -228,7 +228,7 @@ void checkoffer(const std::string& entry) {
         }
         return;
     }
-    if (download <= 0) return;
+    if (cfg::download <= 0) return;
     if (fits) {
         conmsg2(checking + "Does not exist. Request transfer!");
         request();
@@ -305,7 +305,7 @@ int failed(const std::string& name, const std::string& reason) {
 
 // The most a client accepts for one file under its download setting.
 int64_t clientlimit() {
-    return std::min<int64_t>(sizelimit(download), maxtransfersize);
+    return std::min<int64_t>(sizelimit(cfg::download), maxtransfersize);
 }
 
 } // namespace
@@ -371,7 +371,7 @@ bool receivedpath(const std::string& name, int address, std::string& out) {
         fits = !joinstate.mapname.empty() && (path == joined + "map" || path == joined + "txt" || path == joined + "lua");
     else if (under("gfx/tiles/") || under("gfx/backgrounds/")) fits = isimage(ext);
     else if (under("sfx/weapons/"))
-        fits = path.find("_clip.wav") == std::string::npos && issound(ext) && !(address == 1 && download == 2);
+        fits = path.find("_clip.wav") == std::string::npos && issound(ext) && !(address == 1 && cfg::download == 2);
     else fits = isimage(ext) || issound(ext);
     if (fits) out = path;
     return fits;
@@ -441,7 +441,7 @@ void Ttrans::addfile(const std::string& name) {
 
 int Ttrans::outbufferok() const {
     const Tudp_con* con = Tpl::getcon(id);
-    return con && con->out.size() < static_cast<size_t>(2 * transfer_speed) ? 1 : 0;
+    return con && con->out.size() < static_cast<size_t>(2 * cfg::transfer_speed) ? 1 : 0;
 }
 
 int Ttrans::hastransfer(int id) {
@@ -469,7 +469,7 @@ void Ttrans::freeall() {
 }
 
 void Ttrans::send() {
-    int budget = std::min((transfer_speed + 9) / 10, transferbudget);
+    int budget = std::min((cfg::transfer_speed + 9) / 10, transferbudget);
     translist.each([&](Ttrans& t) {
         Tpl* player = Tpl::get(t.id);
         // A transfer whose player is gone can never end on its own.
@@ -522,13 +522,13 @@ void Ttrans::send() {
 }
 
 void transferpump() {
-    if (sv_maptransfer[1] == 1 && clocksub(clockms, transfertimer.time) >= 100) {
+    if (cfg::sv_maptransfer[1] == 1 && clocksub(clockms, transfertimer.time) >= 100) {
         transfertimer.reset(0);
-        if (transfertick == 0) transferbudget = transfer_speed;
+        if (transfertick == 0) transferbudget = cfg::transfer_speed;
         if (++transfertick >= 10) transfertick = 0;
         if (!translist.empty()) Ttrans::send();
     }
-    if (sv_spraytransfer[1] == 1 && clocksub(clockms, spraytimer.time) >= 100) {
+    if (cfg::sv_spraytransfer[1] == 1 && clocksub(clockms, spraytimer.time) >= 100) {
         spraytimer.reset(0);
         if (!spraylist.empty()) Ttrans_spray::send();
     }

@@ -35,7 +35,7 @@ Tpl* admitted(const Tvorx_ureq& r) {
 // a server that insists on an id refuses it (with `code`), one that only
 // checks admits it without the id.
 void withoutid(const Tvorx_ureq& r, int code) {
-    if (sv_vorxonly[1] == 1) {
+    if (cfg::sv_vorxonly[1] == 1) {
         refusejoin(r, code);
         return;
     }

@@ -59,13 +59,13 @@ void filterbutton() {
         filterwin->x = serverlistwin->x - 5;
         filterwin->y = serverlistwin->y + 70;
     }
-    const int values[filtercombocount] = {filter_online, filter_nopw,    filter_novorx,
-                                          filter_players, filter_bots,   filter_notfull,
-                                          filter_fog,     filter_scripts, filter_mode};
+    const int values[filtercombocount] = {cfg::filter_online, cfg::filter_nopw,    cfg::filter_novorx,
+                                          cfg::filter_players, cfg::filter_bots,   cfg::filter_notfull,
+                                          cfg::filter_fog,     cfg::filter_scripts, cfg::filter_mode};
     for (int i = 0; i < filtercombocount; ++i)
         if (filtercombos[size_t(i)]) filtercombos[size_t(i)]->setid(values[i]);
-    if (filtername) filtername->txt = filter_name;
-    if (filtermap) filtermap->txt = filter_map;
+    if (filtername) filtername->txt = cfg::filter_name;
+    if (filtermap) filtermap->txt = cfg::filter_map;
     filterwin->open(0, 0);
 }
 
@@ -104,7 +104,7 @@ void refreshbutton() {
             if (!sv) continue;
             sv->refresh();
             sv->pingt = due;
-            due = clockadd(due, menu_svreqdelay);
+            due = clockadd(due, cfg::menu_svreqdelay);
         }
     } else if (!list.empty()) {
         list.clear();
@@ -208,7 +208,7 @@ bool insidebox(int px, int py) {
 
 void serverlistbutton() {
     Tgui_ml::Loadall();
-    initudp(localport);
+    initudp(cfg::localport);
     if (serverlistwin) {
         if (serverlistwin->visible == 0) {
             loadfilters();
@@ -331,7 +331,7 @@ void loginstatusbox() {
     float shown = alpha;
     switch (vorxstate) {
     case 0:
-        if (!vorx_user.empty() && !vorx_pw.empty()) {
+        if (!cfg::vorx_user.empty() && !cfg::vorx_pw.empty()) {
             if (vorxip == 0) {
                 text = langtexts[186];
             } else {

@@ -517,7 +517,7 @@ void ircupdate() {
     if (!ircconnection) {
         if (ircwaiting == 1 && clocksub(clockms, ircretryat) < 0) return;
         ircwaiting = 0;
-        ircnick = ircnickof(name);
+        ircnick = ircnickof(cfg::name);
         std::string host;
         uint16_t port = 0;
         ircaddress(host, port);

@@ -74,7 +74,7 @@ void joinholepunch() {
             p->wbyte(joinpunchmsg);
             p->wint(static_cast<int32_t>(serverip));
             p->wshort(serverport);
-            if (debug != 0) conmsg("sending NAT hole punch (" + itos(joinstate.holepunch + 1) + ") ...");
+            if (cfg::debug != 0) conmsg("sending NAT hole punch (" + itos(joinstate.holepunch + 1) + ") ...");
         }
     }
     ++joinstate.holepunch;
@@ -240,7 +240,7 @@ bool joinhttpview() {
 }
 
 void joinhttpstep() {
-    Thttp::get(sizelimit(download));
+    Thttp::get(sizelimit(cfg::download));
     const int64_t got = httpprogress.received, expected = httpprogress.length;
     const float share =
         expected > 0 ? std::clamp(static_cast<float>(got) / static_cast<float>(expected), 0.0f, 1.0f) : 0.0f;

@@ -83,7 +83,7 @@ int menuentryanswer(int id) {
         if (p.rbyte() == 1) removedfromlist();
         return 0;
     }
-    if (debug == 1) conmsg(vorxgreen + "V.O.R.X.: Received unexpected masterserver message (" + itos(id) + ")");
+    if (cfg::debug == 1) conmsg(vorxgreen + "V.O.R.X.: Received unexpected masterserver message (" + itos(id) + ")");
     return replyshort;
 }
 
@@ -120,7 +120,7 @@ void loginfailedbox(int result) {
 void loginanswer(int result, int menu) {
     if (result > 0) {
         if (vorxstate == 0)
-            conmsg(colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as '" + oneline(vorx_user) + "' (ID " +
+            conmsg(colorprefix(0, 255, 0) + "V.O.R.X.: Logged in as '" + oneline(cfg::vorx_user) + "' (ID " +
                    itos(result) + ")");
         vorxstate = 1;
         vorxcountdown = 60;
@@ -136,10 +136,10 @@ void loginanswer(int result, int menu) {
     }
     if (vorxstate != 2) {
         if (result == 0)
-            conmsg(color_red + "V.O.R.X.: Failed to login as '" + vorx_user +
+            conmsg(color_red + "V.O.R.X.: Failed to login as '" + cfg::vorx_user +
                    "' (please check username and password!)");
         else if (result == -1)
-            conmsg(color_red + "V.O.R.X.: Failed to login as '" + vorx_user +
+            conmsg(color_red + "V.O.R.X.: Failed to login as '" + cfg::vorx_user +
                    "' (account is banned or inactive)");
         if (menu == 1) loginfailedbox(result);
     }

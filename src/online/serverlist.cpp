@@ -69,7 +69,7 @@ Tsvref newentry(uint32_t ip, int port, std::vector<Tsvref>& list, int append) {
         list.push_back(sv);
     else
         list.insert(list.begin(), sv);
-    const int64_t delay = int64_t(entries(list)) * menu_svreqdelay - requestgap;
+    const int64_t delay = int64_t(entries(list)) * cfg::menu_svreqdelay - requestgap;
     sv->pingt = clockadd(clockms, static_cast<int32_t>(std::clamp<int64_t>(delay, INT32_MIN / 2, INT32_MAX / 2)));
     return sv;
 }
@@ -259,22 +259,22 @@ bool svlpasses(const Tsv& sv) {
         if (setting == 2) return value != 1;
         return true;
     };
-    if (filter_online == 1 && !(sv.active == 1 && sv.version != 0)) return false;
-    if (filter_online == 2 && sv.active != 0) return false;
-    if (!flag(filter_nopw, sv.pw) || !flag(filter_novorx, sv.user) || !flag(filter_fog, sv.fog) ||
-        !flag(filter_scripts, sv.lua))
+    if (cfg::filter_online == 1 && !(sv.active == 1 && sv.version != 0)) return false;
+    if (cfg::filter_online == 2 && sv.active != 0) return false;
+    if (!flag(cfg::filter_nopw, sv.pw) || !flag(cfg::filter_novorx, sv.user) || !flag(cfg::filter_fog, sv.fog) ||
+        !flag(cfg::filter_scripts, sv.lua))
         return false;
     static const int atleast[] = {2, 5, 10, 15, 20, 25, 30};
-    if (filter_players == 1 && sv.pl != 0) return false;
-    if (filter_players == 2 && sv.pl < 1) return false;
-    if (filter_players >= 3 && filter_players <= 9 && sv.pl < atleast[filter_players - 3]) return false;
-    if (filter_bots == 1 && sv.bots < 1) return false;
-    if (filter_bots == 2 && sv.bots != 0) return false;
-    if (filter_bots == 3 && !(sv.pl > sv.bots)) return false;
-    if (filter_notfull == 1 && sv.pl < sv.plmax) return false;
-    if (filter_notfull == 2 && sv.pl == sv.plmax) return false;
-    if (filter_mode > 0 && sv.gmode != filter_mode - 1) return false;
-    return textfilter(filter_name, sv.name) && textfilter(filter_map, sv.map);
+    if (cfg::filter_players == 1 && sv.pl != 0) return false;
+    if (cfg::filter_players == 2 && sv.pl < 1) return false;
+    if (cfg::filter_players >= 3 && cfg::filter_players <= 9 && sv.pl < atleast[cfg::filter_players - 3]) return false;
+    if (cfg::filter_bots == 1 && sv.bots < 1) return false;
+    if (cfg::filter_bots == 2 && sv.bots != 0) return false;
+    if (cfg::filter_bots == 3 && !(sv.pl > sv.bots)) return false;
+    if (cfg::filter_notfull == 1 && sv.pl < sv.plmax) return false;
+    if (cfg::filter_notfull == 2 && sv.pl == sv.plmax) return false;
+    if (cfg::filter_mode > 0 && sv.gmode != cfg::filter_mode - 1) return false;
+    return textfilter(cfg::filter_name, sv.name) && textfilter(cfg::filter_map, sv.map);
 }
 
 std::vector<Tsvref> svlsorted(const std::vector<Tsvref>& from, int sort, int sortdir) {
@@ -372,7 +372,7 @@ void vorxrequestlist() {
     if (!udpstream) return;
     const auto con = vorxconnection();
     if (!con) return;
-    if (debug == 1) conmsg(colorprefix(0, 125, 0) + "V.O.R.X.: Requesting serverlist...");
+    if (cfg::debug == 1) conmsg(colorprefix(0, 125, 0) + "V.O.R.X.: Requesting serverlist...");
     const udppacketptr p = con->Createpacket(0, 0);
     p->wbyte(20);
     p->wbyte(1);

@@ -273,12 +273,12 @@ void sendentry(int add, int update) {
     if (add == 1) {
         p->wbyte(implicit ? 33 : 34);
         p->wbyte(1);
-        if (!implicit) p->wshort(static_cast<uint16_t>(sv_hostport[1]));
-        p->wsstr(sv_name[1]);
+        if (!implicit) p->wshort(static_cast<uint16_t>(cfg::sv_hostport[1]));
+        p->wsstr(cfg::sv_name[1]);
     } else {
         p->wbyte(update == 1 ? (implicit ? 28 : 31) : (implicit ? 29 : 32));
         p->wbyte(1);
-        if (!implicit) p->wshort(static_cast<uint16_t>(sv_hostport[1]));
+        if (!implicit) p->wshort(static_cast<uint16_t>(cfg::sv_hostport[1]));
     }
 }
 
@@ -354,8 +354,8 @@ void vorxstart() {
         return;
     }
     vorxip = resolvemaster();
-    initudp(localport);
-    if (vorx_checkversion == 0) {
+    initudp(cfg::localport);
+    if (cfg::vorx_checkversion == 0) {
         conmsg(color_red + "WARNING: vorx_checkversion is 0! Skipping version and news synchronization!");
         return;
     }
@@ -428,7 +428,7 @@ void vorxlogin() {
     vorxcountdown -= 1;
     if (vorxcountdown > 0) return;
     vorxcountdown = 10;
-    if (vorx_user.empty() || vorx_pw.empty()) return;
+    if (cfg::vorx_user.empty() || cfg::vorx_pw.empty()) return;
     if (!udpstream) {
         vorxcountdown = 3;
         return;
@@ -438,10 +438,10 @@ void vorxlogin() {
     if (vorxstate == 0) {
         const udppacketptr p = con->Createpacket(0, 0);
         p->wbyte(11);
-        p->wsstr(vorxscramble(vorx_user, vorxuserkey, 0));
-        p->wsstr(vorxscramble(vorx_pw, vorxpasskey, 0));
-        vorxloginname = vorx_user;
-        vorxloginpw = vorx_pw;
+        p->wsstr(vorxscramble(cfg::vorx_user, vorxuserkey, 0));
+        p->wsstr(vorxscramble(cfg::vorx_pw, vorxpasskey, 0));
+        vorxloginname = cfg::vorx_user;
+        vorxloginpw = cfg::vorx_pw;
         vorxcountdown = 3;
     } else if (vorxstate == 1) {
         const udppacketptr p = con->Createpacket(0, 0);
@@ -451,7 +451,7 @@ void vorxlogin() {
             p->wbyte(1);
             if (hosting == 1) {
                 p->wint(1);
-                p->wshort(static_cast<uint16_t>(sv_hostport[1]));
+                p->wshort(static_cast<uint16_t>(cfg::sv_hostport[1]));
             } else {
                 p->wint(static_cast<int32_t>(serverip));
                 p->wshort(static_cast<uint16_t>(serverport));
@@ -483,16 +483,16 @@ void vorxserver(int force) {
         serverlistcountdown -= 1;
         if (serverlistcountdown <= 0 && vorxip != 0) {
             serverlistcountdown = 45;
-            if (sv_lan[1] == 0 && vorxneedupdate == 0) {
+            if (cfg::sv_lan[1] == 0 && vorxneedupdate == 0) {
                 if (serverlisted == 1) {
-                    if (debug == 1) conmsg(vorxgreen + "V.O.R.X.: Sending serverlist UPDATE-request...");
+                    if (cfg::debug == 1) conmsg(vorxgreen + "V.O.R.X.: Sending serverlist UPDATE-request...");
                     sendentry(0, 1);
                 } else {
-                    if (debug == 1) conmsg(vorxgreen + "V.O.R.X.: Sending serverlist ADD-request...");
+                    if (cfg::debug == 1) conmsg(vorxgreen + "V.O.R.X.: Sending serverlist ADD-request...");
                     sendentry(1, 0);
                     serverlistcountdown = 10;
                 }
-            } else if (vorxneedupdate == 1 && debug == 1) {
+            } else if (vorxneedupdate == 1 && cfg::debug == 1) {
                 conmsg(color_red + "V.O.R.X.: ERROR! Can't add server! Your version is not up to date! PLEASE "
                                    "UPDATE!");
             }
@@ -502,7 +502,7 @@ void vorxserver(int force) {
         return;
     }
     if (serverlisted > 0 && vorxip != 0) {
-        if (debug == 1) conmsg(vorxgreen + "V.O.R.X.: Sending serverlist DELETE-request...");
+        if (cfg::debug == 1) conmsg(vorxgreen + "V.O.R.X.: Sending serverlist DELETE-request...");
         sendentry(0, 0);
     }
 }
@@ -591,8 +591,8 @@ bool vorxholepunch() {
     if (udppacket->avail() < 6) return false;
     const uint32_t ip = static_cast<uint32_t>(udppacket->rint());
     const int port = udppacket->rshort();
-    if (hosting != 1 || mp_natholepunching != 1 || ip == 0 || port == 0) return true;
-    if (debug != 0) conmsg(vorxgreen + "V.O.R.X.: NAT hole punch to " + TNetwork::StringIP(ip) + ":" + itos(port));
+    if (hosting != 1 || cfg::mp_natholepunching != 1 || ip == 0 || port == 0) return true;
+    if (cfg::debug != 0) conmsg(vorxgreen + "V.O.R.X.: NAT hole punch to " + TNetwork::StringIP(ip) + ":" + itos(port));
     if (const auto con = Tudp_con::Get(ip, static_cast<uint16_t>(port), 1)) {
         const udppacketptr p = con->Createpacket(0, 0);
         p->wbyte(7);
@@ -698,7 +698,7 @@ void registervorxcommands() {
         conmsg("forced vorx_addserver...");
         serverlistcountdown = 0;
         vorxserver(1);
-        if (sv_lan[1] == 1) conmsg(color_red + "ERROR: Can't add server. LAN mode is activated!");
+        if (cfg::sv_lan[1] == 1) conmsg(color_red + "ERROR: Can't add server. LAN mode is activated!");
     });
 }
 

@@ -67,7 +67,7 @@ bool alive(const Tpl& p) {
 }
 
 bool zombie(const Tpl& p) {
-    return sv_gamemode[1] == gm_zombies && p.team == 1;
+    return cfg::sv_gamemode[1] == gm_zombies && p.team == 1;
 }
 
 std::string message28(int id, int x, int y, int colour) {
@@ -104,7 +104,7 @@ void showspray(Tpl& p, int x, int y, int colour) {
     if (zombie(p)) {
         p.spraytimer = zombiespraywait;
         playsoundat(snd_zmspray, x, y, 1.0f, 0);
-        if (gore > 0) {
+        if (cfg::gore > 0) {
             Tp::groundblood(x, y, -1, -1, -1);
             Tp::Create(pt_bloodpool, float(x), float(y), -1);
             for (int i = 0; i < 10; ++i) {
@@ -217,7 +217,7 @@ int spray(int id, int x, int y, int colour, int send) {
 
 int flashlight(int id, int state, int send) {
     Tpl* p = Tpl::get(id);
-    if (p == nullptr || !alive(*p) || mp_flashlight[1] != 1 || zombie(*p) || state < 0 || state > 1) return 0;
+    if (p == nullptr || !alive(*p) || cfg::mp_flashlight[1] != 1 || zombie(*p) || state < 0 || state > 1) return 0;
     if (hosting != 1 && send == 1) {
         // The light changes when the server's answer comes back.
         sendtoserver(message57(0, state), 1);

@@ -72,7 +72,7 @@ void dryfire(Tpl& p) {
 void autoreload(int id) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr || p != localplayer || p->weapon == nullptr || p->weapon->ammoin != 0) return;
-    if (p->weapon->ammo > 0 || mp_infammo[1] == 1) reload(id, 1, 1);
+    if (p->weapon->ammo > 0 || cfg::mp_infammo[1] == 1) reload(id, 1, 1);
 }
 
 // One burst, shotgun blast or single shot of the held weapon `w`, taking its

@@ -152,7 +152,7 @@ bool hostdefuse(int id) {
     if (veto != 0 || Tpl::get(id) == nullptr || !bombplanted()) return false;
     if (roundendmode == 0) {
         roundend(defusedcode, defuseddelay);
-        if (mp_mapgoalscore == 1)
+        if (cfg::mp_mapgoalscore == 1)
             if (const Tpl* p = Tpl::get(id))
                 setplayer(id, 1, int(std::min<int64_t>(int64_t(p->score) + 3, INT32_MAX)));
     }

@@ -61,7 +61,7 @@ bool hostplant(int id, int& itemid, int& countdown) {
         if (veto == 0) {
             if (Titem* bomb = Titem::add(-1, it_plantedbomb, pixeltile(p->x), pixeltile(p->y))) {
                 itemid = bomb->id;
-                countdown = mp_c4timer[1];
+                countdown = cfg::mp_c4timer[1];
                 bombplanter = id;
                 planted = true;
             }
@@ -114,7 +114,7 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
             p->proc = 0;
             Titem::add(itemid, it_plantedbomb, tilex, tiley);
             countdown = std::clamp(timer, 0, 255);
-            mp_c4timer[1] = countdown;
+            cfg::mp_c4timer[1] = countdown;
             changed = true;
         }
         if (changed) {

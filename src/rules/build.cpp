@@ -149,9 +149,9 @@ buildplan planfor(int type) {
 // comma-separated entries equal to the type's English name (both in any
 // letter case, entries trimmed).
 bool listedunbuildable(const std::string& name_en) {
-    if (mp_unbuildable.empty()) return false;
+    if (cfg::mp_unbuildable.empty()) return false;
     const std::string want = lower(name_en);
-    for (const std::string& entry : split(mp_unbuildable, ",")) {
+    for (const std::string& entry : split(cfg::mp_unbuildable, ",")) {
         const std::string e = lower(trim(entry));
         if (e == "all" || e == want) return true;
     }

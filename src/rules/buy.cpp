@@ -189,7 +189,7 @@ int64_t phaseseconds() {
 // Whether the team's buy menu offers the type: the built-in menus, or the
 // server's own list of groups ("1,2,3|51").
 bool inmenu(int team, int type) {
-    const std::string& menu = mp_buymenu[1];
+    const std::string& menu = cfg::mp_buymenu[1];
     if (menu.size() < 3) {
         if (team == 1 && anyof(type, {21, 32, 33, 39, 41, 56})) return false;
         if (team >= 2 && anyof(type, {23, 30, 31, 38})) return false;
@@ -208,7 +208,7 @@ bool inmenu(int team, int type) {
 // "night_vision" and " NightVision ".
 bool namedunbuyable(int type) {
     const std::string name = replace(lower(itemname[itemindex(type)]), " ", "");
-    for (const std::string& entry : split(mp_unbuyable, ",")) {
+    for (const std::string& entry : split(cfg::mp_unbuyable, ",")) {
         const std::string plain = trim(replace(replace(lower(entry), " ", ""), "_", ""));
         if (!plain.empty() && plain == name) return true;
     }
@@ -223,9 +223,9 @@ int64_t grenadesbought(const Tpl& p, int type) {
 
 // The refusal of the checks after the zone's (0 none), in their order.
 int rulerefusal(const Tpl& p, int type) {
-    if (sv_gamemode[1] == gm_zombies && p.team == 1) return cannotbuy;
+    if (cfg::sv_gamemode[1] == gm_zombies && p.team == 1) return cannotbuy;
     if (nobuying == 1) return forbidden;
-    if (gmrounds[gamemodeindex()] == 1 && phaseseconds() > truncint(double(mp_buytime[1]) * 60.0))
+    if (gmrounds[gamemodeindex()] == 1 && phaseseconds() > truncint(double(cfg::mp_buytime[1]) * 60.0))
         return buytimeover;
     if (!inmenu(p.team, type)) return notinmenu;
     if (!itemknown(type)) return invalid;
@@ -233,7 +233,7 @@ int rulerefusal(const Tpl& p, int type) {
     if (p.money < itemprice[t] &&
         !((type == it_kevlar || type == it_kevlarhelm) && int64_t(p.money) >= priceof(p, type)))
         return 253;
-    if (lower(trim(mp_unbuyable)) == "all") return forbidden;
+    if (lower(trim(cfg::mp_unbuyable)) == "all") return forbidden;
     if (namedunbuyable(type)) return unbuyable;
     const int slot = slotoftype(type);
     const int have = Titem::counttypeatplayer(p.id, type);
@@ -250,7 +250,7 @@ int rulerefusal(const Tpl& p, int type) {
     if ((type == it_primaryammo || type == it_secondaryammo) &&
         Titem::refillammo(p.id, type == it_primaryammo ? 1 : 2, 1) == 0)
         return noammoneeded;
-    if (grenade(type) && mp_grenaderebuy == 0 && grenadesbought(p, type) >= itemammoin[t]) return rebuylimit;
+    if (grenade(type) && cfg::mp_grenaderebuy == 0 && grenadesbought(p, type) >= itemammoin[t]) return rebuylimit;
     return 0;
 }
 
@@ -309,7 +309,7 @@ void applypurchase(int id, int type, bool paying) {
             Titem::give(id, type, 0, 1);
         pay(*p, price);
         sound(*p, snd_pickup);
-        if (mp_grenaderebuy == 0) p->grenrebuy += itemname[itemindex(type)] + ",";
+        if (cfg::mp_grenaderebuy == 0) p->grenrebuy += itemname[itemindex(type)] + ",";
         holdbought(id, type);
     } else if (type == it_defusekit || type == it_nightvision || type == it_gasmask) {
         (type == it_defusekit ? p->defuse : type == it_nightvision ? p->nv : p->gasmask) = 1;

@@ -152,14 +152,14 @@ void serversound(const std::string& name) {
     std::string path;
     const bool named = paths::checkedjoin("sfx", name, path) && files::filetype(path) == files::isfile;
     if (!named) {
-        if (debug == 1)
+        if (cfg::debug == 1)
             conmsg(color_red + "ERROR: cannot play sound 'sfx/" + name +
                    "' - file does not exist (sv_sound)");
         return;
     }
     svsound = loadsound(path);
     if (!svsound) {
-        if (debug == 1)
+        if (cfg::debug == 1)
             conmsg(color_red + "ERROR: cannot play sound 'sfx/" + name + "' - failed to load (sv_sound)");
         return;
     }
@@ -242,7 +242,7 @@ void showserverline(int kind, const std::string& text, int target) {
         break;
     case chat_serverinfo:
         if (text == "1" && hudlinks.serverinfoclose) hudlinks.serverinfoclose();
-        if (text == "2" && hudlinks.serverinfoopen) hudlinks.serverinfoopen(sv_name[1] + " - " + langline(600));
+        if (text == "2" && hudlinks.serverinfoopen) hudlinks.serverinfoopen(cfg::sv_name[1] + " - " + langline(600));
         break;
     case chat_serverinfoline:
         if (hudlinks.serverinfoline) hudlinks.serverinfoline(text);
@@ -353,7 +353,7 @@ void rankword(int sender) {
     }
     p->net_msgactiontimer += 5;
     const std::string name = p->name;
-    if (stats != 1 || stats_rank <= 0) {
+    if (cfg::stats != 1 || cfg::stats_rank <= 0) {
         chatmsg(0, chat_line, langline(638, {name}), 1, 0);
         return;
     }
@@ -364,7 +364,7 @@ void rankword(int sender) {
         line = langline(634, {name});
     else if (r == 0)
         line = langline(635, {name});
-    else if (stats_rank == 1)
+    else if (cfg::stats_rank == 1)
         line = langline(636, {name, itos(r), ranked});
     else
         line = "r\xA6" + name + "\xA6" + langline(637, {itos(r), ranked}) + "\xA6" + getrankinfo(sender);

@@ -104,8 +104,8 @@ int hosthit(int victim, int source, int damage, int weapon, int ignorearmour) {
     const auto v = playerlist.share(found);
     const int64_t h = v->health, a = v->armor;
     int64_t d = damage;
-    if (sv_gamemode[1] == gm_zombies && v->team == 1) {
-        d = truncint(double(damage) * double(mp_zombiedmg));
+    if (cfg::sv_gamemode[1] == gm_zombies && v->team == 1) {
+        d = truncint(double(damage) * double(cfg::mp_zombiedmg));
         if (damage > 0 && d < 1) d = 1;
     }
     int64_t nh = h, na = a;
@@ -118,7 +118,7 @@ int hosthit(int victim, int source, int damage, int weapon, int ignorearmour) {
     } else {
         const int64_t absorbed = std::min(d, a);
         na = std::max<int64_t>(0, a - absorbed);
-        nh = truncint(double(h) - double(absorbed) * (1.0 - double(mp_kevlar)));
+        nh = truncint(double(h) - double(absorbed) * (1.0 - double(cfg::mp_kevlar)));
         if (d > absorbed) nh -= d - absorbed;
     }
     nh = std::clamp<int64_t>(nh, 0, std::max(0, v->maxhealth));

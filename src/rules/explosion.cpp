@@ -68,7 +68,7 @@ struct blast {
 
 // Who the blast may hurt among the players.
 bool hurts(int source, const Tpl& target) {
-    if (source < 1 || sv_friendlyfire[1] != 0) return true;
+    if (source < 1 || cfg::sv_friendlyfire[1] != 0) return true;
     const Tpl* s = Tpl::get(source);
     if (s == nullptr) return false;
     return enemyteams(target.team, s->team) == 1 || gmteams[gamemodeindex()] != 1;
@@ -90,7 +90,7 @@ void players(const blast& b, int source, int weapon) {
 }
 
 void hostages(const blast& b, int source) {
-    if (mp_vulnerablehostages[1] != 1) return;
+    if (cfg::mp_vulnerablehostages[1] != 1) return;
     std::vector<std::shared_ptr<Thostage>> near;
     hostagelist.each([&](Thostage& h) {
         if (h.health >= 1 && b.reach(h.x, h.y) >= 0) near.push_back(hostagelist.share(&h));
@@ -172,7 +172,7 @@ void explosion(int x, int y, float radius, float damage, int source, int weapon,
     if (depth > 0) ++chained;
     const nesting guard;
     const blast b{float(x),       float(y), radius,
-                  double(damage), fixed,    mp_curtailedexplosions == 1 && nocurtail == 0};
+                  double(damage), fixed,    cfg::mp_curtailedexplosions == 1 && nocurtail == 0};
     players(b, source, weapon);
     hostages(b, source);
     breakables(b, source);

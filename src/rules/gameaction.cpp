@@ -22,13 +22,13 @@ namespace {
 // The same checks as the console's map command: a name that is no plain
 // relative path counts as a missing map.
 void loadmapaction(const std::string& name) {
-    const std::string remembered = sv_map[0];
-    sv_map[0] = name;
+    const std::string remembered = cfg::sv_map[0];
+    cfg::sv_map[0] = name;
     const std::string file = "maps/" + name + ".map";
     std::string checked;
     if (!paths::checkedjoin("", name, checked) || files::filetype(file) != files::isfile) {
         conmsg(color_red + "LOAD MAP: '" + file + "' does not exist");
-        sv_map[0] = remembered;
+        cfg::sv_map[0] = remembered;
         return;
     }
     if (mapchanging != 0) return;
@@ -38,7 +38,7 @@ void loadmapaction(const std::string& name) {
     // later round.
     if (triggerstartrunning() && roundsplayed <= 1) {
         conmsg(color_orange + "LOAD MAP: change to '" + name + "' refused while the map starts");
-        sv_map[0] = remembered;
+        cfg::sv_map[0] = remembered;
         return;
     }
     changemapto(name);

@@ -103,8 +103,8 @@ bool droppable(const Tpl& p, int type, const Titem* held) {
     const size_t gm = gamemodeindex();
     if (type == (p.team == 1 ? gmmelee1[gm] : gmmelee2[gm])) return false;
     if (type == it_knife) return false;
-    if (sv_gamemode[1] == gm_zombies && p.team == 1 && (type == it_claw || type == it_gutbomb)) return false;
-    if (mp_dropgrenades == 0 && p.health > 0 && slotoftype(type) == 4) return false;
+    if (cfg::sv_gamemode[1] == gm_zombies && p.team == 1 && (type == it_claw || type == it_gutbomb)) return false;
+    if (cfg::mp_dropgrenades == 0 && p.health > 0 && slotoftype(type) == 4) return false;
     if (held != nullptr && slotoftype(type) == 6 && held->ammoin < 1) return false;
     if (held == nullptr && !carriesequipment(p, type)) return false;
     return true;
@@ -272,7 +272,7 @@ bool teamtakes(const Tpl& p, int type) {
         return type == it_usp || (type >= it_kevlar && type <= it_gasmask) || type == it_secondaryammo ||
                (type >= it_medikit && type <= it_gold) || type == it_redflag || type == it_blueflag ||
                (type >= it_lightarmor && type <= it_stealthsuit);
-    if (sv_gamemode[1] == gm_zombies && p.team == 1)
+    if (cfg::sv_gamemode[1] == gm_zombies && p.team == 1)
         return type == it_redflag || type == it_blueflag || type == it_gutbomb;
     return true;
 }
@@ -294,7 +294,7 @@ int takeinventory(Tpl& p, int type, int ammoin, int ammo, int mode) {
     }
     if (type == it_bomb) {
         p.bomb = 1;
-        if (&p == localplayer && ah == 1) hudcenter(langline(706), 0, 255, 0, -1, 0);
+        if (&p == localplayer && cfg::ah == 1) hudcenter(langline(706), 0, 255, 0, -1, 0);
     }
     playsoundat(snd_pickup, pixelint(p.x), pixelint(p.y), 1.0f, 0);
     return ammoin;
@@ -305,7 +305,7 @@ int takeinventory(Tpl& p, int type, int ammoin, int ammo, int mode) {
 void holdpickedup(int id, int type) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr || slotoftype(type) == 0) return;
-    if (p == localplayer && autoswitch == 1) {
+    if (p == localplayer && cfg::autoswitch == 1) {
         selectweapon(id, type, 255, 1);
     } else if (p->bot == 1 && hosting == 1) {
         p->bestweapon();

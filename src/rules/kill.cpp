@@ -97,7 +97,7 @@ bool reward(Tpl& v, Tpl& k, int weapon) {
     if (!enemies && (!sameside || freeteamkill(weapon))) return false;
     if (enemies || !teams) {
         // Where there are no teams a kill on the same side pays like any.
-        const int bonus = enemies && sv_gamemode[1] == gm_zombies && k.team == 1 ? mp_zombiekillscore : 1;
+        const int bonus = enemies && cfg::sv_gamemode[1] == gm_zombies && k.team == 1 ? cfg::mp_zombiekillscore : 1;
         k.money = clampmoney(int64_t(k.money) + 300);
         k.score = addclamped(k.score, bonus);
         if (&k == localplayer) hudmoney(300, 100);
@@ -132,7 +132,7 @@ void dropitems(const heldplayer& v, bool keep) {
     itemlist.each([&](Titem& i) {
         if (i.id == 0 && i.player == id) types.push_back(i.typ);
     });
-    const int dd = mp_deathdrop;
+    const int dd = cfg::mp_deathdrop;
     const int melee = v->team == 1 ? gmmelee1[gamemodeindex()] : gmmelee2[gamemodeindex()];
     for (int typ : types) {
         if (!v || Titem::counttypeatplayer(id, typ) == 0) continue;
@@ -185,14 +185,14 @@ bool deadlytile(const Tpl& v) {
 void deatheffects(int weapon, int team, int x, int y) {
     const auto diesound = [&] { playsoundat(snd_die[sys::rand(0, 2)], x, y, 1.0f, 0); };
     const auto blood = [&] {
-        if (gore > 0) Tp::groundblood(x, y, -1, -1, -1);
+        if (cfg::gore > 0) Tp::groundblood(x, y, -1, -1, -1);
     };
     if (weapon >= 1 && weapon <= 99) {
-        if (sv_gamemode[1] == gm_zombies && team == 1)
+        if (cfg::sv_gamemode[1] == gm_zombies && team == 1)
             playsoundat(snd_zmdie, x, y, 1.0f, 0);
         else
             diesound();
-        if (gore > 0) {
+        if (cfg::gore > 0) {
             blood();
             Tp::Create(pt_bloodpool, float(x), float(y), -1);
         }
@@ -319,7 +319,7 @@ void endlife(int victim, int killer, int weapon) {
     // of a player who is gone.
     const bool keep = v && callhook("die", {victim, killer, weapon, x, y}) == 1;
 
-    if (v && k && mp_killinfo == 1 && k.get() != v.get() &&
+    if (v && k && cfg::mp_killinfo == 1 && k.get() != v.get() &&
         (enemyteams(v->team, k->team) == 1 || gamemodeteams() != 1))
         killinformation(*v.get(), *k.get());
     if (v && v->team == 3) roundend(10, 5000);
@@ -338,9 +338,9 @@ void endlife(int victim, int killer, int weapon) {
         localdeath(*v.get());
     }
 
-    if (sv_gamemode[1] == gm_zombies && v && k && v->team > 1 && k->team == 1) {
+    if (cfg::sv_gamemode[1] == gm_zombies && v && k && v->team > 1 && k->team == 1) {
         changeteam(victim, 1, 4, 1, 1, 0);
-        const int equip = mp_zombiekillequip;
+        const int equip = cfg::mp_zombiekillequip;
         if (k && itemknown(equip))
             setplayer(killer, 5, equip);
         checkwin(0);
@@ -349,7 +349,7 @@ void endlife(int victim, int killer, int weapon) {
     if (teamkill && k) {
         k->teammatekilled = addclamped(k->teammatekilled, 1);
         k->teamkills = addclamped(k->teamkills, 1);
-        const int limit = mp_teamkillpenalty[1];
+        const int limit = cfg::mp_teamkillpenalty[1];
         if (limit > 0 && k->teamkills >= limit && k.get() != localplayer) {
             chatmsg(0, 1, langline(693, {k->name, itos(k->teamkills)}), 1, 0);
             if (k) playerleave(k->id, 11, 1, "");

@@ -206,7 +206,7 @@ void traceapply(Tpl& p, int trace, float x, float y, int run, double d, double m
     const int ny = truncint(p.y + uy * allowed);
     p.move(float(nx), float(ny), run, 1);
     if (!playerlist.live(&p)) return;
-    if (debug == 1) conmsg("MP_TRACE: " + p.name + " is too fast - reset position!");
+    if (cfg::debug == 1) conmsg("MP_TRACE: " + p.name + " is too fast - reset position!");
     correct(p, run == 1 ? msg_posrun : msg_poswalk);
 }
 
@@ -269,24 +269,24 @@ int antispeeder(Tpl& player, float x, float y, int running) {
     // Moves run tile entries, which may free the record.
     const auto keep = playerlist.share(&p);
     const int run = running == 1 ? 1 : 0;
-    if (mp_antispeeder > 0 || mp_trace > 0) {
+    if (cfg::mp_antispeeder > 0 || cfg::mp_trace > 0) {
         const double d = std::hypot(double(x) - p.x, double(y) - p.y);
         const double m = p.speedmod / 10.0;
         const double speed = 2 + maxitemspeed + m;
-        if (mp_antispeeder == 1 && !secondwindow(p, d, speed)) return 0;
+        if (cfg::mp_antispeeder == 1 && !secondwindow(p, d, speed)) return 0;
         const int32_t since = elapsed(p.net_trace);
         if (since > traceframems) {
             const double frames = std::ceil(since / double(framems));
             timerof(p.net_trace).reset(0);
-            if (mp_antispeeder == 1 && !framecheck(p, d, speed, frames)) return 0;
-            if (mp_trace >= 1 && mp_trace <= 6) {
-                traceapply(p, mp_trace, x, y, run, d, m, frames);
+            if (cfg::mp_antispeeder == 1 && !framecheck(p, d, speed, frames)) return 0;
+            if (cfg::mp_trace >= 1 && cfg::mp_trace <= 6) {
+                traceapply(p, cfg::mp_trace, x, y, run, d, m, frames);
                 if (!playerlist.live(&p)) return 0;
                 p.net_moved = run == 1 ? 1 : 2;
             }
         }
     }
-    if (mp_trace == 0) {
+    if (cfg::mp_trace == 0) {
         p.move(x, y, run, 1);
         if (!playerlist.live(&p)) return 0;
         p.net_moved = run == 1 ? 1 : 2;

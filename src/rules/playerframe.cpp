@@ -73,7 +73,7 @@ void bufferedshot(Tpl& p) {
         return;
     }
     if (p.firetimer && clocksub(clockms, p.firetimer->time) < 0) return; // not yet: it keeps
-    if (debug == 1)
+    if (cfg::debug == 1)
         conmsg("performing buffered shot for " + itos(p.id) + " (buffered: " + itos(p.firebuffer) + ")");
     --p.firebuffer;
     attackkey(p.id, 1);
@@ -82,10 +82,10 @@ void bufferedshot(Tpl& p) {
 // A joined remote player idle too long gets the configured action.
 void idleaction(Tpl& p) {
     ++p.net_idletimer;
-    if (mp_idlekick[1] == 0 || p.net_idletimer <= mp_idletime) return;
+    if (cfg::mp_idlekick[1] == 0 || p.net_idletimer <= cfg::mp_idletime) return;
     p.net_idletimer = 0;
     if (&p == localplayer || !p.con || p.net_mode != 1) return;
-    const int action = mp_idleaction;
+    const int action = cfg::mp_idleaction;
     if (action < 0 || action > 4) return;
     chatmsg(0, 1, langline(801 + action, {p.name}), 1, 0);
     switch (action) {
@@ -117,8 +117,8 @@ void hostsecond(Tpl& p) {
     }
     if (p.team > 0) {
         if (p.armor == 204 && p.health < p.maxhealth) setplayer(p.id, 0, p.health + 10);
-        if (sv_gamemode[1] == gm_zombies && p.team == 1 && mp_zombierecover > 0 && p.health < p.maxhealth)
-            setplayer(p.id, 0, p.health + mp_zombierecover);
+        if (cfg::sv_gamemode[1] == gm_zombies && p.team == 1 && cfg::mp_zombierecover > 0 && p.health < p.maxhealth)
+            setplayer(p.id, 0, p.health + cfg::mp_zombierecover);
     }
     bufferedshot(p);
     if (!stilllisted(p)) return;
@@ -147,8 +147,8 @@ bool playerframe(Tpl& p) {
         }
         // Only the host respawns: a client waits for the host's message 21,
         // so that nobody sees the spawn twice.
-        if (hosting != 0 && sv_gamemode[1] == gm_zombies && p.team == 2 && p.health <= 0) {
-            const int64_t wait = std::max<int64_t>(5000, int64_t(mp_respawndelay[1]) * 1000);
+        if (hosting != 0 && cfg::sv_gamemode[1] == gm_zombies && p.team == 2 && p.health <= 0) {
+            const int64_t wait = std::max<int64_t>(5000, int64_t(cfg::mp_respawndelay[1]) * 1000);
             if (!p.respawn || clocksub(clockms, p.respawn->time) >= wait) {
                 spawnplayer(p.id, nullptr, 1, -1, -1);
                 if (!stilllisted(p)) return false;
@@ -161,7 +161,7 @@ bool playerframe(Tpl& p) {
     if (ms100tick != 0) {
         tickdown(p.rsarmor);
         p.nodes.push_front(Tpln{wholeint(p.x), wholeint(p.y)});
-        while (p.nodes.size() > size_t(std::max(0, mp_lagcompensation))) p.nodes.pop_back();
+        while (p.nodes.size() > size_t(std::max(0, cfg::mp_lagcompensation))) p.nodes.pop_back();
     }
 
     if (p.knifeslash > 0 && --p.knifeslash == 0 && p.weapon == nullptr &&

@@ -114,7 +114,7 @@ int throwdistance(const Tpl& p, int type) {
         const double dx = double(target->x) - double(p.x), dy = double(target->y) - double(p.y);
         return truncint(std::sqrt(dx * dx + dy * dy));
     }
-    if (grenademode != 0) return 225;
+    if (cfg::grenademode != 0) return 225;
     const double dx = std::clamp(320 - mousex, -320, 320), dy = std::clamp(240 - mousey, -240, 240);
     return truncint(std::sqrt(dx * dx + dy * dy) - 12);
 }
@@ -142,7 +142,7 @@ void backblast(const Tpl& p) {
         drift(*fire);
         fire->a = float(sys::rnd(0.4, 1.3));
     }
-    if (particles >= 4 && light > 0)
+    if (cfg::particles >= 4 && cfg::light > 0)
         Tp::CreateLight(pixelint(x), pixelint(y), 255, sys::rand(100, 255), 0, 120, 10);
 }
 

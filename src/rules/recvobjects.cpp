@@ -296,10 +296,10 @@ int recvrespawnrequest() {
     Tpl* s = joinedsender();
     if (s == nullptr) return recv_sender;
     // Standard rounds have no respawn.
-    if (sv_gamemode[1] == gm_standard) return recv_ok;
+    if (cfg::sv_gamemode[1] == gm_standard) return recv_ok;
     if (!playerguard(*s, wire::id(wire::msg::respawnrequest), 100, 3000)) return recv_ok;
     if (s->team <= 0 || s->health > 0) return recv_ok;
-    const int delay = mp_respawndelay[1];
+    const int delay = cfg::mp_respawndelay[1];
     if (delay > 0 && s->respawn) {
         const int64_t seconds = clocksub(clockms, s->respawn->time) / 1000;
         if (int64_t(delay) - seconds > 0) return recv_ok;

@@ -83,7 +83,7 @@ bool clockrunout() {
 }
 
 int gamemode() {
-    return sv_gamemode[1];
+    return cfg::sv_gamemode[1];
 }
 
 bool modeplays(const std::array<int, gamemodecount>& column) {
@@ -103,7 +103,7 @@ void pendroundend(int delay, int mode) {
 }
 
 void freezetime(int64_t elapsed) {
-    showclock(int64_t(mp_freezetime[1]) - elapsed);
+    showclock(int64_t(cfg::mp_freezetime[1]) - elapsed);
     if (!clockrunout()) return;
     phasetimer.reset(0);
     roundlive = 1;
@@ -152,7 +152,7 @@ void beep(int64_t left) {
         p->col[2] = 0;
         p->fx = 0.1f;
         p->sx = 0.4f;
-        if (particles >= 4 && light > 0) Tp::CreateLight(x, y, 255, 0, 0, 80, 20);
+        if (cfg::particles >= 4 && cfg::light > 0) Tp::CreateLight(x, y, 255, 0, 0, 80, 20);
     }
     struct Pace {
         int64_t below, ms;
@@ -169,7 +169,7 @@ void beep(int64_t left) {
 // until the next round start. The host raises the explosion once; a client
 // waits at 0:00 for the host's word, which needs the bomb still planted here.
 void bombcountdown() {
-    const int64_t left = bombplanted() ? int64_t(mp_c4timer[1]) - secondssince(bombtimer) : 0;
+    const int64_t left = bombplanted() ? int64_t(cfg::mp_c4timer[1]) - secondssince(bombtimer) : 0;
     if (clocksub(clockms, bombbeeptimer.time) >= 0) beep(left);
     showclock(left);
     if (left > 0) return;
@@ -179,7 +179,7 @@ void bombcountdown() {
         // Only a countdown that ran out raises the explosion, whatever
         // became of it.
         if (bombplanted()) bombstate = bomb_silenced;
-        if (bombstate == bomb_exploded && mp_mapgoalscore == 1)
+        if (bombstate == bomb_exploded && cfg::mp_mapgoalscore == 1)
             if (const Tpl* p = Tpl::get(planter))
                 setplayer(planter, 1, int(std::min<int64_t>(int64_t(p->score) + 3, INT_MAX)));
     }
@@ -202,7 +202,7 @@ void roundtimer() {
     if (roundlive == 0) {
         freezetime(elapsed);
     } else {
-        showclock(int64_t(mp_roundtime[1]) * 60 - elapsed);
+        showclock(int64_t(cfg::mp_roundtime[1]) * 60 - elapsed);
         if (hosting == 1 && clockrunout() && roundendmode == 0) timeout();
     }
 
@@ -273,15 +273,15 @@ void checkhostages() {
 }
 
 bool timelimitreached() {
-    return mp_timelimit[1] > 0 &&
-           int64_t(clocksub(clockms, maptimer.time)) >= int64_t(mp_timelimit[1]) * 60000;
+    return cfg::mp_timelimit[1] > 0 &&
+           int64_t(clocksub(clockms, maptimer.time)) >= int64_t(cfg::mp_timelimit[1]) * 60000;
 }
 
 void changemapto(const std::string& name) {
-    sv_map[0] = name;
+    cfg::sv_map[0] = name;
     savesvmap();
     hostchangemap(name);
-    if (hosting == 1) sv_map[1] = name;
+    if (hosting == 1) cfg::sv_map[1] = name;
 }
 
 void changemapbylimit(const std::string& line) {

@@ -254,7 +254,7 @@ int64_t winmoney(int m, int side, const hostagecount& h) {
 
 void pay(Tpl& p, int m, const hostagecount& h) {
     if (roundsplayed == 1) {
-        p.money = clampmoney(mp_startmoney[1]);
+        p.money = clampmoney(cfg::mp_startmoney[1]);
         p.money_add = 0;
         return;
     }
@@ -310,7 +310,7 @@ void punishteamkillers() {
     playerlist.each([](Tpl& p) {
         if (p.teammatekilled <= 0) return;
         p.teammatekilled = 0;
-        if (mp_tkpunish[1] == 0 || p.team <= 0 || p.health <= 0) return;
+        if (cfg::mp_tkpunish[1] == 0 || p.team <= 0 || p.health <= 0) return;
         const int id = p.id;
         const std::string name = p.name;
         hostkill(id, 0, 0);
@@ -321,11 +321,11 @@ void punishteamkillers() {
 // The limits end the map once the round that reached them is over.
 void checklimits() {
     if (mapchanging != 0) return;
-    if (mp_timelimit[1] > 0 && int64_t(clocksub(clockms, maptimer.time)) >= int64_t(mp_timelimit[1]) * 60000)
+    if (cfg::mp_timelimit[1] > 0 && int64_t(clocksub(clockms, maptimer.time)) >= int64_t(cfg::mp_timelimit[1]) * 60000)
         changemapbylimit("sv_timelimit reached - changing map");
-    else if (mp_winlimit[1] > 0 && (tscore >= mp_winlimit[1] || ctscore >= mp_winlimit[1]))
+    else if (cfg::mp_winlimit[1] > 0 && (tscore >= cfg::mp_winlimit[1] || ctscore >= cfg::mp_winlimit[1]))
         changemapbylimit("sv_winlimit reached - changing map");
-    else if (mp_roundlimit[1] > 0 && roundsplayed > mp_roundlimit[1])
+    else if (cfg::mp_roundlimit[1] > 0 && roundsplayed > cfg::mp_roundlimit[1])
         changemapbylimit("sv_roundlimit reached - changing map");
 }
 
@@ -387,8 +387,8 @@ void hostround(int m, const hostagecount& hostages) {
 
     sendroundstart(m);
 
-    if (gamemodeindex() == 4 && mp_zombiespeedmod != 0) {
-        const int speed = int(std::clamp<int64_t>(int64_t(mp_zombiespeedmod) + 100, INT32_MIN, INT32_MAX));
+    if (gamemodeindex() == 4 && cfg::mp_zombiespeedmod != 0) {
+        const int speed = int(std::clamp<int64_t>(int64_t(cfg::mp_zombiespeedmod) + 100, INT32_MIN, INT32_MAX));
         playerlist.each([&](Tpl& p) {
             if (p.team == 1) setplayer(p.id, 7, speed);
         });
@@ -466,12 +466,12 @@ void startround(Tudp_p* packet) {
     else
         clientround(*packet);
 
-    if (autoscreen == 1) {
+    if (cfg::autoscreen == 1) {
         if (hudlinks.scores) hudlinks.scores();
         screenshotreq = 1;
     }
     // A client knows the carrier and the VIP only by their equipment.
-    if (ah == 1 && localplayer != nullptr) {
+    if (cfg::ah == 1 && localplayer != nullptr) {
         if (localplayer->bomb == 1)
             hudcenter(langline(643), 0, 255, 0, -1, 0);
         else if (localplayer->team == 3)

@@ -58,7 +58,7 @@ namespace {
 // and tells him why. Returns the player, null when the move removed him.
 Tpl* balancerespawn(int id) {
     const size_t gm = gamemodeindex();
-    if (mp_autoteambalance[1] != 1 || sv_gamemode[1] == gm_zombies || gmteams[gm] != 1)
+    if (cfg::mp_autoteambalance[1] != 1 || cfg::sv_gamemode[1] == gm_zombies || gmteams[gm] != 1)
         return Tpl::get(id);
     const int t = Tpl::count_t();
     const int c = Tpl::count_ct();
@@ -141,13 +141,13 @@ void place(Tpl& p, int x, int y) {
             p.y = float(y);
             return;
         }
-        if (debug == 1)
+        if (cfg::debug == 1)
             conmsg(color_red + "ERROR: spawnplayer failed (" + std::to_string(x) + "|" + std::to_string(y) +
                    " = invalid location)! Spawning at random position.");
         Tmap_a::rspawn_setrandom(p.team, p.x, p.y);
         return;
     }
-    if ((sv_gamemode[1] == gm_deathmatch || sv_gamemode[1] == gm_teamdeathmatch) && mp_randomspawn == 1) {
+    if ((cfg::sv_gamemode[1] == gm_deathmatch || cfg::sv_gamemode[1] == gm_teamdeathmatch) && cfg::mp_randomspawn == 1) {
         Tmap_a::rspawn_setrandom(p.team, p.x, p.y);
         return;
     }
@@ -159,12 +159,12 @@ void place(Tpl& p, int x, int y) {
 void payspawn(Tpl& p) {
     int64_t money = p.money;
     if (p.score == 0 && p.deaths == 0) {
-        money = std::max(mp_startmoney[1], mp_dmspawnmoney);
+        money = std::max(cfg::mp_startmoney[1], cfg::mp_dmspawnmoney);
         p.money_add = 0;
         p.lastspawnmoney = 0;
     } else if (p.lastspawnmoney >= 15) {
         p.lastspawnmoney = 0;
-        if (mp_dmspawnmoney > 0) money += mp_dmspawnmoney;
+        if (cfg::mp_dmspawnmoney > 0) money += cfg::mp_dmspawnmoney;
     }
     p.money = clampmoney(money);
 }
@@ -252,15 +252,15 @@ void spawnplayer(int id, Tudp_p* packet, int respawn, int x, int y) {
         if (p->bot == 1 && botevents.reset) botevents.reset(id);
         if ((p = Tpl::get(id)) == nullptr) return spawnend();
         sendtojoined(spawnmessage(*p), 1);
-        if (sv_gamemode[1] == gm_zombies && p->team == 1 && mp_zombiespeedmod != 0)
-            setplayer(id, 7, mp_zombiespeedmod + 100);
+        if (cfg::sv_gamemode[1] == gm_zombies && p->team == 1 && cfg::mp_zombiespeedmod != 0)
+            setplayer(id, 7, cfg::mp_zombiespeedmod + 100);
         spawnend();
         if ((p = Tpl::get(id)) == nullptr) return;
     }
 
-    if (host && p->bot == 1 && bot_freeze == 0) {
+    if (host && p->bot == 1 && cfg::bot_freeze == 0) {
         // A broken bot script freezes the bots; this spawn ends with it.
-        if (botevents.spawned && !botevents.spawned(id) && bot_freeze != 0) return;
+        if (botevents.spawned && !botevents.spawned(id) && cfg::bot_freeze != 0) return;
         if ((p = Tpl::get(id)) == nullptr) return;
     }
 

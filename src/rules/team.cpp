@@ -145,9 +145,9 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
     const int asked = team;
     const int t = Tpl::count_t();
     const int c = Tpl::count_ct();
-    const bool zombies = sv_gamemode[1] == gm_zombies;
+    const bool zombies = cfg::sv_gamemode[1] == gm_zombies;
     int code = 0;
-    if (mp_autoteambalance[1] == 1 && gmteams[gamemodeindex()] == 1 && !zombies && forced == 0) {
+    if (cfg::mp_autoteambalance[1] == 1 && gmteams[gamemodeindex()] == 1 && !zombies && forced == 0) {
         if (team == 1 && t > c + 1) code = refused_team1full;
         if (team == 2 && c > t + 1) code = refused_team2full;
     }
@@ -204,8 +204,8 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
     if (p->firstteamselection == 0) {
         p->firstteamselection = 1;
         // Who picks a side in the first moments of a round plays it.
-        if (team != 0 && sv_gamemode[1] == gm_standard && roundendmode == 0 && roundkills == 0 &&
-            phaseseconds() <= mp_postspawn) {
+        if (team != 0 && cfg::sv_gamemode[1] == gm_standard && roundendmode == 0 && roundkills == 0 &&
+            phaseseconds() <= cfg::mp_postspawn) {
             spawnplayer(id, nullptr, 1, -1, -1);
             if (Tpl::get(id) == nullptr) return;
         }

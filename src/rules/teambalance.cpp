@@ -92,7 +92,7 @@ void teambalance() {
     const size_t gm = gamemodeindex();
     if (gm == gm_zombies)
         dealzombies();
-    else if (mp_autoteambalance[1] == 1 && gmteams[gm] == 1)
+    else if (cfg::mp_autoteambalance[1] == 1 && gmteams[gm] == 1)
         eventeams();
 }
 

@@ -96,19 +96,19 @@ void kick(Tpl& p) {
 }
 
 void countkicks() {
-    if (mp_kickpercent <= 0) return;
+    if (cfg::mp_kickpercent <= 0) return;
     for (int id = 1; id <= 32; ++id) {
         const int votes = kickvotes(id);
         Tpl* target = Tpl::get(id);
         if (votes <= 1 || target == nullptr || id == localid()) continue;
         const int voters = kickvoters(*target);
         if (voters <= 0) continue;
-        if (static_cast<float>(votes) / static_cast<float>(voters) >= mp_kickpercent) kick(*target);
+        if (static_cast<float>(votes) / static_cast<float>(voters) >= cfg::mp_kickpercent) kick(*target);
     }
 }
 
 void countmaps() {
-    if (mp_mapvoteratio <= 0 || mapchanging != 0) return;
+    if (cfg::mp_mapvoteratio <= 0 || mapchanging != 0) return;
     const std::vector<std::string> cycle = readmapcycle();
     if (cycle.empty()) return;
     std::vector<int> votes(cycle.size(), 0);
@@ -122,7 +122,7 @@ void countmaps() {
     });
     if (voters == 0) return;
     for (size_t i = 0; i < cycle.size(); ++i) {
-        if (static_cast<float>(votes[i]) / static_cast<float>(voters) >= mp_mapvoteratio) {
+        if (static_cast<float>(votes[i]) / static_cast<float>(voters) >= cfg::mp_mapvoteratio) {
             hostchangemap(cycle[i]);
             return;
         }
@@ -134,7 +134,7 @@ void announceline(const Tpl& voter, int entry, const std::string& what) {
     playsound(snd_vote, 1.0f);
     hudchat(0, line, chatr, chatg, chatb, -1);
     conmsg2(line);
-    if (hosting == 0 && localid() != voter.id && ah == 1)
+    if (hosting == 0 && localid() != voter.id && cfg::ah == 1)
         hudchat(0, langline(724, {Tbind::find("votemenu")}), chatr, chatg, chatb, -1);
 }
 
@@ -167,7 +167,7 @@ answer takekick(Tpl& p, const std::string& text) {
         p.lastvote = votewait;
         return {kickstate, voter + "0", ""};
     }
-    if (mp_kickpercent <= 0) return {0, "", "nvp"};
+    if (cfg::mp_kickpercent <= 0) return {0, "", "nvp"};
     const Tpl* target = Tpl::getbystring(text);
     if (target == nullptr) return {0, "", "np"};
     if (target->id == p.id) return {0, "", "ns"};
@@ -183,7 +183,7 @@ answer takemap(Tpl& p, const std::string& text) {
         p.lastvote = votewait;
         return {mapstate, voter + "!", ""};
     }
-    if (mp_mapvoteratio <= 0) return {0, "", "nvm"};
+    if (cfg::mp_mapvoteratio <= 0) return {0, "", "nvm"};
     if (inmapcycle(text) != 1) return {0, "", "nm"};
     p.votemap = text;
     p.lastvote = votewait;

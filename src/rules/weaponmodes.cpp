@@ -105,7 +105,7 @@ bool reloadable(int t) {
 // Whether a reload would load anything into the held clip.
 bool clipwants(const Tpl& p) {
     const Titem& w = *p.weapon;
-    return w.ammoin < column(itemammoin, w.typ) && (w.ammo > 0 || mp_infammo[1] == 1);
+    return w.ammoin < column(itemammoin, w.typ) && (w.ammo > 0 || cfg::mp_infammo[1] == 1);
 }
 
 // The start of a reload: the timer, the clip-out sound, the zoom gone.
@@ -127,7 +127,7 @@ void finishreload(Tpl& p) {
     const audio::SoundPtr& in = itemclipinsound[itemindex(w.typ)];
     p.reloadchan = soundat(in ? in : snd_wclipin, p);
     const int64_t clip = column(itemammoin, w.typ);
-    if (mp_infammo[1] == 1) {
+    if (cfg::mp_infammo[1] == 1) {
         w.ammoin = int(clip);
         return;
     }

@@ -54,11 +54,11 @@ constexpr int roamgoal = 5;      // ai_goal of a bot that roams
 constexpr int botgrenades[] = {51, 72, 73, 86};
 
 int skillindex() {
-    return std::clamp(bot_skill, 0, 4);
+    return std::clamp(cfg::bot_skill, 0, 4);
 }
 
 bool gamehasteams() {
-    return gamemoderow(sv_gamemode[1]).teams != 0;
+    return gamemoderow(cfg::sv_gamemode[1]).teams != 0;
 }
 
 bool living(const Tpl& p) {
@@ -95,10 +95,10 @@ template <class F> int walkline(const Tpl& bot, double x, double y, double step,
 }
 
 bool empty(const Titem& w) {
-    return mp_infammo[1] == 0 && int64_t(w.ammo) + w.ammoin <= 0;
+    return cfg::mp_infammo[1] == 0 && int64_t(w.ammo) + w.ammoin <= 0;
 }
 bool hasammo(const Titem& w) {
-    return mp_infammo[1] != 0 || int64_t(w.ammo) + w.ammoin > 0;
+    return cfg::mp_infammo[1] != 0 || int64_t(w.ammo) + w.ammoin > 0;
 }
 
 // The bot's first carried item of that slot, in the order of the item list.
@@ -140,7 +140,7 @@ void findtarget(Tpl& bot) {
     const int skill = skillindex();
     const float viewx = float(botviewx[size_t(skill)]), viewy = float(botviewy[size_t(skill)]);
     const bool teams = gamehasteams();
-    const bool fog = sv_fow[1] != 0;
+    const bool fog = cfg::sv_fow[1] != 0;
     double best = 100000;
     int target = 0;
     playerlist.each([&](Tpl& p) {
@@ -158,11 +158,11 @@ void findtarget(Tpl& bot) {
 }
 
 int botfreeline(const Tpl& bot, float x, float y, float step, int maxsteps) {
-    const bool teammates = sv_friendlyfire[1] != 0 && gamehasteams();
-    const bool hostages = mp_vulnerablehostages[1] != 0;
+    const bool teammates = cfg::sv_friendlyfire[1] != 0 && gamehasteams();
+    const bool hostages = cfg::mp_vulnerablehostages[1] != 0;
     const int side = sideof(bot.team);
     return walkline(bot, x, y, step, maxsteps, [&](double px, double py) {
-        if (debugai > 0) Tp::Create(pt_spark, float(px), float(py), -1);
+        if (cfg::debugai > 0) Tp::Create(pt_spark, float(px), float(py), -1);
         if (std::fabs(px - x) < 2.0 * step && std::fabs(py - y) < 2.0 * step) return 1;
         const int tx = tileof(px), ty = tileof(py);
         if (inmap(tx, ty) == 1 && tileclassat(tx, ty) == 0) return 0;
@@ -350,9 +350,9 @@ void iattack(Tpl& bot) {
     const auto take = [&](const Titem* it) { return it == nullptr || botselect(bot, it->typ); };
     const int held = slotoftype(bot.weapon->typ);
 
-    if (bot_weapons == 1) {
+    if (cfg::bot_weapons == 1) {
         if (held != 3 && !take(firstofslot(bot, 3))) return;
-    } else if (bot_weapons == 2) {
+    } else if (cfg::bot_weapons == 2) {
         if (held == 2 && empty(*bot.weapon)) {
             if (!take(firstofslot(bot, 3))) return;
         } else if (held != 2) {
@@ -375,7 +375,7 @@ void iattack(Tpl& bot) {
             best = true;
         }
         if (best && !botbest(bot)) return;
-        if (bot_weapons == 0 && firstofslot(bot, 4) != nullptr) {
+        if (cfg::bot_weapons == 0 && firstofslot(bot, 4) != nullptr) {
             for (int type : botgrenades) {
                 if (bot.getweapon(type) == nullptr) continue;
                 if (bot.weapon == nullptr || bot.weapon->typ != type) {
@@ -394,9 +394,9 @@ void iattack(Tpl& bot) {
 }
 
 void botrespawn(Tpl& bot) {
-    if (gamemoderow(sv_gamemode[1]).respawn != 1) return;
+    if (gamemoderow(cfg::sv_gamemode[1]).respawn != 1) return;
     if (bot.health > 0 || bot.team < 1 || bot.team > 3) return;
-    if (const int delay = mp_respawndelay[1]; delay > 0 && bot.respawn) {
+    if (const int delay = cfg::mp_respawndelay[1]; delay > 0 && bot.respawn) {
         // Whole seconds on the wrapping clock, as the click to respawn counts.
         const int64_t waited = clocksub(clockms, bot.respawn->time) / 1000;
         if (waited < delay) return;

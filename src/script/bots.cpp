@@ -140,10 +140,10 @@ void loadbotnames() {
 }
 
 std::string botname() {
-    if (botnames.empty()) return bot_prefix + langline(36);
+    if (botnames.empty()) return cfg::bot_prefix + langline(36);
     const int last = static_cast<int>(botnames.size()) - 1;
     for (int tries = 0; tries < 320; ++tries) {
-        std::string name = bot_prefix;
+        std::string name = cfg::bot_prefix;
         name.append(botnames[size_t(sys::rand(0, last))]);
         bool taken = false;
         playerlist.each([&](Tpl& p) {
@@ -152,7 +152,7 @@ std::string botname() {
         });
         if (!taken) return name;
     }
-    std::string name = bot_prefix;
+    std::string name = cfg::bot_prefix;
     name.append(botnames[size_t(sys::rand(0, last))]);
     return name;
 }
@@ -167,10 +167,10 @@ void resetbotqueue() {
 const resetat registeredbotqueue(resetstage::records, resetbotqueue);
 
 void queuebots() {
-    botqueue = bot_count;
-    botqueueteam = bot_jointeam;
+    botqueue = cfg::bot_count;
+    botqueueteam = cfg::bot_jointeam;
     botqueuedelay = 150;
-    bot_freeze = 0;
+    cfg::bot_freeze = 0;
 }
 
 int cmd_bot_add(int kind, const std::string& name) {
@@ -179,11 +179,11 @@ int cmd_bot_add(int kind, const std::string& name) {
         forward(kind == bots_t ? "bot_add_t" : kind == bots_ct ? "bot_add_ct" : "bot_add");
         return 1;
     }
-    if (static_cast<int>(playerlist.size()) >= sv_maxplayers[1]) {
+    if (static_cast<int>(playerlist.size()) >= cfg::sv_maxplayers[1]) {
         refuse(397);
         return 0;
     }
-    if (mp_autoteambalance[1] == 1) {
+    if (cfg::mp_autoteambalance[1] == 1) {
         if (kind == bots_t && Tpl::count_t() > Tpl::count_ct()) {
             refuse(398);
             return 0;
@@ -308,7 +308,7 @@ void botheardchat(int id, const std::string& text, int team) {
 // ---- The script ------------------------------------------------------------------
 
 void loadbotscript() {
-    if (bot_freeze != 0 || files::filetype(botscriptpath) != files::isfile) return;
+    if (cfg::bot_freeze != 0 || files::filetype(botscriptpath) != files::isfile) return;
     luafile(botscriptpath);
 }
 
@@ -345,7 +345,7 @@ int botcallbody(lua_State* L) {
 }
 
 bool runbotscript(const char* name, std::initializer_list<hookarg> args, bool required) {
-    if (luastate == nullptr || bot_freeze != 0) return false;
+    if (luastate == nullptr || cfg::bot_freeze != 0) return false;
     botcall c{name, args.begin(), args.size(), required, false, {}};
     // A runaway function ends at the entry's budget inside its own
     // protected call, so it fails and freezes the bots like any error; no
@@ -355,10 +355,10 @@ bool runbotscript(const char* name, std::initializer_list<hookarg> args, bool re
     if (!c.failed) return true;
     // A callback failing inside another (a script's parse reaching a chat
     // line) froze the bots already: one error is enough.
-    if (bot_freeze != 0) return false;
+    if (cfg::bot_freeze != 0) return false;
     conmsg(color_red + "LUA ERROR (" + name + "): " + c.error);
     conmsg(color_red + "Freezing bots to stop Lua error msg flood! Use 'bot_freeze 0' to unfreeze bots!");
-    bot_freeze = 1;
+    cfg::bot_freeze = 1;
     return false;
 }
 
@@ -380,15 +380,15 @@ void updatebots() {
             if (cmd_bot_add(botqueueteam, "") == 0) botqueue = 0;
         }
     }
-    if (bot_freeze != 0) return;
-    const int step = botaimstep[size_t(std::clamp(bot_skill, 0, 4))];
+    if (cfg::bot_freeze != 0) return;
+    const int step = botaimstep[size_t(std::clamp(cfg::bot_skill, 0, 4))];
     const startset start;
     playerlist.each([&](Tpl& p) {
         if (!start.has(&p) || p.bot != 1 || p.team <= 0) return true;
         const int id = p.id;
         if (p.health < 1) {
             if (secondtick == 0) return true;
-            return runbotscript("ai_update_dead", {id}, true) || bot_freeze == 0;
+            return runbotscript("ai_update_dead", {id}, true) || cfg::bot_freeze == 0;
         }
         p.net_idletimer = 0;
         if (p.ai_aim_x != p.ai_aim_tx || p.ai_aim_y != p.ai_aim_ty) {
@@ -402,7 +402,7 @@ void updatebots() {
             p.rot = float(deg);
         }
         p.net_rotated = 1;
-        return runbotscript("ai_update_living", {id}, true) || bot_freeze == 0;
+        return runbotscript("ai_update_living", {id}, true) || cfg::bot_freeze == 0;
     });
 }
 

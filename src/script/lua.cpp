@@ -514,12 +514,12 @@ void luafile(const std::string& path) {
 }
 
 void startserverscripts() {
-    if (!mp_luaserver.empty()) {
-        const std::string server = sysfolder + "/lua/" + mp_luaserver;
+    if (!cfg::mp_luaserver.empty()) {
+        const std::string server = sysfolder + "/lua/" + cfg::mp_luaserver;
         if (files::filetype(server) == files::isfile) luafile(server);
     }
-    if (mp_luamap == 1) {
-        const std::string map = "maps/" + sv_map[1] + ".lua";
+    if (cfg::mp_luamap == 1) {
+        const std::string map = "maps/" + cfg::sv_map[1] + ".lua";
         if (files::filetype(map) == files::isfile) luafile(map);
     }
     const std::string bots = "bots/Standard AI.lua";

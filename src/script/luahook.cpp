@@ -162,7 +162,7 @@ void addhook(const std::string& hook, const std::string& func, int priority) {
         }
         return;
     }
-    if (debuglua == 1)
+    if (cfg::debuglua == 1)
         conmsg(colorprefix(115, 110, 255) + "Lua: Adding function '" + func + "' to hook '" + hook + "'");
     if (hookused[id] == 0) {
         hookused[id] = 1;
@@ -182,7 +182,7 @@ void freehook(const std::string& hook, const std::string& func) {
         if (hookname[id] != hook) continue;
         const int removed = hooklist[id].remove([&](const Thook& h) { return h.name == func; });
         if (removed > 0 && attachedhooks() < size_t(maxluahooks / 2)) hookcapreported = false;
-        if (debuglua == 1)
+        if (cfg::debuglua == 1)
             for (int i = 0; i < removed; ++i)
                 conmsg(colorprefix(115, 110, 255) + "Lua: Removing function '" + func + "' from hook '" +
                        hook + "'");
@@ -202,7 +202,7 @@ void sethookstate(const std::string& hook, int state) {
     const int id = hookid(name);
     if (id == 0) return;
     hookused[id] = state == 1 ? 1 : 0;
-    if (debuglua == 1)
+    if (cfg::debuglua == 1)
         conmsg(colorprefix(115, 110, 255) + (state == 1 ? "Lua: Enabling hook '" : "Lua: Disabling hook '") +
                name + "'");
 }

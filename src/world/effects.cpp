@@ -30,7 +30,7 @@ namespace {
 
 // `particles` as an index of the count tables.
 int detail() {
-    return std::clamp(int(particles), 0, 4);
+    return std::clamp(int(cfg::particles), 0, 4);
 }
 
 // The tile's centre of a map pixel (x / 32 × 32 + 16, truncated toward zero).
@@ -182,7 +182,7 @@ void Tp::breakable(int x, int y, int material, int dir) {
 
 void Tp::killbreakable(int tx, int ty, int frame, int material) {
     const int64_t x = int64_t(tx) * 32, y = int64_t(ty) * 32;
-    if (particles > 3) {
+    if (cfg::particles > 3) {
         static constexpr float quarters[4][4] = {{0, 0, -2, -2}, {16, 0, 2, -2}, {0, 16, -2, 2}, {16, 16, 2, 2}};
         for (const auto& q : quarters) {
             Tp* p = Create(pt_tilepiece, float(x), float(y), -1);
@@ -237,7 +237,7 @@ void Tp::explosion(int x, int y, int size, float alpha) {
             smoke->fy = -float(std::cos(d)) * s;
         }
     }
-    if (particles > 0) {
+    if (cfg::particles > 0) {
         Tp* glow = Create(pt_glow, fx, fy, 5);
         glow->sx = float(size) / 30;
         glow->a = U(0.9f, 1.2f);
@@ -245,8 +245,8 @@ void Tp::explosion(int x, int y, int size, float alpha) {
         glow->rot = U(0, 360);
         glow->rots = U(-2, 2);
     }
-    if (particles == 4 && fw::light > 0 && fxload <= 10) CreateLight(x, y, 255, R(150, 255), 0, 180, 5);
-    if (particles > 3 && fxload <= 25) {
+    if (cfg::particles == 4 && fw::cfg::light > 0 && fxload <= 10) CreateLight(x, y, 255, R(150, 255), 0, 180, 5);
+    if (cfg::particles > 3 && fxload <= 25) {
         const float jx = U(-5, 5), jy = U(-5, 5);
         Tp* cloud = Create(pt_cloud, fx + jx, fy + jy, -1);
         const float g = U(30, 100);
@@ -313,7 +313,7 @@ Tp* Tp::CreateLight(int x, int y, int r, int g, int b, int radius, int shrink) {
     setcolour(*p, cr, cg, cb);
     p->fx = float(radius);
     p->fy = float(shrink);
-    if (bigmap == 0 && fw::light > 0) p->light = TSmartLighting::CreateLightSource(x, y, radius, {cr, cg, cb}, 0, 359);
+    if (bigmap == 0 && fw::cfg::light > 0) p->light = TSmartLighting::CreateLightSource(x, y, radius, {cr, cg, cb}, 0, 359);
     particleappend(*p, 0);
     return p;
 }

@@ -134,7 +134,7 @@ void image(const Te& e, int w, int h) {
 
 // The 3 x 3 tiles around the entity count as seen in the fog of war.
 void nofow(const Te& e) {
-    if (e.state != 0 || sv_fow[1] != 1) return;
+    if (e.state != 0 || cfg::sv_fow[1] != 1) return;
     const int64_t vx = viewx / 32 - 1, vy = viewy / 32 - 1;
     const int64_t gx = int64_t(e.x) - vx, gy = int64_t(e.y) - vy;
     for (int64_t i = std::max<int64_t>(gx - 1, 0); i <= gx + 1 && i < fowcols; ++i)
@@ -281,7 +281,7 @@ double sway(int i, double v) {
 
 void shadowcolour(float alpha) {
     gfx::setcolor(0, 0, 0);
-    gfx::setalpha(shadows / 100.0f * alpha);
+    gfx::setalpha(cfg::shadows / 100.0f * alpha);
 }
 
 void palm(const Te& e, const spot& s, float size, float alpha) {
@@ -296,7 +296,7 @@ void palm(const Te& e, const spot& s, float size, float alpha) {
             gfx::drawimage(palmleaveimg, float(x), float(y));
         }
     };
-    if (itemshadows != 0) {
+    if (cfg::itemshadows != 0) {
         shadowcolour(alpha);
         leaves(s.cx + 4, s.cy + 4);
     }
@@ -319,7 +319,7 @@ void tree(const Te& e, const spot& s, float size, float alpha) {
                            float(double(y) - cosdeg(a) * 30.0 * size));
         }
     };
-    if (itemshadows != 0) {
+    if (cfg::itemshadows != 0) {
         shadowcolour(alpha);
         clusters(s.cx + 4, s.cy + 4);
     }
@@ -434,7 +434,7 @@ void pass2(Te& e, int w, int h) {
 } // namespace
 
 void Te::draw(int w, int h, int pass) {
-    if (gamestate == gs_editor && editor_entitygraphics == 0) return;
+    if (gamestate == gs_editor && cfg::editor_entitygraphics == 0) return;
     // Every pass starts by firing the queued trigger lists, so that an
     // entity queued by a destroyed object fires in the frame after.
     Ted::update();

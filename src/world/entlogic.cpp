@@ -131,7 +131,7 @@ void dropsound(Te& e) {
 }
 
 void ambientsound(Te& e) {
-    if (mapsounds == 0) {
+    if (cfg::mapsounds == 0) {
         dropsound(e);
         return;
     }
@@ -176,7 +176,7 @@ void hurtarea(const Te& e) {
 // wrapped into 0..359 only when a turn would take them past the int range,
 // which moves neither end of the cone on the circle.
 void turnlight(Te& e) {
-    if (e.state != 0 || e.ints[6] == 0 || light == 0) return;
+    if (e.state != 0 || e.ints[6] == 0 || cfg::light == 0) return;
     auto* obj = dynamic_cast<Tentlightobj*>(e.light.get());
     if (!obj || !obj->source) return;
     auto turn = [&](int v) {

@@ -126,17 +126,17 @@ int clearfow() {
 }
 
 int drawfow() {
-    if (fowalpha <= 0) return 0;
+    if (cfg::fowalpha <= 0) return 0;
     const int64_t gx0 = gridleft(), gy0 = gridtop();
     gfx::setrotation(0);
     gfx::setscale(1, 1);
     gfx::setblend(gfx::Blend::Alpha);
     gfx::setcolor(0, 0, 0);
-    gfx::setalpha(static_cast<float>(fowalpha) / 100.0f);
+    gfx::setalpha(static_cast<float>(cfg::fowalpha) / 100.0f);
     auto screenx = [&](int gx) { return static_cast<float>((gx + gx0) * tilesize - viewx); };
     auto screeny = [&](int gy) { return static_cast<float>((gy + gy0) * tilesize - viewy); };
 
-    if (fowdetails == 0) {
+    if (cfg::fowdetails == 0) {
         for (int gx = 0; gx < fowcols; ++gx)
             for (int gy = 0; gy < fowrows; ++gy)
                 if (!seen(gx, gy)) gfx::drawrect(screenx(gx), screeny(gy), tilesize, tilesize);
@@ -163,7 +163,7 @@ int drawfow() {
 }
 
 int infow(int x, int y) {
-    if (sv_fow[1] == 0) return 0;
+    if (cfg::sv_fow[1] == 0) return 0;
     const int64_t gx = x / tilesize - gridleft(), gy = y / tilesize - gridtop();
     if (!ingrid(gx, gy)) return 1;
     return seen(static_cast<int>(gx), static_cast<int>(gy)) ? 0 : 1;

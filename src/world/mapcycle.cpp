@@ -58,7 +58,7 @@ std::vector<std::string> readmapcycle() {
 }
 
 std::string nextmap() {
-    const std::string current = sv_map[0];
+    const std::string current = cfg::sv_map[0];
     const std::vector<std::string> list = readmapcycle();
     if (list.empty()) {
         cycleerror();

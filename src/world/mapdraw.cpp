@@ -153,7 +153,7 @@ void drawtile(int x, int y, bool walllight) {
             if (level > 0) c = std::min(level * 255 / 10, 255);
         }
     }
-    if (walllight && light > 0 && bigmap == 0 && lightholdsmap() && SL_GetTileLight(x, y) > 1)
+    if (walllight && cfg::light > 0 && bigmap == 0 && lightholdsmap() && SL_GetTileLight(x, y) > 1)
         c = c * SL_AverageLight(x, y) / 255;
     gfx::setrotation(rot);
     gfx::setcolor(c, c, c);
@@ -162,13 +162,13 @@ void drawtile(int x, int y, bool walllight) {
 }
 
 void drawshadows(const tilerange& r) {
-    if (shadows == 0) return;
+    if (cfg::shadows == 0) return;
     gfx::setrotation(0);
     gfx::setscale(1, 1);
-    if (mapshadows == 1 || (mapshadows > 0 && bigmap == 1)) {
+    if (cfg::mapshadows == 1 || (cfg::mapshadows > 0 && bigmap == 1)) {
         if (!shadowmapimg) return;
         gfx::setblend(gfx::Blend::Alpha);
-        gfx::setalpha(shadows / 100.0f);
+        gfx::setalpha(cfg::shadows / 100.0f);
         gfx::setcolor(0, 0, 0);
         for (int x = r.x0; x <= r.x1; ++x)
             for (int y = r.y0; y <= r.y1; ++y) {
@@ -176,7 +176,7 @@ void drawshadows(const tilerange& r) {
                 if (f > -1 && f < shadowmapimg->frames())
                     gfx::drawimage(shadowmapimg, screenx(x), screeny(y), f);
             }
-    } else if (mapshadows > 1 && lightholdsmap()) {
+    } else if (cfg::mapshadows > 1 && lightholdsmap()) {
         gfx::setalpha(1);
         gfx::setcolor(255, 255, 255);
         gfx::setblend(gfx::Blend::Shade);

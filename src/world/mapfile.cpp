@@ -429,7 +429,7 @@ int savemapbytes(std::string& bytes) {
     const int author = saveauthorid ? saveauthorid() : 0;
     out.int32(static_cast<int32_t>(static_cast<uint32_t>(author) + 51u));
     for (int i = 2; i < 10; ++i) out.int32(0);
-    out.line(fw::name);
+    out.line(fw::cfg::name);
     for (int i = 1; i < 10; ++i) out.line("");
     mapcode = itos(static_cast<int64_t>(mapwidth) * mapheight) + "x" + itos(tilecount) + "$" + timeofday() +
               "%" + itos(now);

@@ -148,26 +148,26 @@ void makelightmap(int full, int tiles, int entities, int showprogress) {
     }
     bigmap = 0;
     if (mapwidth < 0 || mapheight < 0) return;
-    if (!(mapshadows > 1 || light > 0)) return;
+    if (!(cfg::mapshadows > 1 || cfg::light > 0)) return;
     progress(showprogress, "");
 
     if (full == 1) {
-        const int shadowdiv = mapshadows == 3 ? 2 : mapshadows == 4 ? 1 : 4;
-        const int lightdiv = light == 2 ? 4 : light == 3 ? 2 : 8;
+        const int shadowdiv = cfg::mapshadows == 3 ? 2 : cfg::mapshadows == 4 ? 1 : 4;
+        const int lightdiv = cfg::light == 2 ? 4 : cfg::light == 3 ? 2 : 8;
         progress(showprogress, "Initializing");
         lightbufferfow = 0;
         TSmartLighting::SetBufferFow(0);
-        TSmartLighting::SetDaylightTransparency(255 * (100 - shadows) / 100);
+        TSmartLighting::SetDaylightTransparency(255 * (100 - cfg::shadows) / 100);
         TSmartLighting::Initialize(mapwidth + 1, mapheight + 1, lightdiv, shadowdiv);
-        TSmartLighting::SetFrameSkipping(shadow_frameskipping);
-        TSmartLighting::SetTileHeight(1, shadowz_wall);
-        TSmartLighting::SetTileShade(1, shadowshade_wall);
-        TSmartLighting::SetTileHeight(2, shadowz_obstacle);
-        TSmartLighting::SetTileShade(2, shadowshade_obstacle);
+        TSmartLighting::SetFrameSkipping(cfg::shadow_frameskipping);
+        TSmartLighting::SetTileHeight(1, cfg::shadowz_wall);
+        TSmartLighting::SetTileShade(1, cfg::shadowshade_wall);
+        TSmartLighting::SetTileHeight(2, cfg::shadowz_obstacle);
+        TSmartLighting::SetTileShade(2, cfg::shadowshade_obstacle);
         clearvalues(playerlights);
         if (tiles == 1 && entities == 1) {
-            lightmapdaylight = mapshadows >= 2 ? 1 : 0;
-            lightmaplights = light > 0 ? 1 : 0;
+            lightmapdaylight = cfg::mapshadows >= 2 ? 1 : 0;
+            lightmaplights = cfg::light > 0 ? 1 : 0;
         }
     }
 
@@ -178,18 +178,18 @@ void makelightmap(int full, int tiles, int entities, int showprogress) {
     // compute the due images around it (sltileimages.cpp), which on a large
     // map costs more than all the rest of its load. Without a full set-up for
     // this map's size there is no engine grid to write into.
-    if (((tiles == 1 && mapshadows > 1) || light > 0) && lightholdsmap()) {
+    if (((tiles == 1 && cfg::mapshadows > 1) || cfg::light > 0) && lightholdsmap()) {
         progress(showprogress, "Setting Tile Properties");
         for (int x = 0; x <= mapwidth; ++x)
             for (int y = 0; y <= mapheight; ++y) TSmartLighting::SetTile(x, y, lighttype(maptile.get(x, y)));
     }
 
-    if (entities == 1 && light > 0) {
+    if (entities == 1 && cfg::light > 0) {
         progress(showprogress, "Scanning Entities");
         scanentities();
     }
 
-    if (mapshadows > 1 || (light > 0 && lightmapsources + lightmapblocks > 0)) {
+    if (cfg::mapshadows > 1 || (cfg::light > 0 && lightmapsources + lightmapblocks > 0)) {
         // The wrapper writes every floor tile's image from the engine's
         // daylight values in one pass; the screen shows where it starts and
         // that it ended.

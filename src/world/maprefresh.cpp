@@ -223,7 +223,7 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
         // The lighting engine follows the tiles only when it was set up for
         // this map's size; with daylight shadows a change also rewrites the
         // shadow images it touches.
-        const bool lit = (mapshadows > 1 || light > 0) && lightholdsmap();
+        const bool lit = (cfg::mapshadows > 1 || cfg::light > 0) && lightholdsmap();
         for (int x = x1; x <= x2; ++x)
             for (int y = y1; y <= y2; ++y) {
                 int f = -1;
@@ -233,7 +233,7 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
                 mapshadow.at(x, y) = f;
                 if (!lit) continue;
                 const int type = m == 1 || m == 2 ? m : 0;
-                if (mapshadows > 1)
+                if (cfg::mapshadows > 1)
                     TSmartLighting::SetTileUpdate(x, y, type);
                 else
                     TSmartLighting::SetTile(x, y, type);

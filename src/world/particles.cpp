@@ -452,7 +452,7 @@ Tp* Tp::Create(int typ, float x, float y, int layer) {
     p->rot = 0;
     setcolour(*p, 255, 255, 255);
     startvalues(*p);
-    if (typ == pt_lightflash && listed && bigmap == 0 && fw::light > 0 && std::isfinite(x) && std::isfinite(y) &&
+    if (typ == pt_lightflash && listed && bigmap == 0 && fw::cfg::light > 0 && std::isfinite(x) && std::isfinite(y) &&
         std::fabs(x) < 2e9f && std::fabs(y) < 2e9f)
         p->light = TSmartLighting::CreateLightSource(int(x), int(y), int(p->fx), {255, 255, 0}, 0, 359);
     if (!listed) return p;

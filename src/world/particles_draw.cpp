@@ -219,7 +219,7 @@ bool passshell(Tp& p, const passstate& s) {
         gfx::setrotation(p.rot);
         gfx::setscale(1, 1);
         gfx::setlinewidth(1);
-        if (itemshadows == 1 && p.a * 0.7f > 0.05f) {
+        if (cfg::itemshadows == 1 && p.a * 0.7f > 0.05f) {
             gfx::setalpha(alphaof(p.a * 0.7f));
             gfx::setcolor(0, 0, 0);
             gfx::drawline(dx + 1, dy + 1, dx + 3, dy + 3);
@@ -412,7 +412,7 @@ bool passrain(Tp& p, const passstate&) {
     sprite(p, raindropimg, 0, px, py, sc, sc);
     if (p.sy < 30) p.a -= 0.1f;
     const bool gone = p.a < 0 || !(p.sy >= 0);
-    if (gone && particles > 3 && R(1, 3) == 1) {
+    if (gone && cfg::particles > 3 && R(1, 3) == 1) {
         const float mx = float(viewx) + px, my = float(viewy) + py;
         bool inside;
         if (celltile(mx, my, inside) == mode_floor_water && inside) {
@@ -491,7 +491,7 @@ bool passsmokegrenade(Tp& p, const passstate& s) {
         sprite(p, sgsmokeimg, 0, s.dx, s.dy, 4, 4);
     }
     p.rot += p.rots * s.ft;
-    if (particles <= 2 && groundprojexists(p.frame, p.age)) return false;
+    if (cfg::particles <= 2 && groundprojexists(p.frame, p.age)) return false;
     p.a -= 0.01f;
     return p.a < 0;
 }
@@ -504,12 +504,12 @@ bool passdroppedweapon(Tp& p, const passstate&) {
     const float cx = p.x * 32 + 16 - float(viewx), cy = p.y * 32 + 16 - float(viewy);
     const gfx::ImageRef img = p.frame >= 0 && p.frame < 100 ? itemimage_d[p.frame] : nullptr;
     Tp q = p;
-    if (itemshadows == 1 && shadows > 0) {
+    if (cfg::itemshadows == 1 && cfg::shadows > 0) {
         gfx::setblend(gfx::Blend::Alpha);
         q.col[0] = q.col[1] = q.col[2] = 0;
-        q.a = shadows / 100.0f * p.a;
+        q.a = cfg::shadows / 100.0f * p.a;
         sprite(q, shadowimg, 0, cx, cy, 1, 1);
-        if (p.fx >= 1) q.a = shadows / 100.0f / 3 * p.a;
+        if (p.fx >= 1) q.a = cfg::shadows / 100.0f / 3 * p.a;
         sprite(q, img, 0, cx + 1, cy + 1, 1, 1);
     }
     gfx::setblend(gfx::Blend::Alpha);

@@ -26,8 +26,8 @@ Heard hear(int x, int y, float volume, int bias) {
 }
 
 void apply(audio::Channel ch, const Heard& h, double loudness) {
-    if (soundmode != 0) audio::setpan(ch, h.pan);
-    audio::setvolume(ch, float(loudness * fw::volume / 100.0));
+    if (cfg::soundmode != 0) audio::setpan(ch, h.pan);
+    audio::setvolume(ch, float(loudness * fw::cfg::volume / 100.0));
 }
 
 } // namespace
@@ -52,7 +52,7 @@ audio::Channel playsound(const audio::SoundPtr& sound, float volume) {
     if (!sound || !(volume > 0)) return {};
     const audio::Channel ch = audio::cue(sound);
     if (!ch) return {};
-    audio::setvolume(ch, float(double(volume) * fw::volume / 100.0));
+    audio::setvolume(ch, float(double(volume) * fw::cfg::volume / 100.0));
     audio::resume(ch);
     return ch;
 }

@@ -248,7 +248,7 @@ void Ttilefx::freeall() {
 
 void Ttilefx::ini() {
     freeall();
-    if (tileanimations != 1) return;
+    if (cfg::tileanimations != 1) return;
     if (gamestate != gs_editor) loadingscreen("Generating Tile Effects", "");
     entlist.each([](Te& e) {
         if (e.typ == ent_info_animation || e.typ == ent_info_tilefx) addeffect(e);
@@ -272,7 +272,7 @@ void Ttilefx::update() {
 
 void Ttileblend::ini(int clear) {
     if (clear == 1) freeall();
-    if (tileanimations != 1) return;
+    if (cfg::tileanimations != 1) return;
     for (int x = 0; x < mapmod.width(); ++x)
         for (int y = 0; y < mapmod.height(); ++y) updatetile(x, y);
 }
@@ -296,7 +296,7 @@ void Ttileblend::updatetile(int x, int y) {
 }
 
 gfx::ImageRef Ttileblend::addblend(int gradient, int tile1, int tile2) {
-    if (tileanimations != 1) return nullptr;
+    if (cfg::tileanimations != 1) return nullptr;
     if (gradient < 0 || gradient >= blendgradients || !blendmapimg) return nullptr;
     const gfx::ImageRef img1 = tileimage(tile1), img2 = tileimage(tile2);
     if (!img1 || !img2) return nullptr;

@@ -164,7 +164,7 @@ TEST_F(GameFrame, FlagsChooseTheSteps) {
          [](GameFrame& t) {
              t.living();
              roundlive = 0;
-             mp_freezetime[1] = 5; // just begun
+             cfg::mp_freezetime[1] = 5; // just begun
              phasetimer.reset(0);
              heldattack2 = 1;
              pressuse = 1;
@@ -218,7 +218,7 @@ TEST_F(GameFrame, FlagsChooseTheSteps) {
         {"a dead player spectates",
          [](GameFrame& t) {
              t.living().health = 0;
-             sv_specmode[1] = 1;
+             cfg::sv_specmode[1] = 1;
          },
          {"specnext", "sendmoves"},
          {"localaim", "attackkey"}},
@@ -259,7 +259,7 @@ TEST_F(GameFrame, TheSpectatorCameraFollowsTheServersSpecMode) {
     for (const Case& c : cases) {
         resetprocess();
         SetUp();
-        sv_specmode[1] = static_cast<uint8_t>(c.allowed);
+        cfg::sv_specmode[1] = static_cast<uint8_t>(c.allowed);
         specview = c.view;
         if (c.follow) {
             addplayer(4, 2, 100).x = 1000;
@@ -281,7 +281,7 @@ TEST_F(GameFrame, TheSpectatorCameraFollowsTheServersSpecMode) {
 }
 
 TEST_F(GameFrame, TheFreeCameraMovesWithTheMovementKeys) {
-    sv_specmode[1] = 1;
+    cfg::sv_specmode[1] = 1;
     specview = 1;
     // The middle of the view stays over the map: x from -320 to the map's
     // width less 320, y from -240 to its height less 240.
@@ -320,7 +320,7 @@ TEST_F(GameFrame, SpecmodeSwitchesBetweenFreeCameraAndFollowing) {
     };
     for (const Case& c : cases) {
         gamestate = c.state;
-        sv_specmode[1] = static_cast<uint8_t>(c.allowed);
+        cfg::sv_specmode[1] = static_cast<uint8_t>(c.allowed);
         specview = c.before;
         parsecmd("specmode");
         EXPECT_EQ(specview, c.after) << c.state << " " << c.allowed << " " << c.before;

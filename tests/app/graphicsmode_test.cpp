@@ -21,7 +21,7 @@ class GraphicsMode : public GuiDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GuiDriver::SetUp());
-        win = 1;
+        cfg::win = 1;
         conlines.clear();
     }
     static bool printed(const std::string& line) {
@@ -36,7 +36,7 @@ TEST_F(GraphicsMode, AFullScreenThatCannotBeSetKeepsTheWindowAndSaysWhy) {
     parsecmd("win 0");
     const std::string why = "Full screen at 640x480 cannot be set (640x480 at 15 bit does not work!); "
                             "the display stays as it was";
-    EXPECT_EQ(win, 1) << "the settings saved next keep the mode that works";
+    EXPECT_EQ(cfg::win, 1) << "the settings saved next keep the mode that works";
     EXPECT_TRUE(gfx::graphicsopen());
     EXPECT_EQ(gfx::graphicswidth(), 640);
     EXPECT_TRUE(printed(color_red + why));
@@ -46,18 +46,18 @@ TEST_F(GraphicsMode, AFullScreenThatCannotBeSetKeepsTheWindowAndSaysWhy) {
     // A mode that exists is set.
     screendepth = 32;
     parsecmd("win 0");
-    EXPECT_EQ(win, 0);
+    EXPECT_EQ(cfg::win, 0);
     EXPECT_TRUE(gfx::graphicsopen());
     parsecmd("win 1");
-    EXPECT_EQ(win, 1);
+    EXPECT_EQ(cfg::win, 1);
     EXPECT_TRUE(gfx::graphicsopen());
 }
 
 TEST_F(GraphicsMode, AtStartUpAFullScreenThatCannotBeSetFallsBackToAWindow) {
     screendepth = 15;
-    win = 0;
+    cfg::win = 0;
     opengraphics();
-    EXPECT_EQ(win, 1);
+    EXPECT_EQ(cfg::win, 1);
     EXPECT_TRUE(gfx::graphicsopen());
     EXPECT_TRUE(printed(color_red + "Full screen at 640x480 cannot be set (640x480 at 15 bit does not work!), "
                                     "so the game runs in a window"));

@@ -36,9 +36,9 @@ class ParticleScene : public RunFolderScene {
 TEST_F(ParticleScene, EveryEffectOnAShippedMap) {
     ASSERT_EQ(loadmap("dm_yard"), 1) << maperror;
     gamestate = gs_game;
-    particles = 4;
-    fw::light = 2;
-    itemshadows = 1;
+    cfg::particles = 4;
+    fw::cfg::light = 2;
+    cfg::itemshadows = 1;
     frametime = 1;
     viewx = 12 * 32;
     viewy = 11 * 32;

@@ -87,9 +87,9 @@ TEST_F(PlayerPictures, EveryTeamLookBodyFrameAndEffectLooksAsItsReference) {
     const Row rows[] = {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {2, 0, 0},
                         {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {3, 0, 0}, {1, 0, 4}};
     for (int hand = 0; hand < 2; ++hand) {
-        lefthand = uint8_t(hand);
+        cfg::lefthand = uint8_t(hand);
         for (int r = 0; r < 10; ++r) {
-            sv_gamemode[1] = uint8_t(rows[r].gamemode);
+            cfg::sv_gamemode[1] = uint8_t(rows[r].gamemode);
             for (int c = 0; c < 5; ++c) {
                 Tpl& p = at(hand * 5 + c, r, rows[r].team, rows[r].look);
                 p.rot = float(r * 36);
@@ -98,8 +98,8 @@ TEST_F(PlayerPictures, EveryTeamLookBodyFrameAndEffectLooksAsItsReference) {
             drawnow(); // the zombie look holds for the row's game mode only
         }
     }
-    lefthand = 0;
-    sv_gamemode[1] = 0;
+    cfg::lefthand = 0;
+    cfg::sv_gamemode[1] = 0;
 
     // The last columns: what a player wears and what happens to him.
     const std::function<void(Tpl&)> effects[] = {
@@ -114,9 +114,9 @@ TEST_F(PlayerPictures, EveryTeamLookBodyFrameAndEffectLooksAsItsReference) {
         [](Tpl& p) { p.reloadani = 5, p.look = 2; }, // reloading shows frame 3
         [](Tpl& p) { p.knifeslash = 4; },
     };
-    playershadows = 1;
-    shadows = 50;
-    mp_flashlight[1] = 1;
+    cfg::playershadows = 1;
+    cfg::shadows = 50;
+    cfg::mp_flashlight[1] = 1;
     for (int r = 0; r < 10; ++r) {
         Tpl& p = at(10 + r % 3 * 1, r, 1, 0);
         p.x += float(r % 2 * 40);
@@ -143,7 +143,7 @@ TEST_F(PlayerPictures, BodyFramesHoldingRealWeaponsLookAsTheirReference) {
                                   {78, 0}, {1, 0},  {1, 1},  {30, 0}, {35, 0}, {90, 0}};
     constexpr int wide = shotw / int(std::size(columns)), high = shoth / 8;
     for (int hand = 0; hand < 2; ++hand) {
-        lefthand = uint8_t(hand);
+        cfg::lefthand = uint8_t(hand);
         for (int look = 0; look < 4; ++look) {
             const int row = hand * 4 + look;
             for (int c = 0; c < int(std::size(columns)); ++c) {
@@ -167,7 +167,7 @@ TEST_F(PlayerPictures, BodyFramesHoldingRealWeaponsLookAsTheirReference) {
             drawnow();
         }
     }
-    lefthand = 0;
+    cfg::lefthand = 0;
     EXPECT_TRUE(matchesreference(gfx::grabpixmap(0, 0, shotw, shoth), "players_weapons"));
 }
 
@@ -180,8 +180,8 @@ TEST_F(PlayerPictures, EveryHostageLookLooksAsItsReference) {
     constexpr int looks[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 255, -1};
     constexpr int wide = shotw / int(std::size(looks));
     for (int row = 0; row < 2; ++row) {
-        playershadows = uint8_t(row);
-        shadows = uint8_t(row * 50);
+        cfg::playershadows = uint8_t(row);
+        cfg::shadows = uint8_t(row * 50);
         for (int i = 0; i < int(std::size(looks)); ++i) {
             Thostage* h = Thostage::add(1);
             ASSERT_NE(h, nullptr);

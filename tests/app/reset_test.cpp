@@ -41,7 +41,7 @@ class ResetProcess : public ::testing::Test {
   protected:
     void SetUp() override {
         resetprocess();
-        debuglog = 0; // no log files from the tests
+        cfg::debuglog = 0; // no log files from the tests
     }
     void TearDown() override { resetprocess(); }
 };
@@ -69,7 +69,7 @@ TEST_F(ResetProcess, PutsGlobalsOfEveryLayerBackToTheirStartValues) {
         // The console, the command line and the settings.
         {"screenwidth", [] { screenwidth = 1024; }, [] { return itos(screenwidth); }, "640"},
         {"cmdwinmode", [] { cmdwinmode = 1; }, [] { return itos(cmdwinmode); }, "-1"},
-        {"shadows", [] { shadows = 3; }, [] { return itos(shadows); }, "50"},
+        {"shadows", [] { cfg::shadows = 3; }, [] { return itos(cfg::shadows); }, "50"},
         {"conhistoryindex", [] { conhistoryindex = 4; }, [] { return itos(conhistoryindex); }, "-1"},
         {"aliaslist", [] { Talias::Create("fwtest", "echo x"); }, [] { return itos(int64_t(aliaslist.size())); },
          "0"},
@@ -127,7 +127,7 @@ TEST_F(ResetProcess, DropsTheCommandsATestRegistered) {
     regcmd("echo", [&ran](const std::string&) { ++ran; });
     regcmd("rebuy", [&ran](const std::string&) { ++ran; });
     resetprocess();
-    debuglog = 0;
+    cfg::debuglog = 0;
     EXPECT_EQ(findcmd("fwtest_extra"), nullptr);
     gamestate = gs_game;
     parsecmd("echo back; rebuy; fwtest_extra");

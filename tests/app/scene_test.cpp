@@ -64,8 +64,8 @@ class Scene : public ConsoleTest {
 TEST_F(Scene, TheModernOrderInterleavesLayersAndObjects) {
     entcount_low = 1;
     entcount_mid = 1;
-    mapshadows = 1;
-    light = 1;
+    cfg::mapshadows = 1;
+    cfg::light = 1;
     const std::vector<std::string> want = {
         "lightcamera",   "drawmap 0",     "particles 0",      "drawmap 1",         "particles 1",
         "drawmap 2",     "entities 0",    "particles 2",      "Tdo.draw_ground",   "Tpro.draw_ground",
@@ -76,8 +76,8 @@ TEST_F(Scene, TheModernOrderInterleavesLayersAndObjects) {
     EXPECT_EQ(draw(), want);
     // Without entities in the low and middle passes, shadows or light.
     entcount_low = entcount_mid = 0;
-    mapshadows = 0;
-    light = 0;
+    cfg::mapshadows = 0;
+    cfg::light = 0;
     const std::vector<std::string> bare = {
         "drawmap 0",   "particles 0",     "drawmap 1",        "particles 1",       "drawmap 2",
         "particles 2", "Tdo.draw_ground", "Tpro.draw_ground", "Titem.draw",        "drawmap 3",
@@ -91,8 +91,8 @@ TEST_F(Scene, TheOldOrderDrawsEveryLayerFirst) {
     oldrender = 1;
     entcount_low = 1;
     entcount_mid = 1;
-    mapshadows = 1;
-    light = 1;
+    cfg::mapshadows = 1;
+    cfg::light = 1;
     const std::vector<std::string> without = {
         "lightcamera",      "drawmap 0",  "drawmap 1",        "drawmap 2",   "drawmap 3",
         "drawmap 4",        "entities 0", "particles 0",      "particles 1", "particles 2",
@@ -118,8 +118,8 @@ TEST_F(Scene, LightingStepsFollowTheSettingsAndTheMapSize) {
         {1, 0, 0, true, true},   {3, 4, 1, false, false},
     };
     for (const Case& c : cases) {
-        light = static_cast<uint8_t>(c.light);
-        mapshadows = static_cast<uint8_t>(c.shadows);
+        cfg::light = static_cast<uint8_t>(c.light);
+        cfg::mapshadows = static_cast<uint8_t>(c.shadows);
         bigmap = c.big;
         const std::vector<std::string> steps = draw();
         auto has = [&](const char* s) { return std::find(steps.begin(), steps.end(), s) != steps.end(); };
@@ -191,8 +191,8 @@ TEST_F(Scene, TheFogIsComputedOnlyWithSvFowAndForTheRightPlayer) {
     for (const Case& c : cases) {
         resetprocess();
         SetUp();
-        sv_fow[1] = static_cast<uint8_t>(c.fow);
-        sv_specmode[1] = static_cast<uint8_t>(c.allowed);
+        cfg::sv_fow[1] = static_cast<uint8_t>(c.fow);
+        cfg::sv_specmode[1] = static_cast<uint8_t>(c.allowed);
         if (c.local) localplayer = &addplayer(1, c.localteam, c.localhealth);
         addplayer(5, 2, c.followhealth);
         specview = c.view;
@@ -271,7 +271,7 @@ TEST_F(SceneOverlays, NightVisionTintsTheScreenByItsKind) {
         }
         localalive = 1;
         nightvision = 1;
-        sv_gamemode[1] = static_cast<uint8_t>(c.mode);
+        cfg::sv_gamemode[1] = static_cast<uint8_t>(c.mode);
         const uint32_t px = picture();
         EXPECT_EQ(nightvision, c.wantnight) << c.what;
         EXPECT_GE(red(px), c.r0) << c.what;

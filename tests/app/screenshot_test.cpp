@@ -25,7 +25,7 @@ class Screenshot : public testing::ConsoleTest {
         ASSERT_TRUE(gfx::opengraphics(screenwidth, screenheight, false, "test")) << gfx::graphicserror();
         centrearea();
         shots = folder + "/shots";
-        screen_folder = shots;
+        cfg::screen_folder = shots;
         // Black window, a red square at the area's top-left corner and a green
         // one just outside the area, in window pixels.
         gfx::setorigin(0, 0);
@@ -77,7 +77,7 @@ TEST_F(Screenshot, TakesTheFirstNumberFreeInBothFormats) {
     };
     for (const Case& c : cases) {
         mapname = c.map;
-        screen_format = c.format;
+        cfg::screen_format = c.format;
         screenshot();
         EXPECT_TRUE(lines().empty()) << c.expect;
         const Pixmap saved = loadpixmap(shots + "/" + c.expect);
@@ -86,9 +86,9 @@ TEST_F(Screenshot, TakesTheFirstNumberFreeInBothFormats) {
 }
 
 TEST_F(Screenshot, PngLevelComesFromTheQuality) {
-    screen_format = 1;
+    cfg::screen_format = 1;
     for (int quality : {0, 100}) {
-        screen_quality = quality;
+        cfg::screen_quality = quality;
         screenshot();
     }
     const Pixmap plain = loadpixmap(shots + "/menu_00000.png");
@@ -99,14 +99,14 @@ TEST_F(Screenshot, PngLevelComesFromTheQuality) {
 }
 
 TEST_F(Screenshot, FailuresAreReportedOnTheConsole) {
-    screen_folder = folder + "/missing/parent";
+    cfg::screen_folder = folder + "/missing/parent";
     screenshot();
     EXPECT_EQ(lines(), std::vector<std::string>{"failed to save screenshot as '" + folder +
                                                 "/missing/parent/menu_00000.jpg'"});
     EXPECT_EQ(files::filetype(folder + "/missing"), files::nofile);
 
     gfx::closegraphics();
-    screen_folder = shots;
+    cfg::screen_folder = shots;
     screenshot();
     EXPECT_EQ(lines(), std::vector<std::string>{"failed to take screenshot"});
     EXPECT_EQ(files::filetype(shots), files::nofile);

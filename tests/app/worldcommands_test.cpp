@@ -36,7 +36,7 @@ class WorldCommands : public RoundsScripted {
         me->name = "Host";
         localplayer = me;
         gamestate = gs_game;
-        mp_flashlight = {1, 1};
+        cfg::mp_flashlight = {1, 1};
         for (int i = 401; i <= 419; ++i) langtexts[size_t(i)] = "object " + std::to_string(i);
         initdotypes();
         conlines.clear();
@@ -212,16 +212,16 @@ TEST_F(WorldCommands, SpawnObjectOnAWallSaysWhyOnlyWithDebug) {
         {1, mine + itos(fx_) + " " + itos(fy), {red("ERROR: spawnobject - there already is an object!")}},
     };
     for (const Case& c : cases) {
-        debug = c.debug;
+        cfg::debug = c.debug;
         EXPECT_EQ(run(c.line + " 0 0 1 0"), c.want) << c.line << " debug " << c.debug;
     }
     EXPECT_EQ(Tdo::getatpos(wx, wy, -1), nullptr);
     ASSERT_NE(Tdo::getatpos(fx_, fy, -1), nullptr);
     EXPECT_EQ(Tdo::getatpos(fx_, fy, -1)->x, float(fx_ * 32));
-    debug = 1;
+    cfg::debug = 1;
     EXPECT_EQ(run("spawnnpc 1 " + itos(wx) + " " + itos(wy) + " 0"),
               lines{red("ERROR: spawnobject - wrong tile properties!")});
-    debug = 0;
+    cfg::debug = 0;
 }
 
 TEST_F(WorldCommands, TriggerVetoedByTheHookFiresNothing) {

@@ -434,17 +434,17 @@ TEST(ShippedSettings, ServerMapIsInTheCycleAndTypedByItsPrefix) {
 TEST(ShippedSettings, AFirstStartHasSoundRadarLightsShadowsParticlesAndAName) {
     resetprocess();
     registerappcommands();
-    win = 1; // as the command line leaves it
+    cfg::win = 1; // as the command line leaves it
     for (const std::string& line : lines(slurp(sourcedir / "content" / "texts" / "sys" / "config.cfg")))
         parsecmd(line, Cmdsrc::file);
-    EXPECT_EQ(name, "Player");
-    EXPECT_EQ(win, 1);
-    EXPECT_GT(volume, 0);
-    EXPECT_EQ(mapsounds, 1);
-    EXPECT_GT(drawradar, 0);
-    EXPECT_GT(light, 0);
-    EXPECT_GT(mapshadows, 0);
-    EXPECT_GT(particles, 0);
+    EXPECT_EQ(cfg::name, "Player");
+    EXPECT_EQ(cfg::win, 1);
+    EXPECT_GT(cfg::volume, 0);
+    EXPECT_EQ(cfg::mapsounds, 1);
+    EXPECT_GT(cfg::drawradar, 0);
+    EXPECT_GT(cfg::light, 0);
+    EXPECT_GT(cfg::mapshadows, 0);
+    EXPECT_GT(cfg::particles, 0);
     resetprocess();
 }
 

@@ -35,7 +35,7 @@ using CmdlineDeathTest = Cmdline;
 // The globals a case may change, by name.
 std::map<std::string, std::string> snapshot() {
     auto n = [](int v) { return std::to_string(v); };
-    return {{"win", n(win)},
+    return {{"win", n(cfg::win)},
             {"cmdwinmode", n(cmdwinmode)},
             {"w", n(screenwidth)},
             {"h", n(screenheight)},
@@ -130,11 +130,11 @@ TEST_F(Cmdline, EverySwitch) {
 }
 
 TEST_F(Cmdline, ModeSwitchesStartFromTheDefaults) {
-    win = 0;
+    cfg::win = 0;
     screendepth = 16;
     usedirectx = 0;
     parsecmdline({});
-    EXPECT_EQ(win, 1);
+    EXPECT_EQ(cfg::win, 1);
     EXPECT_EQ(screendepth, 32);
     EXPECT_EQ(usedirectx, 1);
 }
@@ -196,17 +196,17 @@ TEST_F(Cmdline, StartActionsStartAServer) {
     parsecmdline({"-map", "de_dust", "-name", "My?Server", "-pw", "pw", "-rcon", "r", "-port", "40000",
                   "-maxplayers", "12", "-lua", "a.lua"});
     startactions();
-    EXPECT_EQ(sv_map[0], "de_dust");
-    EXPECT_EQ(sv_name[0], "My Server");
-    EXPECT_EQ(sv_password[0], "pw");
-    EXPECT_EQ(sv_rcon[0], "r");
-    EXPECT_EQ(sv_hostport[0], 40000);
-    EXPECT_EQ(sv_maxplayers[0], 12);
-    EXPECT_EQ(mp_luaserver, "a.lua");
+    EXPECT_EQ(cfg::sv_map[0], "de_dust");
+    EXPECT_EQ(cfg::sv_name[0], "My Server");
+    EXPECT_EQ(cfg::sv_password[0], "pw");
+    EXPECT_EQ(cfg::sv_rcon[0], "r");
+    EXPECT_EQ(cfg::sv_hostport[0], 40000);
+    EXPECT_EQ(cfg::sv_maxplayers[0], 12);
+    EXPECT_EQ(cfg::mp_luaserver, "a.lua");
     // The server start puts them in force; there is no such map, so the
     // program stays in the menu and hosts nothing.
-    EXPECT_EQ(sv_map[1], "de_dust");
-    EXPECT_EQ(sv_name[1], "My Server");
+    EXPECT_EQ(cfg::sv_map[1], "de_dust");
+    EXPECT_EQ(cfg::sv_name[1], "My Server");
     EXPECT_EQ(gamestate, gs_menu);
     EXPECT_EQ(hosting, 0);
 }
@@ -225,8 +225,8 @@ TEST_F(Cmdline, StartActionsIgnoreNumbersOutOfRange) {
         resetprocess();
         parsecmdline({"-maxplayers", c.maxplayers, "-port", c.port});
         startactions();
-        EXPECT_EQ(sv_maxplayers[0], c.wantmax) << c.maxplayers;
-        EXPECT_EQ(sv_hostport[0], c.wantport) << c.port;
+        EXPECT_EQ(cfg::sv_maxplayers[0], c.wantmax) << c.maxplayers;
+        EXPECT_EQ(cfg::sv_hostport[0], c.wantport) << c.port;
     }
 }
 
@@ -234,15 +234,15 @@ TEST_F(Cmdline, JoiningStartsNoServer) {
     parsecmdline({"-join", "10.0.0.1", "-map", "x", "-name", "n"});
     startactions();
     // The server options stay configured, but no server starts on the map.
-    EXPECT_EQ(sv_name[0], "n");
-    EXPECT_EQ(sv_map[0], "");
+    EXPECT_EQ(cfg::sv_name[0], "n");
+    EXPECT_EQ(cfg::sv_map[0], "");
 }
 
 TEST_F(Cmdline, NoOptionsNoActions) {
     parsecmdline({"-nointro", "-w", "800"});
     startactions();
-    EXPECT_EQ(sv_map[0], "");
-    EXPECT_EQ(sv_maxplayers[0], 0);
+    EXPECT_EQ(cfg::sv_map[0], "");
+    EXPECT_EQ(cfg::sv_maxplayers[0], 0);
 }
 
 TEST_F(Cmdline, DriverFallsBackOnceForAMissingFullScreenMode) {
@@ -286,25 +286,25 @@ TEST_F(CmdlineDeathTest, AWindowOfNoSizeEndsWithAGraphicsError) {
 
 TEST_F(CmdlineFolder, SoundDriverComesFromConfig) {
     langtexts[183] = "Default";
-    sounddriver = "";
+    cfg::sounddriver = "";
     ASSERT_TRUE(files::createfolder("sys"));
     // An unknown driver changes nothing.
     ASSERT_TRUE(files::writefile("sys/config.cfg", "name Player\r\nsounddriver No Such Driver\r\n"));
     readsounddriver();
-    EXPECT_EQ(sounddriver, "");
+    EXPECT_EQ(cfg::sounddriver, "");
     // The default entry is stored as it is.
     ASSERT_TRUE(files::writefile("sys/config.cfg", "sounddriver Default  \r\n"));
     readsounddriver();
-    EXPECT_EQ(sounddriver, "Default");
+    EXPECT_EQ(cfg::sounddriver, "Default");
     // A driver the audio layer has; the last valid line wins.
     ASSERT_TRUE(
         files::writefile("sys/config.cfg", "sounddriver Null\r\nsounddriver dummy\r\nsounddriver nope\r\n"));
     readsounddriver();
-    EXPECT_EQ(sounddriver, "dummy");
+    EXPECT_EQ(cfg::sounddriver, "dummy");
     // The settings folder of the command line is the one read.
     parsecmdline({"-sys", "other"});
     readsounddriver();
-    EXPECT_EQ(sounddriver, "dummy");
+    EXPECT_EQ(cfg::sounddriver, "dummy");
 }
 
 // The install-folder check runs in a child process, because a "no" ends it;

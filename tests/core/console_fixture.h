@@ -33,7 +33,7 @@ class ConsoleTest : public ::testing::Test {
         resetprocess();
         sysfolder = folder + "/sys";
         files::createfolder(sysfolder, true);
-        debuglog = 0; // no log files from the tests
+        cfg::debuglog = 0; // no log files from the tests
     }
     void TearDown() override { resetprocess(); }
     // Writes a file under the temporary folder and returns its path.

@@ -50,11 +50,11 @@ TEST_F(ConsoleLog, LineStoreKeepsTheNewest500Lines) {
 }
 
 TEST_F(ConsoleLog, GoldenLogFile) {
-    debuglog = 1;
+    cfg::debuglog = 1;
     sys::test_setdatetime("07 Mar 2026", "18:05:09");
     conmsg(colorprefix(0, 255, 0) + "green line");
     conmsg("plain \xE9t\xE9");
-    logstamp = 0;
+    cfg::logstamp = 0;
     conmsg("unstamped");
     EXPECT_EQ(logname, "07-Mar-2026_18-05-09");
     EXPECT_EQ(conlines.front(), colorprefix(0, 255, 0) + "green line");
@@ -73,12 +73,12 @@ TEST_F(ConsoleLog, GoldenLogFile) {
 }
 
 TEST_F(ConsoleLog, MidnightStartsANewFileWhileSplitting) {
-    debuglog = 1;
-    logstamp = 0;
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
     for (int split = 1; split >= 0; --split) {
         closelog();
         logname.clear();
-        logsplit = split;
+        cfg::logsplit = split;
         const std::string day = split ? "07" : "17";
         const std::string next = split ? "08" : "18";
         sys::test_setdatetime(day + " Mar 2026", "23:59:59");
@@ -100,8 +100,8 @@ TEST_F(ConsoleLog, MidnightStartsANewFileWhileSplitting) {
 }
 
 TEST_F(ConsoleLog, LogHookKeepsLinesOutOfTheFileOnly) {
-    debuglog = 1;
-    logstamp = 0;
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
     sys::test_setdatetime("01 Jan 2027", "10:00:00");
     std::vector<std::string> hooked;
     links.texthook = [&](const std::string& hook, const std::string& text, int& d) {
@@ -128,9 +128,9 @@ TEST_F(ConsoleLog, LogHookKeepsLinesOutOfTheFileOnly) {
 TEST_F(ConsoleLog, UnusableLogFolderSwitchesLoggingOff) {
     write("blocker", "a file where the folder should be");
     sysfolder = folder + "/blocker";
-    debuglog = 1;
+    cfg::debuglog = 1;
     conmsg("first");
-    EXPECT_EQ(debuglog, 0);
+    EXPECT_EQ(cfg::debuglog, 0);
     EXPECT_EQ(lines(),
               (std::vector<std::string>{"first", color_red + "ERROR: Failed to create/access log-folder (" +
                                                      folder + "/blocker\\logs)! Logging disabled!"}));
@@ -190,7 +190,7 @@ TEST_F(ConsoleLog, LogAddressesAndTheirLines) {
 TEST_F(ConsoleLog, RemoteSenderGetsMutedLinesWithTheirColour) {
     sock::Udp sender;
     ASSERT_TRUE(sender.open(0, false, sock::loopback));
-    debuglog = 1;
+    cfg::debuglog = 1;
     rconechomode = 1;
     rconechoip = sock::loopback;
     rconechoport = sender.localport();

@@ -130,9 +130,9 @@ TEST_F(ConsoleInterpreter, LinesCommentsAndSeparators) {
 TEST_F(ConsoleInterpreter, SettingsReadTheirValuesFromTheLine) {
     // A setting that reads one word leaves a second word to be run as a command.
     parsecmd("stats_update 500");
-    EXPECT_EQ(stats_update, 300);
+    EXPECT_EQ(cfg::stats_update, 300);
     parsecmd("stats_update abc");
-    EXPECT_EQ(stats_update, 1);
+    EXPECT_EQ(cfg::stats_update, 1);
     lines();
     parsecmd("mp_unbuyable Laser Sword");
     std::vector<std::string> l = lines();
@@ -141,13 +141,13 @@ TEST_F(ConsoleInterpreter, SettingsReadTheirValuesFromTheLine) {
     parsecmd("mp_unbuyable \"Laser Sword\"");
     EXPECT_TRUE(lines().empty());
     // A toggle with an empty word switches over; "debug 2" sets 0.
-    debug = 0;
+    cfg::debug = 0;
     parsecmd("debug");
-    EXPECT_EQ(debug, 1);
+    EXPECT_EQ(cfg::debug, 1);
     parsecmd("DEBUG");
-    EXPECT_EQ(debug, 0);
+    EXPECT_EQ(cfg::debug, 0);
     parsecmd("debug on; debug 2");
-    EXPECT_EQ(debug, 0);
+    EXPECT_EQ(cfg::debug, 0);
 }
 
 TEST_F(ConsoleInterpreter, ParseHookDecides) {
@@ -296,20 +296,20 @@ TEST_F(ConsoleInterpreter, WrittenFileSettingsFromOutsideStayInTheirFolder) {
         bool taken;
     };
     const std::vector<Case> cases = {
-        {"stats_output ferrowind", &stats_output, false},
-        {"stats_output sys/server.cfg", &stats_output, false},
-        {"stats_output sys/page.html", &stats_output, false},
-        {"stats_output maps/dm_yard.map", &stats_output, false},
-        {"stats_output maps/page.html", &stats_output, false},
-        {"stats_output page.htm", &stats_output, true},
-        {"stats_output www\\Stats.HTML", &stats_output, true},
-        {"stats_folder maps", &stats_folder, false},
-        {"stats_folder sys", &stats_folder, false},
-        {"stats_folder sys/statsx", &stats_folder, false},
-        {"stats_folder SYS\\Stats\\new", &stats_folder, true},
-        {"stats_folder sys/stats/old", &stats_folder, true},
-        {"screen_folder maps", &screen_folder, false},
-        {"screen_folder screens/mine", &screen_folder, true},
+        {"stats_output ferrowind", &cfg::stats_output, false},
+        {"stats_output sys/server.cfg", &cfg::stats_output, false},
+        {"stats_output sys/page.html", &cfg::stats_output, false},
+        {"stats_output maps/dm_yard.map", &cfg::stats_output, false},
+        {"stats_output maps/page.html", &cfg::stats_output, false},
+        {"stats_output page.htm", &cfg::stats_output, true},
+        {"stats_output www\\Stats.HTML", &cfg::stats_output, true},
+        {"stats_folder maps", &cfg::stats_folder, false},
+        {"stats_folder sys", &cfg::stats_folder, false},
+        {"stats_folder sys/statsx", &cfg::stats_folder, false},
+        {"stats_folder SYS\\Stats\\new", &cfg::stats_folder, true},
+        {"stats_folder sys/stats/old", &cfg::stats_folder, true},
+        {"screen_folder maps", &cfg::screen_folder, false},
+        {"screen_folder screens/mine", &cfg::screen_folder, true},
     };
     for (Cmdsrc src : {Cmdsrc::script, Cmdsrc::rcon}) {
         for (const Case& c : cases) {
@@ -329,7 +329,7 @@ TEST_F(ConsoleInterpreter, WrittenFileSettingsFromOutsideStayInTheirFolder) {
         }
     }
     parsecmd("stats_output ferrowind.exe");
-    EXPECT_EQ(stats_output, "ferrowind.exe");
+    EXPECT_EQ(cfg::stats_output, "ferrowind.exe");
 }
 
 TEST_F(ConsoleInterpreter, LuaAndScriptFilesAreRefusedOverRemoteControl) {

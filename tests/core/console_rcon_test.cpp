@@ -42,7 +42,7 @@ TEST_F(ConsoleRconFails, LimitFive) {
 }
 
 TEST_F(ConsoleRconFails, LimitTenAndNoLimit) {
-    mp_maxrconfails = 10;
+    cfg::mp_maxrconfails = 10;
     for (int i = 1; i <= 5; ++i) attempt(addr);
     EXPECT_EQ(lines(), std::vector<std::string>{brute(5)});
     for (int i = 6; i <= 10; ++i) EXPECT_EQ(attempt(addr), 1);

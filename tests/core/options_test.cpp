@@ -118,7 +118,7 @@ TEST_F(SettingsTest, EditedValuesAreCheckedBySpec) {
 }
 
 TEST_F(SettingsTest, SavingOptionsAtTheirDefault) {
-    debuglog = 1;
+    cfg::debuglog = 1;
     Tmo::updatelist_options();
     // Settings changed after the list was filled are put back by the save.
     for (const Tmo& r : optionslist)
@@ -143,11 +143,11 @@ TEST_F(SettingsTest, DefaultButtonTakesAValueOutOfMoreCfg) {
     // An empty word: the command alone, since "" would read as a double quote.
     EXPECT_NE(sysbytes("more.cfg").find("\r\nscreen_folder\r\n"), std::string::npos);
     parsecmd("exec \"" + sysfolder + "/more.cfg\"");
-    EXPECT_EQ(screen_folder, "");
+    EXPECT_EQ(cfg::screen_folder, "");
     Tmo::setvalue_options(1);
     Tmo::save_options();
     EXPECT_EQ(sysbytes("more.cfg").find("screen_folder"), std::string::npos);
-    EXPECT_EQ(screen_folder, "screens");
+    EXPECT_EQ(cfg::screen_folder, "screens");
 }
 
 TEST_F(SettingsTest, SupplyItemsAreAlwaysSavedUntilSetToDefault) {
@@ -167,7 +167,7 @@ TEST_F(SettingsTest, SupplyItemsAreAlwaysSavedUntilSetToDefault) {
     Tmo::save_server(&out);
     ASSERT_TRUE(out.close());
     EXPECT_EQ(sysbytes("part.cfg"), "");
-    EXPECT_EQ(mp_supply_items[0], mp_supply_items[2]); // "default" ran at once
+    EXPECT_EQ(cfg::mp_supply_items[0], cfg::mp_supply_items[2]); // "default" ran at once
 }
 
 } // namespace

@@ -32,7 +32,7 @@ class SettingsTest : public ConsoleTest {
         // The settings table's start values, "win" included, which the
         // command line otherwise sets before anything runs.
         resetsettings();
-        debuglog = 0; // no log files from the tests
+        cfg::debuglog = 0; // no log files from the tests
         initoptions();
         langtexts[36] = "Player";
         langtexts[104] = "Filter $1";

@@ -40,8 +40,8 @@ using testing::SettingsTest;
         if (!same) std::fprintf(stderr, "start value of %s differs\n", s.names.c_str());
         good = good && same;
     }
-    good = good && arrayjoin(mp_supply_items[0]) == "51,58,11,22,32,35,80,73" &&
-           mp_supply_items[2] == mp_supply_items[0] && mp_hud[2] == 127;
+    good = good && arrayjoin(cfg::mp_supply_items[0]) == "51,58,11,22,32,35,80,73" &&
+           cfg::mp_supply_items[2] == cfg::mp_supply_items[0] && cfg::mp_hud[2] == 127;
     std::_Exit(good ? 0 : 1);
 }
 
@@ -51,18 +51,18 @@ TEST(SettingsStartDeathTest, GlobalsStartWithTheTablesValues) {
 }
 
 TEST(SettingsTable, InitServerSettingsLeavesTheValuesInForce) {
-    mp_hud[1] = 5;
-    mp_c4timer[1] = 9;
+    cfg::mp_hud[1] = 5;
+    cfg::mp_c4timer[1] = 9;
     initserversettings();
-    EXPECT_EQ(mp_c4timer[0], 35);
-    EXPECT_EQ(mp_roundtime[0], 5);
-    EXPECT_EQ(mp_startmoney[0], 800);
-    EXPECT_EQ(mp_autoteambalance[0], 1);
-    EXPECT_EQ(mp_radar[0], 1);
-    EXPECT_EQ(mp_flashlight[0], 1);
-    EXPECT_EQ(mp_hud[0], 127);
-    EXPECT_EQ(mp_hud[1], 5);
-    EXPECT_EQ(mp_c4timer[1], 9);
+    EXPECT_EQ(cfg::mp_c4timer[0], 35);
+    EXPECT_EQ(cfg::mp_roundtime[0], 5);
+    EXPECT_EQ(cfg::mp_startmoney[0], 800);
+    EXPECT_EQ(cfg::mp_autoteambalance[0], 1);
+    EXPECT_EQ(cfg::mp_radar[0], 1);
+    EXPECT_EQ(cfg::mp_flashlight[0], 1);
+    EXPECT_EQ(cfg::mp_hud[0], 127);
+    EXPECT_EQ(cfg::mp_hud[1], 5);
+    EXPECT_EQ(cfg::mp_c4timer[1], 9);
 }
 
 TEST(SettingsTable, RowsAreWellFormed) {
@@ -107,7 +107,7 @@ TEST_F(SettingsTest, SettingValueKnowsItsNames) {
     EXPECT_EQ(settingvalue("mp_checkvorxlogin"), "0");
     EXPECT_EQ(settingvalue("mp_checkvorxlogin"), settingvalue("sv_checkvorxlogin"));
     // The configured value, not the one in force.
-    mp_startmoney[1] = 1000;
+    cfg::mp_startmoney[1] = 1000;
     EXPECT_EQ(settingvalue("mp_startmoney"), "800");
 }
 
@@ -173,26 +173,26 @@ TEST_F(SettingsTest, ReadersClampAndCut) {
 }
 
 TEST_F(SettingsTest, PairsPutValuesInForceOnlyWhileHosting) {
-    mp_timelimit[1] = 7;
+    cfg::mp_timelimit[1] = 7;
     parsecmd("mp_timelimit 20");
-    EXPECT_EQ(mp_timelimit[0], 20);
-    EXPECT_EQ(mp_timelimit[1], 7);
+    EXPECT_EQ(cfg::mp_timelimit[0], 20);
+    EXPECT_EQ(cfg::mp_timelimit[1], 7);
 
     hosting = 1;
     parsecmd("mp_timelimit 30");
-    EXPECT_EQ(mp_timelimit[1], 30);
-    mp_roundtime[1] = 3;
+    EXPECT_EQ(cfg::mp_timelimit[1], 30);
+    cfg::mp_roundtime[1] = 3;
     parsecmd("mp_roundtime 3");
-    EXPECT_EQ(mp_roundtime[1], 3);
+    EXPECT_EQ(cfg::mp_roundtime[1], 3);
     parsecmd("mp_roundtime 4");
-    EXPECT_EQ(mp_roundtime[1], 4);
+    EXPECT_EQ(cfg::mp_roundtime[1], 4);
     parsecmd("sv_name Ferro Server");
-    EXPECT_EQ(sv_name[1], "Ferro Server");
+    EXPECT_EQ(cfg::sv_name[1], "Ferro Server");
     parsecmd("sv_friendlyfire 1");
-    EXPECT_EQ(sv_friendlyfire[1], 1);
+    EXPECT_EQ(cfg::sv_friendlyfire[1], 1);
     // The single game settings have no value in force.
     parsecmd("mp_idletime 100");
-    EXPECT_EQ(mp_idletime, 100);
+    EXPECT_EQ(cfg::mp_idletime, 100);
 }
 
 TEST_F(SettingsTest, CommandLineAndGameStateLockSomeSettings) {
@@ -200,16 +200,16 @@ TEST_F(SettingsTest, CommandLineAndGameStateLockSomeSettings) {
     cmdport = "1";
     cmdrcon = "pw";
     cmdwinmode = 1;
-    win = 0;
-    sv_maxplayers[0] = 20;
+    cfg::win = 0;
+    cfg::sv_maxplayers[0] = 20;
     parsecmd("sv_maxplayers 10; echo after");
     parsecmd("sv_hostport 99");
     parsecmd("sv_rcon secret");
     parsecmd("win 1");
-    EXPECT_EQ(sv_maxplayers[0], 20);
-    EXPECT_EQ(sv_hostport[0], 0);
-    EXPECT_EQ(sv_rcon[0], "");
-    EXPECT_EQ(win, 0);
+    EXPECT_EQ(cfg::sv_maxplayers[0], 20);
+    EXPECT_EQ(cfg::sv_hostport[0], 0);
+    EXPECT_EQ(cfg::sv_rcon[0], "");
+    EXPECT_EQ(cfg::win, 0);
     EXPECT_EQ(lines(), std::vector<std::string>{"after"});
     cmdmaxplayers.clear();
     cmdport.clear();
@@ -220,12 +220,12 @@ TEST_F(SettingsTest, CommandLineAndGameStateLockSomeSettings) {
     parsecmd("tileanimations 1");
     parsecmd("vorx_user someone");
     parsecmd("vorx_pw secret");
-    EXPECT_EQ(tileanimations, 0);
-    EXPECT_EQ(vorx_user, "");
-    EXPECT_EQ(vorx_pw, "");
+    EXPECT_EQ(cfg::tileanimations, 0);
+    EXPECT_EQ(cfg::vorx_user, "");
+    EXPECT_EQ(cfg::vorx_pw, "");
     gamestate = 0;
     parsecmd("tileanimations 1");
-    EXPECT_EQ(tileanimations, 1);
+    EXPECT_EQ(cfg::tileanimations, 1);
 }
 
 TEST_F(SettingsTest, NewRconPasswordForgetsConfirmedLogins) {
@@ -255,13 +255,13 @@ TEST_F(SettingsTest, AccountChangesDropTheOnlineLogin) {
 
 TEST_F(SettingsTest, LanguageLoadsItsFileOrKeepsTheOldOne) {
     parsecmd("language Klingon");
-    EXPECT_EQ(language, "English");
+    EXPECT_EQ(cfg::language, "English");
     EXPECT_EQ(lines(), std::vector<std::string>{color_red + "ERROR: language file '" + sysfolder +
                                                 "\\language\\Klingon.txt' does not exist!"});
     files::createfolder(sysfolder + "/language");
     files::writefile(sysfolder + "/language/Other.txt", "0036 Someone\r\n");
     parsecmd("language Other");
-    EXPECT_EQ(language, "Other");
+    EXPECT_EQ(cfg::language, "Other");
     EXPECT_EQ(langtexts[36], "Someone");
     // The same language again does nothing, even when its file is gone.
     files::deletefile(sysfolder + "/language/Other.txt");
@@ -271,21 +271,21 @@ TEST_F(SettingsTest, LanguageLoadsItsFileOrKeepsTheOldOne) {
 
 TEST_F(SettingsTest, SoundDriverTakesTheDefaultTextOrAnExistingDriver) {
     parsecmd("sounddriver No Such Driver");
-    EXPECT_EQ(sounddriver, "");
+    EXPECT_EQ(cfg::sounddriver, "");
     parsecmd("sounddriver Default driver");
-    EXPECT_EQ(sounddriver, "Default driver");
+    EXPECT_EQ(cfg::sounddriver, "Default driver");
     parsecmd("sounddriver Null");
-    EXPECT_EQ(sounddriver, "Null");
+    EXPECT_EQ(cfg::sounddriver, "Null");
 }
 
 TEST_F(SettingsTest, SupplyItemsByNameOrNumber) {
     parsecmd("mp_supply_items \"usp,2, nothing ,999\"");
-    EXPECT_EQ(mp_supply_items[0], std::string("\x01\x02\x00\x00", 4));
+    EXPECT_EQ(cfg::mp_supply_items[0], std::string("\x01\x02\x00\x00", 4));
     EXPECT_EQ(settingvalue("mp_supply_items"), "1,2,0,0");
     parsecmd("mp_supply_items 1,1,1,1,1,1,1,1,1,3");
     EXPECT_EQ(settingvalue("mp_supply_items"), "1,1,1,1,1,1,1,1,1");
     parsecmd("mp_supply_items DEFAULT");
-    EXPECT_EQ(mp_supply_items[0], mp_supply_items[2]);
+    EXPECT_EQ(cfg::mp_supply_items[0], cfg::mp_supply_items[2]);
 }
 
 TEST_F(SettingsTest, NoRconFailLimitForgetsTheFailures) {
@@ -328,22 +328,22 @@ TEST_F(SettingsTest, NamesFromOutsideMustStayBelowTheirFolder) {
     // mp_luaserver over remote control is fine when the program allows Lua by rcon.
     rconlua = 1;
     parsecmd("mp_luaserver other.lua", Cmdsrc::rcon);
-    EXPECT_EQ(mp_luaserver, "other.lua");
+    EXPECT_EQ(cfg::mp_luaserver, "other.lua");
     rconlua = 0;
     // The map commands take a map name.
     makemap("good");
     parsecmd("sv_map ../maps/good", Cmdsrc::rcon);
-    EXPECT_EQ(sv_map[0], "");
+    EXPECT_EQ(cfg::sv_map[0], "");
 }
 
 TEST_F(SettingsTest, MapCommandsCheckTheMapAndConfigureOrStart) {
     files::writefile(sysfolder + "/server.cfg", "// x\r\nsv_map old\r\n");
     parsecmd("sv_map missing");
     EXPECT_EQ(lines(), std::vector<std::string>{color_red + "LOAD MAP: 'maps/missing.map' does not exist"});
-    EXPECT_EQ(sv_map[0], "");
+    EXPECT_EQ(cfg::sv_map[0], "");
     makemap("de_one");
     parsecmd("sv_map de_one");
-    EXPECT_EQ(sv_map[0], "de_one");
+    EXPECT_EQ(cfg::sv_map[0], "de_one");
     EXPECT_EQ(sysbytes("server.cfg"), "// x\r\nsv_map old\r\n");
     // "map" in the menu writes the map line (and starts a server).
     parsecmd("map de_one");
@@ -352,17 +352,17 @@ TEST_F(SettingsTest, MapCommandsCheckTheMapAndConfigureOrStart) {
     // Hosting a game: sv_map with the configured map does not reload it.
     gamestate = 2;
     hosting = 1;
-    sv_map[1] = "before";
+    cfg::sv_map[1] = "before";
     parsecmd("sv_map de_one");
-    EXPECT_EQ(sv_map[1], "before");
+    EXPECT_EQ(cfg::sv_map[1], "before");
     parsecmd("changelevel de_one");
-    EXPECT_EQ(sv_map[1], "de_one");
+    EXPECT_EQ(cfg::sv_map[1], "de_one");
     // A client only configures.
     hosting = 0;
     makemap("de_two");
     parsecmd("map de_two");
-    EXPECT_EQ(sv_map[0], "de_two");
-    EXPECT_EQ(sv_map[1], "de_one");
+    EXPECT_EQ(cfg::sv_map[0], "de_two");
+    EXPECT_EQ(cfg::sv_map[1], "de_one");
 }
 
 TEST_F(SettingsTest, LightingSettingsInAGameRebuildTheirLayers) {
@@ -373,9 +373,9 @@ TEST_F(SettingsTest, LightingSettingsInAGameRebuildTheirLayers) {
     parsecmd("shadows 40");
     parsecmd("light 3");
     parsecmd("mapshadows 4");
-    EXPECT_EQ(mapshadows, 4);
-    EXPECT_EQ(shadows, 40);
-    EXPECT_EQ(light, 3);
+    EXPECT_EQ(cfg::mapshadows, 4);
+    EXPECT_EQ(cfg::shadows, 40);
+    EXPECT_EQ(cfg::light, 3);
     // The light buffer's cells: 2 pixels for light 3, 8 for light 1.
     const int fine = lightbufferw;
     parsecmd("light 1");
@@ -387,10 +387,10 @@ TEST_F(SettingsTest, ShadowsOutsideAGameOnlyStore) {
     parsecmd("mapshadows 3");
     parsecmd("light 2");
     parsecmd("shadow_frameskipping 9");
-    EXPECT_EQ(shadows, 40);
-    EXPECT_EQ(mapshadows, 3);
-    EXPECT_EQ(light, 2);
-    EXPECT_EQ(shadow_frameskipping, 4);
+    EXPECT_EQ(cfg::shadows, 40);
+    EXPECT_EQ(cfg::mapshadows, 3);
+    EXPECT_EQ(cfg::light, 2);
+    EXPECT_EQ(cfg::shadow_frameskipping, 4);
 }
 
 } // namespace

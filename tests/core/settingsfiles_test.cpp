@@ -53,7 +53,7 @@ TEST_F(SettingsFiles, WrittenFilesAtTheStartValues) {
     parsecmd("bind x \"say hi;kill\"");
     parsecmd("bind k kill"); // not in the controls list: not saved
     loadcontrolslist();
-    debuglog = 1;
+    cfg::debuglog = 1;
     filllists();
     saveconfig();
     saveserverconfig();
@@ -123,7 +123,7 @@ TEST_F(SettingsFiles, EverySettingSurvivesSaveAndLoad) {
         parsecmd(s.name() + " " + v);
     }
     EXPECT_TRUE(lines().empty());
-    vorx_pw = "hidden pass";
+    cfg::vorx_pw = "hidden pass";
     const auto before = allvalues();
     EXPECT_EQ(before.at("mp_supply_items"), "3,1,2");
     EXPECT_EQ(before.at("mp_unbuyable"), "mp_unbuyable v;1");
@@ -142,11 +142,11 @@ TEST_F(SettingsFiles, EverySettingSurvivesSaveAndLoad) {
     EXPECT_TRUE(lines().empty());
     const auto after = allvalues();
     for (const auto& [n, v] : before) EXPECT_EQ(after.at(n), v) << n;
-    EXPECT_EQ(vorx_pw, "hidden pass");
-    EXPECT_EQ(filter_name, "filter_name value");
-    EXPECT_EQ(download, 10);
-    EXPECT_EQ(win, 1);
-    EXPECT_EQ(deathnoticeimg, 1);
+    EXPECT_EQ(cfg::vorx_pw, "hidden pass");
+    EXPECT_EQ(cfg::filter_name, "filter_name value");
+    EXPECT_EQ(cfg::download, 10);
+    EXPECT_EQ(cfg::win, 1);
+    EXPECT_EQ(cfg::deathnoticeimg, 1);
 }
 
 TEST_F(SettingsFiles, ValuesThatCouldEndTheirLineReadBackOrAreLeftOut) {
@@ -160,16 +160,16 @@ TEST_F(SettingsFiles, ValuesThatCouldEndTheirLineReadBackOrAreLeftOut) {
     parsecmd("mp_unbuyable \"a;b\"", Cmdsrc::rcon);
     // A rest of the command runs to ";" or a quote, not to a line break.
     parsecmd(std::string("bot_prefix b\nquit"), Cmdsrc::rcon);
-    ASSERT_EQ(bot_prefix, "b\nquit");
+    ASSERT_EQ(cfg::bot_prefix, "b\nquit");
     parsecmd(std::string("mp_buymenu \"1,2\nquit;\""), Cmdsrc::script);
     parsecmd("mp_unbuildable \"\"quote first\"");
     parsecmd("stats_output \"\"");
-    ASSERT_EQ(mp_buymenu[0], "1,2\nquit;");
-    ASSERT_EQ(mp_unbuildable, "\"quote first");
-    ASSERT_EQ(stats_output, "\"");
-    stats_output.clear();
+    ASSERT_EQ(cfg::mp_buymenu[0], "1,2\nquit;");
+    ASSERT_EQ(cfg::mp_unbuildable, "\"quote first");
+    ASSERT_EQ(cfg::stats_output, "\"");
+    cfg::stats_output.clear();
     makemap("m1");
-    sv_map[0] = "m1";
+    cfg::sv_map[0] = "m1";
     filllists();
     lines();
     saveserverconfig();
@@ -191,15 +191,15 @@ TEST_F(SettingsFiles, ValuesThatCouldEndTheirLineReadBackOrAreLeftOut) {
     EXPECT_NE(text.find("\r\nstats_output\r\n"), std::string::npos);
 
     resetsettings();
-    sv_name[0] = "kept";
+    cfg::sv_name[0] = "kept";
     loadserverconfig();
     EXPECT_TRUE(lines().empty());
-    EXPECT_EQ(sv_name[0], "kept");
-    EXPECT_EQ(mp_unbuyable, "a;b");
-    EXPECT_EQ(mp_unbuildable, "\"quote first");
-    EXPECT_EQ(stats_output, "");
-    EXPECT_EQ(mp_buymenu[0], "");
-    EXPECT_EQ(bot_prefix, "");
+    EXPECT_EQ(cfg::sv_name[0], "kept");
+    EXPECT_EQ(cfg::mp_unbuyable, "a;b");
+    EXPECT_EQ(cfg::mp_unbuildable, "\"quote first");
+    EXPECT_EQ(cfg::stats_output, "");
+    EXPECT_EQ(cfg::mp_buymenu[0], "");
+    EXPECT_EQ(cfg::bot_prefix, "");
 }
 
 TEST_F(SettingsFiles, MapLinesAreReplaced) {
@@ -213,7 +213,7 @@ TEST_F(SettingsFiles, MapLinesAreReplaced) {
         {"sv_mapx\r\nsv_maps a\r\n", "sv_mapx\r\nsv_maps a\r\n"},
         {"// no map\nmp_roundtime 3", "// no map\r\nmp_roundtime 3\r\n"},
     };
-    sv_map[0] = "new one";
+    cfg::sv_map[0] = "new one";
     for (const Mapcase& c : cases) {
         files::writefile(sysfolder + "/server.cfg", c.before);
         savesvmap();
@@ -225,7 +225,7 @@ TEST_F(SettingsFiles, MapLinesAreReplaced) {
     savesvmap();
     EXPECT_EQ(files::filetype(sysfolder + "/server.cfg"), files::nofile);
     files::writefile(sysfolder + "/server.cfg", "sv_map old\r\n");
-    sv_map[0] = "x;quit";
+    cfg::sv_map[0] = "x;quit";
     savesvmap();
     EXPECT_EQ(sysbytes("server.cfg"), "sv_map old\r\n");
     EXPECT_EQ(lines().size(), 1u);
@@ -237,26 +237,26 @@ TEST_F(SettingsFiles, PasswordFileRoundTrip) {
     loadcontrolslist();
     for (const std::string pw : {"", "secret", "with blank", "\xE9t\xE9"}) {
         SCOPED_TRACE(pw);
-        vorx_pw = pw;
+        cfg::vorx_pw = pw;
         saveconfig();
         EXPECT_EQ(sysbytes("vorx_pw.dat"), scramble(pw, scramblekey_onlinepassword, 0) + "\r\n");
-        vorx_pw = "something else";
+        cfg::vorx_pw = "something else";
         loadconfig();
-        EXPECT_EQ(vorx_pw, pw);
+        EXPECT_EQ(cfg::vorx_pw, pw);
     }
     // A password whose scrambled form holds a line end cannot be kept in the
     // one-line file: the old file stays and a line says so.
     const std::string breaking(1, static_cast<char>(10 - scramblekey_onlinepassword[0]));
-    vorx_pw = breaking;
+    cfg::vorx_pw = breaking;
     lines();
     saveconfig();
     EXPECT_EQ(lines().size(), 1u);
     EXPECT_EQ(sysbytes("vorx_pw.dat"), scramble("\xE9t\xE9", scramblekey_onlinepassword, 0) + "\r\n");
     // A missing file leaves the password as it is.
     files::deletefile(sysfolder + "/vorx_pw.dat");
-    vorx_pw = "stays";
+    cfg::vorx_pw = "stays";
     loadconfig();
-    EXPECT_EQ(vorx_pw, "stays");
+    EXPECT_EQ(cfg::vorx_pw, "stays");
 }
 
 TEST_F(SettingsFiles, LoadingResetsTheOnlineLoginOnlyForANewAccount) {
@@ -286,13 +286,13 @@ TEST_F(SettingsFiles, MissingFilesAreReported) {
     // the next one follows; nothing at its default is applied.
     files::deletefolder(sysfolder, true);
     filllists();
-    debug = 0;
+    cfg::debug = 0;
     saveconfig();
     saveserverconfig();
     const std::string w = color_red + "ERROR: failed to write '" + sysfolder + "\\";
     EXPECT_EQ(lines(), (std::vector<std::string>{w + "controls.cfg'", w + "config.cfg'", w + "vorx_pw.dat'",
                                                  w + "more.cfg'", w + "server.cfg'"}));
-    EXPECT_EQ(debug, 0);
+    EXPECT_EQ(cfg::debug, 0);
 }
 
 TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile) {
@@ -325,10 +325,10 @@ TEST_F(SettingsFiles, FiltersComeFromTheFilterWindow) {
     savefilters();
     filtercontrols = nullptr;
     loadfilters();
-    EXPECT_EQ(filter_online, 2);
-    EXPECT_EQ(filter_mode, 2);
-    EXPECT_EQ(filter_name, "my server");
-    EXPECT_EQ(filter_map, "2");
+    EXPECT_EQ(cfg::filter_online, 2);
+    EXPECT_EQ(cfg::filter_mode, 2);
+    EXPECT_EQ(cfg::filter_name, "my server");
+    EXPECT_EQ(cfg::filter_map, "2");
 }
 
 } // namespace

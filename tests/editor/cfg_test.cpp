@@ -54,7 +54,7 @@ TEST_F(EditorCfg, TheFileHoldsTheBoxesByteForByte) {
         edoptentities->state = c.entities;
         edoptentgfx->state = c.entgfx;
         // The settings themselves do not count.
-        editor_minimap = editor_grid = editor_shadows = editor_entities = editor_entitygraphics = 1 - c.grid;
+        cfg::editor_minimap = cfg::editor_grid = cfg::editor_shadows = cfg::editor_entities = cfg::editor_entitygraphics = 1 - c.grid;
         edsavecfg();
         const std::string expected = "// Ferrowind Editor Configuration\r\n"
                                      "// automatically generated 05 Mar 2024 13:04:05\r\n"
@@ -66,11 +66,11 @@ TEST_F(EditorCfg, TheFileHoldsTheBoxesByteForByte) {
         EXPECT_EQ(file(), expected);
         // Run, it sets the five settings to the boxes.
         edloadcfg();
-        EXPECT_EQ(editor_minimap, c.minimap);
-        EXPECT_EQ(editor_grid, c.grid);
-        EXPECT_EQ(editor_shadows, c.shadows);
-        EXPECT_EQ(editor_entities, c.entities);
-        EXPECT_EQ(editor_entitygraphics, c.entgfx);
+        EXPECT_EQ(cfg::editor_minimap, c.minimap);
+        EXPECT_EQ(cfg::editor_grid, c.grid);
+        EXPECT_EQ(cfg::editor_shadows, c.shadows);
+        EXPECT_EQ(cfg::editor_entities, c.entities);
+        EXPECT_EQ(cfg::editor_entitygraphics, c.entgfx);
     }
 }
 
@@ -89,19 +89,19 @@ TEST_F(EditorCfg, AFailedWriteKeepsTheOldFileAndSaysSo) {
 
 TEST_F(EditorCfg, RunningTheFileRunsWhatItHoldsAndAMissingFileChangesNothing) {
     folder.put("sys/editor.cfg", "// a comment\r\n\r\neditor_grid 0\r\neditor_shadows 0\r\nmp_startmoney 1234\r\n");
-    editor_grid = editor_shadows = editor_minimap = 1;
+    cfg::editor_grid = cfg::editor_shadows = cfg::editor_minimap = 1;
     edloadcfg();
-    EXPECT_EQ(editor_grid, 0);
-    EXPECT_EQ(editor_shadows, 0);
-    EXPECT_EQ(editor_minimap, 1);
+    EXPECT_EQ(cfg::editor_grid, 0);
+    EXPECT_EQ(cfg::editor_shadows, 0);
+    EXPECT_EQ(cfg::editor_minimap, 1);
     EXPECT_EQ(settingvalue("mp_startmoney"), "1234") << "an ordinary console script";
 
     ASSERT_TRUE(files::deletefile("sys/editor.cfg"));
     conlines.clear();
-    editor_grid = 1;
+    cfg::editor_grid = 1;
     edloadcfg();
     edloadcfg();
-    EXPECT_EQ(editor_grid, 1);
+    EXPECT_EQ(cfg::editor_grid, 1);
     EXPECT_EQ(count(color_red + "ERROR: failed to load 'sys\\editor.cfg'"), 2) << "once per call";
 }
 

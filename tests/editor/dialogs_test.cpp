@@ -561,8 +561,8 @@ TEST_F(EditorDialogs, TheColourPickerEditsItsFieldOnlyOnOk) {
 // ---- Options, shift and export --------------------------------------------------------------
 
 TEST_F(EditorDialogs, OptionsShowTheSettingsAndOkWritesAndRunsTheFile) {
-    editor_grid = 0;
-    editor_minimap = 1;
+    cfg::editor_grid = 0;
+    cfg::editor_minimap = 1;
     clickon(sboptions);
     ASSERT_EQ(edoptionswin.visible, 1);
     EXPECT_EQ(edoptionswin.title, langtexts[441]);
@@ -574,8 +574,8 @@ TEST_F(EditorDialogs, OptionsShowTheSettingsAndOkWritesAndRunsTheFile) {
     clickon(edoptok);
     EXPECT_EQ(edoptionswin.visible, 0);
     EXPECT_EQ(files::filetype(edcfgpath()), files::isfile);
-    EXPECT_EQ(editor_grid, 1);
-    EXPECT_EQ(editor_minimap, 1);
+    EXPECT_EQ(cfg::editor_grid, 1);
+    EXPECT_EQ(cfg::editor_minimap, 1);
 }
 
 TEST_F(EditorDialogs, ShiftButtonsShiftByATileAndStayOpen) {
@@ -614,9 +614,9 @@ TEST_F(EditorDialogs, TheMinimapExportWritesThePictureOrReportsAFailedWrite) {
         SCOPED_TRACE(itos(k.entry) + (k.blocked ? " blocked" : ""));
         fs::remove_all("mapexport.png");
         if (k.blocked) fs::create_directory("mapexport.png");
-        editor_entities = k.setting;
+        cfg::editor_entities = k.setting;
         edexport(k.entry);
-        EXPECT_EQ(editor_entities, k.setting);
+        EXPECT_EQ(cfg::editor_entities, k.setting);
         if (k.blocked) {
             ASSERT_TRUE(box(34));
             EXPECT_FALSE(box(510));

@@ -65,7 +65,7 @@ TEST_F(Editor, EnteringMakesANewMapOnTheTilesTab) {
     mapframe.set(3, 3, 9);
     viewx = 1234;
     folder.put("sys/editor.cfg", "editor_grid 0\r\n");
-    editor_grid = 1;
+    cfg::editor_grid = 1;
     newmap();
     EXPECT_EQ(gamestate, gs_editor);
     EXPECT_EQ(mapwidth, 49);
@@ -88,7 +88,7 @@ TEST_F(Editor, EnteringMakesANewMapOnTheTilesTab) {
     EXPECT_EQ(sbentlist->sel, sbentlist->list.front());
     EXPECT_EQ(edlastmap, "kept");
     EXPECT_EQ(viewx, 1234) << "the camera is not moved";
-    EXPECT_EQ(editor_grid, 0) << "the settings file ran";
+    EXPECT_EQ(cfg::editor_grid, 0) << "the settings file ran";
     ASSERT_TRUE(minimapimage) << "the minimap was built";
     EXPECT_EQ(minimapimage->width(), 50);
 }
@@ -180,15 +180,15 @@ TEST_F(Editor, KeysOneToThreeChooseAToolUnlessTypingInAnInput) {
 }
 
 TEST_F(Editor, GTogglesTheGridUnlessTyping) {
-    editor_grid = 1;
+    cfg::editor_grid = 1;
     presskey(SDL_SCANCODE_G);
-    EXPECT_EQ(editor_grid, 0);
+    EXPECT_EQ(cfg::editor_grid, 0);
     presskey(SDL_SCANCODE_G);
-    EXPECT_EQ(editor_grid, 1);
+    EXPECT_EQ(cfg::editor_grid, 1);
     toggleconsole();
     step();
     presskey(SDL_SCANCODE_G);
-    EXPECT_EQ(editor_grid, 1);
+    EXPECT_EQ(cfg::editor_grid, 1);
 }
 
 TEST_F(Editor, EscapeAsksAndOnlyRaisesAnOpenQuestion) {
@@ -244,14 +244,14 @@ TEST_F(Editor, TheWindowsCloseRequestAsksTheQuitQuestion) {
 }
 
 TEST_F(Editor, TheConsoleWorksInTheEditor) {
-    editor_grid = 1;
+    cfg::editor_grid = 1;
     presskey(SDL_SCANCODE_GRAVE);
     ASSERT_EQ(guifocus, coninput);
     type("editor_grid 0");
     step(14);
     tap(SDL_SCANCODE_RETURN);
     step(2);
-    EXPECT_EQ(editor_grid, 0);
+    EXPECT_EQ(cfg::editor_grid, 0);
     EXPECT_EQ(coninput->txt, "");
     EXPECT_EQ(guifocus, coninput) << "the line keeps the keyboard";
 }
@@ -295,7 +295,7 @@ TEST_F(Editor, TheEntityUnderTheMouseIsForgottenEachFrame) {
     Te& e = Te::add();
     e.x = e.y = 3;
     edhoverent = entlist.share(&e);
-    editor_entities = 0;
+    cfg::editor_entities = 0;
     step();
     EXPECT_EQ(edhoverent.lock(), nullptr);
 }

@@ -623,7 +623,7 @@ TEST_F(EntityForm, EachTypeGetsItsDefaultsAndStartsItsPicker) {
         std::array<const char*, 2> s; // strs 0 and 1
         int picker, w, h;             // w, h the size picker's parameters
     };
-    const int npc = npchealth[1], z = shadowz_wall;
+    const int npc = npchealth[1], z = cfg::shadowz_wall;
     const Case cases[] = {
         {ent_info_bombspot, {500}, {"", ""}, 2, -1, -1},
         {ent_info_quake, {3}, {"", ""}, 0, -1, -1},

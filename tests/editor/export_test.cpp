@@ -62,7 +62,7 @@ TEST_F(EditorExport, ThePicturesSideFollowsTheScale) {
 }
 
 TEST_F(EditorExport, AFiftyTileMapAtHalfScaleTakesTwelveScreens) {
-    light = 0;
+    cfg::light = 0;
     viewx = 123;
     viewy = -45;
     ASSERT_TRUE(edexportimage(0.5f));
@@ -85,8 +85,8 @@ TEST_F(EditorExport, AFiftyTileMapAtHalfScaleTakesTwelveScreens) {
 }
 
 TEST_F(EditorExport, EachScreenLandsWhereItsTilesAre) {
-    light = 0;
-    mapshadows = 0;
+    cfg::light = 0;
+    cfg::mapshadows = 0;
     // One tile at half brightness in the last column and row of screens.
     mapmod.set(45, 40, 5 << 2);
     ASSERT_TRUE(edexportimage(0.03125f));
@@ -99,7 +99,7 @@ TEST_F(EditorExport, EachScreenLandsWhereItsTilesAre) {
 }
 
 TEST_F(EditorExport, WithLightsEachScreenDrawsTheLightingBuffer) {
-    light = 1;
+    cfg::light = 1;
     makelightmap(1, 1, 1, 0);
     ASSERT_TRUE(edexportimage(0.0625f));
     EXPECT_EQ(count("lightbuffer"), 12);

@@ -244,7 +244,7 @@ TEST_F(EditorMapSettings, TheSameTilesetChangesNothing) {
 // the brush at tile 0; the blend pictures are made from the new tiles.
 TEST_F(EditorMapSettings, ASmallerTilesetTurnsTheTilesItLacksIntoTileZero) {
     ASSERT_NO_FATAL_FAILURE(owntiles());
-    tileanimations = 1; // blends have pictures
+    cfg::tileanimations = 1; // blends have pictures
     for (int f = 0; f <= 31; ++f) mapframe.set(f, 0, uint8_t(f));
     // A blend on tile (0, 1) towards its right neighbour.
     mapframe.set(1, 1, 1);

@@ -26,7 +26,7 @@ class EditorOverlays : public GameDriver {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
         ASSERT_NO_FATAL_FAILURE(entereditor());
-        editor_minimap = 1;
+        cfg::editor_minimap = 1;
         viewx = viewy = 0;
         step(1);
     }
@@ -103,7 +103,7 @@ TEST_F(EditorOverlays, TheSidebarAndTheMinimapHideTheStatusLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        editor_minimap = c.minimap;
+        cfg::editor_minimap = c.minimap;
         mouseat(c.mx, c.my);
         // The minimap takes the mouse for the rest of its frame; the line
         // reads it as frame begin left it.
@@ -182,7 +182,7 @@ TEST_F(EditorOverlays, TheMinimapShowsTilesAndEntitiesInTheTopRightCorner) {
     const uint32_t entitycolour = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
     for (int entities : {1, 0}) {
         SCOPED_TRACE(entities);
-        editor_entities = entities;
+        cfg::editor_entities = entities;
         edminimap();
         EXPECT_EQ(at(1, 1), 0xFFFFFFFFu);
         EXPECT_EQ(at(0, 2), 0xFF006496u);
@@ -194,7 +194,7 @@ TEST_F(EditorOverlays, TheMinimapShowsTilesAndEntitiesInTheTopRightCorner) {
     // minimap differ from one without it.
     mouseat(300, 300);
     const Pixmap with = shot(630, 0, 10, 6);
-    editor_minimap = 0;
+    cfg::editor_minimap = 0;
     step(1);
     const Pixmap without = shot(630, 0, 10, 6);
     for (int y = 0; y < 6; ++y)

@@ -53,7 +53,7 @@ class EditorScene : public GameDriver {
     // A fresh lightmap with the light setting given: its lighting objects
     // are made only when it is on.
     static void lightmap(int setting) {
-        light = uint8_t(setting);
+        cfg::light = uint8_t(setting);
         makelightmap(1, 1, 1, 0);
     }
     static CPPLightSource* source(const Te& e) {
@@ -95,9 +95,9 @@ TEST_F(EditorScene, TheStepsFollowTheGamesLayersWithTheEditorsSwitches) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        mapshadows = uint8_t(c.mapshadows);
-        light = uint8_t(c.light);
-        editor_shadows = c.editorshadows;
+        cfg::mapshadows = uint8_t(c.mapshadows);
+        cfg::light = uint8_t(c.light);
+        cfg::editor_shadows = c.editorshadows;
         edresize(c.side, 50, 0);
         lightbufferfow = 75;
         EXPECT_EQ(draw(), c.steps);
@@ -110,8 +110,8 @@ TEST_F(EditorScene, TheStepsFollowTheGamesLayersWithTheEditorsSwitches) {
 TEST_F(EditorScene, AMapForTheOldRenderingIsDrawnAsInTheGame) {
     int drawn = 0;
     edoldrender = [&] { ++drawn; };
-    mapshadows = 2;
-    light = 1;
+    cfg::mapshadows = 2;
+    cfg::light = 1;
     oldrender = 1;
     EXPECT_EQ(draw(), (std::vector<std::string>{"lightcamera", "drawworld"}));
     EXPECT_EQ(drawn, 1);

@@ -26,7 +26,7 @@ class EditorPictures : public testing::GameDriver {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
-        debug = 0; // no frame rate over the sidebar: it follows the test clock
+        cfg::debug = 0; // no frame rate over the sidebar: it follows the test clock
         ASSERT_NO_FATAL_FAILURE(entereditor());
         step(2);
         clickon(sbopen);

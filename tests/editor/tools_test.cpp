@@ -40,7 +40,7 @@ class EditorTools : public testing::GameDriver {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
         ASSERT_NO_FATAL_FAILURE(entereditor());
         viewx = viewy = 0;
-        editor_minimap = 0;
+        cfg::editor_minimap = 0;
         step(2);
         standincalls.clear();
         floor = wall = -1;

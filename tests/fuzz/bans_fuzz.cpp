@@ -79,8 +79,8 @@ std::vector<std::tuple<int, std::string, std::string>> permanent() {
 
 int bansfuzzinput(const uint8_t* data, size_t size) {
     using namespace fw;
-    const int log = debuglog;
-    debuglog = 0; // thousands of refused lines would go to the log file
+    const int log = cfg::debuglog;
+    cfg::debuglog = 0; // thousands of refused lines would go to the log file
     resetbans();
     readbans(std::string(reinterpret_cast<const char*>(data), size));
     banlist.each([](Tban& b) { checkban(b); });
@@ -94,7 +94,7 @@ int bansfuzzinput(const uint8_t* data, size_t size) {
     if (permanent() != first) fail("the written bans read back differently");
     resetbans();
     conlines.clear();
-    debuglog = log;
+    cfg::debuglog = log;
     return 0;
 }
 

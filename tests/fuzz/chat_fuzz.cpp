@@ -113,10 +113,10 @@ int chatfuzzinput(const uint8_t* data, size_t size) {
     const std::filesystem::path oldcwd = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     hosting = 0;
-    debug = int(size % 2);
+    cfg::debug = int(size % 2);
     initgamemodes();
     initparticlelists();
-    sv_gamemode = {uint8_t(size % 5), uint8_t(size % 5)};
+    cfg::sv_gamemode = {uint8_t(size % 5), uint8_t(size % 5)};
     players();
     size_t at = 0;
     while (at + 3 <= size) {

@@ -117,9 +117,9 @@ void game() {
     resethudtexts();
     hosting = 1;
     gamestate = 2;
-    debug = 1;
-    debuglog = 0;
-    sv_gamemode = {0, 0};
+    cfg::debug = 1;
+    cfg::debuglog = 0;
+    cfg::sv_gamemode = {0, 0};
     localplayer = &player(1, 1, 0);
     for (int id = 2; id <= 3; ++id) {
         Tpl& p = player(id, id, id * 7);

@@ -101,8 +101,8 @@ class inworld {
         if (outer < 0) fail("cannot open the working folder");
         if (helpworld.empty()) makeworld();
         if (::chdir((helpworld + "/prog").c_str()) != 0) fail("cannot enter the program folder");
-        log = debuglog;
-        debuglog = 0;
+        log = cfg::debuglog;
+        cfg::debuglog = 0;
         opened.clear();
         sys::test_setlauncher([](const std::vector<std::string>& args) {
             opened.push_back(args.size() == 2 ? args[1] : std::string());
@@ -112,7 +112,7 @@ class inworld {
     ~inworld() {
         sys::test_setlauncher({});
         conlines.clear();
-        debuglog = log;
+        cfg::debuglog = log;
         if (::fchdir(outer) != 0) fail("cannot return to the working folder");
         ::close(outer);
     }

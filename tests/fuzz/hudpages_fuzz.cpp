@@ -115,7 +115,7 @@ void page(int menu, int b, int key) {
         drawbuildpages(hudmenu, 20, 20, 440);
     if (hudmenu.menu != menu && hudmenu.menu != 20) fail("page " + std::to_string(menu) + " moved elsewhere");
     if (menu < 60) {
-        const std::vector<int> ids = buymenuids(mp_buymenu[1], menu - 20);
+        const std::vector<int> ids = buymenuids(cfg::mp_buymenu[1], menu - 20);
         if (ids.size() > size_t(maxbuyrows)) fail("more than nine rows");
         for (int id : ids)
             if (id < 1 || id >= itemtypecount || itemprice[size_t(id)] <= 0) fail("row of item " + std::to_string(id));
@@ -138,11 +138,11 @@ int hudpagesfuzzinput(const uint8_t* data, size_t size) {
         queues(text, a % 3 - 1);
         break;
     case 1:
-        mp_buymenu[1] = text;
+        cfg::mp_buymenu[1] = text;
         page(21 + a % 6, b, a / 6 % 11 - 1);
         break;
     default:
-        mp_supply_items[1] = text;
+        cfg::mp_supply_items[1] = text;
         page(61 + a % 2, b, a / 6 % 11 - 1);
         break;
     }

@@ -66,7 +66,7 @@ void setup(int flags) {
     using namespace fw::testing;
     objectmap(8, 8, 100000, 1);
     // Console lines stay on the console: no log file in the working folder.
-    debuglog = 0;
+    cfg::debuglog = 0;
     hosting = 1;
     Tpl& host = playerat(1, 1, 48, 48);
     host.name = "Host";
@@ -83,20 +83,20 @@ void setup(int flags) {
         h->x = 100;
         h->y = 100;
     }
-    sv_maxplayers[1] = 6;
+    cfg::sv_maxplayers[1] = 6;
     // The recordings' server ran joinduel: with bit 5 their clients find
     // their map and join to the end.
     const bool duel = (flags & 0x20) != 0;
-    sv_map[1] = duel ? "joinduel" : "de_test";
-    mapname = sv_map[1];
+    cfg::sv_map[1] = duel ? "joinduel" : "de_test";
+    mapname = cfg::sv_map[1];
     maphash = duel ? "456|10317" : "100|5";
-    mp_reservations = "7,9";
-    sv_password[1] = (flags & 1) != 0 ? "pw" : "";
-    sv_checkvorxlogin = (flags & 2) != 0 ? 1 : 0;
-    sv_vorxonly[1] = 0;
-    mp_maxclientsip = (flags & 4) != 0 ? 3 : 0;
-    sv_maptransfer[1] = static_cast<uint8_t>((flags >> 3) & 1);
-    sv_spraytransfer[1] = static_cast<uint8_t>((flags >> 4) & 1);
+    cfg::mp_reservations = "7,9";
+    cfg::sv_password[1] = (flags & 1) != 0 ? "pw" : "";
+    cfg::sv_checkvorxlogin = (flags & 2) != 0 ? 1 : 0;
+    cfg::sv_vorxonly[1] = 0;
+    cfg::mp_maxclientsip = (flags & 4) != 0 ? 3 : 0;
+    cfg::sv_maptransfer[1] = static_cast<uint8_t>((flags >> 3) & 1);
+    cfg::sv_spraytransfer[1] = static_cast<uint8_t>((flags >> 4) & 1);
     serverinfolines = {"Welcome", "to the test"};
     transferlist = {"gfx/extra.png", "http://127.0.0.1/x.png>gfx/x.png"};
 }

@@ -84,7 +84,7 @@ void removefolder() {
 // The world is made on the first use.
 class inworld {
   public:
-    inworld() : log(fw::debuglog) {
+    inworld() : log(fw::cfg::debuglog) {
         outer = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (outer < 0) fail("cannot open the working folder");
         if (fuzzfolder.empty()) {
@@ -92,7 +92,7 @@ class inworld {
         } else if (::chdir(fuzzfolder.c_str()) != 0) {
             fail("cannot enter the temporary folder");
         }
-        fw::debuglog = 0;
+        fw::cfg::debuglog = 0;
         fw::sys::test_setclock(1000);
         fw::test_setsavetime("120000");
         // The world's tileset never changes, and the tile effects that swap
@@ -104,7 +104,7 @@ class inworld {
     ~inworld() {
         fw::test_setsavetime("");
         fw::sys::test_releaseclock();
-        fw::debuglog = log;
+        fw::cfg::debuglog = log;
         if (::fchdir(outer) != 0) fail("cannot return to the working folder");
         ::close(outer);
     }
@@ -216,7 +216,7 @@ void runentities() {
 void drawscenes() {
     using namespace fw;
     if (!countonlygraphics()) return;
-    sv_fow[1] = 1;
+    cfg::sv_fow[1] = 1;
     auto player = std::make_shared<Tpl>();
     player->id = 1;
     player->team = 1;
@@ -330,9 +330,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // effects and blends, and is drawn: doing that for every input would
     // cost several times the rest of the run.
     const bool scene = size % 16 < 2;
-    light = scene ? 2 : 0;
-    mapshadows = scene ? 2 : 0;
-    tileanimations = scene ? 1 : 0;
+    cfg::light = scene ? 2 : 0;
+    cfg::mapshadows = scene ? 2 : 0;
+    cfg::tileanimations = scene ? 1 : 0;
     if (loadmap("fuzz") == 1) {
         checkloaded();
         // The editor's trigger links of any map stay within their bound.

@@ -39,8 +39,8 @@ std::string everyentity() {
     char cwd[4096];
     if (::getcwd(cwd, sizeof cwd) != cwd || ::chdir(FW_RUN_DIR) != 0) return "";
     // Nothing may be logged into the run folder's sys/logs.
-    const int keeplog = debuglog;
-    debuglog = 0;
+    const int keeplog = cfg::debuglog;
+    cfg::debuglog = 0;
     TempDir folder;
     std::string s;
     // The same bytes every time: the map code holds the clock.
@@ -51,7 +51,7 @@ std::string everyentity() {
     freemap();
     sys::test_releaseclock();
     test_setsavetime("");
-    debuglog = keeplog;
+    cfg::debuglog = keeplog;
     if (::chdir(cwd) != 0) return "";
     return s;
 }

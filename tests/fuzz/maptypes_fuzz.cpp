@@ -116,7 +116,7 @@ int maptypesfuzzone(const uint8_t* data, size_t size) {
         if (combo[i + 1] != maptypenames[i]) fail("the box's names");
 
     // The map page open, the box pressed, an entry of the list chosen.
-    menu_gfx = 2;
+    cfg::menu_gfx = 2;
     showserveroptions(1);
     serveroptionswin->open(0, 1);
     const int bx = maptypecombo->screenx() + maptypecombo->w - 8, by = maptypecombo->screeny() + 10;

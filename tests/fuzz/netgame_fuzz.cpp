@@ -112,10 +112,10 @@ void game(bool host) {
     Tpro::freeall();
     hosting = host ? 1 : 0;
     gamestate = 2;
-    debug = 1;
+    cfg::debug = 1;
     // The NET lines stay on the console: a log file in the working folder
     // would only grow with every input.
-    debuglog = 0;
+    cfg::debuglog = 0;
     serverip = host ? 0 : loop;
     serverport = ourport;
     vorxip = loop;
@@ -123,7 +123,7 @@ void game(bool host) {
     masterreplies = masterreply; // as the wiring sets it up
     registerscriptmessages();
     registerrulemessages();
-    sv_gamemode = {0, 0};
+    cfg::sv_gamemode = {0, 0};
     localplayer = &player(1, 1, 0);
     for (int id = 2; id <= 5; ++id) {
         Tpl& p = player(id, id % 2 == 0 ? 2 : 1, id * 7);

@@ -300,16 +300,16 @@ int netmenufuzzinput(const uint8_t* data, size_t size) {
     sys::test_setclock(clock);
     clockms = clock;
     clearworld();
-    debug = 1;
+    cfg::debug = 1;
     // The lines stay on the console: a log file would only grow with every input.
-    debuglog = 0;
+    cfg::debuglog = 0;
     serverip = loop;
     serverport = hostport;
     vorxip = loop;
     vorxport = masterport;
-    vorx_user = "fuzz";
-    name = "fuzzer";
-    download = 10;
+    cfg::vorx_user = "fuzz";
+    cfg::name = "fuzzer";
+    cfg::download = 10;
     std::deque<fw::fuzz::feedlink::datagram> queue;
     udpstream = std::make_unique<fw::fuzz::feedlink>(&queue);
     const int first = size == 0 ? 0 : data[0];

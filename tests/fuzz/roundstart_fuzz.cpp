@@ -84,8 +84,8 @@ int roundstartfuzzinput(const uint8_t* data, size_t size) {
     }();
     (void)once;
     hosting = 0;
-    debuglog = 0;
-    sv_gamemode = {uint8_t(size % 5), uint8_t(size % 5)};
+    cfg::debuglog = 0;
+    cfg::sv_gamemode = {uint8_t(size % 5), uint8_t(size % 5)};
     players();
     Tudp_p packet;
     packet.d.assign(reinterpret_cast<const char*>(data), size);

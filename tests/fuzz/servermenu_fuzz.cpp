@@ -46,7 +46,7 @@ namespace {
 void prepare() {
     using namespace fw;
     resetprocess();
-    debuglog = 0;
+    cfg::debuglog = 0;
     hosting = 1;
     inithooknames();
     luareset();

@@ -74,7 +74,7 @@ int textboxfuzzone(const uint8_t* data, size_t size) {
     }
 
     box->vscr->scr = (flags >> 3) * 300 - 20;
-    menu_gfx = 2;
+    cfg::menu_gfx = 2;
     guitop = 1;
     const int row = box->small == 1 ? 14 : 20;
     const int sx = box->screenx(), sy = box->screeny();

@@ -69,8 +69,8 @@ int vorxfuzzinput(const uint8_t* data, size_t size) {
     hosting = (setup & 2) != 0 ? 1 : 0;
     vorxip = sock::loopback;
     vorxport = 47000;
-    mp_natholepunching = 1;
-    sv_vorxonly[1] = 1;
+    cfg::mp_natholepunching = 1;
+    cfg::sv_vorxonly[1] = 1;
     if ((setup & 4) != 0) {
         vorxstate = 1;
         vorxuserid = 5;

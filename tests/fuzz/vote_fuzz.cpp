@@ -114,13 +114,13 @@ int votefuzzinput(const uint8_t* data, size_t size) {
     const std::filesystem::path oldcwd = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     sysfolder = std::string(".");
-    debuglog = 0;
+    cfg::debuglog = 0;
     initgamemodes();
-    sv_gamemode = {uint8_t(size % 2), uint8_t(size % 2)};
-    mp_kickpercent = 0.5f;
-    mp_mapvoteratio = 0.5f;
+    cfg::sv_gamemode = {uint8_t(size % 2), uint8_t(size % 2)};
+    cfg::mp_kickpercent = 0.5f;
+    cfg::mp_mapvoteratio = 0.5f;
     mapchanging = 0;
-    ah = 1;
+    cfg::ah = 1;
     langtexts[723] = "votes to kick";
     langtexts[724] = "press $1";
     langtexts[725] = "votes for";

@@ -37,10 +37,10 @@ inline std::string loadyard() {
     if (!::getcwd(cwd, sizeof cwd)) return "no working folder";
     if (::chdir(FW_RUN_DIR) != 0) return "no run folder " FW_RUN_DIR;
     // Read in place: nothing may be logged into the run folder's sys/logs.
-    const int keeplog = debuglog;
-    debuglog = 0;
+    const int keeplog = cfg::debuglog;
+    cfg::debuglog = 0;
     const int loaded = loadmap("dm_yard");
-    debuglog = keeplog;
+    cfg::debuglog = keeplog;
     if (::chdir(cwd) != 0) return "cannot return to the working folder";
     if (loaded != 1) return "dm_yard does not load: " + maperror;
     return "";

@@ -51,11 +51,11 @@ class DoDamage : public ::testing::Test {
         tilecount = 0;
         tilemode.assign(1, mode_floor_dirt);
         mapframe.fill(0);
-        gore = 0;
-        particles = 0;
-        mp_killteambuildings = 0;
-        mp_killbuildingmoney = 1;
-        mp_killbuildings = 0;
+        cfg::gore = 0;
+        cfg::particles = 0;
+        cfg::mp_killteambuildings = 0;
+        cfg::mp_killbuildingmoney = 1;
+        cfg::mp_killbuildings = 0;
         testing::namedobjecttypes();
         testing::startscripts();
         for (const char* hook : {"objectdamage", "objectkill", "objectupgrade"}) testing::watchhook(hook);
@@ -109,7 +109,7 @@ TEST_F(DoDamage, TeamRulesDecideWhoMayDamage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        mp_killteambuildings = c.rule;
+        cfg::mp_killteambuildings = c.rule;
         player(1, 1);
         player(2, 2).teambuildingkills = c.kills;
         player(3, 3).teambuildingkills = c.kills; // the VIP is on the second side
@@ -166,7 +166,7 @@ TEST_F(DoDamage, RepairsEndAtFullHealth) {
 }
 
 TEST_F(DoDamage, DestructionPaysAndTellsOnce) {
-    mp_killteambuildings = 2;
+    cfg::mp_killteambuildings = 2;
     Tpl& owner = player(1, 1);
     owner.con = Tudp_con::Create(0x7F000001, 41001); // gets the notice
     owner.net_mode = 1;
@@ -211,12 +211,12 @@ TEST_F(DoDamage, DestructionPaysAndTellsOnce) {
     Tdo::kill(id, 1);
     EXPECT_EQ(calls(), (lines{killed(id, 1), remove35(id)}));
     EXPECT_EQ(Tpl::get(1)->money, 1100);
-    mp_killbuildingmoney = 0;
+    cfg::mp_killbuildingmoney = 0;
     id = object(3, 0, 3, 2, 2).id;
     Tdo::kill(id, 1);
     EXPECT_EQ(calls(), (lines{killed(id, 1), remove35(id)}));
     // A killer who left, an unknown id.
-    mp_killbuildingmoney = 1;
+    cfg::mp_killbuildingmoney = 1;
     id = object(3, 0, 4, 2, 2).id;
     Tdo::kill(id, 12);
     Tdo::kill(77, 1);
@@ -277,7 +277,7 @@ TEST_F(DoDamage, LeavingPlayersObjectsGoByTheSetting) {
     for (int rule = 0; rule <= 3; ++rule) {
         SCOPED_TRACE(rule);
         fresh();
-        mp_killbuildings = uint8_t(rule);
+        cfg::mp_killbuildings = uint8_t(rule);
         int tx = 0;
         for (const auto& r : rows) object(r.typ, tx++, 0, 1, 4);
         object(40, 0, 5, 0, 4);
@@ -307,7 +307,7 @@ TEST_F(DoDamage, LeavingPlayersObjectsGoByTheSetting) {
     }
     // A leaving player: owners cleared, images too.
     fresh();
-    mp_killbuildings = 3;
+    cfg::mp_killbuildings = 3;
     object(8, 1, 1, 1, 4);
     object(40, 2, 2, 0, 4);
     Tdo::killfromplayer(4, 1, 1);
@@ -316,7 +316,7 @@ TEST_F(DoDamage, LeavingPlayersObjectsGoByTheSetting) {
 }
 
 TEST_F(DoDamage, NeutralisingTellsTheTeam) {
-    mp_killbuildings = 1;
+    cfg::mp_killbuildings = 1;
     object(3, 1, 1, 2, 4);
     Tdo::killfromplayer(4, 0, 0);
     EXPECT_EQ(calls(), (lines{"sendtojoined 24 01 00 08 00 1"}));

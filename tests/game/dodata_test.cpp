@@ -161,7 +161,7 @@ TEST_F(DoData, EveryKindAppliesAndShortBodiesChangeNothing) {
 }
 
 TEST_F(DoData, ActivationAndTeleportsByType) {
-    mp_teleportreload = 3;
+    cfg::mp_teleportreload = 3;
     Tdo& wire = object(2, 1, 1);
     Tdo& laser = object(21, 2, 1);
     Tdo& tele = object(13, 3, 1);

@@ -79,13 +79,13 @@ TEST_F(ObjectLogic, DispensersHealAndPayTheirSide) {
     };
     const sidecase cases[] = {{0, 1, true}, {0, 2, true}, {1, 1, true},  {1, 2, false}, {1, 3, false},
                               {2, 2, true}, {2, 3, true}, {2, 1, false}, {0, 0, false}};
-    mp_dispenser_health = 10;
-    mp_dispenser_money = 300;
+    cfg::mp_dispenser_health = 10;
+    cfg::mp_dispenser_money = 300;
     for (const sidecase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "dispenser " << c.dispenser << ", player " << c.player);
         fresh();
-        mp_dispenser_health = 10;
-        mp_dispenser_money = 300;
+        cfg::mp_dispenser_health = 10;
+        cfg::mp_dispenser_money = 300;
         object(4, 7, 4, 4, c.dispenser);
         player(1, c.player, 144 + 47, 144 - 47);
         second();
@@ -98,8 +98,8 @@ TEST_F(ObjectLogic, DispensersHealAndPayTheirSide) {
 }
 
 TEST_F(ObjectLogic, DispensersReachLessThan48PixelsAndStopAtFullValues) {
-    mp_dispenser_health = 30;
-    mp_dispenser_money = 500;
+    cfg::mp_dispenser_health = 30;
+    cfg::mp_dispenser_money = 500;
     object(4, 7, 4, 4);
     player(1, 1, 144 + 48, 144); // just out of reach
     Tpl& full = player(2, 1, 144, 144);
@@ -158,7 +158,7 @@ TEST_F(ObjectLogic, ADispenserWalledInOnAllEightSidesDropsNothing) {
 }
 
 TEST_F(ObjectLogic, SuppliesDeliverTheirEntryEverySevenSecondsUpToThreeItemsAround) {
-    mp_supply_items[1] = std::string{char(64), char(65)};
+    cfg::mp_supply_items[1] = std::string{char(64), char(65)};
     object(4, 9, 4, 4, 1, 2);  // second entry
     object(5, 15, 1, 1, 1, 3); // past the end of the list
     object(6, 9, 7, 7, 1, 0);  // no entry
@@ -198,7 +198,7 @@ TEST_F(ObjectLogic, ASiteCompletesOnlyIntoABuildingOnceItsTimeIsUp) {
 
 TEST_F(ObjectLogic, ASiteReplacedUnderItsIdInTheMiddleOfThePassLeavesTheWalkWhole) {
     dotkind[8] = 1;
-    mp_teleportreload = 2;
+    cfg::mp_teleportreload = 2;
     Tdo& site = object(300, 10, 2, 2, 1, 8);
     site.t1 = Ttimer::set(0);
     const auto old = dolist.share(&site);
@@ -227,7 +227,7 @@ TEST_F(ObjectLogic, ASiteReplacedUnderItsIdInTheMiddleOfThePassLeavesTheWalkWhol
 
 TEST_F(ObjectLogic, ASiteCompletingInThePassHandsItsIdToTheBuildingAndTheWalkGoesOn) {
     initdotypes();
-    mp_teleportreload = 2;
+    cfg::mp_teleportreload = 2;
     Tdo& site = object(300, 10, 2, 2, 1, 8);
     site.t1 = Ttimer::set(0);
     const auto old = dolist.share(&site);
@@ -245,7 +245,7 @@ TEST_F(ObjectLogic, ASiteCompletingInThePassHandsItsIdToTheBuildingAndTheWalkGoe
 }
 
 TEST_F(ObjectLogic, TeleporterEntrancesReloadForTheReloadTime) {
-    mp_teleportreload = 3;
+    cfg::mp_teleportreload = 3;
     Tdo& gate = object(4, 13, 2, 2, 1, 0);
     object(5, 13, 3, 3, 1, 1); // ready: nothing to do
     Tdo::draw_ground();
@@ -371,7 +371,7 @@ TEST_F(ObjectLogic, ALaserMineGoesOffWhenItsBeamChangesOrItsWallIsGone) {
 
 TEST_F(ObjectLogic, NothingIsDecidedOnAClient) {
     hosting = 0;
-    mp_dispenser_health = 10;
+    cfg::mp_dispenser_health = 10;
     object(4, 7, 4, 4);
     Tdo& m = object(5, 21, 6, 6, 1, 1);
     m.target = -1;
@@ -400,8 +400,8 @@ TEST_F(ObjectScene, EveryObjectTypeInEveryTeam) {
     ASSERT_EQ(loadmap("dm_yard"), 1) << maperror;
     gamestate = gs_game;
     hosting = 0;
-    playershadows = 1;
-    shadows = 60;
+    cfg::playershadows = 1;
+    cfg::shadows = 60;
     frametime = 1;
     viewx = 12 * 32;
     viewy = 11 * 32;

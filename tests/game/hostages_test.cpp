@@ -306,7 +306,7 @@ TEST_F(Hostages, DamageCostsTheAttackerAndZeroHealthIsAKill) {
 }
 
 TEST_F(Hostages, TheThirdKillKicksARemotePlayerButNeverTheHostsOwn) {
-    mp_hostagepenalty = {3, 3};
+    cfg::mp_hostagepenalty = {3, 3};
     Tpl& remote = player(2, 1, 2, 2, 5000);
     remote.name = "Remote";
     remote.con = hostageconnection();
@@ -430,7 +430,7 @@ TEST_F(Hostages, ShotsPassThroughHostagesAndHurtThemOnlyWhenVulnerable) {
         SCOPED_TRACE(vulnerable);
         Thostage::freeall();
         playerlist.freeall();
-        mp_vulnerablehostages = {uint8_t(vulnerable), uint8_t(vulnerable)};
+        cfg::mp_vulnerablehostages = {uint8_t(vulnerable), uint8_t(vulnerable)};
         Tpl& s = player(1, 1, 0, 5, 3000);
         s.x = 50, s.y = 300, s.rot = 90;
         givegun(s, gun);
@@ -458,8 +458,8 @@ TEST_F(Hostages, ShotsPassThroughHostagesAndHurtThemOnlyWhenVulnerable) {
 // it is hit, and no freed record is touched (the sanitizers watch).
 TEST_F(Hostages, AKickForAHostageKillInTheMiddleOfAShotEndsIt) {
     testgun(500);
-    mp_vulnerablehostages = {1, 1};
-    mp_hostagepenalty = {1, 1};
+    cfg::mp_vulnerablehostages = {1, 1};
+    cfg::mp_hostagepenalty = {1, 1};
     Tpl& s = player(1, 1, 0, 5, 3000);
     s.x = 50, s.y = 300, s.rot = 90;
     s.con = hostageconnection();

@@ -56,8 +56,8 @@ class Items : public ::testing::Test {
         mapheight = 9;
         makemapgrids();
         hosting = 1;
-        sv_gamemode = {1, 1};
-        mp_weaponfadeout = 10;
+        cfg::sv_gamemode = {1, 1};
+        cfg::mp_weaponfadeout = 10;
         langtexts[707] = "$1 has the Red Flag";
         langtexts[708] = "$1 has the Blue Flag";
         langtexts[709] = "Bring it home";
@@ -183,7 +183,7 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
          [](Tpl& p) {
              p.team = 1;
              localplayer = &p;
-             ah = 1;
+             cfg::ah = 1;
          },
          71,
          [](const Tpl& p) { EXPECT_EQ(p.flag, 1); },
@@ -477,7 +477,7 @@ TEST_F(Items, DroppedItemsFadeByModeAndSecond) {
         SCOPED_TRACE(c.what);
         Titem::freeall();
         Tp::freeall();
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
         hosting = c.host;
         Titem* it = Titem::add(5, 30, 1, 2);
         it->dropped = c.dropped;
@@ -578,8 +578,8 @@ class ItemScene : public testing::RunFolderScene {
 TEST_F(ItemScene, EveryItemOnTheGroundAndInWater) {
     ASSERT_EQ(loadmap("dm_yard"), 1) << maperror;
     gamestate = gs_game;
-    itemshadows = 1;
-    shadows = 60;
+    cfg::itemshadows = 1;
+    cfg::shadows = 60;
     frametime = 1;
     viewx = 12 * 32;
     viewy = 11 * 32;

@@ -164,7 +164,7 @@ TEST_F(LocalControl, TheHeldKeysMoveThePlayer) {
         heldspeed = c.walk;
         lastvertical = c.lastv;
         lasthorizontal = c.lasth;
-        relativemovement = uint8_t(c.relative);
+        cfg::relativemovement = uint8_t(c.relative);
         p.net_idletimer = 7;
         localmove();
         EXPECT_NEAR(p.x - 400, c.dx, 1e-3);
@@ -234,7 +234,7 @@ TEST_F(LocalControl, AClientSendsItsMovesAtTheConnectionRate) {
         resetprocess();
         testing::watchsendtoplayer();
         testing::watchsendtoserver();
-        connection = uint8_t(c.connection);
+        cfg::connection = uint8_t(c.connection);
         Tpl& p = local(400, 300);
         std::vector<int> frames;
         for (int f = 1; f <= 6; ++f) {
@@ -247,7 +247,7 @@ TEST_F(LocalControl, AClientSendsItsMovesAtTheConnectionRate) {
 }
 
 TEST_F(LocalControl, AClientsPendingMoveAndLaterTurnTravelTogether) {
-    connection = 0;
+    cfg::connection = 0;
     Tpl& p = local(400, 300);
     p.rot = 90;
     p.net_moved = 2;
@@ -260,7 +260,7 @@ TEST_F(LocalControl, AClientsPendingMoveAndLaterTurnTravelTogether) {
     EXPECT_EQ(p.net_moved, 0);
     EXPECT_EQ(p.net_rotated, 0);
     // Only a turn: message 12.
-    connection = 2;
+    cfg::connection = 2;
     p.net_rotated = 1;
     sendmoves();
     EXPECT_EQ(sent(), std::vector<std::string>{"sendtoserver 0C 00 00 B4 42 0"});

@@ -130,8 +130,8 @@ TEST_F(PlayerWeapons, BestweaponPrefersTheLastPrimaryThenSecondaryThenTheSidesMe
         initgamemodes();
         player = Tpl::add(1);
         player->team = c.team;
-        sv_gamemode[1] = uint8_t(c.gamemode);
-        mp_infammo[1] = uint8_t(c.infammo);
+        cfg::sv_gamemode[1] = uint8_t(c.gamemode);
+        cfg::mp_infammo[1] = uint8_t(c.infammo);
         for (const Item& i : c.items) Titem::give(1, i.typ, i.ammo, i.ammoin);
         EXPECT_EQ(player->bestweapon(), 0);
         EXPECT_EQ(heldtype(), c.held);

@@ -166,9 +166,9 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         resetprocess();
         initgamemodes();
         hosting = 1;
-        mp_idlekick[1] = 1;
-        mp_idletime = 10;
-        mp_idleaction = c.action;
+        cfg::mp_idlekick[1] = 1;
+        cfg::mp_idletime = 10;
+        cfg::mp_idleaction = c.action;
         Tpl& p = player(2, 1, 100);
         const auto keep = playerlist.share(&p); // a kick frees the record
         p.name = "Idler";
@@ -204,8 +204,8 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
 }
 
 TEST_F(PlayerFrame, IdleTimeCountsButBringsNoActionForTheLocalPlayerBotsOrWithTheKickOff) {
-    mp_idletime = 10;
-    mp_idleaction = 4; // announced only: player 3 stays to show the kick off
+    cfg::mp_idletime = 10;
+    cfg::mp_idleaction = 4; // announced only: player 3 stays to show the kick off
     Tpl& local = player(1, 1, 100);
     localplayer = &local;
     local.net_mode = 1;
@@ -216,13 +216,13 @@ TEST_F(PlayerFrame, IdleTimeCountsButBringsNoActionForTheLocalPlayerBotsOrWithTh
     off.con = frameconnection();
     off.net_mode = 1;
     for (Tpl* p : {&local, &bot, &off}) p->net_idletimer = 20;
-    mp_idlekick[1] = 1;
+    cfg::mp_idlekick[1] = 1;
     frame(1);
     EXPECT_EQ(local.net_idletimer, 0);
     EXPECT_EQ(bot.net_idletimer, 0);
     EXPECT_EQ(testing::hudchats().size(), 1u); // player 3 only
     testing::clearhudqueues();
-    mp_idlekick[1] = 0;
+    cfg::mp_idlekick[1] = 0;
     off.net_idletimer = 20;
     frame(1);
     EXPECT_EQ(off.net_idletimer, 21);
@@ -230,9 +230,9 @@ TEST_F(PlayerFrame, IdleTimeCountsButBringsNoActionForTheLocalPlayerBotsOrWithTh
 }
 
 TEST_F(PlayerFrame, AKickFromTheIdleActionLeavesTheWalkSafe) {
-    mp_idlekick[1] = 1;
-    mp_idletime = 10;
-    mp_idleaction = 3;
+    cfg::mp_idlekick[1] = 1;
+    cfg::mp_idletime = 10;
+    cfg::mp_idleaction = 3;
     Tpl& a = player(1, 1, 100);
     Tpl& b = player(2, 1, 100);
     for (Tpl* p : {&a, &b}) {
@@ -257,8 +257,8 @@ TEST_F(PlayerFrame, ADeadCounterTerroristRespawnsAfterFiveSecondsInZombies) {
         resetprocess();
         hosting = 1;
         clockms = 100000;
-        sv_gamemode[1] = 4;
-        mp_respawndelay[1] = c.delay;
+        cfg::sv_gamemode[1] = 4;
+        cfg::mp_respawndelay[1] = c.delay;
         Tpl& p = player(1, 2, 0);
         p.respawn = Ttimer::set(0);
         Tpl& t = player(2, 1, 0); // a dead zombie waits for the round
@@ -275,7 +275,7 @@ TEST_F(PlayerFrame, ADeadCounterTerroristRespawnsAfterFiveSecondsInZombies) {
 
 TEST_F(PlayerFrame, AClientLeavesTheZombiesRespawnToTheHost) {
     hosting = 0;
-    sv_gamemode[1] = 4;
+    cfg::sv_gamemode[1] = 4;
     Tpl& p = player(1, 2, 0);
     p.respawn = Ttimer::set(0);
     const float x = p.x, y = p.y;
@@ -326,7 +326,7 @@ TEST_F(PlayerFrame, TheHostCountsEverySecondInATeamAsTimeOnTheServer) {
 
 TEST_F(PlayerFrame, TheHistoryKeepsOneEntryATenthUpToTheLagCompensation) {
     Tpl& p = player(1, 1, 100);
-    mp_lagcompensation = 3;
+    cfg::mp_lagcompensation = 3;
     for (int i = 0; i < 5; ++i) {
         p.x = float(100 + i) + 0.7f;
         frame(0, 1);
@@ -336,7 +336,7 @@ TEST_F(PlayerFrame, TheHistoryKeepsOneEntryATenthUpToTheLagCompensation) {
     EXPECT_EQ(p.nodes.front().x, 104); // newest first, truncated
     EXPECT_EQ(p.nodes.back().x, 102);
 
-    mp_lagcompensation = 0;
+    cfg::mp_lagcompensation = 0;
     frame(0, 1);
     EXPECT_TRUE(p.nodes.empty());
 }
@@ -396,13 +396,13 @@ TEST_F(PlayerFrame, ALookOutOfRangeDrawsAsTheFirstAndStaysSo) {
 TEST_F(PlayerFrame, FoggedDeadAndSpectatingPlayersAreNotDrawn) {
     ASSERT_TRUE(gfx::opengraphics(64, 64, false, "players")) << gfx::graphicserror();
     Tpl& p = player(1, 1, 100);
-    debuglag = 1; // outlines the history: drawn without any media
+    cfg::debuglag = 1; // outlines the history: drawn without any media
     p.nodes.push_front({100, 100});
     drawn();
     frame(0);
     EXPECT_GT(drawn(), 0);
 
-    sv_fow[1] = 1;
+    cfg::sv_fow[1] = 1;
     fowactive = 1; // every cell hidden
     frame(0);
     EXPECT_EQ(p.fog, 1);

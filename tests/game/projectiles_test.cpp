@@ -73,10 +73,10 @@ class Projectiles : public ::testing::Test {
         maptile.fill(mode_floor_dirt);
         hosting = 1;
         clockms = 100000;
-        mp_damagefactor = 1;
-        particles = 2;
-        light = 0; // no lighting engine here: flares make no light
-        gore = 1;
+        cfg::mp_damagefactor = 1;
+        cfg::particles = 2;
+        cfg::light = 0; // no lighting engine here: flares make no light
+        cfg::gore = 1;
         sys::seedrnd(7);
     }
     ~Projectiles() override { resetprocess(); }
@@ -697,7 +697,7 @@ TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
         // The server's line that announces the kick goes out first.
         {"a hostage's kill that kicks its attacker", "sendtojoined F0",
          [] {
-             mp_hostagepenalty = {1, 1};
+             cfg::mp_hostagepenalty = {1, 1};
              hostage(1, 300, 300).health = 1;
              hostage(2, 300, 310).health = 1;
              lie(72, 300, 300);
@@ -765,7 +765,7 @@ TEST_F(ProjectileScene, EveryLookInFlightAndOnTheGround) {
     ASSERT_EQ(loadmap("dm_yard"), 1) << maperror;
     gamestate = gs_game;
     hosting = 0;
-    particles = 3;
+    cfg::particles = 3;
     frametime = 1;
     viewx = 12 * 32;
     viewy = 11 * 32;

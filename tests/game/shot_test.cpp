@@ -51,8 +51,8 @@ class Shot : public ::testing::Test {
         initparticlelists();
         testing::floormap(19, 19, 11);
         testing::plainshots();
-        sv_friendlyfire = {0, 0};
-        sv_gamemode = {0, 0};
+        cfg::sv_friendlyfire = {0, 0};
+        cfg::sv_gamemode = {0, 0};
         itemrange[gun] = 100;
         itemlength[gun] = 10;
         itemdispersion[gun] = 0;
@@ -158,7 +158,7 @@ TEST_F(Shot, HitsStopsAndDecides) {
          360},
         {"with friendly fire a team mate is hurt",
          [](Shot& t) {
-             sv_friendlyfire = {1, 1};
+             cfg::sv_friendlyfire = {1, 1};
              t.player(2, 1, 100, 300);
          },
          {hitline(2)},
@@ -172,15 +172,15 @@ TEST_F(Shot, HitsStopsAndDecides) {
          360},
         {"in Deathmatch everybody is hurt",
          [](Shot& t) {
-             sv_gamemode = {1, 1};
+             cfg::sv_gamemode = {1, 1};
              t.player(2, 1, 100, 300);
          },
          {hitline(2)},
          360},
         {"zombies do not hurt zombies even with friendly fire",
          [](Shot& t) {
-             sv_gamemode = {4, 4};
-             sv_friendlyfire = {1, 1};
+             cfg::sv_gamemode = {4, 4};
+             cfg::sv_friendlyfire = {1, 1};
              t.player(2, 1, 100, 300);
              t.player(3, 2, 150, 300);
          },
@@ -188,8 +188,8 @@ TEST_F(Shot, HitsStopsAndDecides) {
          360},
         {"survivors hurt each other with friendly fire",
          [](Shot& t) {
-             sv_gamemode = {4, 4};
-             sv_friendlyfire = {1, 1};
+             cfg::sv_gamemode = {4, 4};
+             cfg::sv_friendlyfire = {1, 1};
              Tpl::get(1)->team = 2;
              t.player(2, 2, 100, 300);
          },
@@ -216,7 +216,7 @@ TEST_F(Shot, HitsStopsAndDecides) {
          88},
         {"the damage argument replaces the weapon's, times the damage factor",
          [](Shot& t) {
-             mp_damagefactor = 1.5f;
+             cfg::mp_damagefactor = 1.5f;
              t.player(2, 2, 100, 300);
          },
          {hitline(2, 60)},
@@ -295,7 +295,7 @@ TEST_F(Shot, LagCompensationPicksTheHistoryEntry) {
     for (const lagcase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        mp_lagcompensation = c.setting;
+        cfg::mp_lagcompensation = c.setting;
         hosting = c.host;
         Tpl& s = player(1, 1, 50, 300, 90, gun);
         s.ping = c.ping;

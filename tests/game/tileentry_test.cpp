@@ -264,7 +264,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          [] { EXPECT_EQ(dolist.get(5), nullptr); }},
         {"in Deathmatch every mine goes off",
          [] {
-             sv_gamemode = {1, 1};
+             cfg::sv_gamemode = {1, 1};
              object(4, 20, 3, 3, 1, 7);
          },
          {entered, "hook objectkill 4 0", "sendtojoined 23 04 00 1",
@@ -281,7 +281,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          [] { EXPECT_EQ(dolist.get(4), nullptr); }},
         {"a ready teleporter sends the player to its team's exit and reloads",
          [] {
-             mp_teleportreload = 2;
+             cfg::mp_teleportreload = 2;
              object(4, 13, 3, 3, 1, 7, 1);
              object(5, 14, 8, 2, 2, 7);
              object(6, 14, 5, 6, 1, 9);
@@ -291,7 +291,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
          [] {}},
         {"an exit of the entrance's owner is taken before the others; no reload without a reload time",
          [] {
-             mp_teleportreload = 0;
+             cfg::mp_teleportreload = 0;
              object(4, 13, 3, 3, 1, 7, 1);
              object(5, 14, 8, 2, 1, 9);
              object(6, 14, 5, 6, 1, 7);
@@ -446,7 +446,7 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
     for (const flagcase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        mp_mapgoalscore = 1;
+        cfg::mp_mapgoalscore = 1;
         Tpl& p = player(1, c.team, 3, 3);
         p.flag = c.carries;
         p.money = 500;

@@ -45,8 +45,8 @@ class Turrets : public ::testing::Test {
     static void fresh() {
         testing::objectmap(40, 40, 50000, 9);
         maptile.set(10, 10, mode_wall); // a turret's tile is a wall
-        mp_turretdamage = 7;
-        sv_gamemode = {0, 0};
+        cfg::mp_turretdamage = 7;
+        cfg::sv_gamemode = {0, 0};
         // The hits show through the hook "hit": victim, turret owner, the
         // turret's death code, health and armour lost, damage.
         testing::startscripts();
@@ -122,7 +122,7 @@ TEST_F(Turrets, TheScanTakesTheNearestVisibleEnemyInTheBox) {
 }
 
 TEST_F(Turrets, WithoutTeamsEverybodyButTheOwnerIsAnEnemy) {
-    sv_gamemode = {1, 1};
+    cfg::sv_gamemode = {1, 1};
     ASSERT_EQ(gmteams[1], 0);
     turret(8, 1, 7);
     player(7, 2, cx + 40, cy);
@@ -233,7 +233,7 @@ TEST_F(Turrets, TheShotKeepsTheObjectsRules) {
     const rulecase cases[] = {
         {"a vulnerable hostage in the line is passed unmarked and unhurt",
          [](auto&) {
-             mp_vulnerablehostages = {1, 1};
+             cfg::mp_vulnerablehostages = {1, 1};
              Thostage* h = Thostage::add(1);
              h->x = cx + 60;
              h->y = cy;
@@ -242,7 +242,7 @@ TEST_F(Turrets, TheShotKeepsTheObjectsRules) {
          {"hook hit 3 7 253 7 0 7"}},
         {"friendly fire does not make it hurt the owner's side",
          [](auto&) {
-             sv_friendlyfire = {1, 1};
+             cfg::sv_friendlyfire = {1, 1};
              player(4, 1, cx + 60, cy);
          },
          7,

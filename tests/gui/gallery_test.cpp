@@ -42,8 +42,8 @@ class GuiGallery : public testing::GuiDriver {
   protected:
     void SetUp() override {
         GuiDriver::SetUp();
-        menu_gfx = 0; // no flashes over the cells
-        menu_sfx = 0;
+        cfg::menu_gfx = 0; // no flashes over the cells
+        cfg::menu_sfx = 0;
         win = Tgui_win::Create("Every widget", 0, 0, 640, 480);
         win->open(0, 1);
     }

@@ -140,9 +140,9 @@ TEST_F(GuiFrame, APressOnTheFocusedWidgetSetsTheEditFocusAgain) {
 }
 
 TEST_F(GuiFrame, TheGuiColourScalesByTheClampedLevel) {
-    menu_red = 200;
-    menu_green = 100;
-    menu_blue = 50;
+    cfg::menu_red = 200;
+    cfg::menu_green = 100;
+    cfg::menu_blue = 50;
     struct Case {
         int level, offset;
         int r, g, b;
@@ -191,7 +191,7 @@ bool lit(const Pixmap& pm, int x0, int y0, int x1, int y1) {
 }
 
 TEST_F(GuiFrame, TheTooltipShowsOnTheTwentiethStillFrame) {
-    menu_gfx = 0; // no opening flash under the tooltip
+    cfg::menu_gfx = 0; // no opening flash under the tooltip
     auto win = openwindow(100, 100, 300, 200);
     auto probe = addprobe(*win, 50, 50, 40, 20);
     probe->title = "Hello";

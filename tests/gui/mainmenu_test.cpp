@@ -73,7 +73,7 @@ class MenuScreen : public testing::GuiDriver {
         for (int i : {10, 23}) langtexts[size_t(i)] = "T" + itos(i) + "a|T" + itos(i) + "b";
         for (int i : {111, 113, 116, 118, 120, 124}) langtexts[size_t(i)] = "a|b|c";
         frametime = 1.0f;
-        localport = 0; // the browser's socket on a free port
+        cfg::localport = 0; // the browser's socket on a free port
         // The browser's LAN search asks a loopback port, never the network's
         // broadcast address.
         test_lantarget(sock::loopback, testing::freeport());
@@ -361,10 +361,10 @@ TEST_F(MenuScreen, TheEditorButtonStartsANewMap) {
     char old[4096] = {};
     ASSERT_EQ(::getcwd(old, sizeof old), old);
     ASSERT_EQ(::chdir(FW_RUN_DIR), 0);
-    const int logging = debuglog;
-    debuglog = 0;
+    const int logging = cfg::debuglog;
+    cfg::debuglog = 0;
     menuclick(columnx, editory + 5);
-    debuglog = logging;
+    cfg::debuglog = logging;
     EXPECT_EQ(::chdir(old), 0);
     EXPECT_EQ(gamestate, gs_editor);
     EXPECT_EQ(mapwidth, 49);
@@ -532,7 +532,7 @@ TEST_F(MenuScreen, TheServerListTabsReadTheirListsAgain) {
     files::writefile("sys/favorites.lst", "10.0.0.2:1\r\n");
     files::writefile("sys/recentlyjoined.lst", "10.0.0.3:1\r\n");
     Tsv::add(0x0A000001, 1, serverlist.lists[sl_online], 1);
-    filter_online = 0;
+    cfg::filter_online = 0;
     serverlistwin->open(0, 1);
     for (int tab : {0, 2, 3}) {
         SCOPED_TRACE(tab);
@@ -550,7 +550,7 @@ TEST_F(MenuScreen, TheServerListTabsReadTheirListsAgain) {
 }
 
 TEST_F(MenuScreen, RefreshEmptiesTheOnlineAndLanListsAndAsksTheOthersAgainSpreadOut) {
-    menu_svreqdelay = 100;
+    cfg::menu_svreqdelay = 100;
     // The clock has wrapped: the first request is due 3 s before it.
     clock = INT32_MIN + 1000;
     auto fill = [](int tab) {
@@ -606,10 +606,10 @@ TEST_F(MenuScreen, TheFilterAndConnectWindowsOpenBesideTheServerList) {
     serverlistwin->open(0, 1);
     serverlistwin->x = 40;
     serverlistwin->y = 20;
-    filter_online = 1;
-    filter_mode = 2;
-    filter_name = "dust";
-    filter_map = "de_";
+    cfg::filter_online = 1;
+    cfg::filter_mode = 2;
+    cfg::filter_name = "dust";
+    cfg::filter_map = "de_";
     clickwidget(serverlistfilterbutton);
     EXPECT_EQ(filterwin->visible, 1);
     EXPECT_EQ(filterwin->x, 35.0f);
@@ -639,8 +639,8 @@ TEST_F(MenuScreen, FilterOkSavesReadsAgainAndUpdatesTheList) {
     filtername->txt = "old";
     clickwidget(filterokbutton);
     EXPECT_EQ(filterwin->visible, 0);
-    EXPECT_EQ(filter_online, 2);
-    EXPECT_EQ(filter_name, "old");
+    EXPECT_EQ(cfg::filter_online, 2);
+    EXPECT_EQ(cfg::filter_name, "old");
     const std::string saved = file("sys/filters.cfg");
     EXPECT_NE(saved.find("\r\nfilter_online 2\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\r\nfilter_name old\r\n"), std::string::npos) << saved;
@@ -653,7 +653,7 @@ TEST_F(MenuScreen, JoiningTheSelectedOrATypedServer) {
     clickwidget(serverlistjoinbutton);
     EXPECT_EQ(serverip, 0u);
     // The selection is a server the browser shows.
-    filter_online = 0;
+    cfg::filter_online = 0;
     Tsv::add(sock::loopback, port, serverlist.lists[sl_online], 1);
     serverlist.update();
     serverlist.sel_ip = sock::loopback;

@@ -59,7 +59,7 @@ class MenuMapList : public TempFolder {
         langtexts[182] = "Other";
         maptypeprefixes = {"de_", "cs_", "de_d", "DM_"};
         maptypenames = {"Defuse", "Rescue", "Dust maps", "Deathmatch"};
-        sv_map[0] = "dm_yard";
+        cfg::sv_map[0] = "dm_yard";
     }
     void TearDown() override { resetprocess(); }
 };
@@ -130,13 +130,13 @@ TEST_F(MenuMapList, AnEmptyConfiguredMapBecomesTheFirstMapLine) {
     const InFolder here(dir);
     auto ml = Tgui_ml::Create(nullptr, 0, 0, 300, 342);
     ml->Load("");
-    EXPECT_EQ(sv_map[0], "dm_yard") << "a configured map stays";
-    sv_map[0].clear();
+    EXPECT_EQ(cfg::sv_map[0], "dm_yard") << "a configured map stays";
+    cfg::sv_map[0].clear();
     ml->Load("Nothing");
-    EXPECT_EQ(sv_map[0], "") << "a heading is never a map";
+    EXPECT_EQ(cfg::sv_map[0], "") << "a heading is never a map";
     ml->Load("");
-    EXPECT_EQ(sv_map[0], "De_Aztec");
-    EXPECT_EQ(sv_map[1], "") << "only the configured value";
+    EXPECT_EQ(cfg::sv_map[0], "De_Aztec");
+    EXPECT_EQ(cfg::sv_map[1], "") << "only the configured value";
 }
 
 TEST_F(MenuMapList, CentreSelScrollsTheSelectionToTheMiddle) {

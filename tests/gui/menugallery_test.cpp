@@ -62,8 +62,8 @@ class MenuWindowsGallery : public testing::GuiDriver {
         ASSERT_TRUE(testing::linkrunfolder(temp.path()));
         ASSERT_EQ(::getcwd(old, sizeof old), old);
         ASSERT_EQ(::chdir(temp.path().c_str()), 0);
-        menu_gfx = 0; // no opening flashes in the pictures
-        menu_sfx = 0;
+        cfg::menu_gfx = 0; // no opening flashes in the pictures
+        cfg::menu_sfx = 0;
         frametime = 1;
         loadlanguage("English");
         initkeynames();

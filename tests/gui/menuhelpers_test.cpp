@@ -347,8 +347,8 @@ TEST_F(MenuLoginBox, StatesShowTheirTextAndColour) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         vorxstate = r.state;
-        vorx_user = r.credentials ? "neo" : "";
-        vorx_pw = r.credentials ? "secret" : "";
+        cfg::vorx_user = r.credentials ? "neo" : "";
+        cfg::vorx_pw = r.credentials ? "secret" : "";
         vorxip = r.master;
         caretblink = r.blink;
         mousex = 100;

@@ -430,7 +430,7 @@ TEST_F(MenuWindows, ALanguageChangeRebuildsTheMenusAndTheOpenConsoleOnce) {
     const size_t count = guiwindows.size();
     const auto oldconsole = conwin;
     parsecmd("language Other");
-    EXPECT_EQ(language, "Other");
+    EXPECT_EQ(cfg::language, "Other");
     EXPECT_EQ(guiwindows.size(), count);
     EXPECT_EQ(place(oldconsole), -1);
     EXPECT_NE(conwin, oldconsole);

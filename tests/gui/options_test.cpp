@@ -57,11 +57,11 @@ class OptionsWindow : public testing::GuiDriver {
         fs::copy_file(run / "sys/language/English.txt", dir + "/sys/language/English.txt");
         fs::copy_file(run / "sys/controls.lst", dir + "/sys/controls.lst");
         fs::copy_file(run / "sys/controls.cfg", dir + "/sys/controls.cfg");
-        debuglog = 0;
+        cfg::debuglog = 0;
         initkeynames();
         initoptions();
         ASSERT_EQ(loadlanguage("English"), 1);
-        language = "English";
+        cfg::language = "English";
         sys::test_setdatetime("07 Mar 2026", "12:34:56");
         buildmenus();
         ASSERT_TRUE(optionswin);
@@ -155,8 +155,8 @@ class OptionsWindow : public testing::GuiDriver {
         inittileclass();
         initentitytypes();
         initgamemodes();
-        sv_hostport[0] = 0; // no fixed port: whichever is free
-        sv_map[0] = "de_foundry";
+        cfg::sv_hostport[0] = 0; // no fixed port: whichever is free
+        cfg::sv_map[0] = "de_foundry";
         startserver();
         ASSERT_EQ(gamestate, gs_game);
         ASSERT_EQ(hosting, 1);
@@ -282,7 +282,7 @@ TEST_P(OptionsEveryControl, ChangedAndSavedWithOk) {
         {"soundmode", "2"},      {"connection", "1"}, {"localport", "36970"},  {"vorx_user", game ? "" : "someone"},
         {"download", "4"},       {"language", "English"}, {"tileanimations", game ? "0" : "1"}};
     for (const auto& [cmd, value] : expected) EXPECT_EQ(readback(cmd), value) << cmd;
-    EXPECT_EQ(vorx_pw, game ? "" : "secret");
+    EXPECT_EQ(cfg::vorx_pw, game ? "" : "secret");
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionsEveryControl, ::testing::Values(false, true),
@@ -419,9 +419,9 @@ TEST_F(OptionsWindow, MorePageSetsARecord) {
 // A configured sound driver that does not exist becomes the default entry,
 // and is saved so.
 TEST_F(OptionsWindow, UnknownSoundDriverBecomesTheDefaultEntry) {
-    sounddriver = "NoSuchDriver";
+    cfg::sounddriver = "NoSuchDriver";
     openoptions(4);
-    EXPECT_EQ(sounddriver, langline(183));
+    EXPECT_EQ(cfg::sounddriver, langline(183));
     EXPECT_EQ(optionssounddriver->title, langline(183));
     std::vector<std::string> entries = {langline(183)};
     for (const std::string& d : audio::drivers())
@@ -469,7 +469,7 @@ TEST_F(OptionsWindow, ShortenedLanguageLeavesEverySettingUnchanged) {
     for (const char* cmd : {"drawradar 2", "mapshadows 4", "light 3", "fowdetails 2", "soundmode 2", "connection 2",
                             "download 10", "relativemovement 1", "grenademode 1", "name Someone"})
         parsecmd(cmd);
-    sounddriver = langline(183);
+    cfg::sounddriver = langline(183);
     Tmo::updatelist_options();
     saveconfig();
     const std::string before = sysbytes("config.cfg");
@@ -496,7 +496,7 @@ TEST_F(OptionsWindow, AnotherLanguageRebuildsTheWindowsWhileOkRuns) {
     ASSERT_EQ(optionslanguage->title, "Deutsch");
     clickon(*optionsokbutton, 50, 10);
 
-    EXPECT_EQ(language, "Deutsch");
+    EXPECT_EQ(cfg::language, "Deutsch");
     EXPECT_NE(optionswin.get(), old);
     EXPECT_EQ(optionswin->title, "Optionen");
     EXPECT_EQ(optionsokbutton->title, "Gut");
@@ -721,7 +721,7 @@ class OptionsRefresh : public OptionsWindow {
   protected:
     void SetUp() override {
         OptionsWindow::SetUp();
-        menu_gfx = 0;
+        cfg::menu_gfx = 0;
     }
 };
 

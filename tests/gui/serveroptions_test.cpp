@@ -56,14 +56,14 @@ class OptionsServer : public GuiDriver {
         fs::create_directories("sys");
         fs::create_directory_symlink(run / "sys" / "language", "sys/language");
         fs::copy_file(run / "sys" / "maptypes.lst", "sys/maptypes.lst");
-        debuglog = 0;
+        cfg::debuglog = 0;
         initoptions();
         initgamemodes();
         inittileclass();
         initentitytypes();
         ASSERT_EQ(loadlanguage("English"), 1);
         sys::test_setdatetime("07 Mar 2026", "12:34:56");
-        sv_hostport[0] = 0; // whatever port is free
+        cfg::sv_hostport[0] = 0; // whatever port is free
     }
     void TearDown() override {
         GuiDriver::TearDown();
@@ -277,13 +277,13 @@ TEST_F(OptionsServer, StartWritesEveryPageAndHostsTheChosenMap) {
     EXPECT_EQ(gamestate, gs_game);
     EXPECT_EQ(hosting, 1);
     EXPECT_EQ(mapname, "de_foundry");
-    EXPECT_EQ(sv_name[1], "Edited Server");
+    EXPECT_EQ(cfg::sv_name[1], "Edited Server");
     EXPECT_EQ(settingvalue("sv_specmode"), "1");
     EXPECT_EQ(settingvalue("mp_buytime"), "1.25000000");
     EXPECT_EQ(settingvalue("bot_weapons"), "3");
     EXPECT_EQ(settingvalue("mp_deathdrop"), "3");
     EXPECT_EQ(settingvalue("mp_c4timer"), "40");
-    EXPECT_EQ(sv_hostport[1], toint(port));
+    EXPECT_EQ(cfg::sv_hostport[1], toint(port));
     EXPECT_EQ(redlines(), std::vector<std::string>{});
 }
 
@@ -292,11 +292,11 @@ TEST_F(OptionsServer, StartWritesEveryPageAndHostsTheChosenMap) {
 TEST_F(OptionsServer, OkInAHostedGameAppliesWithoutARestart) {
     loadmedia();
     buildserveroptionswindow();
-    sv_map[0] = "cs_harbor";
+    cfg::sv_map[0] = "cs_harbor";
     startserver();
     ASSERT_EQ(gamestate, gs_game);
     files::writefile("sys/server.cfg", "sv_name \"From the file\"\r\n");
-    const std::string configured = sv_name[0];
+    const std::string configured = cfg::sv_name[0];
     openwindow();
     EXPECT_EQ(serveroptionswin->title, langline(184));
     EXPECT_EQ(serveroptionsstart->title, langline(30));
@@ -313,13 +313,13 @@ TEST_F(OptionsServer, OkInAHostedGameAppliesWithoutARestart) {
 
     EXPECT_EQ(serveroptionswin->visible, 0);
     EXPECT_EQ(sysbytes("server.cfg"), golden("server_game.cfg"));
-    EXPECT_EQ(sv_name[0], "Edited Server");
+    EXPECT_EQ(cfg::sv_name[0], "Edited Server");
     EXPECT_EQ(settingvalue("mp_kevlar"), "0.500000000");
     EXPECT_EQ(settingvalue("bot_prefix"), "[SO]");
     // The game goes on: no restart, still the same map.
     EXPECT_EQ(gamestate, gs_game);
     EXPECT_EQ(mapname, "cs_harbor");
-    EXPECT_EQ(sv_hostport[0], 0);
+    EXPECT_EQ(cfg::sv_hostport[0], 0);
     struct stat st {};
     ASSERT_EQ(::stat("sys/server.cfg", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -344,7 +344,7 @@ TEST_F(OptionsServer, CancelSavesNothingAndReopeningReloads) {
     EXPECT_EQ(serveroptionswin->visible, 0);
     EXPECT_EQ(sysbytes("server.cfg"), file);
     // The console changed the setting meanwhile: server.cfg wins again.
-    sv_name[0] = "Console";
+    cfg::sv_name[0] = "Console";
     openwindow();
     EXPECT_EQ(control<Tgui_in>("sv_name").txt, "Saved");
     EXPECT_EQ(serveroptionsvalue("sv_fow"), "0");
@@ -358,7 +358,7 @@ TEST_F(OptionsServer, AChoiceThatShowsNoEntrySavesTheSettingsOwnValue) {
     langtexts[165] = "Auto|Red";
     langtexts[167] = "Easy|Normal";
     langtexts[169] = "All";
-    sv_map[0] = "cs_harbor";
+    cfg::sv_map[0] = "cs_harbor";
     buildserveroptionswindow();
     struct Case {
         const char* cmd;
@@ -469,7 +469,7 @@ TEST_F(OptionsServer, LanLocksTheOnlineOnlyBox) {
 // the top, and keeps the selection.
 TEST_F(OptionsServer, TheMapTypeBoxFiltersTheList) {
     files::writefile("sys/maptypes.lst", "de_\tBomb defusal\r\ncs_\tHostage rescue\r\n");
-    sv_map[0] = "de_foundry";
+    cfg::sv_map[0] = "de_foundry";
     buildserveroptionswindow();
     EXPECT_EQ(maptypecombo->combo,
               (std::vector<std::string>{langline(181), "Bomb defusal", "Hostage rescue", langline(182)}));

@@ -247,7 +247,7 @@ TEST_F(MenuSprayDrawn, SwatchesWorkAlsoWhileReadOnly) {
 }
 
 TEST_F(MenuSprayDrawn, ASwatchClickMakesEffectsWhenTheMenuAsksForThem) {
-    menu_gfx = 2;
+    cfg::menu_gfx = 2;
     Tgui_fx::clear();
     moveto(swatchx(3), swatchy(3));
     press();
@@ -256,7 +256,7 @@ TEST_F(MenuSprayDrawn, ASwatchClickMakesEffectsWhenTheMenuAsksForThem) {
     release();
     frame();
     Tgui_fx::clear();
-    menu_gfx = 1;
+    cfg::menu_gfx = 1;
     click(swatchx(4), swatchy(4));
     EXPECT_EQ(guifxlist.size(), 0u);
 }

@@ -31,7 +31,7 @@ class GuiTextBox : public testing::GuiDriver {
         win = Tgui_win::Create("text", 50, 50, 540, 400);
         win->open(0, 1);
         frames(10);
-        menu_gfx = 0;
+        cfg::menu_gfx = 0;
     }
     std::shared_ptr<Tgui_tb> makebox(int w, int h) { return Tgui_tb::Create(win.get(), 10, 30, w, h); }
     static std::vector<std::string> linesof(const Tgui_tb& box) {

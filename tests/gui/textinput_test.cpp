@@ -30,7 +30,7 @@ class GuiInput : public testing::GuiDriver {
         win = Tgui_win::Create("input", 100, 100, 400, 200);
         win->open(0, 1);
         frames(10);
-        menu_gfx = 0;                                     // no click flashes over the pixels the tests read
+        cfg::menu_gfx = 0;                                     // no click flashes over the pixels the tests read
         in = Tgui_in::Create(win.get(), 10, 30, 200, 20); // screen 110..310, 130..150
     }
     // Typed text reaches the input one character a frame.
@@ -367,7 +367,7 @@ TEST_F(GuiInput, PasswordIsMasked) {
     plain->txt = "*****";
     in->txt = "abcde";
     in->pw = 1;
-    menu_gfx = 2;
+    cfg::menu_gfx = 2;
     moveto(sx() + 30, sy() + 10);
     frames(25);
     EXPECT_EQ(tooltipshow, 0);

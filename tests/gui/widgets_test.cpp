@@ -29,7 +29,7 @@ class GuiWidgets : public testing::GuiDriver {
   protected:
     void SetUp() override {
         GuiDriver::SetUp();
-        menu_gfx = 1;
+        cfg::menu_gfx = 1;
         win = Tgui_win::Create("widgets", 100, 100, 400, 300);
         win->open(0, 1);
         frames(10); // the opening flash is over

@@ -33,7 +33,7 @@ class GuiWindow : public testing::GuiDriver {
 };
 
 TEST_F(GuiWindow, AWindowDrawsItsBodyTitleBarAndCloseButton) {
-    menu_gfx = 0;
+    cfg::menu_gfx = 0;
     auto win = openwindow(100, 100, 300, 200);
     moveto(5, 5);
     frame();
@@ -317,7 +317,7 @@ TEST_F(GuiWindow, AnEffectOfAWidgetStartsAtItsScreenPlace) {
 }
 
 TEST_F(GuiWindow, WithoutMenuEffectsNothingFlashesOrLingers) {
-    menu_gfx = 0;
+    cfg::menu_gfx = 0;
     auto win = openwindow(100, 50, 400, 300);
     EXPECT_EQ(win->blendin, 0);
     win->close(1);

@@ -31,7 +31,7 @@ class HudBotsClient : public HudPages {
         client();
         rcon_password = "pw";
         rconpwok = 1;
-        sv_maxplayers[1] = 12;
+        cfg::sv_maxplayers[1] = 12;
         addplayer(2, 1).ping = 65534;
         addplayer(3, 1, 0, 0).ping = 65534;
         addplayer(4, 2).ping = 65534;
@@ -66,14 +66,14 @@ class HudBotsClientRows : public HudBotsClient, public ::testing::WithParamInter
 // too; the client's own value stays.
 TEST_P(HudBotsClientRows, AskTheServerForTheSetting) {
     const rowcase& c = GetParam();
-    bot_skill = 2;
-    bot_weapons = 7;
+    cfg::bot_skill = 2;
+    cfg::bot_weapons = 7;
     open(c.page);
     number(c.key);
     EXPECT_EQ(sent(), lines{rcon(c.command)});
     EXPECT_EQ(hudmenuwin.visible, c.open);
-    EXPECT_EQ(bot_skill, 2);
-    EXPECT_EQ(bot_weapons, 7);
+    EXPECT_EQ(cfg::bot_skill, 2);
+    EXPECT_EQ(cfg::bot_weapons, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, HudBotsClientRows,
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, HudBotsClientRows,
 // The row of the skill in force takes the mouse on a client (the server's
 // value may differ from the client's).
 TEST_F(HudBotsClient, TheSkillInForceIsClickable) {
-    bot_skill = 2;
+    cfg::bot_skill = 2;
     open(51);
     clickrow(16, 210);
     EXPECT_EQ(sent(), lines{rcon("bot_skill 2")});

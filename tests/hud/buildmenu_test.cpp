@@ -122,7 +122,7 @@ class HudSupply : public HudBuild, public ::testing::WithParamInterface<supplyca
 TEST_P(HudSupply, OffersTheServersItems) {
     const supplycase& c = GetParam();
     client();
-    mp_supply_items[1] = c.items;
+    cfg::mp_supply_items[1] = c.items;
     open(c.page);
     EXPECT_EQ(hudmenuwin.title, "e373");
     if (c.key >= 0)

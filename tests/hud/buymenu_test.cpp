@@ -209,10 +209,10 @@ class BuyCommands : public ::testing::Test {
         initentitytypes();
         entityat(ent_info_t, 3, 4);
         entityat(ent_info_ct, 3, 4);
-        sv_gamemode = {0, 0};
-        mp_buytime = {1.5f, 1.5f};
-        mp_buymenu = {"", "", ""};
-        mp_unbuyable = "";
+        cfg::sv_gamemode = {0, 0};
+        cfg::mp_buytime = {1.5f, 1.5f};
+        cfg::mp_buymenu = {"", "", ""};
+        cfg::mp_unbuyable = "";
         mission_bombspots = 1;
         phasetimer.time = clockms;
         gamestate = gs_game;

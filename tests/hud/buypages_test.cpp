@@ -48,10 +48,10 @@ class BuyPages : public ::testing::Test {
         initentitytypes();
         entityat(ent_info_t, 3, 4);
         entityat(ent_info_ct, 3, 4);
-        sv_gamemode = {0, 0};
-        mp_buytime = {1.5f, 1.5f};
-        mp_buymenu = {"", "", ""};
-        mp_unbuyable = "";
+        cfg::sv_gamemode = {0, 0};
+        cfg::mp_buytime = {1.5f, 1.5f};
+        cfg::mp_buymenu = {"", "", ""};
+        cfg::mp_unbuyable = "";
         phasetimer.time = clockms;
         gamestate = gs_game;
         initgamemenu();
@@ -118,7 +118,7 @@ TEST_F(BuyPages, NumberKeysBuyTheRowsItem) {
         fresh();
         me(c.team);
         mission_bombspots = c.bombspots;
-        mp_buymenu[1] = c.buymenu;
+        cfg::mp_buymenu[1] = c.buymenu;
         press(c.page, c.key);
         EXPECT_EQ(owned(), c.owns) << c.what;
         EXPECT_EQ(debugkey, c.keyleft) << c.what;

@@ -149,7 +149,7 @@ TEST_F(ChatLine, EditingKeysWorkAtTheCaret) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tgui_fx::clear();
-        menu_gfx = c.gfx;
+        cfg::menu_gfx = c.gfx;
         open("abc");
         c.input();
         chatframe();
@@ -310,7 +310,7 @@ TEST_F(ChatLine, SayAndSayteamOpenTheLineOrSend) {
         frame();
         localplayer->chatpersecond = 0;
         gamestate = c.state;
-        sv_gamemode[1] = static_cast<uint8_t>(c.gamemode);
+        cfg::sv_gamemode[1] = static_cast<uint8_t>(c.gamemode);
         chatmode = 0;
         parsecmd(c.line);
         EXPECT_EQ(chatmode, c.mode);

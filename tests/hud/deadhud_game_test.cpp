@@ -23,9 +23,9 @@ namespace {
 using SpectatingGame = GameDriver;
 
 TEST_F(SpectatingGame, TheDeadPlayerUsesTheMinimapTheMagnifierAndClicksToRespawn) {
-    sv_gamemode[0] = 1; // Deathmatch: players respawn
-    sv_specmode[0] = 1;
-    mp_respawndelay[0] = 3;
+    cfg::sv_gamemode[0] = 1; // Deathmatch: players respawn
+    cfg::sv_specmode[0] = 1;
+    cfg::mp_respawndelay[0] = 3;
     ASSERT_NO_FATAL_FAILURE(host("dm_yard"));
     ASSERT_NO_FATAL_FAILURE(step(3));
     Tgui_win::closeall();

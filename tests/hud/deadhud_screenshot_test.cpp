@@ -40,11 +40,11 @@ class SpectatorPictures : public ::testing::Test {
         ASSERT_EQ(::getcwd(oldcwd, sizeof oldcwd), oldcwd);
         ASSERT_EQ(::chdir(FW_RUN_DIR), 0);
         ASSERT_TRUE(gfx::opengraphics(640, 480, false, "spectator")) << gfx::graphicserror();
-        debuglog = 0;
+        cfg::debuglog = 0;
         startscene(2, 2);
         ASSERT_EQ(loadlanguage("English"), 1);
         initgamemodes();
-        mp_hud[1] = 127;
+        cfg::mp_hud[1] = 127;
         sys::test_setclock(100000);
         clockms = 100000;
         sys::seedrnd(20261216);
@@ -72,9 +72,9 @@ class SpectatorPictures : public ::testing::Test {
 
 TEST_F(SpectatorPictures, ADeadPlayerWaitsForHisRespawn) {
     ASSERT_NO_FATAL_FAILURE(loadplayedmap("dm_yard"));
-    sv_gamemode[1] = 1; // Deathmatch
-    sv_specmode[1] = 1;
-    mp_respawndelay[1] = 10;
+    cfg::sv_gamemode[1] = 1; // Deathmatch
+    cfg::sv_specmode[1] = 1;
+    cfg::mp_respawndelay[1] = 10;
     Tpl& lp = addplayer(1, 1, 0);
     lp.name = "Player";
     lp.money = 1200;
@@ -93,8 +93,8 @@ TEST_F(SpectatorPictures, ADeadPlayerWaitsForHisRespawn) {
 
 TEST_F(SpectatorPictures, ASpectatorFollowsAPlayerWithTheMinimap) {
     ASSERT_NO_FATAL_FAILURE(loadplayedmap("de_foundry"));
-    sv_gamemode[1] = 0;
-    sv_specmode[1] = 1;
+    cfg::sv_gamemode[1] = 0;
+    cfg::sv_specmode[1] = 1;
     Tpl& lp = addplayer(1, 0, 0);
     lp.name = "Watcher";
     localplayer = &lp;

@@ -106,7 +106,7 @@ TEST_F(Spectating, TheNextPlayerFollowsTheSpectatorModeAndTheSide) {
         player(5, 3, 100);
         player(6, 0, 100);
         if (c.localteam >= 0) local(7, c.localteam);
-        sv_specmode[1] = uint8_t(c.mode);
+        cfg::sv_specmode[1] = uint8_t(c.mode);
         specid = c.before;
         specnext(c.dir);
         EXPECT_EQ(specid, c.after);
@@ -114,7 +114,7 @@ TEST_F(Spectating, TheNextPlayerFollowsTheSpectatorModeAndTheSide) {
 }
 
 TEST_F(Spectating, OneCandidateStaysAndNoneLeavesNobody) {
-    sv_specmode[1] = 2;
+    cfg::sv_specmode[1] = 2;
     local(7, 2);
     player(1, 1, 100);
     player(2, 2, 100);
@@ -156,7 +156,7 @@ TEST_F(Spectating, AClickFollowsThePlayerWhereTheModeAllows) {
         player(3, 3, 100);
         local(7, c.localteam);
         localalive = c.alive ? 1 : 0;
-        sv_specmode[1] = uint8_t(c.mode);
+        cfg::sv_specmode[1] = uint8_t(c.mode);
         specview = 1;
         specid = 0;
         mousehit[1] = c.press ? 1 : 0;
@@ -200,7 +200,7 @@ TEST_F(Spectating, TheAutomaticCameraAlternatesBetweenTheSpawns) {
 }
 
 TEST_F(Spectating, TheCountdownRunsFromTheDelayToZero) {
-    mp_respawndelay[1] = 10;
+    cfg::mp_respawndelay[1] = 10;
     clockms = 50000;
     Tpl& p = local(1, 1);
     p.respawn = Ttimer::set(0);
@@ -213,9 +213,9 @@ TEST_F(Spectating, TheCountdownRunsFromTheDelayToZero) {
     // A timer set ahead never shows more than the delay; no delay, no wait.
     p.respawn->reset(30000);
     EXPECT_EQ(respawnwait(p), 10);
-    mp_respawndelay[1] = 0;
+    cfg::mp_respawndelay[1] = 0;
     EXPECT_EQ(respawnwait(p), 0);
-    mp_respawndelay[1] = 2147483647;
+    cfg::mp_respawndelay[1] = 2147483647;
     p.respawn->reset(0);
     EXPECT_EQ(respawnwait(p), 2147483647);
 }
@@ -275,8 +275,8 @@ TEST_F(Spectating, TheDeadHudRespawnsOnAClickBetweenTheBars) {
     };
     floormap(20, 20, 1);
     hosting = 0;
-    sv_gamemode[1] = 1; // Deathmatch respawns
-    mp_respawndelay[1] = 10;
+    cfg::sv_gamemode[1] = 1; // Deathmatch respawns
+    cfg::mp_respawndelay[1] = 10;
     specminimap = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,7 +295,7 @@ TEST_F(Spectating, TheDeadHudRespawnsOnAClickBetweenTheBars) {
 
 TEST_F(Spectating, TheHostRespawnsItsOwnPlayerAtOnce) {
     floormap(20, 20, 1);
-    sv_gamemode[1] = 1;
+    cfg::sv_gamemode[1] = 1;
     Te& spawn = Te::add();
     spawn.typ = ent_info_t;
     spawn.x = 4;
@@ -342,7 +342,7 @@ TEST_F(Spectating, TheButtonRowSwitchesViewsAndPlayers) {
     player(2, 2, 100);
     player(3, 1, 100);
     local(7, 0);
-    sv_specmode[1] = 1;
+    cfg::sv_specmode[1] = 1;
     specview = 1;
     auto press = [](int x, int button) {
         hit(x, 460, button);
@@ -367,17 +367,17 @@ TEST_F(Spectating, TheButtonRowSwitchesViewsAndPlayers) {
     EXPECT_EQ(specminimap, 1);
     press(70, 1);
     EXPECT_EQ(specminimap, 0);
-    sv_fow[1] = 0;
+    cfg::sv_fow[1] = 0;
     press(110, 1); // the fog button needs the fog of war
     EXPECT_EQ(specfow, 0);
-    sv_fow[1] = 1;
+    cfg::sv_fow[1] = 1;
     press(110, 1);
     EXPECT_EQ(specfow, 1);
     press(20, 1); // the game menu button is Escape
     EXPECT_EQ(keyesc, 1);
 
     // Mode 0: no view, nobody followed, buttons that do nothing.
-    sv_specmode[1] = 0;
+    cfg::sv_specmode[1] = 0;
     specid = 2;
     keyesc = 0;
     press(570, 1);
@@ -386,7 +386,7 @@ TEST_F(Spectating, TheButtonRowSwitchesViewsAndPlayers) {
     press(300, 1);
     EXPECT_EQ(specid, 0);
     // Mode 2 forces following, and the view button does not switch.
-    sv_specmode[1] = 2;
+    cfg::sv_specmode[1] = 2;
     press(570, 1);
     EXPECT_EQ(specview, 2);
 }
@@ -398,7 +398,7 @@ TEST_F(Spectating, TheDeadHudMovesOnWhenTheFollowedPlayerDies) {
     player(1, 1, 100);
     player(2, 1, 100);
     local(7, 1);
-    sv_specmode[1] = 2;
+    cfg::sv_specmode[1] = 2;
     specview = 2;
     specid = 1;
     Tpl::get(1)->health = 0;
@@ -415,7 +415,7 @@ TEST_F(Spectating, SpecplayerFollowsOrClosesTheWindows) {
     player(1, 1, 100);
     player(2, 2, 100);
     local(7, 0);
-    sv_specmode[1] = 1;
+    cfg::sv_specmode[1] = 1;
     specview = 1;
     parsecmd("specplayer");
     EXPECT_EQ(specview, 2);
@@ -425,7 +425,7 @@ TEST_F(Spectating, SpecplayerFollowsOrClosesTheWindows) {
     parsecmd("specplayer");
     EXPECT_EQ(specid, 2);
 
-    sv_specmode[1] = 0;
+    cfg::sv_specmode[1] = 0;
     specview = 0;
     parsecmd("specplayer");
     EXPECT_EQ(specview, 0);

@@ -30,7 +30,7 @@ class GameMenuPictures : public GameDriver {
             hudmenuwin.childs.push_back(hudmenu.ref());
         }
         servername = "Ferrowind Test Server";
-        sv_maxplayers[1] = 12;
+        cfg::sv_maxplayers[1] = 12;
     }
     // The menu on `page`, drawn `frames` times with the mouse at (x, y).
     Pixmap menu(int page, int x, int y, int frames) {

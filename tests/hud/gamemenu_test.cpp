@@ -274,7 +274,7 @@ TEST_F(GameMenu, TheServerPanelCountsPlayersAndBotsAndWarnsOfAFullServer) {
             if (&p != localplayer) playerlist.free(&p);
         });
         hosting = c.host;
-        sv_maxplayers[1] = c.most;
+        cfg::sv_maxplayers[1] = c.most;
         for (int i = 0; i < c.others; ++i) {
             Tpl& p = addplayer(10 + i, 1, 100);
             // A host knows its bots; a client sees the bots' ping.
@@ -306,7 +306,7 @@ TEST_F(GameMenu, TheServerPanelNamesTheModeAndTheMap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sv_gamemode[1] = c.mode;
+        cfg::sv_gamemode[1] = c.mode;
         const Tserverline l = line(145);
         EXPECT_EQ(l.value, c.name);
         EXPECT_EQ(l.level, c.level);
@@ -314,7 +314,7 @@ TEST_F(GameMenu, TheServerPanelNamesTheModeAndTheMap) {
             EXPECT_EQ(std::vector<int>({l.r, l.g, l.b}), std::vector<int>({255, 255, 0}));
         }
     }
-    sv_gamemode[1] = 0;
+    cfg::sv_gamemode[1] = 0;
 
     // The host shows no address; a client shows it and, for a map it was
     // sent as "temp", the name the server announced.
@@ -437,7 +437,7 @@ TEST_F(GameMenuScript, AHookThatKicksEveryoneAndChangesTheMapFromATeamRow) {
 TEST_F(GameMenu, TheZombieTeamsLookPageHasNoBackRow) {
     for (const int mode : {0, 4}) {
         SCOPED_TRACE(mode);
-        sv_gamemode[1] = mode;
+        cfg::sv_gamemode[1] = mode;
         EXPECT_EQ(rowat(11, 364), mode == 4 ? 0 : -1);
         EXPECT_EQ(rowat(12, 364), -1);
     }

@@ -54,7 +54,7 @@ class GameWindows : public TempFolder {
     void fresh(int host) {
         objectmap(19, 19, 50000, 3);
         sysfolder = dir;
-        debuglog = 0;
+        cfg::debuglog = 0;
         for (int i = 1; i < 1000; ++i) langtexts[size_t(i)] = L(i);
         langtexts[790] = "$1 was slapped";
         initgamemenu();
@@ -437,7 +437,7 @@ TEST_F(GameWindows, TheLoginSendsEachChangedPasswordOnceToTheServerJoined) {
     EXPECT_EQ(msgs::write(msgs::rconcheckask{scrambled}), std::string("\xEC\x06", 2) + scrambled);
 
     // The console command sends a new password at once, and never shows it.
-    debug = 1;
+    cfg::debug = 1;
     conlines.clear();
     parsecmd("rcon_password other");
     EXPECT_EQ(sent(), lines{login("other")});
@@ -464,7 +464,7 @@ TEST_F(GameWindows, TheLoginSendsEachChangedPasswordOnceToTheServerJoined) {
 // ---- The information window ----------------------------------------------------------
 
 TEST_F(GameWindows, TheServerInformationWindowOpensClosesAndTakesLines) {
-    sv_name = {"Yard", "Yard"};
+    cfg::sv_name = {"Yard", "Yard"};
     serverinfoline("Welcome");
     serverinfoline("Be nice");
     gameinfotext->vscr->scr = 1;

@@ -222,7 +222,7 @@ TEST_F(HudQueues, KillFeedAndChatNamesTakeTheirTeamsColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.id));
         clearhudqueues();
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
         const Thud_msg* line = Thud_msg::add_chat(c.id, ": hi", 1, 2, 3, -1);
         ASSERT_NE(line, nullptr);
         EXPECT_EQ((std::vector<int>{line->r[0], line->g[0], line->b[0]}),
@@ -288,7 +288,7 @@ TEST_F(HudQueues, StructuredServerTextsBecomeBoxesOrLines) {
         SCOPED_TRACE(c.name);
         resetprocess();
         langtexts[739] = "$1 is ranked $2";
-        hud_fullrankinfo = c.fullrank;
+        cfg::hud_fullrankinfo = c.fullrank;
         if (c.local != nullptr) localplayer = &player(1, 1, c.local);
         EXPECT_EQ(Thud_msg::add_chat(0, c.text, 7, 8, 9, -1), nullptr);
         EXPECT_EQ(hudchats(), c.shown);
@@ -353,7 +353,7 @@ TEST_F(HudQueues, EntriesAgeToTheirRemoval) {
         {"money", [] { Thud_msg::add_money(5, 1000); }, &hudmoneylist, 200, 30},
     };
     localalive = 1;
-    mp_hud[1] = 127;
+    cfg::mp_hud[1] = 127;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         at(1000);
@@ -386,7 +386,7 @@ TEST_F(HudQueues, ActionLinesWaitWhileTheSlotSelectionIsOpen) {
 }
 
 TEST_F(HudQueues, AHiddenKillFeedStillAges) {
-    mp_hud[1] = 127 & ~64;
+    cfg::mp_hud[1] = 127 & ~64;
     Thud_msg::add_kill(0, 0, 0, 0, "x");
     at(1001);
     for (int i = 0; i < 40; ++i) Thud_msg::draw_kill();

@@ -224,14 +224,14 @@ class HudProperty : public GameDriver, public ::testing::WithParamInterface<unsi
         flashalpha = chance(80) ? 0 : 1;
     }
     void setsettings() {
-        sv_gamemode[1] = pick(0, 4);
-        sv_specmode[1] = pick(0, 2);
-        mp_hud[1] = pick(0, 127);
-        mp_infammo[1] = pick(0, 1);
-        drawradar = pick(0, 2);
-        dmgindicator = pick(0, 1);
-        markplayer = pick(0, 1);
-        ah = pick(0, 1);
+        cfg::sv_gamemode[1] = pick(0, 4);
+        cfg::sv_specmode[1] = pick(0, 2);
+        cfg::mp_hud[1] = pick(0, 127);
+        cfg::mp_infammo[1] = pick(0, 1);
+        cfg::drawradar = pick(0, 2);
+        cfg::dmgindicator = pick(0, 1);
+        cfg::markplayer = pick(0, 1);
+        cfg::ah = pick(0, 1);
         moneyflashdir = pick(-1, 1);
         moneyflash = float(oneof<int>({0, 50, 100, 100000}));
     }

@@ -40,11 +40,11 @@ class InGameOptions : public GuiDriver {
         const fs::path run = FW_RUN_DIR;
         for (const char* f : {"language/English.txt", "controls.lst", "controls.cfg"})
             fs::copy_file(run / "sys" / f, fs::path(sysfolder) / f);
-        debuglog = 0;
+        cfg::debuglog = 0;
         initkeynames();
         initoptions();
         ASSERT_EQ(loadlanguage("English"), 1);
-        language = "English";
+        cfg::language = "English";
         buildmenus();
         initgamemenu();
         floormap(19, 19, 3);

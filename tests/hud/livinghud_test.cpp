@@ -57,13 +57,13 @@ class LivingHud : public RunFolderScene {
         gamestate = gs_game;
         hosting = 1;
         clockms = sys::millisecs();
-        sv_gamemode = {0, 0};
-        mp_hud = {127, 127, 127};
-        mp_infammo = {0, 0};
-        markplayer = 0;
-        drawradar = 0;
-        dmgindicator = 0;
-        ah = 1;
+        cfg::sv_gamemode = {0, 0};
+        cfg::mp_hud = {127, 127, 127};
+        cfg::mp_infammo = {0, 0};
+        cfg::markplayer = 0;
+        cfg::drawradar = 0;
+        cfg::dmgindicator = 0;
+        cfg::ah = 1;
         clockmin = 1;
         clocksec = 45;
         for (int i : {744, 753, 754, 755, 756, 757, 758, 759, 760, 761, 762, 763})
@@ -200,24 +200,24 @@ TEST_F(LivingHud, TheScopeLeavesAClearSquareAtTheMouseAndHidesTheCursor) {
 
 TEST_F(LivingHud, MpHudZeroDrawsNoneOfItsElementsButTheOthers) {
     hold(30, 30, 90);
-    markplayer = 1;
+    cfg::markplayer = 1;
     me().bomb = 1;
     me().reload = 1;
     me().reloadtimer = Ttimer::set(500);
-    mp_hud[1] = 0;
+    cfg::mp_hud[1] = 0;
     const Pixmap pic = frame();
     EXPECT_EQ(count(pic, 0, 400, 640, 80).drawn, 0);  // health, armour, clock, ammunition, money
     EXPECT_EQ(count(pic, 0, 140, 100, 200).drawn, 0); // status icons
     EXPECT_GT(count(pic, 300, 220, 40, 40).drawn, 0); // the marker
     EXPECT_GT(count(pic, 269, 320, 103, 20).drawn, 0); // the reload bar
-    mp_hud[1] = 127;
+    cfg::mp_hud[1] = 127;
     EXPECT_GT(count(frame(), 0, 400, 640, 80).drawn, 0);
 }
 
 TEST_F(LivingHud, TheClockShowsOnlyInModesWithRounds) {
     for (int mode : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(mode);
-        sv_gamemode[1] = uint8_t(mode);
+        cfg::sv_gamemode[1] = uint8_t(mode);
         EXPECT_EQ(count(frame(), 248, 444, 120, 34).drawn > 0, gmrounds[size_t(mode)] == 1);
     }
 }
@@ -270,7 +270,7 @@ TEST_F(LivingHud, TheBombCarrierOnABombSpotGetsOnePlantHint) {
     }
     EXPECT_TRUE(hudcenterlist.empty());
     // Without ah no label, no hint.
-    ah = 0;
+    cfg::ah = 0;
     me().tilex = 3;
     drawhud();
     EXPECT_TRUE(hudcenterlist.empty());
@@ -358,7 +358,7 @@ TEST_F(LivingHud, DebugAiAddsTheBotsView) {
     bot.ai_aim_x = bot.ai_aim_tx = 300;
     bot.ai_aim_y = bot.ai_aim_ty = 200;
     const Pixmap off = frame();
-    debugai = 1;
+    cfg::debugai = 1;
     const Pixmap on = frame();
     int changed = 0;
     for (int y = 210; y < 290; ++y)
@@ -424,7 +424,7 @@ TEST_F(LivingHud, LayoutsLookAsTheirReferences) {
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.name);
         me().weapon = nullptr;
-        markplayer = 1;
+        cfg::markplayer = 1;
         caretblink = 0;
         l.setup();
         EXPECT_TRUE(matchesreference(frame(), l.name));

@@ -139,7 +139,7 @@ TEST_F(MenusGame, VOpensTheVotePageAndTheHostsVoteIsRefused) {
     Thud_msg::freeall();
     clickrow(346, 200);
     EXPECT_EQ(hudmenuwin.visible, 0);
-    EXPECT_EQ(hudcentre(), lines{langline(717) + " 255 0 0 " + std::to_string(hud_centertext_time * 1000)});
+    EXPECT_EQ(hudcentre(), lines{langline(717) + " 255 0 0 " + std::to_string(cfg::hud_centertext_time * 1000)});
     EXPECT_TRUE(hooks().empty());
     ASSERT_NE(localplayer, nullptr);
     EXPECT_EQ(localplayer->votemap, "");

@@ -39,7 +39,7 @@ class MenuPictures : public GameDriver {
             hudmenu.visible = 1;
             hudmenuwin.childs.push_back(hudmenu.ref());
         }
-        sv_maxplayers[1] = 12;
+        cfg::sv_maxplayers[1] = 12;
         localplayer->name = "Local";
         localplayer->team = 1;
         // Bots of both teams, one of them dead, and a human of team 2.
@@ -59,7 +59,7 @@ class MenuPictures : public GameDriver {
 // The host's bot menu with the mouse on the row that adds a Terrorist bot:
 // counts at the rows, the teams' panels and the bots' skill.
 TEST_F(MenuPictures, TheBotMenu) {
-    bot_skill = 2;
+    cfg::bot_skill = 2;
     hudmenu.menu = 50;
     hudmenuwin.w = 600;
     hudmenuwin.open(0, 1);
@@ -72,7 +72,7 @@ TEST_F(MenuPictures, TheBotMenu) {
 // Every queue with entries of each kind, drawn once over black.
 TEST_F(MenuPictures, TheMessageQueuesFull) {
     Thud_msg::freeall(); // what the game start queued
-    deathnoticeimg = 1;
+    cfg::deathnoticeimg = 1;
     const std::string bar = "\xA6";
     const int t = 100000; // shown for longer than the picture takes
     Thud_msg::add_center("Round 3 of 10", 255, 220, 0, t, 1);

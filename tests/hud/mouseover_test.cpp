@@ -119,7 +119,7 @@ TEST_F(MouseOver, ThePassFindsOneThingAndTellsItByTeamAndHealth) {
         {"an enemy's health to a dead spectator",
          [&] {
              local(1, 0);
-             sv_specmode[1] = 1;
+             cfg::sv_specmode[1] = 1;
              player(2, 2, underx, undery, 80);
          },
          {"Enemy: Bob 255,0,0 -25", "80% 101,255,0 25", "player 2"}},
@@ -134,7 +134,7 @@ TEST_F(MouseOver, ThePassFindsOneThingAndTellsItByTeamAndHealth) {
          {"Bob 255,255,0 -25", "10% 255,50,0 25", "player 2"}},
         {"everybody is an enemy without teams",
          [&] {
-             sv_gamemode[1] = 1;
+             cfg::sv_gamemode[1] = 1;
              local(1);
              player(2, 1, underx, undery);
          },
@@ -205,8 +205,8 @@ TEST_F(MouseOver, ThePassFindsOneThingAndTellsItByTeamAndHealth) {
         Tpro::freeall();
         Titem::freeall();
         dolist.freeall();
-        sv_gamemode[1] = 0;
-        sv_specmode[1] = 0;
+        cfg::sv_gamemode[1] = 0;
+        cfg::sv_specmode[1] = 0;
         c.scene();
         localalive = localplayer != nullptr && localplayer->health > 0 && localplayer->team > 0 ? 1 : 0;
         EXPECT_EQ(shown(), c.want);
@@ -289,7 +289,7 @@ TEST_F(MouseOver, ItemLinesTellAmmunitionAndColour) {
     Titem::add(-1, 30, tx + 1, ty); // the next tile
     EXPECT_EQ(iteminfolines(),
               (lines{"yAK-47 (12|60)", "rAK-47 (empty)", "yHE (1)", "rBomb", "bBlue Flag", "yKevlar"}));
-    mp_infammo[1] = 1;
+    cfg::mp_infammo[1] = 1;
     EXPECT_EQ(iteminfolines()[1], "yAK-47 (0|inf)");
     Tpl::freeall();
     EXPECT_EQ(shown(), lines{"items"});
@@ -350,7 +350,7 @@ TEST_F(MouseOver, TheClickOnThePlayerFoundFollowsHim) {
     localplayer = &player(1, 1, 0, 0, 0);
     player(2, 1, 0, 0);
     localalive = 0;
-    sv_specmode[1] = 1;
+    cfg::sv_specmode[1] = 1;
     // The real frame begin takes the mouse from the platform.
     moveto(200, 200);
     Tpl::get(2)->x = 200 + viewx;

@@ -133,7 +133,7 @@ TEST_F(HudMaps, TheMinimapPictureHasATilePerPixelColouredByClass) {
 TEST_F(HudMaps, ASmallMapsMinimapTouchesTheRightEdge) {
     maptile.fill(mode_wall);
     buildminimap();
-    sv_specmode[1] = 1;
+    cfg::sv_specmode[1] = 1;
     drawminimap();
     const rgb wall{191, 191, 191}; // white at alpha 0.75
     EXPECT_TRUE(near(pixel(535, 40), wall)) << show(pixel(535, 40));
@@ -188,8 +188,8 @@ TEST_F(HudMaps, TheMinimapMarksWhatTheViewerMaySee) {
         player(2, 2, 4 * 32 + 5, 4 * 32 + 5);
         player(3, 2, 6 * 32 + 5, 6 * 32 + 5).fog = 1;
         if (c.localteam >= 0) localplayer = &player(9, c.localteam, 0, 0, 0);
-        sv_specmode[1] = uint8_t(c.mode);
-        sv_gamemode[1] = uint8_t(c.gamemode);
+        cfg::sv_specmode[1] = uint8_t(c.mode);
+        cfg::sv_gamemode[1] = uint8_t(c.gamemode);
         clear();
         drawminimap();
         const bool teams = c.gamemode == 0;
@@ -214,7 +214,7 @@ TEST_F(HudMaps, TheMinimapMarksWhatTheViewerMaySee) {
 // domination point do not.
 TEST_F(HudMaps, TheMinimapBlinksOnlyWhatLiesOnTheGround) {
     mission_bombspots = mission_ctfflags = 1;
-    sv_specmode[1] = 1;
+    cfg::sv_specmode[1] = 1;
     player(1, 1, 5 * 32, 5 * 32);
     Titem::give(1, 55, 0, 0);
     Titem::add(-1, 70, 12, 12);
@@ -253,7 +253,7 @@ TEST_F(HudMaps, TheMouseOnTheMinimapMovesTheFreeCamera) {
     auto win = Tgui_win::Create("w", 500, 50, 200, 200);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sv_specmode[1] = uint8_t(c.mode);
+        cfg::sv_specmode[1] = uint8_t(c.mode);
         win->visible = c.covered;
         guievent = c.event;
         mousex = c.x;
@@ -278,8 +278,8 @@ class HudRadar : public HudMaps {
     void SetUp() override {
         HudMaps::SetUp();
         hudradarimg = white(105, 105);
-        mp_radar[1] = 1;
-        drawradar = 1;
+        cfg::mp_radar[1] = 1;
+        cfg::drawradar = 1;
         localplayer = &player(1, 1, 1000, 1000);
         localalive = 1;
     }
@@ -329,7 +329,7 @@ TEST_F(HudRadar, OnlyTeammatesAndFlagCarriersShow) {
         Tpl& p = player(2, c.team, 1080, 1000);
         p.flag = c.flag;
         p.bomb = c.bomb;
-        sv_gamemode[1] = uint8_t(c.gamemode);
+        cfg::sv_gamemode[1] = uint8_t(c.gamemode);
         clear();
         drawradarblips();
         EXPECT_TRUE(near(blip(62, 52), c.inner)) << show(blip(62, 52));
@@ -338,21 +338,21 @@ TEST_F(HudRadar, OnlyTeammatesAndFlagCarriersShow) {
 
 TEST_F(HudRadar, NothingShowsWithoutTheServersRadar) {
     player(2, 1, 1080, 1000);
-    mp_radar[1] = 0;
+    cfg::mp_radar[1] = 0;
     for (int setting : {1, 2}) {
-        drawradar = uint8_t(setting);
+        cfg::drawradar = uint8_t(setting);
         clear();
         drawradarblips();
         EXPECT_TRUE(near(pixel(10, 52), {0, 0, 0})) << setting;
         EXPECT_TRUE(near(blip(62, 52), {0, 0, 0})) << setting;
     }
     // With it: the background in either look.
-    mp_radar[1] = 1;
-    drawradar = 1;
+    cfg::mp_radar[1] = 1;
+    cfg::drawradar = 1;
     clear();
     drawradarblips();
     EXPECT_TRUE(near(pixel(10, 52), {0, 70, 0})) << show(pixel(10, 52));
-    drawradar = 2;
+    cfg::drawradar = 2;
     clear();
     drawradarblips();
     EXPECT_TRUE(near(pixel(10, 52), {0, 198, 0})) << show(pixel(10, 52));

@@ -113,7 +113,7 @@ class HudBots : public HudPages {
         addplayer(2, 1, 1);
         addplayer(3, 1, 1, 0);
         addplayer(4, 2, 1);
-        sv_maxplayers[1] = 12;
+        cfg::sv_maxplayers[1] = 12;
     }
 };
 
@@ -155,7 +155,7 @@ TEST_F(HudBots, FillRowQueuesTheFreePlaces) {
     host();
     addplayer(2, 1, 1);
     addplayer(3, 2, 1);
-    sv_maxplayers[1] = 12;
+    cfg::sv_maxplayers[1] = 12;
     botqueueteam = 2;
     botqueuedelay = 150;
     open(50);
@@ -171,7 +171,7 @@ TEST_F(HudBots, FillRowQueuesTheFreePlaces) {
 // filling queues nothing.
 TEST_F(HudBots, FullServerDimsTheAddRows) {
     hostwithbots();
-    sv_maxplayers[1] = 4;
+    cfg::sv_maxplayers[1] = 4;
     open(50);
     clickrow(16, 80);
     EXPECT_EQ(hudcenterlist.size(), 0u);
@@ -189,7 +189,7 @@ TEST_F(HudBots, FullServerDimsTheAddRows) {
 TEST_F(HudBots, ClientHasNoFillRow) {
     client();
     rconpwok = 1;
-    sv_maxplayers[1] = 12;
+    cfg::sv_maxplayers[1] = 12;
     open(50);
     number(7);
     EXPECT_EQ(botqueue, 0);
@@ -216,7 +216,7 @@ TEST_P(HudBotSettings, SetsOrAsksTheServer) {
         rcon_password = "pw";
         rconpwok = 1;
     }
-    int& setting = c.page == 51 ? bot_skill : bot_weapons;
+    int& setting = c.page == 51 ? cfg::bot_skill : cfg::bot_weapons;
     setting = c.current;
     open(c.page);
     EXPECT_EQ(hudmenuwin.title, "e" + itos(c.page == 51 ? 362 : 363));
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 // rows all take it. The back row returns to the bot menu.
 TEST_F(HudBots, CurrentSkillRowIgnoresTheMouseOnTheHost) {
     host();
-    bot_skill = 2;
+    cfg::bot_skill = 2;
     open(51);
     moveto(20 + 16 + 30, 20 + 210 + 12);
     frame();

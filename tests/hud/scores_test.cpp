@@ -107,7 +107,7 @@ TEST_F(Scoreboard, RowsSqueezeToFitAboveTheHoverLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tpl::freeall();
-        sv_gamemode[1] = static_cast<uint8_t>(c.mode);
+        cfg::sv_gamemode[1] = static_cast<uint8_t>(c.mode);
         int id = 1;
         for (int i = 0; i < c.t; ++i) player(id++, 1);
         for (int i = 0; i < c.ct; ++i) player(id++, 2);

@@ -89,7 +89,7 @@ TEST_F(Slots, FastSwitchTakesTheOnlyItemOfASlotAtOnce) {
         fresh();
         me(c.carried);
         slotsel = slotitem = 0;
-        hud_fastswitch = uint8_t(c.fastswitch);
+        cfg::hud_fastswitch = uint8_t(c.fastswitch);
         EXPECT_EQ(selectslot(c.slot, c.fast), c.result);
         EXPECT_EQ(heldtype(), c.held);
         EXPECT_EQ(selection(), c.after);

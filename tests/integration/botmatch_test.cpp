@@ -59,9 +59,9 @@ class BotMatch : public GameDriver {
     // Hosts `map` with ten bots in the mode the map's name asks for, or in
     // `mode` when that is not negative, and plays the match.
     void play(const std::string& map, int mode = -1) {
-        mp_autogamemode = mode < 0 ? 1 : 0;
-        if (mode >= 0) sv_gamemode[0] = uint8_t(mode);
-        bot_count = 10;
+        cfg::mp_autogamemode = mode < 0 ? 1 : 0;
+        if (mode >= 0) cfg::sv_gamemode[0] = uint8_t(mode);
+        cfg::bot_count = 10;
         ASSERT_NO_FATAL_FAILURE(host(map));
         Tgui_win::closeall();
         for (int f = 0; f < matchframes; f += 25) {
@@ -94,7 +94,7 @@ class BotMatch : public GameDriver {
     void judge(std::initializer_list<const char*> objective) {
         ASSERT_NE(luastate, nullptr);
         EXPECT_TRUE(errors.empty()) << errors.front();
-        EXPECT_EQ(bot_freeze, 0);
+        EXPECT_EQ(cfg::bot_freeze, 0);
         EXPECT_EQ(countbots(0, 0), 10);
         EXPECT_GE(count("seconds"), 110) << "the second hook did not run";
         EXPECT_GE(count("kills"), 1);

@@ -76,7 +76,7 @@ class EditorMapProcess : public GameDriver {
         fs::remove("maps");
         fs::create_directory("maps");
         ASSERT_NO_FATAL_FAILURE(entereditor());
-        editor_minimap = 0;
+        cfg::editor_minimap = 0;
         step(2);
         for (int f = 1; f <= tilecount; ++f) {
             const int cls = tileclassof(tilemode[size_t(f)]);

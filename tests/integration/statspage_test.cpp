@@ -35,7 +35,7 @@ class StatsPageBrowser : public ::testing::Test {
   protected:
     void SetUp() override {
         resetprocess();
-        debuglog = 0;
+        cfg::debuglog = 0;
         sys::test_setdatetime("15 Dec 2026", "14:03:59");
     }
     void TearDown() override { resetprocess(); }
@@ -79,16 +79,16 @@ class StatsPageBrowser : public ::testing::Test {
 };
 
 TEST_F(StatsPageBrowser, HostileNamesShowAsTextAndTheRankingHoldsThirtyRows) {
-    sv_name[1] = "Evil \"Server\" <b>bold</b> & co";
-    stats_output = folder.at("serverstats.html");
+    cfg::sv_name[1] = "Evil \"Server\" <b>bold</b> & co";
+    cfg::stats_output = folder.at("serverstats.html");
     Tstats_user::getstats(1, "<script>document.title='owned'</script>")->score = 100;
     Tstats_user::getstats(2, "<img src=x onerror=\"document.title='owned'\">")->score = 99;
     Tstats_user::getstats(3, "\"><b id=injected>x</b>")->score = 98;
     for (int i = 4; i <= 40; ++i) Tstats_user::getstats(i, "player" + std::to_string(i))->score = i;
     writestatshtml();
-    ASSERT_TRUE(std::filesystem::exists(stats_output));
+    ASSERT_TRUE(std::filesystem::exists(cfg::stats_output));
 
-    const std::string d = dom(stats_output);
+    const std::string d = dom(cfg::stats_output);
     ASSERT_NE(d.find("</html>"), std::string::npos) << d;
     EXPECT_NE(
         d.find("<title>Evil \"Server\" &lt;b&gt;bold&lt;/b&gt; &amp; co - FWND Server Statistics</title>"),

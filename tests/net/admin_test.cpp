@@ -26,7 +26,7 @@ class Admin : public TempFolder {
     void SetUp() override {
         objectmap(19, 19, 50000, 3);
         sysfolder = dir;
-        debuglog = 0;
+        cfg::debuglog = 0;
         gamestate = gs_game;
         Tpl& me = playerat(1, 1, 48, 48);
         me.name = "Host";

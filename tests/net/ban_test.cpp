@@ -27,7 +27,7 @@ class Bans : public TempFolder {
   protected:
     void SetUp() override {
         resetprocess();
-        debuglog = 0; // no log files from the tests
+        cfg::debuglog = 0; // no log files from the tests
         sysfolder = dir;
         sys::test_setdatetime("05 Mar 2026", "14:03:59");
         conlines.clear();
@@ -134,7 +134,7 @@ TEST_F(Bans, AddResolvesPlayersAndIntegerAddressesAndRefusesBadData) {
 }
 
 TEST_F(Bans, DurationsAndDuplicates) {
-    mp_tempbantime = 30;
+    cfg::mp_tempbantime = 30;
     struct Case {
         int duration;
         int temp, bantime;
@@ -260,7 +260,7 @@ TEST_F(Bans, HostileReasonsAndNamesReadBackAsThemselves) {
 }
 
 TEST_F(Bans, TheReaderTakesAnyBytes) {
-    mp_tempbantime = 30;
+    cfg::mp_tempbantime = 30;
     player(5, "Somebody", 0x0A000005, 0);
     const std::string longline = "banname\t\t\"" + std::string(5000, 'a') + "\"\r\n";
     put("bans.lst", "// comment banip 1.1.1.1\r\n"

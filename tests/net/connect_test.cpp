@@ -330,7 +330,7 @@ TEST_F(ServerSession, ExitLeavesTheGameThroughTheFade) {
 }
 
 TEST_F(ServerSession, ServerShowsTheNameAndAddressInForce) {
-    sv_name = {"configured", "Iron Yard"};
+    cfg::sv_name = {"configured", "Iron Yard"};
     serverip = 0x7F000001;
     serverport = 36963;
     parsecmd("address");

@@ -21,9 +21,9 @@ class FloodGuard : public ::testing::Test {
   protected:
     void SetUp() override {
         resetprocess();
-        debuglog = 0; // no log files from the tests
-        mp_floodprot = 1;
-        debug = 1;
+        cfg::debuglog = 0; // no log files from the tests
+        cfg::mp_floodprot = 1;
+        cfg::debug = 1;
         clockms = 5000;
         conlines.clear();
     }
@@ -70,7 +70,7 @@ TEST_F(FloodGuard, AddressGuardCountsPerAddressAndMessage) {
 }
 
 TEST_F(FloodGuard, WithProtectionOffOnlyTheNamedGuardsCount) {
-    mp_floodprot = 0;
+    cfg::mp_floodprot = 0;
     for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(Tfloodguard::guard(sender, 241, 20, 10000), 1);
         ASSERT_EQ(Tfloodguard::iguard(1, sender, 7, 200, 3000), 1);
@@ -162,7 +162,7 @@ TEST_F(FloodGuard, TheFifthViolationIgnoresTheAddressAndALaterOneAgainAtOnce) {
 }
 
 TEST_F(FloodGuard, FloodWarningsOnlyWhileDebuggingTheSecurityWarningAlways) {
-    debug = 0;
+    cfg::debug = 0;
     for (int i = 0; i < 30; ++i) Tfloodguard::guard(sender, 250, 20, 10000);
     ASSERT_EQ(conlines.size(), 1u);
     EXPECT_EQ(conlines.front(), color_red + "SECURITY WARNING: 10.0.0.5 seems to be a hacker (flooding). "

@@ -85,12 +85,12 @@ void serverwithtwo() {
     bot.con = nullptr;
     Tpl::get(2)->score = 7;
     Tpl::get(2)->deaths = -1;
-    sv_name[1] = "Yard";
-    sv_map[1] = "de_yard";
-    sv_maxplayers[1] = 12;
-    sv_password[1] = "pw";
-    sv_fow[1] = 1;
-    sv_gamemode[1] = 3;
+    cfg::sv_name[1] = "Yard";
+    cfg::sv_map[1] = "de_yard";
+    cfg::sv_maxplayers[1] = 12;
+    cfg::sv_password[1] = "pw";
+    cfg::sv_fow[1] = 1;
+    cfg::sv_gamemode[1] = 3;
 }
 
 // The server's answer to a browser's question from an address that is
@@ -172,7 +172,7 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
          "13 03 00 00 64 00 64 00 1 | F0 00 14 01 00 33 1 | 14 03 02 01 1"},
         {"57 flashlight",
          [] {
-             mp_flashlight = {1, 1};
+             cfg::mp_flashlight = {1, 1};
              player(7, 2);
              flashlight(7, 1, 1);
              return sentjoined();
@@ -375,7 +375,7 @@ TEST_F(GoldenWire, TheItemObjectAndPlayerMessagesStayTheSame) {
          "joined 22 02 01 0A 04 00 03 00 01 00 00 B5 42 54 3D 01 00 1"},
         {"57 flashlight, asked",
          [] {
-             mp_flashlight = {1, 1};
+             cfg::mp_flashlight = {1, 1};
              hosting = 0;
              player(7, 2);
              flashlight(7, 1, 1);
@@ -502,14 +502,14 @@ TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
     const goldencase cases[] = {
         {"237 a setting's text",
          [] {
-             sv_name = {"Yard", "Yard"};
+             cfg::sv_name = {"Yard", "Yard"};
              hostserversettings(1);
              return sent();
          },
          "joined ED 01 04 59 61 72 64 1"},
         {"237 a setting's number",
          [] {
-             mp_roundtime = {300, 300};
+             cfg::mp_roundtime = {300, 300};
              hostserversettings(4);
              return sent();
          },
@@ -551,7 +551,7 @@ TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
          "server EC 02 C2 DA 1"},
         {"236 the password checked",
          [] {
-             sv_rcon = {"pw", "pw"};
+             cfg::sv_rcon = {"pw", "pw"};
              joinedplayer(2);
              deliverfrom(2, msgs::write(msgs::rconcheckask{"pw"}));
              return sent();

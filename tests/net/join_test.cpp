@@ -74,8 +74,8 @@ struct JoinServer : ::testing::Test {
     void SetUp() override {
         joinhost();
         langtexts[36] = "Somebody";
-        sv_checkvorxlogin = 0;
-        sv_vorxonly[1] = 0;
+        cfg::sv_checkvorxlogin = 0;
+        cfg::sv_vorxonly[1] = 0;
         conlines.clear();
         standincalls.clear();
         testing::clearhudqueues();
@@ -155,10 +155,10 @@ TEST_F(JoinServer, AttemptsAreRefusedInTheOrderOfTheChecks) {
     const std::vector<row> rows = {
         {"a name of 26", 0, [&](attempt& a) { a.name = longname; }, "16",
          {failure(yellow, longname, "illegal name length")}},
-        {"an empty password", 1, [](attempt& a) { sv_password[1] = "secret"; a.password = ""; }, "01", {}},
-        {"a wrong password", 1, [](attempt& a) { sv_password[1] = "secret"; a.password = "guess"; }, "01",
+        {"an empty password", 1, [](attempt& a) { cfg::sv_password[1] = "secret"; a.password = ""; }, "01", {}},
+        {"a wrong password", 1, [](attempt& a) { cfg::sv_password[1] = "secret"; a.password = "guess"; }, "01",
          {failure(yellow, "Neo", "wrong password")}},
-        {"a full server", 2, [](attempt&) { sv_maxplayers[1] = 2; }, "03",
+        {"a full server", 2, [](attempt&) { cfg::sv_maxplayers[1] = 2; }, "03",
          {failure(yellow, "Neo", "server is full")}},
         {"a name ban with a reason", 3, [](attempt&) { Tban::add(1, "Neo", 0, "cheating"); },
          "04 08 63 68 65 61 74 69 6E 67", {failure(yellow, "Neo", "banned: cheating")}},
@@ -183,23 +183,23 @@ TEST_F(JoinServer, AttemptsAreRefusedInTheOrderOfTheChecks) {
          "09", {failure(orange, "Neo", "already connected")}},
         {"a player's own connection", 6, [](attempt& a) { a.from = Tudp_con::Get(sock::loopback, peerport(2), 1); },
          "09", {failure(orange, "Neo", "already connected", peerport(2))}},
-        {"too many from the address", 7, [](attempt&) { mp_maxclientsip = 1; }, "17",
+        {"too many from the address", 7, [](attempt&) { cfg::mp_maxclientsip = 1; }, "17",
          {failure(orange, "Neo", "too many clients with this ip")}},
         {"no id on a registered-only server", 8,
          [](attempt& a) {
-             sv_vorxonly[1] = 1;
+             cfg::sv_vorxonly[1] = 1;
              a.userid = 0;
          },
          "02", {failure(yellow, "Neo", "no registered V.O.R.X. user")}},
         {"a negative id there", 8,
          [](attempt& a) {
-             sv_vorxonly[1] = 1;
+             cfg::sv_vorxonly[1] = 1;
              a.userid = -5;
          },
          "02", {failure(yellow, "Neo", "no registered V.O.R.X. user")}},
         {"a claimed id checked first", 9,
          [](attempt& a) {
-             sv_checkvorxlogin = 1;
+             cfg::sv_checkvorxlogin = 1;
              a.userid = 5;
          },
          "06",
@@ -307,7 +307,7 @@ TEST_F(JoinServer, TheMapCheckDecides) {
         SetUp();
         Tpl& p = admitted(r.joinmode);
         const int id = p.id;
-        sv_maptransfer[1] = static_cast<uint8_t>(r.maptransfer);
+        cfg::sv_maptransfer[1] = static_cast<uint8_t>(r.maptransfer);
         p.transferdone = p.httptransferdone = r.served;
         if (r.listed == 1) transferlist = {"gfx/extra.png"};
         EXPECT_EQ(deliver(rawmsg(252).b(3).ss(r.checksum).b(6), joiner()), recv_ok);
@@ -361,23 +361,23 @@ TEST_F(JoinServer, AnEmptyGameSendsEveryEndMarker) {
     servername = "Yard";
     tscore = 3;
     ctscore = 2;
-    mp_roundtime[1] = 5;
-    mp_freezetime[1] = 3;
-    mp_c4timer[1] = 35;
+    cfg::mp_roundtime[1] = 5;
+    cfg::mp_freezetime[1] = 3;
+    cfg::mp_c4timer[1] = 35;
     phasetimer.time = 90000;
     roundlive = 1;
-    sv_maxplayers[1] = 8;
-    sv_fow[1] = 0;
-    sv_specmode[1] = 1;
-    sv_gamemode[1] = 0;
-    mp_respawndelay[1] = 3;
-    mp_infammo[1] = 0;
-    mp_radar[1] = 1;
-    mp_supply_items[1] = "AB";
-    mp_buymenu[1] = "1,2";
-    mp_hud[1] = 255;
-    mp_flashlight[1] = 1;
-    sv_spraytransfer[1] = 0;
+    cfg::sv_maxplayers[1] = 8;
+    cfg::sv_fow[1] = 0;
+    cfg::sv_specmode[1] = 1;
+    cfg::sv_gamemode[1] = 0;
+    cfg::mp_respawndelay[1] = 3;
+    cfg::mp_infammo[1] = 0;
+    cfg::mp_radar[1] = 1;
+    cfg::mp_supply_items[1] = "AB";
+    cfg::mp_buymenu[1] = "1,2";
+    cfg::mp_hud[1] = 255;
+    cfg::mp_flashlight[1] = 1;
+    cfg::sv_spraytransfer[1] = 0;
     playerlist.free(Tpl::get(2));
     EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
     EXPECT_EQ(p.net_mode, 1);
@@ -448,7 +448,7 @@ TEST_F(JoinServer, TheJoinEndsWithLogosInformationAndTheHook) {
     watchhook("join");
     Tpl& p = admitted();
     const int id = p.id;
-    sv_spraytransfer[1] = 1;
+    cfg::sv_spraytransfer[1] = 1;
     udp_partsize = 5000; // packets stay whole, as they were made
     serverinfolines = {"Welcome", std::string(300, 'x'), std::string(300, 'y'), std::string(300, 'z'),
                       std::string(300, 'w'), "Bye"};
@@ -559,19 +559,19 @@ TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
     };
     const std::vector<row> rows = {
         {"confirmed", 99, [] {}, "FC 02 00 02 07 64 65 5F 74 65 73 74", true},
-        {"too many from the address by then", 99, [] { mp_maxclientsip = 1; }, "FC 02 17", false},
+        {"too many from the address by then", 99, [] { cfg::mp_maxclientsip = 1; }, "FC 02 17", false},
         {"banned by then", 99, [] { Tban::add(2, "99", 0, ""); }, "FC 02 04 01 2D", false},
         {"another id: admitted without it, but the server is full", 98, [] {}, "FC 02 03", false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         SetUp();
-        mp_reservations = "1234,99";
+        cfg::mp_reservations = "1234,99";
         Tpl::get(2)->vorxid = 1234; // claimed, not confirmed: not protected
         Tpl& three = joinedplayer(3);
         three.vorxid = 1234;
         three.vorxconfirmed = 1;
-        sv_maxplayers[1] = 3;
+        cfg::sv_maxplayers[1] = 3;
         attempt a;
         EXPECT_EQ(join(a), "FC 02 03");
         a.userid = 99;

@@ -60,7 +60,7 @@ class ServerLoop : public ::testing::Test {
         resetprocess();
         setclock(clock);
         udpstream = net.link(hostip, hostport);
-        debug = 1;
+        cfg::debug = 1;
         conlines.clear();
     }
     void TearDown() override { resetprocess(); }
@@ -152,7 +152,7 @@ TEST_F(ServerLoop, EachResultAboveZeroHasItsNetLineOnlyWithDebug) {
         for (int dbg : {1, 0}) {
             dispatched.clear();
             conlines.clear();
-            debug = dbg;
+            cfg::debug = dbg;
             dispatchby([&](int id) { return id == 7 ? c.result : recv_ok; });
             arrive(40002, "\x07\x08");
             netgame(0);
@@ -213,8 +213,8 @@ TEST_F(ServerLoop, UnknownIdsMuteOnlyTheConnectionTheyCameOn) {
         udpstream = net.link(hostip, hostport);
         if (c.host == 1) hostmap();
         hosting = c.host;
-        mp_floodprot = c.floodprot;
-        debug = 1;
+        cfg::mp_floodprot = c.floodprot;
+        cfg::debug = 1;
         dispatched.clear();
         conlines.clear();
         dispatchby([](int id) { return id == 250 ? recv_ok : recvmessage(id); });
@@ -541,10 +541,10 @@ TEST_F(ServerLoop, MasterServerReplies) {
         resetprocess();
         setclock(500000);
         udpstream = net.link(hostip, hostport);
-        debug = 1;
+        cfg::debug = 1;
         vorxip = sock::loopback;
         vorxport = masterport;
-        vorx_user = "ann";
+        cfg::vorx_user = "ann";
         vorxloginname = "ann";
         vorxstate = c.statebefore;
         vorxcountdown = 5;
@@ -852,8 +852,8 @@ class ServerLoopMessages : public ServerSession {
         localplayer->name = "Host";
         joinedplayer(3, 1);
         joinedplayer(4, 2);
-        sv_rcon = {"pw", "pw"};
-        debug = 1;
+        cfg::sv_rcon = {"pw", "pw"};
+        cfg::debug = 1;
         udpstream = net.link(sock::loopback, defaultserverport);
         regcmd("probe", [this](const std::string&) { probed.push_back(probe()); });
         standincalls.clear();
@@ -992,7 +992,7 @@ TEST_F(ServerLoopMessages, ARemoteReconnectMovesTheSocketAfterThePass) {
     initudp(0);
     ASSERT_NE(udpsocket(), nullptr);
     const int first = udpsocket()->GetLocalPort();
-    localport = freeport();
+    cfg::localport = freeport();
     lastserverip = serverip = 0x0A000009;
     lastserverport = serverport = 36000;
     sock::Udp sender;
@@ -1012,7 +1012,7 @@ TEST_F(ServerLoopMessages, ARemoteReconnectMovesTheSocketAfterThePass) {
               "listed port " + std::to_string(first) + " " + std::to_string(command("probe").size() + 1));
     EXPECT_TRUE(said(color_orange + "NET: Received msg from unexpected sender (242, " + from + ")"));
     ASSERT_NE(udpsocket(), nullptr);
-    EXPECT_EQ(udpsocket()->GetLocalPort(), localport);
+    EXPECT_EQ(udpsocket()->GetLocalPort(), cfg::localport);
     EXPECT_EQ(hosting, 0);
 }
 

@@ -74,10 +74,10 @@ class JoinClient : public MapFixture {
         freemap();
         hosting = 0;
         gamestate = gs_menu;
-        debug = 0;
-        name = "Ann";
-        spraylogo = "";
-        download = 4;
+        cfg::debug = 0;
+        cfg::name = "Ann";
+        cfg::spraylogo = "";
+        cfg::download = 4;
         langtexts[170] = "Joining";
         udpstream = net.link(menuhere, menuclientport);
         server = std::make_unique<standinserver>(net, menuhere, serverport_);
@@ -164,7 +164,7 @@ class JoinClient : public MapFixture {
 };
 
 TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
-    name = "A name that is longer than the twenty-five characters";
+    cfg::name = "A name that is longer than the twenty-five characters";
     joinpassword = "secret";
     vorxuserid = 77;
     joinmode = 0;
@@ -172,7 +172,7 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     // The attempt: the name cut to 25 characters, the password and version
     // scrambled, the build, the online id, the logo and the join mode.
     const std::string cut = "A name that is longer tha";
-    EXPECT_EQ(name, cut);
+    EXPECT_EQ(cfg::name, cut);
     std::string expected("\xFC\x01", 2);
     expected += sstr(cut) + sstr(scramble("secret", scramblekey_joinpassword, 0)) +
                 sstr(scramble("b 0.1.2.0", scramblekey_version, 0)) + std::string("\x78\x00", 2) +
@@ -201,22 +201,22 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     EXPECT_EQ(servername, "Stand-in server");
     EXPECT_EQ(tscore, 3);
     EXPECT_EQ(ctscore, 4);
-    EXPECT_EQ(mp_roundtime[1], 5);
-    EXPECT_EQ(mp_freezetime[1], 2);
-    EXPECT_EQ(mp_c4timer[1], 35);
+    EXPECT_EQ(cfg::mp_roundtime[1], 5);
+    EXPECT_EQ(cfg::mp_freezetime[1], 2);
+    EXPECT_EQ(cfg::mp_c4timer[1], 35);
     EXPECT_EQ(phasetimer.time, startclock - 12000);
     EXPECT_EQ(roundlive, 1);
     EXPECT_EQ(bombstate, bomb_planted);
     EXPECT_EQ(bombtimer.time, startclock - 44000);
-    EXPECT_EQ(sv_maxplayers[1], 12);
-    EXPECT_EQ(sv_fow[1], 1);
-    EXPECT_EQ(sv_specmode[1], 2);
-    EXPECT_EQ(mp_respawndelay[1], 3);
-    EXPECT_EQ(mp_radar[1], 1);
-    EXPECT_EQ(mp_supply_items[1], "\x4F\x51");
-    EXPECT_EQ(mp_buymenu[1], "1,2|3");
-    EXPECT_EQ(mp_hud[1], 100);
-    EXPECT_EQ(mp_flashlight[1], 0);
+    EXPECT_EQ(cfg::sv_maxplayers[1], 12);
+    EXPECT_EQ(cfg::sv_fow[1], 1);
+    EXPECT_EQ(cfg::sv_specmode[1], 2);
+    EXPECT_EQ(cfg::mp_respawndelay[1], 3);
+    EXPECT_EQ(cfg::mp_radar[1], 1);
+    EXPECT_EQ(cfg::mp_supply_items[1], "\x4F\x51");
+    EXPECT_EQ(cfg::mp_buymenu[1], "1,2|3");
+    EXPECT_EQ(cfg::mp_hud[1], 100);
+    EXPECT_EQ(cfg::mp_flashlight[1], 0);
 
     // Nine players in packets of 8 and 1: only the end marker moves on.
     std::vector<player> first, second;
@@ -310,12 +310,12 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
 // A fresh settings folder has no name: the attempt carries the default
 // player name, which every server accepts, and the setting stays as it was.
 TEST_F(JoinClient, AnEmptyNameJoinsUnderTheDefaultName) {
-    name = "";
+    cfg::name = "";
     langtexts[36] = "Player";
     const std::string attempt = toattempt();
     ASSERT_GE(attempt.size(), 3u + 6u);
     EXPECT_EQ(attempt.substr(2, 7), sstr("Player"));
-    EXPECT_EQ(name, "");
+    EXPECT_EQ(cfg::name, "");
 }
 
 TEST_F(JoinClient, JoinAnswersLeadToTheirPages) {
@@ -832,10 +832,10 @@ TEST_F(JoinClient, MasterRepliesAsTheMenuReadsThem) {
         resetprocess();
         setclock(startclock);
         udpstream = net.link(menuhere, menuclientport);
-        debug = 1;
+        cfg::debug = 1;
         vorxip = menuhere;
         vorxport = menumasterport;
-        vorx_user = "ann";
+        cfg::vorx_user = "ann";
         langtexts[30] = "OK";
         vorxstate = c.statebefore;
         serverlisted = c.listedbefore;
@@ -852,7 +852,7 @@ TEST_F(JoinClient, MasterRepliesAsTheMenuReadsThem) {
 }
 
 TEST_F(JoinClient, GameMessagesInTheMenu) {
-    debug = 1;
+    cfg::debug = 1;
     // The server's in-game ping is answered at once with the same value.
     toattempt();
     const std::string ping = fw::wire::write(fw::wire::ping{123456});

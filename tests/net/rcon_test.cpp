@@ -88,10 +88,10 @@ class ServerRcon : public TempFolder {
         echoes.clear();
         objectmap(19, 19, 50000, 3);
         sysfolder = dir;
-        debuglog = 0;
-        sv_rcon = {password, password};
-        mp_localrconoutput = 1;
-        mp_maxrconfails = 3;
+        cfg::debuglog = 0;
+        cfg::sv_rcon = {password, password};
+        cfg::mp_localrconoutput = 1;
+        cfg::mp_maxrconfails = 3;
         links.sendmessage = [this](uint32_t ip, uint16_t port, const std::string& m, int reliable) {
             echoes.push_back({ip, port, m, reliable});
         };
@@ -136,12 +136,12 @@ TEST_F(ServerRcon, RefusalsAnswerTheirStatusInBothForms) {
         sender.vorxconfirmed = 1;
         std::string pw = password;
         const std::string what = c.what;
-        if (what == "no server password") sv_rcon[1] = "  ";
+        if (what == "no server password") cfg::sv_rcon[1] = "  ";
         if (what == "blocked address") {
             for (int i = 0; i < 3; ++i) Trconfail::addfail(sock::loopback);
         }
         if (what == "wrong password") pw = "guess";
-        if (what == "not a listed user") sv_rconusers = "5, 9";
+        if (what == "not a listed user") cfg::sv_rconusers = "5, 9";
 
         auto con = sendercon(c.ispublic);
         const int sent = fromsender(c.ispublic ? msg242(pw, "echo ran") : msg241(pw, "echo ran"));
@@ -222,7 +222,7 @@ TEST_F(ServerRcon, ListedUsersAlone) {
         SCOPED_TRACE(c.vorxid);
         SCOPED_TRACE(c.confirmed);
         fresh();
-        sv_rconusers = " 5, 9 ,";
+        cfg::sv_rconusers = " 5, 9 ,";
         if (c.joined) {
             Tpl& p = joinedplayer(2);
             p.vorxid = c.vorxid;
@@ -238,7 +238,7 @@ TEST_F(ServerRcon, ListedUsersAlone) {
 
 // With sv_rcon empty nothing runs, however right the password looks.
 TEST_F(ServerRcon, NoServerPasswordRefusesEverything) {
-    sv_rcon = {"", ""};
+    cfg::sv_rcon = {"", ""};
     joinedplayer(2);
     for (const std::string& pw : {std::string(""), std::string(" "), password}) {
         deliverfrom(2, msg241(pw, "echo ran"));
@@ -304,8 +304,8 @@ TEST_F(ServerRcon, TheRconHookMayTakeTheCommandOver) {
 // With mp_localrconoutput 0 the command and its output stay off the server's
 // console and log, and still reach the sender.
 TEST_F(ServerRcon, QuietServerStillEchoes) {
-    mp_localrconoutput = 0;
-    debuglog = 1;
+    cfg::mp_localrconoutput = 0;
+    cfg::debuglog = 1;
     conmsg("before");
     const size_t shown = conlines.size();
     joinedplayer(2);
@@ -337,7 +337,7 @@ TEST_F(ServerRcon, PasswordCheckOnTheHost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.server) + "/" + c.sent);
         fresh();
-        sv_rcon = {c.server, c.server};
+        cfg::sv_rcon = {c.server, c.server};
         Tpl& p = joinedplayer(2);
         EXPECT_EQ(deliverfrom(2, msg236(c.sent)), recv_ok);
         EXPECT_EQ(takequeued(p.con), std::string(msgs::write(msgs::rconcheck{
@@ -382,7 +382,7 @@ TEST_F(ServerRcon, PasswordCheckOnTheClient) {
         SCOPED_TRACE(c.answered);
         fresh();
         auto server = asclient();
-        debug = 1;
+        cfg::debug = 1;
         rcon_password = c.held;
         rconpwok = 7;
         const size_t before = conlines.size();
@@ -524,7 +524,7 @@ TEST_F(ServerRcon, TheAddressGuards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(static_cast<uint8_t>(c.message[0])));
         fresh();
-        mp_maxrconfails = 0;
+        cfg::mp_maxrconfails = 0;
         joinedplayer(2);
         auto con = sendercon(static_cast<uint8_t>(c.message[0]) == 242);
         for (int i = 0; i < c.limit; ++i) {

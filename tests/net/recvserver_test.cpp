@@ -111,10 +111,10 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
          msgs::write(msgs::changesettings{1}) + cutshort(msgs::write(msgs::settingtext{"AAAAAAAAA"}), 8),
          recv_incomplete, ""},
         {"237 mode", from::server, msgs::write(msgs::changesettings{7}) + msgs::write(msgs::settingnumber{2}),
-         recv_ok, "", real([] { return sv_gamemode[1] == 2; })},
+         recv_ok, "", real([] { return cfg::sv_gamemode[1] == 2; })},
         {"237 name", from::server,
          msgs::write(msgs::changesettings{1}) + msgs::write(msgs::settingtext{"Yard"}), recv_ok, "",
-         real([] { return sv_name[1] == "Yard"; })},
+         real([] { return cfg::sv_name[1] == "Yard"; })},
         {"238 from a stranger", from::stranger, msgs::write(msgs::changenameask{"Neo"}), recv_sender, ""},
         {"238 short on the host", from::joined, cutshort(msgs::write(msgs::changenameask{}), 1),
          recv_incomplete, ""},
@@ -370,7 +370,7 @@ TEST_F(ServerMessages, SettingsOutOfTheirRangeAreRefused) {
     EXPECT_EQ(
         send(from::server, msgs::write(msgs::changesettings{1}) + msgs::write(msgs::settingtext{longname})),
         recv_ok);
-    EXPECT_EQ(sv_name[1], std::string(30, 'n'));
+    EXPECT_EQ(cfg::sv_name[1], std::string(30, 'n'));
 }
 
 TEST_F(ServerMessages, NamesChangeOnRequestAndOnTheServersWord) {
@@ -408,10 +408,10 @@ TEST_F(ServerMessages, ChatComesFromTheServerOrThePublicRemoteTarget) {
 TEST_F(ServerMessages, ForwardedConsoleLinesShowOnlyWhileDebugging) {
     for (from who : {from::stranger, from::other}) {
         conlines.clear();
-        debug = 0;
+        cfg::debug = 0;
         EXPECT_EQ(send(who, msgs::write(msgs::netcon{"remote line"})), recv_ok);
         EXPECT_TRUE(conlines.empty());
-        debug = 1;
+        cfg::debug = 1;
         EXPECT_EQ(send(who, msgs::write(msgs::netcon{"remote line"})), recv_ok);
         ASSERT_EQ(conlines.size(), 1u);
         EXPECT_EQ(conlines[0], "\xA9"
@@ -440,7 +440,7 @@ TEST_F(ServerMessages, TheHostMeasuresPingsAndKicksAPlayerWhosePingStaysTooHigh)
     EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 70000})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->ping, 80);
 
-    mp_pinglimit = 200;
+    cfg::mp_pinglimit = 200;
     Tpl::get(2)->net_highping = 3;
     EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 150})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->net_highping, 2);
@@ -469,12 +469,12 @@ TEST_F(ServerMessages, PingsAreEchoedAtOnce) {
 }
 
 TEST_F(ServerMessages, InfoAnswersCarryTheSettingsInForce) {
-    sv_name[1] = "Yard";
-    sv_map[1] = "de_yard";
-    sv_maxplayers[1] = 12;
-    sv_password[1] = "pw";
-    sv_fow[1] = 1;
-    sv_gamemode[1] = 0;
+    cfg::sv_name[1] = "Yard";
+    cfg::sv_map[1] = "de_yard";
+    cfg::sv_maxplayers[1] = 12;
+    cfg::sv_password[1] = "pw";
+    cfg::sv_fow[1] = 1;
+    cfg::sv_gamemode[1] = 0;
     Tpl::get(3)->bot = 1;
     Tpl::get(3)->con = nullptr;
     auto ask = [&](const std::string& message) {
@@ -489,11 +489,11 @@ TEST_F(ServerMessages, InfoAnswersCarryTheSettingsInForce) {
     EXPECT_EQ(ask(rawmsg(251).b(1).s(119)), head + "05" + tail);
     EXPECT_EQ(ask(rawmsg(251).b(1).s(120)), head + "15" + tail);
     EXPECT_EQ(ask(rawmsg(251).b(1)), head + "05" + tail);
-    sv_gamemode[1] = 3;
-    sv_password[1].clear();
-    sv_fow[1] = 0;
-    sv_vorxonly[1] = 1;
-    sv_friendlyfire[1] = 1;
+    cfg::sv_gamemode[1] = 3;
+    cfg::sv_password[1].clear();
+    cfg::sv_fow[1] = 0;
+    cfg::sv_vorxonly[1] = 1;
+    cfg::sv_friendlyfire[1] = 1;
     startscripts();
     watchhook("say");
     EXPECT_EQ(ask(rawmsg(251).b(2).s(120)), "FB 02 7A" + tail.substr(0, tail.size() - 3) + " 03 01");

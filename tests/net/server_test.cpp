@@ -42,7 +42,7 @@ class ServerStart : public MapFixture {
         MapFixture::SetUp();
         initgamemodes();
         files::createfolder(sysfolder, true);
-        sv_hostport[0] = 0; // no fixed port, whoever opens the socket
+        cfg::sv_hostport[0] = 0; // no fixed port, whoever opens the socket
     }
 
     // A small wood-floor map with a Terrorist spawn, saved as maps/NAME.map.
@@ -68,18 +68,18 @@ class ServerStart : public MapFixture {
 TEST_F(ServerStart, StartsTheGameOnTheConfiguredMapWithTheSettingsInForce) {
     savedmap("yard");
     conlines.clear();
-    sv_map[0] = "yard";
-    sv_specmode[0] = 1;
-    sv_fow[0] = 1;
-    sv_name[0] = "Yard Server";
-    sv_password[0] = "secret";
+    cfg::sv_map[0] = "yard";
+    cfg::sv_specmode[0] = 1;
+    cfg::sv_fow[0] = 1;
+    cfg::sv_name[0] = "Yard Server";
+    cfg::sv_password[0] = "secret";
     startserver();
     EXPECT_EQ(gamestate, gs_game);
     EXPECT_EQ(hosting, 1);
     EXPECT_EQ(mapname, "yard");
-    EXPECT_EQ(sv_map[1], "yard");
-    EXPECT_EQ(sv_specmode[1], 1);
-    EXPECT_EQ(sv_fow[1], 1);
+    EXPECT_EQ(cfg::sv_map[1], "yard");
+    EXPECT_EQ(cfg::sv_specmode[1], 1);
+    EXPECT_EQ(cfg::sv_fow[1], 1);
     EXPECT_EQ(servername, "Yard Server");
     EXPECT_EQ(joinpassword, "secret");
     EXPECT_EQ(serverip, 0u);
@@ -96,21 +96,21 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     files::writefile(sysfolder + "/mapcycle.cfg", "de_yard { mp_roundtime 7 }\r\n");
     files::writefile(sysfolder + "/servertransfer.lst", "http://127.0.0.1/a.png>gfx/a.png\r\n");
     files::writefile(bansfile(), "banname\t\t\"Cheater\"\r\n");
-    sv_map[0] = "de_yard";
-    sv_name[0] = "Yard";
-    sv_lan[0] = 1;
-    sv_gamemode[0] = 3;
-    mp_autogamemode = 1;
-    debug = 1;
+    cfg::sv_map[0] = "de_yard";
+    cfg::sv_name[0] = "Yard";
+    cfg::sv_lan[0] = 1;
+    cfg::sv_gamemode[0] = 3;
+    cfg::mp_autogamemode = 1;
+    cfg::debug = 1;
     vorxstate = 1;
     vorxuserid = 77;
     vorxcountdown = 40;
     serverlisted = 1;
-    name = "Host";
+    cfg::name = "Host";
     clockms = 5000;
-    bot_count = 3;
-    bot_jointeam = 2;
-    bot_freeze = 1;
+    cfg::bot_count = 3;
+    cfg::bot_jointeam = 2;
+    cfg::bot_freeze = 1;
     conlines.clear();
     standincalls.clear();
     testing::clearhudqueues();
@@ -120,7 +120,7 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     EXPECT_EQ(botqueue, 3);
     EXPECT_EQ(botqueueteam, 2);
     EXPECT_EQ(botqueuedelay, 150);
-    EXPECT_EQ(bot_freeze, 0);
+    EXPECT_EQ(cfg::bot_freeze, 0);
     // The HUD's reset put up the team choice.
     EXPECT_EQ(hudmenu.menu, 10);
     EXPECT_EQ(teammenupending, 1);
@@ -156,17 +156,17 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     EXPECT_EQ(phasetimer.time, 5000);
     EXPECT_EQ(banlist.size(), 1u);
     // The map's name chose the mode; the map cycle's commands ran after it.
-    EXPECT_EQ(sv_gamemode[0], 0);
-    EXPECT_EQ(sv_gamemode[1], 0);
-    EXPECT_EQ(mp_roundtime[0], 7);
+    EXPECT_EQ(cfg::sv_gamemode[0], 0);
+    EXPECT_EQ(cfg::sv_gamemode[1], 0);
+    EXPECT_EQ(cfg::mp_roundtime[0], 7);
 }
 
 TEST_F(ServerStart, WithoutDebugItsStepsPrintOnlyTheAnnouncement) {
     savedmap("yard");
     files::writefile(sysfolder + "/servertransfer.lst", "http://127.0.0.1/a.png>gfx/a.png\r\n");
-    sv_map[0] = "yard";
-    mp_autogamemode = 1;
-    debug = 0;
+    cfg::sv_map[0] = "yard";
+    cfg::mp_autogamemode = 1;
+    cfg::debug = 0;
     conlines.clear();
     standincalls.clear();
     testing::clearhudqueues();
@@ -192,19 +192,19 @@ TEST_F(ServerStart, TheMapsNameChoosesTheGameMode) {
     };
     for (const auto& c : cases) {
         savedmap(c.map);
-        sv_map[0] = c.map;
-        sv_gamemode[0] = 3;
-        mp_autogamemode = 1;
+        cfg::sv_map[0] = c.map;
+        cfg::sv_gamemode[0] = 3;
+        cfg::mp_autogamemode = 1;
         startserver();
-        EXPECT_EQ(sv_gamemode[0], c.mode) << c.map;
-        EXPECT_EQ(sv_gamemode[1], c.mode) << c.map;
+        EXPECT_EQ(cfg::sv_gamemode[0], c.mode) << c.map;
+        EXPECT_EQ(cfg::sv_gamemode[1], c.mode) << c.map;
     }
     // Switched off, the configured mode stays.
-    mp_autogamemode = 0;
-    sv_map[0] = "zm_city";
-    sv_gamemode[0] = 3;
+    cfg::mp_autogamemode = 0;
+    cfg::sv_map[0] = "zm_city";
+    cfg::sv_gamemode[0] = 3;
     startserver();
-    EXPECT_EQ(sv_gamemode[1], 3);
+    EXPECT_EQ(cfg::sv_gamemode[1], 3);
 }
 
 TEST_F(ServerStart, TheTransferListTakesFilesOfTheTypesItCanSend) {
@@ -231,8 +231,8 @@ TEST_F(ServerStart, TheTransferListTakesFilesOfTheTypesItCanSend) {
                                                         "gfx/server.d/plain\r\n"
                                                         "gfx/server/missing.png\r\n"
                                                         "http://127.0.0.1/x.png>gfx/x.png\n");
-    sv_map[0] = "yard";
-    debug = 1;
+    cfg::sv_map[0] = "yard";
+    cfg::debug = 1;
     conlines.clear();
     startserver();
     EXPECT_EQ(transferlist,
@@ -258,8 +258,8 @@ TEST_F(ServerStart, TheTransferListTakesFilesOfTheTypesItCanSend) {
 
 TEST_F(ServerStart, TheLocalPlayerIsMadeAsASpectatorBeforeTheTeamPage) {
     savedmap("yard");
-    sv_map[0] = "yard";
-    name = " Ho,st ";                         // the registry cleans the name as for any player
+    cfg::sv_map[0] = "yard";
+    cfg::name = " Ho,st ";                         // the registry cleans the name as for any player
     for (int start = 0; start < 2; ++start) { // a restart makes him anew
         startserver();
         ASSERT_NE(localplayer, nullptr);
@@ -288,9 +288,9 @@ TEST_F(ServerStart, TheScriptsRunAndTheJoinHookGreetsTheLocalPlayer) {
         sysfolder + "/lua/server.lua",
         "function greet(id) print('joined ' .. id) end addhook('join', 'greet') print('server')");
     files::writefile("maps/yard.lua", "print('map')");
-    sv_map[0] = "yard";
-    mp_luaserver = "server.lua";
-    mp_luamap = 1;
+    cfg::sv_map[0] = "yard";
+    cfg::mp_luaserver = "server.lua";
+    cfg::mp_luamap = 1;
     inithooknames();
     conlines.clear();
     startserver();
@@ -304,7 +304,7 @@ TEST_F(ServerStart, TheScriptsRunAndTheJoinHookGreetsTheLocalPlayer) {
 }
 
 TEST_F(ServerStart, AMapThatDoesNotLoadLeavesTheProgramInTheMenu) {
-    sv_map[0] = "missing";
+    cfg::sv_map[0] = "missing";
     startserver();
     EXPECT_EQ(gamestate, gs_menu);
     EXPECT_EQ(hosting, 0);
@@ -331,35 +331,35 @@ std::string intbytes(int32_t v) {
 std::vector<channelcase> channelcases() {
     const auto sstr = [](const std::string& t) { return msgs::write(msgs::settingtext{t}); };
     return {
-        {1, [](int, const std::string& t) { sv_name[1] = t; }, 0, "Arena", sstr("Arena"),
+        {1, [](int, const std::string& t) { cfg::sv_name[1] = t; }, 0, "Arena", sstr("Arena"),
          "servername changed to 'Arena'"},
-        {2, [](int v, const std::string&) { sv_fow[1] = uint8_t(v); }, 1, "", intbytes(1),
+        {2, [](int v, const std::string&) { cfg::sv_fow[1] = uint8_t(v); }, 1, "", intbytes(1),
          "fog of war ENABLED"},
-        {2, [](int v, const std::string&) { sv_fow[1] = uint8_t(v); }, 0, "", intbytes(0),
+        {2, [](int v, const std::string&) { cfg::sv_fow[1] = uint8_t(v); }, 0, "", intbytes(0),
          "fog of war DISABLED"},
-        {3, [](int v, const std::string&) { sv_specmode[1] = uint8_t(v); }, 2, "", intbytes(2),
+        {3, [](int v, const std::string&) { cfg::sv_specmode[1] = uint8_t(v); }, 2, "", intbytes(2),
          "spectating changed"},
-        {4, [](int v, const std::string&) { mp_roundtime[1] = v; }, 9, "", intbytes(9),
+        {4, [](int v, const std::string&) { cfg::mp_roundtime[1] = v; }, 9, "", intbytes(9),
          "roundtime changed to 9"},
-        {5, [](int v, const std::string&) { mp_freezetime[1] = v; }, 6, "", intbytes(6),
+        {5, [](int v, const std::string&) { cfg::mp_freezetime[1] = v; }, 6, "", intbytes(6),
          "freezetime changed to 6"},
-        {6, [](int v, const std::string&) { mp_c4timer[1] = v; }, 45, "", intbytes(45),
+        {6, [](int v, const std::string&) { cfg::mp_c4timer[1] = v; }, 45, "", intbytes(45),
          "c4 timer changed to 45"},
-        {7, [](int v, const std::string&) { sv_gamemode[1] = uint8_t(v); }, 4, "", intbytes(4),
+        {7, [](int v, const std::string&) { cfg::sv_gamemode[1] = uint8_t(v); }, 4, "", intbytes(4),
          "game mode changed to Zombies!"},
-        {8, [](int v, const std::string&) { mp_respawndelay[1] = v; }, 3, "", intbytes(3),
+        {8, [](int v, const std::string&) { cfg::mp_respawndelay[1] = v; }, 3, "", intbytes(3),
          "respawn delay changed to 3"},
-        {9, [](int v, const std::string&) { mp_infammo[1] = uint8_t(v); }, 1, "", intbytes(1),
+        {9, [](int v, const std::string&) { cfg::mp_infammo[1] = uint8_t(v); }, 1, "", intbytes(1),
          "infinite ammo ENABLED"},
-        {10, [](int v, const std::string&) { mp_radar[1] = uint8_t(v); }, 0, "", intbytes(0),
+        {10, [](int v, const std::string&) { cfg::mp_radar[1] = uint8_t(v); }, 0, "", intbytes(0),
          "radar DISABLED"},
-        {11, [](int, const std::string& t) { mp_supply_items[1] = t; }, 0, "\x01\x02", sstr("\x01\x02"),
+        {11, [](int, const std::string& t) { cfg::mp_supply_items[1] = t; }, 0, "\x01\x02", sstr("\x01\x02"),
          "supply items have been changed"},
-        {12, [](int, const std::string& t) { mp_buymenu[1] = t; }, 0, "1,2|3", sstr("1,2|3"), ""},
-        {13, [](int v, const std::string&) { mp_hud[1] = uint8_t(v); }, 200, "", intbytes(200), ""},
-        {14, [](int v, const std::string&) { mp_flashlight[1] = v; }, 1, "", intbytes(1),
+        {12, [](int, const std::string& t) { cfg::mp_buymenu[1] = t; }, 0, "1,2|3", sstr("1,2|3"), ""},
+        {13, [](int v, const std::string&) { cfg::mp_hud[1] = uint8_t(v); }, 200, "", intbytes(200), ""},
+        {14, [](int v, const std::string&) { cfg::mp_flashlight[1] = v; }, 1, "", intbytes(1),
          "flashlights ENABLED"},
-        {14, [](int v, const std::string&) { mp_flashlight[1] = v; }, 0, "", intbytes(0),
+        {14, [](int v, const std::string&) { cfg::mp_flashlight[1] = v; }, 0, "", intbytes(0),
          "flashlights DISABLED"},
     };
 }
@@ -425,22 +425,22 @@ TEST_F(ServerStart, AClientRefusesValuesOutsideTheSettingsRange) {
         initserversettings();
         hostserversettings(0);
         asclient();
-        const uint8_t mode = sv_gamemode[1];
-        const int roundtime = mp_roundtime[1];
+        const uint8_t mode = cfg::sv_gamemode[1];
+        const int roundtime = cfg::mp_roundtime[1];
         EXPECT_EQ(serversettingvalid(c.channel, c.value, c.text), 0) << c.channel << " " << c.value;
         if (c.channel != 0) clientserversettings(c.channel, c.value, c.text);
-        EXPECT_EQ(sv_gamemode[1], mode);
-        EXPECT_EQ(mp_roundtime[1], roundtime);
+        EXPECT_EQ(cfg::sv_gamemode[1], mode);
+        EXPECT_EQ(cfg::mp_roundtime[1], roundtime);
         EXPECT_TRUE(standincalls.empty()) << c.channel << " " << c.value;
         EXPECT_TRUE(testing::hudqueues().empty()) << c.channel << " " << c.value;
     }
     // Texts are cut where they are stored.
     asclient();
     clientserversettings(1, 0, std::string(200, 'n'));
-    EXPECT_EQ(sv_name[1], std::string(30, 'n'));
+    EXPECT_EQ(cfg::sv_name[1], std::string(30, 'n'));
     EXPECT_EQ(servername, std::string(30, 'n'));
     clientserversettings(11, 0, std::string(20, '\x05'));
-    EXPECT_EQ(mp_supply_items[1], std::string(9, '\x05'));
+    EXPECT_EQ(cfg::mp_supply_items[1], std::string(9, '\x05'));
 }
 
 TEST_F(ServerStart, ChangingTheGameModeRestartsTheRoundAtOnceOnTheHost) {
@@ -450,7 +450,7 @@ TEST_F(ServerStart, ChangingTheGameModeRestartsTheRoundAtOnceOnTheHost) {
     roundendmode = 0;
     roundenddelay = 5000;
     joinedplayer(2);
-    sv_gamemode[1] = 2;
+    cfg::sv_gamemode[1] = 2;
     hostserversettings(7);
     EXPECT_EQ(roundendmode, 5);
     EXPECT_EQ(roundenddelay, 0);
@@ -462,7 +462,7 @@ TEST_F(ServerStart, ChangingTheGameModeRestartsTheRoundAtOnceOnTheHost) {
     roundendmode = 0;
     clientserversettings(7, 1, "");
     EXPECT_EQ(roundendmode, 0);
-    EXPECT_EQ(sv_gamemode[1], 1);
+    EXPECT_EQ(cfg::sv_gamemode[1], 1);
 }
 
 // ---- Map change -----------------------------------------------------------------
@@ -473,7 +473,7 @@ class ServerMapChange : public ServerStart {
         ServerStart::SetUp();
         savedmap("yard");
         savedmap("court");
-        sv_map[0] = "yard";
+        cfg::sv_map[0] = "yard";
         startserver();
         watchsendtojoined();
         joinedplayer(2);
@@ -504,8 +504,8 @@ TEST_F(ServerMapChange, TheHostChangesOnceEveryClientConfirmed) {
     hostmapconfirmed(3);
     frameat(900);
     EXPECT_EQ(mapname, "court");
-    EXPECT_EQ(sv_map[1], "court");
-    EXPECT_EQ(sv_map[0], "court");
+    EXPECT_EQ(cfg::sv_map[1], "court");
+    EXPECT_EQ(cfg::sv_map[0], "court");
     EXPECT_EQ(mapchanging, 0);
     EXPECT_EQ(gamestate, gs_game);
     EXPECT_EQ(hosting, 1);
@@ -540,8 +540,8 @@ TEST_F(ServerMapChange, TheMapchangeHookHearsTheNewMap) {
 }
 
 TEST_F(ServerMapChange, TheStatisticsAreSavedBeforeTheRestart) {
-    stats = 1;
-    stats_folder = "statsdir";
+    cfg::stats = 1;
+    cfg::stats_folder = "statsdir";
     loadallstats();
     hostchangemap("court");
     hostmapconfirmed(2);

@@ -28,8 +28,8 @@ class HostStart : public GameDriver {
     // Hosts `map` in `mode` alone, with the shipped settings otherwise.
     void hostalone(const std::string& map, int mode) {
         parsecmd("bot_count 0");
-        mp_autogamemode = 0;
-        sv_gamemode[0] = uint8_t(mode);
+        cfg::mp_autogamemode = 0;
+        cfg::sv_gamemode[0] = uint8_t(mode);
         ASSERT_NO_FATAL_FAILURE(host(map));
         ASSERT_NO_FATAL_FAILURE(step(3));
     }
@@ -88,7 +88,7 @@ TEST_F(HostStart, ChoosingATeamEarlyInAStandardRoundPlaysIt) {
     EXPECT_EQ(p->team, 1);
     EXPECT_EQ(p->health, 100);
     EXPECT_EQ(p->deaths, 0);
-    EXPECT_EQ(p->money, std::max(mp_startmoney[1], mp_dmspawnmoney)); // a first spawn's
+    EXPECT_EQ(p->money, std::max(cfg::mp_startmoney[1], cfg::mp_dmspawnmoney)); // a first spawn's
     EXPECT_EQ(held(), 2) << "the Terrorists' pistol";
     EXPECT_EQ(roundendmode, 0);
     // On a spawn tile's middle, so he can walk from his first frame.
@@ -116,7 +116,7 @@ TEST_F(HostStart, InDeathmatchTheChoiceAndAClickBringTheModesWeaponAndMoney) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->health, 100);
     EXPECT_EQ(p->deaths, 0);
-    EXPECT_EQ(p->money, std::max(mp_startmoney[1], mp_dmspawnmoney));
+    EXPECT_EQ(p->money, std::max(cfg::mp_startmoney[1], cfg::mp_dmspawnmoney));
     EXPECT_EQ(held(), 1) << "the Counter-Terrorists' pistol";
     EXPECT_EQ(roundendmode, 0);
 }

@@ -43,7 +43,7 @@ class ServerSession : public TempFolder {
     static void fresh() {
         objectmap(19, 19, 50000, 3);
         gamestate = gs_game;
-        localport = 0; // any free port, should a socket be opened
+        cfg::localport = 0; // any free port, should a socket be opened
         for (int n = 640; n <= 700; ++n) langtexts[size_t(n)] = std::string("L").append(itos(n)).append(" $1 $2");
         langtexts[400] = "L400 $1";
         langtexts[647] = "L647";

@@ -144,8 +144,8 @@ TEST_F(SprayRelay, AJoiningClientGetsEveryHumansLogo) {
         Tpl::get(5)->con = nullptr;
         Tpl& joiner = *Tpl::get(4);
         joiner.net_mode = 0;
-        sv_map[1] = "de_test";
-        sv_spraytransfer[1] = static_cast<uint8_t>(on);
+        cfg::sv_map[1] = "de_test";
+        cfg::sv_spraytransfer[1] = static_cast<uint8_t>(on);
         EXPECT_EQ(deliverfrom(4, rawmsg(252).b(5).ss("de_test")), recv_ok);
         const std::string sent = hexbytes(takequeued(joiner.con));
         EXPECT_EQ(sent.find("41 43 4B 1C 00 01") != std::string::npos, on == 1);

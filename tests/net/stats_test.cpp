@@ -52,9 +52,9 @@ class Stats : public TempFolder {
   protected:
     void SetUp() override {
         resetprocess();
-        debuglog = 0; // no log files from the tests
-        stats_folder = dir + "/stats/raw";
-        stats_output = dir + "/serverstats.html";
+        cfg::debuglog = 0; // no log files from the tests
+        cfg::stats_folder = dir + "/stats/raw";
+        cfg::stats_output = dir + "/serverstats.html";
         sys::test_setdatetime("15 Dec 2026", "14:03:59");
         sys::test_setclock(5000);
         conlines.clear();
@@ -97,7 +97,7 @@ class Stats : public TempFolder {
     }
     std::string page() {
         writestatshtml();
-        return read(stats_output);
+        return read(cfg::stats_output);
     }
     static bool printed(const std::string& line) {
         return std::find(conlines.begin(), conlines.end(), line) != conlines.end();
@@ -229,7 +229,7 @@ TEST_F(Stats, FilesAreWrittenOnlyOnceLoadedAndReadBackWithPlayersLinked) {
     user(9, 3, 4, 5, 6, "Alpha");
     hour(15, 12, 2026, 14, 1234567890123, 42, 3);
     saveallstats();
-    EXPECT_FALSE(std::filesystem::exists(stats_folder)) << "nothing is written before the first load";
+    EXPECT_FALSE(std::filesystem::exists(cfg::stats_folder)) << "nothing is written before the first load";
 
     loadallstats(); // missing files: empty lists
     EXPECT_EQ(statsloaded, 1);
@@ -242,8 +242,8 @@ TEST_F(Stats, FilesAreWrittenOnlyOnceLoadedAndReadBackWithPlayersLinked) {
     hour(14, 12, 2026, 23, 0, 1, 0);
     saveallstats();
 
-    EXPECT_EQ(read(stats_folder + "/userstats.dat"), userhead + userbytes("Alpha", 9, 3, 4, 5, 6));
-    EXPECT_EQ(read(stats_folder + "/stats.dat"), hourhead +
+    EXPECT_EQ(read(cfg::stats_folder + "/userstats.dat"), userhead + userbytes("Alpha", 9, 3, 4, 5, 6));
+    EXPECT_EQ(read(cfg::stats_folder + "/stats.dat"), hourhead +
                                                      hourbytes(15, 12, 2026, 14, 1234567890123, 42, 3) +
                                                      hourbytes(14, 12, 2026, 23, 0, 1, 0));
 
@@ -267,12 +267,12 @@ TEST_F(Stats, AFailedWriteKeepsTheOldFiles) {
     loadallstats();
     user(9, 3, 4, 5, 6, "Alpha");
     saveallstats();
-    const std::string before = read(stats_folder + "/userstats.dat");
+    const std::string before = read(cfg::stats_folder + "/userstats.dat");
     user(10, 1, 1, 1, 1, "Beta");
     files::test_failnextwrite(files::Writefault::data);
     saveallstats();
-    EXPECT_EQ(read(stats_folder + "/userstats.dat"), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(stats_folder), {}), 2)
+    EXPECT_EQ(read(cfg::stats_folder + "/userstats.dat"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cfg::stats_folder), {}), 2)
         << "no temporary file is left";
 }
 
@@ -280,12 +280,12 @@ TEST_F(Stats, AFileTooLargeToReadIsNotOverwritten) {
     const std::string path = put("stats/raw/userstats.dat", userhead);
     std::filesystem::resize_file(path, (64u << 20) + 1);
     loadallstats();
-    EXPECT_TRUE(printed(color_red + "ERROR: '" + stats_folder +
+    EXPECT_TRUE(printed(color_red + "ERROR: '" + cfg::stats_folder +
                         "\\userstats.dat' is larger than 64 MB and was not read"));
     user(3, 1, 1, 1);
     saveallstats();
     EXPECT_EQ(std::filesystem::file_size(path), (64u << 20) + 1);
-    EXPECT_TRUE(std::filesystem::exists(stats_folder + "/stats.dat"));
+    EXPECT_TRUE(std::filesystem::exists(cfg::stats_folder + "/stats.dat"));
 }
 
 TEST_F(Stats, UserFileReaderLeavesOutWhatIsNoSoundRecord) {
@@ -389,7 +389,7 @@ class StatsPage : public Stats {
 };
 
 TEST_F(StatsPage, MatchesTheGoldenPage) {
-    sv_name[1] = "The \"Best\" <Server> & Co";
+    cfg::sv_name[1] = "The \"Best\" <Server> & Co";
     user(301, 10, 0, 0, 59, "Alpha");
     user(302, 20, 10, 5, 3700, "<script>alert(1)</script>");
     user(303, 0, 0, 0, 10, "Idle");
@@ -494,7 +494,7 @@ TEST_F(StatsPage, SumsOfHostileRecordsSaturate) {
 }
 
 TEST_F(StatsPage, NamesAreEscapedAndTheServerNameKeepsItsQuotesOnlyWhereShown) {
-    sv_name[1] = "a\"b<c>&";
+    cfg::sv_name[1] = "a\"b<c>&";
     user(1, 1, 0, 0, 0, "<img src=x onerror=alert(1)>\"&");
     const std::string p = page();
     EXPECT_NE(p.find("<title>a&quot;b&lt;c&gt;&amp; - FWND Server Statistics</title>"), std::string::npos);
@@ -506,9 +506,9 @@ TEST_F(StatsPage, NamesAreEscapedAndTheServerNameKeepsItsQuotesOnlyWhereShown) {
 }
 
 TEST_F(StatsPage, AnUnwritablePathIsReported) {
-    stats_output = dir + "/no/such/folder/page.html";
+    cfg::stats_output = dir + "/no/such/folder/page.html";
     writestatshtml();
-    EXPECT_TRUE(printed(color_red + "ERROR: Unable to write stats output to '" + stats_output + "'"));
+    EXPECT_TRUE(printed(color_red + "ERROR: Unable to write stats output to '" + cfg::stats_output + "'"));
     EXPECT_FALSE(printed("stats generated in 0 ms!"));
 }
 

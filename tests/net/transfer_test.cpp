@@ -122,8 +122,8 @@ struct TransferHost : ::testing::Test {
     void SetUp() override {
         objectmap(8, 8, 100000, 1);
         udp_partsize = 0; // one message, one packet: the tests read them whole
-        sv_maptransfer[1] = 1;
-        sv_map[1] = "arena";
+        cfg::sv_maptransfer[1] = 1;
+        cfg::sv_map[1] = "arena";
         mapname = "arena";
         tileset = "stone.png";
         back_img = "sky.jpg";
@@ -131,7 +131,7 @@ struct TransferHost : ::testing::Test {
         txtbank = bankof(40, 2);
         tilesetbank = bankof(900, 3);
         backbank = bankof(950, 4);
-        transfer_speed = 20;
+        cfg::transfer_speed = 20;
         joining(2);
         conlines.clear();
     }
@@ -352,7 +352,7 @@ TEST_F(TransferHost, ChunksOfEachFileSize) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.size);
         SetUp();
-        transfer_speed = 10; // one message a pump call
+        cfg::transfer_speed = 10; // one message a pump call
         mapbank = bankof(r.size, 5);
         offerandrequest(2, 1, {"maps/arena.map"}, 0);
         const std::vector<transfermessage> got = pump(2, 20);
@@ -394,7 +394,7 @@ TEST_F(TransferHost, RateFollowsTransferSpeed) {
     for (const row& r : std::vector<row>{{20, 2}, {25, 3}, {5, 1}}) {
         SCOPED_TRACE(r.speed);
         SetUp();
-        transfer_speed = r.speed;
+        cfg::transfer_speed = r.speed;
         mapbank = bankof(950 * 200, 6);
         offerandrequest(2, 1, {"maps/arena.map"}, 0);
         std::vector<int> persecond(3, 0);
@@ -412,7 +412,7 @@ TEST_F(TransferHost, RateFollowsTransferSpeed) {
     }
 
     // Backed up: 2 x transfer_speed packets waiting hold the transfer.
-    transfer_speed = 5;
+    cfg::transfer_speed = 5;
     for (int i = 0; i < 10; ++i) con(2)->Createpacket(1, 1)->wbyte(1);
     clockms += 1000;
     transferpump();
@@ -427,7 +427,7 @@ TEST_F(TransferHost, RateFollowsTransferSpeed) {
 // be served; it ends once the client reports them done.
 TEST_F(TransferHost, WaitingForDownloadsHoldsNobodyUp) {
     joining(3);
-    transfer_speed = 10;
+    cfg::transfer_speed = 10;
     offerandrequest(2, 1, {"maps/arena.txt"}, 1000);
     offerandrequest(3, 1, {"maps/arena.txt"}, 0);
     std::vector<transfermessage> two, three;
@@ -513,7 +513,7 @@ struct TransferClient : TempFolder {
         std::filesystem::current_path(temp.at("run"));
         udp_partsize = 0;
         server = asclient();
-        download = 1;
+        cfg::download = 1;
         joinmode = 0;
         joinstate.mapname = "Arena"; // the map being joined
         conlines.clear();
@@ -651,7 +651,7 @@ TEST_F(TransferClient, ReceivedPathRules) {
         {"", 0, 1, ""},
     };
     for (const row& r : rows) {
-        download = r.setting;
+        cfg::download = r.setting;
         std::string out = "unchanged";
         EXPECT_EQ(receivedpath(r.name, r.address, out), !r.saved.empty()) << r.name;
         EXPECT_EQ(out, r.saved) << r.name;
@@ -697,7 +697,7 @@ TEST_F(TransferClient, OfferCheck) {
         transferlist.clear();
         Thttp::reset();
         conlines.clear();
-        download = r.setting;
+        cfg::download = r.setting;
         joinmode = r.mode;
         offer(offered);
         EXPECT_EQ(transferlist, r.asked);
@@ -868,7 +868,7 @@ TEST_F(TransferClient, ReceivedDataIsBounded) {
         SCOPED_TRACE(r.what);
         std::filesystem::remove_all("gfx");
         conlines.clear();
-        download = r.setting;
+        cfg::download = r.setting;
         r.send(*this);
         if (!r.line.empty()) {
             EXPECT_TRUE(printed(r.line));
@@ -987,11 +987,11 @@ TEST_F(TransferClient, HostAndClientRoundTrip) {
     // The host's side: a map with its file and one sound resource.
     const auto host = [&] {
         hosting = 1;
-        sv_maptransfer[1] = 1;
+        cfg::sv_maptransfer[1] = 1;
     };
     const auto client = [&] { hosting = 0; };
     host();
-    sv_map[1] = "duel";
+    cfg::sv_map[1] = "duel";
     mapname = "duel";
     joinstate.mapname = "duel";
     mapbank.assign(packedmap.begin(), packedmap.end());
@@ -999,7 +999,7 @@ TEST_F(TransferClient, HostAndClientRoundTrip) {
     r->file = "sfx/Duel/Bell.wav";
     r->buffer.assign(packedsound.begin(), packedsound.end());
     reslist.add(r);
-    transfer_speed = 50;
+    cfg::transfer_speed = 50;
     Tpl& p = joinedplayer(2);
     p.net_mode = 0;
     p.transfersetting = 1;

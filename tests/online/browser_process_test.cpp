@@ -32,7 +32,7 @@ TEST(BrowserProcess, RealServersAnswerPingsAndDetails) {
         << beta.output();
 
     resetprocess();
-    menu_svreqdelay = 30;
+    cfg::menu_svreqdelay = 30;
     ASSERT_GE(initudp(0), 0);
     auto& favourites = serverlist.lists[sl_favourites];
     const Tsvref a = Tsv::add(sock::loopback, alphaport, favourites, 1);

@@ -35,7 +35,7 @@ class BrowserWidget : public GuiDriver {
         files::createfolder("sys");
         for (size_t i = 0; i < langtexts.size(); ++i) langtexts[i] = std::string("T").append(itos(int64_t(i)));
         test_lantarget(sock::loopback, freeport());
-        filter_online = 0;
+        cfg::filter_online = 0;
         buildmenus();
         serverlistwin->open(0, 1);
         serverlistwin->x = 10;
@@ -130,7 +130,7 @@ TEST_F(BrowserWidget, ASelectionTheShownListNoLongerHoldsIsDropped) {
     ASSERT_EQ(serverlist.sel_port, 40000);
     frame();
     EXPECT_EQ(serverlist.sel_port, 40000);
-    filter_name.assign(1, 'b');
+    cfg::filter_name.assign(1, 'b');
     serverlist.update();
     frame();
     EXPECT_EQ(serverlist.sel_ip, 0u);

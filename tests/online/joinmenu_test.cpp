@@ -172,7 +172,7 @@ TEST_F(JoinDialog, HolePunchesGoToTheMasterOneAFrame) {
 }
 
 TEST_F(JoinDialog, HolePunchesAreNamedInTheConsoleInDebugMode) {
-    debug = 1;
+    cfg::debug = 1;
     const int32_t start = clockms;
     begin();
     const size_t mark = conlines.size();

@@ -94,7 +94,7 @@ TEST(ServerList, CopyTakesTheAnsweredFieldsAndSilencesTheCopy) {
 TEST(ServerList, NewEntriesAskOneRequestDelayApartAndRefreshAsksAgain) {
     resetprocess();
     clockms = 50000;
-    menu_svreqdelay = 100;
+    cfg::menu_svreqdelay = 100;
     std::vector<Tsvref> list;
     const Tsvref a = Tsv::add(1, 10, list, 1);
     const Tsvref b = Tsv::add(2, 10, list, 1);
@@ -289,7 +289,7 @@ TEST(ServerListFilters, EachSettingKeepsWhatItSays) {
     };
     for (const auto& c : cases) {
         resetprocess();
-        filter_online = 0;
+        cfg::filter_online = 0;
         parsecmd(c.setting);
         EXPECT_EQ(svlpasses(c.sv), c.kept) << c.what;
     }
@@ -302,8 +302,8 @@ TEST(ServerListUpdate, CountsCaptionsAndOnlyTheOnlineTabFiltered) {
     langtexts[102] = "Favorites $1";
     buildmenus();
     ASSERT_TRUE(serverlisttabs);
-    filter_online = 0;
-    filter_notfull = 2;
+    cfg::filter_online = 0;
+    cfg::filter_notfull = 2;
     for (uint32_t i = 1; i <= 3; ++i) {
         const Tsvref sv = Tsv::add(i, 36963, serverlist.lists[sl_online], 1);
         sv->pl = int(i);
@@ -651,7 +651,7 @@ TEST_F(Browser, AnEntryOnlyInTheRecentListTakesItsAnswers) {
 }
 
 TEST_F(Browser, RequestsGoOutSpreadAndStopAfterTheirCounts) {
-    menu_svreqdelay = 100;
+    cfg::menu_svreqdelay = 100;
     std::vector<std::string> sent;
     net.onsend([&sent](uint32_t, uint16_t, const std::string& data) { sent.push_back(data); });
     auto& list = serverlist.lists[sl_favourites];

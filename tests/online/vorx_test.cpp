@@ -122,8 +122,8 @@ class Vorx : public ::testing::Test {
     }
 
     void loggedin() {
-        vorx_user = "neo";
-        vorx_pw = "zion";
+        cfg::vorx_user = "neo";
+        cfg::vorx_pw = "zion";
         vorxstate = 0;
         vorxcountdown = 1;
         second();
@@ -190,7 +190,7 @@ TEST_F(Vorx, StartUpResolvesTheFirstHostThatAnswers) {
             asked.push_back(name);
             return name == "good.example" ? good : 0u;
         });
-        vorx_checkversion = 0;
+        cfg::vorx_checkversion = 0;
         const size_t mark = conlines.size();
         vorxstart();
         EXPECT_EQ(asked, r.lookups);
@@ -214,8 +214,8 @@ TEST_F(Vorx, TheShippedFileAndOfflineModeContactNothing) {
     EXPECT_EQ(vorxip, 0u);
     EXPECT_TRUE(linesfrom(mark).empty());
     // Silent senders without a master.
-    vorx_user = "neo";
-    vorx_pw = "zion";
+    cfg::vorx_user = "neo";
+    cfg::vorx_pw = "zion";
     vorxcountdown = 0;
     EXPECT_TRUE(seconds(3).empty());
     for (const char* command : {"vorx_ping", "vorx_getname 5", "vorx_checkip 1.2.3.4"}) parsecmd(command);
@@ -308,8 +308,8 @@ TEST_F(Vorx, AnswersFromAnotherPortAreDroppedUnread) {
                                    itos(vorxmasterport + 1) + ")"));
     EXPECT_TRUE(hasline(lines, color_red + "V.O.R.X.: Timeout. Failed to get version info"));
     // In the frame loop too: a login answer from another port logs nobody in.
-    vorx_user = "neo";
-    vorx_pw = "zion";
+    cfg::vorx_user = "neo";
+    cfg::vorx_pw = "zion";
     peer->wrongport = true;
     seconds(3);
     EXPECT_EQ(vorxstate, 0);
@@ -341,8 +341,8 @@ TEST_F(Vorx, LoginAnswers) {
         vorxuserid = 0;
         vorxcountdown = 1;
         msgboxlines.clear();
-        vorx_user = r.user;
-        vorx_pw = r.pw;
+        cfg::vorx_user = r.user;
+        cfg::vorx_pw = r.pw;
         const size_t mark = conlines.size();
         const auto asked = second();
         EXPECT_EQ(asked, std::vector<std::string>{std::string("11 ") + r.user + " " + r.pw});
@@ -385,15 +385,15 @@ TEST_F(Vorx, KeepAliveEveryMinuteWhileAnsweredEveryFiveSecondsWhileNot) {
     peer->silent = false;
     gamestate = gs_game;
     hosting = 1;
-    sv_hostport[1] = 36963;
+    cfg::sv_hostport[1] = 36963;
     vorxcountdown = 1;
     const auto asked = seconds(1);
     EXPECT_EQ(countprefix(asked, "16 5 1 0.0.0.1:36963"), 1u);
 }
 
 TEST_F(Vorx, DuplicatedCutOrLateAnswers) {
-    vorx_user = "neo";
-    vorx_pw = "zion";
+    cfg::vorx_user = "neo";
+    cfg::vorx_pw = "zion";
     // Twice: one line.
     peer->duplicate = true;
     vorxcountdown = 1;
@@ -474,8 +474,8 @@ TEST_F(Vorx, TheHostedServerIsAddedKeptAndRemoved) {
         realport = r.realport;
         hosting = 1;
         gamestate = gs_game;
-        sv_name[1] = "Zion";
-        sv_hostport[1] = 36970;
+        cfg::sv_name[1] = "Zion";
+        cfg::sv_hostport[1] = 36970;
         serverlisted = 0;
         serverlistcountdown = 1;
         const size_t mark = conlines.size();
@@ -497,7 +497,7 @@ TEST_F(Vorx, TheHostedServerIsAddedKeptAndRemoved) {
 TEST_F(Vorx, AddRequestsRepeatEveryTenSecondsUnanswered) {
     hosting = 1;
     gamestate = gs_game;
-    sv_name[1] = "Zion";
+    cfg::sv_name[1] = "Zion";
     serverlistcountdown = 1;
     peer->silent = true;
     EXPECT_EQ(countprefix(seconds(31), "33 "), 4u);
@@ -506,7 +506,7 @@ TEST_F(Vorx, AddRequestsRepeatEveryTenSecondsUnanswered) {
 TEST_F(Vorx, ALanServerSendsNoEntryButStillValidates) {
     hosting = 1;
     gamestate = gs_game;
-    sv_lan[1] = 1;
+    cfg::sv_lan[1] = 1;
     serverlistcountdown = 1;
     peer->silent = true;
     auto waiting = strangercon(45002);
@@ -517,19 +517,19 @@ TEST_F(Vorx, ALanServerSendsNoEntryButStillValidates) {
 }
 
 TEST_F(Vorx, AddServerCommand) {
-    debug = 0;
+    cfg::debug = 0;
     size_t mark = conlines.size();
     parsecmd("vorx_addserver");
     EXPECT_EQ(linesfrom(mark), std::vector<std::string>{color_red + "ERROR: Can't add server. Start your server first!"});
     hosting = 1;
     gamestate = gs_game;
-    sv_name[1] = "Zion";
+    cfg::sv_name[1] = "Zion";
     serverlistcountdown = 30;
     mark = conlines.size();
     parsecmd("vorx_addserver");
     EXPECT_EQ(linesfrom(mark), std::vector<std::string>{"forced vorx_addserver..."});
     EXPECT_EQ(exchange(), std::vector<std::string>{"33 Zion"});
-    sv_lan[1] = 1;
+    cfg::sv_lan[1] = 1;
     mark = conlines.size();
     parsecmd("vorx_addserver");
     EXPECT_EQ(linesfrom(mark), (std::vector<std::string>{"forced vorx_addserver...",
@@ -617,7 +617,7 @@ TEST_F(Vorx, EveryAnswerCutShortChangesNothingAndStopsThePacket) {
 TEST_F(Vorx, ValidationRefusesOrTimesOut) {
     hosting = 1;
     gamestate = gs_game;
-    sv_lan[1] = 1;
+    cfg::sv_lan[1] = 1;
     struct row {
         const char* what;
         int vorxonly;
@@ -635,7 +635,7 @@ TEST_F(Vorx, ValidationRefusesOrTimesOut) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         resetusercheck();
-        sv_vorxonly[1] = uint8_t(r.vorxonly);
+        cfg::sv_vorxonly[1] = uint8_t(r.vorxonly);
         peer->silent = !r.answered;
         auto waiting = strangercon(45002);
         Tvorx_ureq::add(sock::loopback, 45002, 77, "Trinity", "", 0);

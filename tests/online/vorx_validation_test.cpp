@@ -47,9 +47,9 @@ struct Validation : ::testing::Test {
 
     void SetUp() override {
         joinhost();
-        sv_checkvorxlogin = 1;
-        sv_vorxonly[1] = 0;
-        mp_maxclientsip = 0;
+        cfg::sv_checkvorxlogin = 1;
+        cfg::sv_vorxonly[1] = 0;
+        cfg::mp_maxclientsip = 0;
         udpstream = net.link(sock::loopback, uint16_t(36963 + links++));
         conlines.clear();
     }
@@ -102,9 +102,9 @@ TEST_F(Validation, TheAnswerAdmitsRefusesOrAdmitsWithoutTheId) {
         {"confirmed under vorx-only", 1, [] {}, 7, "FC 02 00 03", 7, "and V.O.R.X. ID #7"},
         {"denied under vorx-only: code 2", 1, [] {}, 0, "FC 02 02", -1, "is NOT LOGGED IN!"},
         {"another user under vorx-only: code 2", 1, [] {}, 9, "FC 02 02", -1, "is using V.O.R.X. ID #9"},
-        {"the server filled meanwhile: code 3", 0, [] { sv_maxplayers[1] = 2; }, 7, "FC 02 03", -1,
+        {"the server filled meanwhile: code 3", 0, [] { cfg::sv_maxplayers[1] = 2; }, 7, "FC 02 03", -1,
          "can't join (server is full)"},
-        {"too many from the address: code 23", 0, [] { mp_maxclientsip = 1; }, 7, "FC 02 17", -1,
+        {"too many from the address: code 23", 0, [] { cfg::mp_maxclientsip = 1; }, 7, "FC 02 17", -1,
          "can't join (too many clients with this ip)"},
         {"denied on a server that only checks: admitted without it", 0, [] {}, 0, "FC 02 00 03", 0,
          "V.O.R.X.: Neo is NOT using V.O.R.X. ID #7!"},
@@ -116,7 +116,7 @@ TEST_F(Validation, TheAnswerAdmitsRefusesOrAdmitsWithoutTheId) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         SetUp();
-        sv_vorxonly[1] = uint8_t(r.vorxonly);
+        cfg::sv_vorxonly[1] = uint8_t(r.vorxonly);
         EXPECT_EQ(join(7), "FC 02 06");
         ASSERT_EQ(vorxureqlist.size(), 1u);
         EXPECT_EQ(joined(), nullptr);
@@ -146,7 +146,7 @@ TEST_F(Validation, TheAnswerAdmitsRefusesOrAdmitsWithoutTheId) {
 }
 
 TEST_F(Validation, ACheckWhoseClientLeftEndsWithoutAWord) {
-    sv_vorxonly[1] = 1;
+    cfg::sv_vorxonly[1] = 1;
     EXPECT_EQ(join(7), "FC 02 06");
     Tudp_con::Free(joiner().get());
     answer(0);
@@ -156,7 +156,7 @@ TEST_F(Validation, ACheckWhoseClientLeftEndsWithoutAWord) {
 }
 
 TEST_F(Validation, APlayerAdmittedAtOnceIsConfirmedOrLosesTheId) {
-    sv_checkvorxlogin = 0;
+    cfg::sv_checkvorxlogin = 0;
     EXPECT_EQ(join(7).rfind("FC 02 00 03", 0), 0u);
     Tpl* p = joined();
     ASSERT_NE(p, nullptr);

@@ -44,7 +44,7 @@ class RoundsActions : public CombatFixture {
         langtexts[639] = "no more";
         langtexts[640] = "later";
         langtexts[641] = "is now";
-        mp_flashlight = {1, 1};
+        cfg::mp_flashlight = {1, 1};
         startscripts();
         for (const char* h : {"use", "usebutton", "spray", "flashlight"}) watchhook(h);
         standincalls.clear();
@@ -101,7 +101,7 @@ class RoundsActions : public CombatFixture {
         s->pcm.assign(64, 3000);
         s->rate = 44100;
         slot = s;
-        volume = 100;
+        cfg::volume = 100;
         viewx = int(p.x) - 320;
         viewy = int(p.y) - 240;
     }
@@ -433,8 +433,8 @@ TEST_F(RoundsActions, AClientsSprayStaysNearItsPlayerInThePalette) {
 }
 
 TEST_F(RoundsActions, AZombiesSprayHealsTheWoundedZombiesAroundHim) {
-    sv_gamemode = {4, 4};
-    gore = 1;
+    cfg::sv_gamemode = {4, 4};
+    cfg::gore = 1;
     Tpl& z = joined(1, 1, 100, 112);
     z.health = 50;
     struct Near {
@@ -465,7 +465,7 @@ TEST_F(RoundsActions, AZombiesSprayHealsTheWoundedZombiesAroundHim) {
 
     // A client shows the spray without healing anybody.
     SetUp();
-    sv_gamemode = {4, 4};
+    cfg::sv_gamemode = {4, 4};
     hosting = 0;
     player(1, 1, 100, 112).health = 50;
     player(2, 1, 120, 112).health = 50;
@@ -499,8 +499,8 @@ TEST_F(RoundsActions, TheFlashlightSwitchesOnlyWhereItIsAllowed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        sv_gamemode = {uint8_t(c.gamemode), uint8_t(c.gamemode)};
-        mp_flashlight = {c.allowed, c.allowed};
+        cfg::sv_gamemode = {uint8_t(c.gamemode), uint8_t(c.gamemode)};
+        cfg::mp_flashlight = {c.allowed, c.allowed};
         Tpl& p = joined(1, c.team, 100, 112);
         p.health = c.health;
         p.flashlight = c.before;

@@ -102,7 +102,7 @@ TEST_F(CombatAttack, TheLocalPlayersLastRoundStartsAReload) {
     for (const reloadaftercase& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        mp_infammo = {uint8_t(c.infammo), uint8_t(c.infammo)};
+        cfg::mp_infammo = {uint8_t(c.infammo), uint8_t(c.infammo)};
         Tpl& p = armed(1, 1, 30, 1, c.ammo);
         localplayer = &p;
         attackkey(1, 1);

@@ -38,7 +38,7 @@ class RoundsBomb : public CombatFixture {
     void SetUp() override {
         CombatFixture::SetUp();
         watchexplosions();
-        mp_mapgoalscore = 0;
+        cfg::mp_mapgoalscore = 0;
     }
 
     // The bomb lying planted on tile (tx, ty), counting down since now.
@@ -82,7 +82,7 @@ TEST_F(RoundsBomb, ADefuseRemovesTheBombAndEndsTheRoundOnlyOnce) {
         SCOPED_TRACE(r.what);
         fresh();
         watchexplosions();
-        mp_mapgoalscore = uint8_t(r.goalscore);
+        cfg::mp_mapgoalscore = uint8_t(r.goalscore);
         planted(5, 5);
         Tpl& p = defuser();
         roundendmode = r.pending;

@@ -158,24 +158,24 @@ TEST_F(CombatBuild, RefusalCodesComeInOrder) {
              for (int i = 0; i < 5; ++i) owned(6, 10 + i, 1, 2, 1);
          },
          10},
-        {"listed", 3, 6, 5, [](Tpl&) { mp_unbuildable = "wall i, Turret"; }, 249},
-        {"listed turret", 8, 6, 5, [](Tpl&) { mp_unbuildable = "wall i, Turret"; }, 249},
-        {"not listed", 4, 6, 5, [](Tpl&) { mp_unbuildable = "wall i, Turret"; }, 10},
-        {"all", 13, 6, 5, [](Tpl&) { mp_unbuildable = " ALL "; }, 249},
+        {"listed", 3, 6, 5, [](Tpl&) { cfg::mp_unbuildable = "wall i, Turret"; }, 249},
+        {"listed turret", 8, 6, 5, [](Tpl&) { cfg::mp_unbuildable = "wall i, Turret"; }, 249},
+        {"not listed", 4, 6, 5, [](Tpl&) { cfg::mp_unbuildable = "wall i, Turret"; }, 10},
+        {"all", 13, 6, 5, [](Tpl&) { cfg::mp_unbuildable = " ALL "; }, 249},
         {"listed beats no money", 3, 6, 5,
          [](Tpl& p) {
              p.money = 0;
-             mp_unbuildable = "Wall I";
+             cfg::mp_unbuildable = "Wall I";
          },
          249},
-        {"listed beats the place", 3, 9, 9, [](Tpl&) { mp_unbuildable = "Wall I"; }, 249},
+        {"listed beats the place", 3, 9, 9, [](Tpl&) { cfg::mp_unbuildable = "Wall I"; }, 249},
         {"listed beats the limit", 6, 6, 5,
          [](Tpl&) {
-             mp_unbuildable = "gate field";
+             cfg::mp_unbuildable = "gate field";
              for (int i = 0; i < 5; ++i) owned(6, 10 + i, 1, 1, 1);
          },
          249},
-        {"mines are never listed", 20, 5, 5, [](Tpl&) { mp_unbuildable = "all,mine"; }, 20},
+        {"mines are never listed", 20, 5, 5, [](Tpl&) { cfg::mp_unbuildable = "all,mine"; }, 20},
         {"a dispenser near the team's", 7, 6, 5, [](Tpl&) { owned(7, 11, 5, 1, 2); }, 250},
         {"a dispenser site counts too", 7, 6, 5, [](Tpl&) { owned(10, 11, 5, 1, 2); }, 250},
         {"far enough", 7, 6, 5, [](Tpl&) { owned(7, 13, 5, 1, 2); }, 10},

@@ -51,11 +51,11 @@ class RoundsBuy : public ::testing::Test {
         initentitytypes();
         testing::entityat(ent_info_t, 3, 4);
         testing::entityat(ent_info_ct, 3, 4);
-        sv_gamemode = {0, 0};
-        mp_buytime = {1.5f, 1.5f};
-        mp_buymenu = {"", "", ""};
-        mp_unbuyable = "Tactical Shield";
-        mp_grenaderebuy = 0;
+        cfg::sv_gamemode = {0, 0};
+        cfg::mp_buytime = {1.5f, 1.5f};
+        cfg::mp_buymenu = {"", "", ""};
+        cfg::mp_unbuyable = "Tactical Shield";
+        cfg::mp_grenaderebuy = 0;
         mission_bombspots = 1;
         phasetimer.time = clockms;
         for (int i = 560; i <= 572; ++i) langtexts[size_t(i)] = "refusal " + std::to_string(i);
@@ -124,22 +124,22 @@ TEST_F(RoundsBuy, RefusalsFollowTheirPrecedenceAndReachTheBuyerAlone) {
         {"a map without buying", 2, 32, 250, [](Tpl&) { nobuying = 1; }},
         {"a zombie", 1, 30, 249,
          [](Tpl&) {
-             sv_gamemode = {4, 4};
+             cfg::sv_gamemode = {4, 4};
          }},
         {"a zombie on a map without buying", 1, 30, 249,
          [](Tpl&) {
-             sv_gamemode = {4, 4}, nobuying = 1;
+             cfg::sv_gamemode = {4, 4}, nobuying = 1;
          }},
         {"after the buy time", 1, 30, 254, [](Tpl&) { clockms += 91000; }},
         {"the other team's menu", 1, 32, 252, {}},
         {"the other team's menu, the other way", 2, 30, 252, {}},
         {"in no built-in menu", 1, 50, 252, {}},
-        {"in no custom menu", 1, 30, 252, [](Tpl&) { mp_buymenu[1] = "1,2,3|51"; }},
+        {"in no custom menu", 1, 30, 252, [](Tpl&) { cfg::mp_buymenu[1] = "1,2,3|51"; }},
         {"too little money", 1, 30, 253, [](Tpl& p) { p.money = 2499; }},
         {"Kevlar+Helm short of its partial price", 1, 58, 253, [](Tpl& p) { p.money = 590, p.armor = 40; }},
-        {"nothing may be bought", 1, 30, 250, [](Tpl&) { mp_unbuyable = "all"; }},
+        {"nothing may be bought", 1, 30, 250, [](Tpl&) { cfg::mp_unbuyable = "all"; }},
         {"the name is unbuyable in any spelling", 1, 59, 244,
-         [](Tpl&) { mp_unbuyable = "AWP, night_VISION "; }},
+         [](Tpl&) { cfg::mp_unbuyable = "AWP, night_VISION "; }},
         {"unbuyable by default", 2, 41, 244, {}},
         {"an owned rifle", 1, 30, 251, [](Tpl& p) { Titem::give(p.id, 30, -1, -1); }},
         {"full armour", 1, 57, 251, [](Tpl& p) { p.armor = 65; }},
@@ -229,7 +229,7 @@ TEST_F(RoundsBuy, APurchaseGivesThePaysAndTellsEveryJoinedPlayer) {
         {"night vision", 1, 59, 1250, 0, 0, {}, [](const Tpl& p) { return p.nv == 1; }},
         {"primary ammunition", 1, 61, 100, 50, 0, [](Tpl& p) { Titem::give(p.id, 30, 10, 30); },
          [](const Tpl& p) { return item(p.id, 30) != nullptr && item(p.id, 30)->ammo == 90; }},
-        {"from a custom menu", 1, 51, 300, 0, 0, [](Tpl&) { mp_buymenu[1] = "1, 2,3|51"; },
+        {"from a custom menu", 1, 51, 300, 0, 0, [](Tpl&) { cfg::mp_buymenu[1] = "1, 2,3|51"; },
          [](const Tpl& p) { return Titem::counttypeatplayer(p.id, 51) == 1; }},
     };
     for (const Case& c : cases) {
@@ -484,7 +484,7 @@ TEST_F(RoundsBuy, HostileIdsAndTypesChangeNothing) {
             hosting = host;
             Tpl& p = buyer(1, 1, 5000);
             p.armor = 10;
-            mp_buymenu[1] = "0,99,100,150,255,-1";
+            cfg::mp_buymenu[1] = "0,99,100,150,255,-1";
             EXPECT_EQ(buy(c.id, c.type, 5000, 1, 0), 0);
             EXPECT_EQ(buy(c.id, c.type, 5000, 0, 1), 0);
             EXPECT_EQ(p.money, 5000);

@@ -42,7 +42,7 @@ class RoundsChat : public CombatFixture {
         }
         langtexts[636] = "L636 $1 $2 $3";
         langtexts[637] = "$1/$2";
-        fw::volume = 100;
+        fw::cfg::volume = 100;
         for (int i = 0; i < 35; ++i) snd_radio[i] = tone(int16_t(100 + 10 * i));
         snd_zmradio = tone(1000);
         snd_mystery = tone(2000);
@@ -157,7 +157,7 @@ TEST_F(RoundsChat, WhoSeesWhoseLineByKindTeamLifeAndMode) {
                      std::to_string(c.bteam) + std::to_string(c.balive) + " kind " + std::to_string(c.kind) +
                      " " + c.text);
         fresh();
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
         player(2, c.ateam).health = c.aalive * 100;
         const int b = c.bteam == self ? 2 : 3;
         if (b == 3) player(3, c.bteam).health = c.balive * 100;
@@ -362,7 +362,7 @@ TEST_F(RoundsChat, ARadioLineShowsItsTextAndPlaysItsSoundOrTheZombiesRadio) {
         for (int host : {0, 1}) {
             fresh();
             ready();
-            sv_gamemode = {uint8_t(r.mode), uint8_t(r.mode)};
+            cfg::sv_gamemode = {uint8_t(r.mode), uint8_t(r.mode)};
             hosting = host;
             localplayer = &player(2, r.team);
             chatmsg(2, 3, r.text, 0, 0);
@@ -374,7 +374,7 @@ TEST_F(RoundsChat, ARadioLineShowsItsTextAndPlaysItsSoundOrTheZombiesRadio) {
 }
 
 TEST_F(RoundsChat, ARadioLineShowsTheSendersNameInHisChatColour) {
-    sv_gamemode = {0, 0};
+    cfg::sv_gamemode = {0, 0};
     struct Case {
         int team;
         int rgb[3];
@@ -452,8 +452,8 @@ TEST_F(RoundsChat, RankAnswersOnceInItsWaitLengthensItAndRemovesWhoKeepsAsking) 
         SCOPED_TRACE(r.answer);
         fresh();
         ready();
-        stats = r.stats;
-        stats_rank = r.rank;
+        cfg::stats = r.stats;
+        cfg::stats_rank = r.rank;
         langtexts[634] = "L634";
         for (int v : {7, 8}) {
             auto u = std::make_shared<Tstats_user>();
@@ -594,7 +594,7 @@ TEST_F(RoundsChat, TheBotsHearChatAndRadioAndAFailingListenerFreezesThem) {
             const size_t seen = conlines.size();
             chatmsg(2, r.kind, r.text, 1, 0);
             EXPECT_EQ(noted({"hook"}), fails ? lines{} : lines{r.heard});
-            EXPECT_EQ(bot_freeze, fails ? 1 : 0);
+            EXPECT_EQ(cfg::bot_freeze, fails ? 1 : 0);
             if (fails) {
                 ASSERT_EQ(conlines.size(), seen + 2);
                 const std::string fn = r.kind == 3 ? "ai_hear_radio" : "ai_hear_chat";
@@ -791,7 +791,7 @@ TEST_F(RoundsChat, NoticesWindowsAndRemoteLinesReachTheirPlaces) {
         for (int host : {0, 1}) {
             fresh();
             ready();
-            sv_name = {"Yard", "Yard"};
+            cfg::sv_name = {"Yard", "Yard"};
             hosting = host;
             // The menu's remote-control window, open and empty.
             rconwin = Tgui_win::Create("", 215, 20, 380, 380);
@@ -900,7 +900,7 @@ TEST_F(RoundsChat, SoundLinesPlayOnlyFilesBelowTheSoundFolder) {
                 fresh();
                 ready();
                 hosting = host;
-                debug = dbg;
+                cfg::debug = dbg;
                 conlines.clear();
                 chatmsg(0, 10, r.name, host, 0);
                 EXPECT_EQ(heard(), r.level);

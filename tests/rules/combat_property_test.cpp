@@ -92,15 +92,15 @@ TEST_F(CombatProperty, NoLifeEndsTwiceAndMoneyStaysInRange) {
     startscripts();
     watchsendtojoined();
     clockms = 100000;
-    sv_gamemode = {0, 0};
-    sv_friendlyfire = {1, 1};
-    mp_teamkillpenalty = {1, 1};
-    mp_hostagepenalty = {2, 2};
-    mp_vulnerablehostages = {1, 1};
-    mp_curtailedexplosions = 1;
-    mp_killinfo = 1;
-    mp_zombiekillequip = 51;
-    mp_zombiekillscore = 10;
+    cfg::sv_gamemode = {0, 0};
+    cfg::sv_friendlyfire = {1, 1};
+    cfg::mp_teamkillpenalty = {1, 1};
+    cfg::mp_hostagepenalty = {2, 2};
+    cfg::mp_vulnerablehostages = {1, 1};
+    cfg::mp_curtailedexplosions = 1;
+    cfg::mp_killinfo = 1;
+    cfg::mp_zombiekillequip = 51;
+    cfg::mp_zombiekillscore = 10;
     sys::seedrnd(8128);
 
     // Scripts that act when lives and objects end: a kick from "die", a kick
@@ -156,7 +156,7 @@ TEST_F(CombatProperty, NoLifeEndsTwiceAndMoneyStaysInRange) {
     for (int step = 0; step < 1500; ++step) {
         SCOPED_TRACE(step);
         const int weapon = weapons[pick(0, int(std::size(weapons)) - 1)];
-        sv_gamemode[1] = uint8_t(pick(0, 9) == 0 ? 4 : pick(0, 2));
+        cfg::sv_gamemode[1] = uint8_t(pick(0, 9) == 0 ? 4 : pick(0, 2));
         switch (pick(0, 9)) {
         case 0:
         case 1:

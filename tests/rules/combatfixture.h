@@ -50,13 +50,13 @@ class CombatFixture : public ::testing::Test {
         initparticlelists();
         defineitems();
         plainshots();
-        sv_gamemode = {0, 0};
-        sv_friendlyfire = {0, 0};
-        mp_teamkillpenalty = {0, 0};
-        mp_kevlar = 0.5f;
-        mp_killinfo = 0;
-        mp_deathdrop = 0;
-        dmgindicator = 0;
+        cfg::sv_gamemode = {0, 0};
+        cfg::sv_friendlyfire = {0, 0};
+        cfg::mp_teamkillpenalty = {0, 0};
+        cfg::mp_kevlar = 0.5f;
+        cfg::mp_killinfo = 0;
+        cfg::mp_deathdrop = 0;
+        cfg::dmgindicator = 0;
         standincalls.clear();
     }
 

@@ -50,9 +50,9 @@ TEST_F(CombatDamage, ArmourDecidesWhatReachesHealth) {
     for (const armourcase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        mp_kevlar = c.kevlar;
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
-        mp_zombiedmg = c.zombiedmg;
+        cfg::mp_kevlar = c.kevlar;
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::mp_zombiedmg = c.zombiedmg;
         Tpl& v = player(2, c.team);
         v.health = c.health;
         v.armor = c.armour;
@@ -161,7 +161,7 @@ TEST_F(CombatDamage, TheDamageIndicatorPointsAtTheShooter) {
     for (const dircase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        dmgindicator = 1;
+        cfg::dmgindicator = 1;
         Tpl& s = player(1, 1, c.sx, c.sy);
         give(s, c.held).mode = c.mode;
         localplayer = &player(2, 2);

@@ -26,8 +26,8 @@ class CombatExplosion : public CombatFixture {
   public:
     void SetUp() override {
         CombatFixture::SetUp();
-        mp_curtailedexplosions = 1;
-        mp_vulnerablehostages = {1, 1};
+        cfg::mp_curtailedexplosions = 1;
+        cfg::mp_vulnerablehostages = {1, 1};
     }
 };
 
@@ -45,7 +45,7 @@ TEST_F(CombatExplosion, DamageFallsOffToTheRadius) {
     for (const falloffcase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.dx << " fixed " << c.fixed);
         fresh();
-        mp_curtailedexplosions = 1;
+        cfg::mp_curtailedexplosions = 1;
         Tpl& v = player(2, 2, 200 + c.dx, 200);
         explosion(200, 200, 100, 80, 0, 51, c.fixed, 0);
         EXPECT_EQ(calls("sendtojoined"),
@@ -71,8 +71,8 @@ TEST_F(CombatExplosion, FriendlyFireDecidesWhoIsHurt) {
     for (const teamcase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
-        sv_friendlyfire = {uint8_t(c.friendlyfire), uint8_t(c.friendlyfire)};
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::sv_friendlyfire = {uint8_t(c.friendlyfire), uint8_t(c.friendlyfire)};
         Tpl& thrower = player(1, 1, 200, 210);
         Tpl& mate = player(3, 1, 210, 200);
         Tpl& enemy = player(2, 3, 190, 200);
@@ -93,7 +93,7 @@ TEST_F(CombatExplosion, WallsShieldOnlyCurtailedBlasts) {
         SCOPED_TRACE(::testing::Message() << c.curtailed << " " << c.nocurtail);
         Tpl& v = player(2, 2, 200, 280);
         v.health = 100;
-        mp_curtailedexplosions = c.curtailed;
+        cfg::mp_curtailedexplosions = c.curtailed;
         explosion(200, 200, 150, 50, 0, 0, 1, c.nocurtail);
         EXPECT_EQ(v.health, c.hurt ? 50 : 100);
         Tpl::free(2);
@@ -135,7 +135,7 @@ TEST_F(CombatExplosion, HostagesBreakablesAndObjectsTakeTheirShare) {
     EXPECT_EQ(Te::get(7, 6), nullptr); // broken
     EXPECT_EQ(wall.health, 100 - 44);
 
-    mp_vulnerablehostages = {0, 0};
+    cfg::mp_vulnerablehostages = {0, 0};
     explosion(250, 200, 100, 60, 0, 0, 0, 0);
     EXPECT_EQ(h->health, 70);
 }

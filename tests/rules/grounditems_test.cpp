@@ -225,12 +225,12 @@ TEST_F(CombatItems, PickUpsFollowTheRulesOfEachSlot) {
          [](const Tpl&) { EXPECT_EQ(Titem::counttypeatplayer(1, 1), 1); }},
         {"an AK-47 by a zombie", 1,
          [](Tpl&) {
-             sv_gamemode = {4, 4};
+             cfg::sv_gamemode = {4, 4};
          },
          30, false, same},
         {"a Gut Bomb by a zombie", 1,
          [](Tpl&) {
-             sv_gamemode = {4, 4};
+             cfg::sv_gamemode = {4, 4};
          },
          86, true, [](const Tpl&) { EXPECT_EQ(Titem::counttypeatplayer(1, 86), 1); }},
         {"an SG552 lying zoomed", 1, none, 31, true, [](Tpl& p) { EXPECT_EQ(p.getweapon(31)->mode, 0); },
@@ -295,7 +295,7 @@ TEST_F(CombatItems, APickUpIsAnnouncedWithTheValuesTaken) {
 
 TEST_F(CombatItems, TheLocalPlayerTakesAPickedUpWeaponInHandWhenHeWantsTo) {
     localplayer = &player(1, 1);
-    autoswitch = 1;
+    cfg::autoswitch = 1;
     const int ak = lying(30), kevlar = lying(57);
     collect(1, ak, 0, 0, 0, 0);
     collect(1, kevlar, 0, 0, 0, 0); // armour is never taken in hand
@@ -378,7 +378,7 @@ TEST_F(CombatItems, APlayerRemovedByAPickUpHookGetsNothingMore) {
         testing::startscripts();
         testing::watchhook(hook, "act('leave')", "leave", [] { Tpl::free(1); });
         localplayer = &player(1, 1);
-        autoswitch = 1;
+        cfg::autoswitch = 1;
         ent(ent_env_item, 3, 4, {30, 1});
         const int ak = lying(30);
         collect(1, ak, 0, 0, 0, 0);
@@ -416,31 +416,31 @@ TEST_F(CombatItems, DropsFollowTheRulesOfEachItem) {
         {"the Knife", 1, [](Tpl&) { Titem::give(1, 50, -1, -1); }, 50, false, same},
         {"the Wrench in Construction", 2,
          [](Tpl&) {
-             sv_gamemode = {3, 3};
+             cfg::sv_gamemode = {3, 3};
              Titem::give(1, 74, -1, -1);
          },
          74, false, same},
         {"the Claw of a zombie", 1,
          [](Tpl&) {
-             sv_gamemode = {4, 4};
+             cfg::sv_gamemode = {4, 4};
              Titem::give(1, 78, -1, -1);
          },
          78, false, same},
         {"a Gut Bomb of a zombie", 1,
          [](Tpl&) {
-             sv_gamemode = {4, 4};
+             cfg::sv_gamemode = {4, 4};
              Titem::give(1, 86, 0, 1);
          },
          86, false, same},
         {"a grenade while grenades stay", 1,
          [](Tpl&) {
-             mp_dropgrenades = 0;
+             cfg::mp_dropgrenades = 0;
              Titem::give(1, 51, 0, 1);
          },
          51, false, same},
         {"a dead player's grenade while grenades stay", 1,
          [](Tpl& p) {
-             mp_dropgrenades = 0;
+             cfg::mp_dropgrenades = 0;
              p.health = 0;
              Titem::give(1, 51, 0, 1);
          },

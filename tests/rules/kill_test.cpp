@@ -58,8 +58,8 @@ TEST_F(CombatKill, RewardsFollowTheModeAndTheSides) {
             SCOPED_TRACE(std::string(c.name) + (side == 1 ? " (host)" : " (client)"));
             fresh();
             hosting = side;
-            sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
-            mp_zombiekillscore = 3;
+            cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+            cfg::mp_zombiekillscore = 3;
             Tpl& k = player(1, c.killerteam, 300, 300);
             k.money = c.money;
             player(2, c.victimteam);
@@ -94,7 +94,7 @@ TEST_F(CombatKill, ASuicidePaysNothingAndCostsADeath) {
 
 // Message 19 to everybody, the kill information to the victim alone.
 TEST_F(CombatKill, TheMessagesGoOutByteForByte) {
-    mp_killinfo = 1;
+    cfg::mp_killinfo = 1;
     Tpl& k = joined(1, 1, 300.7f, 300.2f);
     k.name = "Ann";
     k.health = 64;
@@ -127,8 +127,8 @@ TEST_F(CombatKill, TheKillInformationGoesToTheVictim) {
     for (const infocase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
-        mp_killinfo = uint8_t(c.killinfo);
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::mp_killinfo = uint8_t(c.killinfo);
         Tpl& k = player(1, c.killerteam, 300, 300);
         k.name = "Bo";
         localplayer = &player(2, 2);
@@ -157,7 +157,7 @@ TEST_F(CombatKill, TheDeathDropFollowsTheSetting) {
     for (const dropcase& c : cases) {
         SCOPED_TRACE("mp_deathdrop " + std::to_string(c.deathdrop) + " keep " + std::to_string(c.keep));
         fresh();
-        mp_deathdrop = uint8_t(c.deathdrop);
+        cfg::mp_deathdrop = uint8_t(c.deathdrop);
         if (c.keep == 1) {
             startscripts();
             watchhook("die", "return 1");
@@ -217,9 +217,9 @@ TEST_F(CombatKill, ADeadVipEndsTheRoundOnce) {
 }
 
 TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
-    sv_gamemode = {4, 4};
-    mp_zombiekillscore = 1;
-    mp_zombiekillequip = 51;
+    cfg::sv_gamemode = {4, 4};
+    cfg::mp_zombiekillscore = 1;
+    cfg::mp_zombiekillequip = 51;
     player(1, 1, 300, 300);
     player(2, 2);
     // The victim joins the zombies; the round's check after it finds no
@@ -232,8 +232,8 @@ TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
     EXPECT_EQ(Titem::counttypeatplayer(1, 51), 1); // the zombie's reward
     // An item type without a row gives nothing.
     fresh();
-    sv_gamemode = {4, 4};
-    mp_zombiekillequip = 99;
+    cfg::sv_gamemode = {4, 4};
+    cfg::mp_zombiekillequip = 99;
     player(1, 1, 300, 300);
     player(2, 2);
     hostkill(2, 1, 78);
@@ -244,7 +244,7 @@ TEST_F(CombatKill, AZombiesVictimTurnsZombie) {
 // host's own player.
 TEST_F(CombatKill, TheTeamKillPenaltyKicks) {
     langtexts[693] = "$1 kicked after $2 team kills";
-    mp_teamkillpenalty = {1, 1};
+    cfg::mp_teamkillpenalty = {1, 1};
     Tpl& k = player(1, 2, 300, 300);
     k.name = "Cy";
     player(2, 2);
@@ -255,7 +255,7 @@ TEST_F(CombatKill, TheTeamKillPenaltyKicks) {
 
     fresh();
     langtexts[693] = "$1 kicked after $2 team kills";
-    mp_teamkillpenalty = {1, 1};
+    cfg::mp_teamkillpenalty = {1, 1};
     localplayer = &player(1, 2, 300, 300);
     player(2, 2);
     hostkill(2, 1, 30);
@@ -291,8 +291,8 @@ TEST_F(CombatKill, PlayersRemovedByTheHooksAreLeftAlone) {
         SCOPED_TRACE(std::string(c.hook) + " removes " + std::to_string(c.removed));
         fresh();
         startscripts();
-        mp_killinfo = 1;
-        mp_teamkillpenalty = {1, 1};
+        cfg::mp_killinfo = 1;
+        cfg::mp_teamkillpenalty = {1, 1};
         const int removed = c.removed;
         watchhook(c.hook, "act('kick')", "kick", [removed] { playerleave(removed, 2, 1, ""); });
         Tpl& k = player(1, 2, 300, 300);

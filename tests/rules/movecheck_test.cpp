@@ -63,8 +63,8 @@ class CombatMove : public ::testing::Test {
         initdotypes();
         defineitems(); // the fastest item (the knife) adds 0.75
         roundlive = 1;
-        mp_antispeeder = 0;
-        mp_trace = 0;
+        cfg::mp_antispeeder = 0;
+        cfg::mp_trace = 0;
     }
     void TearDown() override { resetprocess(); }
 
@@ -143,7 +143,7 @@ TEST_F(CombatMove, AllowancesByTraceMode) {
             SCOPED_TRACE("mp_trace " + itos(c.trace) + " running " + itos(c.running) + " weapon " +
                          itos(c.weapon) + " by " + ftos(float(over)));
             SetUp();
-            mp_trace = c.trace;
+            cfg::mp_trace = c.trace;
             Tpl& p = mover(1, 100, 150);
             if (c.weapon != 0) {
                 auto w = std::make_shared<Titem>();
@@ -164,7 +164,7 @@ TEST_F(CombatMove, AllowancesByTraceMode) {
 }
 
 TEST_F(CombatMove, AClampFollowsTheReportsDirection) {
-    mp_trace = 3;
+    cfg::mp_trace = 3;
     Tpl& p = mover(1, 100, 150);
     clockms += 20;
     antispeeder(p, 130, 190, 1); // 50 pixels down and right: 4.3 of them
@@ -303,7 +303,7 @@ TEST_F(CombatMove, CorrectionBytes) {
     EXPECT_EQ(p.con->lp->d, std::string("\x0B\x03\x96\x00\x8C\x00", 6));
     EXPECT_EQ(p.con->lp->id % 2, 1);
 
-    mp_trace = 6;
+    cfg::mp_trace = 6;
     Tpl& q = mover(4, 300, 40);
     join(q);
     clockms += 20;
@@ -323,8 +323,8 @@ TEST_F(CombatMove, CorrectionBytes) {
 }
 
 TEST_F(CombatMove, DebugNamesAClampedPlayer) {
-    mp_trace = 1;
-    debug = 1;
+    cfg::mp_trace = 1;
+    cfg::debug = 1;
     Tpl& p = mover(1, 100, 100);
     p.name = "Runner";
     clockms += 20;
@@ -414,8 +414,8 @@ TEST_F(CombatMove, HostileReportsChangeNothing) {
                                  itos(antispeed) + " and mp_trace " + itos(trace));
                     SetUp();
                     testing::watchsendtoplayer();
-                    mp_antispeeder = antispeed;
-                    mp_trace = trace;
+                    cfg::mp_antispeeder = antispeed;
+                    cfg::mp_trace = trace;
                     Tpl& p = mover(1, 150, 150);
                     join(p);
                     const float x = axis == 0 ? v : 150, y = axis == 1 ? v : 150;
@@ -462,7 +462,7 @@ TEST_F(CombatMove, SpeederIsBannedByTheFrame) {
     for (const speeder c : {speeder{40, 1, 1}, speeder{7, 11, 0}}) {
         SCOPED_TRACE(c.step);
         SetUp();
-        mp_antispeeder = 1;
+        cfg::mp_antispeeder = 1;
         Tpl& p = mover(2, 100, 100);
         p.name = "Cheater";
         p.vorxid = 77;
@@ -485,7 +485,7 @@ TEST_F(CombatMove, SpeederIsBannedByTheFrame) {
     }
     // Within the allowance the counters wear off again.
     SetUp();
-    mp_antispeeder = 1;
+    cfg::mp_antispeeder = 1;
     Tpl& p = mover(2, 100, 100);
     EXPECT_EQ(shuttle(2, 7, 20, 5), 5);
     EXPECT_EQ(p.as_toofast, 15);
@@ -511,7 +511,7 @@ TEST_F(CombatMove, SpeederIsBannedByTheSecond) {
     for (const distance& c : cases) {
         SCOPED_TRACE("ping " + itos(c.ping) + " overrun " + itos(c.overrun0) + "/" + itos(c.overrun1));
         SetUp();
-        mp_antispeeder = 1;
+        cfg::mp_antispeeder = 1;
         frameoverrun[0] = c.overrun0;
         frameoverrun[1] = c.overrun1;
         Tpl& p = mover(2, 100, 100);
@@ -543,7 +543,7 @@ TEST_F(CombatMove, PacketFlowIsOnlySuspected) {
     for (const flow& c : cases) {
         SCOPED_TRACE(c.ping);
         SetUp();
-        mp_antispeeder = 1;
+        cfg::mp_antispeeder = 1;
         Tpl& p = mover(2, 100, 100);
         p.name = "Flood";
         p.ping = c.ping;
@@ -618,7 +618,7 @@ TEST_F(CombatMove, MoveHookSeesEveryReport) {
     antispeeder(p, 120, 150, 1);
     EXPECT_EQ(p.x, 120);
     hosting = 1;
-    mp_antispeeder = 1;
+    cfg::mp_antispeeder = 1;
     clockms += 20;
     antispeeder(p, 180, 150, 1);
     EXPECT_EQ(takecalls(), speederleft(1, ""));

@@ -66,7 +66,7 @@ class CombatProjectiles : public ::testing::Test {
         defineitems();
         initentitytypes();
         namedobjecttypes();
-        mp_c4timer[1] = 35;
+        cfg::mp_c4timer[1] = 35;
     }
 
     // A living player at the centre of tile (tx, ty) who holds a `typ` (0
@@ -141,7 +141,7 @@ TEST_F(CombatProjectiles, ThrowDistances) {
              mousey = 240;
          },
          308},
-        {"a fixed grenade mode throws 225", he, [](Tpl&) { grenademode = 1; }, 225},
+        {"a fixed grenade mode throws 225", he, [](Tpl&) { cfg::grenademode = 1; }, 225},
         {"a snowball flies its range, not the mouse's distance", snowball,
          [](Tpl&) {
              mousex = 320;
@@ -166,7 +166,7 @@ TEST_F(CombatProjectiles, ThrowDistances) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         fresh();
-        grenademode = 0;
+        cfg::grenademode = 0;
         Tpl& p = holding(1, 1, 5, 5, r.typ);
         localplayer = &p;
         p.rot = 90;
@@ -187,7 +187,7 @@ TEST_F(CombatProjectiles, ThrowDistances) {
 // type's range.
 TEST_F(CombatProjectiles, AClientsThrowIsHeldToItsRangeOnTheHost) {
     hosting = 0;
-    grenademode = 0;
+    cfg::grenademode = 0;
     mousex = mousey = 0;
     Tpl& p = holding(1, 1, 5, 5, he);
     localplayer = &p;
@@ -494,7 +494,7 @@ TEST_F(CombatProjectiles, AClientReplaysThePlantTheServerSent) {
     EXPECT_EQ(planted->typ, 63);
     EXPECT_FLOAT_EQ(planted->x, 7);
     EXPECT_FLOAT_EQ(planted->y, 8);
-    EXPECT_EQ(mp_c4timer[1], 45);
+    EXPECT_EQ(cfg::mp_c4timer[1], 45);
     EXPECT_EQ(p.bomb, 0);
     EXPECT_EQ(bombtimer.time, 50000);
 }
@@ -513,7 +513,7 @@ TEST_F(CombatProjectiles, AClientRefusesAPlantOffTheMapOrWithoutAnItemId) {
         EXPECT_EQ(takecalls(), lines{});
         EXPECT_EQ(Titem::gettype(63), nullptr);
         EXPECT_EQ(p.bomb, 1);
-        EXPECT_EQ(mp_c4timer[1], 35);
+        EXPECT_EQ(cfg::mp_c4timer[1], 35);
     }
 }
 
@@ -708,14 +708,14 @@ TEST_F(CombatProjectiles, AnErrorInTheBotsRadioFreezesTheBotsAndThePlantGoesOn) 
     EXPECT_NE(conlines[seen].find("deaf 1 4"), std::string::npos) << conlines[seen];
     EXPECT_EQ(conlines[seen + 1],
               color_red + "Freezing bots to stop Lua error msg flood! Use 'bot_freeze 0' to unfreeze bots!");
-    EXPECT_EQ(bot_freeze, 1);
+    EXPECT_EQ(cfg::bot_freeze, 1);
     EXPECT_NE(Titem::gettype(63), nullptr);
 
     // Frozen bots hear nothing more, so the error is not printed again.
     fresh();
     startscripts();
     ASSERT_EQ(luastring("function ai_hear_radio(id, radio) error('deaf') end", 0, 0), 0);
-    bot_freeze = 1;
+    cfg::bot_freeze = 1;
     bombspot(5, 5);
     const size_t before = conlines.size();
     bombplant(planter(planttime), 3, 1, 0, 0, 0, 0);

@@ -61,10 +61,10 @@ class ServerGame33 : public ::testing::Test {
         defineitems();
         namedobjecttypes();
         roundlive = 1;
-        mp_trace = 0;
-        mp_antispeeder = 0;
-        mp_flashlight[1] = 1;
-        sv_gamemode[1] = 0;
+        cfg::mp_trace = 0;
+        cfg::mp_antispeeder = 0;
+        cfg::mp_flashlight[1] = 1;
+        cfg::sv_gamemode[1] = 0;
         joinedplayer(1, 1, 48, 48);
         joinedplayer(2, 2, 208, 208);
         objectat(objectid, barricade, 10, 10, 1);
@@ -201,8 +201,8 @@ std::vector<validcase> validcases() {
          [] { return udppacket->readpos == 1; }, true, true},
         {"39 a dead player respawns", host, msgs::write(msgs::respawnrequestask{}),
          [p] {
-             sv_gamemode[1] = 1;
-             mp_respawndelay[1] = 0;
+             cfg::sv_gamemode[1] = 1;
+             cfg::mp_respawndelay[1] = 0;
              p(1)->health = 0;
          },
          [p] { return p(1)->health > 0; }, true, false},
@@ -353,7 +353,7 @@ TEST_F(ServerGame33, ARequestOverTheFloodGuardIsDropped) {
         Titem::give(1, wrench, -1, -1);
         Titem::give(1, portalgun, -1, -1);
         Tpl::get(1)->money = 300;
-        sv_gamemode[1] = 1;
+        cfg::sv_gamemode[1] = 1;
         Tpl::get(1)->health = 0;
         for (int i = 0; i < c.max; ++i) playerguard(*Tpl::get(1), id, c.max, c.window);
         standincalls.clear();
@@ -482,8 +482,8 @@ TEST_F(ServerGame33, ARespawnWaitsForTheModeAndTheDelay) {
     for (const respawncase& c : cases) {
         SCOPED_TRACE(c.name);
         world(host);
-        sv_gamemode[1] = uint8_t(c.gamemode);
-        mp_respawndelay[1] = c.delay;
+        cfg::sv_gamemode[1] = uint8_t(c.gamemode);
+        cfg::mp_respawndelay[1] = c.delay;
         Tpl& p = *Tpl::get(1);
         p.team = c.team;
         p.health = c.health;

@@ -34,11 +34,11 @@ class RoundsClock : public CombatFixture {
   protected:
     void SetUp() override {
         CombatFixture::SetUp();
-        mp_freezetime = {0, 5};
-        mp_roundtime = {0, 3};
-        mp_c4timer = {0, 35};
-        mp_timelimit = {0, 0};
-        mp_mapgoalscore = 0;
+        cfg::mp_freezetime = {0, 5};
+        cfg::mp_roundtime = {0, 3};
+        cfg::mp_c4timer = {0, 35};
+        cfg::mp_timelimit = {0, 0};
+        cfg::mp_mapgoalscore = 0;
         startround();
     }
     // A fresh round at the current clock: frozen, nothing pending.
@@ -111,9 +111,9 @@ TEST_F(RoundsClock, TheHudClockShowsTheFreezeTheRoundAndTheBomb) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startround();
-        mp_freezetime[1] = c.freeze;
-        mp_roundtime[1] = c.roundmin;
-        mp_c4timer[1] = 75;
+        cfg::mp_freezetime[1] = c.freeze;
+        cfg::mp_roundtime[1] = c.roundmin;
+        cfg::mp_c4timer[1] = 75;
         roundlive = c.live;
         phasetimer.reset(-c.elapsed);
         if (c.bomb) {
@@ -132,7 +132,7 @@ TEST_F(RoundsClock, TheGoSoundPlaysOnceWhenTheFreezeTimeEnds) {
     go->pcm.assign(4410, 1000);
     go->rate = 44100;
     for (int i : {15, 18, 19, 21}) snd_radio[i] = go;
-    volume = 100;
+    cfg::volume = 100;
     // The sounds playing now, by the loudness of one mixed frame.
     const auto playing = [] {
         int16_t out[2] = {0, 0};
@@ -156,7 +156,7 @@ TEST_F(RoundsClock, TheGoSoundPlaysOnceWhenTheFreezeTimeEnds) {
         playerlist.freeall();
         hosting = c.host;
         player(1, c.team);
-        mp_freezetime[1] = c.freeze;
+        cfg::mp_freezetime[1] = c.freeze;
         startround();
         for (int i = 0; i < 100; ++i) frame();
         EXPECT_EQ(roundlive, 1);
@@ -186,7 +186,7 @@ TEST_F(RoundsClock, TheRoundTimesOutByTheMapsObjectives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sv_gamemode[1] = uint8_t(c.mode);
+        cfg::sv_gamemode[1] = uint8_t(c.mode);
         mission_vips = c.vips;
         mission_hostages = c.hostages;
         mission_bombspots = c.spots;
@@ -249,7 +249,7 @@ TEST_F(RoundsClock, CheckwinEndsTheRoundWhenASideIsOut) {
         SCOPED_TRACE(c.what);
         playerlist.freeall();
         startround();
-        sv_gamemode[1] = uint8_t(c.mode);
+        cfg::sv_gamemode[1] = uint8_t(c.mode);
         int id = 0;
         for (const Side& s : c.players) player(++id, s.team).health = s.health;
         bombstate = c.bomb;
@@ -427,13 +427,13 @@ TEST_F(RoundsClock, TheTimeLimitChangesTheMapButNotInTheMiddleOfARound) {
         files::writefile("maps/second.map", "x");
         files::writefile("sys/mapcycle.cfg", "first\r\nsecond\r\n");
         files::writefile("sys/server.cfg", "sv_name \"x\"\r\nsv_map first\r\n");
-        sv_map = {"first", "first"};
+        cfg::sv_map = {"first", "first"};
         playerlist.freeall();
         for (int id = 1; id <= c.living; ++id) player(id, id % 2 + 1);
         player(9, 1).health = 0;
-        sv_gamemode[1] = uint8_t(c.mode);
-        mp_roundtime[1] = 60;
-        mp_timelimit[1] = c.limit;
+        cfg::sv_gamemode[1] = uint8_t(c.mode);
+        cfg::mp_roundtime[1] = 60;
+        cfg::mp_timelimit[1] = c.limit;
         startround();
         liveround(c.played);
         maptimer.reset(-c.onmap);
@@ -447,13 +447,13 @@ TEST_F(RoundsClock, TheTimeLimitChangesTheMapButNotInTheMiddleOfARound) {
             EXPECT_EQ(mapchanging, 1);
             ASSERT_EQ(conlines.size(), before + 1);
             EXPECT_EQ(conlines.back(), "sv_timelimit reached - changing map");
-            EXPECT_EQ(sv_map, (std::array<std::string, 2>{"second", "second"}));
+            EXPECT_EQ(cfg::sv_map, (std::array<std::string, 2>{"second", "second"}));
             std::string saved;
             ASSERT_TRUE(files::readfile("sys/server.cfg", saved, 1000));
             EXPECT_NE(saved.find("sv_map second"), std::string::npos);
         } else {
             EXPECT_EQ(mapchangeto, "-");
-            EXPECT_EQ(sv_map, (std::array<std::string, 2>{"first", "first"}));
+            EXPECT_EQ(cfg::sv_map, (std::array<std::string, 2>{"first", "first"}));
         }
         calls();
     }
@@ -466,11 +466,11 @@ TEST_F(RoundsClock, TheBombBeepsFasterAsItsEndNears) {
     const Case cases[] = {{30, 1500}, {20, 1500}, {19, 1000}, {16, 1000}, {15, 750},
                           {11, 400},  {8, 400},   {7, 200},   {4, 200},   {3, 100}};
     liveround(1000);
-    mp_roundtime[1] = 60;
+    cfg::mp_roundtime[1] = 60;
     Titem::add(-1, 63, 3, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
-        mp_c4timer[1] = c.left;
+        cfg::mp_c4timer[1] = c.left;
         plant();
         roundtimer();
         EXPECT_EQ(clocksub(bombbeeptimer.time, clockms), c.interval);
@@ -515,9 +515,9 @@ TEST_F(RoundsClock, TheBombCountsDownFromAnyClockValue) {
         watchhook("bombexplode", c.cancelled ? "return 1" : "");
         playerlist.freeall();
         player(5, 1).score = 10;
-        mp_mapgoalscore = uint8_t(c.goalscore);
-        mp_c4timer[1] = 10;
-        mp_roundtime[1] = 60;
+        cfg::mp_mapgoalscore = uint8_t(c.goalscore);
+        cfg::mp_c4timer[1] = 10;
+        cfg::mp_roundtime[1] = 60;
         clockms = c.plantedat;
         startround();
         liveround(5000);
@@ -570,11 +570,11 @@ TEST_F(RoundsClock, HostileSettingsAndStateNeverBreakTheClock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startround();
-        mp_freezetime[1] = c.freeze;
-        mp_roundtime[1] = c.roundmin;
-        mp_c4timer[1] = c.c4;
-        mp_timelimit[1] = c.limit;
-        sv_gamemode[1] = uint8_t(c.mode);
+        cfg::mp_freezetime[1] = c.freeze;
+        cfg::mp_roundtime[1] = c.roundmin;
+        cfg::mp_c4timer[1] = c.c4;
+        cfg::mp_timelimit[1] = c.limit;
+        cfg::sv_gamemode[1] = uint8_t(c.mode);
         roundlive = c.live;
         bombstate = c.bomb;
         bombtimer.reset(c.phase);

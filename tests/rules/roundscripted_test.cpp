@@ -196,7 +196,7 @@ TEST_F(RoundsScripted, TheTimeLimitWaitsForTheRoundsEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         begin(c.map, c.mode, {1, 2});
-        mp_timelimit = {1, 1};
+        cfg::mp_timelimit = {1, 1};
         maptimer.reset(-50000); // reached at second 10, after the freeze time
         mapchangeto = "-";      // a map change names the next map here
         for (int32_t t = 0; t <= 30000; t += 20) {

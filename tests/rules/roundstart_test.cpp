@@ -41,9 +41,9 @@ class RoundsStart : public CombatFixture {
     void started() {
         hosting = 1;
         roundsplayed = 5;
-        mp_startmoney = {800, 800};
-        mp_autoteambalance = {0, 0};
-        mp_tkpunish = {0, 0};
+        cfg::mp_startmoney = {800, 800};
+        cfg::mp_autoteambalance = {0, 0};
+        cfg::mp_tkpunish = {0, 0};
         // Placement and team changes act as the real ones do: a placed
         // player lives, a forced move changes the team.
         test_standinwatch = [](const std::string& line) {
@@ -316,7 +316,7 @@ TEST_F(RoundsStart, TeamKillersArePunishedAtTheNextRound) {
         fresh();
         started();
         langtexts[642] = "$1 punished";
-        mp_tkpunish = {uint8_t(punish), uint8_t(punish)};
+        cfg::mp_tkpunish = {uint8_t(punish), uint8_t(punish)};
         Tpl& killer = player(1, 1);
         killer.name = "Ann";
         killer.teammatekilled = 2;
@@ -430,9 +430,9 @@ TEST_F(RoundsStart, TheLimitsChangeTheMap) {
         SCOPED_TRACE(c.name);
         fresh();
         started();
-        mp_timelimit = {c.timelimit, c.timelimit};
-        mp_winlimit = {c.winlimit, c.winlimit};
-        mp_roundlimit = {c.roundlimit, c.roundlimit};
+        cfg::mp_timelimit = {c.timelimit, c.timelimit};
+        cfg::mp_winlimit = {c.winlimit, c.winlimit};
+        cfg::mp_roundlimit = {c.roundlimit, c.roundlimit};
         maptimer.time = clockms - c.minutes * 60000;
         tscore = c.score - 1;
         roundsplayed = c.rounds;
@@ -623,7 +623,7 @@ TEST_F(RoundsStart, TheZombieDealEvensTheSides) {
             fresh();
             started();
             sys::seedrnd(seed);
-            sv_gamemode = {4, 4};
+            cfg::sv_gamemode = {4, 4};
             for (size_t i = 0; i < c.teams.size(); ++i)
                 player(int(i) + 1, c.teams[i]).favteam = c.favourites[i];
             teambalance();
@@ -665,8 +665,8 @@ TEST_F(RoundsStart, TheBalanceMovesTheLatestJoined) {
         SCOPED_TRACE(c.name);
         fresh();
         started();
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
-        mp_autoteambalance = {uint8_t(c.autobalance), uint8_t(c.autobalance)};
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::mp_autoteambalance = {uint8_t(c.autobalance), uint8_t(c.autobalance)};
         langtexts[645] = "balanced";
         for (size_t i = 0; i < c.teams.size(); ++i) player(int(i) + 1, c.teams[i]);
         teambalance();

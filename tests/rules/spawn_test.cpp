@@ -107,7 +107,7 @@ TEST_F(RoundsSpawn, EquipmentFollowsTheHooksAnswer) {
     for (const equipcase& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
         noweapons = c.noweapons;
         Tpl& p = player(1, c.team);
         p.givestuff = {99};
@@ -238,7 +238,7 @@ TEST_F(RoundsSpawn, AGivenPositionOutsideTheMapFallsBackToARandomPlace) {
         for (const poscase& c : cases) {
             SCOPED_TRACE(std::to_string(c.x) + "|" + std::to_string(c.y) + " debug " + std::to_string(dbg));
             fresh();
-            debug = dbg;
+            cfg::debug = dbg;
             spawnpoint(0, 7, 4);
             Tpl& p = waiting(1, 1);
             conlines.clear();
@@ -262,8 +262,8 @@ TEST_F(RoundsSpawn, ARespawnIntoTheLargerTeamMovesThePlayerAcross) {
                      " mode " + std::to_string(c.mode));
         fresh();
         langtexts[645] = "teams evened";
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
-        mp_autoteambalance = {uint8_t(c.autobalance), uint8_t(c.autobalance)};
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::mp_autoteambalance = {uint8_t(c.autobalance), uint8_t(c.autobalance)};
         spawnpoint(0, 3, 3);
         spawnpoint(1, 6, 6);
         spawnpoint(2, 9, 9);
@@ -296,7 +296,7 @@ TEST_F(RoundsSpawn, ARespawnPaysTheStartOrTheSpawnMoney) {
     for (const moneycase& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        sv_gamemode = {1, 1};
+        cfg::sv_gamemode = {1, 1};
         spawnpoint(0, 3, 3);
         Tpl& p = waiting(1, 1);
         p.score = c.score;
@@ -304,8 +304,8 @@ TEST_F(RoundsSpawn, ARespawnPaysTheStartOrTheSpawnMoney) {
         p.lastspawnmoney = c.since;
         p.money = c.money;
         p.money_add = 300;
-        mp_startmoney = {c.start, c.start};
-        mp_dmspawnmoney = c.dm;
+        cfg::mp_startmoney = {c.start, c.start};
+        cfg::mp_dmspawnmoney = c.dm;
         spawnplayer(1, nullptr, 1, -1, -1);
         EXPECT_EQ(p.money, c.after);
         EXPECT_EQ(p.lastspawnmoney, c.sinceafter);
@@ -315,8 +315,8 @@ TEST_F(RoundsSpawn, ARespawnPaysTheStartOrTheSpawnMoney) {
 
 TEST_F(RoundsSpawn, ARespawnResetsEquipsAndTellsEverybody) {
     spawnpoint(1, 4, 6);
-    mp_startmoney = {800, 800};
-    mp_dmspawnmoney = 0;
+    cfg::mp_startmoney = {800, 800};
+    cfg::mp_dmspawnmoney = 0;
     Tpl& watcher = joined(2, 1, 300, 300);
     Tpl& p = waiting(3, 3);
     give(p, 30);
@@ -427,8 +427,8 @@ TEST_F(RoundsSpawn, TheSpawnHookShapesARespawnAndItsConsoleLinesRunAfterIt) {
         fresh();
         startscripts();
         spawnpoint(0, 3, 3);
-        mp_dmspawnmoney = 0;
-        mp_startmoney = {800, 800};
+        cfg::mp_dmspawnmoney = 0;
+        cfg::mp_startmoney = {800, 800};
         gamestate = gs_game;
         ASSERT_EQ(luastring(c.script + " addhook('spawn', 's')", 0, 0), 0);
         parsequeue = {"echo stale"};
@@ -487,7 +487,7 @@ TEST_F(RoundsSpawn, ABrokenBotScriptFreezesTheBotsAndEndsTheSpawn) {
         SCOPED_TRACE(c.what);
         fresh();
         startscripts();
-        bot_freeze = 0;
+        cfg::bot_freeze = 0;
         spawnpoint(0, 3, 3);
         ASSERT_EQ(luastring(c.script, 0, 0), 0);
         Tpl& p = waiting(1, 1);
@@ -495,7 +495,7 @@ TEST_F(RoundsSpawn, ABrokenBotScriptFreezesTheBotsAndEndsTheSpawn) {
         conlines.clear();
         spawnplayer(1, nullptr, c.respawn, -1, -1);
         EXPECT_EQ(p.health, 100);
-        EXPECT_EQ(bot_freeze, c.freeze);
+        EXPECT_EQ(cfg::bot_freeze, c.freeze);
         EXPECT_EQ(calls("hook"),
                   c.script.find("notehook") != std::string::npos ? lines{"hook ai_onspawn 1"} : lines{});
         EXPECT_EQ(conline("LUA ERROR (ai_onspawn): "), c.freeze == 1);

@@ -35,7 +35,7 @@ class RoundsTeam : public CombatFixture {
         langtexts[554] = "changed already";
         langtexts[558] = "$1 spectates";
         langtexts[559] = "$1 joins $2";
-        mp_autoteambalance = {1, 1};
+        cfg::mp_autoteambalance = {1, 1};
         firstchoices();
     }
     // Players who chose long ago, so that their choices spawn nobody.
@@ -192,7 +192,7 @@ TEST_F(RoundsTeam, ZombiesKeepTheirSidesOnceTheRoundRuns) {
         setup();
         langtexts[551] = "too late";
         langtexts[552] = "you are one of them";
-        sv_gamemode = {4, 4};
+        cfg::sv_gamemode = {4, 4};
         roundlive = c.live;
         phasetimer.time = clockms - c.seconds * 1000 - 999;
         teams(c.t, c.c);
@@ -267,11 +267,11 @@ TEST_F(RoundsTeam, AFirstChoiceEarlyInAStandardRoundSpawnsAtOnce) {
         SCOPED_TRACE(c.what);
         fresh();
         setup();
-        sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
+        cfg::sv_gamemode = {uint8_t(c.mode), uint8_t(c.mode)};
         entityat(0, 3, 3);
         entityat(1, 6, 6);
         Te::updatelevels();
-        mp_postspawn = 30;
+        cfg::mp_postspawn = 30;
         phasetimer.time = clockms - c.seconds * 1000 - 500;
         roundkills = c.kills;
         roundendmode = c.pending;

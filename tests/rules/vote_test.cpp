@@ -58,10 +58,10 @@ class CombatVote : public TempFolder {
                                "no kick votes",         "no map votes",   "wait",
                                "votes to kick",         "press $1",       "votes for"};
         for (int i = 0; i < 9; ++i) langtexts[size_t(717 + i)] = texts[i];
-        mp_kickpercent = 0.6f;
-        mp_mapvoteratio = 0.6f;
-        sv_gamemode = {0, 0};
-        ah = 1;
+        cfg::mp_kickpercent = 0.6f;
+        cfg::mp_mapvoteratio = 0.6f;
+        cfg::sv_gamemode = {0, 0};
+        cfg::ah = 1;
         standincalls.clear();
         testing::clearhudqueues();
     }
@@ -143,7 +143,7 @@ class CombatVoteCount : public CombatVote, public ::testing::WithParamInterface<
 
 TEST_P(CombatVoteCount, CountsOnlyTheVotesThatMayCount) {
     const countcase& c = GetParam();
-    sv_gamemode = {uint8_t(c.gamemode), uint8_t(c.gamemode)};
+    cfg::sv_gamemode = {uint8_t(c.gamemode), uint8_t(c.gamemode)};
     const int target = int(c.teams.size());
     for (size_t i = 0; i < c.teams.size(); ++i) voter(int(i) + 1, c.teams[i]);
     if (c.localtarget) localplayer = Tpl::get(target);
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A voter who left no longer counts; one kicked earlier in the same count
 // neither; a vote for a target that left is cleared.
 TEST_F(CombatVote, CountsOnlyThePlayersStillThere) {
-    mp_kickpercent = 0.5f;
+    cfg::mp_kickpercent = 0.5f;
     for (int id = 1; id <= 5; ++id) voter(id, 1);
     Tpl::get(1)->votekick = 5;
     Tpl::free(1);
@@ -197,7 +197,7 @@ TEST_F(CombatVote, CountsOnlyThePlayersStillThere) {
 // A player on a freed id is somebody else: he carries no votes of the one
 // before him, and the votes against that one do not reach him.
 TEST_F(CombatVote, ANewPlayerOnAFreedIdCarriesNoOldVotes) {
-    mp_kickpercent = 0.5f;
+    cfg::mp_kickpercent = 0.5f;
     for (int id = 1; id <= 5; ++id) voter(id, 1);
     Tpl::get(1)->votekick = 5;
     Tpl::get(2)->votekick = 4;
@@ -229,8 +229,8 @@ class CombatVoteRefusal : public CombatVote, public ::testing::WithParamInterfac
 
 TEST_P(CombatVoteRefusal, AnswersTheVoterAlone) {
     const refusalcase& c = GetParam();
-    mp_kickpercent = c.kickpercent;
-    mp_mapvoteratio = c.mapratio;
+    cfg::mp_kickpercent = c.kickpercent;
+    cfg::mp_mapvoteratio = c.mapratio;
     Tpl& v = voter(1, 1, true);
     voter(2, 1, true);
     v.lastvote = c.lastvote;
@@ -312,7 +312,7 @@ TEST_F(CombatVote, MapVotesChangeToTheCyclesOwnEntry) {
 TEST_F(CombatVote, MapVotesOfSpectatorsAloneActOnNothing) {
     voter(1, 0).votemap = "yard";
     voter(2, 0);
-    mp_mapvoteratio = 0.01f;
+    cfg::mp_mapvoteratio = 0.01f;
     vote(2, 2, "yard", 0);
     EXPECT_EQ(mapchanging, 0);
     EXPECT_EQ(mapchangeto, "");
@@ -356,7 +356,7 @@ class CombatVoteShown : public CombatVote, public ::testing::WithParamInterface<
 TEST_P(CombatVoteShown, AClientShowsRefusalsAndAnnouncements) {
     const shown& c = GetParam();
     hosting = 0;
-    ah = uint8_t(c.ah);
+    cfg::ah = uint8_t(c.ah);
     voter(1, 1).name = "Ann";
     voter(2, 2).name = "Bob";
     if (c.local != 0) localplayer = Tpl::get(c.local);

@@ -45,9 +45,9 @@ class WeaponFixture : public ::testing::Test {
         plainshots();
         defineitems();
         itemdispersion.fill(0);
-        sv_friendlyfire = {0, 0};
-        sv_gamemode = {0, 0};
-        mp_infammo = {0, 0};
+        cfg::sv_friendlyfire = {0, 0};
+        cfg::sv_gamemode = {0, 0};
+        cfg::mp_infammo = {0, 0};
         roundlive = 1;
         standincalls.clear();
     }

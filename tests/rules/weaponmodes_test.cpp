@@ -246,7 +246,7 @@ TEST_F(CombatWeaponModes, AReloadMovesTheRoundsItCan) {
     for (const reloadcase& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        mp_infammo = {uint8_t(c.infammo), uint8_t(c.infammo)};
+        cfg::mp_infammo = {uint8_t(c.infammo), uint8_t(c.infammo)};
         Tpl& p = armed(1, 1, 30, c.ammoin, c.ammo);
         p.firebuffer = 3;
         reload(1, 1, 2);
@@ -478,7 +478,7 @@ TEST_F(CombatWeaponModes, AWeaponNotOwnedGivesTheMeleeWeaponAndALine) {
     // The other side's melee weapon for the other side; no line for the
     // host's own choice.
     fresh();
-    sv_gamemode = {4, 4};
+    cfg::sv_gamemode = {4, 4};
     Tpl& q = armed(2, 2, 30, 30, 90);
     const size_t seen = conlines.size();
     selectweapon(2, 40, 0, 1);

@@ -62,15 +62,15 @@ class BotAi : public ::testing::Test {
             h.x = 16;
             h.y = 940;
         });
-        sv_gamemode[1] = 0;
-        sv_fow[1] = 0;
-        sv_friendlyfire[1] = 0;
-        mp_vulnerablehostages[1] = 0;
-        mp_infammo[1] = 0;
-        mp_respawndelay[1] = 0;
-        bot_skill = 2;
-        bot_weapons = 0;
-        debugai = 0;
+        cfg::sv_gamemode[1] = 0;
+        cfg::sv_fow[1] = 0;
+        cfg::sv_friendlyfire[1] = 0;
+        cfg::mp_vulnerablehostages[1] = 0;
+        cfg::mp_infammo[1] = 0;
+        cfg::mp_respawndelay[1] = 0;
+        cfg::bot_skill = 2;
+        cfg::bot_weapons = 0;
+        cfg::debugai = 0;
         mapchanging = 0;
         frametime = 1;
         roundlive = 1;
@@ -122,7 +122,7 @@ TEST_F(BotAi, TargetMustLieStrictlyInsideTheViewBoxOfTheSkill) {
     const int wantx[] = {300, 310, 320, 325, 330}, wanty[] = {220, 230, 240, 245, 250};
     for (int skill = 0; skill <= 4; ++skill) {
         SCOPED_TRACE("bot_skill " + std::to_string(skill));
-        bot_skill = skill;
+        cfg::bot_skill = skill;
         const float vx = float(wantx[skill]), vy = float(wanty[skill]);
         const struct {
             float dx, dy;
@@ -140,21 +140,21 @@ TEST_F(BotAi, TargetMustLieStrictlyInsideTheViewBoxOfTheSkill) {
 }
 
 TEST_F(BotAi, TargetIsTheNearestEnemyAndFogHidesThoseBehindWalls) {
-    bot_skill = 2;
+    cfg::bot_skill = 2;
     place(*host, botx + 100, boty);          // Terrorist, near, behind a wall
     living(3, 1, botx - 200, boty);          // Terrorist, farther, in the open
     living(4, 2, botx + 20, boty);           // a team-mate stands nearest of all
     settile(bx + 2, by, mode_wall);
-    sv_fow[1] = 0;
+    cfg::sv_fow[1] = 0;
     EXPECT_EQ(luaeval("ai_findtarget(2)"), "1");
-    sv_fow[1] = 1;
+    cfg::sv_fow[1] = 1;
     EXPECT_EQ(luaeval("ai_findtarget(2)"), "3");
     // Without teams everybody else is an enemy, the team-mate too.
-    sv_gamemode[1] = 1;
+    cfg::sv_gamemode[1] = 1;
     EXPECT_EQ(luaeval("ai_findtarget(2)"), "4");
     // A Terrorist bot hunts the Counter-Terrorists and the VIP.
-    sv_gamemode[1] = 0;
-    sv_fow[1] = 0;
+    cfg::sv_gamemode[1] = 0;
+    cfg::sv_fow[1] = 0;
     bot->team = 1;
     Tpl::get(4)->team = 3;
     EXPECT_EQ(luaeval("ai_findtarget(2)"), "4");
@@ -191,40 +191,40 @@ TEST_F(BotAi, LineTestsTellWallsObstaclesDeadlyFloorTeamMatesAndHostages) {
         {"team-mate, friendly fire",
          [&] {
              living(4, 2, mx, boty);
-             sv_friendlyfire[1] = 1;
+             cfg::sv_friendlyfire[1] = 1;
          },
          0, 1},
         {"team-mate, no friendly fire", [&] { living(4, 2, mx, boty); }, 1, 1},
         {"VIP team-mate, friendly fire",
          [&] {
              living(4, 3, mx, boty + 15);
-             sv_friendlyfire[1] = 1;
+             cfg::sv_friendlyfire[1] = 1;
          },
          0, 1},
         {"team-mate, friendly fire, no teams",
          [&] {
              living(4, 2, mx, boty);
-             sv_friendlyfire[1] = 1;
-             sv_gamemode[1] = 1;
+             cfg::sv_friendlyfire[1] = 1;
+             cfg::sv_gamemode[1] = 1;
          },
          1, 1},
         {"dead team-mate, friendly fire",
          [&] {
              living(4, 2, mx, boty).health = 0;
-             sv_friendlyfire[1] = 1;
+             cfg::sv_friendlyfire[1] = 1;
          },
          1, 1},
         {"enemy, friendly fire",
          [&] {
              place(*host, mx, boty);
-             sv_friendlyfire[1] = 1;
+             cfg::sv_friendlyfire[1] = 1;
          },
          1, 1},
         {"hostage, vulnerable",
          [&] {
              Thostage::get(1)->x = mx;
              Thostage::get(1)->y = boty - 15;
-             mp_vulnerablehostages[1] = 1;
+             cfg::mp_vulnerablehostages[1] = 1;
          },
          0, 1},
         {"hostage, not vulnerable",
@@ -237,7 +237,7 @@ TEST_F(BotAi, LineTestsTellWallsObstaclesDeadlyFloorTeamMatesAndHostages) {
          [&] {
              Thostage::get(5)->x = mx;
              Thostage::get(5)->y = boty;
-             mp_vulnerablehostages[1] = 1;
+             cfg::mp_vulnerablehostages[1] = 1;
          },
          1, 1},
     };
@@ -268,7 +268,7 @@ TEST_F(BotAi, LineTestsRunOutOfStepsAndLeaveDebugParticles) {
     place(*bot, botx, boty);
 
     EXPECT_EQ(particlecount(), 0);
-    debugai = 1;
+    cfg::debugai = 1;
     EXPECT_EQ(botfreeline(*bot, tx, boty, 5, 1000), 1);
     EXPECT_EQ(particlecount(), 31);
     int debugs = 0;
@@ -278,7 +278,7 @@ TEST_F(BotAi, LineTestsRunOutOfStepsAndLeaveDebugParticles) {
     // The walk test draws nothing.
     freelinefast(*bot, tx, boty, 5, 1000);
     EXPECT_EQ(particlecount(), 31);
-    debugai = 0;
+    cfg::debugai = 0;
 }
 
 // ---- botmove -------------------------------------------------------------
@@ -576,8 +576,8 @@ TEST_F(BotAi, AttackChoosesTheWeaponByBotWeaponsAndSlot) {
             what += " ";
             what += std::to_string(it[0]);
         }
-        bot_weapons = c.mode;
-        mp_infammo[1] = uint8_t(c.infammo);
+        cfg::bot_weapons = c.mode;
+        cfg::mp_infammo[1] = uint8_t(c.infammo);
         bot->firetimer.reset();
         bot->reload = 0;
         arm(c.carried);
@@ -587,7 +587,7 @@ TEST_F(BotAi, AttackChoosesTheWeaponByBotWeaponsAndSlot) {
 }
 
 TEST_F(BotAi, AttackFiresALoadedWeaponReloadsAnEmptyOneAndWaitsForTheTimers) {
-    bot_weapons = 0;
+    cfg::bot_weapons = 0;
     arm({{30, 90, 30}});
     bot->rot = 180;
     iattack(*bot);
@@ -635,8 +635,8 @@ TEST_F(BotAi, RespawnWaitsForTheDelayOnTheWrappingClock) {
     };
     for (const auto& c : cases) {
         SetUp();
-        sv_gamemode[1] = uint8_t(c.mode);
-        mp_respawndelay[1] = c.delay;
+        cfg::sv_gamemode[1] = uint8_t(c.mode);
+        cfg::mp_respawndelay[1] = c.delay;
         clockms = c.now;
         bot->health = 0;
         bot->team = c.team;
@@ -648,7 +648,7 @@ TEST_F(BotAi, RespawnWaitsForTheDelayOnTheWrappingClock) {
     }
     SetUp();
     // A living bot is left alone.
-    sv_gamemode[1] = 1;
+    cfg::sv_gamemode[1] = 1;
     bot->health = 50;
     luaeval("ai_respawn(2)");
     EXPECT_EQ(bot->health, 50);
@@ -744,13 +744,13 @@ TEST_F(BotAi, BuyAndUseServeAnyPlayer) {
 using BotAiGame = GameDriver;
 
 TEST_F(BotAiGame, ABotWalksToTheOtherSpawnAndTheHostBuysThroughTheBotApi) {
-    sv_gamemode[0] = 1; // Deathmatch: no round ends, no buy time
-    mp_freezetime[0] = 0;
-    bot_count = 0;
+    cfg::sv_gamemode[0] = 1; // Deathmatch: no round ends, no buy time
+    cfg::mp_freezetime[0] = 0;
+    cfg::bot_count = 0;
     ASSERT_NO_FATAL_FAILURE(host("de_foundry"));
     ASSERT_NO_FATAL_FAILURE(step(3));
     Tgui_win::closeall();
-    bot_freeze = 1; // no bot script steers the walker: the test does
+    cfg::bot_freeze = 1; // no bot script steers the walker: the test does
     changeteam(localid(), 1, 0, 1, 0, 0);
     ASSERT_NO_FATAL_FAILURE(step());
     ASSERT_NE(localplayer, nullptr);

@@ -53,13 +53,13 @@ class Bots : public GameDriver {
     // one ships, replaced by `botscript` (entry functions that do nothing
     // unless a test gives them more).
     void hostgame(const std::string& map = "de_foundry") {
-        bot_count = 0;
+        cfg::bot_count = 0;
         ASSERT_NO_FATAL_FAILURE(host(map));
         botqueue = 0;
-        bot_freeze = 0;
+        cfg::bot_freeze = 0;
         // The shipped settings balance the teams; the tests that need it
         // switch it on.
-        mp_autoteambalance[1] = 0;
+        cfg::mp_autoteambalance[1] = 0;
         ASSERT_EQ(luastring(botscript, 0, 0), 0);
         conlines.clear();
     }
@@ -147,7 +147,7 @@ TEST_F(Bots, NamesComeFromEveryNonEmptyLineAndAMissingFileKeepsTheOldOnes) {
 // still one of the list; with no names the language's word.
 TEST_F(Bots, ANameIsFreeWhileOneIsAndFromTheListWhenAllAreTaken) {
     ASSERT_NO_FATAL_FAILURE(hostgame());
-    bot_prefix = "[B]";
+    cfg::bot_prefix = "[B]";
     const lines names = {"Ann", "Bob", "Cy", "Dee", "Eve"};
     struct Case {
         const char* what;
@@ -189,7 +189,7 @@ TEST_F(Bots, ANameIsFreeWhileOneIsAndFromTheListWhenAllAreTaken) {
 TEST_F(Bots, AddingPutsABotInTheAskedOrSmallerTeamAndAnnouncesIt) {
     ASSERT_NO_FATAL_FAILURE(hostgame());
     botnames = {"Ann"};
-    bot_prefix = "";
+    cfg::bot_prefix = "";
     const Tpl* t = addbot("bot_add_t");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->bot, 1);
@@ -278,15 +278,15 @@ TEST_F(Bots, AFullServerOrAnUnbalancedTeamRefusesTheBot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearbots();
-        sv_maxplayers[1] = 32;
-        mp_autoteambalance[1] = 0;
+        cfg::sv_maxplayers[1] = 32;
+        cfg::mp_autoteambalance[1] = 0;
         for (int team : c.teams) {
             Tpl* p = addbot(team == 1 ? "bot_add_t" : "bot_add_ct");
             ASSERT_NE(p, nullptr);
             p->team = team;
         }
-        sv_maxplayers[1] = c.maxplayers;
-        mp_autoteambalance[1] = static_cast<uint8_t>(c.balance);
+        cfg::sv_maxplayers[1] = c.maxplayers;
+        cfg::mp_autoteambalance[1] = static_cast<uint8_t>(c.balance);
         const size_t before = playerlist.size();
         hudcenterlist.freeall();
         EXPECT_EQ(cmd_bot_add(c.kind, ""), 0);
@@ -295,21 +295,21 @@ TEST_F(Bots, AFullServerOrAnUnbalancedTeamRefusesTheBot) {
     }
     // The balance lets the smaller side grow.
     clearbots();
-    sv_maxplayers[1] = 32;
-    mp_autoteambalance[1] = 0;
+    cfg::sv_maxplayers[1] = 32;
+    cfg::mp_autoteambalance[1] = 0;
     ASSERT_NE(addbot("bot_add_ct"), nullptr);
-    mp_autoteambalance[1] = 1;
+    cfg::mp_autoteambalance[1] = 1;
     EXPECT_EQ(cmd_bot_add(1, ""), 1);
 }
 
 // bot_count 5 with three free slots: three bots join through the queue, the
 // fourth is refused with text 397 and the queue ends.
 TEST_F(Bots, TheQueueFillsTheFreeSlotsThenEnds) {
-    bot_count = 5;
+    cfg::bot_count = 5;
     ASSERT_NO_FATAL_FAILURE(host("de_foundry"));
     EXPECT_EQ(botqueue, 5);
     EXPECT_EQ(botqueuedelay, 150);
-    sv_maxplayers[1] = static_cast<int>(playerlist.size()) + 3;
+    cfg::sv_maxplayers[1] = static_cast<int>(playerlist.size()) + 3;
     ASSERT_EQ(luastring(botscript, 0, 0), 0);
     // The first waits 150 frames.
     for (int i = 0; i < 148; ++i) updatebots();
@@ -405,7 +405,7 @@ TEST_F(Bots, TheAimPointStepsByTheSkillAndTheBotFacesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.skill << " " << c.tx << "," << c.ty);
-        bot_skill = c.skill;
+        cfg::bot_skill = c.skill;
         p->ai_aim_x = c.ax;
         p->ai_aim_y = c.ay;
         p->ai_aim_tx = c.tx;
@@ -534,7 +534,7 @@ TEST_F(Bots, AMissingEntryFunctionFreezesTheBotsOnce) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].rfind(color_red + "LUA ERROR (ai_update_dead): ", 0), 0u) << got[0];
     EXPECT_EQ(got[1], freezeline);
-    EXPECT_EQ(bot_freeze, 1);
+    EXPECT_EQ(cfg::bot_freeze, 1);
 
     // The living driver is frozen too, until bot_freeze 0.
     p->health = 100;
@@ -563,7 +563,7 @@ TEST_F(Bots, TwoFailingCallbacksInOneFramePrintOneError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearbots();
-        bot_freeze = 0;
+        cfg::bot_freeze = 0;
         localplayer->team = 1;
         localplayer->health = 100;
         ASSERT_NE(livingbot(100, 100), nullptr);
@@ -576,7 +576,7 @@ TEST_F(Bots, TwoFailingCallbacksInOneFramePrintOneError) {
         ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
         EXPECT_EQ(got[0].rfind(color_red + "LUA ERROR (" + c.first + "): ", 0), 0u) << got[0];
         EXPECT_EQ(got[1], freezeline);
-        EXPECT_EQ(bot_freeze, 1);
+        EXPECT_EQ(cfg::bot_freeze, 1);
     }
 }
 
@@ -590,7 +590,7 @@ TEST_F(Bots, ARunawayCallbackFreezesTheBots) {
     const lines got = errors();
     ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
     EXPECT_EQ(got[0].rfind(color_red + "LUA ERROR (ai_update_living): ", 0), 0u) << got[0];
-    EXPECT_EQ(bot_freeze, 1);
+    EXPECT_EQ(cfg::bot_freeze, 1);
 }
 
 // bot_freeze 0 runs the bot script again, when it is there; frozen bots and

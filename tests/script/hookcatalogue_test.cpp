@@ -144,9 +144,9 @@ TEST_F(LuaHookCatalogueJoin, TheHostsOwnPlayerJoinsWhenTheServerStarts) {
     sysfolder = dir;
     inithooknames();
     put("lua/server.lua", hooks + "\nwatch('join')\n");
-    mp_luaserver = "server.lua";
-    sv_map[0] = "yard";
-    sv_hostport[0] = 0; // no fixed port: tests run side by side
+    cfg::mp_luaserver = "server.lua";
+    cfg::sv_map[0] = "yard";
+    cfg::sv_hostport[0] = 0; // no fixed port: tests run side by side
     startserver();
     ASSERT_NE(localplayer, nullptr);
     EXPECT_EQ(LuaHooks::calls("join"), (lines{"join first 1", "join last 1"}));

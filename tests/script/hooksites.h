@@ -58,8 +58,8 @@ class LuaHooks : public TempFolder {
         namedobjecttypes();
         plainshots();
         sysfolder = dir;
-        debuglog = 0;
-        debuglua = 0;
+        cfg::debuglog = 0;
+        cfg::debuglua = 0;
         inithooknames();
         luareset();
         ASSERT_NE(luastate, nullptr);

@@ -51,7 +51,7 @@ class LuaFixture : public ::testing::Test {
         gamestate = gs_game;
         luareset();
         ASSERT_NE(luastate, nullptr);
-        debuglua = 0;
+        cfg::debuglua = 0;
         conlines.clear();
     }
     void TearDown() override { resetprocess(); }
@@ -563,7 +563,7 @@ TEST_F(LuaHookRegistry, FreeingAnAbsentFunctionOfAnEnabledEmptyHookKeepsTheCount
 }
 
 TEST_F(LuaHookRegistry, DebugluaNamesEachChange) {
-    debuglua = 1;
+    cfg::debuglua = 1;
     lua("addhook('join', 'a') addhook('join', 'a') freehook('join', 'a') sethookstate('hook_leave', 1) "
         "sethookstate('leave', 0)");
     EXPECT_EQ(printed(),
@@ -828,9 +828,9 @@ TEST_F(LuaServerStart, RunsTheServerMapAndBotScriptsInOrderThenTheJoinHook) {
         {"a server script that is missing", "missing.lua", 1, {"map script", "bot script"}},
     };
     for (const row& r : rows) {
-        mp_luaserver = r.server;
-        mp_luamap = static_cast<uint8_t>(r.luamap);
-        sv_hostport[0] = 0; // no fixed port: tests run side by side
+        cfg::mp_luaserver = r.server;
+        cfg::mp_luamap = static_cast<uint8_t>(r.luamap);
+        cfg::sv_hostport[0] = 0; // no fixed port: tests run side by side
         startserver();
         ASSERT_NE(luastate, nullptr) << r.name;
         lines out = scriptlines();
@@ -842,8 +842,8 @@ TEST_F(LuaServerStart, RunsTheServerMapAndBotScriptsInOrderThenTheJoinHook) {
 }
 
 TEST_F(LuaServerStart, AMapThatFailsLeavesNoState) {
-    sv_map[0] = "missing";
-    sv_hostport[0] = 0; // no fixed port: tests run side by side
+    cfg::sv_map[0] = "missing";
+    cfg::sv_hostport[0] = 0; // no fixed port: tests run side by side
     startserver();
     EXPECT_EQ(hosting, 0);
     EXPECT_EQ(luastate, nullptr);
@@ -853,8 +853,8 @@ TEST_F(LuaServerStart, AMapChangeFromATimerRunsTheScriptsInTheNewStateAfterTheTi
     put("sys/lua/server.lua", "print('server script ' .. tostring(started)) started = true "
                               "function again() print('again') parse('map yard') print('after map') end "
                               "function other() print('other') end timer(0, 'again') timer(0, 'other')");
-    mp_luaserver = "server.lua";
-    sv_hostport[0] = 0; // no fixed port: tests run side by side
+    cfg::mp_luaserver = "server.lua";
+    cfg::sv_hostport[0] = 0; // no fixed port: tests run side by side
     startserver();
     EXPECT_EQ(scriptlines(), (lines{"server script nil"}));
     // Outside a game the map command starts the server again at once.

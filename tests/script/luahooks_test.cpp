@@ -95,17 +95,17 @@ std::vector<sitecase> hooksites() {
          }},
         {"log", "console", "into the log", 1,
          [](LuaHooks&) {
-             debuglog = 1;
-             logstamp = 0;
+             cfg::debuglog = 1;
+             cfg::logstamp = 0;
              conmsg("into the log");
-             debuglog = 0;
+             cfg::debuglog = 0;
              std::string data;
              files::readfile(sysfolder + "/logs/" + logname + ".txt", data);
              return data.find("into the log") != std::string::npos;
          }},
         {"rcon", "console", "echo went on 0 127.0.0.1 45000", 1,
          [](LuaHooks&) {
-             sv_rcon = {"pw", "pw"};
+             cfg::sv_rcon = {"pw", "pw"};
              deliver(msgs::write(msgs::publicrcon{"pw", "echo went on"}), strangercon());
              return !conlines.empty() && conlines.back() == "went on";
          }},
@@ -176,7 +176,7 @@ std::vector<sitecase> hooksites() {
              defineitems();
              t.ent(ent_info_t, 3, 4);
              phasetimer.time = clockms;
-             mp_buytime = {1.0f, 1.0f};
+             cfg::mp_buytime = {1.0f, 1.0f};
              playerat(1, 1, 3 * 32 + 16, 4 * 32 + 16).money = 3000;
              return buy(1, 30, 0, 0, 0) == 1 && Titem::counttypeatplayer(1, 30) == 1;
          }},
@@ -190,8 +190,8 @@ std::vector<sitecase> hooksites() {
          }},
         {"hit", "players", "2 1 30 0 0", 0,
          [](LuaHooks& t) {
-             sv_friendlyfire = {0, 0};
-             sv_gamemode = {0, 0};
+             cfg::sv_friendlyfire = {0, 0};
+             cfg::sv_gamemode = {0, 0};
              itemrange[gun] = 100;
              itemlength[gun] = 10;
              itemdispersion[gun] = 0;
@@ -218,7 +218,7 @@ std::vector<sitecase> hooksites() {
         {"die", "damage", "2 1 30 100 100", 1,
          [](LuaHooks&) {
              defineitems();
-             mp_deathdrop = 0;
+             cfg::mp_deathdrop = 0;
              playerat(1, 1, 300, 300);
              Tpl& v = playerat(2, 2, 100, 100);
              Titem::give(2, 30, -1, -1);
@@ -361,7 +361,7 @@ std::vector<sitecase> hooksites() {
          }},
         {"flashlight", "actions", "1 1", 0,
          [](LuaHooks&) {
-             mp_flashlight = {1, 1};
+             cfg::mp_flashlight = {1, 1};
              flashlight(playerat(1, 2, 100, 100).id, 1, 1);
              return Tpl::get(1)->flashlight == 1;
          }},
@@ -512,10 +512,10 @@ TEST_F(LuaHooks, TheLogHookIsNotAskedAboutItsOwnLines) {
             "function hooked.log.first(line) calls[#calls + 1] = 'log ' .. line print('seen: ' .. line) end",
             0, 0),
         0);
-    debuglog = 1;
-    logstamp = 0;
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
     conmsg("outside");
-    debuglog = 0;
+    cfg::debuglog = 0;
     EXPECT_EQ(calls("log"), (lines{"log outside", "log last outside"}));
     std::string data;
     ASSERT_TRUE(files::readfile(sysfolder + "/logs/" + logname + ".txt", data));

@@ -47,7 +47,7 @@ class LuaHostileFixture : public ScriptYard {
 
     // Hosts the map with a fresh state that panics into a failure.
     void start() {
-        sv_hostport[0] = 0; // no fixed port: tests run side by side
+        cfg::sv_hostport[0] = 0; // no fixed port: tests run side by side
         startserver();
         ASSERT_EQ(hosting, 1);
         ASSERT_NE(luastate, nullptr);

@@ -98,9 +98,9 @@ TEST_F(LuaQueryWorld, GameNextMapFollowsTheCycle) {
     files::writefile("maps/a.map", "x");
     files::writefile("maps/b.map", "x");
     files::writefile("sys/mapcycle.cfg", "a\r\nb\r\n");
-    sv_map[0] = "a";
+    cfg::sv_map[0] = "a";
     EXPECT_EQ(luaeval("game('nextmap')"), "\"b\"");
-    sv_map[0] = "b";
+    cfg::sv_map[0] = "b";
     EXPECT_EQ(luaeval("game('nextmap')"), "\"a\"");
     ASSERT_EQ(::chdir(old), 0);
 }

@@ -24,8 +24,8 @@ class ScriptYard : public MapFixture {
         addentity(ent_info_t, 2, 2);
         ASSERT_EQ(savemap("yard"), 1);
         freemap();
-        sv_map[0] = "yard";
-        debuglua = 0;
+        cfg::sv_map[0] = "yard";
+        cfg::debuglua = 0;
         conlines.clear();
     }
 };

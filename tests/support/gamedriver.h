@@ -95,8 +95,8 @@ class GameDriver : public GuiDriver {
 
     // Hosts `map` of the run folder's maps; the game runs from the next step.
     void host(const std::string& map) {
-        sv_hostport[0] = 0; // a free port: tests run side by side
-        sv_map[0] = map;
+        cfg::sv_hostport[0] = 0; // a free port: tests run side by side
+        cfg::sv_map[0] = map;
         startserver();
         ASSERT_EQ(gamestate, gs_game) << "the server did not start on " << map;
         ASSERT_NE(localplayer, nullptr);
@@ -105,7 +105,7 @@ class GameDriver : public GuiDriver {
     // whose settings files set mp_luaserver).
     void script(const std::string& name, const std::string& text) {
         folder.put("sys/lua/" + name, text);
-        mp_luaserver = name;
+        cfg::mp_luaserver = name;
     }
 
     // ---- Frames ------------------------------------------------------------

@@ -34,10 +34,10 @@ inline bool startgame(std::string& error) {
     }
     loadgamedata();
     // The command line leaves a window asked for, which the window open is.
-    win = 1;
+    cfg::win = 1;
     runsettingsfiles();
     Tconcmd::loadcmds();
-    sv_lan[0] = 1;
+    cfg::sv_lan[0] = 1;
     return true;
 }
 

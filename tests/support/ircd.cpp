@@ -157,7 +157,7 @@ void Ircchat::SetUp() {
     irctext = Tgui_tb::Create(ircwin.get(), 16, 35, 443, 394);
     ircnicks = Tgui_list::Create(ircwin.get(), 464, 35, 150, 394);
     ircwin->visible = 1;
-    name = "Tester";
+    cfg::name = "Tester";
 }
 
 void Ircchat::TearDown() {

@@ -54,11 +54,11 @@ inline void joinhost() {
     host.name = "Host";
     localplayer = &host;
     joinedplayer(2);
-    sv_maxplayers[1] = 8;
-    sv_map[1] = "de_test";
+    cfg::sv_maxplayers[1] = 8;
+    cfg::sv_map[1] = "de_test";
     mapname = "de_test";
     maphash = "100|5";
-    mp_startmoney[1] = 800;
+    cfg::mp_startmoney[1] = 800;
     langtexts[400] = "$1 joined";
 }
 

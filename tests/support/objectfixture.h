@@ -41,12 +41,12 @@ inline void floormap(int w, int h, int32_t seed) {
 // Shots that hit for exactly their weapon's damage and leave no blood,
 // particles or tracers behind, so that tests see only what was hit.
 inline void plainshots() {
-    gore = 0;
-    particles = 0;
-    visibleshots = 0;
-    bullets = 0;
-    mp_damagefactor = 1;
-    mp_lagcompensation = 0;
+    cfg::gore = 0;
+    cfg::particles = 0;
+    cfg::visibleshots = 0;
+    cfg::bullets = 0;
+    cfg::mp_damagefactor = 1;
+    cfg::mp_lagcompensation = 0;
 }
 
 // The process reset, then a floor map (above) with the clock at `clock`.

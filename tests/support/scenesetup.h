@@ -34,7 +34,7 @@ inline void startscene(int lightlevel, int shadowlevel) {
     parsecmd("light " + itos(lightlevel));
     parsecmd("mapshadows " + itos(shadowlevel));
     parsecmd("tileanimations 1");
-    sv_fow = {1, 1};
+    cfg::sv_fow = {1, 1};
     gamestate = gs_game;
 }
 

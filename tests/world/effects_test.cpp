@@ -35,7 +35,7 @@ class Effects : public ParticleFixture {
 };
 
 TEST_F(Effects, CountsFollowTheDetailSetting) {
-    fw::light = 1;
+    fw::cfg::light = 1;
     const struct {
         int detail, debris, tilepieces, tiledebris, bursts, glows, clouds, flashes, spawnglows;
     } cases[] = {
@@ -43,7 +43,7 @@ TEST_F(Effects, CountsFollowTheDetailSetting) {
         {3, 6, 0, 15, 25, 1, 0, 0, 15},    {4, 8, 4, 30, 35, 1, 1, 1, 20},
     };
     for (const auto& c : cases) {
-        particles = uint8_t(c.detail);
+        cfg::particles = uint8_t(c.detail);
         Tp::breakable(100, 100, 4, 90);
         EXPECT_EQ(count(12), c.debris) << c.detail;
         Tp::freeall();
@@ -70,8 +70,8 @@ TEST_F(Effects, CountsFollowTheDetailSetting) {
 }
 
 TEST_F(Effects, TheLoadThinsOutAChainOfExplosions) {
-    particles = 4;
-    fw::light = 1;
+    cfg::particles = 4;
+    fw::cfg::light = 1;
     for (int i = 0; i < 6; ++i) Tp::explosion(100 + 40 * i, 240, 64, 1);
     EXPECT_EQ(fxload, 30);
     EXPECT_EQ(count(9), 6);
@@ -214,7 +214,7 @@ TEST_F(Effects, LightFlashesShineOnlyOnFloorsInsideRooms) {
     settile(3, 3, mode_wall);
     settile(4, 3, mode_deadly_normal);
     settile(2, 4, mode_obstacle);
-    fw::light = 1;
+    fw::cfg::light = 1;
     const struct {
         const char* what;
         int x, y;
@@ -245,9 +245,9 @@ TEST_F(Effects, LightFlashesShineOnlyOnFloorsInsideRooms) {
     Tp::freeall();
     EXPECT_TRUE(lightsourcelist.empty());
     // Lit only with light on and a map small enough for the light map.
-    fw::light = 0;
+    fw::cfg::light = 0;
     EXPECT_EQ(Tp::CreateLight(80, 80, 255, 255, 255, 100, 20)->light, nullptr);
-    fw::light = 2;
+    fw::cfg::light = 2;
     bigmap = 1;
     EXPECT_EQ(Tp::CreateLight(80, 80, 255, 255, 255, 100, 20)->light, nullptr);
     EXPECT_TRUE(lightsourcelist.empty());
@@ -260,7 +260,7 @@ TEST_F(Effects, LightFlashesShineOnlyOnFloorsInsideRooms) {
 }
 
 TEST_F(Effects, FreeOnWallTakesHolesAndWallDecalsOfTheTile) {
-    fw::light = 1;
+    fw::cfg::light = 1;
     Tp* hole = Tp::Create(5, 4 * 32 + 3, 4 * 32 + 3, -1);
     Tp* splat = Tp::Create(10, 4 * 32 + 16, 4 * 32 + 16, 5);
     Tp* high = Tp::Create(10, 4 * 32 + 31, 4 * 32 + 31, 6);

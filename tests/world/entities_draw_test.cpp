@@ -288,10 +288,10 @@ TEST_F(EntityDraw, EditorWithEntityGraphicsOffDrawsNothingAndKeepsTheQueue) {
     wall.ints[0] = 3;
     Te& queued = addentity(ent_trigger_delay, 6, 6);
     Ted::add(queued);
-    editor_entitygraphics = 0;
+    cfg::editor_entitygraphics = 0;
     for (int pass = 0; pass <= 2; ++pass) EXPECT_EQ(centreafter(pass), black);
     EXPECT_EQ(triggerqueue.size(), 1u);
-    editor_entitygraphics = 1;
+    cfg::editor_entitygraphics = 1;
     EXPECT_EQ(centreafter(2), framecolour(3));
     EXPECT_EQ(triggerqueue.size(), 0u);
 }
@@ -300,10 +300,10 @@ TEST_F(EntityDraw, NoFowEntitiesMarkTheirTilesSeenWhileTheFogIsInForce) {
     Te& e = addentity(ent_info_nofow, 5, 4);
     viewx = 64; // grid column 0 is tile 1
     viewy = 0;  // grid row 0 is tile -1
-    sv_fow = {1, 0};
+    cfg::sv_fow = {1, 0};
     Te::draw(640, 480, 0);
     EXPECT_EQ(fowgrid[4][5], 0);
-    sv_fow = {1, 1};
+    cfg::sv_fow = {1, 1};
     Te::draw(640, 480, 0);
     for (int i = 3; i <= 5; ++i)
         for (int j = 4; j <= 6; ++j) EXPECT_EQ(fowgrid[size_t(i)][size_t(j)], 1) << i << "," << j;

@@ -133,7 +133,7 @@ TEST_F(EntEditor, AMarkerIsADiscTheTypesIconAPulsingRingAndItsStrength) {
     for (const auto& c : cases) {
         entlist.freeall();
         addentity(ent_env_object, 3, 2);
-        editor_entities = c.entities;
+        cfg::editor_entities = c.entities;
         edpulse = c.pulse;
         blank(100);
         Te::drawineditor(20, 15);

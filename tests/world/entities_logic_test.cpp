@@ -40,8 +40,8 @@ class EntityLogic : public MapFixture {
         viewx = viewy = 0;
         standincalls.clear();
         audio::test_setmixrate(22050);
-        volume = 100;
-        mapsounds = 1;
+        cfg::volume = 100;
+        cfg::mapsounds = 1;
     }
 
     // One frame of pass 2 with the given tick flags.
@@ -180,7 +180,7 @@ TEST_F(EntityLogic, ALoopingSoundFollowsItsTrigger) {
     Tee::run(2, 2, 1, 0, 0, 0, 0);
     frame(false, true);
     ASSERT_TRUE(e.chan);
-    mapsounds = 0;
+    cfg::mapsounds = 0;
     frame();
     EXPECT_FALSE(e.chan);
 }
@@ -228,7 +228,7 @@ TEST_F(EntityLogic, ATurningLightPassesOnTheConeTheTurnGives) {
         {INT_MAX - 1, INT_MAX - 1, 5, 131, 131},
         {INT_MIN + 1, INT_MAX, -5, 228, INT_MAX - 5},
     };
-    light = 2;
+    cfg::light = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " " << c.to << " " << c.speed);
         entlist.freeall();

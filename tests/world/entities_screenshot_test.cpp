@@ -53,7 +53,7 @@ TEST_F(EntityScreenshot, EveryEntityTypeLooksAsItsReference) {
     // order (the old one, which the map's Info_OldRender asks for, draws pass
     // 2 only over dynamic objects).
     oldrender = 0;
-    sv_fow = {0, 0};
+    cfg::sv_fow = {0, 0};
     viewx = viewy = 0;
     secondtick = ms100tick = ms50tick = 1;
     gfx::setclscolor(0, 0, 0);

@@ -50,7 +50,7 @@ class Fog : public MapFixture {
         newmap(39, 29, 0);
         viewx = 320;
         viewy = 224;
-        sv_fow = {1, 1};
+        cfg::sv_fow = {1, 1};
     }
 
     static void paint(int x, int y, uint8_t frame) {
@@ -268,13 +268,13 @@ TEST_F(Fog, InfowAsksTheGridWhileTheFogIsInForce) {
         {0, 3 * 32, 3 * 32, 0},
     };
     for (const ask& a : asks) {
-        sv_fow = {1, uint8_t(a.fow)};
+        cfg::sv_fow = {1, uint8_t(a.fow)};
         EXPECT_EQ(infow(a.x, a.y), a.want) << a.fow << " " << a.x << "," << a.y;
     }
     // The configured value does not count, only the one in force.
-    sv_fow = {0, 1};
+    cfg::sv_fow = {0, 1};
     EXPECT_EQ(infow(3 * 32, 3 * 32), 1);
-    sv_fow = {1, 1};
+    cfg::sv_fow = {1, 1};
     clearfow();
     EXPECT_EQ(infow(2 * 32 + 5, 3 * 32 + 31), 1);
 }
@@ -305,8 +305,8 @@ class FogDrawing : public Fog {
 };
 
 TEST_F(FogDrawing, CornerMasksFadeTowardVisibleCells) {
-    fowdetails = 1;
-    fowalpha = 100;
+    cfg::fowdetails = 1;
+    cfg::fowalpha = 100;
     struct mask {
         cells seen;
         int gx, gy, frame;
@@ -337,7 +337,7 @@ TEST_F(FogDrawing, CornerMasksFadeTowardVisibleCells) {
 }
 
 TEST_F(FogDrawing, PlainSquaresAtTheFogsAlphaAndNoneAtZero) {
-    fowdetails = 0;
+    cfg::fowdetails = 0;
     viewx = 40; // the grid starts at tile 0; cell 2 lies at screen 24 .. 55
     fowgrid[2][1] = 1;
     struct look {
@@ -348,7 +348,7 @@ TEST_F(FogDrawing, PlainSquaresAtTheFogsAlphaAndNoneAtZero) {
         {50, 24, 32, 128}, {100, 56, 5, 0},   {0, 56, 5, 255},  {0, 100, 100, 255},
     };
     for (const look& l : looks) {
-        fowalpha = uint8_t(l.alpha);
+        cfg::fowalpha = uint8_t(l.alpha);
         gfx::cls();
         drawfow();
         EXPECT_TRUE(near(shot().get(l.x, l.y), {l.grey, l.grey, l.grey}))
@@ -358,11 +358,11 @@ TEST_F(FogDrawing, PlainSquaresAtTheFogsAlphaAndNoneAtZero) {
     EXPECT_EQ(infow(100, 100), 1);
 
     // Cameras at the int limits: the cells still land on the screen.
-    fowalpha = 50;
+    cfg::fowalpha = 50;
     for (int v : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
         for (int details : {0, 1}) {
             viewx = viewy = v;
-            fowdetails = uint8_t(details);
+            cfg::fowdetails = uint8_t(details);
             clearfow();
             gfx::cls();
             drawfow();

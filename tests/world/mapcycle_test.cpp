@@ -40,11 +40,11 @@ TEST_F(MapCycle, ReadsNamesAndSkipsComments) {
 
 TEST_F(MapCycle, NextMap) {
     cycle("a\r\nb\r\nc\r\n");
-    sv_map[0] = "c";
+    cfg::sv_map[0] = "c";
     EXPECT_EQ(nextmap(), "a");
-    sv_map[0] = "a";
+    cfg::sv_map[0] = "a";
     EXPECT_EQ(nextmap(), "b");
-    sv_map[0] = "z";
+    cfg::sv_map[0] = "z";
     EXPECT_EQ(nextmap(), "a");
     cycle("");
     EXPECT_EQ(nextmap(), "z");

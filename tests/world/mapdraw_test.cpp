@@ -29,9 +29,9 @@ class MapDraw : public MapFixture {
     void SetUp() override {
         MapFixture::SetUp();
         ASSERT_TRUE(gfx::opengraphics(W, H, false, "mapdraw")) << gfx::graphicserror();
-        mapshadows = 0;
-        light = 0;
-        shadows = 50;
+        cfg::mapshadows = 0;
+        cfg::light = 0;
+        cfg::shadows = 50;
         back_rgb = {0, 0, 0};
         viewx = viewy = 0;
     }
@@ -178,7 +178,7 @@ TEST_F(MapDraw, WallsInARoomTakeTheRoomsLight) {
     // Tiles 2..6 in both directions, 100 of light each, edges counted once.
     Te& room = addentity(ent_env_room, 2, 2);
     room.ints = {5, 5, 40, 100, 100, 100, 0, 0, 0, 0};
-    light = 1;
+    cfg::light = 1;
     makelightmap(1, 1, 1, 0);
     ASSERT_EQ(SL_GetTileLight(4, 4), 2);
     ASSERT_EQ(SL_GetTileLight(2, 4), 1);
@@ -197,7 +197,7 @@ TEST_F(MapDraw, WallsInARoomTakeTheRoomsLight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.layer << " " << c.light << " " << c.x << "," << c.y);
-        light = static_cast<uint8_t>(c.light);
+        cfg::light = static_cast<uint8_t>(c.light);
         blank();
         drawmap(20, 15, c.layer);
         EXPECT_TRUE(near(shot().get(32 * c.x + 16, 32 * c.y + 16), {c.want, c.want, c.want}, 1));
@@ -232,9 +232,9 @@ TEST_F(MapDraw, ShadowMapFramesDarkenTheTilesBesideWallsAndObstacles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.mapshadows << " " << c.big << " " << c.shadows);
-        mapshadows = static_cast<uint8_t>(c.mapshadows);
+        cfg::mapshadows = static_cast<uint8_t>(c.mapshadows);
         bigmap = c.big;
-        shadows = static_cast<uint8_t>(c.shadows);
+        cfg::shadows = static_cast<uint8_t>(c.shadows);
         drawmap(20, 15, layer_all);
         drawmap(20, 15, layer_shadow);
         const Pixmap s = shot();
@@ -254,7 +254,7 @@ TEST_F(MapDraw, DaylightShadowsMultiplyTheFloorsWithTheirImages) {
     refreshtiles(1, 1, 1);
     paint(0, white);
     paint(1, white);
-    mapshadows = 4; // one image pixel per screen pixel
+    cfg::mapshadows = 4; // one image pixel per screen pixel
     makelightmap(1, 1, 1, 0);
     refreshtiles(0, 1, 0);
     drawmap(20, 15, layer_all);

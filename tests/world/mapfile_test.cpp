@@ -76,7 +76,7 @@ TEST_F(MapFile, WriterPutsTheFieldsInOrder) {
     back_scrolly = 7;
     back_rgb = {1, 2, 3};
     back_scrolltile = 1;
-    fw::name = "someone";
+    fw::cfg::name = "someone";
     Te& e = addentity(ent_info_t, 1, 1);
     e.name = "spawn";
     for (int i = 0; i < 10; ++i) {
@@ -126,7 +126,7 @@ TEST_F(MapFile, SaveLoadSaveGivesTheSameBytes) {
     b.name = "door";
     b.ints[1] = 4;
     vorxuserid = 77;
-    fw::name = "Maker";
+    fw::cfg::name = "Maker";
     ASSERT_EQ(savemap("round"), 1);
     const std::string first = readall("maps/round.map");
     vorxuserid = 0;

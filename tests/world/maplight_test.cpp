@@ -24,9 +24,9 @@ class MapLight : public MapFixture {
     void SetUp() override {
         MapFixture::SetUp();
         SL_Startup();
-        mapshadows = 0;
-        light = 0;
-        shadows = 50;
+        cfg::mapshadows = 0;
+        cfg::light = 0;
+        cfg::shadows = 50;
     }
 
     // The lighting object of the first entity on (x, y).
@@ -54,7 +54,7 @@ TEST_F(MapLight, OnlyMapsUpToAHundredTilesASideGetALightmap) {
         mapwidth = c.w;
         mapheight = c.h;
         makemapgrids();
-        mapshadows = 2;
+        cfg::mapshadows = 2;
         makelightmap(1, 1, 1, 0);
         EXPECT_EQ(bigmap, c.big);
         EXPECT_EQ(lightholdsmap(), c.big == 0);
@@ -65,7 +65,7 @@ TEST_F(MapLight, OnlyMapsUpToAHundredTilesASideGetALightmap) {
 
 TEST_F(MapLight, NothingIsBuiltWithoutDaylightShadowsOrLights) {
     newmap(9, 9);
-    mapshadows = 1;
+    cfg::mapshadows = 1;
     makelightmap(1, 1, 1, 0);
     EXPECT_EQ(bigmap, 0);
     EXPECT_FALSE(lightholdsmap());
@@ -84,7 +84,7 @@ TEST_F(MapLight, LightEntitiesGetTheirObjectsAndTheFlashlightsWaitSwitchedOff) {
     Te& stripe = addentity(ent_env_lightstripe, 3, 3);
     stripe.ints = {4, 2, 1, 200, 100, 0, 0, 0, 0, 0};
     entlist_start.add(Te::copy(lamp));
-    light = 2;
+    cfg::light = 2;
     makelightmap(1, 1, 1, 0);
 
     EXPECT_EQ(lightmaplights, 1);
@@ -121,7 +121,7 @@ TEST_F(MapLight, ANewScanEndsTheLightFlashes) {
     initparticlelists();
     newmap(9, 9);
     addroom(1, 1, 6, 6);
-    light = 1;
+    cfg::light = 1;
     makelightmap(1, 1, 1, 0);
     ASSERT_TRUE(Tp::CreateLight(3 * 32, 3 * 32, 100, 100, 100, 60, 1));
     ASSERT_EQ(particlecount(), 1);
@@ -144,7 +144,7 @@ TEST_F(MapLight, ALightConeIsNormalisedWithoutLoopingOverTurns) {
         {INT_MIN, INT_MIN, 232, 232},
     };
     newmap(9, 9);
-    light = 1;
+    cfg::light = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " " << c.to);
         Te::freeall();
@@ -166,7 +166,7 @@ TEST_F(MapLight, FreeingALightEntityTakesItsObjectOutOfTheEngine) {
     addroom(2, 2, 8, 6);
     addentity(ent_env_light, 4, 4).ints = {120, 255, 200, 100, 0, 0, 0, 0, 0, 0};
     addentity(ent_env_lightstripe, 3, 3).ints = {4, 2, 1, 200, 100, 0, 0, 0, 0, 0};
-    light = 1;
+    cfg::light = 1;
     makelightmap(1, 1, 1, 0);
     ASSERT_GT(SL_GetTileLight(4, 4), 0);
     const auto source = lightof(4, 4)->source;
@@ -188,8 +188,8 @@ TEST_F(MapLight, EntityValuesAtTheIntLimitsReachTheEngineInRange) {
     room.ints[6] = INT_MIN;
     Te& far = addentity(ent_env_light, INT_MAX, INT_MIN);
     far.ints = {INT_MAX, INT_MIN, INT_MAX, 7, 0, 0, 0, 0, 0, 0};
-    light = 3;
-    mapshadows = 4;
+    cfg::light = 3;
+    cfg::mapshadows = 4;
     makelightmap(1, 1, 1, 0);
     EXPECT_EQ(lightof(1, 1)->room->CPPObject->brightEdges, INT_MAX);
     const CPPLightSource* engine = lightof(INT_MAX, INT_MIN)->source->CPPObject;
@@ -207,10 +207,10 @@ TEST_F(MapLight, TheRefreshTellsTheEngineWhichTilesAreSolid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.mapshadows << " " << c.light);
         newmap(9, 9);
-        mapshadows = 2;
+        cfg::mapshadows = 2;
         makelightmap(1, 1, 1, 0);
-        mapshadows = c.mapshadows;
-        light = c.light;
+        cfg::mapshadows = c.mapshadows;
+        cfg::light = c.light;
         mapframe.at(5, 5) = 1; // wall
         mapframe.at(6, 5) = 2; // obstacle
         mapframe.at(7, 5) = 6; // a wall without shadow stops no light
@@ -218,13 +218,13 @@ TEST_F(MapLight, TheRefreshTellsTheEngineWhichTilesAreSolid) {
         EXPECT_EQ(SL_GetTileState(5, 5), c.follows ? 1 : 0);
         EXPECT_EQ(SL_GetTileState(6, 5), c.follows ? 2 : 0);
         EXPECT_EQ(SL_GetTileState(7, 5), 0);
-        light = 0;
+        cfg::light = 0;
     }
 }
 
 TEST_F(MapLight, TheRefreshLeavesAnEngineSetUpForAnotherMapAlone) {
     newmap(9, 9);
-    mapshadows = 2;
+    cfg::mapshadows = 2;
     makelightmap(1, 1, 1, 0);
     newmap(11, 9, 1);
     EXPECT_FALSE(lightholdsmap());
@@ -262,8 +262,8 @@ TEST_F(MapLight, ALargeMapDrawsWhatItsFinalStateGivesComputedAtOnce) {
     }
     Te& stripe = addentity(ent_env_lightstripe, 20, 40);
     stripe.ints = {6, 3, 1, 200, 200, 120, 0, 0, 0, 0};
-    mapshadows = 4;
-    light = 3;
+    cfg::mapshadows = 4;
+    cfg::light = 3;
     makelightmap(1, 1, 1, 0);
     refreshtiles(0, 1, 0);
 
@@ -293,8 +293,8 @@ TEST_F(MapLight, ALargeMapDrawsWhatItsFinalStateGivesComputedAtOnce) {
     const std::vector<uint32_t> loaded = bufferpixels();
     TSmartLighting::CalculateLightSources();
     EXPECT_TRUE(loaded == bufferpixels());
-    mapshadows = 0;
-    light = 0;
+    cfg::mapshadows = 0;
+    cfg::light = 0;
 }
 
 TEST_F(MapLight, LightingSettingsBuildTheMissingPartInAGame) {

@@ -101,7 +101,7 @@ TEST_F(Particles, AFlashHasALightSourceOnlyWithLightOnAndASmallMap) {
         bool lit;
     } cases[] = {{1, 0, true}, {0, 0, false}, {1, 1, false}, {3, 0, true}};
     for (const auto& c : cases) {
-        fw::light = uint8_t(c.light);
+        fw::cfg::light = uint8_t(c.light);
         bigmap = c.bigmap;
         Tp* p = Tp::Create(31, 100, 120, -1);
         EXPECT_EQ(p->light != nullptr, c.lit);
@@ -113,7 +113,7 @@ TEST_F(Particles, AFlashHasALightSourceOnlyWithLightOnAndASmallMap) {
 }
 
 TEST_F(Particles, AFlashShinesAtShrinkingRadiiAndTakesItsLightAlong) {
-    fw::light = 1;
+    fw::cfg::light = 1;
     Tp* p = Tp::Create(31, 100, 120, -1);
     std::shared_ptr<TLightSource> src = p->light;
     ASSERT_NE(src->CPPObject, nullptr);
@@ -149,7 +149,7 @@ TEST_F(Particles, GetOrCreateFindsAnExactMatch) {
 }
 
 TEST_F(Particles, FreeAllLeavesNoParticleNoLoadAndNoLight) {
-    fw::light = 1;
+    fw::cfg::light = 1;
     for (int i = 0; i < 5; ++i) Tp::Create(31, 100 + i, 120, -1);
     for (int typ : {2, 3, 10, 12, 29}) Tp::Create(typ, 10, 10, -1);
     fxload = 40;
@@ -162,7 +162,7 @@ TEST_F(Particles, FreeAllLeavesNoParticleNoLoadAndNoLight) {
 }
 
 TEST_F(Particles, FreeTypeRemovesOneTypeFromEveryLayerWithItsLights) {
-    fw::light = 1;
+    fw::cfg::light = 1;
     Tp::Create(10, 1, 1, 2);
     Tp::Create(10, 1, 1, 5);
     Tp::Create(10, 1, 1, 6);
@@ -254,7 +254,7 @@ TEST_F(Particles, ASmokeGrenadeCloudStaysWhileItsGrenadeLiesAtLowDetail) {
         bool stays;
     } cases[] = {{2, 4, 2, true}, {0, 4, 2, true}, {3, 4, 2, false}, {2, 5, 2, false}, {2, 4, 1, false}};
     for (const auto& c : cases) {
-        particles = uint8_t(c.detail);
+        cfg::particles = uint8_t(c.detail);
         Tp* p = Tp::Create(27, 50, 50, -1);
         p->frame = c.id;
         p->age = c.player;
@@ -388,7 +388,7 @@ TEST_F(Particles, RainLeavesRipplesOnWaterOnlyAtTheHighestDetail) {
         bool ripples;
     } cases[] = {{20, 4, true}, {20, 3, false}, {19, 4, false}};
     for (const auto& c : cases) {
-        particles = uint8_t(c.detail);
+        cfg::particles = uint8_t(c.detail);
         for (int i = 0; i < 60; ++i) Tp::Create(c.typ, 0, 0, -1);
         for (int i = 0; i < 2000 && !plists[6].empty(); ++i) Tp::draw(6, 0);
         EXPECT_TRUE(plists[6].empty());
@@ -423,7 +423,7 @@ TEST_F(Particles, ParticlesMadeDuringAPassAreReachedOnlyWhenAppended) {
     // fades out at once.
     for (int x = 0; x <= mapwidth; ++x)
         for (int y = 0; y <= mapheight; ++y) settile(x, y, mode_floor_water);
-    particles = 4;
+    cfg::particles = 4;
     frametime = 1000;
     // Rain drops that fall at their next pass, once in their own layer (the
     // ripples go to layer 1, untouched by this pass) and once in layer 1
@@ -475,7 +475,7 @@ TEST_F(Particles, AnyParticleMayBeRemovedDuringAWalk) {
 TEST_F(Particles, TheCapKeepsNewParticlesOutOfTheLists) {
     for (int i = 0; i < maxparticles; ++i) Tp::Create(17, 1, 1, -1);
     EXPECT_EQ(particlecount(), maxparticles);
-    fw::light = 1;
+    fw::cfg::light = 1;
     Tp* over = Tp::Create(31, 100, 100, -1);
     ASSERT_NE(over, nullptr);
     over->a = 0.5f; // the caller may fill it
@@ -510,9 +510,9 @@ void fakemedia() {
 TEST_F(Particles, HostileValuesNeitherCrashNorLiveForEver) {
     ASSERT_TRUE(gfx::opengraphics(640, 480, false, "particles")) << gfx::graphicserror();
     fakemedia();
-    fw::light = 1;
-    particles = 4;
-    itemshadows = 1;
+    fw::cfg::light = 1;
+    cfg::particles = 4;
+    cfg::itemshadows = 1;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float huge = 3e38f;

@@ -23,8 +23,8 @@ class PositionalSound : public ::testing::Test {
         sound = s;
         viewx = 1000; // view centre at (1320, 740)
         viewy = 500;
-        volume = 100;
-        soundmode = 1;
+        cfg::volume = 100;
+        cfg::soundmode = 1;
     }
     void TearDown() override { resetprocess(); }
     audio::SoundPtr sound;
@@ -60,10 +60,10 @@ TEST_F(PositionalSound, LoudnessFallsWithTheSummedAxisDistance) {
 }
 
 TEST_F(PositionalSound, TheVolumeSettingScalesAndZeroStillStarts) {
-    volume = 40;
+    cfg::volume = 40;
     audio::Channel ch = playsoundat(sound, cx + 500, cy, 1.0f, 0);
     EXPECT_NEAR(audio::channelvolume(ch), 0.2f, 1e-4);
-    volume = 0;
+    cfg::volume = 0;
     ch = playsoundat(sound, cx, cy, 1.0f, 0);
     ASSERT_TRUE(ch);
     EXPECT_TRUE(audio::playing(ch));
@@ -82,7 +82,7 @@ TEST_F(PositionalSound, PanFollowsTheHorizontalOffsetWithinOneEitherSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " dx " << c.dx);
-        soundmode = uint8_t(c.mode);
+        cfg::soundmode = uint8_t(c.mode);
         const audio::Channel ch = playsoundat(sound, cx + c.dx, cy, 1.0f, 0);
         ASSERT_TRUE(ch);
         EXPECT_NEAR(audio::channelpan(ch), c.pan, 1e-5);
@@ -101,7 +101,7 @@ TEST_F(PositionalSound, AMovingSourceIsFollowedAndSilencedOutOfHearingButKeepsPl
     EXPECT_NEAR(audio::channelpan(ch), -1.0f, 1e-5);
     EXPECT_TRUE(audio::playing(ch));
 
-    soundmode = 0;
+    cfg::soundmode = 0;
     updatesoundat(ch, cx + 100, cy, 1.0f, 0); // the pan stays where it was
     EXPECT_NEAR(audio::channelpan(ch), -1.0f, 1e-5);
     EXPECT_NEAR(audio::channelvolume(ch), 0.9f, 1e-4);

@@ -20,8 +20,8 @@ class StepEffect : public ParticleFixture {
     void SetUp() override {
         ParticleFixture::SetUp();
         audio::test_reset();
-        volume = 100;
-        soundmode = 0; // centred: one mixed frame is the sounds' sum
+        cfg::volume = 100;
+        cfg::soundmode = 0; // centred: one mixed frame is the sounds' sum
         // The view's middle is the middle of tile (10, 7), so a step there
         // is heard at full loudness.
         viewx = 10 * 32 + 16 - 320;

@@ -38,7 +38,7 @@ class TileFx : public ::testing::Test {
     void SetUp() override {
         resetprocess();
         initentitytypes();
-        tileanimations = 1;
+        cfg::tileanimations = 1;
         setclock(100000);
         tilecount = tiles - 1;
         for (int t = 0; t < tiles; ++t) {
@@ -363,7 +363,7 @@ TEST_F(TileFx, FreeallLeavesANewTilesetAlone) {
 }
 
 TEST_F(TileFx, NothingRunsWithoutTileAnimations) {
-    tileanimations = 0;
+    cfg::tileanimations = 0;
     scroll(1, 2, 2);
     entity(ent_info_animation, 0, 0, {5, 8, 10});
     Ttilefx::ini();

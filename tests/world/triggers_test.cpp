@@ -255,7 +255,7 @@ TEST_F(Triggers, Runs) {
              Te& b = ent(ent_env_breakable, 3, 3, "", "a");
              b.ints[3] = 1;
              ent(ent_info_botnode, 1, 0, "a");
-             particles = 4;
+             cfg::particles = 4;
              Tee::run(3, 3, 1, 1, 1, 0, 0);
              EXPECT_EQ(Te::get(3, 3), nullptr);
          },
@@ -271,7 +271,7 @@ TEST_F(Triggers, Runs) {
              Te& b = ent(ent_env_breakable, 3, 3, "", "a");
              b.ints = {5, 0, 2, 1, 96, 40};
              ent(ent_info_botnode, 1, 0, "a");
-             particles = 4;
+             cfg::particles = 4;
              Tee::run(3, 3, 1, 0, 1, 0, 6);
          },
          {"explosion 112 112 96.0000000 40.0000000 0 0 0 1", "hook break 3 3 6", sent(3, 3, 1),
@@ -469,7 +469,7 @@ TEST_F(Triggers, GameActions) {
 
 TEST_F(Triggers, LoadMapActionChecksTheName) {
     files::writefile("maps/next.map", "x");
-    sv_map = {"first", "first"};
+    cfg::sv_map = {"first", "first"};
     struct Load {
         std::string name;
         bool loads;
@@ -485,12 +485,12 @@ TEST_F(Triggers, LoadMapActionChecksTheName) {
         const size_t before = conlines.size();
         Tee::run(1, 1, 1, 0, 1, 0, 0);
         if (l.loads) {
-            EXPECT_EQ(sv_map[0], "next");
-            EXPECT_EQ(sv_map[1], "next");
+            EXPECT_EQ(cfg::sv_map[0], "next");
+            EXPECT_EQ(cfg::sv_map[1], "next");
             EXPECT_EQ(conlines.size(), before);
         } else {
-            EXPECT_EQ(sv_map[0], "first");
-            EXPECT_EQ(sv_map[1], "first");
+            EXPECT_EQ(cfg::sv_map[0], "first");
+            EXPECT_EQ(cfg::sv_map[1], "first");
             ASSERT_EQ(conlines.size(), before + 1);
             EXPECT_EQ(conlines.back(), color_red + "LOAD MAP: 'maps/" + l.name + ".map' does not exist");
         }
@@ -513,7 +513,7 @@ TEST_F(Triggers, AMapChangeAtTheMapsOwnStartIsRefused) {
     };
     for (const Step& st : {Step{0, true, false}, Step{1, true, false}, Step{1, false, true}, Step{2, true, true}}) {
         SCOPED_TRACE(::testing::Message() << "round " << st.round << (st.start ? " start" : " trigger"));
-        sv_map = {"first", "first"};
+        cfg::sv_map = {"first", "first"};
         mapchanging = 0;
         roundsplayed = st.round;
         conlines.clear();
@@ -521,8 +521,8 @@ TEST_F(Triggers, AMapChangeAtTheMapsOwnStartIsRefused) {
             Tee::triggerstart();
         else
             Tee::run(1, 1, 1, 0, 1, 1, 0);
-        EXPECT_EQ(sv_map[0], st.changes ? "next" : "first");
-        EXPECT_EQ(sv_map[1], st.changes ? "next" : "first");
+        EXPECT_EQ(cfg::sv_map[0], st.changes ? "next" : "first");
+        EXPECT_EQ(cfg::sv_map[1], st.changes ? "next" : "first");
         EXPECT_EQ(lines(conlines.begin(), conlines.end()), st.changes ? lines{}
                                        : lines{color_orange + "LOAD MAP: change to 'next' refused while the map starts"});
     }
