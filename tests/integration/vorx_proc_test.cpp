@@ -23,10 +23,7 @@ int startpeer(Process& peer, const std::vector<std::string>& options, const std:
     std::vector<std::string> args = {"--port", "0"};
     args.insert(args.end(), options.begin(), options.end());
     if (!peer.start(FW_MASTERPEER, args, folder)) return 0;
-    if (!peer.waitfor("listening")) return 0;
-    const std::string out = peer.output();
-    const int at = instr(out, "port ");
-    return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
+    return listeningport(peer);
 }
 
 void namepeer(Program& p, int peerport, const std::string& stamp) {

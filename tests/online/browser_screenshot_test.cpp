@@ -29,10 +29,7 @@ int startlistingpeer(Process& peer, const std::string& folder) {
         args.push_back(std::string("127.0.0.").append(itos(i)).append(":36963"));
     }
     if (!peer.start(FW_MASTERPEER, args, folder)) return 0;
-    if (!peer.waitfor("listening")) return 0;
-    const std::string out = peer.output();
-    const int at = instr(out, "port ");
-    return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
+    return listeningport(peer);
 }
 
 std::string loopbackaddress(int port) {

@@ -208,9 +208,7 @@ int startproxy(Process& proxy, int target, const std::string& faults, const std:
         ADD_FAILURE() << "the proxy does not listen: " << proxy.output();
         return 0;
     }
-    const std::string out = proxy.output();
-    const int at = instr(out, "port ");
-    return at == 0 ? 0 : toint(mid(out, at + 5, instr(out, " listening") - at - 5));
+    return listeningport(proxy);
 }
 
 bool waitcount(Program& p, const std::string& text, int count, int timeoutms) {
