@@ -61,11 +61,7 @@ int Tpl::setspray(const std::string& name, int colour, sprayfrom from) {
         // No logo at all is common; only a name that tries to leave the
         // folder is worth a line.
         if (!name.empty() && from == sprayfrom::peer) {
-            // Shown as one line, whatever control bytes the peer put in.
-            std::string shown = name;
-            for (char& c : shown)
-                if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-            conmsg(color_orange + "Spray logo '" + shown + "' of " + this->name +
+            conmsg(color_orange + "Spray logo '" + oneline(name) + "' of " + this->name +
                    " refused: not a plain file name");
         }
         return 0;
