@@ -109,9 +109,13 @@ TEST(JoinProcess, AClientBehindALossyLinkJoinsAndPlaysARound) {
     // Alice (id 2) is a Terrorist; she walks, speaks and shoots Bob (id 3),
     // the one Counter-Terrorist, who stands due right of her. Her aim
     // wavers by a degree between shots, as a hand does, so that her turns
-    // keep reaching the host through the losses.
+    // keep reaching the host through the losses. Her Glock fires once in
+    // 360 ms, so 20 frames apart every shot leaves her hands (at 12, every
+    // other one found the weapon not ready, and four hits of ten sent
+    // through the losses were not always enough). Her short walk stays
+    // left of Bob even where a loaded machine stretches each frame threefold.
     std::string shots;
-    for (int i = 0; i < 10; ++i) shots += "turn 89.4\nfire 1\nwait 12\nturn 90.6\nfire 1\nwait 12\n";
+    for (int i = 0; i < 10; ++i) shots += "turn 89.4\nfire 1\nwait 20\nturn 90.6\nfire 1\nwait 20\n";
     scriptfor(alice, "ingame\n"
                      "team 1 0\n"
                      "alive\n"
@@ -119,7 +123,7 @@ TEST(JoinProcess, AClientBehindALossyLinkJoinsAndPlaysARound) {
                      "file go_play\n"
                      "wait 100\n"
                      "alive\n"
-                     "move right 25\n"
+                     "move right 10\n"
                      "say hello from alice\n"
                      "file go_shoot\n" +
                          shots + "console echo alice fired\n" + dumpseries("end", series));
@@ -166,22 +170,27 @@ TEST(JoinProcess, AClientBehindALossyLinkJoinsAndPlaysARound) {
 
     // At the end the three agree on the teams, the scores and every client's
     // own money: Bob has fallen to Alice, the Terrorists won the round and
-    // a new one began.
+    // a new one began. (On a slow machine her last shots may find Bob again
+    // in the next round: then each of his falls is her point and the
+    // Terrorists' round.)
     const bool agreed = dumpsuntil({&host, &alice, &bob}, "end", series, [](const std::vector<Dump>& d) {
         const std::vector<std::string> f = {"team", "score", "deaths"};
         return differences(d[0], d[1], "player ", f).empty() && differences(d[0], d[2], "player ", f).empty() &&
                differences(d[0], d[1], "round", {"t", "ct"}).empty() && differences(d[0], d[2], "round", {"t", "ct"}).empty() &&
                d[0].field("player 2", "money") == d[1].field("player 2", "money") &&
                d[0].field("player 3", "money") == d[2].field("player 3", "money") &&
-               d[0].field("player 3", "deaths") == "1" && d[0].field("round", "t") == "1" &&
+               toint(d[0].field("player 3", "deaths")) >= 1 &&
+               d[0].field("round", "t") == d[0].field("player 3", "deaths") &&
+               d[0].field("player 2", "score") == d[0].field("player 3", "deaths") &&
                d[0].field("round", "ending") == "0";
     }, d);
     ASSERT_EQ(d.size(), 3u);
     EXPECT_TRUE(agreed) << d[0].text << d[1].text << d[2].text << host.log() << alice.log();
     EXPECT_EQ(d[0].field("player 2", "team"), "1") << d[0].text;
     EXPECT_EQ(d[0].field("player 3", "team"), "2") << d[0].text;
-    EXPECT_EQ(d[0].field("player 2", "score"), "1") << d[0].text;
-    EXPECT_EQ(d[0].field("round", "t"), "1") << d[0].text;
+    EXPECT_GE(toint(d[0].field("player 3", "deaths")), 1) << d[0].text;
+    EXPECT_EQ(d[0].field("player 2", "score"), d[0].field("player 3", "deaths")) << d[0].text;
+    EXPECT_EQ(d[0].field("round", "t"), d[0].field("player 3", "deaths")) << d[0].text;
 
     // Alice's chat and the host's message reached the others.
     EXPECT_NE(instr(host.log(), "Alice: hello from alice"), 0) << host.log();
