@@ -291,13 +291,13 @@ const Soundfile startupsounds[] = {
     {"sfx/hostage/hos5.wav", &snd_hos[4]},
 };
 
-const char* const title = "Ferrowind";
+const char* const messageboxtitle = "Ferrowind";
 
 // The loader's reason goes on the path's line, so that a player can tell a
 // missing file from a damaged one.
 [[noreturn]] void failimage(const std::string& path) {
     const std::string& why = gfx::imageerror();
-    sys::messagebox(title,
+    sys::messagebox(messageboxtitle,
                     "Error: Failed to load image\n" + path + (why.empty() ? "" : " (" + why + ")") +
                         "\nPlease re-install FWND",
                     false);

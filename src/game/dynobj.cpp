@@ -468,10 +468,10 @@ void Tdo::iniimage() {
         return;
     }
     if (right(low, 1) == ">") {
-        const int mode = imageflagmode(path);
-        if (mode < 0) return;
+        const int loadmode = imageflagmode(path);
+        if (loadmode < 0) return;
         // The flag says how to load the file; it is no part of the file's name.
-        if (auto r = Tres::add(left(path, int(path.size()) - 3), 1, mode, 1)) img = r->image;
+        if (auto r = Tres::add(left(path, int(path.size()) - 3), 1, loadmode, 1)) img = r->image;
         return;
     }
     if (auto r = Tres::get(path, 1)) {

@@ -280,7 +280,7 @@ struct Tpl {
     // logo of another size ends the program with a message when it is the
     // local player's own, and is refused with a console line when a peer
     // named it. Returns 0.
-    int setspray(const std::string& name, int colour, sprayfrom from = sprayfrom::local);
+    int setspray(const std::string& logoname, int colour, sprayfrom from = sprayfrom::local);
     // Rebuilds the spray image from spraybank: 1, or 0 when there is no bank
     // or it does not hold exactly 1024 grey values (the old image stays).
     int getspray();

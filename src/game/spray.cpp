@@ -53,15 +53,15 @@ gfx::ImageRef sprayimage(const std::string& grey) {
 
 } // namespace
 
-int Tpl::setspray(const std::string& name, int colour, sprayfrom from) {
+int Tpl::setspray(const std::string& logoname, int colour, sprayfrom from) {
     std::string path;
     // A peer names a file in logos/ itself, never one in a folder below it.
-    const bool plain = from == sprayfrom::local || (name != "." && name.find_first_of("/\\") == std::string::npos);
-    if (!plain || !paths::checkedjoin("logos", name, path)) {
+    const bool plain = from == sprayfrom::local || (logoname != "." && logoname.find_first_of("/\\") == std::string::npos);
+    if (!plain || !paths::checkedjoin("logos", logoname, path)) {
         // No logo at all is common; only a name that tries to leave the
         // folder is worth a line.
-        if (!name.empty() && from == sprayfrom::peer) {
-            conmsg(color_orange + "Spray logo '" + oneline(name) + "' of " + this->name +
+        if (!logoname.empty() && from == sprayfrom::peer) {
+            conmsg(color_orange + "Spray logo '" + oneline(logoname) + "' of " + this->name +
                    " refused: not a plain file name");
         }
         return 0;
@@ -70,22 +70,22 @@ int Tpl::setspray(const std::string& name, int colour, sprayfrom from) {
     if (pm.empty()) return 0;
     if (pm.width != logosize || pm.height != logosize) {
         if (from == sprayfrom::peer) {
-            conmsg(color_orange + "Spray logo 'logos/" + name + "' of " + this->name + " is " +
+            conmsg(color_orange + "Spray logo 'logos/" + logoname + "' of " + this->name + " is " +
                    itos(pm.width) + "x" + itos(pm.height) + " pixels, not 32x32: not used");
             return 0;
         }
-        invalidspraylogo(name);
+        invalidspraylogo(logoname);
     }
     std::string grey(logobytes, '\0');
-    for (int x = 0; x < logosize; ++x)
-        for (int y = 0; y < logosize; ++y) {
-            const uint32_t argb = pm.get(x, y);
+    for (int col = 0; col < logosize; ++col)
+        for (int row = 0; row < logosize; ++row) {
+            const uint32_t argb = pm.get(col, row);
             const int sum = int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
-            grey[size_t(x) * logosize + size_t(y)] = static_cast<char>(std::clamp(sum / 3, 0, 255));
+            grey[size_t(col) * logosize + size_t(row)] = static_cast<char>(std::clamp(sum / 3, 0, 255));
         }
     spray = sprayimage(grey);
     spraybank = compressbytes(grey);
-    sprayname = name;
+    sprayname = logoname;
     spraycol = std::clamp(colour, 0, 7);
     return 0;
 }

@@ -117,9 +117,9 @@ Ttween* Ttween::addtween(Tdo* obj, int mode, int target) {
         held = obj != nullptr ? dolist.share(obj) : nullptr;
         if (!held || held->typ != do_image) return nullptr;
     }
-    tweenlist.each([&](Ttween& t) {
-        const bool same = target > 0 ? t.hudtext > 0 && t.object() == held.get() : t.hudtext == target;
-        if (same && conflicts(t.mode, mode)) freetween(t);
+    tweenlist.each([&](Ttween& other) {
+        const bool same = target > 0 ? other.hudtext > 0 && other.object() == held.get() : other.hudtext == target;
+        if (same && conflicts(other.mode, mode)) freetween(other);
     });
     auto tw = std::make_shared<Ttween>();
     tw->dobj = held;
@@ -136,14 +136,14 @@ void Ttween::freetween(Ttween& tween) {
 }
 
 void Ttween::freehudtext(int slot) {
-    tweenlist.each([&](Ttween& t) {
-        if (t.hudtext <= 0 && -static_cast<int64_t>(t.hudtext) == slot) freetween(t);
+    tweenlist.each([&](Ttween& other) {
+        if (other.hudtext <= 0 && -static_cast<int64_t>(other.hudtext) == slot) freetween(other);
     });
 }
 
 void Ttween::freeobject(const Tdo* obj) {
-    tweenlist.each([&](Ttween& t) {
-        if (t.hudtext > 0 && t.dobj.lock().get() == obj) freetween(t);
+    tweenlist.each([&](Ttween& other) {
+        if (other.hudtext > 0 && other.dobj.lock().get() == obj) freetween(other);
     });
 }
 

@@ -33,11 +33,11 @@ void runconsoleline() {
     }
 }
 
-Tinputview inputview(std::string_view t, int caretpos, int w, bool focused, Tcharwidths& widths) {
+Tinputview inputview(std::string_view t, int caretat, int w, bool focused, Tcharwidths& widths) {
     Tinputview v;
     const int len = static_cast<int>(t.size());
     const long long room = static_cast<long long>(w) - 4;
-    const int caret = std::clamp(caretpos, 0, len);
+    const int caret = std::clamp(caretat, 0, len);
     long long total = widths.text(t);
     if (focused && total <= room) {
         v.count = len;

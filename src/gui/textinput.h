@@ -33,7 +33,7 @@ struct Tinputview {
     int count = 0;
     int caretx = 2;
 };
-Tinputview inputview(std::string_view t, int caretpos, int w, bool focused, Tcharwidths& widths);
+Tinputview inputview(std::string_view t, int caretat, int w, bool focused, Tcharwidths& widths);
 
 // The caret position for a click `mx` pixels right of the field's left edge,
 // over the shown text `t` scrolled by `first` characters: the field's 2-pixel

@@ -36,28 +36,28 @@ Tirc_user* finduser(std::vector<Tirc_user>& users, const std::string& name) {
 } // namespace
 
 void Tirc_channel::adduser(const std::string& entry, const std::string& host) {
-    std::string name = entry;
+    std::string nick = entry;
     int o = 0, v = 0;
-    if (left(name, 1) == "+") {
+    if (left(nick, 1) == "+") {
         v = 1;
-        name = mid(name, 2);
+        nick = mid(nick, 2);
     }
-    if (left(name, 1) == "@") {
+    if (left(nick, 1) == "@") {
         o = 1;
-        name = mid(name, 2);
-        if (left(name, 1) == "+") {
+        nick = mid(nick, 2);
+        if (left(nick, 1) == "+") {
             v = 1;
-            name = mid(name, 2);
+            nick = mid(nick, 2);
         }
     }
-    name = keptname(name);
-    if (name.empty()) return;
-    Tirc_user* u = finduser(users, name);
+    nick = keptname(nick);
+    if (nick.empty()) return;
+    Tirc_user* u = finduser(users, nick);
     if (!u) {
         if (users.size() >= ircmaxusers) return;
         users.emplace_back();
         u = &users.back();
-        u->name = name;
+        u->name = nick;
     }
     u->o = o;
     u->v = v;
@@ -65,8 +65,8 @@ void Tirc_channel::adduser(const std::string& entry, const std::string& host) {
     setdname(*u);
 }
 
-void Tirc_channel::freeuser(const std::string& name) {
-    const std::string kept = keptname(name);
+void Tirc_channel::freeuser(const std::string& nick) {
+    const std::string kept = keptname(nick);
     const auto it = std::find_if(users.begin(), users.end(), [&](const Tirc_user& u) { return u.name == kept; });
     if (it != users.end()) users.erase(it);
 }
@@ -81,13 +81,13 @@ void Tirc_channel::changenick(const std::string& from, const std::string& to) {
 }
 
 std::vector<std::string> Tirc_channel::sortednames() const {
-    std::vector<std::string> names;
-    names.reserve(users.size());
-    for (const Tirc_user& u : users) names.push_back(u.dname);
+    std::vector<std::string> sorted;
+    sorted.reserve(users.size());
+    for (const Tirc_user& u : users) sorted.push_back(u.dname);
     // Byte order, equal names in the order they joined: the order of
     // picking the smallest remaining name again and again, in one sort.
-    std::stable_sort(names.begin(), names.end());
-    return names;
+    std::stable_sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 void Tirc_channel::createuserlist() const {

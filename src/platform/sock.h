@@ -80,8 +80,8 @@ class Udp {
     // Sends one datagram. The bytes sent, 0 when the socket cannot take it
     // now, -1 on failure (no socket, too large, no route).
     int send(uint32_t ip, uint16_t port, const void* data, size_t size);
-    int send(uint32_t ip, uint16_t port, std::string_view data) {
-        return send(ip, port, data.data(), data.size());
+    int send(uint32_t ip, uint16_t toport, std::string_view data) {
+        return send(ip, toport, data.data(), data.size());
     }
     // Receives one waiting datagram into `data` with its sender. Its length,
     // 0 when none is waiting, -1 on failure. Empty datagrams are read and

@@ -138,7 +138,7 @@ double botdirection(double x1, double y1, double x2, double y2) {
 
 void findtarget(Tpl& bot) {
     const int skill = skillindex();
-    const float viewx = float(botviewx[size_t(skill)]), viewy = float(botviewy[size_t(skill)]);
+    const float sightx = float(botviewx[size_t(skill)]), sighty = float(botviewy[size_t(skill)]);
     const bool teams = gamehasteams();
     const bool fog = cfg::sv_fow[1] != 0;
     double best = 100000;
@@ -147,7 +147,7 @@ void findtarget(Tpl& bot) {
         if (&p == &bot || !living(p)) return;
         if (teams && (bot.team == 1 ? p.team < 2 : p.team != 1)) return;
         const float dx = p.x - bot.x, dy = p.y - bot.y;
-        if (!(std::fabs(dx) < viewx && std::fabs(dy) < viewy)) return;
+        if (!(std::fabs(dx) < sightx && std::fabs(dy) < sighty)) return;
         const double dist = std::hypot(double(dx), double(dy));
         if (!(dist < best)) return;
         if (fog && botfreeline(bot, p.x, p.y, 5, 1000) == 0) return;

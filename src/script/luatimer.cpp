@@ -88,8 +88,8 @@ void Tluatimer::update() {
         // A clock that went back (it wraps) makes the timer due at once.
         if (int64_t(now) - t.start < t.time && now >= t.start) return true;
         t.start = now;
-        timercall c{&t.funct, &t.param};
-        luaframeentry(firebody, &c);
+        timercall call{&t.funct, &t.param};
+        luaframeentry(firebody, &call);
         // The walk stands on this timer: dropping it needs no search, so a
         // frame that ends many one-shot timers stays linear.
         if (!t.removed && t.c >= 1 && --t.c == 0) {

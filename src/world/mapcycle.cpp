@@ -84,8 +84,8 @@ int inmapcycle(const std::string& name) {
 std::string writemapcycle(const std::string& name) {
     std::string plain = name;
     if (lower(right(plain, 4)) == ".map") plain = left(plain, static_cast<int>(plain.size()) - 4);
-    for (const auto& [mapname, line] : cyclelines()) {
-        if (mapname != plain || instr(line, "{") == 0) continue;
+    for (const auto& [cyclemap, line] : cyclelines()) {
+        if (cyclemap != plain || instr(line, "{") == 0) continue;
         return replace(replace(replace(line, plain, ""), "{", ""), "}", "");
     }
     return "";

@@ -31,8 +31,8 @@
 //   hold MS         listens for MS milliseconds (the flood goes on).
 // Every other message that arrives is printed as "got ID". After the last
 // action the tool prints "done" and ends. A ping or info action that gets no
-// answer within the listening time prints "no answer" and the tool ends with
-// status 1.
+// answer within the listening time (asking again every two seconds) prints
+// "no answer" and the tool ends with status 1.
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "wire/packet.h"
@@ -191,31 +191,51 @@ udppacketptr newpacket() {
     return server->Createpacket(0, 1);
 }
 
+// Sends a question with `send` and listens for its answer, asking again
+// every two seconds, as a browser asks again: a question goes as one
+// unreliable datagram, which a flooded server's full socket buffer may drop.
+// True when `done` took an answer within the listening time.
+bool ask(const std::function<void()>& send, const std::function<bool(int id, Tudp_p& p)>& done) {
+    const int32_t start = sys::millisecs();
+    for (;;) {
+        const int left = listenms - int(int32_t(uint32_t(sys::millisecs()) - uint32_t(start)));
+        if (left <= 0 || stopping) return false;
+        send();
+        if (listen(std::min(left, 2000), done)) return true;
+    }
+}
+
 bool ping() {
     const int32_t value = sys::millisecs();
-    auto p = newpacket();
-    p->wbyte(250);
-    p->wint(value);
-    const bool got = listen(listenms, [&](int id, Tudp_p& m) {
-        if (id != 250) return false;
-        const int32_t echo = m.rint();
-        say("ping echo " + std::to_string(echo) + (echo == value ? " ok" : " wrong"));
-        return true;
-    });
+    const bool got = ask(
+        [&] {
+            auto p = newpacket();
+            p->wbyte(250);
+            p->wint(value);
+        },
+        [&](int id, Tudp_p& m) {
+            if (id != 250) return false;
+            const int32_t echo = m.rint();
+            say("ping echo " + std::to_string(echo) + (echo == value ? " ok" : " wrong"));
+            return true;
+        });
     if (!got) say("no answer");
     return got;
 }
 
 bool info(int kind) {
-    auto p = newpacket();
-    p->wbyte(251);
-    p->wbyte(kind);
-    if (kind == 1 || kind == 2) p->wshort(120);
-    const bool got = listen(listenms, [&](int id, Tudp_p& m) {
-        if (id != 251) return false;
-        say(decodeinfo(m));
-        return true;
-    });
+    const bool got = ask(
+        [&] {
+            auto p = newpacket();
+            p->wbyte(251);
+            p->wbyte(kind);
+            if (kind == 1 || kind == 2) p->wshort(120);
+        },
+        [&](int id, Tudp_p& m) {
+            if (id != 251) return false;
+            say(decodeinfo(m));
+            return true;
+        });
     if (!got) say("no answer");
     return got;
 }
