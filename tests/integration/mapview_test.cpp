@@ -12,6 +12,7 @@ namespace {
 
 TEST(MapView, AServerOnAShippedMapShowsTheMapToASpectator) {
     Program p;
+    p.drawpictures();
     // PNG, so that the picture is exact; the screenshot of the first frame.
     p.autoexec({"debuglog 1", "sv_specmode 1", "screen_format 1", "screenshot"});
     p.setenv("FW_TEST_FRAMES", "3");

@@ -334,6 +334,7 @@ int listeningport(Process& p) {
 
 Program::Program() {
     linkrunfolder(dir.path());
+    setenv("GALLIUM_NOOP", "true");
 }
 
 Program::~Program() {

@@ -131,10 +131,20 @@ class Process {
 };
 
 // The game program, in a folder of its own.
+//
+// It draws every frame as the player's program does, but on Mesa's no-op
+// driver, which rasterises nothing: in software, rasterising was most of the
+// time the tests' programs spent, and what most tests look at is what the
+// program did, printed, logged or wrote. A test that looks at the pictures
+// the program draws (a screenshot, a real window) calls drawpictures()
+// before it starts the program.
 class Program : public Process {
   public:
     Program();
     ~Program();
+
+    // The program rasterises what it draws, as on a player's machine.
+    void drawpictures() { unsetenv("GALLIUM_NOOP"); }
 
     // The program's folder, and a path below it.
     const std::string& folder() const { return dir.path(); }

@@ -123,6 +123,7 @@ inline void keep(const Pixmap& pm, const std::string& folder, const std::string&
 
 // The SDL X11 driver's environment for `p` on the display of `x`.
 inline void onxserver(Program& p, const Xserver& x) {
+    p.drawpictures();
     p.setenv("SDL_VIDEODRIVER", "x11");
     p.setenv("DISPLAY", x.display());
     // SDL's X11 driver brings D-Bus, whose leaks at exit are the system's;
