@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace fw {
 
@@ -77,11 +78,30 @@ gfx::ImageRef tilepicture(int x, int y, int m) {
     return f < tileimages.size() ? tileimages[f] : gfx::ImageRef();
 }
 
-// Whether the tiles of the range, drawn by the tile layers after the
-// background, cover the viewport with opaque pictures, so that nothing of the
-// background would show. Every tile lies in one of those layers, drawn at
-// full alpha on whole pixels and turned only by quarter turns in its own cell.
-bool tilescoverview(const tilerange& r) {
+// Whether tile (x, y), drawn by a tile layer after the background, hides
+// its whole cell: every tile lies in one of those layers, drawn at full
+// alpha on whole pixels and turned only by quarter turns in its own cell, so
+// an opaque picture of the cell's size hides all that lies under it.
+bool tilehidescell(int x, int y) {
+    const int l = layerof(maptile.at(x, y));
+    if (l < layer_water || l > layer_wall) return false;
+    const gfx::ImageRef img = tilepicture(x, y, mapmod.get(x, y));
+    return img && img->width() == tilesize && img->height() == tilesize && img->handlex() == 0 &&
+           img->handley() == 0 && gfx::opaqueframe(img);
+}
+
+struct screenrect {
+    int64_t x0, y0, x1, y1;
+};
+
+// The parts of the viewport where something of the background would show:
+// the viewport less the cells of the range's tiles that hide theirs, as
+// bands of whole rows of cells (a band is one rectangle per gap, and rows
+// with the same gaps make one band). Where the origin is not on a whole
+// pixel the cells cannot be placed exactly, and the whole viewport shows.
+// A pass over pixels the tiles paint again changes nothing and costs a
+// renderer without a GPU a whole screen of blending.
+std::vector<screenrect> backgroundparts(const tilerange& r) {
     int vx, vy, vw, vh;
     gfx::getviewport(vx, vy, vw, vh);
     float ox, oy;
@@ -89,32 +109,65 @@ bool tilescoverview(const tilerange& r) {
     const int64_t left = std::max(vx, 0), top = std::max(vy, 0);
     const int64_t right = std::min<int64_t>(int64_t(vx) + vw, gfx::graphicswidth());
     const int64_t bottom = std::min<int64_t>(int64_t(vy) + vh, gfx::graphicsheight());
-    if (left >= right || top >= bottom) return true;
-    if (ox != std::floor(ox) || oy != std::floor(oy) || std::fabs(ox) > 1e6f || std::fabs(oy) > 1e6f) return false;
-    const int64_t x0 = int64_t(ox) + int64_t(r.x0) * tilesize - viewx;
-    const int64_t y0 = int64_t(oy) + int64_t(r.y0) * tilesize - viewy;
-    const int64_t x1 = int64_t(ox) + (int64_t(r.x1) + 1) * tilesize - viewx;
-    const int64_t y1 = int64_t(oy) + (int64_t(r.y1) + 1) * tilesize - viewy;
-    if (x0 > left || y0 > top || x1 < right || y1 < bottom) return false;
-    for (int x = r.x0; x <= r.x1; ++x)
-        for (int y = r.y0; y <= r.y1; ++y) {
-            const int l = layerof(maptile.at(x, y));
-            if (l < layer_water || l > layer_wall) return false;
-            const gfx::ImageRef img = tilepicture(x, y, mapmod.get(x, y));
-            if (!img || img->width() != tilesize || img->height() != tilesize || img->handlex() != 0 ||
-                img->handley() != 0 || !gfx::opaqueframe(img))
-                return false;
+    if (left >= right || top >= bottom) return {};
+    if (ox != std::floor(ox) || oy != std::floor(oy) || std::fabs(ox) > 1e6f || std::fabs(oy) > 1e6f)
+        return {{left, top, right, bottom}};
+    const int64_t cellx0 = int64_t(ox) + int64_t(r.x0) * tilesize - viewx;
+    const int64_t celly0 = int64_t(oy) + int64_t(r.y0) * tilesize - viewy;
+    std::vector<screenrect> parts;
+    std::vector<screenrect> band, open; // this band's gaps, the gaps still growing downwards
+    auto closeopen = [&] {
+        parts.insert(parts.end(), open.begin(), open.end());
+        open.clear();
+    };
+    // Rows above and below the range's cells have no cell at all (row -1).
+    for (int64_t y = r.y0 - 1; y <= int64_t(r.y1) + 1; ++y) {
+        const int64_t celltop = celly0 + (y - r.y0) * tilesize;
+        const int64_t t = y < r.y0 ? top : std::max(top, celltop);
+        const int64_t b = y > r.y1 ? bottom : std::min(bottom, y < r.y0 ? celly0 : celltop + tilesize);
+        if (t >= b) continue;
+        band.clear();
+        int64_t gapfrom = left;
+        if (y >= r.y0 && y <= r.y1)
+            for (int x = r.x0; x <= r.x1; ++x) {
+                const int64_t l = cellx0 + int64_t(x - r.x0) * tilesize;
+                const int64_t cl = std::max(l, left), cr = std::min(l + tilesize, right);
+                if (cl >= cr || !tilehidescell(x, int(y))) continue;
+                if (gapfrom < cl) band.push_back({gapfrom, t, cl, b});
+                gapfrom = cr;
+            }
+        if (gapfrom < right) band.push_back({gapfrom, t, right, b});
+        const bool same = band.size() == open.size() &&
+                          std::equal(band.begin(), band.end(), open.begin(), [](const screenrect& a, const screenrect& o) {
+                              return a.x0 == o.x0 && a.x1 == o.x1 && a.y0 == o.y1;
+                          });
+        if (same) {
+            for (size_t i = 0; i < band.size(); ++i) open[i].y1 = b;
+        } else {
+            closeopen();
+            open = band;
         }
-    return true;
+    }
+    closeopen();
+    return parts;
 }
 
-// The background, unless the tiles hide it; a scrolling picture moves on
-// either way.
-void drawbackground(bool hidden) {
+// The background where it shows (`parts`, in the viewport); a scrolling
+// picture moves on either way.
+void drawbackground(const std::vector<screenrect>& parts) {
+    int vx, vy, vw, vh;
+    gfx::getviewport(vx, vy, vw, vh);
+    auto eachpart = [&](auto draw) {
+        for (const screenrect& p : parts) {
+            gfx::setviewport(int(p.x0), int(p.y0), int(p.x1 - p.x0), int(p.y1 - p.y0));
+            draw();
+        }
+        gfx::setviewport(vx, vy, vw, vh);
+    };
     if (!backimage) {
-        if (hidden) return;
+        if (parts.empty()) return;
         gfx::setclscolor(back_rgb[0], back_rgb[1], back_rgb[2]);
-        gfx::cls();
+        eachpart([] { gfx::cls(); });
         return;
     }
     // The picture repeats every image side, so the offsets are kept within
@@ -126,7 +179,10 @@ void drawbackground(bool hidden) {
         ox -= viewx;
         oy -= viewy;
     }
-    if (!hidden) gfx::tileimage(backimage, static_cast<float>(wrap(ox, w)), static_cast<float>(wrap(oy, h)));
+    if (!parts.empty()) {
+        const float at[2] = {static_cast<float>(wrap(ox, w)), static_cast<float>(wrap(oy, h))};
+        eachpart([&] { gfx::tileimage(backimage, at[0], at[1]); });
+    }
     backoffx = static_cast<int>(wrap(int64_t(backoffx) + back_scrollx, w));
     backoffy = static_cast<int>(wrap(int64_t(backoffy) + back_scrolly, h));
 }
@@ -227,7 +283,7 @@ void drawmap(int across, int down, int layer) {
     gfx::setblend(gfx::Blend::Solid);
     gfx::setcolor(255, 255, 255);
     const tilerange r = visibletiles(across, down);
-    if (layer == layer_background || layer == layer_all) drawbackground(tilescoverview(r));
+    if (layer == layer_background || layer == layer_all) drawbackground(backgroundparts(r));
 
     gfx::setblend(gfx::Blend::Alpha);
 

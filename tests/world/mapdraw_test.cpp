@@ -292,6 +292,9 @@ TEST_F(MapDraw, TheBackgroundScrollsWithinOneImageSide) {
         for (int x = 0; x < 16; ++x) pm->set(x, y, x == 0 ? red : y == 0 ? 0xFF00FF00u : 0xFF0000FFu);
     backimage->unlock(0);
     newmap(1, 1);
+    // The tile's frame has no picture, so no tile hides the background.
+    mapframe.at(0, 0) = 255;
+    ASSERT_LT(tileimages.size(), 256u);
 
     struct Case {
         int scrolltile, viewx, viewy, scrollx, scrolly;
@@ -327,45 +330,49 @@ TEST_F(MapDraw, TheBackgroundScrollsWithinOneImageSide) {
     }
 }
 
-// The background is drawn only where something of it would show: where the
-// tiles of the view cover the viewport with opaque pictures it is left out
-// (its scrolling still moves on), and the picture is the same.
+// The background is drawn only where something of it would show: where a
+// tile of the view hides its cell with an opaque picture the background is
+// left out there (its scrolling still moves on), and the picture is the same.
 TEST_F(MapDraw, TheBackgroundIsLeftOutWhereOpaqueTilesCoverTheView) {
     struct Case {
         const char* what;
         int viewx, viewy;
-        bool seethrough; // one tile in view has a transparent pixel
-        bool drawn;
+        int seethrough; // tiles in view, from (5, 5) down, with a transparent pixel
+        int64_t shown;  // pixels of the background drawn
     };
     const Case cases[] = {
-        {"opaque tiles over the view", 40, 40, false, false},
-        {"the map's left edge in view", -10, 40, false, true},
-        {"the map's last row in view", 40, 700, false, true},
-        {"a see-through tile in view", 40, 40, true, true},
+        {"opaque tiles over the view", 40, 40, 0, 0},
+        {"the map's left edge in view", -10, 40, 0, 10 * 480},
+        {"the map's last row in view", 40, 700, 0, (480 - 260) * 640},
+        {"a see-through tile in view", 40, 40, 1, 32 * 32},
+        {"see-through tiles one above the other", 40, 40, 3, 3 * 32 * 32},
     };
-    newmap(39, 29);
     back_rgb = {200, 0, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         newmap(39, 29);
-        if (c.seethrough) {
-            mapframe.at(5, 5) = 2;
+        if (c.seethrough > 0) {
             Pixmap* pm = tileimages[2]->lock(0);
             pm->set(3, 3, 0);
             tileimages[2]->unlock(0);
         }
+        for (int i = 0; i < c.seethrough; ++i) mapframe.at(5, 5 + i) = 2;
         viewx = c.viewx;
         viewy = c.viewy;
         gfx::setviewport(0, 0, 640, 480);
         blank();
         gfx::resetpixelcount();
         drawmap(20, 15, layer_background);
-        EXPECT_EQ(gfx::pixelcount().blended > 0, c.drawn);
+        const gfx::Pixelcount drawn = gfx::pixelcount();
+        EXPECT_EQ(drawn.blended + drawn.plain, c.shown);
+        int x, y, w, h;
+        gfx::getviewport(x, y, w, h);
+        EXPECT_TRUE(x == 0 && y == 0 && w == 640 && h == 480) << "the viewport is given back";
         for (int layer : {layer_water, layer_floor, layer_obstacle, layer_wall}) drawmap(20, 15, layer);
         const Pixmap pm = gfx::grabpixmap(0, 0, 640, 480);
         int background = 0;
         for (uint32_t p : pm.pixels) background += (p & 0xFFFFFF) == 0xC80000;
-        EXPECT_EQ(background > 0, c.drawn);
+        EXPECT_EQ(background > 0, c.shown > 0);
     }
     gfx::setviewport(0, 0, W, H);
 
