@@ -11,6 +11,7 @@
 // (64 and more) shows its display record's image in place of its frame.
 #include "world/mapdraw.h"
 
+#include "base/cellbands.h"
 #include "base/reset.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -95,12 +96,11 @@ struct screenrect {
 };
 
 // The parts of the viewport where something of the background would show:
-// the viewport less the cells of the range's tiles that hide theirs, as
-// bands of whole rows of cells (a band is one rectangle per gap, and rows
-// with the same gaps make one band). Where the origin is not on a whole
-// pixel the cells cannot be placed exactly, and the whole viewport shows.
-// A pass over pixels the tiles paint again changes nothing and costs a
-// renderer without a GPU a whole screen of blending.
+// the viewport less the cells of the range's tiles that hide theirs, as few
+// rectangles. Where the origin is not on a whole pixel the cells cannot be
+// placed exactly, and the whole viewport shows. A pass over pixels the tiles
+// paint again changes nothing and costs a renderer without a GPU a whole
+// screen of blending.
 std::vector<screenrect> backgroundparts(const tilerange& r) {
     int vx, vy, vw, vh;
     gfx::getviewport(vx, vy, vw, vh);
@@ -112,43 +112,27 @@ std::vector<screenrect> backgroundparts(const tilerange& r) {
     if (left >= right || top >= bottom) return {};
     if (ox != std::floor(ox) || oy != std::floor(oy) || std::fabs(ox) > 1e6f || std::fabs(oy) > 1e6f)
         return {{left, top, right, bottom}};
+    // Cell i of an axis is tile i - 1 of the range; cells 0 and n + 1 are the
+    // viewport beyond the range's tiles on either side. `edge` gives a cell's
+    // first pixel within the viewport.
+    const int cols = r.x1 - r.x0 + 1, rows = r.y1 - r.y0 + 1;
     const int64_t cellx0 = int64_t(ox) + int64_t(r.x0) * tilesize - viewx;
     const int64_t celly0 = int64_t(oy) + int64_t(r.y0) * tilesize - viewy;
-    std::vector<screenrect> parts;
-    std::vector<screenrect> band, open; // this band's gaps, the gaps still growing downwards
-    auto closeopen = [&] {
-        parts.insert(parts.end(), open.begin(), open.end());
-        open.clear();
+    auto edge = [](int i, int n, int64_t first, int64_t lo, int64_t hi) {
+        if (i == 0) return lo;
+        if (i == n + 2) return hi;
+        return std::clamp(first + int64_t(i - 1) * tilesize, lo, hi);
     };
-    // Rows above and below the range's cells have no cell at all (row -1).
-    for (int64_t y = r.y0 - 1; y <= int64_t(r.y1) + 1; ++y) {
-        const int64_t celltop = celly0 + (y - r.y0) * tilesize;
-        const int64_t t = y < r.y0 ? top : std::max(top, celltop);
-        const int64_t b = y > r.y1 ? bottom : std::min(bottom, y < r.y0 ? celly0 : celltop + tilesize);
-        if (t >= b) continue;
-        band.clear();
-        int64_t gapfrom = left;
-        if (y >= r.y0 && y <= r.y1)
-            for (int x = r.x0; x <= r.x1; ++x) {
-                const int64_t l = cellx0 + int64_t(x - r.x0) * tilesize;
-                const int64_t cl = std::max(l, left), cr = std::min(l + tilesize, right);
-                if (cl >= cr || !tilehidescell(x, int(y))) continue;
-                if (gapfrom < cl) band.push_back({gapfrom, t, cl, b});
-                gapfrom = cr;
-            }
-        if (gapfrom < right) band.push_back({gapfrom, t, right, b});
-        const bool same = band.size() == open.size() &&
-                          std::equal(band.begin(), band.end(), open.begin(), [](const screenrect& a, const screenrect& o) {
-                              return a.x0 == o.x0 && a.x1 == o.x1 && a.y0 == o.y1;
-                          });
-        if (same) {
-            for (size_t i = 0; i < band.size(); ++i) open[i].y1 = b;
-        } else {
-            closeopen();
-            open = band;
-        }
+    auto shows = [&](int cx, int cy) {
+        if (cx == 0 || cy == 0 || cx == cols + 1 || cy == rows + 1) return true;
+        return !tilehidescell(r.x0 + cx - 1, r.y0 + cy - 1);
+    };
+    std::vector<screenrect> parts;
+    for (const cellrect& c : cellbands(cols + 2, rows + 2, shows)) {
+        const screenrect p{edge(c.x0, cols, cellx0, left, right), edge(c.y0, rows, celly0, top, bottom),
+                           edge(c.x1, cols, cellx0, left, right), edge(c.y1, rows, celly0, top, bottom)};
+        if (p.x0 < p.x1 && p.y0 < p.y1) parts.push_back(p);
     }
-    closeopen();
     return parts;
 }
 

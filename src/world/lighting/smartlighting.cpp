@@ -9,11 +9,13 @@
 // are kept (sltileimages.cpp keeps the rest as due or as grey levels).
 #include "world/lighting/smartlighting.h"
 
+#include "base/cellbands.h"
 #include "base/reset.h"
 #include "world/lighting/slinternal.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace fw {
 
@@ -38,6 +40,33 @@ int lightviewx, lightviewy;
 namespace {
 
 // ---- Images --------------------------------------------------------------------
+
+// Where the buffer image is not white, widened by a texel on each side for
+// the filter that blends each texel with its neighbours: only there does the
+// buffer's multiply change what is under it (white leaves every colour as it
+// is). Unknown until the image's pixels are written.
+struct Bufferparts {
+    bool known = false;
+    std::vector<cellrect> texels;
+};
+Bufferparts bufferparts;
+
+// More parts than this cost more in batches than they save in pixels: the
+// buffer is drawn whole.
+constexpr size_t maxbufferparts = 16;
+
+void notebufferparts(const Pixmap& pm, int w, int h) {
+    auto white = [&](int x, int y) { return pm.pixels[size_t(y) * size_t(pm.width) + size_t(x)] == 0xFFFFFFFFu; };
+    std::vector<uint8_t> shows(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!white(x, y))
+                for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
+                    for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx)
+                        shows[size_t(ny) * size_t(w) + size_t(nx)] = 1;
+    bufferparts.texels = cellbands(w, h, [&](int x, int y) { return shows[size_t(y) * size_t(w) + size_t(x)] != 0; });
+    bufferparts.known = true;
+}
 
 LightImage newimage(int w, int h) {
     LightImage img = gfx::createimage(w, h, 1, gfx::FILTERED | gfx::DYNAMIC);
@@ -378,6 +407,7 @@ int TSmartLighting::Initialize(int w, int h, int lightDiv, int shadowDiv) {
     lightbufferw = sl::viewW / sl::lightDiv;
     lightbufferh = sl::viewH / sl::lightDiv;
     lightbufferimg = newimage(lightbufferw, lightbufferh);
+    bufferparts.known = false;
     lighttiledetail = sl::shadowDiv;
     dropallimages();
     // Tiles outside this map keep no shadow records from an earlier one.
@@ -396,6 +426,7 @@ int TSmartLighting::ReInitBuffer(int lightDiv) {
     lightbufferw = sl::viewW / sl::lightDiv;
     lightbufferh = sl::viewH / sl::lightDiv;
     lightbufferimg = newimage(lightbufferw, lightbufferh);
+    bufferparts.known = false;
     CalculateLightStripes();
     CalculateRoomBlocks(0);
     CalculateLightSources();
@@ -430,6 +461,7 @@ int TSmartLighting::UpdateBuffer() {
             // Pixel (x, y) is SL_BufferColor(x, y), opaque.
             const int w = std::min(lightbufferw, pm->width), h = std::min(lightbufferh, pm->height);
             for (int y = 0; y < h; ++y) sl::screenrow(y, w, &pm->pixels[size_t(y) * size_t(pm->width)]);
+            notebufferparts(*pm, w, h);
             lightbufferimg->unlock(0);
         }
         lightredraw = 0;
@@ -445,9 +477,28 @@ void lightbufferorigin(float& x, float& y) {
 int TSmartLighting::DrawBuffer() {
     float x, y;
     lightbufferorigin(x, y);
-    // The image multiplies the colours under it.
+    // The image multiplies the colours under it, so it is drawn only where it
+    // is not white: on a lit map that is often nothing, and a renderer
+    // without a GPU would blend a whole screen of pixels to change none.
     gfx::setblend(gfx::Blend::Shade);
-    if (lightbufferimg) gfx::drawimagerect(lightbufferimg, x, y, float(sl::viewW), float(sl::viewH));
+    if (lightbufferimg && (!bufferparts.known || bufferparts.texels.size() > maxbufferparts)) {
+        gfx::drawimagerect(lightbufferimg, x, y, float(sl::viewW), float(sl::viewH));
+    } else if (lightbufferimg && !bufferparts.texels.empty()) {
+        int vx, vy, vw, vh;
+        gfx::getviewport(vx, vy, vw, vh);
+        const double sx = double(sl::viewW) / lightbufferimg->width(), sy = double(sl::viewH) / lightbufferimg->height();
+        for (const cellrect& t : bufferparts.texels) {
+            // The part's pixels within the viewport, rounded outwards.
+            const int64_t x0 = std::max<int64_t>(int64_t(std::floor(x + t.x0 * sx)), vx);
+            const int64_t y0 = std::max<int64_t>(int64_t(std::floor(y + t.y0 * sy)), vy);
+            const int64_t x1 = std::min<int64_t>(int64_t(std::ceil(x + t.x1 * sx)), int64_t(vx) + vw);
+            const int64_t y1 = std::min<int64_t>(int64_t(std::ceil(y + t.y1 * sy)), int64_t(vy) + vh);
+            if (x0 >= x1 || y0 >= y1) continue;
+            gfx::setviewport(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+            gfx::drawimagerect(lightbufferimg, x, y, float(sl::viewW), float(sl::viewH));
+        }
+        gfx::setviewport(vx, vy, vw, vh);
+    }
     gfx::setblend(gfx::Blend::Alpha);
     return 0;
 }
@@ -510,7 +561,7 @@ void resetsmartlighting() {
     roomblocklist.freeall();
     clearvalues(lighttiles, lighttileimgs, lightbufferimg, lightbufferw, lightbufferh, lightmapw, lightmaph);
     clearvalues(tileimgversion, tileimguse, tileimgcount, tileimgclock);
-    clearvalues(lighttiledetail, lightcamx, lightcamy, lightviewx, lightviewy);
+    clearvalues(lighttiledetail, lightcamx, lightcamy, lightviewx, lightviewy, bufferparts);
     lightredraw = startredraw;
 }
 const resetat registeredsmartlighting(resetstage::lights, resetsmartlighting);
