@@ -10,7 +10,8 @@
 // Player ids are 1..32 on the wire, 0 where a field may name nobody. The
 // messages of items, objects, player states and the network's notices have
 // headers of their own (wire/items.h, wire/objects.h, wire/states.h,
-// wire/notices.h), included here.
+// wire/notices.h), and so have those that scripts set off (wire/scripts.h),
+// included here.
 #pragma once
 
 #include "wire/ids.h"
@@ -18,6 +19,7 @@
 #include "wire/layout.h"
 #include "wire/notices.h"
 #include "wire/objects.h"
+#include "wire/scripts.h"
 #include "wire/states.h"
 
 #include <string>

@@ -267,9 +267,16 @@ std::vector<validcase> validcases() {
              return found;
          },
          true, true},
-        {"53 a client answers where its view is", client, rawmsg(53).b(1), none,
-         [] { return noted("sendtoserver " + hex(rawmsg(53).b(1).i(10).i(20)) + " 1"); }, false, true},
-        {"54 a tween starts", client, rawmsg(54).b(4).i(imageid).i(100).f(0.5f), none,
+        {"53 a client answers where its view is", client, msgs::write(msgs::clientdata{1}), none,
+         [] {
+             return noted("sendtoserver " +
+                          hex(msgs::write(msgs::clientdata{1}) + msgs::write(msgs::clientdataint{10, 20})) + " 1");
+         },
+         false, true},
+        {"54 a tween starts", client,
+         msgs::write(msgs::tween{4, imageid}) + msgs::write(msgs::tweentime{100}) +
+             msgs::write(msgs::tweenvalue{0.5f}),
+         none,
          [] { return tweenlist.size() == 1; }, false, true},
         {"55 the flare is taken away", client, msgs::write(msgs::killprojectile2{groundid, 1}), none,
          [] { return groundprojlist.size() == 0; }, true, true},
@@ -533,11 +540,11 @@ TEST_F(ServerGame33, ClientDataFromNoPlayerReachesTheHookAsPlayerZero) {
     startscripts();
     watchhook("clientdata");
     standincalls.clear();
-    EXPECT_EQ(send(rawmsg(53).b(0).s(16).s(32), stranger), recv_ok);
-    EXPECT_EQ(send(rawmsg(53).b(2).i(-5).i(7), player1), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{0}) + msgs::write(msgs::clientdatashort{16, 32}), stranger), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{2}) + msgs::write(msgs::clientdataint{-5, 7}), player1), recv_ok);
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"hook clientdata 0 0 16 32", "hook clientdata 1 2 -5 7"}));
     // A mode nobody asks for is refused whole.
-    EXPECT_EQ(send(rawmsg(53).b(3).i(1).i(2), player1), recv_incomplete);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{3}) + msgs::write(msgs::clientdataint{1, 2}), player1), recv_incomplete);
     EXPECT_TRUE(takecalls().empty());
 }
 
