@@ -1,10 +1,11 @@
 // The messages that scripts set off on the joined players' programs: HUD
-// texts, tweens and the client data the scripts ask for.
+// texts, tweens, script images and the client data the scripts ask for.
 // Included by wire/messages.h, whose conventions hold here.
 #pragma once
 
 #include "wire/ids.h"
 #include "wire/layout.h"
+#include "wire/objects.h"
 
 #include <string>
 
@@ -55,6 +56,60 @@ struct tweenvalue {
 struct tweencolour {
     int red = 0, green = 0, blue = 0;
     using fields = layout<u8<&tweencolour::red>, u8<&tweencolour::green>, u8<&tweencolour::blue>>;
+};
+
+// ---- Script images ----------------------------------------------------------------
+
+// 51 from the server: a change of a script image by kind (0 made, 1 colour,
+// 2 alpha, 3 blend, 4 scale, 5 position, 6 removed), which goes on with the
+// kind's own fields: `imagenew`, `imagecolour`, `imagealpha`, `imageblend`,
+// `imagescale`, `imagepos` or `imageremove`. Image ids are objects' ids,
+// never 0; positions are map pixels.
+struct dynamicimage {
+    static constexpr msg id = msg::dynamicimage;
+    int kind = 0;
+    using fields = layout<u8<&dynamicimage::kind>>;
+};
+// The picture's path, the new image's id, where it is, how it is drawn (its
+// mode) and the one player who sees it (0 everybody).
+struct imagenew {
+    std::string path;
+    int image = 0;
+    float x = 0, y = 0;
+    int mode = 0, player = 0;
+    using fields =
+        layout<text8<&imagenew::path>, u16<&imagenew::image, firstobject, 65535>, finitef32<&imagenew::x>,
+               finitef32<&imagenew::y>, u8<&imagenew::mode>, u8<&imagenew::player, 0, lastplayer>>;
+};
+struct imagecolour {
+    int image = 0, red = 0, green = 0, blue = 0;
+    using fields = layout<u16<&imagecolour::image, firstobject, 65535>, u8<&imagecolour::red>,
+                          u8<&imagecolour::green>, u8<&imagecolour::blue>>;
+};
+struct imagealpha {
+    int image = 0;
+    float alpha = 0;
+    using fields = layout<u16<&imagealpha::image, firstobject, 65535>, finitef32<&imagealpha::alpha>>;
+};
+struct imageblend {
+    int image = 0, blend = 0;
+    using fields = layout<u16<&imageblend::image, firstobject, 65535>, u8<&imageblend::blend>>;
+};
+struct imagescale {
+    int image = 0;
+    float x = 0, y = 0;
+    using fields = layout<u16<&imagescale::image, firstobject, 65535>, finitef32<&imagescale::x>,
+                          finitef32<&imagescale::y>>;
+};
+struct imagepos {
+    int image = 0;
+    float x = 0, y = 0, rot = 0;
+    using fields = layout<u16<&imagepos::image, firstobject, 65535>, finitef32<&imagepos::x>,
+                          finitef32<&imagepos::y>, finitef32<&imagepos::rot>>;
+};
+struct imageremove {
+    int image = 0;
+    using fields = layout<u16<&imageremove::image, firstobject, 65535>>;
 };
 
 // ---- Client data ----------------------------------------------------------------------

@@ -60,7 +60,7 @@ std::vector<std::string> requests() {
         msgs::write(msgs::dropask{30, 12, 60, 0}),
         msgs::write(msgs::useask{1, 0, 100, 100}),
         msgs::write(msgs::projectileask{51, 120, 140, inf, 200}),
-        rawmsg(28).b(0).s(100).s(100).b(3),
+        msgs::write(msgs::sprayask{0}) + msgs::write(msgs::sprayat{100, 100, 3}),
         msgs::write(msgs::processask{1}),
         msgs::write(msgs::specposask{320, 240}),
         msgs::write(msgs::buildask{7, 3, 3, 0, 90}),
@@ -115,7 +115,7 @@ std::vector<std::string> broadcasts() {
         msgs::write(msgs::collect{2, 1, 31, 10, 20, 0}),
         msgs::write(msgs::use{2, 1, 0, 100, 100}),
         msgs::write(msgs::projectile{2, 51, 120, 140, 90, 200}),
-        rawmsg(28).b(2).b(0).s(100).s(100).b(3),
+        msgs::write(msgs::spray{2, 0}) + msgs::write(msgs::sprayat{100, 100, 3}),
         msgs::write(msgs::hostage{1, 1, 5, 5}),
         msgs::write(msgs::process{2, 3}) + msgs::write(msgs::processplant{4, 4, 9, 35}),
         msgs::write(msgs::entityevent{3, 3, 1}),
@@ -134,9 +134,10 @@ std::vector<std::string> broadcasts() {
         msgs::write(msgs::fx{1, 100, 100, 2, 0}),
         msgs::write(msgs::fx{200, 1, 2, 3, 4}) + msgs::write(msgs::fxcolour{255, 0, 0}) +
             msgs::write(msgs::fxtext{"text"}),
-        rawmsg(49).s(40).b(7).s(96).s(96).f(0).b(0).b(1).b(2),
+        msgs::write(msgs::dospawn{40, 7, 96, 96, 0, 0, 1, 2}),
         msgs::write(msgs::portalfire{2, 1, 200, 200}),
-        rawmsg(51).b(0).s(1).b(1).str("gfx/sprites/flare1.bmp"),
+        msgs::write(msgs::dynamicimage{0}) +
+            msgs::write(msgs::imagenew{"gfx/sprites/flare1.bmp", 1, 0, 0, 1, 0}),
         msgs::write(msgs::groundprojectile{2, 52, 3, 100, 100, 5000}),
         msgs::write(msgs::clientdata{1}),
         cutshort(msgs::write(msgs::tween{0, 1}), 2),
@@ -153,8 +154,8 @@ std::vector<std::string> broadcasts() {
         msgs::write(msgs::chat{0, 1, "server says"}),
         msgs::write(msgs::rcon{"\x01", "output"}),
         msgs::write(msgs::publicrcon{"\x01", "output"}),
-        msgs::write(msgs::pinglist{3}) + msgs::write(msgs::pingentry{1, 65535}) + msgs::write(msgs::pingentry{2, 70}) +
-            msgs::write(msgs::pingentry{6, 65534}),
+        msgs::write(msgs::pinglist{3}) + msgs::write(msgs::pingentry{1, 65535}) +
+            msgs::write(msgs::pingentry{2, 70}) + msgs::write(msgs::pingentry{6, 65534}),
         msgs::write(msgs::playerjoins{7, "newcomer", "logo"}),
         msgs::write(msgs::ping{123456}),
         msgs::write(msgs::leave{3, 2}),

@@ -12,6 +12,7 @@
 #include "platform/sys.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -276,16 +277,11 @@ TEST_F(DoData, RemovalHealthAndSpawnOnAClient) {
     r2.wbyte(1);
     EXPECT_EQ(applydynobjremove(r2), 1);
 
+    // A message 49 read up to its id byte.
     const auto spawn = [](int id, int typ, float rot, int team) {
         Tudp_p s;
-        s.wshort(id);
-        s.wbyte(typ);
-        s.wshort(64);
-        s.wshort(96);
-        s.wfloat(rot);
-        s.wbyte(0);
-        s.wbyte(team);
-        s.wbyte(4);
+        s.d = wire::write(wire::dospawn{id, typ, 64, 96, rot, 0, team, 4});
+        s.rbyte();
         return s;
     };
     Tudp_p laser = spawn(5, 21, 3, 1); // the beam's code, kept as it came
