@@ -78,14 +78,6 @@ bool guarded(int id, int msg, int max, int window) {
     return p != nullptr && playerguard(*p, msg, max, window) && Tpl::get(id) != nullptr;
 }
 
-// A client's checks of the server's message: from the server (recv_sender),
-// then the length (recv_incomplete).
-int fromserverneeds(int n) {
-    if (!fromserver()) return recv_sender;
-    if (!needs(n)) return recv_incomplete;
-    return recv_ok;
-}
-
 // The rest of the packet behind a message cut short: no message either.
 void droprest() {
     in().rbytes(in().avail());
@@ -357,17 +349,23 @@ int recvteam() {
 
 int recvspawn() {
     if (host()) return recv_side;
-    if (const int r = fromserverneeds(1); r != recv_ok) return r;
-    const int id = in().rbyte();
-    if (!playerid(id)) return recv_content;
-    if (wireplayer(id) == nullptr) {
-        // Nobody to spawn: step over the fields (position, weapon, flags,
-        // money, then the counted item types) to the next message.
-        in().rbytes(8);
-        in().rbytes(in().rbyte());
+    wire::spawn m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    if (wireplayer(m.player) == nullptr) {
+        // Nobody to spawn: step over the place and the item types the
+        // bytes hold to the next message.
+        wire::spawnplace place;
+        if (!readin(place)) {
+            droprest();
+            return recv_ok;
+        }
+        wire::givenitem item;
+        for (int i = 0; i < place.count && readin(item); ++i) {
+        }
         return recv_ok;
     }
-    spawnplayer(id, udppacket.get(), 1, -1, -1);
+    spawnplayer(m.player, udppacket.get(), 1, -1, -1);
     return recv_ok;
 }
 

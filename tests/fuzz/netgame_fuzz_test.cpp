@@ -108,8 +108,11 @@ std::vector<std::string> broadcasts() {
         msgs::write(msgs::damage{2, 3, 50, 20}),
         msgs::write(msgs::kill{2, 3, 30, 100, 100}),
         msgs::write(msgs::team{2, 1, 2}),
-        rawmsg(21).b(2).s(150).s(150).b(30).b(0).s(800).b(2).b(2).b(30),
-        rawmsg(22).b(2).b(1).b(1).s(80).s(80).f(0).b(30).b(0).b(0).s(800).b(1).b(51),
+        msgs::write(msgs::spawn{2}) + msgs::write(msgs::spawnplace{150, 150, 30, 0, 800, 2}) +
+            msgs::write(msgs::givenitem{2}) + msgs::write(msgs::givenitem{30}),
+        msgs::write(msgs::roundstart{2}) + msgs::write(msgs::roundplayers{1}) +
+            msgs::write(msgs::roundplayer{1, 80, 80, 0, 30, 0, 0}) + msgs::write(msgs::roundmoney{800}) +
+            msgs::write(msgs::givenitems{1}) + msgs::write(msgs::givenitem{51}),
         msgs::write(msgs::buy{2, 32, 700, 0}),
         msgs::write(msgs::drop{2, 30, 12, 60, 0, 7, 3, 3, 2}),
         msgs::write(msgs::collect{2, 1, 31, 10, 20, 0}),

@@ -197,8 +197,10 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         // The server's messages on the host.
         {"15 on the host", onhost, peer, msgs::write(msgs::setpos{1, 64, 64}), recv_side},
         {"17 on the host", onhost, peer, msgs::write(msgs::damage{1, 2, 50, 0}), recv_side},
-        {"21 on the host", onhost, peer, rawmsg(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0), recv_side},
-        {"22 on the host", onhost, peer, rawmsg(22).b(0).b(0), recv_side},
+        {"21 on the host", onhost, peer,
+         msgs::write(msgs::spawn{1}) + msgs::write(msgs::spawnplace{64, 64, 1, 0, 800, 0}), recv_side},
+        {"22 on the host", onhost, peer,
+         msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{0}), recv_side},
         {"25 on the host", onhost, peer, msgs::write(msgs::collect{1, 5, 51, 1, 0, 0}), recv_side},
         {"29 on the host", onhost, peer, msgs::write(msgs::hostage{1, 3, 50, 1}), recv_side},
         {"31 on the host", onhost, peer, msgs::write(msgs::entityevent{2, 2, 1}), recv_side},
@@ -218,9 +220,10 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"17 not the server", onclient, stranger, msgs::write(msgs::damage{1, 2, 50, 0}), recv_sender},
         {"19 not the server", onclient, stranger, msgs::write(msgs::kill{1, 2, 1, 48, 48}), recv_sender},
         {"20 not the server", onclient, stranger, msgs::write(msgs::team{1, 2, 1}), recv_sender},
-        {"21 not the server", onclient, stranger, rawmsg(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0),
-         recv_sender},
-        {"22 not the server", onclient, stranger, rawmsg(22).b(0).b(0), recv_sender},
+        {"21 not the server", onclient, stranger,
+         msgs::write(msgs::spawn{1}) + msgs::write(msgs::spawnplace{64, 64, 1, 0, 800, 0}), recv_sender},
+        {"22 not the server", onclient, stranger,
+         msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{0}), recv_sender},
         {"23 not the server", onclient, stranger, msgs::write(msgs::buy{1, 51, 500, 0}), recv_sender},
         {"24 not the server", onclient, stranger, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}),
          recv_sender},
@@ -251,7 +254,7 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"17 short", onclient, peer, cutshort(msgs::write(msgs::damage{1, 2, 50, 0}), 1), recv_incomplete},
         {"19 short", onclient, peer, cutshort(msgs::write(msgs::kill{1, 2, 1, 48, 0}), 1), recv_incomplete},
         {"20 short", onclient, peer, cutshort(msgs::write(msgs::team{1, 2, 0}), 1), recv_incomplete},
-        {"21 short", onclient, peer, rawmsg(21), recv_incomplete},
+        {"21 short", onclient, peer, cutshort(msgs::write(msgs::spawn{1}), 1), recv_incomplete},
         {"23 short", onclient, peer, cutshort(msgs::write(msgs::buy{1, 51, 500, 0}), 1), recv_incomplete},
         {"24 short", onclient, peer, cutshort(msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}), 1),
          recv_incomplete},
@@ -623,7 +626,10 @@ TEST_F(ServerGame7, ClientReplaysDamageKillsAndTeams) {
 TEST_F(ServerGame7, ClientReplaysSpawnsAndRoundStarts) {
     client();
     // 21: the local player spawns with his money and two items.
-    EXPECT_EQ(deliver(rawmsg(21).b(2).s(96).s(128).b(50).b(0).s(1234).b(2).b(51).b(52), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::spawn{2}) + msgs::write(msgs::spawnplace{96, 128, 50, 0, 1234, 2}) +
+                          msgs::write(msgs::givenitem{51}) + msgs::write(msgs::givenitem{52}),
+                      server),
+              recv_ok);
     Tpl& two = *Tpl::get(2);
     EXPECT_EQ(two.x, 96.0f);
     EXPECT_EQ(two.y, 128.0f);
@@ -631,9 +637,12 @@ TEST_F(ServerGame7, ClientReplaysSpawnsAndRoundStarts) {
     EXPECT_EQ(Titem::counttypeatplayer(2, 51), 1);
     EXPECT_EQ(Titem::counttypeatplayer(2, 52), 1);
     // 22: one record for player 1, then the receiver's money and items.
-    EXPECT_EQ(
-        deliver(rawmsg(22).b(0).b(1).b(1).s(160).s(192).f(90).b(30).b(50).b(0).s(2000).b(1).b(53), server),
-        recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{1}) +
+                          msgs::write(msgs::roundplayer{1, 160, 192, 90, 30, 50, 0}) +
+                          msgs::write(msgs::roundmoney{2000}) + msgs::write(msgs::givenitems{1}) +
+                          msgs::write(msgs::givenitem{53}),
+                      server),
+              recv_ok);
     EXPECT_EQ(Tpl::get(1)->x, 160.0f);
     EXPECT_EQ(Tpl::get(1)->rot, 90.0f);
     EXPECT_EQ(Tpl::get(1)->armor, 50);
@@ -645,27 +654,42 @@ TEST_F(ServerGame7, ClientReplaysSpawnsAndRoundStarts) {
 TEST_F(ServerGame7, ShortSpawnAndRoundStartBodiesStayInBounds) {
     client();
     // 21 with a count of 200 and one type behind it.
-    EXPECT_EQ(deliver(rawmsg(21).b(2).s(96).s(128).b(50).b(0).s(1234).b(200).b(51), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::spawn{2}) + msgs::write(msgs::spawnplace{96, 128, 50, 0, 1234, 200}) +
+                          msgs::write(msgs::givenitem{51}),
+                      server),
+              recv_ok);
     EXPECT_EQ(udppacket->avail(), 0);
     EXPECT_EQ(Titem::counttypeatplayer(2, 51), 1);
     // 21 with fewer bytes than its fields.
-    EXPECT_EQ(deliver(rawmsg(21).b(2).s(500).s(500), server), recv_ok);
+    EXPECT_EQ(
+        deliver(
+            cutshort(msgs::write(msgs::spawn{2}) + msgs::write(msgs::spawnplace{500, 500, 0, 0, 0, 0}), 5),
+            server),
+        recv_ok);
     EXPECT_GE(udppacket->avail(), 0);
     EXPECT_EQ(Tpl::get(2)->x, 96.0f);
     // 22 counting 30 records but holding one and a half.
-    EXPECT_EQ(deliver(rawmsg(22).b(0).b(30).b(1).s(160).s(192).f(90).b(30).b(50).b(0).b(2).s(1).s(1), server),
+    EXPECT_EQ(deliver(msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{30}) +
+                          msgs::write(msgs::roundplayer{1, 160, 192, 90, 30, 50, 0}) +
+                          cutshort(msgs::write(msgs::roundplayer{2, 1, 1, 0, 0, 0, 0}), 7),
+                      server),
               recv_ok);
     EXPECT_GE(udppacket->avail(), 0);
     EXPECT_EQ(Tpl::get(1)->x, 160.0f);
     // 22 with a record whose rotation is not a number keeps the rotation.
     Tpl::get(1)->rot = 10;
-    EXPECT_EQ(deliver(rawmsg(22).b(0).b(1).b(1).s(64).s(64).f(nan).b(30).b(0).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{1}) +
+                          msgs::write(msgs::roundplayer{1, 64, 64, nan, 30, 0, 0}),
+                      server),
+              recv_ok);
     EXPECT_EQ(Tpl::get(1)->x, 64.0f);
     EXPECT_EQ(Tpl::get(1)->rot, 10.0f);
     // A spawn of a player who is not listed steps over its fields.
-    EXPECT_EQ(sendpacket(onclient, std::string(rawmsg(21).b(9).s(1).s(1).b(1).b(0).s(0).b(2).b(51).b(51)) +
-                                       std::string(msgs::write(msgs::rot{1, 33}))),
-              (std::vector<int>{0, 0}));
+    EXPECT_EQ(
+        sendpacket(onclient, (msgs::write(msgs::spawn{9}) + msgs::write(msgs::spawnplace{1, 1, 1, 0, 0, 2}) +
+                              msgs::write(msgs::givenitem{51}) + msgs::write(msgs::givenitem{51})) +
+                                 std::string(msgs::write(msgs::rot{1, 33}))),
+        (std::vector<int>{0, 0}));
     EXPECT_EQ(Tpl::get(1)->rot, 33.0f);
 }
 
@@ -803,8 +827,9 @@ TEST_F(ServerGame7, HostileValuesAreRefused) {
         {"20 team 9", onclient, msgs::write(msgs::team{1, 9, 1})},
         {"20 look 200", onclient, msgs::write(msgs::team{1, 1, 200})},
         {"20 id 0", onclient, msgs::write(msgs::team{0, 1, 1})},
-        {"21 id 0", onclient, rawmsg(21).b(0).s(1).s(1).b(1).b(0).s(0).b(0)},
-        {"21 id 255", onclient, rawmsg(21).b(255).s(1).s(1).b(1).b(0).s(0).b(0)},
+        {"21 id 0", onclient, msgs::write(msgs::spawn{0}) + msgs::write(msgs::spawnplace{1, 1, 1, 0, 0, 0})},
+        {"21 id 255", onclient,
+         msgs::write(msgs::spawn{255}) + msgs::write(msgs::spawnplace{1, 1, 1, 0, 0, 0})},
         {"23 host type 0", onhost, msgs::write(msgs::buyask{0, 0})},
         {"23 host type 150", onhost, msgs::write(msgs::buyask{150, 0})},
         {"23 id 33", onclient, msgs::write(msgs::buy{33, 51, 1, 0})},
