@@ -471,12 +471,14 @@ TEST_F(HudTextMessages, TweensGoToEveryJoinedPlayer) {
     };
     const Case cases[] = {
         // The player named is read and not used: every joined player gets the tween.
-        {"hudtxtcolorfade 3 5 1000 1 2 259",
-         msgs::write(msgs::tween{5, -5}) + msgs::write(msgs::tweentime{1000}) + msgs::write(msgs::tweencolour{1, 2, 3})},
-        {"hudtxtalphafade 3 5 250 1e999",
-         msgs::write(msgs::tween{4, -5}) + msgs::write(msgs::tweentime{250}) + msgs::write(msgs::tweenvalue{1.0f})},
-        {"hudtxtmove 0 5 100 -20 99999",
-         msgs::write(msgs::tween{0, -5}) + msgs::write(msgs::tweentime{100}) + msgs::write(msgs::tweenpair{-20, 99999})},
+        {"hudtxtcolorfade 3 5 1000 1 2 259", msgs::write(msgs::tween{5, -5}) +
+                                                 msgs::write(msgs::tweentime{1000}) +
+                                                 msgs::write(msgs::tweencolour{1, 2, 3})},
+        {"hudtxtalphafade 3 5 250 1e999", msgs::write(msgs::tween{4, -5}) +
+                                              msgs::write(msgs::tweentime{250}) +
+                                              msgs::write(msgs::tweenvalue{1.0f})},
+        {"hudtxtmove 0 5 100 -20 99999", msgs::write(msgs::tween{0, -5}) + msgs::write(msgs::tweentime{100}) +
+                                             msgs::write(msgs::tweenpair{-20, 99999})},
     };
     for (const Case& c : cases) {
         run(c.line);

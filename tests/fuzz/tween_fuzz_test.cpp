@@ -37,7 +37,8 @@ std::vector<std::string> seeds() {
             std::string body = wire::write(wire::tween{mode, target}).substr(1);
             if (mode != 3) wire::write(body, wire::tweentime{mode == 2 ? 0 : 300});
             const size_t k = out.size();
-            wire::write(body, wire::tweentriple{odd[(mode + k) % 5], odd[(mode + k + 1) % 5], odd[(mode + k + 2) % 5]});
+            wire::write(body, wire::tweentriple{odd[(mode + k) % 5], odd[(mode + k + 1) % 5],
+                                                odd[(mode + k + 2) % 5]});
             out.push_back(std::string(1, char(7 + mode * 30)) + body);
         }
     // Several bodies in one input.

@@ -89,7 +89,8 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
     const std::vector<row> rows = {
         {"234 on the host", from::joined, msgs::write(msgs::hudtxt{1, "x", 1, 2, 0}), recv_side, ""},
         {"234 from another", from::other, msgs::write(msgs::hudtxt{1, "x", 1, 2, 0}), recv_sender, ""},
-        {"234 short", from::server, cutshort(msgs::write(msgs::hudtxt{1, "x", 1, 2, 0}), 1), recv_incomplete, ""},
+        {"234 short", from::server, cutshort(msgs::write(msgs::hudtxt{1, "x", 1, 2, 0}), 1), recv_incomplete,
+         ""},
         {"235 from a stranger", from::stranger, msgs::write(msgs::luamenuask{2, "Menu", 1}), recv_sender, ""},
         {"235 short on the host", from::joined, cutshort(msgs::write(msgs::luamenuask{2, "Menu", 1}), 1),
          recv_incomplete, ""},

@@ -273,7 +273,8 @@ std::vector<validcase> validcases() {
         {"53 a client answers where its view is", client, msgs::write(msgs::clientdata{1}), none,
          [] {
              return noted("sendtoserver " +
-                          hex(msgs::write(msgs::clientdata{1}) + msgs::write(msgs::clientdataint{10, 20})) + " 1");
+                          hex(msgs::write(msgs::clientdata{1}) + msgs::write(msgs::clientdataint{10, 20})) +
+                          " 1");
          },
          false, true},
         {"54 a tween starts", client,
@@ -554,11 +555,14 @@ TEST_F(ServerGame33, ClientDataFromNoPlayerReachesTheHookAsPlayerZero) {
     startscripts();
     watchhook("clientdata");
     standincalls.clear();
-    EXPECT_EQ(send(msgs::write(msgs::clientdata{0}) + msgs::write(msgs::clientdatashort{16, 32}), stranger), recv_ok);
-    EXPECT_EQ(send(msgs::write(msgs::clientdata{2}) + msgs::write(msgs::clientdataint{-5, 7}), player1), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{0}) + msgs::write(msgs::clientdatashort{16, 32}), stranger),
+              recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{2}) + msgs::write(msgs::clientdataint{-5, 7}), player1),
+              recv_ok);
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"hook clientdata 0 0 16 32", "hook clientdata 1 2 -5 7"}));
     // A mode nobody asks for is refused whole.
-    EXPECT_EQ(send(msgs::write(msgs::clientdata{3}) + msgs::write(msgs::clientdataint{1, 2}), player1), recv_incomplete);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{3}) + msgs::write(msgs::clientdataint{1, 2}), player1),
+              recv_incomplete);
     EXPECT_TRUE(takecalls().empty());
 }
 
