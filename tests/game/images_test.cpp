@@ -522,13 +522,9 @@ TEST_F(ImageScene, PicturesComeFromTilesFlaggedFilesOrNamesInsideTheFolder) {
     int id = 100;
     for (const auto& c : cases) {
         Tudp_p p;
-        p.wbyte(0);
-        p.wsstr(c.path);
-        p.wshort(++id);
-        p.wfloat(10);
-        p.wfloat(10);
-        p.wbyte(0);
-        p.wbyte(0);
+        // A new image's message 51 without its id byte.
+        p.d = (wire::write(wire::dynamicimage{0}) + wire::write(wire::imagenew{c.path, ++id, 10, 10, 0, 0}))
+                  .substr(1);
         ASSERT_EQ(applydynamicimage(p), 0) << c.path;
         const Tdo* o = Tdo::get(id);
         ASSERT_NE(o, nullptr) << c.path;

@@ -732,7 +732,7 @@ TEST_F(GoldenWire, TheHudTweenPingAndClientDataMessagesStayTheSame) {
              auto server = asclient();
              mousex = 300;
              mousey = -2;
-             deliver(rawmsg(53).b(0), server);
+             deliver(msgs::write(msgs::clientdata{0}), server);
              return sent();
          },
          "server 35 00 2C 01 FE FF 1"},
@@ -741,7 +741,7 @@ TEST_F(GoldenWire, TheHudTweenPingAndClientDataMessagesStayTheSame) {
              auto server = asclient();
              viewx = -70000;
              viewy = 40;
-             deliver(rawmsg(53).b(1), server);
+             deliver(msgs::write(msgs::clientdata{1}), server);
              return sent();
          },
          "server 35 01 90 EE FE FF 28 00 00 00 1"},
