@@ -46,6 +46,7 @@
 #include "rules/vote.h"
 #include "script/bots.h"
 #include "script/lua.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -362,14 +363,7 @@ bool slotchecked(int slot, const std::string& name) {
 }
 
 std::string hudtxtmessage(int slot, const std::string& text, int x, int y, int align) {
-    Tudp_p m;
-    m.wbyte(234);
-    m.wbyte(slot);
-    m.wstr(text);
-    m.wint(x);
-    m.wint(y);
-    m.wbyte(align & 0xFF);
-    return m.d;
+    return wire::write(wire::hudtxt{slot, text, x, y, align & 0xFF});
 }
 
 void cmd_hudtxt(int mode) {
@@ -404,10 +398,7 @@ void prefixcolour(const std::string& text, int rgb[3]) {
 }
 
 void sendtween(const Ttween& tw) {
-    Tudp_p m;
-    m.wbyte(54);
-    tw.send(m);
-    sendtojoined(m.d, 1);
+    sendtojoined(tw.message(), 1);
 }
 
 void cmd_hudtxtcolorfade() {

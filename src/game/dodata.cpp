@@ -18,7 +18,9 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/netsend.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
+#include "wire/take.h"
 #include "world/freeline.h"
 #include "world/maprefresh.h"
 #include "world/sound.h"
@@ -194,23 +196,21 @@ int applydynobjhealth(Tudp_p& p) {
     return 0;
 }
 
-int applydospawn(Tudp_p& p) {
-    if (p.avail() < 14) return 1;
-    const int id = p.rshort();
-    const int typ = p.rbyte();
-    const float x = float(p.rshort());
-    const float y = float(p.rshort());
-    const float rot = wirerotation(p.rfloat());
-    const int mode = p.rbyte();
-    const int team = wireteam(p.rbyte());
-    const int player = p.rbyte();
+void applydospawn(const wire::dospawn& m) {
     // An id of 0 names no object.
-    if (id == 0) return 0;
+    if (m.object == 0) return;
+    const float rot = wirerotation(m.rot);
     // A laser mine's rotation is already its direction code: spawn would
     // take it for an angle and turn it again.
-    Tdo::spawn(id, typ, x, y, rot, mode, team, player, 1);
-    if (typ == do_lasermine)
-        if (Tdo* o = Tdo::get(id)) o->rot = rot;
+    Tdo::spawn(m.object, m.type, float(m.x), float(m.y), rot, m.mode, wireteam(m.team), m.player, 1);
+    if (m.type == do_lasermine)
+        if (Tdo* o = Tdo::get(m.object)) o->rot = rot;
+}
+
+int applydospawn(Tudp_p& p) {
+    wire::dospawn m;
+    if (!wire::take(p, m)) return 1;
+    applydospawn(m);
     return 0;
 }
 

@@ -2,12 +2,9 @@
 // map or the screen, and their drawing in every mode.
 //
 // The host changes an image and tells the joined players with message 51
-// (byte kind, then by kind): 0 create: sstr path, short id, float x, float
-// y, byte mode, byte player (reliable, in a packet of its own); 1 colour:
-// short id, byte r, g, b; 2 alpha: short id, float alpha; 3 blend: short id,
-// byte blend; 4 scale: short id, float sx, sy; 5 position: short id, float
-// x, y, rot; 6 removal: short id. A client applies the same operations with
-// the received values, which are first made finite and bounded.
+// (wire::dynamicimage and its kind's tail; a new image reliable, in a packet
+// of its own). A client applies the same operations with the received
+// values, which are first made finite and bounded.
 //
 // Modes: 0 ground, 1 wall, 2 screen, 3 over the walls; 101-132, 133-164 and
 // 201-232 stuck to player mode-100, mode-132 or mode-200 in the ground, top
@@ -20,7 +17,9 @@
 #include "game/player.h"
 #include "game/tween.h"
 #include "game/wirevalue.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
+#include "wire/take.h"
 #include "world/map.h"
 
 #include <algorithm>
@@ -40,20 +39,15 @@ Tdo* image(int id) {
     return Tdo::get(id);
 }
 
-void sendimage(const Tudp_p& m, int isnew) {
+// Message 51 of the kind with its tail.
+template <class T> void sendimage(int kind, const T& tail, int isnew) {
     if (hosting != 1) return;
+    std::string m = wire::write(wire::dynamicimage{kind});
+    wire::write(m, tail);
     if (isnew == 1)
-        sendjoinednew(m.d);
+        sendjoinednew(m);
     else
-        sendjoined(m.d, 1);
-}
-
-Tudp_p message(int kind, int id) {
-    Tudp_p m;
-    m.wbyte(51);
-    m.wbyte(kind);
-    if (kind != 0) m.wshort(id);
-    return m;
+        sendjoined(m, 1);
 }
 
 gfx::Blend blendof(int mode) {
@@ -109,14 +103,7 @@ int spawnimage(const std::string& path, int id, float x, float y, int mode, int 
     o->path = path;
     o->player = player;
     o->iniimage();
-    Tudp_p m = message(0, 0);
-    m.wsstr(path);
-    m.wshort(o->id);
-    m.wfloat(x);
-    m.wfloat(y);
-    m.wbyte(mode);
-    m.wbyte(player);
-    sendimage(m, 1);
+    sendimage(doimage_create, wire::imagenew{path, o->id, x, y, mode, player}, 1);
     return o->id;
 }
 
@@ -124,18 +111,14 @@ void setimagecolor(int id, int r, int g, int b) {
     Tdo* o = image(id);
     if (o == nullptr) return;
     o->color = {r & 0xFF, g & 0xFF, b & 0xFF};
-    Tudp_p m = message(1, id);
-    for (int c : o->color) m.wbyte(c);
-    sendimage(m, 0);
+    sendimage(doimage_colour, wire::imagecolour{id, o->color[0], o->color[1], o->color[2]}, 0);
 }
 
 void setimagealpha(int id, float alpha) {
     Tdo* o = image(id);
     if (o == nullptr) return;
     o->alpha = alpha;
-    Tudp_p m = message(2, id);
-    m.wfloat(alpha);
-    sendimage(m, 0);
+    sendimage(doimage_alpha, wire::imagealpha{id, alpha}, 0);
 }
 
 void setimageblend(int id, int mode) {
@@ -143,9 +126,7 @@ void setimageblend(int id, int mode) {
     if (o == nullptr) return;
     const int low = mode & 0xFF;
     o->blendmode = low < 4 ? low : 3;
-    Tudp_p m = message(3, id);
-    m.wbyte(o->blendmode);
-    sendimage(m, 0);
+    sendimage(doimage_blend, wire::imageblend{id, o->blendmode}, 0);
 }
 
 void setimagescale(int id, float sx, float sy) {
@@ -153,10 +134,7 @@ void setimagescale(int id, float sx, float sy) {
     if (o == nullptr) return;
     o->scalex = sx;
     o->scaley = sy;
-    Tudp_p m = message(4, id);
-    m.wfloat(sx);
-    m.wfloat(sy);
-    sendimage(m, 0);
+    sendimage(doimage_scale, wire::imagescale{id, sx, sy}, 0);
 }
 
 // Only images move: a building moved off its tile would leave its wall
@@ -167,70 +145,79 @@ void setimagepos(int id, float x, float y, float rot) {
     o->x = x;
     o->y = y;
     o->rot = rot;
-    Tudp_p m = message(5, id);
-    m.wfloat(x);
-    m.wfloat(y);
-    m.wfloat(rot);
-    sendimage(m, 0);
+    sendimage(doimage_position, wire::imagepos{id, x, y, rot}, 0);
 }
 
 void removeimage(int id) {
     if (Tdo::free(id, do_image) != 1) return;
-    sendimage(message(6, id), 0);
+    sendimage(doimage_remove, wire::imageremove{id}, 0);
 }
 
+void applyimage(const wire::imagenew& m) {
+    const float x = wirefloat(m.x, -maxwirepos, maxwirepos);
+    const float y = wirefloat(m.y, -maxwirepos, maxwirepos);
+    spawnimage(m.path, m.image, x, y, m.mode, m.player);
+}
+
+void applyimage(const wire::imagecolour& m) {
+    setimagecolor(m.image, m.red, m.green, m.blue);
+}
+
+void applyimage(const wire::imagealpha& m) {
+    setimagealpha(m.image, wirefloat(m.alpha, 0, 1));
+}
+
+void applyimage(const wire::imageblend& m) {
+    setimageblend(m.image, m.blend);
+}
+
+void applyimage(const wire::imagescale& m) {
+    setimagescale(m.image, wirefloat(m.x, -maxwirescale, maxwirescale),
+                  wirefloat(m.y, -maxwirescale, maxwirescale));
+}
+
+void applyimage(const wire::imagepos& m) {
+    setimagepos(m.image, wirefloat(m.x, -maxwirepos, maxwirepos), wirefloat(m.y, -maxwirepos, maxwirepos),
+                wirefloat(m.rot, -maxwirerot, maxwirerot));
+}
+
+void applyimage(const wire::imageremove& m) {
+    removeimage(m.image);
+}
+
+namespace {
+
+// Reads the kind's tail and applies it: 1 when it is cut short.
+template <class T> int applytail(Tudp_p& p) {
+    T m;
+    if (!wire::take(p, m)) return 1;
+    applyimage(m);
+    return 0;
+}
+
+} // namespace
+
 int applydynamicimage(Tudp_p& p) {
-    if (p.avail() < 1) return 1;
-    const int kind = p.rbyte();
-    // The fields each kind needs after the kind byte.
-    static constexpr int need[doimagecount] = {0, 5, 6, 3, 10, 14, 2};
-    if (kind >= doimagecount) return 0;
-    if (kind == doimage_create) {
-        if (p.avail() < 1 || p.avail() < 1 + uint8_t(p.d[size_t(p.readpos)]) + 12) return 1;
-    } else if (p.avail() < need[kind]) {
-        return 1;
-    }
-    if (kind == doimage_create) {
-        const std::string path = p.rsstr();
-        const int id = p.rshort();
-        const float x = wirefloat(p.rfloat(), -maxwirepos, maxwirepos);
-        const float y = wirefloat(p.rfloat(), -maxwirepos, maxwirepos);
-        const int mode = p.rbyte();
-        const int player = p.rbyte();
-        spawnimage(path, id, x, y, mode, player);
+    wire::dynamicimage m;
+    if (!wire::take(p, m)) return 1;
+    switch (m.kind) {
+    case doimage_create:
+        return applytail<wire::imagenew>(p);
+    case doimage_colour:
+        return applytail<wire::imagecolour>(p);
+    case doimage_alpha:
+        return applytail<wire::imagealpha>(p);
+    case doimage_blend:
+        return applytail<wire::imageblend>(p);
+    case doimage_scale:
+        return applytail<wire::imagescale>(p);
+    case doimage_position:
+        return applytail<wire::imagepos>(p);
+    case doimage_remove:
+        return applytail<wire::imageremove>(p);
+    default:
         return 0;
     }
-    const int id = p.rshort();
-    switch (kind) {
-    case doimage_colour: {
-        const int r = p.rbyte(), g = p.rbyte(), b = p.rbyte();
-        setimagecolor(id, r, g, b);
-        break;
-    }
-    case doimage_alpha:
-        setimagealpha(id, wirefloat(p.rfloat(), 0, 1));
-        break;
-    case doimage_blend:
-        setimageblend(id, p.rbyte());
-        break;
-    case doimage_scale: {
-        const float sx = wirefloat(p.rfloat(), -maxwirescale, maxwirescale);
-        const float sy = wirefloat(p.rfloat(), -maxwirescale, maxwirescale);
-        setimagescale(id, sx, sy);
-        break;
-    }
-    case doimage_position: {
-        const float x = wirefloat(p.rfloat(), -maxwirepos, maxwirepos);
-        const float y = wirefloat(p.rfloat(), -maxwirepos, maxwirepos);
-        const float rot = wirefloat(p.rfloat(), -maxwirerot, maxwirerot);
-        setimagepos(id, x, y, rot);
-        break;
-    }
-    case doimage_remove:
-        removeimage(id);
-        break;
-    }
-    return 0;
 }
 
 void drawimageobject(Tdo& o, int pass) {

@@ -25,6 +25,7 @@
 #include "game/player.h"
 #include "game/tween.h"
 #include "platform/sys.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
@@ -331,19 +332,10 @@ int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team,
     }
     if (typ == do_npc) ininpc(*o);
     if (hosting == 1 && flag == 1 && dolist.live(o)) {
-        Tudp_p m;
-        m.wbyte(49);
-        m.wshort(o->id);
-        m.wbyte(o->typ);
-        m.wshort(pixelint(o->x));
-        m.wshort(pixelint(o->y));
-        m.wfloat(o->rot);
-        m.wbyte(o->mode);
-        m.wbyte(o->team);
-        m.wbyte(o->player);
         // Many spawns at once (a round start) are spread over packets of
         // their own rather than growing one without end.
-        sendjoinedspread(m.d);
+        sendjoinedspread(wire::write(wire::dospawn{o->id, o->typ, pixelint(o->x), pixelint(o->y), o->rot,
+                                                   o->mode, o->team, o->player}));
     }
     return 0;
 }

@@ -80,6 +80,16 @@ constexpr int dodatacount = 10;
 
 struct Tpl;
 struct Tudp_p;
+namespace wire {
+struct dospawn;
+struct imagenew;
+struct imagecolour;
+struct imagealpha;
+struct imageblend;
+struct imagescale;
+struct imagepos;
+struct imageremove;
+} // namespace wire
 
 struct Tdoc;
 struct Ttimer;
@@ -256,6 +266,8 @@ int applydynobjremove(Tudp_p& p);
 int applydynobjmode(Tudp_p& p);
 int applydynobjhealth(Tudp_p& p);
 int applydospawn(Tudp_p& p);
+// The same for a message 49 read whole.
+void applydospawn(const wire::dospawn& m);
 
 // Script images' changes by kind (message 51): made, coloured, given an
 // alpha, a blend, a scale or a position, and removed.
@@ -289,6 +301,15 @@ void removeimage(int id); // only an image
 // A client's side of message 51: the packet stands after the message's id
 // byte. 1 when the message is too short (nothing applied), else 0.
 int applydynamicimage(Tudp_p& p);
+// The same for each kind's tail read whole: its values are made finite and
+// bounded here.
+void applyimage(const wire::imagenew& m);
+void applyimage(const wire::imagecolour& m);
+void applyimage(const wire::imagealpha& m);
+void applyimage(const wire::imageblend& m);
+void applyimage(const wire::imagescale& m);
+void applyimage(const wire::imagepos& m);
+void applyimage(const wire::imageremove& m);
 
 // Sets an NPC's health from its kind and its wanted rotation to its rotation.
 void ininpc(Tdo& npc);

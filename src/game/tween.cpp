@@ -9,7 +9,9 @@
 #include "game/dynobj.h"
 #include "game/hudtext.h"
 #include "game/wirevalue.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
+#include "wire/take.h"
 
 #include <algorithm>
 #include <climits>
@@ -163,81 +165,92 @@ void Ttween::update() {
     });
 }
 
-void Ttween::send(Tudp_p& p) const {
-    p.wbyte(mode);
+std::string Ttween::message() const {
+    int target = hudtext;
     if (hudtext > 0) {
         const Tdo* o = object();
         if (o == nullptr) conmsg2(color_red + "ERROR: Sending invalid tween data! oops!");
-        p.wint(o != nullptr ? o->id : 0);
-    } else {
-        p.wint(hudtext);
+        target = o != nullptr ? o->id : 0;
     }
+    std::string m = wire::write(wire::tween{mode, target});
     if (mode != 3) {
         const int64_t left = int64_t(duration) - (t ? clocksub(clockms, t->time) : 0);
-        p.wint(static_cast<int32_t>(std::clamp<int64_t>(left, 1, INT_MAX)));
+        wire::write(m, wire::tweentime{static_cast<int32_t>(std::clamp<int64_t>(left, 1, INT_MAX))});
     }
     switch (mode) {
     case 0:
-        p.wfloat(x[1]);
-        p.wfloat(y[1]);
+        wire::write(m, wire::tweenpair{x[1], y[1]});
         break;
     case 1:
-        p.wfloat(x[1]);
-        p.wfloat(y[1]);
-        p.wfloat(rot[1]);
+        wire::write(m, wire::tweentriple{x[1], y[1], rot[1]});
         break;
     case 2:
     case 3:
-        p.wfloat(rot[1]);
+        wire::write(m, wire::tweenvalue{rot[1]});
         break;
     case 4:
-        p.wfloat(alpha[1]);
+        wire::write(m, wire::tweenvalue{alpha[1]});
         break;
     case 5:
-        p.wbyte(r[1]);
-        p.wbyte(g[1]);
-        p.wbyte(b[1]);
+        wire::write(m, wire::tweencolour{r[1], g[1], b[1]});
         break;
     case 6:
-        p.wfloat(sx[1]);
-        p.wfloat(sy[1]);
+        wire::write(m, wire::tweenpair{sx[1], sy[1]});
         break;
     default:
         break;
     }
+    return m;
 }
 
 int Ttween::receive(Tudp_p& p) {
-    const int mode = p.rbyte();
-    int target = p.rint();
     // The body first, whole: an incomplete one starts nothing.
+    wire::tween head;
+    if (!wire::take(p, head)) return 1;
+    const int mode = head.mode;
+    int target = head.target;
     int time = 0;
     float v1 = 0, v2 = 0, v3 = 0;
     std::array<uint8_t, 3> rgb{};
-    if (mode != 3 && mode >= 0 && mode <= 6) time = p.rint();
+    if (mode != 3 && mode <= 6) {
+        wire::tweentime left;
+        if (!wire::take(p, left)) return 1;
+        time = left.time;
+    }
     switch (mode) {
     case 0:
-    case 6:
-        v1 = p.rfloat();
-        v2 = p.rfloat();
+    case 6: {
+        wire::tweenpair v;
+        if (!wire::take(p, v)) return 1;
+        v1 = v.a;
+        v2 = v.b;
         break;
-    case 1:
-        v1 = p.rfloat();
-        v2 = p.rfloat();
-        v3 = p.rfloat();
+    }
+    case 1: {
+        wire::tweentriple v;
+        if (!wire::take(p, v)) return 1;
+        v1 = v.a;
+        v2 = v.b;
+        v3 = v.c;
         break;
+    }
     case 2:
     case 3:
-    case 4:
-        v1 = p.rfloat();
+    case 4: {
+        wire::tweenvalue v;
+        if (!wire::take(p, v)) return 1;
+        v1 = v.a;
         break;
-    case 5:
-        rgb = {p.rbyte(), p.rbyte(), p.rbyte()};
+    }
+    case 5: {
+        wire::tweencolour v;
+        if (!wire::take(p, v)) return 1;
+        rgb = {uint8_t(v.red), uint8_t(v.green), uint8_t(v.blue)};
         break;
+    }
     default:
         break;
     }
-    if (p.avail() < 0) return 1;
 
     Tdo* obj = target > 0 ? dolist.get(target) : nullptr;
     if (target > 0) target = 1;

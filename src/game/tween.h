@@ -7,12 +7,11 @@
 // values are applied in that frame). Mode 3 turns an image by a step every
 // frame and never ends by itself.
 //
-// The message 54 body, which the host sends when a tween starts and in the
-// join data: byte mode, int target (the image's id, 0 for an image that is
-// gone, or the HUD text's 0..-49), int remaining milliseconds (at least 1;
-// absent for mode 3), then the end values by mode: 0 float x, y; 1 float x,
-// y, rot; 2 float rot; 3 float step; 4 float alpha; 5 byte red, green, blue;
-// 6 float sx, sy.
+// The host sends a tween when it starts as message 54 (wire::tween and its
+// tails): the target is the image's id, 0 for an image that is gone, or the
+// HUD text's 0..-49; the remaining milliseconds are at least 1; the end
+// values by mode are 0 x, y; 1 x, y, rot; 2 rot; 3 the step; 4 alpha; 5 red,
+// green, blue; 6 sx, sy.
 #pragma once
 
 #include "base/reclist.h"
@@ -20,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace fw {
 
@@ -54,14 +54,14 @@ struct Ttween {
     static void freeobject(const Tdo* obj);
     // Advances every running tween by one frame.
     static void update();
-    // Reads one message 54 body and starts its tween, from the values the
+    // Reads one message 54 behind its id byte and starts its tween, from the values the
     // image or HUD text has here. 1 when the body was incomplete (nothing
     // started), else 0 (also when the image does not exist here: the body is
     // read and dropped).
     static int receive(Tudp_p& packet);
 
-    // Appends the tween's message 54 body (the caller wrote the id 54).
-    void send(Tudp_p& packet) const;
+    // The tween's message 54, its id byte first.
+    std::string message() const;
     // The live image this tween animates, or null.
     Tdo* object() const;
 };

@@ -52,6 +52,7 @@
 #include "platform/paths.h"
 #include "platform/sock.h"
 #include "wire/ids.h"
+#include "wire/messages.h"
 #include "world/map.h"
 #include "world/triggers.h"
 
@@ -691,11 +692,7 @@ int maploaded() {
     sendnewreliable(*con, settingsrecord());
     sendjoindata(*con);
     if (cfg::sv_spraytransfer[1] == 1) {
-        Tudp_p request;
-        request.wbyte(28);
-        request.wbyte(0);
-        request.wbyte(1);
-        appendreliable(*con, request.d);
+        appendreliable(*con, wire::write(wire::spray{0, wire::spray_asklogo}));
         playerlist.each([&](Tpl& other) {
             if (other.id != id && other.bot == 0) Ttrans_spray::add(id, other.id);
         });

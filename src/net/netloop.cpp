@@ -138,24 +138,17 @@ void sendping() {
 }
 
 void sendpinglist() {
-    Tudp_p list;
     int count = 0;
     playerlist.each([&](Tpl& p) {
         if (p.team > 0) ++count;
     });
-    list.wbyte(247);
-    list.wbyte(count);
+    std::string list = wire::write(wire::pinglist{count});
     playerlist.each([&](Tpl& p) {
         if (p.team <= 0) return;
-        list.wbyte(p.id);
-        if (&p == localplayer)
-            list.wshort(65535);
-        else if (p.bot == 1)
-            list.wshort(65534);
-        else
-            list.wshort(std::clamp(p.ping, 0, 65500));
+        const int ping = &p == localplayer ? 65535 : p.bot == 1 ? 65534 : std::clamp(p.ping, 0, 65500);
+        wire::write(list, wire::pingentry{p.id, ping});
     });
-    sendtojoined(list.d, 0);
+    sendtojoined(list, 0);
 }
 
 void hosttimers() {

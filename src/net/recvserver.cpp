@@ -11,13 +11,11 @@
 // listed (any more) skips the work. Event functions may free the sender or
 // anyone else, so handlers hold ids across them, never records.
 //
-// Layouts (after the id byte; short = unsigned 16 bits, str = 16-bit count,
-// sstr = 8-bit count, all little-endian):
-//   234 S>C  byte slot, str text, int x, int y, byte alignment
-//   247 S>C  byte n, n x (byte id, short ping)
+// Layouts (after the id byte; short = unsigned 16 bits, sstr = 8-bit count,
+// all little-endian):
 //   251 C>S  byte kind 1..5 [short build for 1 and 2]
-// The others (237, 239, 243, 248, 249, 250, 253) are declared in
-// wire/notices.h.
+// The others are declared in wire/notices.h (237, 239, 243, 247, 248, 249,
+// 250, 253) and wire/scripts.h (234).
 #include "net/recv.h"
 
 #include "base/state.h"
@@ -57,11 +55,6 @@ constexpr uint32_t pingceiling = 65500;
 // High pings in a row that get a player kicked.
 constexpr int highpingkick = 10;
 constexpr int leavehighping = 10;
-
-// The packet being read ran past its end.
-bool overrun() {
-    return !udppacket || udppacket->avail() < 0;
-}
 
 // An answer to the sender of the packet being read, in an unreliable packet
 // of its own that leaves at once.
@@ -161,17 +154,11 @@ void measureping(int id, int32_t sent) {
 int recvhudtxt() {
     if (hosting == 1) return recv_side;
     if (!fromserver()) return recv_sender;
-    if (!needs(12)) return recv_incomplete;
-    const int slot = udppacket->rbyte();
-    std::string text;
-    if (!readtext(2, text)) return recv_incomplete;
-    const int x = udppacket->rint();
-    const int y = udppacket->rint();
-    const int align = udppacket->rbyte();
-    if (overrun()) return recv_incomplete;
-    if (slot < hudtextslots)
-        hudtexts[static_cast<size_t>(slot)] = Thudtext{std::move(text), x, y, align, 1.0f};
-    Ttween::freehudtext(slot);
+    wire::hudtxt m;
+    if (!readin(m)) return recv_incomplete;
+    if (m.slot < hudtextslots)
+        hudtexts[static_cast<size_t>(m.slot)] = Thudtext{std::move(m.text), m.x, m.y, m.align, 1.0f};
+    Ttween::freehudtext(m.slot);
     return recv_ok;
 }
 
@@ -229,14 +216,13 @@ int recvnetcon() {
 int recvpinglist() {
     if (hosting == 1) return recv_side;
     if (!fromserver()) return recv_sender;
-    if (!needs(1)) return recv_incomplete;
-    const int count = udppacket->rbyte();
-    for (int i = 0; i < count; ++i) {
+    wire::pinglist m;
+    if (!readin(m)) return recv_incomplete;
+    for (int i = 0; i < m.count; ++i) {
         // Entries read before a short one stay applied.
-        if (!needs(3)) return recv_incomplete;
-        const int id = udppacket->rbyte();
-        const int ping = udppacket->rshort();
-        if (Tpl* p = wireplayer(id)) p->ping = ping;
+        wire::pingentry e;
+        if (!readin(e)) return recv_incomplete;
+        if (Tpl* p = wireplayer(e.player)) p->ping = e.ping;
     }
     return recv_ok;
 }

@@ -1,14 +1,13 @@
 // The spray-logo relay: every player's logo reaches every client through the
 // server, one logo per pump tick.
 //
-// Logos travel as sub-kinds of message 28 (reliable, appended to the
-// connection's current packet; short = unsigned 16 bits, little-endian):
-//   S>C  byte 0, byte 1                          the client is asked for its logo
-//   C>S  byte 2, short n, n bytes                the sender's own logo bank
-//   S>C  byte id, byte 2, short n, n bytes       the logo bank of player id
-// A bank is the compressed form of the logo's 1024 grey bytes. Only a bank
-// that makes a logo is passed on: the host checks it when it arrives and
-// again when it sends it.
+// Logos travel as kinds of message 28 (wire::spray and wire::sprayask with
+// wire::spraylogo; reliable, appended to the connection's current packet):
+// the server asks a client for its logo, a client sends its own and the
+// server passes one on, naming its player. A bank
+// is the compressed form of the logo's 1024 grey bytes. Only a bank that
+// makes a logo is passed on: the host checks it when it arrives and again
+// when it sends it.
 #include "net/transfer.h"
 
 #include "base/codec.h"
@@ -17,6 +16,7 @@
 #include "net/netstate.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
+#include "wire/messages.h"
 
 #include <memory>
 #include <string>
@@ -32,11 +32,6 @@ constexpr int maxbank = 65535;
 // Whether the bank unpacks to exactly a logo's grey bytes.
 bool validbank(const std::string& bank) {
     return !bank.empty() && uncompressbytes(bank, logobytes).size() == logobytes;
-}
-
-void writebank(Tudp_p& m, const std::string& bank) {
-    m.wshort(static_cast<int>(bank.size()));
-    m.append(bank);
 }
 
 } // namespace
@@ -69,12 +64,9 @@ void Ttrans_spray::send() {
     if (to == nullptr || from == nullptr || !to->con || !validbank(from->spraybank) ||
         static_cast<int>(from->spraybank.size()) > maxbank)
         return;
-    Tudp_p m;
-    m.wbyte(28);
-    m.wbyte(source);
-    m.wbyte(2);
-    writebank(m, from->spraybank);
-    to->con->Createpacket(1, 0)->append(m.d);
+    std::string m = wire::write(wire::spray{source, wire::spray_logo});
+    wire::write(m, wire::spraylogo{from->spraybank});
+    to->con->Createpacket(1, 0)->append(m);
 }
 
 void Ttrans_spray::clientsend() {
@@ -83,26 +75,12 @@ void Ttrans_spray::clientsend() {
     if (me->spraybank.empty() || static_cast<int>(me->spraybank.size()) > maxbank) return;
     const auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
     if (!con) return;
-    Tudp_p m;
-    m.wbyte(28);
-    m.wbyte(2);
-    writebank(m, me->spraybank);
-    con->Createpacket(1, 0)->append(m.d);
+    std::string m = wire::write(wire::sprayask{wire::spray_logo});
+    wire::write(m, wire::spraylogo{me->spraybank});
+    con->Createpacket(1, 0)->append(m);
 }
 
-void Ttrans_spray::receive(int id) {
-    if (!needs(2)) {
-        if (udppacket && udppacket->avail() > 0) udppacket->rbytes(udppacket->avail());
-        return;
-    }
-    const int n = udppacket->rshort();
-    // A logo cut short is no logo, and its bytes are no messages either.
-    if (!needs(n)) {
-        udppacket->rbytes(udppacket->avail());
-        return;
-    }
-    std::string bank(udppacket->d.data() + udppacket->readpos, static_cast<size_t>(n));
-    udppacket->rbytes(n);
+void Ttrans_spray::receive(int id, std::string bank) {
     Tpl* owner = Tpl::get(id);
     if (owner == nullptr) return;
     owner->spraybank = std::move(bank);

@@ -119,10 +119,9 @@ struct Ttrans_spray {
     static void send();
     // A client sends the local player's logo to the server.
     static void clientsend();
-    // Reads a spray logo for player `id` from the packet being read (a
-    // short length, then the logo's bytes) and keeps it; the host passes a
-    // usable logo on to the other players.
-    static void receive(int id);
+    // Keeps the spray logo's bank that arrived for player `id`; the host
+    // passes a usable logo on to the other players.
+    static void receive(int id, std::string bank);
     // Drops every queued relay.
     static void freeall();
 };

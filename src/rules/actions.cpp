@@ -71,14 +71,10 @@ bool zombie(const Tpl& p) {
 }
 
 std::string message28(int id, int x, int y, int colour) {
-    Tudp_p m;
-    m.wbyte(28);
-    if (id != 0) m.wbyte(id);
-    m.wbyte(0);
-    m.wshort(x);
-    m.wshort(y);
-    m.wbyte(colour);
-    return m.d;
+    std::string m = id != 0 ? wire::write(wire::spray{id, wire::spray_paint})
+                            : wire::write(wire::sprayask{wire::spray_paint});
+    wire::write(m, wire::sprayat{x, y, colour});
+    return m;
 }
 
 std::string message57(int id, int state) {

@@ -1,12 +1,13 @@
 #include "rules/messages.h"
 
+#include "rules/bomb.h"
 #include "wire/messages.h"
 
 namespace fw {
 
 std::string message30(int id, int kind, int tilex, int tiley, int itemid, int countdown) {
     std::string m = wire::write(wire::process{id, kind});
-    if (kind == 3) wire::write(m, wire::processplant{tilex, tiley, itemid, countdown});
+    if (kind == process_planted) wire::write(m, wire::processplant{tilex, tiley, itemid, countdown});
     return m;
 }
 

@@ -71,16 +71,6 @@ float wireangle(float degrees) {
     return std::fmod(degrees, 360.0f);
 }
 
-// The host's first two checks of a client's request: the joined sender
-// (recv_sender) and the length (recv_incomplete). `id` gets the sender's id.
-int hostsender(int n, int& id) {
-    const Tpl* p = joinedsender();
-    if (p == nullptr) return recv_sender;
-    if (!needs(n)) return recv_incomplete;
-    id = p->id;
-    return recv_ok;
-}
-
 // The flood guard of the sender's request; false drops the message. The
 // guard may count a violation against the sender, so he is looked up again.
 bool guarded(int id, int msg, int max, int window) {
@@ -88,12 +78,16 @@ bool guarded(int id, int msg, int max, int window) {
     return p != nullptr && playerguard(*p, msg, max, window) && Tpl::get(id) != nullptr;
 }
 
-// A client's checks of the server's message: from the server (recv_sender),
-// then the length (recv_incomplete).
-int fromserverneeds(int n) {
-    if (!fromserver()) return recv_sender;
-    if (!needs(n)) return recv_incomplete;
-    return recv_ok;
+// The rest of the packet behind a message cut short: no message either.
+void droprest() {
+    in().rbytes(in().avail());
+}
+
+// A logo's bank for player `id`; a bank cut short is no logo.
+void takelogo(int id) {
+    wire::spraylogo logo;
+    if (!readin(logo)) return droprest();
+    Ttrans_spray::receive(id, std::move(logo.bank));
 }
 
 // A client's checks of the server's message M: from the server
@@ -355,17 +349,23 @@ int recvteam() {
 
 int recvspawn() {
     if (host()) return recv_side;
-    if (const int r = fromserverneeds(1); r != recv_ok) return r;
-    const int id = in().rbyte();
-    if (!playerid(id)) return recv_content;
-    if (wireplayer(id) == nullptr) {
-        // Nobody to spawn: step over the fields (position, weapon, flags,
-        // money, then the counted item types) to the next message.
-        in().rbytes(8);
-        in().rbytes(in().rbyte());
+    wire::spawn m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (!wire::valid(m)) return recv_content;
+    if (wireplayer(m.player) == nullptr) {
+        // Nobody to spawn: step over the place and the item types the
+        // bytes hold to the next message.
+        wire::spawnplace place;
+        if (!readin(place)) {
+            droprest();
+            return recv_ok;
+        }
+        wire::givenitem item;
+        for (int i = 0; i < place.count && readin(item); ++i) {
+        }
         return recv_ok;
     }
-    spawnplayer(id, udppacket.get(), 1, -1, -1);
+    spawnplayer(m.player, udppacket.get(), 1, -1, -1);
     return recv_ok;
 }
 
@@ -466,56 +466,50 @@ int recvprojectile() {
 int recvspray() {
     if (host()) {
         int id = 0;
-        if (const int r = hostsender(1, id); r != recv_ok) return r;
-        const int kind = in().rbyte();
-        if (kind == 0) {
-            // Too short to be a spray: the rest of the packet is no
-            // message either.
-            if (!needs(5)) {
-                in().rbytes(in().avail());
+        wire::sprayask m;
+        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (m.kind == wire::spray_paint) {
+            wire::sprayat at;
+            if (!readin(at)) {
+                droprest();
                 return recv_ok;
             }
-            const int x = in().rshort();
-            const int y = in().rshort();
-            const int colour = in().rbyte();
             if (!guarded(id, wire::id(wire::msg::spray), 10, spraywindow)) return recv_ok;
-            spray(id, x, y, colour, 0);
+            spray(id, at.x, at.y, at.colour, 0);
             return recv_ok;
         }
-        if (kind == 2) {
+        if (m.kind == wire::spray_logo) {
             if (!guarded(id, wire::id(wire::msg::spray), 2, spraywindow)) {
                 // Dropped whole: its length and bytes are no messages.
-                if (needs(2)) in().rbytes(in().rshort());
+                wire::spraylogo logo;
+                if (needs(2) && !readin(logo)) droprest();
                 return recv_ok;
             }
-            Ttrans_spray::receive(id);
+            takelogo(id);
             return recv_ok;
         }
         return recv_content;
     }
-    if (const int r = fromserverneeds(2); r != recv_ok) return r;
-    const int id = in().rbyte();
-    const int kind = in().rbyte();
-    if (kind == 0) {
-        if (!needs(5)) {
-            in().rbytes(in().avail());
+    wire::spray m;
+    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (m.kind == wire::spray_paint) {
+        wire::sprayat at;
+        if (!readin(at)) {
+            droprest();
             return recv_ok;
         }
-        const int x = in().rshort();
-        const int y = in().rshort();
-        const int colour = in().rbyte();
-        if (!playerid(id)) return recv_content;
-        spray(id, x, y, colour, 0);
+        if (!playerid(m.player)) return recv_content;
+        spray(m.player, at.x, at.y, at.colour, 0);
         return recv_ok;
     }
-    if (kind == 1) {
-        // The server asks for this client's own logo; the id names nobody.
+    if (m.kind == wire::spray_asklogo) {
+        // The server asks for this client's own logo; the player names nobody.
         Ttrans_spray::clientsend();
         return recv_ok;
     }
-    if (kind == 2) {
-        if (!playerid(id)) return recv_content;
-        Ttrans_spray::receive(id);
+    if (m.kind == wire::spray_logo) {
+        if (!playerid(m.player)) return recv_content;
+        takelogo(m.player);
         return recv_ok;
     }
     return recv_content;
@@ -541,38 +535,38 @@ int recvprocess() {
         const int kind = m.kind;
         if (!guarded(id, wire::id(wire::msg::process), 50, guardwindow)) return recv_ok;
         // A plant completes on the host's clock, never on a client's word.
-        if (kind == 3) return recv_side;
+        if (kind == process_planted) return recv_side;
         Tpl* p = Tpl::get(id);
         if (p == nullptr) return recv_ok;
-        if (kind == 1 || kind == 2)
+        if (kind == process_plant || kind == process_abortplant)
             bombplant(*p, kind, 0, 0, 0, 0, 0);
-        else if (kind == 4)
-            bombevent(p, 4, 0);
+        else if (kind == process_abortdefuse)
+            bombevent(p, process_abortdefuse, 0);
         return recv_ok;
     }
     wire::process m;
     if (const int r = fromserverread(m); r != recv_ok) return r;
     const int id = m.player;
     const int kind = m.kind;
-    if (kind == 3) {
+    if (kind == process_planted) {
         wire::processplant plant;
         if (!readin(plant)) return recv_ok;
         if (!playerid(id) || inmap(plant.tilex, plant.tiley) != 1) return recv_content;
         if (Tpl* p = wireplayer(id))
-            bombplant(*p, 3, 0, plant.tilex, plant.tiley, plant.itemid, plant.countdown);
+            bombplant(*p, process_planted, 0, plant.tilex, plant.tiley, plant.itemid, plant.countdown);
         return recv_ok;
     }
-    if (kind == 6) {
+    if (kind == process_exploded) {
         // The explosion belongs to nobody.
         if (!playeroronone(id)) return recv_content;
-        bombevent(nullptr, 6, 0);
+        bombevent(nullptr, process_exploded, 0);
         return recv_ok;
     }
-    if (kind < 1 || kind > 5) return recv_ok;
+    if (kind < process_plant || kind > process_defused) return recv_ok;
     if (!playerid(id)) return recv_content;
     Tpl* p = wireplayer(id);
     if (p == nullptr) return recv_ok;
-    if (kind <= 2)
+    if (kind <= process_abortplant)
         bombplant(*p, kind, 0, 0, 0, 0, 0);
     else
         bombevent(p, kind, 0);

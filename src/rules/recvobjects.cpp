@@ -163,31 +163,23 @@ bool imagepath(const std::string& path) {
     return paths::checkedjoin("", file, checked);
 }
 
-// Checks the fields of a message 51 of a known sub-kind (0 to 6) that the
-// length check found complete, from the packet's read position after the
-// sub-kind byte, without moving it.
-bool imagefieldsok(Tudp_p& p, int kind) {
-    const int at = p.readpos;
-    bool ok = true;
-    const auto finite = [&](int count) {
-        for (int i = 0; i < count; ++i) ok = ok && finitefloat(p.rfloat());
-    };
-    if (kind == 0) {
-        const std::string path = p.rsstr();
-        const int id = p.rshort();
-        finite(2);
-        p.rbyte(); // mode: every value draws somewhere or nowhere
-        const int owner = p.rbyte();
-        // A new image never takes the place of a live object.
-        ok = ok && imagepath(path) && id != 0 && Tdo::get(id) == nullptr && owner <= 32;
-    } else {
-        ok = p.rshort() != 0;
-        if (kind == 2) finite(1);
-        if (kind == 4) finite(2);
-        if (kind == 5) finite(3);
-    }
-    p.readpos = at;
-    return ok;
+// The game's checks of a message 51's tail beyond its declared ranges: a
+// new image's path, and its id, which never takes the place of a live
+// object. Every mode draws somewhere or nowhere.
+bool imagefree(const wire::imagenew& m) {
+    return imagepath(m.path) && Tdo::get(m.image) == nullptr;
+}
+template <class T> bool imagefree(const T&) {
+    return true;
+}
+
+// Reads a message 51's tail of kind T whole, judges it and applies it.
+template <class T> int imagetail() {
+    T m;
+    if (!readin(m)) return recv_incomplete;
+    if (!wire::valid(m) || !imagefree(m)) return recv_content;
+    applyimage(m);
+    return recv_ok;
 }
 
 // The fields after the kind byte of each kind of message 36.
@@ -383,24 +375,17 @@ int recvfx() {
 }
 
 int recvdospawn() {
-    if (const int r = fromserverwith(14); r != recv_ok) return r;
-    const auto pk = packet();
-    Tudp_p& p = *pk;
-    const int at = p.readpos;
-    const int id = p.rshort();
-    const int typ = p.rbyte();
-    const int x = p.rshort(), y = p.rshort();
-    const float rot = p.rfloat();
-    p.rbyte(); // mode: each type reads its own
-    const int team = p.rbyte();
-    const int owner = p.rbyte();
+    wire::dospawn m;
+    if (const int r = serverword(m); r != recv_ok) return r;
     // The object is new: an id in use would take another object's place.
-    if (id == 0 || Tdo::get(id) != nullptr || dotype(typ).name_en.empty()) return recv_content;
-    if (!finitefloat(rot) || !teambyte(team) || owner > 32 || !onmap(x, y)) return recv_content;
+    // The mode is each type's own to read.
+    if (!wire::valid(m) || Tdo::get(m.object) != nullptr || dotype(m.type).name_en.empty() ||
+        !onmap(m.x, m.y))
+        return recv_content;
     // A laser mine's rotation is its beam's direction code.
-    if (typ == do_lasermine && (rot != std::floor(rot) || rot < 0 || rot > 3)) return recv_content;
-    p.readpos = at;
-    return applydospawn(p) == 0 ? recv_ok : recv_incomplete;
+    if (m.type == do_lasermine && (m.rot != std::floor(m.rot) || m.rot < 0 || m.rot > 3)) return recv_content;
+    applydospawn(m);
+    return recv_ok;
 }
 
 int recvportalfire() {
@@ -425,26 +410,27 @@ int recvportalfire() {
 }
 
 int recvdynamicimage() {
-    if (const int r = fromserverwith(1); r != recv_ok) return r;
-    const auto pk = packet();
-    Tudp_p& p = *pk;
-    const int at = p.readpos;
-    const int kind = p.rbyte();
-    // A sub-kind this program does not know is passed over.
-    if (kind > 6) return recv_ok;
-    static constexpr int fields[7] = {0, 5, 6, 3, 10, 14, 2};
-    // A new image: its path, then 12 bytes.
-    if (kind == 0) {
-        const int fieldsat = p.readpos;
-        std::string path;
-        if (!readtext(1, path) || !needs(12)) return recv_incomplete;
-        p.readpos = fieldsat; // the fields are checked from their start
-    } else if (!needs(fields[kind])) {
-        return recv_incomplete;
+    wire::dynamicimage m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    switch (m.kind) {
+    case doimage_create:
+        return imagetail<wire::imagenew>();
+    case doimage_colour:
+        return imagetail<wire::imagecolour>();
+    case doimage_alpha:
+        return imagetail<wire::imagealpha>();
+    case doimage_blend:
+        return imagetail<wire::imageblend>();
+    case doimage_scale:
+        return imagetail<wire::imagescale>();
+    case doimage_position:
+        return imagetail<wire::imagepos>();
+    case doimage_remove:
+        return imagetail<wire::imageremove>();
+    default:
+        // A sub-kind this program does not know is passed over.
+        return recv_ok;
     }
-    if (!imagefieldsok(p, kind)) return recv_content;
-    p.readpos = at;
-    return applydynamicimage(p) == 0 ? recv_ok : recv_incomplete;
 }
 
 int recvgroundprojectile() {

@@ -2,16 +2,14 @@
 //
 // The host books the pending round end, resets the map's round objects,
 // picks the bomb carrier and the VIP, places, equips and pays every player
-// and tells each joined player in message 22, built for that receiver:
-//
-//   byte code, byte n, n records of 12 bytes (byte id, short x, short y,
-//   float rotation, byte weapon type, byte armour, byte special flags),
-//   short the receiver's money, byte m, m bytes of item types given to him.
+// and tells each joined player in message 22 (wire::roundstart and the parts
+// behind it), built for that receiver: the code, the players' records, the
+// receiver's money and the item types given to him.
 //
 // A client books the same code and applies the records it finds, reading
-// only what the packet holds: a record needs all its 12 bytes, the money
-// its 2, and every id and type comes from the server as any byte, so
-// records are looked up by id and types checked against the item table.
+// only what the packet holds: each part only when it is whole, and every id
+// and type comes from the server as any byte, so records are looked up by
+// id and types checked against the item table.
 //
 // The spawn hook, the placement, the team-kill punishment and the startround
 // hook can each remove any player, and a removed id can be taken again at
@@ -50,7 +48,9 @@
 #include "rules/playervalues.h"
 #include "rules/round.h"
 #include "rules/spawn.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
+#include "wire/take.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/map.h"
@@ -267,40 +267,38 @@ void pay(Tpl& p, int m, const hostagecount& h) {
 }
 
 // One player's record of message 22.
-void writerecord(Tudp_p& m, const Tpl& p) {
-    m.wbyte(p.id);
-    m.wshort(pixelint(p.x));
-    m.wshort(pixelint(p.y));
-    m.wfloat(std::isfinite(p.rot) ? p.rot : 0.0f);
-    m.wbyte(p.weapon != nullptr ? p.weapon->typ : meleeof(p.team));
-    m.wbyte(std::clamp(p.armor, 0, 255));
-    m.wbyte(p.getspecialbyte());
+wire::roundplayer record(const Tpl& p) {
+    return {p.id,
+            pixelint(p.x),
+            pixelint(p.y),
+            std::isfinite(p.rot) ? p.rot : 0.0f,
+            p.weapon != nullptr ? p.weapon->typ : meleeof(p.team),
+            std::clamp(p.armor, 0, 255),
+            p.getspecialbyte()};
 }
 
 // Every joined player gets the shared records with his own money and items.
 void sendroundstart(int m) {
-    Tudp_p shared;
-    shared.wbyte(22);
-    shared.wbyte(m);
+    std::string shared = wire::write(wire::roundstart{m});
     int n = 0;
     playerlist.each([&](Tpl& p) { n += teamplayer(p) && n < 255 ? 1 : 0; });
-    shared.wbyte(n);
+    wire::write(shared, wire::roundplayers{n});
     int written = 0;
     playerlist.each([&](Tpl& p) {
         if (!teamplayer(p) || written >= n) return;
-        writerecord(shared, p);
+        wire::write(shared, record(p));
         ++written;
     });
     playerlist.each([&](Tpl& q) {
         if (!q.con || q.net_mode != 1) return;
-        Tudp_p msg;
-        msg.d.reserve(shared.d.size() + 3 + q.givestuff.size());
-        msg.append(shared.d);
-        msg.wshort(clampmoney(q.money));
+        std::string msg;
+        msg.reserve(shared.size() + 3 + q.givestuff.size());
+        msg = shared;
+        wire::write(msg, wire::roundmoney{clampmoney(q.money)});
         const size_t count = std::min<size_t>(q.givestuff.size(), 255);
-        msg.wbyte(int(count));
-        for (size_t i = 0; i < count; ++i) msg.wbyte(q.givestuff[i]);
-        sendtoplayer(q.id, msg.d, 1);
+        wire::write(msg, wire::givenitems{int(count)});
+        for (size_t i = 0; i < count; ++i) wire::write(msg, wire::givenitem{q.givestuff[i]});
+        sendtoplayer(q.id, msg, 1);
     });
 }
 
@@ -408,42 +406,37 @@ void clientround(Tudp_p& packet) {
         if (p.team == 3) p.armor = 0;
         clearround(p);
     });
-    const int n = packet.rbyte();
+    // A count that is not there counts nothing.
+    wire::roundplayers players;
+    wire::take(packet, players);
     Tpl* const me = localplayer;
     int myweapon = 0;
-    for (int i = 0; i < n && packet.avail() >= 12; ++i) {
-        const int id = packet.rbyte();
-        const int x = packet.rshort();
-        const int y = packet.rshort();
-        const float rot = packet.rfloat();
-        const int weapon = packet.rbyte();
-        const int armor = packet.rbyte();
-        const int special = packet.rbyte();
-        Tpl* p = Tpl::get(id);
+    wire::roundplayer r;
+    for (int i = 0; i < players.count && wire::take(packet, r); ++i) {
+        const float rot = r.rot;
+        const int weapon = r.weapon, armor = r.armour;
+        Tpl* p = Tpl::get(r.player);
         if (p == nullptr) continue;
-        p->x = float(x);
-        p->y = float(y);
+        p->x = float(r.x);
+        p->y = float(r.y);
         p->tilepos(1);
         if (!playerlist.live(p)) continue;
         if (std::isfinite(rot)) p->rot = rot;
         if (itemknown(weapon)) p->setweapon(weapon, 1);
         p->armor = armor;
         p->health = 100;
-        p->setspecialbyte(special);
+        p->setspecialbyte(r.special);
         if (p == me && itemknown(weapon)) myweapon = weapon;
     }
     Tpl* lp = localplayer;
-    if (packet.avail() >= 2) {
-        const int money = packet.rshort();
-        if (lp != nullptr) lp->money = clampmoney(money);
-    }
+    wire::roundmoney money;
+    if (wire::take(packet, money) && lp != nullptr) lp->money = clampmoney(money.money);
     if (lp != nullptr && lp->team == 3) lp->freeweapons();
-    if (packet.avail() >= 1) {
-        const int m = packet.rbyte();
-        for (int i = 0; i < m && packet.avail() >= 1; ++i) {
-            const int type = packet.rbyte();
-            if (lp != nullptr && itemknown(type)) Titem::give(lp->id, type, -1, -1);
-        }
+    wire::givenitems given;
+    if (wire::take(packet, given)) {
+        wire::givenitem item;
+        for (int i = 0; i < given.count && wire::take(packet, item); ++i)
+            if (lp != nullptr && itemknown(item.type)) Titem::give(lp->id, item.type, -1, -1);
     }
     if (lp == nullptr) return;
     if (myweapon == 0 || lp->setweapon(myweapon, 0) != 1) lp->bestweapon();
@@ -453,7 +446,10 @@ void clientround(Tudp_p& packet) {
 
 void startround(Tudp_p* packet) {
     const bool host = packet == nullptr;
-    const int m = host ? roundendmode : packet->rbyte();
+    // A code that is not there is code 0.
+    wire::roundstart head{roundendmode};
+    if (!host && !wire::take(*packet, head)) head.code = 0;
+    const int m = head.code;
     if (host) teambalance();
     if (!book(m)) conmsg(color_red + "unknown startround mode: " + itos(m));
     const hostagecount hostages = counthostages();

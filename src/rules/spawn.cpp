@@ -37,7 +37,9 @@
 #include "rules/round.h"
 #include "rules/roundstart.h"
 #include "rules/team.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
+#include "wire/take.h"
 #include "world/entities.h"
 #include "world/fog.h"
 #include "world/freeline.h"
@@ -179,45 +181,34 @@ int heldtype(const Tpl& p) {
 // A client applies the host's message 21 to the player. False when the body
 // is too short to hold the fields.
 bool applyspawn(Tpl& p, Tudp_p& packet) {
-    if (packet.avail() < 9) return false;
-    const int x = packet.rshort();
-    const int y = packet.rshort();
-    const int weapon = packet.rbyte();
-    const int special = packet.rbyte();
-    const int money = packet.rshort();
-    int count = packet.rbyte();
+    wire::spawnplace place;
+    if (!wire::take(packet, place)) return false;
     const int id = p.id;
     const bool local = &p == localplayer;
-    for (; count > 0 && packet.avail() > 0; --count) {
-        const int type = packet.rbyte();
-        if (local && itemknown(type)) Titem::give(id, type, -1, -1);
-    }
+    // The item types the bytes hold, however many the count promised.
+    wire::givenitem item;
+    for (int count = place.count; count > 0 && wire::take(packet, item); --count)
+        if (local && itemknown(item.type)) Titem::give(id, item.type, -1, -1);
     Tpl* q = Tpl::get(id);
     if (q == nullptr) return false;
-    q->x = float(x);
-    q->y = float(y);
+    q->x = float(place.x);
+    q->y = float(place.y);
     q->tilepos(1);
     q = Tpl::get(id);
     if (q == nullptr) return false;
-    q->money = clampmoney(money);
-    if (itemknown(weapon)) q->setweapon(weapon, 1);
-    q->setspecialbyte(special);
+    q->money = clampmoney(place.money);
+    if (itemknown(place.weapon)) q->setweapon(place.weapon, 1);
+    q->setspecialbyte(place.special);
     return true;
 }
 
 std::string spawnmessage(const Tpl& p) {
-    Tudp_p m;
-    m.wbyte(21);
-    m.wbyte(p.id);
-    m.wshort(pixelint(p.x));
-    m.wshort(pixelint(p.y));
-    m.wbyte(heldtype(p));
-    m.wbyte(p.getspecialbyte());
-    m.wshort(clampmoney(p.money));
     const size_t n = std::min<size_t>(p.givestuff.size(), 255);
-    m.wbyte(int(n));
-    for (size_t i = 0; i < n; ++i) m.wbyte(p.givestuff[i]);
-    return m.d;
+    std::string m = wire::write(wire::spawn{p.id});
+    wire::write(m, wire::spawnplace{pixelint(p.x), pixelint(p.y), heldtype(p), p.getspecialbyte(),
+                                    clampmoney(p.money), int(n)});
+    for (size_t i = 0; i < n; ++i) wire::write(m, wire::givenitem{p.givestuff[i]});
+    return m;
 }
 
 } // namespace

@@ -36,7 +36,9 @@
 #include "script/luaapi.h"
 #include "script/luafns.h"
 #include "wire/ids.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
+#include "wire/take.h"
 #include "world/map.h"
 #include "world/resources.h"
 
@@ -138,10 +140,7 @@ void starttween(int id, int mode, const tweenvalues& v) {
         break;
     }
     if (hosting != 1) return;
-    Tudp_p m;
-    m.wbyte(54);
-    tw->send(m);
-    sendtojoinednew(m.d);
+    sendtojoinednew(tw->message());
 }
 
 // A tween function whose arguments are the image's id, the time and `count`
@@ -159,15 +158,13 @@ int timedtween(lua_State* L, int mode, int count, float lo, float hi) {
 // Asks every player of `player` (0: all) for the data of `mode`: a joined
 // client by message 53, the host's own player at once through the hook.
 void requestclientdata(int player, int mode) {
-    Tudp_p request;
-    request.wbyte(53);
-    request.wbyte(mode);
+    const std::string request = wire::write(wire::clientdata{mode});
     playerlist.each([&](Tpl& p) {
         if (player != 0 && p.id != player) return;
         if (p.con && p.net_mode == 1) {
             // The client reads one byte: a mode it cannot carry would come
             // back as another one.
-            if (mode >= 0 && mode <= 255) p.con->Createpacket(1, 0)->append(request.d);
+            if (mode >= 0 && mode <= 255) p.con->Createpacket(1, 0)->append(request);
             return;
         }
         // Bots and clients still joining have no program to ask; the host's
@@ -204,35 +201,33 @@ bool clientdatavalues(int mode, int& a, int& b) {
 }
 
 int recvclientdata(Tudp_p& p, int sender) {
-    if (p.avail() < 1) return 1;
-    const int mode = p.rbyte();
+    wire::clientdata m;
+    if (!wire::take(p, m)) return 1;
+    const int mode = m.mode;
     if (hosting != 1) {
         int a = 0, b = 0;
         if (!clientdatavalues(mode, a, b)) return 1;
-        Tudp_p answer;
-        answer.wbyte(53);
-        answer.wbyte(mode);
-        if (mode == 0) {
-            answer.wshort(a);
-            answer.wshort(b);
-        } else {
-            answer.wint(a);
-            answer.wint(b);
-        }
-        sendtoserver(answer.d, 1);
+        std::string answer = wire::write(m);
+        if (mode == 0)
+            wire::write(answer, wire::clientdatashort{a, b});
+        else
+            wire::write(answer, wire::clientdataint{a, b});
+        sendtoserver(answer, 1);
         return 0;
     }
     // The answer comes from anybody's program: only a whole body of a mode
     // that was asked reaches the scripts.
     int a = 0, b = 0;
     if (mode == 0) {
-        if (p.avail() < 4) return 1;
-        a = p.rshort();
-        b = p.rshort();
+        wire::clientdatashort v;
+        if (!wire::take(p, v)) return 1;
+        a = v.a;
+        b = v.b;
     } else if (mode == 1 || mode == 2) {
-        if (p.avail() < 8) return 1;
-        a = p.rint();
-        b = p.rint();
+        wire::clientdataint v;
+        if (!wire::take(p, v)) return 1;
+        a = v.a;
+        b = v.b;
     } else {
         return 1;
     }

@@ -10,7 +10,8 @@
 // Player ids are 1..32 on the wire, 0 where a field may name nobody. The
 // messages of items, objects, player states and the network's notices have
 // headers of their own (wire/items.h, wire/objects.h, wire/states.h,
-// wire/notices.h), included here.
+// wire/notices.h), and so have those that scripts set off (wire/scripts.h),
+// included here.
 #pragma once
 
 #include "wire/ids.h"
@@ -18,6 +19,7 @@
 #include "wire/layout.h"
 #include "wire/notices.h"
 #include "wire/objects.h"
+#include "wire/scripts.h"
 #include "wire/states.h"
 
 #include <string>
@@ -148,6 +150,56 @@ struct damage {
     int victim = 0, source = 0, health = 0, armour = 0;
     using fields = layout<u8<&damage::victim, firstplayer, lastplayer>, u8<&damage::source, 0, lastplayer>,
                           u8<&damage::health>, u8<&damage::armour>>;
+};
+// 21 from the server: a player spawns; `spawnplace` follows, then `count`
+// item types given to him, each a `givenitem`.
+struct spawn {
+    static constexpr msg id = msg::spawn;
+    int player = 0;
+    using fields = layout<u8<&spawn::player, firstplayer, lastplayer>>;
+};
+// Where he spawns in whole map pixels, the item type he holds, his special
+// flags, his money and the count of the item types that follow.
+struct spawnplace {
+    int x = 0, y = 0, weapon = 0, special = 0, money = 0, count = 0;
+    using fields = layout<u16<&spawnplace::x>, u16<&spawnplace::y>, u8<&spawnplace::weapon>,
+                          u8<&spawnplace::special>, u16<&spawnplace::money>, u8<&spawnplace::count>>;
+};
+// 22 from the server: a round starts with the round-end code; then
+// `roundplayers` with the count of `roundplayer` records, and the
+// receiver's own `roundmoney` and `givenitems` with that many `givenitem`.
+// A client applies each part only when the bytes hold it whole.
+struct roundstart {
+    static constexpr msg id = msg::roundstart;
+    int code = 0;
+    using fields = layout<u8<&roundstart::code>>;
+};
+struct roundplayers {
+    int count = 0;
+    using fields = layout<u8<&roundplayers::count>>;
+};
+// A player's place in whole map pixels, his rotation, the item type he
+// holds, his armour and his special flags.
+struct roundplayer {
+    int player = 0, x = 0, y = 0;
+    float rot = 0;
+    int weapon = 0, armour = 0, special = 0;
+    using fields =
+        layout<u8<&roundplayer::player>, u16<&roundplayer::x>, u16<&roundplayer::y>, f32<&roundplayer::rot>,
+               u8<&roundplayer::weapon>, u8<&roundplayer::armour>, u8<&roundplayer::special>>;
+};
+struct roundmoney {
+    int money = 0;
+    using fields = layout<u16<&roundmoney::money>>;
+};
+struct givenitems {
+    int count = 0;
+    using fields = layout<u8<&givenitems::count>>;
+};
+// An item type given to a player (at a spawn or a round start).
+struct givenitem {
+    int type = 0;
+    using fields = layout<u8<&givenitem::type>>;
 };
 // 19 from the server: a death, the killer 0 for none, at whole map pixels.
 struct kill {

@@ -1,6 +1,6 @@
 // The network's own messages between a server and its players: settings
-// and map changes, console lines, join notices, pings, leaving and remote
-// control. Included
+// and map changes, console lines, join notices, pings and the ping list,
+// leaving and remote control. Included
 // by wire/messages.h, whose conventions hold here.
 #pragma once
 
@@ -84,6 +84,17 @@ struct ping {
     static constexpr msg id = msg::ping;
     int clock = 0;
     using fields = layout<s32<&ping::clock>>;
+};
+// 247 from the server: the pings of the players in a team, `count` entries
+// `pingentry` behind it; 65535 marks the host's own player, 65534 a bot.
+struct pinglist {
+    static constexpr msg id = msg::pinglist;
+    int count = 0;
+    using fields = layout<u8<&pinglist::count>>;
+};
+struct pingentry {
+    int player = 0, ping = 0;
+    using fields = layout<u8<&pingentry::player>, u16<&pingentry::ping>>;
 };
 // 250 from a server browser: its clock, which the server echoes at once.
 struct serverlistping {

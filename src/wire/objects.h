@@ -1,5 +1,6 @@
-// The messages of objects and projectiles: building, an object's removal and
-// health, a projectile's end and the projectiles that lie on the ground.
+// The messages of objects and projectiles: building, an object's spawn,
+// removal and health, a projectile's end and the projectiles that lie on the
+// ground.
 // Included by wire/messages.h, whose conventions hold here.
 #pragma once
 
@@ -45,6 +46,19 @@ struct dynobjremove {
     static constexpr msg id = msg::dynobjremove;
     int object = 0;
     using fields = layout<u16<&dynobjremove::object, firstobject, 65535>>;
+};
+// 49 from the server: a new object of the type at map pixel (x, y), turned by
+// `rot` (a laser mine's: its beam's direction code), in its mode, of the team
+// (0 neutral, 1 and 2 the sides, 3 the VIP's side) and owned by the player (0
+// nobody).
+struct dospawn {
+    static constexpr msg id = msg::dospawn;
+    int object = 0, type = 0, x = 0, y = 0;
+    float rot = 0;
+    int mode = 0, team = 0, player = 0;
+    using fields = layout<u16<&dospawn::object, firstobject, 65535>, u8<&dospawn::type>, u16<&dospawn::x>,
+                          u16<&dospawn::y>, finitef32<&dospawn::rot>, u8<&dospawn::mode>,
+                          u8<&dospawn::team, 0, 3>, u8<&dospawn::player, 0, lastplayer>>;
 };
 // 37 from the server: an object's health in percent, above 100 its upgrade's
 // progress on top.

@@ -1,6 +1,6 @@
 // The messages of player states and of the things players set off: a
-// player's values, the flashlight, portals, hostages, entity events, votes
-// and the relative moves. Included by wire/messages.h, whose conventions hold
+// player's values, the flashlight, portals, hostages, entity events, sprays
+// and their logos, votes and the relative moves. Included by wire/messages.h, whose conventions hold
 // here.
 #pragma once
 
@@ -62,6 +62,41 @@ struct entityevent {
     static constexpr msg id = msg::entityevent;
     int x = 0, y = 0, state = 0;
     using fields = layout<u16<&entityevent::x>, u16<&entityevent::y>, u8<&entityevent::state>>;
+};
+
+// ---- Sprays ------------------------------------------------------------------------
+
+// The kinds of message 28.
+enum spraykinds : int {
+    spray_paint = 0,
+    spray_asklogo = 1,
+    spray_logo = 2,
+};
+
+// 28 from the server: about the player, of the kind: his spray (paint),
+// which goes on with `sprayat`; (player 0) the server asks for the
+// receiver's own logo (asklogo); his logo, which goes on with `spraylogo`.
+struct spray {
+    static constexpr msg id = msg::spray;
+    int player = 0, kind = 0;
+    using fields = layout<u8<&spray::player>, u8<&spray::kind>>;
+};
+// 28 from a client: his spray (paint, with `sprayat`) or his logo (with
+// `spraylogo`).
+struct sprayask {
+    static constexpr msg id = msg::spray;
+    int kind = 0;
+    using fields = layout<u8<&sprayask::kind>>;
+};
+// Where a spray is, the corner of its tile in map pixels, and its colour.
+struct sprayat {
+    int x = 0, y = 0, colour = 0;
+    using fields = layout<u16<&sprayat::x>, u16<&sprayat::y>, u8<&sprayat::colour>>;
+};
+// A logo's bank: its 1024 grey bytes, compressed.
+struct spraylogo {
+    std::string bank;
+    using fields = layout<text16<&spraylogo::bank>>;
 };
 
 // ---- Votes ----------------------------------------------------------------------------

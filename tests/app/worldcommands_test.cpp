@@ -446,7 +446,7 @@ class HudTextMessages : public WorldCommands {
 TEST_F(HudTextMessages, HudTextGoesToItsPlayersByteForByte) {
     const std::string text = colorprefix(255, 0, 0) + "Hi";
     run("hudtxt2 3 5 \"" + text + "\" 320 -7 257");
-    EXPECT_EQ(received(3), std::string(rawmsg(234).b(5).str(text).i(320).i(-7).b(1)));
+    EXPECT_EQ(received(3), msgs::write(msgs::hudtxt{5, text, 320, -7, 1}));
     EXPECT_TRUE(quiet(2));
     EXPECT_TRUE(hudtexts[5].text.empty()); // the host's own HUD is not player 3's
 
@@ -456,7 +456,7 @@ TEST_F(HudTextMessages, HudTextGoesToItsPlayersByteForByte) {
     EXPECT_TRUE(quiet(3));
 
     run("hudtxt 5 \"all\" 10 20 2");
-    const std::string all = rawmsg(234).b(5).str("all").i(10).i(20).b(2);
+    const std::string all = msgs::write(msgs::hudtxt{5, "all", 10, 20, 2});
     EXPECT_EQ(received(2), all);
     EXPECT_EQ(received(3), all);
     EXPECT_EQ(hudtexts[5].text, "all");
@@ -471,9 +471,14 @@ TEST_F(HudTextMessages, TweensGoToEveryJoinedPlayer) {
     };
     const Case cases[] = {
         // The player named is read and not used: every joined player gets the tween.
-        {"hudtxtcolorfade 3 5 1000 1 2 259", rawmsg(54).b(5).i(-5).i(1000).b(1).b(2).b(3)},
-        {"hudtxtalphafade 3 5 250 1e999", rawmsg(54).b(4).i(-5).i(250).f(1.0f)},
-        {"hudtxtmove 0 5 100 -20 99999", rawmsg(54).b(0).i(-5).i(100).f(-20).f(99999)},
+        {"hudtxtcolorfade 3 5 1000 1 2 259", msgs::write(msgs::tween{5, -5}) +
+                                                 msgs::write(msgs::tweentime{1000}) +
+                                                 msgs::write(msgs::tweencolour{1, 2, 3})},
+        {"hudtxtalphafade 3 5 250 1e999", msgs::write(msgs::tween{4, -5}) +
+                                              msgs::write(msgs::tweentime{250}) +
+                                              msgs::write(msgs::tweenvalue{1.0f})},
+        {"hudtxtmove 0 5 100 -20 99999", msgs::write(msgs::tween{0, -5}) + msgs::write(msgs::tweentime{100}) +
+                                             msgs::write(msgs::tweenpair{-20, 99999})},
     };
     for (const Case& c : cases) {
         run(c.line);

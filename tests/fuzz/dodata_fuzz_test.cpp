@@ -3,6 +3,7 @@
 // deterministic, so every build runs it.
 #include "app/reset.h"
 #include "support/mutations.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 
 #include <gtest/gtest.h>
@@ -40,31 +41,15 @@ std::vector<std::string> seeds() {
             m.wfloat(kind == 3 ? 1e30f : 0.5f);
             out.push_back(m.d);
         }
-    Tudp_p s; // a removal, a health, a spawn of a laser mine and an NPC
-    s.wbyte(1);
-    s.wshort(20);
-    s.wbyte(2);
-    s.wshort(8);
-    s.wbyte(150);
-    s.wbyte(3);
-    s.wshort(30);
-    s.wbyte(21);
-    s.wshort(64);
-    s.wshort(64);
-    s.wfloat(3);
-    s.wbyte(1);
-    s.wbyte(9);
-    s.wbyte(1);
-    s.wbyte(3);
-    s.wshort(31);
-    s.wbyte(30);
-    s.wshort(100);
-    s.wshort(100);
-    s.wfloat(90);
-    s.wbyte(0);
-    s.wbyte(0);
-    s.wbyte(2);
-    out.push_back(s.d);
+    // A removal, a health, a spawn of a laser mine and an NPC, each behind
+    // its selector byte in place of its id byte.
+    const auto selected = [](char selector, const std::string& message) {
+        return selector + message.substr(1);
+    };
+    out.push_back(selected(1, wire::write(wire::dynobjremove{20})) +
+                  selected(2, wire::write(wire::dynobjhealth{8, 150})) +
+                  selected(3, wire::write(wire::dospawn{30, 21, 64, 64, 3, 1, 9, 1})) +
+                  selected(3, wire::write(wire::dospawn{31, 30, 100, 100, 90, 0, 0, 2})));
     return out;
 }
 

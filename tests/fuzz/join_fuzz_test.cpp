@@ -47,7 +47,7 @@ std::string attemptmsg(const std::string& name, const std::string& password, int
 
 std::string logomsg(char grey) {
     const std::string bank = compressbytes(std::string(1024, grey));
-    return rawmsg(28).b(2).s(static_cast<int>(bank.size())).p->d + bank;
+    return msgs::write(msgs::sprayask{2}) + msgs::write(msgs::spraylogo{bank});
 }
 
 // Whole joins as clients make them, under several server settings.

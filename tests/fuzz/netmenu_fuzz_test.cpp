@@ -144,18 +144,9 @@ std::vector<std::string> transfers() {
 
 // Logos: the server asks for ours, and passes on another player's.
 std::vector<std::string> logos() {
-    Tudp_p ask;
-    ask.wbyte(28);
-    ask.wbyte(0);
-    ask.wbyte(1);
-    Tudp_p logo;
-    logo.wbyte(28);
-    logo.wbyte(5);
-    logo.wbyte(2);
     const std::string bank = compressbytes(std::string(1024, '\x80'));
-    logo.wshort(static_cast<int>(bank.size()));
-    logo.append(bank);
-    return {ask.d, logo.d};
+    return {msgs::write(msgs::spray{0, 1}),
+            msgs::write(msgs::spray{5, 2}) + msgs::write(msgs::spraylogo{bank})};
 }
 
 std::vector<std::string> seeds() {

@@ -4,7 +4,7 @@
 // clang build's roundstart_fuzz.
 #include "app/reset.h"
 #include "support/mutations.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +25,15 @@ void run(const std::string& bytes) {
 // A body: the code, the records, the money and the items.
 std::string body(int code, const std::vector<std::vector<float>>& records, int money,
                  const std::string& items) {
-    Tudp_p m;
-    m.wbyte(code);
-    m.wbyte(int(records.size()));
-    for (const std::vector<float>& r : records) {
-        m.wbyte(int(r[0]));
-        m.wshort(int(r[1]));
-        m.wshort(int(r[2]));
-        m.wfloat(r[3]);
-        m.wbyte(int(r[4]));
-        m.wbyte(int(r[5]));
-        m.wbyte(int(r[6]));
-    }
-    m.wshort(money);
-    m.wbyte(int(items.size()));
-    m.append(items);
-    return m.d;
+    std::string m = wire::write(wire::roundstart{code}).substr(1);
+    wire::write(m, wire::roundplayers{int(records.size())});
+    for (const std::vector<float>& r : records)
+        wire::write(
+            m, wire::roundplayer{int(r[0]), int(r[1]), int(r[2]), r[3], int(r[4]), int(r[5]), int(r[6])});
+    wire::write(m, wire::roundmoney{money});
+    wire::write(m, wire::givenitems{int(items.size())});
+    for (char t : items) wire::write(m, wire::givenitem{uint8_t(t)});
+    return m;
 }
 
 const float nan = std::numeric_limits<float>::quiet_NaN();

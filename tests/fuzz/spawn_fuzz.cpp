@@ -17,6 +17,7 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "rules/spawn.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -97,9 +98,10 @@ int spawnfuzzinput(const uint8_t* data, size_t size) {
         const size_t len = data[at + 1];
         at += 2;
         const size_t n = std::min(len, size - at);
+        // The message about the player with the input's bytes as its body,
+        // as the client's handler leaves it: the player id read.
         Tudp_p m;
-        m.wbyte(21);
-        m.wbyte(id);
+        m.d = wire::write(wire::spawn{id});
         m.d.append(reinterpret_cast<const char*>(data) + at, n);
         m.readpos = 2;
         at += n;

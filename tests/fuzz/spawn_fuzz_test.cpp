@@ -4,6 +4,7 @@
 // it; the coverage-guided run is the clang build's spawn_fuzz.
 #include "app/reset.h"
 #include "support/mutations.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,25 @@ std::string record(int id, const std::string& body) {
     return std::string(1, char(id)) + char(body.size()) + body;
 }
 
+// A spawn's body behind the player id: its place with the item count, and
+// the given item types.
+std::string place(int x, int y, int weapon, int special, int money, int count,
+                  const std::vector<int>& items = {}) {
+    std::string b = wire::write(wire::spawnplace{x, y, weapon, special, money, count});
+    for (int t : items) wire::write(b, wire::givenitem{t});
+    return b;
+}
+
 const std::vector<std::string> seeds = {
     // The local player spawns with the USP and a knife; another player with
     // the bomb flag; a spectator with every flag.
-    record(1, "\x90\x00\xD0\x00\x01\x00\x20\x03\x02\x01\x32"s) +
-        record(2, "\x10\x00\x20\x00\x1E\x01\x00\x00\x00"s) +
-        record(4, "\x30\x00\x30\x00\x00\xFF\xFF\xFF\x00"s),
+    record(1, place(144, 208, 1, 0, 800, 2, {1, 50})) + record(2, place(16, 32, 30, 1, 0, 0)) +
+        record(4, place(48, 48, 0, 255, 65535, 0)),
     // Cut short, counts beyond the bytes, unknown types and weapons.
-    record(1, "\x10\x00\x20\x00"s) + record(1, "\x10\x00\x20\x00\x01\x00\x64\x00\xFF\x02"s) +
-        record(1, "\x10\x00\x20\x00\xFF\x00\x64\x00\x05\x00\x64\xFF\x2A\x37"s),
+    record(1, place(16, 32, 0, 0, 0, 0).substr(0, 4)) + record(1, place(16, 32, 1, 0, 100, 255, {2})) +
+        record(1, place(16, 32, 255, 0, 100, 5, {0, 100, 255, 42, 55})),
     // Nobody, and ids past the players.
-    record(0, "\x10\x00\x20\x00\x01\x00\x64\x00\x00"s) + record(33, "\x10\x00\x20\x00\x01\x00\x64\x00\x00"s) +
-        record(255, ""),
+    record(0, place(16, 32, 1, 0, 100, 0)) + record(33, place(16, 32, 1, 0, 100, 0)) + record(255, ""),
 };
 
 const char special[] = {'\0', '\x01', '\x02', '\x1E', '\x32', '\x37', '\x63', '\x64', '\xFF'};

@@ -81,7 +81,8 @@ int tweenfuzzone(const uint8_t* data, size_t size) {
         if (!tweenlist.live(t.get()) || (t->hudtext > 0 && t->object() == nullptr)) continue;
         if (t->hudtext > 0 && t->hudtext != 1) std::abort();
         Tudp_p out;
-        t->send(out);
+        out.d = t->message();
+        out.rbyte();
         const size_t before = tweenlist.size();
         if (Ttween::receive(out) != 0 || out.avail() != 0) std::abort();
         if (tweenlist.size() > before) std::abort();

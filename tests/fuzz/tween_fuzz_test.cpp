@@ -4,7 +4,7 @@
 // coverage-guided run lives in run_fuzz.sh.
 #include "app/reset.h"
 #include "support/mutations.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,13 @@ std::vector<std::string> seeds() {
                          std::numeric_limits<float>::infinity()};
     for (int mode = 0; mode <= 7; ++mode)
         for (int target : {1, 2, 4, 9, 0, -1, -2, -49, -50, std::numeric_limits<int>::min()}) {
-            Tudp_p p;
-            p.wbyte(mode);
-            p.wint(target);
-            if (mode != 3) p.wint(mode == 2 ? 0 : 300);
-            for (int k = 0; k < 3; ++k) p.wfloat(odd[(mode + k + out.size()) % 5]);
-            out.push_back(std::string(1, char(7 + mode * 30)) + p.d);
+            // The body behind the id byte, with three values whatever the mode.
+            std::string body = wire::write(wire::tween{mode, target}).substr(1);
+            if (mode != 3) wire::write(body, wire::tweentime{mode == 2 ? 0 : 300});
+            const size_t k = out.size();
+            wire::write(body, wire::tweentriple{odd[(mode + k) % 5], odd[(mode + k + 1) % 5],
+                                                odd[(mode + k + 2) % 5]});
+            out.push_back(std::string(1, char(7 + mode * 30)) + body);
         }
     // Several bodies in one input.
     out.push_back(std::string(1, '\x20') + out[3].substr(1) + out[40].substr(1) + out[71].substr(1));

@@ -12,6 +12,7 @@
 #include "platform/sys.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -254,39 +255,30 @@ TEST_F(DoData, TheHostSendsWhatItApplies) {
 
 TEST_F(DoData, RemovalHealthAndSpawnOnAClient) {
     object(3, 1, 1);
-    Tudp_p h;
-    h.wshort(1);
-    h.wbyte(201);
+    // A message 35, 37 or 49 read up to its id byte.
+    const auto body = [](const std::string& message) {
+        Tudp_p b;
+        b.d = message;
+        b.rbyte();
+        return b;
+    };
+    Tudp_p h = body(wire::write(wire::dynobjhealth{1, 201}));
     EXPECT_EQ(applydynobjhealth(h), 0);
     EXPECT_EQ(Tdo::get(1)->health, 100);
-    Tudp_p h2;
-    h2.wshort(1);
-    h2.wbyte(150);
+    Tudp_p h2 = body(wire::write(wire::dynobjhealth{1, 150}));
     applydynobjhealth(h2);
     EXPECT_EQ(Tdo::get(1)->health, 150);
-    Tudp_p h3;
-    h3.wshort(1);
+    Tudp_p h3 = body(wire::write(wire::dynobjhealth{1, 0}).substr(0, 3));
     EXPECT_EQ(applydynobjhealth(h3), 1);
 
-    Tudp_p r;
-    r.wshort(1);
+    Tudp_p r = body(wire::write(wire::dynobjremove{1}));
     EXPECT_EQ(applydynobjremove(r), 0);
     EXPECT_EQ(Tdo::get(1), nullptr);
-    Tudp_p r2;
-    r2.wbyte(1);
+    Tudp_p r2 = body(wire::write(wire::dynobjremove{1}).substr(0, 2));
     EXPECT_EQ(applydynobjremove(r2), 1);
 
-    const auto spawn = [](int id, int typ, float rot, int team) {
-        Tudp_p s;
-        s.wshort(id);
-        s.wbyte(typ);
-        s.wshort(64);
-        s.wshort(96);
-        s.wfloat(rot);
-        s.wbyte(0);
-        s.wbyte(team);
-        s.wbyte(4);
-        return s;
+    const auto spawn = [&](int id, int typ, float rot, int team) {
+        return body(wire::write(wire::dospawn{id, typ, 64, 96, rot, 0, team, 4}));
     };
     Tudp_p laser = spawn(5, 21, 3, 1); // the beam's code, kept as it came
     EXPECT_EQ(applydospawn(laser), 0);

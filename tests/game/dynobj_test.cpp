@@ -14,6 +14,7 @@
 #include "platform/sys.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -223,17 +224,7 @@ TEST_F(DynObj, SpawnAnnouncesToJoinedPlayers) {
     EXPECT_EQ(t->health, 500);
     EXPECT_EQ(t->team, 2);
     ASSERT_NE(p.con->lp, nullptr);
-    Tudp_p m;
-    m.wbyte(49);
-    m.wshort(1);
-    m.wbyte(8);
-    m.wshort(64);
-    m.wshort(96);
-    m.wfloat(45);
-    m.wbyte(0);
-    m.wbyte(2);
-    m.wbyte(1);
-    EXPECT_EQ(p.con->lp->d, m.d);
+    EXPECT_EQ(p.con->lp->d, wire::write(wire::dospawn{1, 8, 64, 96, 45, 0, 2, 1}));
     EXPECT_EQ(p.con->lp->id % 2, 0); // reliable
     EXPECT_EQ(q.con->lp, nullptr);
     // A full packet is not grown further.

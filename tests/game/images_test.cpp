@@ -19,6 +19,7 @@
 #include "support/scenesetup.h"
 #include "support/screencompare.h"
 #include "support/sendwatch.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -80,6 +81,10 @@ class Images : public ::testing::Test {
             if (l.rfind("sendtojoined ", 0) == 0) out.push_back(l);
         standincalls.clear();
         return out;
+    }
+    // Message 51 of the kind with its tail, without its id byte.
+    template <class T> static std::string body51(int kind, const T& tail) {
+        return (wire::write(wire::dynamicimage{kind}) + wire::write(tail)).substr(1);
     }
     // The bytes of a host's message 51 without its id byte, as a client reads them.
     static Tudp_p body(const std::string& line) {
@@ -211,13 +216,13 @@ TEST_F(Images, AClientRefusesShortBodiesAndIgnoresUnknownKinds) {
     hosting = 0;
     image(1, 0, 0, 0);
     const std::string whole[] = {
-        std::string("\x00\x03\x61\x62\x63\x02\x00\x00\x00\x80\x3F\x00\x00\x80\x3F\x00\x00", 17),
-        std::string("\x01\x01\x00\x01\x02\x03", 6),
-        std::string("\x02\x01\x00\x00\x00\x00\x3F", 7),
-        std::string("\x03\x01\x00\x02", 4),
-        std::string("\x04\x01\x00\x00\x00\x80\x3F\x00\x00\x80\x3F", 11),
-        std::string("\x05\x01\x00\x00\x00\x80\x3F\x00\x00\x80\x3F\x00\x00\x80\x3F", 15),
-        std::string("\x06\x01\x00", 3),
+        body51(0, wire::imagenew{"abc", 2, 1, 1, 0, 0}),
+        body51(1, wire::imagecolour{1, 1, 2, 3}),
+        body51(2, wire::imagealpha{1, 0.5f}),
+        body51(3, wire::imageblend{1, 2}),
+        body51(4, wire::imagescale{1, 1, 1}),
+        body51(5, wire::imagepos{1, 1, 1, 1}),
+        body51(6, wire::imageremove{1}),
     };
     for (const std::string& w : whole)
         for (size_t n = 0; n < w.size(); ++n) {
@@ -229,10 +234,10 @@ TEST_F(Images, AClientRefusesShortBodiesAndIgnoresUnknownKinds) {
     EXPECT_EQ(Tdo::get(1)->alpha, 1);
     // A path whose count reaches beyond the body.
     Tudp_p longpath;
-    longpath.d = std::string("\x00\xC8", 2) + std::string(20, 'a');
+    longpath.d = body51(0, wire::imagenew{std::string(200, 'a'), 1, 0, 0, 0, 0}).substr(0, 22);
     EXPECT_EQ(applydynamicimage(longpath), 1);
     Tudp_p unknown;
-    unknown.d = "\x07\x01\x00";
+    unknown.d = body51(7, wire::imageremove{1});
     EXPECT_EQ(applydynamicimage(unknown), 0);
     EXPECT_EQ(dolist.size(), 1u);
 }
@@ -242,11 +247,11 @@ TEST_F(Images, ValuesFromTheWireAreFiniteAndBounded) {
     Tdo& o = image(1, 0, 0, 0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    auto apply = [](int kind, std::vector<float> values) {
+    auto apply = [](int kind, std::vector<float> v) {
         Tudp_p p;
-        p.wbyte(kind);
-        p.wshort(1);
-        for (float v : values) p.wfloat(v);
+        if (kind == 2) p.d = body51(kind, wire::imagealpha{1, v[0]});
+        if (kind == 4) p.d = body51(kind, wire::imagescale{1, v[0], v[1]});
+        if (kind == 5) p.d = body51(kind, wire::imagepos{1, v[0], v[1], v[2]});
         EXPECT_EQ(applydynamicimage(p), 0);
     };
     apply(2, {nan});
@@ -262,13 +267,7 @@ TEST_F(Images, ValuesFromTheWireAreFiniteAndBounded) {
     EXPECT_EQ(o.rot, 1.0e6f);
 
     Tudp_p make;
-    make.wbyte(0);
-    make.wsstr("gfx/c.bmp");
-    make.wshort(8);
-    make.wfloat(nan);
-    make.wfloat(3e38f);
-    make.wbyte(0);
-    make.wbyte(0);
+    make.d = body51(0, wire::imagenew{"gfx/c.bmp", 8, nan, 3e38f, 0, 0});
     EXPECT_EQ(applydynamicimage(make), 0);
     ASSERT_NE(Tdo::get(8), nullptr);
     EXPECT_EQ(Tdo::get(8)->x, 0);
@@ -523,13 +522,9 @@ TEST_F(ImageScene, PicturesComeFromTilesFlaggedFilesOrNamesInsideTheFolder) {
     int id = 100;
     for (const auto& c : cases) {
         Tudp_p p;
-        p.wbyte(0);
-        p.wsstr(c.path);
-        p.wshort(++id);
-        p.wfloat(10);
-        p.wfloat(10);
-        p.wbyte(0);
-        p.wbyte(0);
+        // A new image's message 51 without its id byte.
+        p.d = (wire::write(wire::dynamicimage{0}) + wire::write(wire::imagenew{c.path, ++id, 10, 10, 0, 0}))
+                  .substr(1);
         ASSERT_EQ(applydynamicimage(p), 0) << c.path;
         const Tdo* o = Tdo::get(id);
         ASSERT_NE(o, nullptr) << c.path;

@@ -13,6 +13,7 @@
 #include "game/dynobj.h"
 #include "game/hudtext.h"
 #include "net/sendto.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,10 @@ class Tweens : public ::testing::Test {
         tweenlist.each([&](Ttween& t) { m.push_back(t.mode); });
         return m;
     }
-    static std::string body(const Ttween& t) {
-        Tudp_p p;
-        t.send(p);
-        return hexbytes(p.d);
-    }
+    // The tween's message 54 behind its id byte.
+    static std::string body(const Ttween& t) { return hexbytes(t.message().substr(1)); }
+    // A message 54's bytes behind its id byte.
+    static std::string bodyof(const std::string& message) { return message.substr(1); }
     static Tudp_p packet(const std::string& bytes) {
         Tudp_p p;
         p.d = bytes;
@@ -261,8 +261,8 @@ TEST_F(Tweens, ReceiveStartsFromTheValuesHere) {
     Tdo& o = image(7);
     o.x = 20;
     o.rot = 350;
-    Tudp_p p = packet(std::string("\x01\x07\x00\x00\x00\xE8\x03\x00\x00", 9)
-                          .append("\x00\x00\xC8\x42\x00\x00\x48\x42\x00\x00\x20\x41", 12));
+    Tudp_p p = packet(bodyof(wire::write(wire::tween{1, 7}) + wire::write(wire::tweentime{1000}) +
+                             wire::write(wire::tweentriple{100, 50, 10})));
     EXPECT_EQ(Ttween::receive(p), 0);
     EXPECT_EQ(p.avail(), 0);
     ASSERT_EQ(tweenlist.size(), 1u);
@@ -274,9 +274,9 @@ TEST_F(Tweens, ReceiveStartsFromTheValuesHere) {
     // A HUD colour starts from the slot's prefix, or yellow without one.
     hudtexts[2].text = colorprefix(10, 20, 30) + "x";
     hudtexts[3].text = "y";
-    for (char slot : {'\xFE', '\xFD'}) {
-        Tudp_p c = packet(std::string("\x05", 1) + slot +
-                          std::string("\xFF\xFF\xFF\x64\x00\x00\x00\x00\x00\x00", 10));
+    for (int slot : {2, 3}) {
+        Tudp_p c = packet(bodyof(wire::write(wire::tween{5, -slot}) + wire::write(wire::tweentime{100}) +
+                                 wire::write(wire::tweencolour{0, 0, 0})));
         EXPECT_EQ(Ttween::receive(c), 0);
     }
     at(500);
@@ -287,8 +287,8 @@ TEST_F(Tweens, ReceiveStartsFromTheValuesHere) {
 }
 
 TEST_F(Tweens, ReceiveReadsAndDropsTweensOfMissingImagesAndRefusesShortBodies) {
-    const std::string missing = std::string("\x06\x09\x00\x00\x00\x10\x00\x00\x00", 9)
-                                    .append("\x00\x00\x80\x3F\x00\x00\x80\x3F", 8);
+    const std::string missing = bodyof(wire::write(wire::tween{6, 9}) + wire::write(wire::tweentime{16}) +
+                                       wire::write(wire::tweenpair{1, 1}));
     Tudp_p p = packet(missing + missing);
     EXPECT_EQ(Ttween::receive(p), 0);
     EXPECT_EQ(p.avail(), 17);
@@ -312,11 +312,13 @@ TEST_F(Tweens, ReceivedValuesAreFiniteAndBounded) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     auto send = [](int mode, std::vector<float> values) {
-        Tudp_p p;
-        p.wbyte(mode);
-        p.wint(5);
-        if (mode != 3) p.wint(10);
-        for (float v : values) p.wfloat(v);
+        std::string m = wire::write(wire::tween{mode, 5});
+        if (mode != 3) wire::write(m, wire::tweentime{10});
+        if (values.size() == 2)
+            wire::write(m, wire::tweenpair{values[0], values[1]});
+        else
+            wire::write(m, wire::tweenvalue{values[0]});
+        Tudp_p p = packet(bodyof(m));
         EXPECT_EQ(Ttween::receive(p), 0);
     };
     send(0, {nan, inf});
@@ -331,12 +333,8 @@ TEST_F(Tweens, ReceivedValuesAreFiniteAndBounded) {
     EXPECT_EQ(o.scaley, 0);
     EXPECT_EQ(o.rot, 360);
     // A HUD move to a huge place stays a whole number of pixels.
-    Tudp_p h;
-    h.wbyte(0);
-    h.wint(-1);
-    h.wint(10);
-    h.wfloat(3e38f);
-    h.wfloat(-3e38f);
+    Tudp_p h = packet(bodyof(wire::write(wire::tween{0, -1}) + wire::write(wire::tweentime{10}) +
+                             wire::write(wire::tweenpair{3e38f, -3e38f})));
     EXPECT_EQ(Ttween::receive(h), 0);
     at(30);
     EXPECT_EQ(hudtexts[1].x, 1000000);

@@ -1,6 +1,9 @@
 // The bytes of the messages as the senders write them for fixed records.
 // Whatever the writers are built from, these bytes are what the peers read:
 // a change here is a change of the protocol, never a refactoring.
+#include "base/codec.h"
+#include "base/framestate.h"
+#include "core/command.h"
 #include "core/rcon.h"
 #include "game/dopass.h"
 #include "game/dynobj.h"
@@ -11,8 +14,10 @@
 #include "hud/hudevents.h"
 #include "net/connect.h"
 #include "net/leave.h"
+#include "net/netloop.h"
 #include "net/rcon.h"
 #include "net/server.h"
+#include "net/transfer.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
 #include "rules/bomb.h"
@@ -24,9 +29,14 @@
 #include "rules/messages.h"
 #include "rules/playervalues.h"
 #include "rules/projattack.h"
+#include "rules/round.h"
+#include "rules/roundstart.h"
 #include "rules/servermenu.h"
+#include "rules/spawn.h"
 #include "rules/team.h"
 #include "rules/vote.h"
+#include "script/lua.h"
+#include "support/hookscript.h"
 #include "support/netfixture.h"
 #include "world/objecttypes.h"
 #include "world/triggers.h"
@@ -72,6 +82,35 @@ std::string sent() {
     }
     standincalls.clear();
     return out;
+}
+
+// Of the messages the game code sent (as `sent` notes them), those whose
+// id byte is `id`, forgotten afterwards with all the others.
+std::string sentwith(int id) {
+    const std::string idhex = hexbytes(std::string(1, char(id)));
+    std::string out;
+    for (const std::string& l : standincalls) {
+        if (l.rfind("sendto", 0) != 0) continue;
+        const std::string note = l.substr(6);
+        size_t at = note.find(' ') + 1;
+        if (note.rfind("player ", 0) == 0) at = note.find(' ', at) + 1;
+        if (note.compare(at, idhex.size() + 1, idhex + " ") != 0) continue;
+        if (!out.empty()) out += " | ";
+        out += note;
+    }
+    standincalls.clear();
+    return out;
+}
+
+// The host's Lua state, for the senders that scripts call.
+void hostscripts() {
+    startscripts();
+}
+
+// Runs a console line in a hosted game.
+void command(const std::string& line) {
+    gamestate = gs_game;
+    parsecmd(line, Cmdsrc::console);
 }
 
 // A server with two joined players, one of them a bot, and settings that
@@ -582,6 +621,238 @@ TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
              return sent();
          },
          "server FD 11 03 66 61 72 1"},
+    };
+    for (const goldencase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        EXPECT_EQ(c.write(), c.bytes);
+        resetprocess();
+    }
+}
+
+// The HUD texts, the tweens, the ping list and the client data, each form
+// written by its sender.
+TEST_F(GoldenWire, TheHudTweenPingAndClientDataMessagesStayTheSame) {
+    const goldencase cases[] = {
+        {"234 a HUD text for one player",
+         [] {
+             joined(2, 1);
+             joined(3, 1);
+             command("hudtxt2 3 5 \"Hi\" 320 -7 257");
+             return sent();
+         },
+         "player 3 EA 05 02 00 48 69 40 01 00 00 F9 FF FF FF 01 1"},
+        {"234 a HUD text for everybody",
+         [] {
+             joined(2, 1);
+             command("hudtxt 49 \"\" 0 70000 0");
+             return sent();
+         },
+         "player 2 EA 31 00 00 00 00 00 00 70 11 01 00 00 1"},
+        {"54 a HUD text's colour fades",
+         [] {
+             command("hudtxtcolorfade 0 5 1000 1 2 259");
+             return sentwith(54);
+         },
+         "joined 36 05 FB FF FF FF E8 03 00 00 01 02 03 1"},
+        {"54 a HUD text's alpha fades",
+         [] {
+             command("hudtxtalphafade 0 5 250 0.5");
+             return sentwith(54);
+         },
+         "joined 36 04 FB FF FF FF FA 00 00 00 00 00 00 3F 1"},
+        {"54 a HUD text moves",
+         [] {
+             command("hudtxtmove 0 5 100 -20 99999");
+             return sentwith(54);
+         },
+         "joined 36 00 FB FF FF FF 64 00 00 00 00 00 A0 C1 80 4F C3 47 1"},
+        {"54 an image moves and turns",
+         [] {
+             hostscripts();
+             const int id = spawnimage("<tile:1>", 0, 64, 96, 0, 0);
+             sent();
+             luastring("tween_move(" + std::to_string(id) + ", 1000, 100, 200, 90)", 0, 0);
+             return sentwith(54);
+         },
+         "joined 36 01 01 00 00 00 E8 03 00 00 00 00 C8 42 00 00 48 43 00 00 B4 42 1"},
+        {"54 an image turns",
+         [] {
+             hostscripts();
+             const int id = spawnimage("<tile:1>", 0, 64, 96, 0, 0);
+             sent();
+             luastring("tween_rotate(" + std::to_string(id) + ", 500, 180)", 0, 0);
+             return sentwith(54);
+         },
+         "joined 36 02 01 00 00 00 F4 01 00 00 00 00 34 43 1"},
+        {"54 an image turns for ever",
+         [] {
+             hostscripts();
+             const int id = spawnimage("<tile:1>", 0, 64, 96, 0, 0);
+             sent();
+             luastring("tween_rotateconstantly(" + std::to_string(id) + ", -5)", 0, 0);
+             return sentwith(54);
+         },
+         "joined 36 03 01 00 00 00 00 00 A0 C0 1"},
+        {"54 an image scales",
+         [] {
+             hostscripts();
+             const int id = spawnimage("<tile:1>", 0, 64, 96, 0, 0);
+             sent();
+             luastring("tween_scale(" + std::to_string(id) + ", 300, 4, -1)", 0, 0);
+             return sentwith(54);
+         },
+         "joined 36 06 01 00 00 00 2C 01 00 00 00 00 80 40 00 00 80 BF 1"},
+        {"247 the ping list",
+         [] {
+             joined(2, 1).ping = 80;
+             joined(3, 2).bot = 1;
+             joined(4, 0);
+             joined(5, 2).ping = 90000;
+             localplayer = &player(6, 1);
+             if (udpopen() != 1) return std::string("no socket");
+             for (int i = 0; i < 3; ++i) {
+                 secondtick = 1;
+                 netgame(1);
+                 secondtick = 0;
+             }
+             return sentwith(247);
+         },
+         "joined F7 04 02 50 00 03 FE FF 05 DC FF 06 FF FF 0"},
+        {"53 a client's data asked",
+         [] {
+             hostscripts();
+             joined(2, 1);
+             luastring("reqcld(2, 1)", 0, 0);
+             return hexbytes(received(*Tpl::get(2)));
+         },
+         "35 01"},
+        {"53 the mouse answered",
+         [] {
+             auto server = asclient();
+             mousex = 300;
+             mousey = -2;
+             deliver(msgs::write(msgs::clientdata{0}), server);
+             return sent();
+         },
+         "server 35 00 2C 01 FE FF 1"},
+        {"53 the view answered",
+         [] {
+             auto server = asclient();
+             viewx = -70000;
+             viewy = 40;
+             deliver(msgs::write(msgs::clientdata{1}), server);
+             return sent();
+         },
+         "server 35 01 90 EE FE FF 28 00 00 00 1"},
+    };
+    for (const goldencase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        EXPECT_EQ(c.write(), c.bytes);
+        resetprocess();
+    }
+}
+
+// The spawns, the round start, the objects' spawns and states, the script
+// images and the sprays, each form written by its sender.
+TEST_F(GoldenWire, TheSpawnRoundObjectImageAndSprayMessagesStayTheSame) {
+    const goldencase cases[] = {
+        {"21 a spawn",
+         [] {
+             Tpl& p = joined(2, 1, 96, 128);
+             p.health = 0;
+             p.money = 1234;
+             cfg::mp_startmoney = {800, 800};
+             spawnplayer(2, nullptr, 1, 96, 128);
+             return sentwith(21);
+         },
+         "joined 15 02 60 00 80 00 02 00 D0 07 02 02 32 1"},
+        {"22 the round start",
+         [] {
+             Tpl& a = joined(2, 1, 160, 192);
+             a.rot = 90;
+             a.armor = 300;
+             Tpl& b = joined(3, 2, 64, 64);
+             b.money = 70000;
+             player(4, 0);
+             startround(nullptr);
+             return sentwith(22);
+         },
+         "player 2 16 00 02 02 A0 00 C0 00 00 00 B4 42 02 FF 00 03 40 00 40 00 00 00 00 00 01 00 00 00 00 02 02 32 1 | player 3 16 00 02 02 A0 00 C0 00 00 00 B4 42 02 FF 00 03 40 00 40 00 00 00 00 00 01 00 00 00 00 02 01 32 1"},
+        {"49 an object spawned",
+         [] {
+             namedobjecttypes();
+             Tpl& p = joined(2, 1);
+             Tdo::spawn(60, do_barricade, 96, 128, -90.5f, 1, 2, 3, 1);
+             return hexbytes(received(p));
+         },
+         "31 3C 00 01 60 00 80 00 00 00 B5 C2 01 02 03"},
+        {"36 an object's team",
+         [] {
+             namedobjecttypes();
+             objectat(513, do_barricade, 3, 3, 2);
+             Tdo::getdata(513, dodata_team, nullptr, 1);
+             return sent();
+         },
+         "joined 24 01 02 08 02 1"},
+        {"36 an object set off",
+         [] {
+             namedobjecttypes();
+             objectat(514, do_barbedwire, 3, 3, 1);
+             Tdo::get(514)->getdata(dodata_activate);
+             return sent();
+         },
+         "joined 24 02 02 05 0"},
+        {"51 an image's life",
+         [] {
+             namedobjecttypes();
+             const int id = spawnimage("<tile:1>", 0, 64.5f, -96, 2, 7);
+             setimagecolor(id, 1, 256, 3);
+             setimagealpha(id, 0.25f);
+             setimageblend(id, 9);
+             setimagescale(id, 2, -3);
+             setimagepos(id, 10, 20, 45);
+             removeimage(id);
+             return sent();
+         },
+         "joined 33 00 08 3C 74 69 6C 65 3A 31 3E 01 00 00 00 81 42 00 00 C0 C2 02 07 1 | joined 33 01 01 00 01 00 03 1 | joined 33 02 01 00 00 00 80 3E 1 | joined 33 03 01 00 03 1 | joined 33 04 01 00 00 00 00 40 00 00 40 C0 1 | joined 33 05 01 00 00 00 20 41 00 00 A0 41 00 00 34 42 1 | joined 33 06 01 00 1"},
+        {"28 a spray, asked",
+         [] {
+             hosting = 0;
+             Tpl& p = player(1, 1, 100, 140);
+             p.spraycol = 5;
+             spray(1, 0, 0, 0, 1);
+             return sent();
+         },
+         "server 1C 00 60 00 80 00 05 1"},
+        {"28 a spray from the host",
+         [] {
+             Tpl& p = player(3, 2, 100, 140);
+             p.spraycol = 9;
+             spray(3, 0, 0, 0, 1);
+             return sent();
+         },
+         "joined 1C 03 00 60 00 80 00 07 1"},
+        {"28 a logo passed on",
+         [] {
+             Tpl& from = player(3, 1);
+             from.spraybank = compressbytes(std::string(1024, 'x'));
+             Tpl& to = joined(2, 1);
+             Ttrans_spray::add(2, 3);
+             Ttrans_spray::send();
+             return hexbytes(received(to));
+         },
+         "1C 03 02 15 00 00 04 00 00 78 9C AB A8 18 05 A3 60 14 8C 54 00 00 2C 4F E0 10"},
+        {"28 a logo, sent",
+         [] {
+             auto server = asclient();
+             localplayer = &player(1, 1);
+             localplayer->spraybank = "logo";
+             Ttrans_spray::clientsend();
+             return hexbytes(takequeued(server));
+         },
+         "1C 02 04 00 6C 6F 67 6F"},
     };
     for (const goldencase& c : cases) {
         SCOPED_TRACE(c.name);

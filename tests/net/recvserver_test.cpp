@@ -87,9 +87,10 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
     };
     const auto real = [](std::function<bool()> f) { return f; };
     const std::vector<row> rows = {
-        {"234 on the host", from::joined, rawmsg(234).b(1).str("x").i(1).i(2).b(0), recv_side, ""},
-        {"234 from another", from::other, rawmsg(234).b(1).str("x").i(1).i(2).b(0), recv_sender, ""},
-        {"234 short", from::server, rawmsg(234).b(1).str("x").i(1).i(2), recv_incomplete, ""},
+        {"234 on the host", from::joined, msgs::write(msgs::hudtxt{1, "x", 1, 2, 0}), recv_side, ""},
+        {"234 from another", from::other, msgs::write(msgs::hudtxt{1, "x", 1, 2, 0}), recv_sender, ""},
+        {"234 short", from::server, cutshort(msgs::write(msgs::hudtxt{1, "x", 1, 2, 0}), 1), recv_incomplete,
+         ""},
         {"235 from a stranger", from::stranger, msgs::write(msgs::luamenuask{2, "Menu", 1}), recv_sender, ""},
         {"235 short on the host", from::joined, cutshort(msgs::write(msgs::luamenuask{2, "Menu", 1}), 1),
          recv_incomplete, ""},
@@ -148,9 +149,9 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"243 short", from::stranger, cutshort(msgs::write(msgs::netcon{"abcd"}), 5), recv_incomplete, ""},
         {"243 short text", from::other, cutshort(msgs::write(msgs::netcon{"AAAAAAAAA"}), 8), recv_incomplete,
          ""},
-        {"247 on the host", from::joined, rawmsg(247).b(0), recv_side, ""},
-        {"247 from another", from::other, rawmsg(247).b(0), recv_sender, ""},
-        {"247 short", from::server, rawmsg(247), recv_incomplete, ""},
+        {"247 on the host", from::joined, msgs::write(msgs::pinglist{0}), recv_side, ""},
+        {"247 from another", from::other, msgs::write(msgs::pinglist{0}), recv_sender, ""},
+        {"247 short", from::server, cutshort(msgs::write(msgs::pinglist{0}), 1), recv_incomplete, ""},
         {"248 on the host", from::joined, msgs::write(msgs::playerjoins{5, "New", ""}), recv_side, ""},
         {"248 from another", from::other, msgs::write(msgs::playerjoins{5, "New", ""}), recv_sender, ""},
         {"248 short", from::server, cutshort(msgs::write(msgs::playerjoins{5, "Ne", ""}), 1), recv_incomplete,
@@ -291,13 +292,10 @@ TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
 TEST_F(ServerMessages, AHudTextFillsItsSlotAndEndsTheSlotsTween) {
     ASSERT_NE(Ttween::addtween(nullptr, 0, -7), nullptr);
     ASSERT_NE(Ttween::addtween(nullptr, 0, -8), nullptr);
-    EXPECT_EQ(send(from::server, rawmsg(234)
-                                     .b(7)
-                                     .str("\xA9"
-                                          "255000000Go")
-                                     .i(-20)
-                                     .i(470)
-                                     .b(1)),
+    EXPECT_EQ(send(from::server, msgs::write(msgs::hudtxt{7,
+                                                          "\xA9"
+                                                          "255000000Go",
+                                                          -20, 470, 1})),
               recv_ok);
     const Thudtext& t = hudtexts[7];
     EXPECT_EQ(t.text, "\xA9"
@@ -308,10 +306,10 @@ TEST_F(ServerMessages, AHudTextFillsItsSlotAndEndsTheSlotsTween) {
     EXPECT_EQ(t.alpha, 1.0f);
     EXPECT_EQ(tweenlist.size(), 1u); // slot 8's runs on
     // A slot beyond the fifty stores nothing; an empty text empties a slot.
-    EXPECT_EQ(send(from::server, rawmsg(234).b(50).str("far").i(1).i(1).b(0)), recv_ok);
-    EXPECT_EQ(send(from::server, rawmsg(234).b(255).str("far").i(1).i(1).b(0)), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::hudtxt{50, "far", 1, 1, 0})), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::hudtxt{255, "far", 1, 1, 0})), recv_ok);
     for (const Thudtext& s : hudtexts) EXPECT_NE(s.text, "far");
-    EXPECT_EQ(send(from::server, rawmsg(234).b(7).str("").i(0).i(0).b(0)), recv_ok);
+    EXPECT_EQ(send(from::server, msgs::write(msgs::hudtxt{7, "", 0, 0, 0})), recv_ok);
     EXPECT_EQ(hudtexts[7].text, "");
 }
 
@@ -419,14 +417,21 @@ TEST_F(ServerMessages, ForwardedConsoleLinesShowOnlyWhileDebugging) {
     }
 }
 
+// A ping list of `count` with the entries (player, ping) behind it.
+std::string pinglistof(int count, const std::vector<std::pair<int, int>>& entries) {
+    std::string m = msgs::write(msgs::pinglist{count});
+    for (const auto& [player, ping] : entries) msgs::write(m, msgs::pingentry{player, ping});
+    return m;
+}
+
 TEST_F(ServerMessages, PingListsSetTheListedPlayersPingsUntilTheBytesRunOut) {
-    EXPECT_EQ(send(from::server, rawmsg(247).b(2).b(2).s(80).b(3).s(65534)), recv_ok);
+    EXPECT_EQ(send(from::server, pinglistof(2, {{2, 80}, {3, 65534}})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->ping, 80);
     EXPECT_EQ(Tpl::get(3)->ping, 65534);
     // Ids nobody can have are stepped over.
-    EXPECT_EQ(send(from::server, rawmsg(247).b(3).b(0).s(5).b(33).s(5).b(255).s(5)), recv_ok);
+    EXPECT_EQ(send(from::server, pinglistof(3, {{0, 5}, {33, 5}, {255, 5}})), recv_ok);
     // A count beyond the bytes: what was read stays, the rest is short.
-    EXPECT_EQ(send(from::server, rawmsg(247).b(200).b(2).s(90).b(3)), recv_incomplete);
+    EXPECT_EQ(send(from::server, cutshort(pinglistof(200, {{2, 90}, {3, 0}}), 2)), recv_incomplete);
     EXPECT_EQ(Tpl::get(2)->ping, 90);
     EXPECT_EQ(Tpl::get(3)->ping, 65534);
 }

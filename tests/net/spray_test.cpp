@@ -48,12 +48,7 @@ TEST_F(SprayRelay, AReceivedLogoIsQueuedForTheOtherClients) {
     joinedplayer(6).net_mode = 0; // still joining
     joinedplayer(7);
     const std::string bank = logobank('x');
-    Tudp_p m;
-    m.wbyte(28);
-    m.wbyte(2);
-    m.wshort(static_cast<int>(bank.size()));
-    m.append(bank);
-    EXPECT_EQ(deliverfrom(2, m.d), recv_ok);
+    EXPECT_EQ(deliverfrom(2, msgs::write(msgs::sprayask{2}) + msgs::write(msgs::spraylogo{bank})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->spraybank, bank);
     EXPECT_EQ(queued(), (jobs{{3, 2}, {4, 2}, {5, 2}, {7, 2}}));
     Ttrans_spray::add(3, 2);
@@ -71,18 +66,16 @@ TEST_F(SprayRelay, ABankThatMakesNoLogoIsNotRelayed) {
         SCOPED_TRACE(hexbytes(bank));
         spraylist.freeall();
         clockms += 6000; // past the flood guard's window of logos
-        Tudp_p m;
-        m.wbyte(28);
-        m.wbyte(2);
-        m.wshort(static_cast<int>(bank.size()));
-        m.append(bank);
-        EXPECT_EQ(deliverfrom(2, m.d), recv_ok);
+        EXPECT_EQ(deliverfrom(2, msgs::write(msgs::sprayask{2}) + msgs::write(msgs::spraylogo{bank})),
+                  recv_ok);
         EXPECT_EQ(Tpl::get(2)->spraybank, bank);
         EXPECT_TRUE(queued().empty());
     }
     Tpl::get(3)->spraybank = "kept";
     clockms += 6000;
-    EXPECT_EQ(deliverfrom(3, rawmsg(28).b(2).s(50).b(1).b(2)), recv_ok);
+    const std::string cut =
+        msgs::write(msgs::sprayask{2}) + msgs::write(msgs::spraylogo{std::string(50, '\x01')});
+    EXPECT_EQ(deliverfrom(3, cutshort(cut, 48)), recv_ok);
     EXPECT_EQ(udppacket->avail(), 0);
     EXPECT_EQ(Tpl::get(3)->spraybank, "kept");
     EXPECT_TRUE(queued().empty());
@@ -107,13 +100,8 @@ TEST_F(SprayRelay, OneLogoLeavesPerCall) {
         }
         const int source = what == "host" ? 1 : 5;
         const std::string bank = Tpl::get(source)->spraybank;
-        Tudp_p m;
-        m.wbyte(28);
-        m.wbyte(source);
-        m.wbyte(2);
-        m.wshort(static_cast<int>(bank.size()));
-        m.append(bank);
-        EXPECT_EQ(hexbytes(to == 3 ? three : two), hexbytes(m.d));
+        EXPECT_EQ(hexbytes(to == 3 ? three : two),
+                  hexbytes(msgs::write(msgs::spray{source, 2}) + msgs::write(msgs::spraylogo{bank})));
     }
     EXPECT_TRUE(queued().empty());
     Ttrans_spray::send(); // nothing queued

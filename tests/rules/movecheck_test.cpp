@@ -22,6 +22,7 @@
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -97,14 +98,10 @@ class CombatMove : public ::testing::Test {
         maptile.fill(mode_wall);
         for (int x = x1; x <= x2; ++x) maptile.set(x, y, mode_floor_dirt);
     }
-    // A correction as the moving player gets it.
-    static std::string correction(int msgid, int id, int x, int y) {
-        Tudp_p m;
-        m.wbyte(msgid);
-        m.wbyte(id);
-        m.wshort(x);
-        m.wshort(y);
-        return "sendtoplayer " + itos(id) + " " + hexbytes(m.d) + " 0";
+    // A correction as the moving player gets it: his walk put back.
+    static std::string correction(int id, int x, int y) {
+        return "sendtoplayer " + itos(id) + " " +
+               hexbytes(wire::write(wire::pos<wire::msg::poswalk>{id, x, y})) + " 0";
     }
     // Reports `step` pixels back and forth along x every `ms` ms, each
     // accepted report then applied; stops once the player is gone or after
@@ -264,7 +261,7 @@ TEST_F(CombatMove, RefusedReports) {
         EXPECT_EQ(movecheck(p, c.x, c.y), 0);
         EXPECT_EQ(p.x, 150);
         EXPECT_EQ(p.y, 150);
-        EXPECT_EQ(takecalls(), c.corrected ? lines{correction(11, 1, 150, 150)} : lines{});
+        EXPECT_EQ(takecalls(), c.corrected ? lines{correction(1, 150, 150)} : lines{});
     }
 }
 
@@ -273,7 +270,7 @@ TEST_F(CombatMove, WallReportsAreCorrectedAtMostEveryTwoSeconds) {
     maptile.set(5, 4, mode_wall);
     Tpl& p = mover(7, 150.7f, 150);
     join(p);
-    const std::string corrected = correction(11, 7, 150, 150);
+    const std::string corrected = correction(7, 150, 150);
     struct report {
         int32_t at; // ms after the first
         bool corrected;

@@ -167,7 +167,8 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"24 stranger", onhost, stranger, msgs::write(msgs::dropask{1, 5, 100, 0}), recv_sender},
         {"26 stranger", onhost, stranger, msgs::write(msgs::useask{0, 0, 1, 1}), recv_sender},
         {"27 stranger", onhost, stranger, msgs::write(msgs::projectileask{51, 48, 48, 0, 100}), recv_sender},
-        {"28 stranger", onhost, stranger, rawmsg(28).b(0).s(32).s(32).b(1), recv_sender},
+        {"28 stranger", onhost, stranger,
+         msgs::write(msgs::sprayask{0}) + msgs::write(msgs::sprayat{32, 32, 1}), recv_sender},
         {"30 stranger", onhost, stranger, msgs::write(msgs::processask{4}), recv_sender},
         // A client's requests cut short on the host.
         {"8 short", onhost, peer, cutshort(msgs::write(msgs::attack2ask{}), 1), recv_incomplete},
@@ -188,7 +189,7 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"26 short", onhost, peer, cutshort(msgs::write(msgs::useask{0, 0, 1, 0}), 2), recv_incomplete},
         {"27 short", onhost, peer, cutshort(msgs::write(msgs::projectileask{51, 48, 48, 0, 1}), 1),
          recv_incomplete},
-        {"28 short", onhost, peer, rawmsg(28), recv_incomplete},
+        {"28 short", onhost, peer, cutshort(msgs::write(msgs::sprayask{0}), 1), recv_incomplete},
         {"30 short", onhost, peer, cutshort(msgs::write(msgs::processask{}), 1), recv_incomplete},
         // The length of 9 is checked before its sender.
         {"9 short stranger", onhost, stranger, cutshort(msgs::write(msgs::selectweaponask{2, 0}), 1),
@@ -196,8 +197,10 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         // The server's messages on the host.
         {"15 on the host", onhost, peer, msgs::write(msgs::setpos{1, 64, 64}), recv_side},
         {"17 on the host", onhost, peer, msgs::write(msgs::damage{1, 2, 50, 0}), recv_side},
-        {"21 on the host", onhost, peer, rawmsg(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0), recv_side},
-        {"22 on the host", onhost, peer, rawmsg(22).b(0).b(0), recv_side},
+        {"21 on the host", onhost, peer,
+         msgs::write(msgs::spawn{1}) + msgs::write(msgs::spawnplace{64, 64, 1, 0, 800, 0}), recv_side},
+        {"22 on the host", onhost, peer,
+         msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{0}), recv_side},
         {"25 on the host", onhost, peer, msgs::write(msgs::collect{1, 5, 51, 1, 0, 0}), recv_side},
         {"29 on the host", onhost, peer, msgs::write(msgs::hostage{1, 3, 50, 1}), recv_side},
         {"31 on the host", onhost, peer, msgs::write(msgs::entityevent{2, 2, 1}), recv_side},
@@ -217,9 +220,10 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"17 not the server", onclient, stranger, msgs::write(msgs::damage{1, 2, 50, 0}), recv_sender},
         {"19 not the server", onclient, stranger, msgs::write(msgs::kill{1, 2, 1, 48, 48}), recv_sender},
         {"20 not the server", onclient, stranger, msgs::write(msgs::team{1, 2, 1}), recv_sender},
-        {"21 not the server", onclient, stranger, rawmsg(21).b(1).s(64).s(64).b(1).b(0).s(800).b(0),
-         recv_sender},
-        {"22 not the server", onclient, stranger, rawmsg(22).b(0).b(0), recv_sender},
+        {"21 not the server", onclient, stranger,
+         msgs::write(msgs::spawn{1}) + msgs::write(msgs::spawnplace{64, 64, 1, 0, 800, 0}), recv_sender},
+        {"22 not the server", onclient, stranger,
+         msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{0}), recv_sender},
         {"23 not the server", onclient, stranger, msgs::write(msgs::buy{1, 51, 500, 0}), recv_sender},
         {"24 not the server", onclient, stranger, msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}),
          recv_sender},
@@ -227,7 +231,8 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"26 not the server", onclient, stranger, msgs::write(msgs::use{1, 0, 0, 1, 1}), recv_sender},
         {"27 not the server", onclient, stranger, msgs::write(msgs::projectile{1, 51, 48, 48, 0, 100}),
          recv_sender},
-        {"28 not the server", onclient, stranger, rawmsg(28).b(1).b(0).s(32).s(32).b(1), recv_sender},
+        {"28 not the server", onclient, stranger,
+         msgs::write(msgs::spray{1, 0}) + msgs::write(msgs::sprayat{32, 32, 1}), recv_sender},
         {"29 not the server", onclient, stranger, msgs::write(msgs::hostage{1, 3, 50, 1}), recv_sender},
         {"30 not the server", onclient, stranger, msgs::write(msgs::process{1, 4}), recv_sender},
         {"31 not the server", onclient, stranger, msgs::write(msgs::entityevent{2, 2, 1}), recv_sender},
@@ -249,7 +254,7 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"17 short", onclient, peer, cutshort(msgs::write(msgs::damage{1, 2, 50, 0}), 1), recv_incomplete},
         {"19 short", onclient, peer, cutshort(msgs::write(msgs::kill{1, 2, 1, 48, 0}), 1), recv_incomplete},
         {"20 short", onclient, peer, cutshort(msgs::write(msgs::team{1, 2, 0}), 1), recv_incomplete},
-        {"21 short", onclient, peer, rawmsg(21), recv_incomplete},
+        {"21 short", onclient, peer, cutshort(msgs::write(msgs::spawn{1}), 1), recv_incomplete},
         {"23 short", onclient, peer, cutshort(msgs::write(msgs::buy{1, 51, 500, 0}), 1), recv_incomplete},
         {"24 short", onclient, peer, cutshort(msgs::write(msgs::drop{1, 1, 5, 100, 0, 7, 1, 1, 0}), 1),
          recv_incomplete},
@@ -258,7 +263,7 @@ TEST_F(ServerGame7, RefusedMessagesChangeNothing) {
         {"26 short", onclient, peer, cutshort(msgs::write(msgs::use{1, 0, 0, 1, 1}), 1), recv_incomplete},
         {"27 short", onclient, peer, cutshort(msgs::write(msgs::projectile{1, 51, 48, 48, 0, 100}), 1),
          recv_incomplete},
-        {"28 short", onclient, peer, rawmsg(28).b(1), recv_incomplete},
+        {"28 short", onclient, peer, cutshort(msgs::write(msgs::spray{1, 0}), 1), recv_incomplete},
         {"29 short", onclient, peer, cutshort(msgs::write(msgs::hostage{1, 3, 50, 1}), 1), recv_incomplete},
         {"30 short", onclient, peer, cutshort(msgs::write(msgs::process{1, 0}), 1), recv_incomplete},
         {"31 short", onclient, peer, cutshort(msgs::write(msgs::entityevent{2, 2, 0}), 1), recv_incomplete},
@@ -308,8 +313,9 @@ TEST_F(ServerGame7, RequestsOverTheGuardAreDroppedAndThePacketReadsOn) {
         {"24", msgs::write(msgs::dropask{1, 5, 100, 0}), 24, 60, 3000},
         {"26", msgs::write(msgs::useask{0, 0, 1, 1}), 26, 200, 3000},
         {"27", msgs::write(msgs::projectileask{51, 48, 48, 0, 100}), 27, 50, 3000},
-        {"28 spray", rawmsg(28).b(0).s(32).s(32).b(1), 28, 10, 5000},
-        {"28 logo", rawmsg(28).b(2).s(3).b(1).b(2).b(3), 28, 2, 5000},
+        {"28 spray", msgs::write(msgs::sprayask{0}) + msgs::write(msgs::sprayat{32, 32, 1}), 28, 10, 5000},
+        {"28 logo", msgs::write(msgs::sprayask{2}) + msgs::write(msgs::spraylogo{"\x01\x02\x03"}), 28, 2,
+         5000},
         {"30", msgs::write(msgs::processask{4}), 30, 50, 3000},
     };
     for (const guardcase& c : cases) {
@@ -471,17 +477,20 @@ TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
     EXPECT_EQ(projlist.size(), 1u);
     EXPECT_EQ(calls("sendtoplayer 2 1B").size(), 1u);
     // 28 kind 0: the spray at his place.
-    EXPECT_EQ(deliverfrom(1, rawmsg(28).b(0).s(32).s(32).b(3)), recv_ok);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::sprayask{0}) + msgs::write(msgs::sprayat{32, 32, 3})),
+              recv_ok);
     EXPECT_EQ(calls("sendtojoined 1C"), lines{"sendtojoined 1C 01 00 20 00 20 00 03 1"});
     // 28 kind 2: the logo bank is his, and its bytes are read.
     standincalls.clear();
-    EXPECT_EQ(sendpacket(onhost, std::string(rawmsg(28).b(2).s(3).b(1).b(2).b(3)) +
+    EXPECT_EQ(sendpacket(onhost, msgs::write(msgs::sprayask{2}) +
+                                     msgs::write(msgs::spraylogo{"\x01\x02\x03"}) +
                                      std::string(msgs::write(msgs::rotask{10}))),
               (std::vector<int>{0, 0}));
     EXPECT_EQ(one.spraybank, std::string("\x01\x02\x03", 3));
     EXPECT_EQ(one.rot, 10.0f);
     // Another kind is no spray message.
-    EXPECT_EQ(deliverfrom(1, rawmsg(28).b(1).s(32).s(32).b(3)), recv_content);
+    EXPECT_EQ(deliverfrom(1, msgs::write(msgs::sprayask{1}) + msgs::write(msgs::sprayat{32, 32, 3})),
+              recv_content);
 }
 
 // Message 28 kind 0 from a client with only 4 bytes after the kind does
@@ -489,7 +498,9 @@ TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
 TEST_F(ServerGame7, ShortSprayDoesNothing) {
     host();
     const worldview before = world();
-    EXPECT_EQ(sendpacket(onhost, rawmsg(28).b(0).s(32).s(32)), std::vector<int>{recv_ok});
+    EXPECT_EQ(sendpacket(onhost,
+                         cutshort(msgs::write(msgs::sprayask{0}) + msgs::write(msgs::sprayat{32, 32, 0}), 1)),
+              std::vector<int>{recv_ok});
     EXPECT_EQ(world(), before);
 }
 
@@ -615,7 +626,10 @@ TEST_F(ServerGame7, ClientReplaysDamageKillsAndTeams) {
 TEST_F(ServerGame7, ClientReplaysSpawnsAndRoundStarts) {
     client();
     // 21: the local player spawns with his money and two items.
-    EXPECT_EQ(deliver(rawmsg(21).b(2).s(96).s(128).b(50).b(0).s(1234).b(2).b(51).b(52), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::spawn{2}) + msgs::write(msgs::spawnplace{96, 128, 50, 0, 1234, 2}) +
+                          msgs::write(msgs::givenitem{51}) + msgs::write(msgs::givenitem{52}),
+                      server),
+              recv_ok);
     Tpl& two = *Tpl::get(2);
     EXPECT_EQ(two.x, 96.0f);
     EXPECT_EQ(two.y, 128.0f);
@@ -623,9 +637,12 @@ TEST_F(ServerGame7, ClientReplaysSpawnsAndRoundStarts) {
     EXPECT_EQ(Titem::counttypeatplayer(2, 51), 1);
     EXPECT_EQ(Titem::counttypeatplayer(2, 52), 1);
     // 22: one record for player 1, then the receiver's money and items.
-    EXPECT_EQ(
-        deliver(rawmsg(22).b(0).b(1).b(1).s(160).s(192).f(90).b(30).b(50).b(0).s(2000).b(1).b(53), server),
-        recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{1}) +
+                          msgs::write(msgs::roundplayer{1, 160, 192, 90, 30, 50, 0}) +
+                          msgs::write(msgs::roundmoney{2000}) + msgs::write(msgs::givenitems{1}) +
+                          msgs::write(msgs::givenitem{53}),
+                      server),
+              recv_ok);
     EXPECT_EQ(Tpl::get(1)->x, 160.0f);
     EXPECT_EQ(Tpl::get(1)->rot, 90.0f);
     EXPECT_EQ(Tpl::get(1)->armor, 50);
@@ -637,27 +654,42 @@ TEST_F(ServerGame7, ClientReplaysSpawnsAndRoundStarts) {
 TEST_F(ServerGame7, ShortSpawnAndRoundStartBodiesStayInBounds) {
     client();
     // 21 with a count of 200 and one type behind it.
-    EXPECT_EQ(deliver(rawmsg(21).b(2).s(96).s(128).b(50).b(0).s(1234).b(200).b(51), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::spawn{2}) + msgs::write(msgs::spawnplace{96, 128, 50, 0, 1234, 200}) +
+                          msgs::write(msgs::givenitem{51}),
+                      server),
+              recv_ok);
     EXPECT_EQ(udppacket->avail(), 0);
     EXPECT_EQ(Titem::counttypeatplayer(2, 51), 1);
     // 21 with fewer bytes than its fields.
-    EXPECT_EQ(deliver(rawmsg(21).b(2).s(500).s(500), server), recv_ok);
+    EXPECT_EQ(
+        deliver(
+            cutshort(msgs::write(msgs::spawn{2}) + msgs::write(msgs::spawnplace{500, 500, 0, 0, 0, 0}), 5),
+            server),
+        recv_ok);
     EXPECT_GE(udppacket->avail(), 0);
     EXPECT_EQ(Tpl::get(2)->x, 96.0f);
     // 22 counting 30 records but holding one and a half.
-    EXPECT_EQ(deliver(rawmsg(22).b(0).b(30).b(1).s(160).s(192).f(90).b(30).b(50).b(0).b(2).s(1).s(1), server),
+    EXPECT_EQ(deliver(msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{30}) +
+                          msgs::write(msgs::roundplayer{1, 160, 192, 90, 30, 50, 0}) +
+                          cutshort(msgs::write(msgs::roundplayer{2, 1, 1, 0, 0, 0, 0}), 7),
+                      server),
               recv_ok);
     EXPECT_GE(udppacket->avail(), 0);
     EXPECT_EQ(Tpl::get(1)->x, 160.0f);
     // 22 with a record whose rotation is not a number keeps the rotation.
     Tpl::get(1)->rot = 10;
-    EXPECT_EQ(deliver(rawmsg(22).b(0).b(1).b(1).s(64).s(64).f(nan).b(30).b(0).b(0), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::roundstart{0}) + msgs::write(msgs::roundplayers{1}) +
+                          msgs::write(msgs::roundplayer{1, 64, 64, nan, 30, 0, 0}),
+                      server),
+              recv_ok);
     EXPECT_EQ(Tpl::get(1)->x, 64.0f);
     EXPECT_EQ(Tpl::get(1)->rot, 10.0f);
     // A spawn of a player who is not listed steps over its fields.
-    EXPECT_EQ(sendpacket(onclient, std::string(rawmsg(21).b(9).s(1).s(1).b(1).b(0).s(0).b(2).b(51).b(51)) +
-                                       std::string(msgs::write(msgs::rot{1, 33}))),
-              (std::vector<int>{0, 0}));
+    EXPECT_EQ(
+        sendpacket(onclient, (msgs::write(msgs::spawn{9}) + msgs::write(msgs::spawnplace{1, 1, 1, 0, 0, 2}) +
+                              msgs::write(msgs::givenitem{51}) + msgs::write(msgs::givenitem{51})) +
+                                 std::string(msgs::write(msgs::rot{1, 33}))),
+        (std::vector<int>{0, 0}));
     EXPECT_EQ(Tpl::get(1)->rot, 33.0f);
 }
 
@@ -691,16 +723,19 @@ TEST_F(ServerGame7, ClientReplaysProjectilesSpraysAndLogos) {
     // 28 kind 1: the server asks for this client's logo (no player named).
     localplayer->spraybank = "ab";
     takequeued(server);
-    EXPECT_EQ(deliver(rawmsg(28).b(0).b(1), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::spray{0, 1}), server), recv_ok);
     EXPECT_EQ(hexbytes(takequeued(server)), "1C 02 02 00 61 62");
     standincalls.clear();
     // 28 kind 2: player 1's logo.
-    EXPECT_EQ(deliver(rawmsg(28).b(1).b(2).s(2).b(9).b(9), server), recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::spray{1, 2}) + msgs::write(msgs::spraylogo{"\x09\x09"}), server),
+              recv_ok);
     EXPECT_EQ(Tpl::get(1)->spraybank, "\x09\x09");
     EXPECT_EQ(udppacket->avail(), 0);
     // Kind 0 with 4 bytes does nothing; other kinds are damaged.
-    EXPECT_EQ(deliver(rawmsg(28).b(1).b(0).s(32).s(32), server), recv_ok);
-    EXPECT_EQ(deliver(rawmsg(28).b(1).b(3), server), recv_content);
+    EXPECT_EQ(
+        deliver(cutshort(msgs::write(msgs::spray{1, 0}) + msgs::write(msgs::sprayat{32, 32, 0}), 1), server),
+        recv_ok);
+    EXPECT_EQ(deliver(msgs::write(msgs::spray{1, 3}), server), recv_content);
 }
 
 // Message 29 kind 3 with an attacker whose money is 100 leaves him at 0.
@@ -792,8 +827,9 @@ TEST_F(ServerGame7, HostileValuesAreRefused) {
         {"20 team 9", onclient, msgs::write(msgs::team{1, 9, 1})},
         {"20 look 200", onclient, msgs::write(msgs::team{1, 1, 200})},
         {"20 id 0", onclient, msgs::write(msgs::team{0, 1, 1})},
-        {"21 id 0", onclient, rawmsg(21).b(0).s(1).s(1).b(1).b(0).s(0).b(0)},
-        {"21 id 255", onclient, rawmsg(21).b(255).s(1).s(1).b(1).b(0).s(0).b(0)},
+        {"21 id 0", onclient, msgs::write(msgs::spawn{0}) + msgs::write(msgs::spawnplace{1, 1, 1, 0, 0, 0})},
+        {"21 id 255", onclient,
+         msgs::write(msgs::spawn{255}) + msgs::write(msgs::spawnplace{1, 1, 1, 0, 0, 0})},
         {"23 host type 0", onhost, msgs::write(msgs::buyask{0, 0})},
         {"23 host type 150", onhost, msgs::write(msgs::buyask{150, 0})},
         {"23 id 33", onclient, msgs::write(msgs::buy{33, 51, 1, 0})},
@@ -812,9 +848,9 @@ TEST_F(ServerGame7, HostileValuesAreRefused) {
         {"27 -inf", onclient, msgs::write(msgs::projectile{1, 51, 48, 48, -inf, 100})},
         {"27 id 33", onclient, msgs::write(msgs::projectile{33, 51, 48, 48, 0, 100})},
         {"27 type 100", onclient, msgs::write(msgs::projectile{1, 100, 48, 48, 0, 100})},
-        {"28 id 0 spray", onclient, rawmsg(28).b(0).b(0).s(32).s(32).b(1)},
-        {"28 id 255 logo", onclient, rawmsg(28).b(255).b(2).s(1).b(1)},
-        {"28 host kind 9", onhost, rawmsg(28).b(9)},
+        {"28 id 0 spray", onclient, msgs::write(msgs::spray{0, 0}) + msgs::write(msgs::sprayat{32, 32, 1})},
+        {"28 id 255 logo", onclient, msgs::write(msgs::spray{255, 2}) + msgs::write(msgs::spraylogo{"\x01"})},
+        {"28 host kind 9", onhost, msgs::write(msgs::sprayask{9})},
         {"29 walk target off the map", onclient, msgs::write(msgs::hostage{4, 0, 500, 1})},
         {"29 attacker 33", onclient, msgs::write(msgs::hostage{4, 3, 40, 33})},
         {"30 id 0 abort", onclient, msgs::write(msgs::process{0, 4})},

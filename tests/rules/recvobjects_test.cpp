@@ -233,7 +233,7 @@ std::vector<validcase> validcases() {
          msgs::write(msgs::fx{200, 1, 2, 3, 4}) + msgs::write(msgs::fxcolour{5, 6, 7}) +
              msgs::write(msgs::fxtext{"hi"}),
          none, [] { return udppacket->avail() == 0; }, true, true},
-        {"49 an object is spawned", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2),
+        {"49 an object is spawned", client, msgs::write(msgs::dospawn{60, barricade, 96, 128, 0, 0, 1, 2}),
          none,
          [] {
              const Tdo* o = Tdo::get(60);
@@ -248,13 +248,16 @@ std::vector<validcase> validcases() {
          false, true},
         {"50 a client sees a portal shot", client, msgs::write(msgs::portalfire{1, 2, 100, 48}),
          [] { Titem::give(1, portalgun, -1, -1); }, nullptr, false, true},
-        {"51 an image is made", client, rawmsg(51).b(0).ss("gfx/x.bmp").s(71).f(10).f(20).b(0).b(0), none,
+        {"51 an image is made", client,
+         msgs::write(msgs::dynamicimage{0}) + msgs::write(msgs::imagenew{"gfx/x.bmp", 71, 10, 20, 0, 0}),
+         none,
          [] {
              const Tdo* o = Tdo::get(71);
              return o != nullptr && o->typ == 40 && o->path == "gfx/x.bmp" && o->x == 10 && o->y == 20;
          },
          true, true},
-        {"51 an image's colour", client, rawmsg(51).b(1).s(imageid).b(1).b(2).b(3), none,
+        {"51 an image's colour", client,
+         msgs::write(msgs::dynamicimage{1}) + msgs::write(msgs::imagecolour{imageid, 1, 2, 3}), none,
          [] {
              return Tdo::get(imageid)->color == std::array<int, 3>{1, 2, 3};
          },
@@ -267,10 +270,17 @@ std::vector<validcase> validcases() {
              return found;
          },
          true, true},
-        {"53 a client answers where its view is", client, rawmsg(53).b(1), none,
-         [] { return noted("sendtoserver " + hex(rawmsg(53).b(1).i(10).i(20)) + " 1"); }, false, true},
-        {"54 a tween starts", client, rawmsg(54).b(4).i(imageid).i(100).f(0.5f), none,
-         [] { return tweenlist.size() == 1; }, false, true},
+        {"53 a client answers where its view is", client, msgs::write(msgs::clientdata{1}), none,
+         [] {
+             return noted("sendtoserver " +
+                          hex(msgs::write(msgs::clientdata{1}) + msgs::write(msgs::clientdataint{10, 20})) +
+                          " 1");
+         },
+         false, true},
+        {"54 a tween starts", client,
+         msgs::write(msgs::tween{4, imageid}) + msgs::write(msgs::tweentime{100}) +
+             msgs::write(msgs::tweenvalue{0.5f}),
+         none, [] { return tweenlist.size() == 1; }, false, true},
         {"55 the flare is taken away", client, msgs::write(msgs::killprojectile2{groundid, 1}), none,
          [] { return groundprojlist.size() == 0; }, true, true},
         {"56 the host sets off the charges", host, msgs::write(msgs::weaponimpulseask{satchel}), none,
@@ -409,29 +419,40 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
         {"44 player 0", client, msgs::write(msgs::moverun{0, 133, 128})},
         {"46 player 33", client, msgs::write(msgs::moverundir{33, 133, 128, 0})},
         {"47 player 255", client, msgs::write(msgs::movewalkdir{255, 133, 128, 0})},
-        {"49 rotation NaN", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(nan).b(0).b(1).b(2)},
-        {"49 rotation infinite", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(inf).b(0).b(1).b(2)},
-        {"49 an id in use", client, rawmsg(49).s(objectid).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2)},
-        {"49 id 0", client, rawmsg(49).s(0).b(barricade).s(96).s(128).f(0).b(0).b(1).b(2)},
-        {"49 type without a row", client, rawmsg(49).s(60).b(49).s(96).s(128).f(0).b(0).b(1).b(2)},
-        {"49 type 255", client, rawmsg(49).s(60).b(255).s(96).s(128).f(0).b(0).b(1).b(2)},
-        {"49 team 4", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(4).b(2)},
-        {"49 owner 33", client, rawmsg(49).s(60).b(barricade).s(96).s(128).f(0).b(0).b(1).b(33)},
-        {"49 off the map", client, rawmsg(49).s(60).b(barricade).s(672).s(128).f(0).b(0).b(1).b(2)},
-        {"49 laser mine direction 1.5", client, rawmsg(49).s(60).b(21).s(96).s(128).f(1.5f).b(0).b(1).b(2)},
+        {"49 rotation NaN", client, msgs::write(msgs::dospawn{60, barricade, 96, 128, nan, 0, 1, 2})},
+        {"49 rotation infinite", client, msgs::write(msgs::dospawn{60, barricade, 96, 128, inf, 0, 1, 2})},
+        {"49 an id in use", client, msgs::write(msgs::dospawn{objectid, barricade, 96, 128, 0, 0, 1, 2})},
+        {"49 id 0", client, msgs::write(msgs::dospawn{0, barricade, 96, 128, 0, 0, 1, 2})},
+        {"49 type without a row", client, msgs::write(msgs::dospawn{60, 49, 96, 128, 0, 0, 1, 2})},
+        {"49 type 255", client, msgs::write(msgs::dospawn{60, 255, 96, 128, 0, 0, 1, 2})},
+        {"49 team 4", client, msgs::write(msgs::dospawn{60, barricade, 96, 128, 0, 0, 4, 2})},
+        {"49 owner 33", client, msgs::write(msgs::dospawn{60, barricade, 96, 128, 0, 0, 1, 33})},
+        {"49 off the map", client, msgs::write(msgs::dospawn{60, barricade, 672, 128, 0, 0, 1, 2})},
+        {"49 laser mine direction 1.5", client, msgs::write(msgs::dospawn{60, 21, 96, 128, 1.5f, 0, 1, 2})},
         {"50 portal kind 3", host, msgs::write(msgs::portalfireask{3, 100, 48})},
         {"50 shooter 33", client, msgs::write(msgs::portalfire{33, 1, 100, 48})},
-        {"51 path ../x", client, rawmsg(51).b(0).ss("../x").s(71).f(10).f(20).b(0).b(0)},
-        {"51 path /etc/x", client, rawmsg(51).b(0).ss("/etc/x").s(71).f(10).f(20).b(0).b(0)},
-        {"51 path C:x", client, rawmsg(51).b(0).ss("C:x").s(71).f(10).f(20).b(0).b(0)},
-        {"51 path with a flag ../x<m>", client, rawmsg(51).b(0).ss("../x<m>").s(71).f(10).f(20).b(0).b(0)},
-        {"51 x NaN", client, rawmsg(51).b(0).ss("gfx/x.bmp").s(71).f(nan).f(20).b(0).b(0)},
-        {"51 an id in use", client, rawmsg(51).b(0).ss("gfx/x.bmp").s(objectid).f(10).f(20).b(0).b(0)},
-        {"51 viewer 33", client, rawmsg(51).b(0).ss("gfx/x.bmp").s(71).f(10).f(20).b(0).b(33)},
-        {"51 alpha infinite", client, rawmsg(51).b(2).s(imageid).f(inf)},
-        {"51 scale NaN", client, rawmsg(51).b(4).s(imageid).f(1).f(nan)},
-        {"51 rotation -inf", client, rawmsg(51).b(5).s(imageid).f(1).f(2).f(-inf)},
-        {"51 image 0", client, rawmsg(51).b(6).s(0)},
+        {"51 path ../x", client,
+         msgs::write(msgs::dynamicimage{0}) + msgs::write(msgs::imagenew{"../x", 71, 10, 20, 0, 0})},
+        {"51 path /etc/x", client,
+         msgs::write(msgs::dynamicimage{0}) + msgs::write(msgs::imagenew{"/etc/x", 71, 10, 20, 0, 0})},
+        {"51 path C:x", client,
+         msgs::write(msgs::dynamicimage{0}) + msgs::write(msgs::imagenew{"C:x", 71, 10, 20, 0, 0})},
+        {"51 path with a flag ../x<m>", client,
+         msgs::write(msgs::dynamicimage{0}) + msgs::write(msgs::imagenew{"../x<m>", 71, 10, 20, 0, 0})},
+        {"51 x NaN", client,
+         msgs::write(msgs::dynamicimage{0}) + msgs::write(msgs::imagenew{"gfx/x.bmp", 71, nan, 20, 0, 0})},
+        {"51 an id in use", client,
+         msgs::write(msgs::dynamicimage{0}) +
+             msgs::write(msgs::imagenew{"gfx/x.bmp", objectid, 10, 20, 0, 0})},
+        {"51 viewer 33", client,
+         msgs::write(msgs::dynamicimage{0}) + msgs::write(msgs::imagenew{"gfx/x.bmp", 71, 10, 20, 0, 33})},
+        {"51 alpha infinite", client,
+         msgs::write(msgs::dynamicimage{2}) + msgs::write(msgs::imagealpha{imageid, inf})},
+        {"51 scale NaN", client,
+         msgs::write(msgs::dynamicimage{4}) + msgs::write(msgs::imagescale{imageid, 1, nan})},
+        {"51 rotation -inf", client,
+         msgs::write(msgs::dynamicimage{5}) + msgs::write(msgs::imagepos{imageid, 1, 2, -inf})},
+        {"51 image 0", client, msgs::write(msgs::dynamicimage{6}) + msgs::write(msgs::imageremove{0})},
         {"52 owner 0", client, msgs::write(msgs::groundprojectile{0, flare, 9, 64, 64, 30})},
         {"52 type 0", client, msgs::write(msgs::groundprojectile{2, 0, 9, 64, 64, 30})},
         {"52 id 0", client, msgs::write(msgs::groundprojectile{2, flare, 0, 64, 64, 30})},
@@ -518,8 +539,9 @@ TEST_F(ServerGame33, AColouredEffectWithoutItsColoursIsIncomplete) {
 TEST_F(ServerGame33, AnUnknownImageKindIsPassedOver) {
     world(client);
     const std::string before = snapshot();
-    EXPECT_EQ(send(std::string(rawmsg(51).b(9)) + std::string(msgs::write(msgs::flashlight{1, 1})), server),
-              recv_ok);
+    EXPECT_EQ(
+        send(msgs::write(msgs::dynamicimage{9}) + std::string(msgs::write(msgs::flashlight{1, 1})), server),
+        recv_ok);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(udppacket->readpos, 2);
     EXPECT_EQ(recvmessage(udppacket->rbyte()), recv_ok);
@@ -533,11 +555,14 @@ TEST_F(ServerGame33, ClientDataFromNoPlayerReachesTheHookAsPlayerZero) {
     startscripts();
     watchhook("clientdata");
     standincalls.clear();
-    EXPECT_EQ(send(rawmsg(53).b(0).s(16).s(32), stranger), recv_ok);
-    EXPECT_EQ(send(rawmsg(53).b(2).i(-5).i(7), player1), recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{0}) + msgs::write(msgs::clientdatashort{16, 32}), stranger),
+              recv_ok);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{2}) + msgs::write(msgs::clientdataint{-5, 7}), player1),
+              recv_ok);
     EXPECT_EQ(takecalls(), (std::vector<std::string>{"hook clientdata 0 0 16 32", "hook clientdata 1 2 -5 7"}));
     // A mode nobody asks for is refused whole.
-    EXPECT_EQ(send(rawmsg(53).b(3).i(1).i(2), player1), recv_incomplete);
+    EXPECT_EQ(send(msgs::write(msgs::clientdata{3}) + msgs::write(msgs::clientdataint{1, 2}), player1),
+              recv_incomplete);
     EXPECT_TRUE(takecalls().empty());
 }
 

@@ -81,28 +81,22 @@ class RoundsStart : public CombatFixture {
 
 // One record of message 22.
 std::string record(int id, int x, int y, float rot, int weapon, int armor, int special) {
-    Tudp_p m;
-    m.wbyte(id);
-    m.wshort(x);
-    m.wshort(y);
-    m.wfloat(rot);
-    m.wbyte(weapon);
-    m.wbyte(armor);
-    m.wbyte(special);
-    return m.d;
+    return wire::write(wire::roundplayer{id, x, y, rot, weapon, armor, special});
 }
 // The tail of message 22 for its receiver: money and the given items.
 std::string tail(int money, const std::vector<int>& items) {
-    Tudp_p m;
-    m.wshort(money);
-    m.wbyte(int(items.size()));
-    for (int t : items) m.wbyte(t);
-    return m.d;
+    std::string m = wire::write(wire::roundmoney{money});
+    wire::write(m, wire::givenitems{int(items.size())});
+    for (int t : items) wire::write(m, wire::givenitem{t});
+    return m;
 }
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int v : b) s += char(v);
-    return s;
+// The start of message 22 behind its id byte: the code, and the count of
+// records when there is one.
+std::string head(int code) {
+    return wire::write(wire::roundstart{code}).substr(1);
+}
+std::string head(int code, int count) {
+    return head(code) + wire::write(wire::roundplayers{count});
 }
 
 // Scores and streaks by the code that ended the round, the same on both
@@ -129,7 +123,7 @@ TEST_F(RoundsStart, TheCodeBooksScoresAndStreaks) {
             if (host == 1)
                 hoststart(c.code);
             else
-                clientstart(bytes({c.code, 0}));
+                clientstart(head(c.code, 0));
             EXPECT_EQ((std::vector<int>{tscore, ctscore, tstreak, ctstreak}),
                       (std::vector<int>{c.tscore, c.ctscore, c.tstreak, c.ctstreak}));
             const bool known = c.code != 0 && c.code != 7 && c.code != 255;
@@ -552,33 +546,36 @@ TEST_F(RoundsStart, AClientReadsOnlyWhatTheBodyHolds) {
         int money, held, items;
     } cases[] = {
         {"empty", "", 100, 45, 1234, 50, 1},
-        {"the code alone", bytes({3}), 100, 45, 1234, 50, 1},
-        {"a whole record", bytes({3, 1}) + rec + tail(5000, {}), 300, 90, 5000, 30, 1},
+        {"the code alone", head(3), 100, 45, 1234, 50, 1},
+        {"a whole record", head(3, 1) + rec + tail(5000, {}), 300, 90, 5000, 30, 1},
         // Bytes too few for a record are what follows the records: the money
         // (id 1 and x's low byte) and an item count of 1 (x's high byte)
         // before a type without a row.
-        {"a record cut short", bytes({3, 1}) + rec.substr(0, 11), 100, 45, 0x2C01, 50, 1},
-        {"more records counted than sent", bytes({3, 5}) + rec + tail(5000, {}), 300, 90, 5000, 30, 1},
-        {"fewer records counted than sent", bytes({3, 0}) + rec, 100, 45, 0x2C01, 50, 1},
+        {"a record cut short", head(3, 1) + rec.substr(0, 11), 100, 45, 0x2C01, 50, 1},
+        {"more records counted than sent", head(3, 5) + rec + tail(5000, {}), 300, 90, 5000, 30, 1},
+        {"fewer records counted than sent", head(3, 0) + rec, 100, 45, 0x2C01, 50, 1},
         {"ids of nobody",
-         bytes({3, 3}) + record(0, 1, 1, 0, 30, 0, 0) + record(33, 1, 1, 0, 30, 0, 0) +
+         head(3, 3) + record(0, 1, 1, 0, 30, 0, 0) + record(33, 1, 1, 0, 30, 0, 0) +
              record(255, 1, 1, 0, 30, 0, 0) + tail(5000, {}),
          100, 45, 5000, 50, 1},
         {"types without a row",
-         bytes({3, 3}) + record(1, 300, 400, 90, 0, 0, 0) + record(1, 300, 400, 90, 100, 0, 0) +
+         head(3, 3) + record(1, 300, 400, 90, 0, 0, 0) + record(1, 300, 400, 90, 100, 0, 0) +
              record(1, 300, 400, 90, 255, 0, 0),
          300, 90, 1234, 50, 1},
         {"rotations that are no numbers",
-         bytes({3, 3}) + record(1, 300, 400, nan, 30, 0, 0) + record(1, 300, 400, inf, 30, 0, 0) +
+         head(3, 3) + record(1, 300, 400, nan, 30, 0, 0) + record(1, 300, 400, inf, 30, 0, 0) +
              record(1, 300, 400, -inf, 30, 0, 0),
          300, 45, 1234, 30, 1},
-        {"every special flag", bytes({3, 1}) + record(1, 300, 400, 90, 30, 0, 255), 300, 90, 1234, 50, 1},
-        {"the furthest position", bytes({3, 1}) + record(1, 65535, 65535, 90, 30, 0, 0), 65535, 90, 1234, 30,
+        {"every special flag", head(3, 1) + record(1, 300, 400, 90, 30, 0, 255), 300, 90, 1234, 50, 1},
+        {"the furthest position", head(3, 1) + record(1, 65535, 65535, 90, 30, 0, 0), 65535, 90, 1234, 30, 1},
+        {"money cut short", head(3, 0) + wire::write(wire::roundmoney{0x10}).substr(0, 1), 100, 45, 1234, 50,
          1},
-        {"money cut short", bytes({3, 0, 0x10}), 100, 45, 1234, 50, 1},
-        {"money past 16000", bytes({3, 0, 0xFF, 0xFF}), 100, 45, 16000, 50, 1},
-        {"more items counted than sent", bytes({3, 0, 0x88, 0x13, 200, 30, 255}), 100, 45, 5000, 30, 1},
-        {"item types without a row", bytes({3, 0}) + tail(5000, {0, 100, 255}), 100, 45, 5000, 50, 1},
+        {"money past 16000", head(3, 0) + wire::write(wire::roundmoney{65535}), 100, 45, 16000, 50, 1},
+        {"more items counted than sent",
+         head(3, 0) + wire::write(wire::roundmoney{5000}) + wire::write(wire::givenitems{200}) +
+             wire::write(wire::givenitem{30}) + wire::write(wire::givenitem{255}),
+         100, 45, 5000, 30, 1},
+        {"item types without a row", head(3, 0) + tail(5000, {0, 100, 255}), 100, 45, 5000, 50, 1},
     };
     for (const bodycase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -710,7 +707,8 @@ TEST_F(RoundsStart, PlayersRemovedByTheSpawnHookAreLeftAlone) {
     hoststart(1);
     EXPECT_EQ(sentto, std::vector<int>{2});
     ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent.substr(0, 4), bytes({22, 1, 1, 2}));
+    EXPECT_EQ(sent.substr(0, 4), wire::write(wire::roundstart{1}) + wire::write(wire::roundplayers{1}) +
+                                     wire::write(wire::roundplayer{2, 0, 0, 0, 0, 0, 0}).substr(0, 1));
     EXPECT_EQ(gone1->money, 100);
     EXPECT_EQ(gone1->money_add, 400);
     EXPECT_EQ(gone3->money, 100);

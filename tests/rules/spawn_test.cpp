@@ -61,14 +61,20 @@ class RoundsSpawn : public CombatFixture {
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
-    // Message 21 as a client's handler leaves it: the player id read.
-    static Tudp_p spawnbody(const std::string& hex) {
+    // Message 21 about player 1 with the body behind his id, as a client's
+    // handler leaves it: the player id read.
+    static Tudp_p spawnbody(const std::string& body) {
         Tudp_p m;
-        m.wbyte(21);
-        m.wbyte(1);
-        for (size_t i = 0; i + 1 < hex.size(); i += 3) m.wbyte(std::stoi(hex.substr(i, 2), nullptr, 16));
+        m.d = wire::write(wire::spawn{1}) + body;
         m.readpos = 2;
         return m;
+    }
+    // A spawn's place with its item count, and the given item types behind it.
+    static std::string place(int x, int y, int weapon, int special, int money, int count,
+                             const std::vector<int>& items = {}) {
+        std::string b = wire::write(wire::spawnplace{x, y, weapon, special, money, count});
+        for (int t : items) wire::write(b, wire::givenitem{t});
+        return b;
     }
 };
 
@@ -368,19 +374,25 @@ TEST_F(RoundsSpawn, ARespawnResetsEquipsAndTellsEverybody) {
 TEST_F(RoundsSpawn, AClientSurvivesShortAndHostileSpawnMessages) {
     struct bodycase {
         const char* what;
-        std::string hex; // the body after the player id
+        std::string body; // the body after the player id
         int x, y, money;
         std::vector<int> carried;
         int held;
     } cases[] = {
         {"empty", "", 600, 600, 7, {}, 0},
-        {"eight bytes", "10 00 20 00 01 00 64 00 ", 600, 600, 7, {}, 0},
-        {"no items", "10 00 20 00 01 00 64 00 00 ", 16, 32, 100, {1}, 1},
-        {"a count beyond the bytes", "10 00 20 00 01 00 64 00 FF 02 ", 16, 32, 100, {2, 1}, 1},
-        {"unknown types and weapons", "10 00 20 00 FF 00 64 00 05 00 64 FF 2A 33 ", 16, 32, 100, {51}, 0},
-        {"weapon 100", "10 00 20 00 64 00 64 00 00 ", 16, 32, 100, {}, 0},
-        {"the largest money", "FF FF FF FF 00 00 FF FF 00 ", 65535, 65535, 16000, {}, 0},
-        {"every flag", "10 00 20 00 00 FF 00 00 00 ", 16, 32, 0, {}, 0},
+        {"eight bytes", place(16, 32, 1, 0, 100, 0).substr(0, 8), 600, 600, 7, {}, 0},
+        {"no items", place(16, 32, 1, 0, 100, 0), 16, 32, 100, {1}, 1},
+        {"a count beyond the bytes", place(16, 32, 1, 0, 100, 255, {2}), 16, 32, 100, {2, 1}, 1},
+        {"unknown types and weapons",
+         place(16, 32, 255, 0, 100, 5, {0, 100, 255, 42, 51}),
+         16,
+         32,
+         100,
+         {51},
+         0},
+        {"weapon 100", place(16, 32, 100, 0, 100, 0), 16, 32, 100, {}, 0},
+        {"the largest money", place(65535, 65535, 0, 0, 65535, 0), 65535, 65535, 16000, {}, 0},
+        {"every flag", place(16, 32, 0, 255, 0, 0), 16, 32, 0, {}, 0},
     };
     for (const bodycase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,7 +402,7 @@ TEST_F(RoundsSpawn, AClientSurvivesShortAndHostileSpawnMessages) {
         me.money = 7;
         localplayer = &me;
         give(me, 30);
-        Tudp_p m = spawnbody(c.hex);
+        Tudp_p m = spawnbody(c.body);
         spawnplayer(1, &m, 0, -1, -1);
         EXPECT_EQ(int(me.x), c.x);
         EXPECT_EQ(int(me.y), c.y);
@@ -404,7 +416,7 @@ TEST_F(RoundsSpawn, AClientSurvivesShortAndHostileSpawnMessages) {
     // A message about a player nobody knows changes nothing.
     fresh();
     hosting = 0;
-    Tudp_p m = spawnbody("10 00 20 00 01 00 64 00 00 ");
+    Tudp_p m = spawnbody(place(16, 32, 1, 0, 100, 0));
     spawnplayer(33, &m, 0, -1, -1);
     spawnplayer(0, &m, 0, -1, -1);
     spawnplayer(255, &m, 0, -1, -1);
