@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Page {
     bool filtered = false;
     bool single = false; // holds one large frame, freed with it
     bool patch = false;  // has the white patch
+    float patchu = 0, patchv = 0; // the texture coordinates shapes read it at
     int used = 0;        // number of slots handed out
     struct Span {
         int x, w;
@@ -79,10 +81,8 @@ struct State {
     // Texture pages by index; null entries are free for reuse.
     std::vector<std::unique_ptr<Page>> pages;
 
-    // The clip rectangle the renderer has, while `clipset`; a viewport that
-    // comes out the same keeps the batch going.
+    // The viewport inside the window: what is queued now is kept inside it.
     SDL_Rect clip{0, 0, 0, 0};
-    bool clipset = false;
 
     // Vertices waiting for one SDL_RenderGeometry call: all share a texture
     // and a blend mode. `batchid` names the open batch and grows with every
@@ -91,6 +91,16 @@ struct State {
     SDL_Texture* batchtexture = nullptr;
     SDL_BlendMode batchblend = SDL_BLENDMODE_NONE;
     uint64_t batchid = 1;
+    // Triangles are kept inside their clip rectangle on the processor where
+    // they can be (inside already, or an upright rectangle cut to it), so
+    // that one batch carries shapes of many clip rectangles and is drawn
+    // under the whole target. The others need the renderer's clip: the open
+    // batch then holds `batchclip` (while `batchclipped`), and its cut
+    // triangles all lie within `batchbounds` (x0, y0, x1, y1), which must lie
+    // inside that clip.
+    bool batchclipped = false;
+    SDL_Rect batchclip{0, 0, 0, 0};
+    float batchbounds[4] = {HUGE_VALF, HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
     // The last atlas page prepared for drawing and the texture coordinates
     // of its white patch; null when there is none.
     SDL_Texture* patchtexture = nullptr;
@@ -128,18 +138,31 @@ struct State {
 };
 
 // The one state of the process. Made on first use and never destroyed, so
-// images released during static destruction still find it.
-State& st();
+// images released during static destruction still find it. Inline: every
+// primitive reads it many times.
+inline State& st() {
+    static State* s = new State;
+    return *s;
+}
 
 // Draws what is batched.
 void flush();
-// Adds the pixels of n vertices' bounding rectangle inside the clip
-// rectangle to the count.
-void countpixels(const SDL_Vertex* v, int n, bool blended);
 // Queues triangles (a multiple of three vertices); `opaque` when every
 // pixel they cover becomes the source's colour whatever was below (an opaque
 // source in the copy mode, or in the alpha mode at full alpha).
 void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, bool opaque = false);
+// Queues a quad by its corners p0 p1 p2 p3 as the triangles p0 p1 p2 and
+// p0 p2 p3, as submit does them. `onetoone`: its picture's pixels land one
+// to one on target pixels, so that every pixel centre reads the middle of a
+// picture pixel and a quad cut to the clip reads what the whole one would.
+// (Elsewhere a centre may fall on the border of two picture pixels, where
+// the rounding of a cut quad's texture coordinates could pick the other.)
+void submitquad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex q[4], bool opaque,
+                bool onetoone = false);
+// Queues n vertices as groups of k (each a triangle or a quad's two, k a
+// multiple of three) exactly as one submit of each group in turn would; in
+// one step when all lie inside the clip rectangle.
+void submitgroups(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, int k, bool opaque);
 // Draws the frame's flushed batches that wait for flip, now, and the rest of
 // the frame as it is flushed; call before anything reads the target or
 // changes or destroys a texture (with the open batch flushed first where it
