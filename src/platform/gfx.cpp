@@ -244,6 +244,19 @@ bool outside(const State& s, const float b[4]) {
     return b[2] <= float(c.x) || b[0] >= float(c.x + c.w) || b[3] <= float(c.y) || b[1] >= float(c.y + c.h);
 }
 
+// Triangles wholly outside the clip rectangle are queued all the same, as
+// they always were, but as nothing: every vertex on one point of the clip's
+// edge, so that they join the batch without the renderer's clip. Sets b to
+// that point.
+void tonothing(const State& s, SDL_Vertex* v, int n, float b[4]) {
+    const SDL_Rect& c = s.clip;
+    const SDL_FPoint p{std::clamp(v[0].position.x, float(c.x), float(c.x + c.w)),
+                       std::clamp(v[0].position.y, float(c.y), float(c.y + c.h))};
+    for (int i = 0; i < n; ++i) v[i].position = p;
+    b[0] = b[2] = p.x;
+    b[1] = b[3] = p.y;
+}
+
 } // namespace
 
 void submitquad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex q[4], bool opaque, bool onetoone) {
@@ -253,12 +266,16 @@ void submitquad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex q[4],
     float b[4];
     bounds(q, 4, b);
     countpixels(b, mode != SDL_BLENDMODE_NONE);
-    if (outside(s, b)) return;
     if (s.deferring && s.batch.empty() && s.pending.batches.empty())
         s.pending.covers = opaque && wholetarget(q);
     SDL_Vertex cut[4];
     bool inside = within(b, s.clip);
-    if (!inside && cutquad(q, s.clip, onetoone, cut)) {
+    if (!inside && outside(s, b)) {
+        std::copy(q, q + 4, cut);
+        tonothing(s, cut, 4, b);
+        q = cut;
+        inside = true;
+    } else if (!inside && cutquad(q, s.clip, onetoone, cut)) {
         q = cut;
         b[0] = std::max(b[0], float(s.clip.x));
         b[1] = std::max(b[1], float(s.clip.y));
@@ -286,9 +303,15 @@ void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n
     float b[4];
     bounds(v, n, b);
     countpixels(b, mode != SDL_BLENDMODE_NONE);
-    if (outside(s, b)) return;
     // Only a quad's two triangles cover the whole target.
     if (s.deferring && s.batch.empty() && s.pending.batches.empty()) s.pending.covers = false;
+    if (outside(s, b)) {
+        std::vector<SDL_Vertex> none(v, v + n);
+        tonothing(s, none.data(), n, b);
+        choosebatch(s, texture, mode, b, true);
+        append(s, none.data(), n);
+        return;
+    }
     choosebatch(s, texture, mode, b, within(b, s.clip));
     append(s, v, n);
 }

@@ -227,7 +227,7 @@ const BatchCase batchcases[] = {
          gfx::setviewport(20, 3, 5, 2);
          gfx::setcolor(40, 200, 90);
          gfx::drawrect(18, 1, 10, 10);
-         gfx::drawrect(40, 1, 4, 4); // wholly outside: queues nothing
+         gfx::drawrect(40, 1, 4, 4); // wholly outside: draws nothing
      }},
     {"a turned picture across a clip's edge needs the clip", 3,
      [](const Pair& p, const auto& step) {
