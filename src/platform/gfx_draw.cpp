@@ -365,6 +365,10 @@ void drawtext(const std::string& latin1, float x, float y) {
     // glyph's picture is never filtered and is drawn as imagepen would.
     Pen text;
     const bool shows = vertexcolor(text.color, text.mode);
+    // Glyphs lie whole pixels apart, so all of them land one to one when the
+    // text's own position does (those far enough off to tell otherwise are
+    // outside any clip, where nothing is cut).
+    const bool onetoone = shows && exactplace(s.sx, s.sy, place(s, x, y, 0, 0));
     for (unsigned char c : latin1) {
         const CachedGlyph& g = glyphof(table, *s.font, c);
         Image::Frame* f = g.img ? g.img->frame(0) : nullptr;
@@ -381,7 +385,7 @@ void drawtext(const std::string& latin1, float x, float y) {
                                      {place(s, x, y, lx1, ly0), p.color, {uv[2], uv[1]}},
                                      {place(s, x, y, lx1, ly1), p.color, {uv[2], uv[3]}},
                                      {place(s, x, y, lx0, ly1), p.color, {uv[0], uv[3]}}};
-            submitquad(p.tex, p.mode, q, opaquepen(p), exactplace(s.sx, s.sy, q[0].position));
+            submitquad(p.tex, p.mode, q, opaquepen(p), onetoone);
             f->slot.batch = s.batchid;
         }
         pen += g.advance;
