@@ -27,17 +27,24 @@ namespace detail {
 
 namespace {
 
-// Adds the pixels of a bounding rectangle (x0, y0, x1, y1) inside the clip
-// rectangle to the count.
+// The pixels whose centres a bounding rectangle (x0, y0, x1, y1) covers
+// inside the clip rectangle (cx0, cy0, cx1, cy1) (a position that is no
+// number covers nothing).
+inline int64_t coveredpixels(const float b[4], float cx0, float cy0, float cx1, float cy1) {
+    const float l = std::max(b[0], cx0), r = std::min(b[2], cx1);
+    const float t = std::max(b[1], cy0), bottom = std::min(b[3], cy1);
+    if (!(r > l && bottom > t)) return 0;
+    auto whole = [](float v) { return int64_t(v + 0.5f); }; // v is within the clip rectangle, not negative
+    return (whole(r) - whole(l)) * (whole(bottom) - whole(t));
+}
+
+// Adds the pixels of a bounding rectangle inside the clip rectangle to the
+// count.
 inline void countpixels(const float b[4], bool blended) {
     State& s = st();
-    // Pixels whose centres the rectangle covers, inside the clip rectangle
-    // (a position that is no number covers nothing).
-    const float l = std::max(b[0], float(s.clip.x)), r = std::min(b[2], float(s.clip.x + s.clip.w));
-    const float t = std::max(b[1], float(s.clip.y)), bottom = std::min(b[3], float(s.clip.y + s.clip.h));
-    if (!(r > l && bottom > t)) return;
-    auto whole = [](float v) { return int64_t(v + 0.5f); }; // v is within the clip rectangle, not negative
-    (blended ? s.pixels.blended : s.pixels.plain) += (whole(r) - whole(l)) * (whole(bottom) - whole(t));
+    const SDL_Rect& c = s.clip;
+    (blended ? s.pixels.blended : s.pixels.plain) +=
+        coveredpixels(b, float(c.x), float(c.y), float(c.x + c.w), float(c.y + c.h));
 }
 
 void drawbatch(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip, const SDL_Vertex* v, size_t n) {
@@ -108,7 +115,7 @@ void clearbatch() {
 
 // Adds n vertices to the open batch.
 inline void append(State& s, const SDL_Vertex* v, int n) {
-    s.batch.insert(s.batch.end(), v, v + n);
+    if (n > 0) std::copy(v, v + n, s.batch.add(size_t(n)));
 }
 
 // The bounding rectangle (x0, y0, x1, y1) of n vertices.
@@ -284,9 +291,7 @@ void submitquad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex q[4],
         inside = true;
     }
     choosebatch(s, texture, mode, b, inside);
-    const size_t at = s.batch.size();
-    s.batch.resize(at + 6);
-    SDL_Vertex* out = s.batch.data() + at;
+    SDL_Vertex* out = s.batch.add(6);
     out[0] = out[3] = q[0];
     out[1] = q[1];
     out[2] = out[4] = q[2];
@@ -326,11 +331,15 @@ void submitgroups(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v,
         return;
     }
     // All inside the clip: what submit would do for each group, at once.
+    int64_t pixels = 0;
+    const float cx0 = float(s.clip.x), cx1 = float(s.clip.x + s.clip.w);
+    const float cy0 = float(s.clip.y), cy1 = float(s.clip.y + s.clip.h);
     for (int i = 0; i + k <= n; i += k) {
         float b[4];
         bounds(v + i, k, b);
-        countpixels(b, mode != SDL_BLENDMODE_NONE);
+        pixels += coveredpixels(b, cx0, cy0, cx1, cy1);
     }
+    (mode != SDL_BLENDMODE_NONE ? s.pixels.blended : s.pixels.plain) += pixels;
     if (s.deferring && s.batch.empty() && s.pending.batches.empty())
         s.pending.covers = opaque && k == 6 && quadpattern(v) && wholetarget(corners(v).data());
     choosebatch(s, texture, mode, all, true);

@@ -307,8 +307,8 @@ void upload(Page& page, Image::Slot& slot, const Pixmap& pm) {
 
 } // namespace
 
-bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex, float& u0,
-             float& v0, float& u1, float& v1) {
+bool prepareslot(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex,
+                 float& u0, float& v0, float& u1, float& v1) {
     State& s = st();
     if (!s.renderer || f.pixels.width != w || f.pixels.height != h) return false;
     if (slot.page < 0 || slot.generation != s.generation) {

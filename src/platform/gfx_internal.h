@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -39,6 +40,29 @@ struct Page {
 
     bool alloc(int fw, int fh, int& x, int& y);
     void release(int x, int y, int fw);
+};
+
+// The open batch's vertices: an array that grows and is written in place,
+// so that a quad costs its six vertices and nothing more.
+class Vertexrun {
+  public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    void clear() { count_ = 0; }
+    const SDL_Vertex* begin() const { return store_.data(); }
+    const SDL_Vertex* end() const { return store_.data() + count_; }
+    const SDL_Vertex* data() const { return store_.data(); }
+    // Room for n more vertices at the end, to be written.
+    SDL_Vertex* add(size_t n) {
+        if (count_ + n > store_.size()) store_.resize(std::max(2 * store_.size(), count_ + n + 1024));
+        SDL_Vertex* at = store_.data() + count_;
+        count_ += n;
+        return at;
+    }
+
+  private:
+    std::vector<SDL_Vertex> store_; // its size is the capacity
+    size_t count_ = 0;
 };
 
 struct State {
@@ -87,7 +111,7 @@ struct State {
     // Vertices waiting for one SDL_RenderGeometry call: all share a texture
     // and a blend mode. `batchid` names the open batch and grows with every
     // flush, so a frame's slot can tell whether it is queued in it.
-    std::vector<SDL_Vertex> batch;
+    Vertexrun batch;
     SDL_Texture* batchtexture = nullptr;
     SDL_BlendMode batchblend = SDL_BLENDMODE_NONE;
     uint64_t batchid = 1;
@@ -177,8 +201,29 @@ void whitespot(SDL_Texture*& texture, float& u, float& v);
 // Makes sure the frame is on the GPU and current in `slot` (its slot or its
 // exact slot); false when it cannot be (no window, too large). Gives its
 // texture and texture coordinates.
-bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex, float& u0,
-             float& v0, float& u1, float& v1);
+bool prepareslot(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex,
+                 float& u0, float& v0, float& u1, float& v1);
+// The same, at once for a frame already up to date in its slot (as nearly
+// every frame drawn is).
+inline bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex,
+                    float& u0, float& v0, float& u1, float& v1) {
+    State& s = st();
+    if (!s.renderer || f.pixels.width != w || f.pixels.height != h || slot.page < 0 ||
+        slot.generation != s.generation || slot.dirty)
+        return prepareslot(f, slot, w, h, filtered, tex, u0, v0, u1, v1);
+    const Page& page = *s.pages[size_t(slot.page)];
+    if (page.patch) {
+        s.patchtexture = page.texture;
+        s.patchu = page.patchu;
+        s.patchv = page.patchv;
+    }
+    tex = page.texture;
+    u0 = slot.u0;
+    v0 = slot.v0;
+    u1 = slot.u1;
+    v1 = slot.v1;
+    return true;
+}
 // Gives a frame's space back.
 void releaseslot(Image::Slot& slot, int w);
 // Drops every page (the renderer is about to go).
