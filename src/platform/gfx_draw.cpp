@@ -153,6 +153,15 @@ int ovalsegments(float rx, float ry) {
 struct CachedGlyph {
     ImageRef img;
     int left = 0, top = 0, advance = 0;
+    // Its picture as prepared under the renderer of `generation` (0: not
+    // yet). A glyph's pixels never change after it is made, so its slot,
+    // texture and page stay as they were until that renderer goes.
+    uint32_t generation = 0;
+    Image::Slot* slot = nullptr;
+    SDL_Texture* tex = nullptr;
+    float uv[4] = {0, 0, 0, 0};
+    bool patch = false; // its page has the white patch, at (patchu, patchv)
+    float patchu = 0, patchv = 0;
 };
 
 // Glyph pictures of one font by character, each made when first drawn.
@@ -171,7 +180,7 @@ GlyphTable& glyphtableof(Font& font) {
     return *table;
 }
 
-const CachedGlyph& glyphof(GlyphTable& table, Font& font, unsigned char c) {
+CachedGlyph& glyphof(GlyphTable& table, Font& font, unsigned char c) {
     CachedGlyph& cg = table.glyphs[c];
     if (table.made[c]) return cg;
     table.made[c] = true;
@@ -187,6 +196,30 @@ const CachedGlyph& glyphof(GlyphTable& table, Font& font, unsigned char c) {
         setautomidhandle(mid);
     }
     return cg;
+}
+
+// Makes a glyph's picture ready to draw as prepare does, and notes what it
+// gives; false when it cannot be drawn.
+bool readyglyph(State& s, CachedGlyph& g) {
+    if (g.generation == s.generation) {
+        if (g.patch) {
+            s.patchtexture = g.tex;
+            s.patchu = g.patchu;
+            s.patchv = g.patchv;
+        }
+        return true;
+    }
+    Image::Frame* f = g.img->frame(0);
+    if (!f || !prepare(*f, f->slot, g.img->width(), g.img->height(), false, g.tex, g.uv[0], g.uv[1], g.uv[2],
+                       g.uv[3]))
+        return false;
+    const Page& page = *s.pages[size_t(f->slot.page)];
+    g.slot = &f->slot;
+    g.patch = page.patch;
+    g.patchu = page.patchu;
+    g.patchv = page.patchv;
+    g.generation = s.generation;
+    return true;
 }
 
 } // namespace
@@ -370,14 +403,13 @@ void drawtext(const std::string& latin1, float x, float y) {
     // outside any clip, where nothing is cut).
     const bool onetoone = shows && exactplace(s.sx, s.sy, place(s, x, y, 0, 0));
     for (unsigned char c : latin1) {
-        const CachedGlyph& g = glyphof(table, *s.font, c);
-        Image::Frame* f = g.img ? g.img->frame(0) : nullptr;
-        float uv[4];
-        if (shows && f &&
-            prepare(*f, f->slot, g.img->width(), g.img->height(), false, text.tex, uv[0], uv[1], uv[2], uv[3])) {
+        CachedGlyph& g = glyphof(table, *s.font, c);
+        if (shows && g.img && readyglyph(s, g)) {
             Pen p = text;
-            p.slot = &f->slot;
-            if (f->slot.opaque) p.mode = opaquemode(p.mode);
+            p.tex = g.tex;
+            p.slot = g.slot;
+            if (g.slot->opaque) p.mode = opaquemode(p.mode);
+            const float* uv = g.uv;
             // localquad's quad, made here: text is most of what the HUD draws.
             const float lx0 = float(pen + g.left), ly0 = float(g.top);
             const float lx1 = lx0 + float(g.img->width()), ly1 = ly0 + float(g.img->height());
@@ -386,7 +418,7 @@ void drawtext(const std::string& latin1, float x, float y) {
                                      {place(s, x, y, lx1, ly1), p.color, {uv[2], uv[3]}},
                                      {place(s, x, y, lx0, ly1), p.color, {uv[0], uv[3]}}};
             submitquad(p.tex, p.mode, q, opaquepen(p), onetoone);
-            f->slot.batch = s.batchid;
+            g.slot->batch = s.batchid;
         }
         pen += g.advance;
     }
