@@ -219,7 +219,7 @@ namespace {
 // Where the open batch goes on or a new one starts for triangles whose
 // bounding rectangle is b: `inside` when they lie inside the clip rectangle
 // (or were cut to it), else they need the renderer's clip.
-void choosebatch(State& s, SDL_Texture* texture, SDL_BlendMode mode, const float b[4], bool inside) {
+inline void choosebatch(State& s, SDL_Texture* texture, SDL_BlendMode mode, const float b[4], bool inside) {
     // Triangles inside their clip join a batch drawn under any clip that
     // holds them; the others need the renderer's clip to be their own.
     bool split = texture != s.batchtexture || mode != s.batchblend;

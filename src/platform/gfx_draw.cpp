@@ -160,6 +160,7 @@ struct CachedGlyph {
     Image::Slot* slot = nullptr;
     SDL_Texture* tex = nullptr;
     float uv[4] = {0, 0, 0, 0};
+    float w = 0, h = 0; // the picture's size
     bool patch = false; // its page has the white patch, at (patchu, patchv)
     float patchu = 0, patchv = 0;
 };
@@ -215,6 +216,8 @@ bool readyglyph(State& s, CachedGlyph& g) {
         return false;
     const Page& page = *s.pages[size_t(f->slot.page)];
     g.slot = &f->slot;
+    g.w = float(g.img->width());
+    g.h = float(g.img->height());
     g.patch = page.patch;
     g.patchu = page.patchu;
     g.patchv = page.patchv;
@@ -412,7 +415,7 @@ void drawtext(const std::string& latin1, float x, float y) {
             const float* uv = g.uv;
             // localquad's quad, made here: text is most of what the HUD draws.
             const float lx0 = float(pen + g.left), ly0 = float(g.top);
-            const float lx1 = lx0 + float(g.img->width()), ly1 = ly0 + float(g.img->height());
+            const float lx1 = lx0 + g.w, ly1 = ly0 + g.h;
             const SDL_Vertex q[4] = {{place(s, x, y, lx0, ly0), p.color, {uv[0], uv[1]}},
                                      {place(s, x, y, lx1, ly0), p.color, {uv[2], uv[1]}},
                                      {place(s, x, y, lx1, ly1), p.color, {uv[2], uv[3]}},
