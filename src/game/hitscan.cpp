@@ -586,7 +586,10 @@ int64_t tracehitscan(const hitscan& s) {
         }
 
         if (bodies) {
-            const int cx = stepgathertile(w.px), cy = stepgathertile(w.py);
+            // At a position that is not negative and within the pixel range
+            // the two roundings agree: the wall's tile is the gathering's.
+            const bool plainx = w.px >= 0 && w.px <= maxpixelcoord, plainy = w.py >= 0 && w.py <= maxpixelcoord;
+            const int cx = plainx ? tx : stepgathertile(w.px), cy = plainy ? ty : stepgathertile(w.py);
             if (cx != gx || cy != gy) {
                 gx = cx;
                 gy = cy;

@@ -6,7 +6,9 @@
 // readable until the next cls. All drawing goes through submit(), which
 // gathers triangles that share a texture and a blend mode into one
 // SDL_RenderGeometry call; anything that changes what those triangles would
-// show (a texture upload, a new clip rectangle, a read-back) flushes first.
+// show (a texture upload, a read-back) flushes first. Triangles are kept
+// inside the clip rectangle they were queued under, cut on the processor
+// where they can be, so a new clip rectangle rarely splits a batch.
 // The batches of a frame wait for flip, which leaves out a frame that would
 // draw the picture the target already holds (see State::pending).
 #include "platform/gfx_internal.h"
@@ -14,6 +16,7 @@
 #include "platform/sys.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,30 +25,27 @@ namespace fw::gfx {
 
 namespace detail {
 
-State& st() {
-    static State* s = new State; // never destroyed: see the header
-    return *s;
-}
-
-void countpixels(const SDL_Vertex* v, int n, bool blended) {
-    State& s = st();
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (int i = 1; i < n; ++i) {
-        x0 = std::min(x0, v[i].position.x);
-        x1 = std::max(x1, v[i].position.x);
-        y0 = std::min(y0, v[i].position.y);
-        y1 = std::max(y1, v[i].position.y);
-    }
-    // Pixels whose centres the rectangle covers, inside the clip rectangle
-    // (a position that is no number covers nothing).
-    const float l = std::max(x0, float(s.clip.x)), r = std::min(x1, float(s.clip.x + s.clip.w));
-    const float t = std::max(y0, float(s.clip.y)), b = std::min(y1, float(s.clip.y + s.clip.h));
-    if (!(r > l && b > t)) return;
-    auto whole = [](float v) { return int64_t(v + 0.5f); }; // v is within the clip rectangle, not negative
-    (blended ? s.pixels.blended : s.pixels.plain) += (whole(r) - whole(l)) * (whole(b) - whole(t));
-}
-
 namespace {
+
+// The pixels whose centres a bounding rectangle (x0, y0, x1, y1) covers
+// inside the clip rectangle (cx0, cy0, cx1, cy1) (a position that is no
+// number covers nothing).
+inline int64_t coveredpixels(const float b[4], float cx0, float cy0, float cx1, float cy1) {
+    const float l = std::max(b[0], cx0), r = std::min(b[2], cx1);
+    const float t = std::max(b[1], cy0), bottom = std::min(b[3], cy1);
+    if (!(r > l && bottom > t)) return 0;
+    auto whole = [](float v) { return int64_t(v + 0.5f); }; // v is within the clip rectangle, not negative
+    return (whole(r) - whole(l)) * (whole(bottom) - whole(t));
+}
+
+// Adds the pixels of a bounding rectangle inside the clip rectangle to the
+// count.
+inline void countpixels(const float b[4], bool blended) {
+    State& s = st();
+    const SDL_Rect& c = s.clip;
+    (blended ? s.pixels.blended : s.pixels.plain) +=
+        coveredpixels(b, float(c.x), float(c.y), float(c.x + c.w), float(c.y + c.h));
+}
 
 void drawbatch(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip, const SDL_Vertex* v, size_t n) {
     State& s = st();
@@ -81,19 +81,104 @@ void clearbatches(State::Framebatches& f) {
     f.covers = false;
 }
 
-// Whether n vertices are the two triangles of an upright rectangle (corners
-// p0 p1 p2 and p0 p2 p3, as quads are queued) over the whole target, under
-// a clip rectangle that is the whole target.
-bool wholetarget(const SDL_Vertex* v, int n) {
+// Whether the corners of a quad (p0 p1 p2 p3, queued as the triangles p0 p1
+// p2 and p0 p2 p3) make an upright rectangle over the whole target, under a
+// clip rectangle that is the whole target.
+bool wholetarget(const SDL_Vertex q[4]) {
     State& s = st();
-    if (n != 6 || s.clip.x != 0 || s.clip.y != 0 || s.clip.w != s.width || s.clip.h != s.height) return false;
-    auto same = [](SDL_FPoint a, SDL_FPoint b) { return a.x == b.x && a.y == b.y; };
-    const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position, p3 = v[5].position;
-    if (!same(v[3].position, p0) || !same(v[4].position, p2)) return false;
+    if (s.clip.x != 0 || s.clip.y != 0 || s.clip.w != s.width || s.clip.h != s.height) return false;
+    const SDL_FPoint p0 = q[0].position, p1 = q[1].position, p2 = q[2].position, p3 = q[3].position;
     const bool upright = (p0.y == p1.y && p1.x == p2.x && p2.y == p3.y && p3.x == p0.x) ||
                          (p0.x == p1.x && p1.y == p2.y && p2.x == p3.x && p3.y == p0.y);
     return upright && std::min(p0.x, p2.x) <= 0 && std::min(p0.y, p2.y) <= 0 &&
            std::max(p0.x, p2.x) >= float(s.width) && std::max(p0.y, p2.y) >= float(s.height);
+}
+
+// The corners of a quad's two triangles.
+std::array<SDL_Vertex, 4> corners(const SDL_Vertex* v) {
+    return {v[0], v[1], v[2], v[5]};
+}
+
+// Whether six vertices are a quad's two triangles (p0 p1 p2, p0 p2 p3).
+bool quadpattern(const SDL_Vertex* v) {
+    return std::memcmp(&v[3], &v[0], sizeof *v) == 0 && std::memcmp(&v[4], &v[2], sizeof *v) == 0;
+}
+
+// Empties the open batch.
+void clearbatch() {
+    State& s = st();
+    s.batch.clear();
+    s.batchclipped = false;
+    s.batchbounds[0] = s.batchbounds[1] = HUGE_VALF;
+    s.batchbounds[2] = s.batchbounds[3] = -HUGE_VALF;
+}
+
+// Adds n vertices to the open batch.
+inline void append(State& s, const SDL_Vertex* v, int n) {
+    if (n > 0) std::copy(v, v + n, s.batch.add(size_t(n)));
+}
+
+// The bounding rectangle (x0, y0, x1, y1) of n vertices.
+void bounds(const SDL_Vertex* v, int n, float b[4]) {
+    b[0] = b[2] = v[0].position.x;
+    b[1] = b[3] = v[0].position.y;
+    for (int i = 1; i < n; ++i) {
+        b[0] = std::min(b[0], v[i].position.x);
+        b[1] = std::min(b[1], v[i].position.y);
+        b[2] = std::max(b[2], v[i].position.x);
+        b[3] = std::max(b[3], v[i].position.y);
+    }
+}
+
+// Whether a bounding rectangle lies inside a clip rectangle (an empty one,
+// x0 above x1, does).
+bool within(const float b[4], const SDL_Rect& c) {
+    return b[0] >= float(c.x) && b[1] >= float(c.y) && b[2] <= float(c.x + c.w) && b[3] <= float(c.y + c.h);
+}
+
+// Cuts a quad's corners (p0 p1 p2 p3, as in wholetarget) to the clip
+// rectangle c into `out` when they make an upright rectangle of one colour
+// that reads one spot (a shape) or whose picture lands one to one on target
+// pixels (`onetoone`, see submitquad): the same rectangle with its corners
+// moved onto the clip's edges and their texture coordinates moved with
+// them, which covers exactly the pixels the clip would leave of it and reads
+// them from the same places. False for anything else. The rectangle must
+// reach into c.
+bool cutquad(const SDL_Vertex q[4], const SDL_Rect& c, bool onetoone, SDL_Vertex out[4]) {
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&q[i].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
+    const SDL_FPoint p0 = q[0].position, p1 = q[1].position, p2 = q[2].position, p3 = q[3].position;
+    const SDL_FPoint t0 = q[0].tex_coord, t1 = q[1].tex_coord, t2 = q[2].tex_coord, t3 = q[3].tex_coord;
+    auto samespot = [](SDL_FPoint a, SDL_FPoint b) { return a.x == b.x && a.y == b.y; };
+    if (!onetoone && !(samespot(t0, t1) && samespot(t0, t2) && samespot(t0, t3))) return false;
+    // Texture coordinates that are one affine map over the whole rectangle.
+    if (t1.x - t0.x != t2.x - t3.x || t1.y - t0.y != t2.y - t3.y) return false;
+    // How the texture coordinates change along x and along y.
+    double dudx, dvdx, dudy, dvdy;
+    if (p0.y == p1.y && p1.x == p2.x && p2.y == p3.y && p3.x == p0.x && p1.x != p0.x && p3.y != p0.y) {
+        dudx = (double(t1.x) - t0.x) / (double(p1.x) - p0.x);
+        dvdx = (double(t1.y) - t0.y) / (double(p1.x) - p0.x);
+        dudy = (double(t3.x) - t0.x) / (double(p3.y) - p0.y);
+        dvdy = (double(t3.y) - t0.y) / (double(p3.y) - p0.y);
+    } else if (p0.x == p1.x && p1.y == p2.y && p2.x == p3.x && p3.y == p0.y && p1.y != p0.y && p3.x != p0.x) {
+        dudy = (double(t1.x) - t0.x) / (double(p1.y) - p0.y);
+        dvdy = (double(t1.y) - t0.y) / (double(p1.y) - p0.y);
+        dudx = (double(t3.x) - t0.x) / (double(p3.x) - p0.x);
+        dvdx = (double(t3.y) - t0.y) / (double(p3.x) - p0.x);
+    } else {
+        return false;
+    }
+    if (!std::isfinite(dudx + dvdx + dudy + dvdy)) return false;
+    const float cx0 = float(c.x), cy0 = float(c.y), cx1 = float(c.x + c.w), cy1 = float(c.y + c.h);
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint p = q[i].position, t = q[i].tex_coord;
+        const float x = std::clamp(p.x, cx0, cx1), y = std::clamp(p.y, cy0, cy1);
+        const double dx = double(x) - p.x, dy = double(y) - p.y;
+        out[i].position = {x, y};
+        out[i].color = q[0].color;
+        out[i].tex_coord = {float(t.x + dx * dudx + dy * dudy), float(t.y + dx * dvdx + dy * dvdy)};
+    }
+    return true;
 }
 
 } // namespace
@@ -104,15 +189,18 @@ void flush() {
     ++s.batchid;
     if (s.renderer) ++s.drawcalls;
     if (s.renderer && !s.countonly) {
+        // A batch whose triangles all lie inside their clip rectangles is
+        // drawn under the whole target.
+        const SDL_Rect clip = s.batchclipped ? s.batchclip : SDL_Rect{0, 0, s.width, s.height};
         if (s.deferring) {
             State::Framebatches& f = s.pending;
-            f.batches.push_back({s.batchtexture, s.batchblend, s.clip, f.vertices.size(), s.batch.size()});
+            f.batches.push_back({s.batchtexture, s.batchblend, clip, f.vertices.size(), s.batch.size()});
             f.vertices.insert(f.vertices.end(), s.batch.begin(), s.batch.end());
         } else {
-            drawbatch(s.batchtexture, s.batchblend, s.clip, s.batch.data(), s.batch.size());
+            drawbatch(s.batchtexture, s.batchblend, clip, s.batch.data(), s.batch.size());
         }
     }
-    s.batch.clear();
+    clearbatch();
 }
 
 void drawpending(bool texturechange) {
@@ -126,18 +214,136 @@ void drawpending(bool texturechange) {
     clearbatches(s.pending);
 }
 
-void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, bool opaque) {
-    State& s = st();
-    if (!s.renderer || s.vpempty || n <= 0) return;
-    countpixels(v, n, mode != SDL_BLENDMODE_NONE);
-    if (s.deferring && s.batch.empty() && s.pending.batches.empty())
-        s.pending.covers = opaque && wholetarget(v, n);
-    if (texture != s.batchtexture || mode != s.batchblend) {
+namespace {
+
+// Where the open batch goes on or a new one starts for triangles whose
+// bounding rectangle is b: `inside` when they lie inside the clip rectangle
+// (or were cut to it), else they need the renderer's clip.
+inline void choosebatch(State& s, SDL_Texture* texture, SDL_BlendMode mode, const float b[4], bool inside) {
+    // Triangles inside their clip join a batch drawn under any clip that
+    // holds them; the others need the renderer's clip to be their own.
+    bool split = texture != s.batchtexture || mode != s.batchblend;
+    if (inside)
+        split = split || (s.batchclipped && !within(b, s.batchclip));
+    else
+        split = split || (s.batchclipped ? !SDL_RectEquals(&s.batchclip, &s.clip) : !within(s.batchbounds, s.clip));
+    if (split) {
         flush();
         s.batchtexture = texture;
         s.batchblend = mode;
     }
-    s.batch.insert(s.batch.end(), v, v + n);
+    if (inside) {
+        s.batchbounds[0] = std::min(s.batchbounds[0], b[0]);
+        s.batchbounds[1] = std::min(s.batchbounds[1], b[1]);
+        s.batchbounds[2] = std::max(s.batchbounds[2], b[2]);
+        s.batchbounds[3] = std::max(s.batchbounds[3], b[3]);
+    } else {
+        s.batchclipped = true;
+        s.batchclip = s.clip;
+    }
+}
+
+// Whether a bounding rectangle lies wholly outside the clip rectangle, where
+// no pixel centre is covered. (A position that is no number is never found
+// outside, nor inside.)
+bool outside(const State& s, const float b[4]) {
+    const SDL_Rect& c = s.clip;
+    return b[2] <= float(c.x) || b[0] >= float(c.x + c.w) || b[3] <= float(c.y) || b[1] >= float(c.y + c.h);
+}
+
+// Triangles wholly outside the clip rectangle are queued all the same, as
+// they always were, but as nothing: every vertex on one point of the clip's
+// edge, so that they join the batch without the renderer's clip. Sets b to
+// that point.
+void tonothing(const State& s, SDL_Vertex* v, int n, float b[4]) {
+    const SDL_Rect& c = s.clip;
+    const SDL_FPoint p{std::clamp(v[0].position.x, float(c.x), float(c.x + c.w)),
+                       std::clamp(v[0].position.y, float(c.y), float(c.y + c.h))};
+    for (int i = 0; i < n; ++i) v[i].position = p;
+    b[0] = b[2] = p.x;
+    b[1] = b[3] = p.y;
+}
+
+} // namespace
+
+void submitquad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex q[4], bool opaque, bool onetoone) {
+    State& s = st();
+    if (!s.renderer || s.vpempty) return;
+    // The corners are all the triangles' vertices: their bounds are the quad's.
+    float b[4];
+    bounds(q, 4, b);
+    countpixels(b, mode != SDL_BLENDMODE_NONE);
+    if (s.deferring && s.batch.empty() && s.pending.batches.empty())
+        s.pending.covers = opaque && wholetarget(q);
+    SDL_Vertex cut[4];
+    bool inside = within(b, s.clip);
+    if (!inside && outside(s, b)) {
+        std::copy(q, q + 4, cut);
+        tonothing(s, cut, 4, b);
+        q = cut;
+        inside = true;
+    } else if (!inside && cutquad(q, s.clip, onetoone, cut)) {
+        q = cut;
+        b[0] = std::max(b[0], float(s.clip.x));
+        b[1] = std::max(b[1], float(s.clip.y));
+        b[2] = std::min(b[2], float(s.clip.x + s.clip.w));
+        b[3] = std::min(b[3], float(s.clip.y + s.clip.h));
+        inside = true;
+    }
+    choosebatch(s, texture, mode, b, inside);
+    SDL_Vertex* out = s.batch.add(6);
+    out[0] = out[3] = q[0];
+    out[1] = q[1];
+    out[2] = out[4] = q[2];
+    out[5] = q[3];
+}
+
+void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, bool opaque) {
+    if (n == 6 && quadpattern(v)) {
+        submitquad(texture, mode, corners(v).data(), opaque);
+        return;
+    }
+    State& s = st();
+    if (!s.renderer || s.vpempty || n <= 0) return;
+    float b[4];
+    bounds(v, n, b);
+    countpixels(b, mode != SDL_BLENDMODE_NONE);
+    // Only a quad's two triangles cover the whole target.
+    if (s.deferring && s.batch.empty() && s.pending.batches.empty()) s.pending.covers = false;
+    if (outside(s, b)) {
+        std::vector<SDL_Vertex> none(v, v + n);
+        tonothing(s, none.data(), n, b);
+        choosebatch(s, texture, mode, b, true);
+        append(s, none.data(), n);
+        return;
+    }
+    choosebatch(s, texture, mode, b, within(b, s.clip));
+    append(s, v, n);
+}
+
+void submitgroups(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, int k, bool opaque) {
+    State& s = st();
+    if (!s.renderer || s.vpempty || n <= 0) return;
+    float all[4];
+    bounds(v, n, all);
+    if (!within(all, s.clip)) {
+        for (int i = 0; i + k <= n; i += k) submit(texture, mode, v + i, k, opaque);
+        return;
+    }
+    // All inside the clip: what submit would do for each group, at once.
+    int64_t pixels = 0;
+    const float cx0 = float(s.clip.x), cx1 = float(s.clip.x + s.clip.w);
+    const float cy0 = float(s.clip.y), cy1 = float(s.clip.y + s.clip.h);
+    for (int i = 0; i + k <= n; i += k) {
+        float b[4];
+        bounds(v + i, k, b);
+        pixels += coveredpixels(b, cx0, cy0, cx1, cy1);
+    }
+    (mode != SDL_BLENDMODE_NONE ? s.pixels.blended : s.pixels.plain) += pixels;
+    if (s.deferring && s.batch.empty() && s.pending.batches.empty())
+        s.pending.covers = opaque && k == 6 && quadpattern(v) && wholetarget(corners(v).data());
+    choosebatch(s, texture, mode, all, true);
+    append(s, v, n - n % k);
 }
 
 bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode) {
@@ -200,11 +406,9 @@ void applyclip() {
     SDL_Rect r;
     s.vpempty = s.vpw <= 0 || s.vph <= 0 || !SDL_IntersectRect(&want, &win, &r);
     // An empty viewport queues nothing, so what is queued keeps the clip it
-    // was made under; so does a viewport set again to the same rectangle.
-    if (s.vpempty || (s.clipset && SDL_RectEquals(&r, &s.clip))) return;
-    flush();
+    // was made under. The open batch goes on: its triangles hold their clip.
+    if (s.vpempty) return;
     s.clip = r;
-    s.clipset = true;
 }
 
 bool initvideo() {
@@ -428,9 +632,8 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
 
 void closegraphics() {
     State& s = st();
-    s.batch.clear();
+    clearbatch();
     s.batchtexture = nullptr;
-    s.clipset = false;
     s.sdlclipset = false;
     // What waits is never drawn: the target goes.
     s.deferring = false;
@@ -539,9 +742,8 @@ void cls() {
     SDL_Texture* tex;
     SDL_FPoint t;
     whitespot(tex, t.x, t.y);
-    SDL_Vertex v[6] = {{{x0, y0}, c, t}, {{x1, y0}, c, t}, {{x1, y1}, c, t},
-                       {{x0, y0}, c, t}, {{x1, y1}, c, t}, {{x0, y1}, c, t}};
-    submit(tex, opaquemode(SDL_BLENDMODE_NONE), v, 6, true);
+    const SDL_Vertex q[4] = {{{x0, y0}, c, t}, {{x1, y0}, c, t}, {{x1, y1}, c, t}, {{x0, y1}, c, t}};
+    submitquad(tex, opaquemode(SDL_BLENDMODE_NONE), q, true);
 }
 
 void flip() {
@@ -571,7 +773,6 @@ void flip() {
     // The next frame's batches start afresh.
     s.batchtexture = nullptr;
     s.deferring = true;
-    s.clipset = false;
     applyclip();
 }
 

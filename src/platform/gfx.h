@@ -158,6 +158,7 @@ class Image {
         bool dirty = true;
         bool opaque = false; // every pixel uploaded had full alpha
         uint64_t batch = 0;  // the batch the frame was last queued in
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // its texture coordinates on the page
     };
     struct Frame {
         Pixmap pixels;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace fw::gfx {
 
@@ -27,6 +28,7 @@ struct Pen {
     SDL_Color color;
     float u = 0.5f, v = 0.5f;    // where a shape reads its white
     Image::Slot* slot = nullptr; // the frame a picture pen draws
+    bool onetoone = false;       // the picture's pixels land one to one on target pixels
 };
 
 // The pen for shapes without a picture; false when nothing would show.
@@ -38,27 +40,31 @@ bool whitepen(Pen& pen) {
     return true;
 }
 
-// Queues triangles of a pen and notes in the frame's slot that it is queued.
-void queue(const Pen& pen, const SDL_Vertex* v, int n) {
+// Whether what a pen draws replaces the pixels below it.
+bool opaquepen(const Pen& pen) {
     // Shapes read opaque white; a picture is opaque when all its pixels were.
     const bool opaquesource = pen.slot == nullptr || pen.slot->opaque;
     const bool replaces =
         pen.mode == SDL_BLENDMODE_NONE || (pen.mode == st().blendalpha && pen.color.a == 255);
-    submit(pen.tex, pen.mode, v, n, opaquesource && replaces);
-    if (pen.slot) pen.slot->batch = st().batchid;
+    return opaquesource && replaces;
 }
 
 // Screen position of a local point.
-SDL_FPoint place(float px, float py, float lx, float ly) {
-    State& s = st();
+inline SDL_FPoint place(const State& s, float px, float py, float lx, float ly) {
     float x = lx * s.sx, y = ly * s.sy;
     return {s.originx + px + x * s.rcos - y * s.rsin, s.originy + py + x * s.rsin + y * s.rcos};
 }
+SDL_FPoint place(float px, float py, float lx, float ly) {
+    return place(st(), px, py, lx, ly);
+}
 
 void emitquad(const Pen& pen, const SDL_FPoint p[4], float u0, float v0, float u1, float v1) {
-    SDL_Vertex v[6] = {{p[0], pen.color, {u0, v0}}, {p[1], pen.color, {u1, v0}}, {p[2], pen.color, {u1, v1}},
-                       {p[0], pen.color, {u0, v0}}, {p[2], pen.color, {u1, v1}}, {p[3], pen.color, {u0, v1}}};
-    queue(pen, v, 6);
+    const SDL_Vertex q[4] = {{p[0], pen.color, {u0, v0}},
+                             {p[1], pen.color, {u1, v0}},
+                             {p[2], pen.color, {u1, v1}},
+                             {p[3], pen.color, {u0, v1}}};
+    submitquad(pen.tex, pen.mode, q, opaquepen(pen), pen.onetoone);
+    if (pen.slot) pen.slot->batch = st().batchid;
 }
 
 // A quad of a shape: all of it reads the pen's white.
@@ -69,19 +75,14 @@ void emitshape(const Pen& pen, const SDL_FPoint p[4]) {
 // A local rectangle turned and placed about the pivot.
 void localquad(const Pen& pen, float px, float py, float lx0, float ly0, float lx1, float ly1, float u0,
                float v0, float u1, float v1) {
-    SDL_FPoint p[4] = {place(px, py, lx0, ly0), place(px, py, lx1, ly0), place(px, py, lx1, ly1),
-                       place(px, py, lx0, ly1)};
+    const State& s = st();
+    SDL_FPoint p[4] = {place(s, px, py, lx0, ly0), place(s, px, py, lx1, ly0), place(s, px, py, lx1, ly1),
+                       place(s, px, py, lx0, ly1)};
     emitquad(pen, p, u0, v0, u1, v1);
 }
 
 void localshape(const Pen& pen, float px, float py, float lx0, float ly0, float lx1, float ly1) {
     localquad(pen, px, py, lx0, ly0, lx1, ly1, pen.u, pen.v, pen.u, pen.v);
-}
-
-void emittriangle(const Pen& pen, SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
-    const SDL_FPoint t{pen.u, pen.v};
-    SDL_Vertex v[3] = {{a, pen.color, t}, {b, pen.color, t}, {c, pen.color, t}};
-    queue(pen, v, 3);
 }
 
 // Whether a frame drawn with a scale of (sx, sy) and the current rotation
@@ -121,6 +122,27 @@ bool imagepen(const ImageRef& img, int frame, Pen& pen, float uv[4], bool exact 
     return true;
 }
 
+// The points of the unit circle that an oval of n segments goes through,
+// cos and sin of 2 pi i / n for i = 1..n, each made when first drawn: an
+// oval costs its triangles, not their sines.
+std::array<std::vector<SDL_FPoint>, 257> circles;
+
+const std::vector<SDL_FPoint>& circle(int n) {
+    std::vector<SDL_FPoint>& c = circles[size_t(n)];
+    if (c.empty()) {
+        c.resize(size_t(n));
+        for (int i = 1; i <= n; ++i) {
+            double t = 2 * 3.14159265358979323846 * i / n;
+            c[size_t(i - 1)] = {float(std::cos(t)), float(std::sin(t))};
+        }
+    }
+    return c;
+}
+
+void resetcircles() {
+    for (auto& c : circles) c = {};
+}
+
 int ovalsegments(float rx, float ry) {
     float n = 1.6f * (std::fabs(rx) + std::fabs(ry)) * std::max(std::fabs(st().sx), std::fabs(st().sy));
     // Clamped before the conversion: a huge or NaN size must not reach int().
@@ -131,6 +153,16 @@ int ovalsegments(float rx, float ry) {
 struct CachedGlyph {
     ImageRef img;
     int left = 0, top = 0, advance = 0;
+    // Its picture as prepared under the renderer of `generation` (0: not
+    // yet). A glyph's pixels never change after it is made, so its slot,
+    // texture and page stay as they were until that renderer goes.
+    uint32_t generation = 0;
+    Image::Slot* slot = nullptr;
+    SDL_Texture* tex = nullptr;
+    float uv[4] = {0, 0, 0, 0};
+    float w = 0, h = 0; // the picture's size
+    bool patch = false; // its page has the white patch, at (patchu, patchv)
+    float patchu = 0, patchv = 0;
 };
 
 // Glyph pictures of one font by character, each made when first drawn.
@@ -149,7 +181,7 @@ GlyphTable& glyphtableof(Font& font) {
     return *table;
 }
 
-const CachedGlyph& glyphof(GlyphTable& table, Font& font, unsigned char c) {
+CachedGlyph& glyphof(GlyphTable& table, Font& font, unsigned char c) {
     CachedGlyph& cg = table.glyphs[c];
     if (table.made[c]) return cg;
     table.made[c] = true;
@@ -167,6 +199,32 @@ const CachedGlyph& glyphof(GlyphTable& table, Font& font, unsigned char c) {
     return cg;
 }
 
+// Makes a glyph's picture ready to draw as prepare does, and notes what it
+// gives; false when it cannot be drawn.
+bool readyglyph(State& s, CachedGlyph& g) {
+    if (g.generation == s.generation) {
+        if (g.patch) {
+            s.patchtexture = g.tex;
+            s.patchu = g.patchu;
+            s.patchv = g.patchv;
+        }
+        return true;
+    }
+    Image::Frame* f = g.img->frame(0);
+    if (!f || !prepare(*f, f->slot, g.img->width(), g.img->height(), false, g.tex, g.uv[0], g.uv[1], g.uv[2],
+                       g.uv[3]))
+        return false;
+    const Page& page = *s.pages[size_t(f->slot.page)];
+    g.slot = &f->slot;
+    g.w = float(g.img->width());
+    g.h = float(g.img->height());
+    g.patch = page.patch;
+    g.patchu = page.patchu;
+    g.patchv = page.patchv;
+    g.generation = s.generation;
+    return true;
+}
+
 } // namespace
 
 // ---- Images ---------------------------------------------------------------------
@@ -177,8 +235,9 @@ void drawimage(const ImageRef& img, float x, float y, int frame) {
     Pen pen;
     float uv[4];
     float lx = -img->handlex(), ly = -img->handley();
-    const bool exact = (img->flags() & FILTERED) != 0 && exactplace(s.sx, s.sy, place(x, y, lx, ly));
-    if (!imagepen(img, frame, pen, uv, exact)) return;
+    const bool onetoone = exactplace(s.sx, s.sy, place(x, y, lx, ly));
+    if (!imagepen(img, frame, pen, uv, (img->flags() & FILTERED) != 0 && onetoone)) return;
+    pen.onetoone = onetoone;
     localquad(pen, x, y, lx, ly, lx + float(img->width()), ly + float(img->height()), uv[0], uv[1], uv[2],
               uv[3]);
 }
@@ -189,10 +248,10 @@ void drawimagerect(const ImageRef& img, float x, float y, float w, float h, int 
     Pen pen;
     float uv[4];
     float lx = -img->handlex() * w / float(img->width()), ly = -img->handley() * h / float(img->height());
-    const bool exact = (img->flags() & FILTERED) != 0 &&
-                       exactplace(s.sx * w / float(img->width()), s.sy * h / float(img->height()),
-                                  place(x, y, lx, ly));
-    if (!imagepen(img, frame, pen, uv, exact)) return;
+    const bool onetoone = exactplace(s.sx * w / float(img->width()), s.sy * h / float(img->height()),
+                                     place(x, y, lx, ly));
+    if (!imagepen(img, frame, pen, uv, (img->flags() & FILTERED) != 0 && onetoone)) return;
+    pen.onetoone = onetoone;
     localquad(pen, x, y, lx, ly, lx + w, ly + h, uv[0], uv[1], uv[2], uv[3]);
 }
 
@@ -203,7 +262,9 @@ void tileimage(const ImageRef& img, float x, float y, int frame) {
     if (!img) return;
     float sx = std::fabs(s.sx), sy = std::fabs(s.sy);
     const SDL_FPoint corner{s.originx + x - img->handlex() * sx, s.originy + y - img->handley() * sy};
-    if (!imagepen(img, frame, pen, uv, exactplace(sx, sy, corner, false))) return;
+    const bool onetoone = exactplace(sx, sy, corner, false);
+    if (!imagepen(img, frame, pen, uv, onetoone)) return;
+    pen.onetoone = onetoone;
     double cw = double(img->width()) * sx, ch = double(img->height()) * sy;
     // Copies smaller than a pixel would take forever and show nothing useful.
     if (cw < 1 || ch < 1) return;
@@ -286,15 +347,22 @@ void drawoval(float x, float y, float w, float h) {
     Pen pen;
     if (!whitepen(pen)) return;
     float rx = w / 2, ry = h / 2;
-    int n = ovalsegments(rx, ry);
-    SDL_FPoint c = place(x, y, rx, ry);
-    SDL_FPoint prev = place(x, y, rx + rx, ry);
-    for (int i = 1; i <= n; ++i) {
-        double t = 2 * 3.14159265358979323846 * i / n;
-        SDL_FPoint cur = place(x, y, rx + rx * float(std::cos(t)), ry + ry * float(std::sin(t)));
-        emittriangle(pen, c, prev, cur);
+    const std::vector<SDL_FPoint>& unit = circle(ovalsegments(rx, ry));
+    const State& s = st();
+    // A fan of triangles about the centre, queued together.
+    std::array<SDL_Vertex, 3 * 256> v;
+    const SDL_FPoint t{pen.u, pen.v};
+    const SDL_FPoint c = place(s, x, y, rx, ry);
+    SDL_FPoint prev = place(s, x, y, rx + rx, ry);
+    int n = 0;
+    for (const SDL_FPoint& cs : unit) {
+        const SDL_FPoint cur = place(s, x, y, rx + rx * cs.x, ry + ry * cs.y);
+        v[size_t(n++)] = {c, pen.color, t};
+        v[size_t(n++)] = {prev, pen.color, t};
+        v[size_t(n++)] = {cur, pen.color, t};
         prev = cur;
     }
+    submitgroups(pen.tex, pen.mode, v.data(), n, 3, opaquepen(pen));
 }
 
 void drawovaloutline(float x, float y, float w, float h) {
@@ -306,17 +374,20 @@ void drawovaloutline(float x, float y, float w, float h) {
     // Inner radii keep the sign of the outer ones, so mirrored ovals stay rings.
     float irx = std::max(arx - lw, 0.0f) * (rx < 0 ? -1.0f : 1.0f),
           iry = std::max(ary - lw, 0.0f) * (ry < 0 ? -1.0f : 1.0f);
-    int n = ovalsegments(rx, ry);
+    const std::vector<SDL_FPoint>& unit = circle(ovalsegments(rx, ry));
+    // A ring of quads, queued together.
+    std::array<SDL_Vertex, 6 * 256> v;
+    const SDL_FPoint t{pen.u, pen.v};
     SDL_FPoint po = place(x, y, rx + rx, ry), pi = place(x, y, rx + irx, ry);
-    for (int i = 1; i <= n; ++i) {
-        double t = 2 * 3.14159265358979323846 * i / n;
-        float c = float(std::cos(t)), s = float(std::sin(t));
+    int n = 0;
+    for (const SDL_FPoint& cs : unit) {
+        const float c = cs.x, s = cs.y;
         SDL_FPoint co = place(x, y, rx + rx * c, ry + ry * s), ci = place(x, y, rx + irx * c, ry + iry * s);
-        SDL_FPoint q[4] = {po, co, ci, pi};
-        emitshape(pen, q);
+        for (const SDL_FPoint& p : {po, co, ci, po, ci, pi}) v[size_t(n++)] = {p, pen.color, t};
         po = co;
         pi = ci;
     }
+    submitgroups(pen.tex, pen.mode, v.data(), n, 6, opaquepen(pen));
 }
 
 // ---- Text -----------------------------------------------------------------------
@@ -326,14 +397,31 @@ void drawtext(const std::string& latin1, float x, float y) {
     if (!s.font || !s.renderer || s.vpempty) return;
     int pen = 0;
     GlyphTable& table = glyphtableof(*s.font);
+    // One colour and mode for the whole text (drawing changes neither); a
+    // glyph's picture is never filtered and is drawn as imagepen would.
+    Pen text;
+    const bool shows = vertexcolor(text.color, text.mode);
+    // Glyphs lie whole pixels apart, so all of them land one to one when the
+    // text's own position does (those far enough off to tell otherwise are
+    // outside any clip, where nothing is cut).
+    const bool onetoone = shows && exactplace(s.sx, s.sy, place(s, x, y, 0, 0));
     for (unsigned char c : latin1) {
-        const CachedGlyph& g = glyphof(table, *s.font, c);
-        Pen p;
-        float uv[4];
-        if (g.img && imagepen(g.img, 0, p, uv)) {
-            float lx = float(pen + g.left), ly = float(g.top);
-            localquad(p, x, y, lx, ly, lx + float(g.img->width()), ly + float(g.img->height()), uv[0], uv[1],
-                      uv[2], uv[3]);
+        CachedGlyph& g = glyphof(table, *s.font, c);
+        if (shows && g.img && readyglyph(s, g)) {
+            Pen p = text;
+            p.tex = g.tex;
+            p.slot = g.slot;
+            if (g.slot->opaque) p.mode = opaquemode(p.mode);
+            const float* uv = g.uv;
+            // localquad's quad, made here: text is most of what the HUD draws.
+            const float lx0 = float(pen + g.left), ly0 = float(g.top);
+            const float lx1 = lx0 + g.w, ly1 = ly0 + g.h;
+            const SDL_Vertex q[4] = {{place(s, x, y, lx0, ly0), p.color, {uv[0], uv[1]}},
+                                     {place(s, x, y, lx1, ly0), p.color, {uv[2], uv[1]}},
+                                     {place(s, x, y, lx1, ly1), p.color, {uv[2], uv[3]}},
+                                     {place(s, x, y, lx0, ly1), p.color, {uv[0], uv[3]}}};
+            submitquad(p.tex, p.mode, q, opaquepen(p), onetoone);
+            g.slot->batch = s.batchid;
         }
         pen += g.advance;
     }
@@ -353,5 +441,6 @@ void detail::dropglyphs() {
 
 // The glyphs go with the window's state: the graphics' test reset drops them.
 const resetat registeredgfxdraw(resetstage::platform, test_reset);
+const resetat registeredcircles(resetstage::platform, resetcircles);
 
 } // namespace fw::gfx

@@ -222,6 +222,8 @@ int newpage(int w, int h, bool filtered, bool single) {
         SDL_Rect r{0, h - patchside, patchside, patchside};
         p->patch = SDL_UpdateTexture(p->texture, &r, white, patchside * 4) == 0;
         if (p->patch) p->shelfrows = h - patchside;
+        p->patchu = float(patchside / 2) / float(w);
+        p->patchv = float(h - patchside / 2) / float(h);
     }
     for (size_t i = 0; i < s.pages.size(); ++i)
         if (!s.pages[i]) {
@@ -305,8 +307,8 @@ void upload(Page& page, Image::Slot& slot, const Pixmap& pm) {
 
 } // namespace
 
-bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex, float& u0,
-             float& v0, float& u1, float& v1) {
+bool prepareslot(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex,
+                 float& u0, float& v0, float& u1, float& v1) {
     State& s = st();
     if (!s.renderer || f.pixels.width != w || f.pixels.height != h) return false;
     if (slot.page < 0 || slot.generation != s.generation) {
@@ -317,6 +319,11 @@ bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filter
             return false;
         }
         slot.generation = s.generation;
+        const Page& page = *s.pages[size_t(slot.page)];
+        slot.u0 = float(slot.x + 1) / float(page.w);
+        slot.v0 = float(slot.y + 1) / float(page.h);
+        slot.u1 = float(slot.x + 1 + w) / float(page.w);
+        slot.v1 = float(slot.y + 1 + h) / float(page.h);
     }
     Page& page = *s.pages[size_t(slot.page)];
     if (slot.dirty) {
@@ -325,14 +332,14 @@ bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filter
     }
     if (page.patch) {
         s.patchtexture = page.texture;
-        s.patchu = float(patchside / 2) / float(page.w);
-        s.patchv = float(page.h - patchside / 2) / float(page.h);
+        s.patchu = page.patchu;
+        s.patchv = page.patchv;
     }
     tex = page.texture;
-    u0 = float(slot.x + 1) / float(page.w);
-    v0 = float(slot.y + 1) / float(page.h);
-    u1 = float(slot.x + 1 + w) / float(page.w);
-    v1 = float(slot.y + 1 + h) / float(page.h);
+    u0 = slot.u0;
+    v0 = slot.v0;
+    u1 = slot.u1;
+    v1 = slot.v1;
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct Page {
     bool filtered = false;
     bool single = false; // holds one large frame, freed with it
     bool patch = false;  // has the white patch
+    float patchu = 0, patchv = 0; // the texture coordinates shapes read it at
     int used = 0;        // number of slots handed out
     struct Span {
         int x, w;
@@ -37,6 +40,29 @@ struct Page {
 
     bool alloc(int fw, int fh, int& x, int& y);
     void release(int x, int y, int fw);
+};
+
+// The open batch's vertices: an array that grows and is written in place,
+// so that a quad costs its six vertices and nothing more.
+class Vertexrun {
+  public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    void clear() { count_ = 0; }
+    const SDL_Vertex* begin() const { return store_.data(); }
+    const SDL_Vertex* end() const { return store_.data() + count_; }
+    const SDL_Vertex* data() const { return store_.data(); }
+    // Room for n more vertices at the end, to be written.
+    SDL_Vertex* add(size_t n) {
+        if (count_ + n > store_.size()) store_.resize(std::max(2 * store_.size(), count_ + n + 1024));
+        SDL_Vertex* at = store_.data() + count_;
+        count_ += n;
+        return at;
+    }
+
+  private:
+    std::vector<SDL_Vertex> store_; // its size is the capacity
+    size_t count_ = 0;
 };
 
 struct State {
@@ -79,18 +105,26 @@ struct State {
     // Texture pages by index; null entries are free for reuse.
     std::vector<std::unique_ptr<Page>> pages;
 
-    // The clip rectangle the renderer has, while `clipset`; a viewport that
-    // comes out the same keeps the batch going.
+    // The viewport inside the window: what is queued now is kept inside it.
     SDL_Rect clip{0, 0, 0, 0};
-    bool clipset = false;
 
     // Vertices waiting for one SDL_RenderGeometry call: all share a texture
     // and a blend mode. `batchid` names the open batch and grows with every
     // flush, so a frame's slot can tell whether it is queued in it.
-    std::vector<SDL_Vertex> batch;
+    Vertexrun batch;
     SDL_Texture* batchtexture = nullptr;
     SDL_BlendMode batchblend = SDL_BLENDMODE_NONE;
     uint64_t batchid = 1;
+    // Triangles are kept inside their clip rectangle on the processor where
+    // they can be (inside already, or an upright rectangle cut to it), so
+    // that one batch carries shapes of many clip rectangles and is drawn
+    // under the whole target. The others need the renderer's clip: the open
+    // batch then holds `batchclip` (while `batchclipped`), and its cut
+    // triangles all lie within `batchbounds` (x0, y0, x1, y1), which must lie
+    // inside that clip.
+    bool batchclipped = false;
+    SDL_Rect batchclip{0, 0, 0, 0};
+    float batchbounds[4] = {HUGE_VALF, HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
     // The last atlas page prepared for drawing and the texture coordinates
     // of its white patch; null when there is none.
     SDL_Texture* patchtexture = nullptr;
@@ -128,18 +162,31 @@ struct State {
 };
 
 // The one state of the process. Made on first use and never destroyed, so
-// images released during static destruction still find it.
-State& st();
+// images released during static destruction still find it. Inline: every
+// primitive reads it many times.
+inline State& st() {
+    static State* s = new State;
+    return *s;
+}
 
 // Draws what is batched.
 void flush();
-// Adds the pixels of n vertices' bounding rectangle inside the clip
-// rectangle to the count.
-void countpixels(const SDL_Vertex* v, int n, bool blended);
 // Queues triangles (a multiple of three vertices); `opaque` when every
 // pixel they cover becomes the source's colour whatever was below (an opaque
 // source in the copy mode, or in the alpha mode at full alpha).
 void submit(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, bool opaque = false);
+// Queues a quad by its corners p0 p1 p2 p3 as the triangles p0 p1 p2 and
+// p0 p2 p3, as submit does them. `onetoone`: its picture's pixels land one
+// to one on target pixels, so that every pixel centre reads the middle of a
+// picture pixel and a quad cut to the clip reads what the whole one would.
+// (Elsewhere a centre may fall on the border of two picture pixels, where
+// the rounding of a cut quad's texture coordinates could pick the other.)
+void submitquad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex q[4], bool opaque,
+                bool onetoone = false);
+// Queues n vertices as groups of k (each a triangle or a quad's two, k a
+// multiple of three) exactly as one submit of each group in turn would; in
+// one step when all lie inside the clip rectangle.
+void submitgroups(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, int k, bool opaque);
 // Draws the frame's flushed batches that wait for flip, now, and the rest of
 // the frame as it is flushed; call before anything reads the target or
 // changes or destroys a texture (with the open batch flushed first where it
@@ -154,8 +201,29 @@ void whitespot(SDL_Texture*& texture, float& u, float& v);
 // Makes sure the frame is on the GPU and current in `slot` (its slot or its
 // exact slot); false when it cannot be (no window, too large). Gives its
 // texture and texture coordinates.
-bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex, float& u0,
-             float& v0, float& u1, float& v1);
+bool prepareslot(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex,
+                 float& u0, float& v0, float& u1, float& v1);
+// The same, at once for a frame already up to date in its slot (as nearly
+// every frame drawn is).
+inline bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool filtered, SDL_Texture*& tex,
+                    float& u0, float& v0, float& u1, float& v1) {
+    State& s = st();
+    if (!s.renderer || f.pixels.width != w || f.pixels.height != h || slot.page < 0 ||
+        slot.generation != s.generation || slot.dirty)
+        return prepareslot(f, slot, w, h, filtered, tex, u0, v0, u1, v1);
+    const Page& page = *s.pages[size_t(slot.page)];
+    if (page.patch) {
+        s.patchtexture = page.texture;
+        s.patchu = page.patchu;
+        s.patchv = page.patchv;
+    }
+    tex = page.texture;
+    u0 = slot.u0;
+    v0 = slot.v0;
+    u1 = slot.u1;
+    v1 = slot.v1;
+    return true;
+}
 // Gives a frame's space back.
 void releaseslot(Image::Slot& slot, int w);
 // Drops every page (the renderer is about to go).

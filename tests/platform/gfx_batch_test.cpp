@@ -208,7 +208,7 @@ const BatchCase batchcases[] = {
          blend(gfx::Blend::Light, 0.8f);
          gfx::drawimage(p.a, 4, 4);
      }},
-    {"a new clip splits, the same clip again does not", 2,
+    {"upright pictures and shapes are cut to their clips and keep the batch", 1,
      [](const Pair& p, const auto& step) {
          blend(gfx::Blend::Alpha, 1);
          gfx::drawimage(p.a, 2, 2);
@@ -217,12 +217,33 @@ const BatchCase batchcases[] = {
          gfx::drawimage(p.b, 3, 2);
          step();
          gfx::setviewport(3, 0, 10, 10);
-         gfx::drawimage(p.a, 2, 4);
+         gfx::drawimage(p.a, 2, 4); // across the clip's left edge
          step();
          gfx::setviewport(-5, -5, 0, 4); // empty: draws nothing, queues nothing
          gfx::drawimage(p.a, 6, 6);
          gfx::setviewport(3, 0, 10, 10);
          gfx::drawimage(p.b, 4, 5);
+         step();
+         gfx::setviewport(20, 3, 5, 2);
+         gfx::setcolor(40, 200, 90);
+         gfx::drawrect(18, 1, 10, 10);
+         gfx::drawrect(40, 1, 4, 4); // wholly outside: draws nothing
+     }},
+    {"a turned picture across a clip's edge needs the clip", 3,
+     [](const Pair& p, const auto& step) {
+         blend(gfx::Blend::Alpha, 1);
+         gfx::drawimage(p.a, 2, 2);
+         step();
+         gfx::setviewport(3, 0, 10, 10);
+         gfx::setrotation(30);
+         gfx::drawimage(p.a, 3, 4); // split: the batch's pictures lie outside this clip
+         step();
+         gfx::setrotation(0);
+         gfx::drawimage(p.b, 5, 5); // inside the clip: joins
+         step();
+         gfx::setviewport(0, 0, GfxBatch::W, GfxBatch::H);
+         gfx::drawimage(p.a, 20, 2); // outside the clip the batch holds: split
+         gfx::setrotation(0);
      }},
 };
 
@@ -279,6 +300,83 @@ TEST_F(GfxBatch, BatchesKeepThePictureAndSplitOnlyWhereTheyMust) {
 
 TEST_F(GfxBatch, AlphaAfterLightMixesAsEachBlendSays) {
     alphaafterlight();
+}
+
+namespace {
+
+// An 8 x 6 picture whose every pixel differs, so that a pixel read from the
+// wrong place shows.
+gfx::ImageRef gradient(int flags) {
+    Pixmap pm(8, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            pm.pixels[size_t(y * 8 + x)] =
+                0xFF000000u | uint32_t(x * 30) << 16 | uint32_t(y * 40) << 8 | 0x80u;
+    return gfx::loadimage(pm, flags);
+}
+
+struct CutCase {
+    const char* what;
+    void (*draw)(const gfx::ImageRef& img);
+};
+
+const CutCase cutcases[] = {
+    {"one to one", [](const gfx::ImageRef& img) { gfx::drawimage(img, 9, 7); }},
+    {"half a pixel off", [](const gfx::ImageRef& img) { gfx::drawimage(img, 9.5f, 7.25f); }},
+    {"scaled up",
+     [](const gfx::ImageRef& img) {
+         gfx::setscale(2.5f, 3);
+         gfx::drawimage(img, 4, 2);
+     }},
+    {"mirrored",
+     [](const gfx::ImageRef& img) {
+         gfx::setscale(-2, 2);
+         gfx::drawimage(img, 26, 4);
+     }},
+    {"a quarter turn",
+     [](const gfx::ImageRef& img) {
+         gfx::setrotation(90);
+         gfx::setscale(2, 2);
+         gfx::drawimage(img, 24, 3);
+     }},
+    {"stretched to a rectangle",
+     [](const gfx::ImageRef& img) { gfx::drawimagerect(img, 5, 3, 21.5f, 17, 0); }},
+    {"tiled", [](const gfx::ImageRef& img) { gfx::tileimage(img, 3, 1); }},
+    {"a shape",
+     [](const gfx::ImageRef&) {
+         gfx::setcolor(200, 60, 30);
+         gfx::drawrect(7.5f, 5, 20, 14);
+     }},
+};
+
+} // namespace
+
+TEST_F(GfxBatch, CutPicturesShowWhatTheClipLeavesOfTheWhole) {
+    // The clip cuts every draw on all four sides; inside it the picture is
+    // the one drawn without a clip, outside it nothing was drawn.
+    const struct { int x, y, w, h; } clip{11, 9, 9, 6};
+    for (int flags : {0, int(gfx::FILTERED)}) {
+        const gfx::ImageRef img = gradient(flags);
+        for (const CutCase& c : cutcases) {
+            SCOPED_TRACE(std::string(c.what) + (flags ? ", filtered" : ""));
+            reset();
+            c.draw(img);
+            const Pixmap whole = shot();
+            reset();
+            gfx::setviewport(clip.x, clip.y, clip.w, clip.h);
+            c.draw(img);
+            const Pixmap cut = shot();
+            int inside = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const bool in = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
+                    const uint32_t want = in ? whole.get(x, y) : 0xFF000000u;
+                    inside += in && lit(whole, x, y);
+                    ASSERT_TRUE(near(cut.get(x, y), testing::rgbof(want), 1)) << "pixel " << x << "," << y;
+                }
+            EXPECT_GT(inside, 20) << "the draw missed the clip";
+        }
+    }
 }
 
 TEST_F(GfxBatch, PixelsGoUpWithoutSplittingUnlessTheFrameIsQueued) {
