@@ -91,19 +91,22 @@ int snapshadowdiv(int v) {
     return v <= 1 ? 1 : v <= 2 ? 2 : 4;
 }
 
-// One plane per channel, rows of screenCapW cells (i across): a row of the
-// buffer image is a row of each plane, and the smoothing along the columns
-// averages whole rows.
+// Rows of screenCapW cells (i across), the three channels of a row one after
+// the other: a row of the buffer image is three runs, and the smoothing
+// along the columns averages whole rows.
 uint8_t& screencell(int i, int j, int ch) {
-    return tables.screen[size_t(ch) * screenCapW * screenCapH + size_t(j) * screenCapW + size_t(i)];
+    return tables.screen[(size_t(j) * 3 + size_t(ch)) * screenCapW + size_t(i)];
 }
 
-// The composition's scratch planes, columns of screenCapH cells (j down), in
-// which the smoothing across the columns averages whole columns.
+// The composition's scratch columns of screenCapH cells (j down), the three
+// channels of a cell side by side as in the light buffer: a tile's cells of
+// a column are copied from the buffer in one run, and the smoothing across
+// the columns averages whole columns. Seen as rows of bytes, the columns
+// turn into the screen's rows of channels by one transposition.
 std::vector<uint8_t> composecols;
 
-uint8_t* composecol(int i, int ch) {
-    return &composecols[size_t(ch) * screenCapW * screenCapH + size_t(i) * screenCapH];
+uint8_t* composecol(int i) {
+    return &composecols[size_t(i) * screenCapH * 3];
 }
 
 // Copies cells [i0, i1) x [j0, j1) from columns (cols[i * colstride + j])
@@ -164,6 +167,31 @@ void averagerun(uint8_t* dst, const uint8_t* src, int n) {
     }
 #endif
     for (; k < n; ++k) dst[k] = uint8_t((dst[k] + src[k]) >> 1);
+}
+
+// dst[k] = level(src[k] + fow) for k < n: the saturating sums of the
+// light and the fog value.
+void levelrun(uint8_t* dst, const uint16_t* src, int n, int fow) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Only one of up and down is not 0; past 65535 either way every level is
+    // the same.
+    const int f = std::clamp(fow, -65535, 65535);
+    const __m128i up = _mm_set1_epi16(int16_t(uint16_t(f > 0 ? f : 0)));
+    const __m128i down = _mm_set1_epi16(int16_t(uint16_t(f < 0 ? -f : 0)));
+    // Adding and taking away 0xFF00 with saturation leaves at most 255.
+    const __m128i top = _mm_set1_epi16(int16_t(0xFF00));
+    const auto sum = [&](const uint16_t* v) {
+        const __m128i a = _mm_subs_epu16(_mm_adds_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)), up),
+                                         down);
+        return _mm_subs_epu16(_mm_adds_epu16(a, top), top);
+    };
+    for (; k + 16 <= n; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm_packus_epi16(sum(src + k), sum(src + k + 8)));
+    for (; k + 8 <= n; k += 8)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + k), _mm_packus_epi16(sum(src + k), sum(src + k)));
+#endif
+    for (; k < n; ++k) dst[k] = level(int64_t(src[k]) + fow);
 }
 
 void setlightsizes(int div) {
@@ -479,58 +507,59 @@ void SL_ComposeBuffer() {
     const int64_t ylo = std::max<int64_t>(j0, -oy), yhi = std::min<int64_t>(H - 1, int64_t(lightH) - 1 - oy);
     const bool carries = !tables.lightcarry.empty();
     const int fow = bufferFow;
+    const auto white = [](uint8_t* c, int64_t from, int64_t to) {
+        std::fill(c + from * 3, c + to * 3, uint8_t(255));
+    };
     for (int i = n - 1; i < W; ++i) {
-        uint8_t* c[3] = {composecol(i, 0), composecol(i, 1), composecol(i, 2)};
+        uint8_t* c = composecol(i);
         const int64_t mx = ox + i;
         int64_t j = j0;
         if (mx >= 0 && mx < lightW) {
             const int tx = int(mx / n);
-            for (; j < H && j < ylo; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
+            if (j < ylo) {
+                const int64_t to = std::min<int64_t>(H, ylo);
+                white(c, j, to);
+                j = to;
+            }
             while (j <= yhi) {
-                // One tile at a time: its cells share the room test.
-                const int64_t my = oy + j;
-                const int ty = int(my / n);
-                const int64_t end = std::min<int64_t>(yhi, int64_t(ty + 1) * n - 1 - oy);
-                if (tables.tileLit[tx][ty] < 1) {
-                    for (; j <= end; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
-                    continue;
-                }
-                const size_t base = lightindex(mx, 0);
-                if (carries) {
-                    for (; j <= end; ++j) {
-                        const size_t v = base + size_t(oy + j) * 3;
+                // A run of tiles alike at a time: their cells share the
+                // room test.
+                const int ty = int((oy + j) / n);
+                const bool lit = tables.tileLit[tx][ty] >= 1;
+                int64_t end = std::min<int64_t>(yhi, int64_t(ty + 1) * n - 1 - oy);
+                for (int t = ty + 1; end < yhi && (tables.tileLit[tx][t] >= 1) == lit; ++t)
+                    end = std::min<int64_t>(yhi, int64_t(t + 1) * n - 1 - oy);
+                if (!lit) {
+                    white(c, j, end + 1);
+                } else if (carries) {
+                    for (int64_t y = j; y <= end; ++y) {
+                        const size_t v = lightindex(mx, oy + y);
                         for (int ch = 0; ch < 3; ++ch)
-                            c[ch][j] = level(int64_t(lightvalue(v + size_t(ch))) + fow);
+                            c[y * 3 + ch] = level(int64_t(lightvalue(v + size_t(ch))) + fow);
                     }
-                    continue;
+                } else {
+                    levelrun(c + j * 3, tables.light.data() + lightindex(mx, oy + j), int(end + 1 - j) * 3, fow);
                 }
-                // Locals, so that the byte stores need not reload them.
-                const uint16_t* src = tables.light.data() + base;
-                uint8_t *r = c[0], *g = c[1], *b = c[2];
-                for (; j <= end; ++j) {
-                    const uint16_t* v = src + size_t(oy + j) * 3;
-                    r[j] = level(int64_t(v[0]) + fow);
-                    g[j] = level(int64_t(v[1]) + fow);
-                    b[j] = level(int64_t(v[2]) + fow);
-                }
+                j = end + 1;
             }
         }
-        for (; j < H; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
+        if (j < H) white(c, j, H);
     }
-    for (int ch = 0; ch < 3; ++ch) {
-        // Smoothing across the columns both ways, on whole columns.
-        for (int i = n; i < W; ++i) averagerun(composecol(i, ch) + n, composecol(i - 1, ch) + n, H - n);
-        for (int i = W - 2; i >= n; --i) averagerun(composecol(i, ch) + n, composecol(i + 1, ch) + n, H - n);
-        // Into the rows, in blocks that stay in the cache.
-        transpose(&composecol(0, ch)[0], screenCapH, &screencell(0, 0, ch), screenCapW, j0, W, j0, H);
-        // Smoothing along the columns both ways, on whole rows: each column
-        // is smoothed on its own, so doing all of them a row at a time
-        // gives the same values.
-        for (int jj = n + 1; jj < H; ++jj)
-            averagerun(&screencell(n, jj, ch), &screencell(n, jj - 1, ch), W - n);
-        for (int jj = H - 2; jj >= n; --jj)
-            averagerun(&screencell(n, jj, ch), &screencell(n, jj + 1, ch), W - n);
-    }
+    // Smoothing across the columns both ways, on whole columns.
+    const size_t skip = size_t(n) * 3;
+    const int len = (H - n) * 3;
+    for (int i = n; i < W; ++i) averagerun(composecol(i) + skip, composecol(i - 1) + skip, len);
+    for (int i = W - 2; i >= n; --i) averagerun(composecol(i) + skip, composecol(i + 1) + skip, len);
+    // Into the rows, in blocks that stay in the cache: byte 3 j + ch of
+    // column i is cell i of row 3 j + ch.
+    transpose(composecol(0), size_t(screenCapH) * 3, tables.screen.data(), screenCapW, j0, W, j0 * 3, H * 3);
+    // Smoothing along the columns both ways, on whole rows: each column
+    // is smoothed on its own, so doing all of them a row at a time gives
+    // the same values.
+    for (int jj = n + 1; jj < H; ++jj)
+        for (int ch = 0; ch < 3; ++ch) averagerun(&screencell(n, jj, ch), &screencell(n, jj - 1, ch), W - n);
+    for (int jj = H - 2; jj >= n; --jj)
+        for (int ch = 0; ch < 3; ++ch) averagerun(&screencell(n, jj, ch), &screencell(n, jj + 1, ch), W - n);
 }
 
 namespace sl {

@@ -199,9 +199,11 @@ class CPPLightSource : public SLObject {
     std::vector<Tile> tiles_;
     uint32_t gen_ = 0;
     bool lighttile(int& tx, int& ty) const;
-    // Adds (sign 1) or subtracts (-1) the amounts v of one step along the
-    // ray of one degree, from the recorded cell.
-    void addstep(int degree, int step, int sign, const int v[3]);
+    // Per step of a ray, the amounts of its cells.
+    using StepAmounts = int[sl::raySteps][3];
+    // Adds (sign 1) or subtracts (-1) the amounts v of steps 0 to steps - 1
+    // along the ray of one degree, from the recorded cell.
+    void addray(int degree, int steps, int sign, const StepAmounts& v);
 };
 
 // A rectangle of light whose colour fades linearly from one edge.

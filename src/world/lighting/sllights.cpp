@@ -65,49 +65,57 @@ bool CPPLightSource::lighttile(int& tx, int& ty) const {
 
 // The amounts of steps 0 to steps - 1: the colour less the linear falloff,
 // never below 0. Computed once per walk rather than once per degree and step.
-using StepAmounts = int[raySteps][3];
-static void stepamounts(const int col[3], int steps, int div, int radius, StepAmounts& v) {
+static void stepamounts(const int col[3], int steps, int div, int radius, int (&v)[raySteps][3]) {
     for (int r = 0; r < steps && r < raySteps; ++r) {
         const int fall = int(int64_t(r) * div * 255 / radius);
         for (int ch = 0; ch < 3; ++ch) v[r][ch] = std::max(col[ch] - fall, 0);
     }
 }
 
-void CPPLightSource::addstep(int degree, int step, int sign, const int v[3]) {
-    const RayEntry& re = rayentries[size_t(degree) * raySteps + step];
-    const RayPoint* cell = &raycells[re.first];
-    const int a0 = sign * v[0], a1 = sign * v[1], a2 = sign * v[2];
+void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& v) {
+    const RayEntry* entry = &rayentries[size_t(degree) * raySteps];
     if (inside_) {
-        // Every cell of the light lies in the buffer: no test per cell.
-        const int64_t base = int64_t(lightindex(lx_, ly_));
-        const int32_t* offset = rayoffsets() + re.first;
-        uint16_t* light = tables.light.data();
-        for (uint32_t k = 0; k < re.count; ++k) {
-            const size_t i = size_t(base + offset[k]);
-            const int32_t s0 = int32_t(light[i]) + a0, s1 = int32_t(light[i + 1]) + a1,
-                          s2 = int32_t(light[i + 2]) + a2;
-            if ((uint32_t(s0) | uint32_t(s1) | uint32_t(s2)) > 0xFFFF) {
-                // A sum leaves 16 bits: the carries take it.
-                lightadd(i, a0);
-                lightadd(i + 1, a1);
-                lightadd(i + 2, a2);
-                continue;
+        // Every cell of the light lies in the buffer: no test per cell, and
+        // the ray's cells follow each other in the table.
+        uint16_t* const buffer = tables.light.data();
+        uint16_t* const centre = buffer + lightindex(lx_, ly_);
+        const int32_t* offsets = rayoffsets();
+        for (int r = 0; r < steps; ++r) {
+            const RayEntry& re = entry[r];
+            const int32_t* offset = offsets + re.first;
+            const int a0 = sign * v[r][0], a1 = sign * v[r][1], a2 = sign * v[r][2];
+            for (uint32_t k = 0; k < re.count; ++k) {
+                uint16_t* c = centre + offset[k];
+                const int32_t s0 = int32_t(c[0]) + a0, s1 = int32_t(c[1]) + a1, s2 = int32_t(c[2]) + a2;
+                if ((uint32_t(s0) | uint32_t(s1) | uint32_t(s2)) > 0xFFFF) {
+                    // A sum leaves 16 bits: the carries take it.
+                    const size_t i = size_t(c - buffer);
+                    lightadd(i, a0);
+                    lightadd(i + 1, a1);
+                    lightadd(i + 2, a2);
+                    continue;
+                }
+                c[0] = uint16_t(s0);
+                c[1] = uint16_t(s1);
+                c[2] = uint16_t(s2);
             }
-            light[i] = uint16_t(s0);
-            light[i + 1] = uint16_t(s1);
-            light[i + 2] = uint16_t(s2);
         }
-        if (sign > 0) cells_ += re.count;
+        if (sign > 0 && steps > 0) cells_ += entry[steps - 1].first + entry[steps - 1].count - entry[0].first;
         return;
     }
-    for (uint32_t k = 0; k < re.count; ++k) {
-        const int cx = lx_ + cell[k].dx, cy = ly_ + cell[k].dy;
-        if (!inlight(cx, cy)) continue;
-        const size_t i = lightindex(cx, cy);
-        lightadd(i, a0);
-        lightadd(i + 1, a1);
-        lightadd(i + 2, a2);
-        if (sign > 0) ++cells_;
+    for (int r = 0; r < steps; ++r) {
+        const RayEntry& re = entry[r];
+        const RayPoint* cell = &raycells[re.first];
+        const int a0 = sign * v[r][0], a1 = sign * v[r][1], a2 = sign * v[r][2];
+        for (uint32_t k = 0; k < re.count; ++k) {
+            const int cx = lx_ + cell[k].dx, cy = ly_ + cell[k].dy;
+            if (!inlight(cx, cy)) continue;
+            const size_t i = lightindex(cx, cy);
+            lightadd(i, a0);
+            lightadd(i + 1, a1);
+            lightadd(i + 2, a2);
+            if (sign > 0) ++cells_;
+        }
     }
 }
 
@@ -152,6 +160,7 @@ void CPPLightSource::Calculate() {
             const RayEntry* entry = &rayentries[size_t(e) * raySteps];
             int px = lx_, py = ly_;
             if (!(1 < px && px < lightW - 1 && 1 < py && py < lightH - 1)) continue;
+            // How far the ray goes, then its light in one walk.
             int r = 0;
             for (;;) {
                 const int tx = px >> shift, ty = py >> shift;
@@ -161,12 +170,12 @@ void CPPLightSource::Calculate() {
                 // The falloff only grows along the ray: once a step adds
                 // nothing, no later one does.
                 if (v[0] == 0 && v[1] == 0 && v[2] == 0) break;
-                addstep(e, r, 1, v);
                 if (++r == steps) break;
                 px = lx_ + entry[r].point.dx;
                 py = ly_ + entry[r].point.dy;
                 if (px < 2 || py < 2 || px >= lightW - 1 || py >= lightH - 1) break;
             }
+            addray(e, r, 1, amounts);
             steps_[size_t(a - from)] = uint16_t(r);
         }
     }
@@ -209,8 +218,7 @@ void CPPLightSource::RemoveLight() {
         for (uint16_t n : steps_) most = std::max<int>(most, n);
         StepAmounts amounts;
         stepamounts(col_, most, div_, radius_, amounts);
-        for (size_t i = 0; i < steps_.size(); ++i)
-            for (int r = 0; r < steps_[i]; ++r) addstep(int((from_ + i) % 360), r, -1, amounts[r]);
+        for (size_t i = 0; i < steps_.size(); ++i) addray(int((from_ + i) % 360), steps_[i], -1, amounts);
     }
     for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
     steps_.clear();
