@@ -72,13 +72,13 @@ static void stepamounts(const int col[3], int steps, int div, int radius, int (&
     }
 }
 
-void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& v) {
+void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o) {
     const RayEntry* entry = &rayentries[size_t(degree) * raySteps];
-    if (inside_) {
+    if (o.inside) {
         // Every cell of the light lies in the buffer: no test per cell, and
         // the ray's cells follow each other in the table.
         uint16_t* const buffer = tables.light.data();
-        uint16_t* const centre = buffer + lightindex(lx_, ly_);
+        uint16_t* const centre = buffer + lightindex(o.lx, o.ly);
         const int32_t* offsets = rayoffsets();
         for (int r = 0; r < steps; ++r) {
             const RayEntry& re = entry[r];
@@ -108,7 +108,7 @@ void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& 
         const RayPoint* cell = &raycells[re.first];
         const int a0 = sign * v[r][0], a1 = sign * v[r][1], a2 = sign * v[r][2];
         for (uint32_t k = 0; k < re.count; ++k) {
-            const int cx = lx_ + cell[k].dx, cy = ly_ + cell[k].dy;
+            const int cx = o.lx + cell[k].dx, cy = o.ly + cell[k].dy;
             if (!inlight(cx, cy)) continue;
             const size_t i = lightindex(cx, cy);
             lightadd(i, a0);
@@ -120,17 +120,42 @@ void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& 
 }
 
 void CPPLightSource::Calculate() {
-    RemoveLight();
-    if (!haslight() || radius < 1 || !needraytable()) return;
+    int ltx, lty, from = 0, span = -1;
+    if (haslight() && radius >= 1 && needraytable() && lighttile(ltx, lty) && tables.tileType[ltx][lty] <= 0 &&
+        tables.tileLit[ltx][lty] != 0 && state >= 1)
+        normalisedrange(angleFrom, angleTo, from, span);
+    if (span < 0) {
+        RemoveLight();
+        return;
+    }
+    // The light added before leaves ray by ray beside the new light: a ray
+    // of one degree from a place nearby shares most of its cells, which the
+    // second walk then finds in the cache.
+    const bool hadrays = gen_ == tables.lightgen && raytableready();
+    oldsteps_.swap(steps_);
+    steps_.clear();
+    const RayOrigin was{lx_, ly_, inside_};
+    const int wasfrom = from_;
+    int most = 0;
+    for (uint16_t w : oldsteps_) most = std::max<int>(most, w);
+    StepAmounts wasamounts;
+    if (hadrays) stepamounts(col_, most, div_, radius_, wasamounts);
+    for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
+    tiles_.clear();
+    cells_ = 0;
+    // Takes out the old rays of degree e, each once.
+    const auto takeout = [&](int e) {
+        if (!hadrays) return;
+        for (size_t i = size_t((e - wasfrom + 360) % 360); i < oldsteps_.size(); i += 360)
+            if (oldsteps_[i] > 0) {
+                addray(e, oldsteps_[i], -1, wasamounts, was);
+                oldsteps_[i] = 0;
+            }
+    };
+
     const int R = radius;
     const int steps = std::min(R / lightDiv, raySteps);
     const int n = 32 / lightDiv;
-    int ltx, lty;
-    if (!lighttile(ltx, lty) || tables.tileType[ltx][lty] > 0 || tables.tileLit[ltx][lty] == 0 || state < 1)
-        return;
-    int from, span;
-    normalisedrange(angleFrom, angleTo, from, span);
-    if (span < 0) return;
     lx_ = x / lightDiv;
     ly_ = y / lightDiv;
     col_[0] = colour(red);
@@ -175,10 +200,16 @@ void CPPLightSource::Calculate() {
                 py = ly_ + entry[r].point.dy;
                 if (px < 2 || py < 2 || px >= lightW - 1 || py >= lightH - 1) break;
             }
-            addray(e, r, 1, amounts);
             steps_[size_t(a - from)] = uint16_t(r);
         }
+        const RayOrigin at{lx_, ly_, inside_};
+        for (int a = from; a <= from + span; ++a) {
+            takeout(a % 360);
+            addray(a % 360, steps_[size_t(a - from)], 1, amounts, at);
+        }
     }
+    for (size_t i = 0; i < oldsteps_.size(); ++i) takeout(int((wasfrom + i) % 360));
+    oldsteps_.clear();
 
     // Tile pass: the last degree of the range is not walked; walls do not
     // stop it.
@@ -218,7 +249,8 @@ void CPPLightSource::RemoveLight() {
         for (uint16_t n : steps_) most = std::max<int>(most, n);
         StepAmounts amounts;
         stepamounts(col_, most, div_, radius_, amounts);
-        for (size_t i = 0; i < steps_.size(); ++i) addray(int((from_ + i) % 360), steps_[i], -1, amounts);
+        const RayOrigin at{lx_, ly_, inside_};
+        for (size_t i = 0; i < steps_.size(); ++i) addray(int((from_ + i) % 360), steps_[i], -1, amounts, at);
     }
     for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
     steps_.clear();
@@ -288,7 +320,8 @@ void CPPLightSource::ReUpdate() {
 }
 
 size_t CPPLightSource::memoryused() const {
-    return sizeof(*this) + steps_.capacity() * sizeof(uint16_t) + tiles_.capacity() * sizeof(Tile);
+    return sizeof(*this) + (steps_.capacity() + oldsteps_.capacity()) * sizeof(uint16_t) +
+           tiles_.capacity() * sizeof(Tile);
 }
 
 // ---- Light stripes -------------------------------------------------------------
