@@ -507,6 +507,8 @@ void SL_ComposeBuffer() {
     const int64_t ylo = std::max<int64_t>(j0, -oy), yhi = std::min<int64_t>(H - 1, int64_t(lightH) - 1 - oy);
     const bool carries = !tables.lightcarry.empty();
     const int fow = bufferFow;
+    const size_t skip = size_t(n) * 3;
+    const int len = (H - n) * 3;
     const auto white = [](uint8_t* c, int64_t from, int64_t to) {
         std::fill(c + from * 3, c + to * 3, uint8_t(255));
     };
@@ -544,15 +546,20 @@ void SL_ComposeBuffer() {
             }
         }
         if (j < H) white(c, j, H);
+        // Smoothing across the columns to the right, on whole columns, while
+        // the one before is still in the cache.
+        if (i >= n) averagerun(c + skip, composecol(i - 1) + skip, len);
     }
-    // Smoothing across the columns both ways, on whole columns.
-    const size_t skip = size_t(n) * 3;
-    const int len = (H - n) * 3;
-    for (int i = n; i < W; ++i) averagerun(composecol(i) + skip, composecol(i - 1) + skip, len);
-    for (int i = W - 2; i >= n; --i) averagerun(composecol(i) + skip, composecol(i + 1) + skip, len);
-    // Into the rows, in blocks that stay in the cache: byte 3 j + ch of
-    // column i is cell i of row 3 j + ch.
-    transpose(composecol(0), size_t(screenCapH) * 3, tables.screen.data(), screenCapW, j0, W, j0 * 3, H * 3);
+    // Smoothing across the columns back to the left, and into the rows,
+    // a block of columns at a time from the right: byte 3 j + ch of column i
+    // is cell i of row 3 j + ch.
+    constexpr int block = 16;
+    for (int ib = j0 + (W - 1 - j0) / block * block; ib >= j0; ib -= block) {
+        const int ie = std::min(ib + block, W);
+        for (int i = std::min(ie - 1, W - 2); i >= std::max(ib, n); --i)
+            averagerun(composecol(i) + skip, composecol(i + 1) + skip, len);
+        transpose(composecol(0), size_t(screenCapH) * 3, tables.screen.data(), screenCapW, ib, ie, j0 * 3, H * 3);
+    }
     // Smoothing along the columns both ways, on whole rows: each column
     // is smoothed on its own, so doing all of them a row at a time gives
     // the same values.
