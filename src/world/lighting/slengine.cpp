@@ -264,11 +264,6 @@ void buildraytable() {
     raycells.shrink_to_fit();
 }
 
-// Average of two levels 0..255, rounded down: the value of avgTable[a][b].
-inline int avg(int a, int b) {
-    return (a + b) >> 1;
-}
-
 } // namespace
 
 void carry(std::unordered_map<size_t, int32_t>& table, size_t i, int32_t c) {
@@ -604,13 +599,18 @@ namespace sl {
 
 namespace {
 
-// The smoothed grid of a tile's shadow image (see tileimagelevels): rows
-// follow x, columns follow y, like every table of the engine. The image is
-// the middle m x m of it. Scratch space, valid until the next build.
+// The smoothed grid of a tile's shadow image (see tileimagelevels), turned:
+// rows follow y and columns follow x, the image's own order. The image is the
+// middle m x m of it. Scratch space, valid until the next build.
 using TileGrid = uint8_t[96][96];
 
 TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
-    static TileGrid g;
+    // Built with rows following x, like every table of the engine; the
+    // smoothing along x runs on it, on whole rows, and the smoothing along y
+    // on the grid turned, again on whole rows.
+    static uint8_t cells[96 * 96], turnedcells[96 * 96];
+    TileGrid& g = *reinterpret_cast<TileGrid*>(cells);
+    TileGrid& turned = *reinterpret_cast<TileGrid*>(turnedcells);
     const int m = 32 / shadowDiv;
     const int size = 3 * m;
     for (int i = 0; i < 3; ++i) {
@@ -645,15 +645,16 @@ TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
     }
     const int lo = int(std::trunc(double(int(m * 0.5882352941176471)) - 1.7));
     const int hi = size - 1 - lo;
-    for (int r = lo + 1; r <= hi; ++r)
-        for (int c = lo; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r - 1][c]));
-    for (int r = hi - 1; r >= lo; --r)
-        for (int c = lo; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r + 1][c]));
-    for (int r = lo; r <= hi; ++r)
-        for (int c = lo + 1; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r][c - 1]));
-    for (int r = lo; r <= hi; ++r)
-        for (int c = hi - 1 - lo; c >= lo; --c) g[r][c] = uint8_t(avg(g[r][c], g[r][c + 1]));
-    return g;
+    const int n = hi - lo + 1;
+    for (int r = lo + 1; r <= hi; ++r) averagerun(&g[r][lo], &g[r - 1][lo], n);
+    for (int r = hi - 1; r >= lo; --r) averagerun(&g[r][lo], &g[r + 1][lo], n);
+    transpose(cells, 96, turnedcells, 96, 0, size, 0, size);
+    // Each row of the grid is smoothed on its own, so doing all of them a
+    // column at a time gives the same values. The way back starts at
+    // hi - 1 - lo, not at hi - 1.
+    for (int c = lo + 1; c <= hi; ++c) averagerun(&turned[c][lo], &turned[c - 1][lo], n);
+    for (int c = hi - 1 - lo; c >= lo; --c) averagerun(&turned[c][lo], &turned[c + 1][lo], n);
+    return turned;
 }
 
 } // namespace
@@ -661,8 +662,7 @@ TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
 void tileimagelevels(int x, int y, const TileImageParams& params, uint8_t* out) {
     const int m = 32 / shadowDiv;
     const TileGrid& g = buildtilegrid(x, y, params);
-    for (int j = 0; j < m; ++j)
-        for (int i = 0; i < m; ++i) out[j * m + i] = g[m + i][m + j];
+    for (int j = 0; j < m; ++j) std::copy_n(&g[m + j][m], m, out + j * m);
 }
 
 } // namespace sl
@@ -675,7 +675,7 @@ void SL_TileLight(int x, int y) {
     std::copy(std::begin(tables.tileShade), std::end(tables.tileShade), std::begin(params.shade));
     const TileGrid& g = buildtilegrid(x, y, params);
     for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j) tables.tileShadowImage[i][j] = g[m + i][m + j];
+        for (int j = 0; j < m; ++j) tables.tileShadowImage[i][j] = g[m + j][m + i];
 }
 
 int SL_TileColor(int i, int j) {
