@@ -209,7 +209,13 @@ class particlewalk {
             // The records lie all over the pool: asking for one a few
             // entries ahead while the caller works on this one keeps the
             // walk from waiting on memory.
-            if (pos + prefetchahead < s.size()) __builtin_prefetch(s[pos + prefetchahead]);
+            if (pos + prefetchahead < s.size())
+                if (const Tp* ahead = s[pos + prefetchahead]) {
+                    // A record spans two or three cache lines; a pass reads
+                    // fields up to its colour.
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
+                }
             return p;
         }
         return nullptr;
