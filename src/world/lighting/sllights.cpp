@@ -72,6 +72,8 @@ static void stepamounts(const int col[3], int steps, int div, int radius, int (&
     }
 }
 
+constexpr int prefetchsteps = 8;
+
 void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o) {
     const RayEntry* entry = &rayentries[size_t(degree) * raySteps];
     if (o.inside) {
@@ -81,6 +83,9 @@ void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& 
         uint16_t* const centre = buffer + lightindex(o.lx, o.ly);
         const int32_t* offsets = rayoffsets();
         for (int r = 0; r < steps; ++r) {
+            // The steps lie a buffer column apart: asking for a cell a few
+            // steps ahead keeps the walk from waiting on memory.
+            if (r + prefetchsteps < steps) __builtin_prefetch(centre + offsets[entry[r + prefetchsteps].first]);
             const RayEntry& re = entry[r];
             const int32_t* offset = offsets + re.first;
             const int a0 = sign * v[r][0], a1 = sign * v[r][1], a2 = sign * v[r][2];
