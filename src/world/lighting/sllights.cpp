@@ -184,22 +184,27 @@ void CPPLightSource::Calculate() {
         // Tile types whose height stops light.
         bool stops[tileTypes];
         for (int t = 0; t < tileTypes; ++t) stops[t] = heightof(t) >= 20;
+        // The falloff only grows along the ray: once a step adds nothing,
+        // no later one does. Steps from `live` on add nothing.
+        int live = 0;
+        while (live < steps && (amounts[live][0] | amounts[live][1] | amounts[live][2]) != 0) ++live;
         steps_.assign(size_t(span) + 1, 0);
         for (int a = from; a <= from + span; ++a) {
             const int e = a % 360;
             const RayEntry* entry = &rayentries[size_t(e) * raySteps];
             int px = lx_, py = ly_;
             if (!(1 < px && px < lightW - 1 && 1 < py && py < lightH - 1)) continue;
-            // How far the ray goes, then its light in one walk.
-            int r = 0;
+            // How far the ray goes, then its light in one walk. A ray takes
+            // several steps in a tile: the tile is tested when it enters it.
+            int r = 0, tile = -1;
             for (;;) {
                 const int tx = px >> shift, ty = py >> shift;
-                const int type = tables.tileType[tx][ty];
-                if ((type >= 0 && type < tileTypes && stops[type]) || tables.tileLit[tx][ty] == 0) break;
-                const int* v = amounts[r];
-                // The falloff only grows along the ray: once a step adds
-                // nothing, no later one does.
-                if (v[0] == 0 && v[1] == 0 && v[2] == 0) break;
+                if (tx * maxTiles + ty != tile) {
+                    const int type = tables.tileType[tx][ty];
+                    if ((type >= 0 && type < tileTypes && stops[type]) || tables.tileLit[tx][ty] == 0) break;
+                    tile = tx * maxTiles + ty;
+                }
+                if (r >= live) break;
                 if (++r == steps) break;
                 px = lx_ + entry[r].point.dx;
                 py = ly_ + entry[r].point.dy;
