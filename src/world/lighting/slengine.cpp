@@ -616,17 +616,23 @@ TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             int tx = x - 1 + i, ty = y - 1 + j;
-            bool floor = intilegrid(tx, ty) && tables.tileType[tx][ty] <= 0;
-            for (int a = 0; a < m; ++a)
-                for (int b = 0; b < m; ++b) {
-                    uint8_t v = 0; // a solid tile is blacked out below
-                    if (!intilegrid(tx, ty))
-                        v = 255;
-                    else if (floor)
-                        v = shadowed(int64_t(tx) * m + a, int64_t(ty) * m + b) ? uint8_t(params.transparency)
-                                                                               : 255;
-                    g[i * m + a][j * m + b] = v;
+            const bool inside = intilegrid(tx, ty);
+            bool floor = inside && tables.tileType[tx][ty] <= 0;
+            const uint8_t shade = uint8_t(params.transparency);
+            for (int a = 0; a < m; ++a) {
+                uint8_t* row = &g[i * m + a][j * m];
+                if (!floor) {
+                    // Off the map white; a solid tile is blacked out below.
+                    std::fill_n(row, m, uint8_t(inside ? 0 : 255));
+                } else if (tables.shadowcarry.empty()) {
+                    // The tile's sub-cells of this row lie side by side.
+                    const uint8_t* count = &tables.shadow[shadowindex(int64_t(tx) * m + a, int64_t(ty) * m)];
+                    for (int b = 0; b < m; ++b) row[b] = count[b] != 0 ? shade : 255;
+                } else {
+                    for (int b = 0; b < m; ++b)
+                        row[b] = shadowed(int64_t(tx) * m + a, int64_t(ty) * m + b) ? shade : 255;
                 }
+            }
         }
     }
     for (int i = 0; i < 3; ++i) {
