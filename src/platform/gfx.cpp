@@ -814,6 +814,14 @@ void setrotation(float degrees) {
     State& s = st();
     if (!std::isfinite(degrees)) degrees = 0;
     s.rotation = degrees;
+    uint32_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    State::Turn& turn = s.turns[(bits * 2654435761u) >> 22];
+    if (turn.key == bits) {
+        s.rcos = turn.c;
+        s.rsin = turn.s;
+        return;
+    }
     // Quarter turns exactly, so turned pictures land on whole pixels.
     double d = std::fmod(double(degrees), 360.0);
     if (d < 0) d += 360.0;
@@ -830,6 +838,7 @@ void setrotation(float degrees) {
         s.rcos = float(std::cos(rad));
         s.rsin = float(std::sin(rad));
     }
+    turn = {bits, s.rcos, s.rsin};
 }
 float getrotation() {
     return st().rotation;

@@ -8,7 +8,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -92,6 +94,15 @@ struct State {
     float alpha = 1;
     Blend blend = Blend::Mask;
     float rotation = 0, rcos = 1, rsin = 0;
+    // The cosines and sines of rotations set before, by the rotation's bits
+    // (a NaN's key, never looked up, marks an empty entry): most pictures
+    // keep their rotation from frame to frame, and a sine costs more than
+    // the rest of a picture's set-up.
+    struct Turn {
+        uint32_t key = 0xFFFFFFFFu;
+        float c = 1, s = 0;
+    };
+    std::array<Turn, 1024> turns;
     float sx = 1, sy = 1;
     float linewidth = 1;
     float originx = 0, originy = 0;

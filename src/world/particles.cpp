@@ -2,12 +2,13 @@
 //
 // Records sit in blocks of `blocksize` that are never moved or freed while
 // the program runs, so a Tp* stays a valid record for as long as anyone can
-// hold it. A removed record is unlinked from its layer at once; while a walk
-// runs it waits in `limbo` (a walk, or a caller further up, may still be
-// looking at it) and goes back to the free list when the last walk ends.
-// Every running walk is on the `walks` stack; unlinking the record a cursor
-// points at moves that cursor to the record's successor, and appending to a
-// layer whose walk stands at its end hands the new record to the walk.
+// hold it. A removed record's entry in its layer is emptied at once; while a
+// walk runs the record waits in `limbo` (a walk, or a caller further up, may
+// still be looking at it) and goes back to the free list when the last walk
+// ends. Every running walk is on the `walks` stack. Entries only move while
+// no walk runs (the layer is packed), except when a particle put in front
+// finds no room there: then every entry moves back by the same amount, and
+// so do the indices of the walks of that layer.
 #include "world/particles.h"
 #include "base/reset.h"
 #include "world/particles_internal.h"
@@ -247,7 +248,7 @@ void startvalues(Tp& p) {
 // The pool and the walks; a struct so that Tp and Tplist can befriend it.
 struct particlepool {
     static inline std::vector<std::unique_ptr<Tp[]>> blocks;
-    static inline Tp* freelist = nullptr; // linked through next_
+    static inline Tp* freelist = nullptr; // linked through link_
     static inline Tp* limbo = nullptr;    // removed while a walk ran
     static inline particlewalk* walks = nullptr;
     static inline int listed = 0;
@@ -260,12 +261,12 @@ struct particlepool {
             Tp* block = blocks.back().get();
             for (int i = blocksize - 1; i >= 0; --i) {
                 block[i].free_ = true;
-                block[i].next_ = freelist;
+                block[i].link_ = freelist;
                 freelist = &block[i];
             }
         }
         Tp* p = freelist;
-        freelist = p->next_;
+        freelist = p->link_;
         *p = Tp();
         return p;
     }
@@ -273,51 +274,82 @@ struct particlepool {
     // The limbo's records join the free list.
     static void release() {
         while (Tp* p = limbo) {
-            limbo = p->next_;
-            p->next_ = freelist;
+            limbo = p->link_;
+            p->link_ = freelist;
             freelist = p;
         }
     }
 
+    // Room kept in front of a packed layer for particles put there.
+    static size_t frontroom(int count) { return 16 + size_t(count) / 8; }
+
+    // Drops the empty entries of a layer, keeping the order; only while no
+    // walk runs, since the entries move. `atleast` more front room than the
+    // layer's count asks for.
+    static void pack(Tplist& l, size_t atleast = 0) {
+        const size_t room = frontroom(l.count) + atleast;
+        std::vector<Tp*> packed;
+        packed.reserve(room + size_t(l.count) + size_t(l.count) / 2 + 16);
+        packed.resize(room, nullptr);
+        for (size_t i = l.head; i < l.slots.size(); ++i)
+            if (Tp* p = l.slots[i]) {
+                p->slot_ = uint32_t(packed.size());
+                packed.push_back(p);
+            }
+        l.slots.swap(packed);
+        l.head = room;
+    }
+
+    // Packs the layer when no walk runs and its empty entries outnumber
+    // half its particles, so a layer's array stays within a small multiple
+    // of its count and packing costs little per removal.
+    static void tidy(Tplist& l) {
+        if (walks) return;
+        const size_t holes = l.slots.size() - l.head - size_t(l.count);
+        if (holes > 64 + size_t(l.count) / 2) pack(l);
+    }
+
     static void append(Tp& p, int layer) {
         Tplist& l = plists[size_t(layer)];
+        tidy(l);
         p.layer_ = layer;
-        p.prev_ = l.tail;
-        p.next_ = nullptr;
-        if (l.tail)
-            l.tail->next_ = &p;
-        else
-            l.head = &p;
-        l.tail = &p;
+        p.slot_ = uint32_t(l.slots.size());
+        l.slots.push_back(&p);
         ++l.count;
         ++listed;
-        for (particlewalk* w = walks; w; w = w->outer)
-            if (w->layer == layer && !w->next) w->next = &p;
     }
 
     static void prepend(Tp& p, int layer) {
         Tplist& l = plists[size_t(layer)];
+        tidy(l);
+        if (l.head == 0) {
+            // Every entry moves back by the room made; the walks of this
+            // layer keep their place.
+            const size_t room = frontroom(l.count) + l.slots.size() / 4;
+            if (!walks) {
+                pack(l, room);
+            } else {
+                l.slots.insert(l.slots.begin(), room, nullptr);
+                for (size_t i = room; i < l.slots.size(); ++i)
+                    if (Tp* q = l.slots[i]) q->slot_ = uint32_t(i);
+                for (particlewalk* w = walks; w; w = w->outer)
+                    if (w->list == &l) w->pos += room;
+                l.head = room;
+            }
+        }
+        --l.head;
+        l.slots[l.head] = &p;
         p.layer_ = layer;
-        p.prev_ = nullptr;
-        p.next_ = l.head;
-        if (l.head)
-            l.head->prev_ = &p;
-        else
-            l.tail = &p;
-        l.head = &p;
+        p.slot_ = uint32_t(l.head);
         ++l.count;
         ++listed;
     }
 
     static void unlink(Tp& p) {
         Tplist& l = plists[size_t(p.layer_)];
-        for (particlewalk* w = walks; w; w = w->outer)
-            if (w->next == &p) w->next = p.next_;
-        (p.prev_ ? p.prev_->next_ : l.head) = p.next_;
-        (p.next_ ? p.next_->prev_ : l.tail) = p.prev_;
+        l.slots[p.slot_] = nullptr;
         --l.count;
         --listed;
-        p.prev_ = p.next_ = nullptr;
         p.layer_ = -1;
     }
 
@@ -332,10 +364,10 @@ struct particlepool {
         p.img.reset();
         p.free_ = true;
         if (walks) {
-            p.next_ = limbo;
+            p.link_ = limbo;
             limbo = &p;
         } else {
-            p.next_ = freelist;
+            p.link_ = freelist;
             freelist = &p;
         }
     }
@@ -359,15 +391,46 @@ struct particlepool {
     }
 
     static void freeall() {
-        for (int layer = 0; layer < particlelayers; ++layer)
-            while (Tp* p = plists[size_t(layer)].head) discard(*p);
+        for (Tplist& l : plists) {
+            // By index: the entries stay where they are while they empty.
+            for (size_t i = l.head; i < l.slots.size(); ++i)
+                if (Tp* p = l.slots[i]) discard(*p);
+            if (!walks) {
+                l.slots.clear();
+                l.head = 0;
+            }
+        }
         scratch.light.reset();
         scratch.img.reset();
     }
 };
 
-particlewalk::particlewalk(int l) : layer(l), next(nullptr), outer(particlepool::walks) {
-    if (validlayer(l)) next = plists[size_t(l)].head;
+Tp* Tplist::first() const {
+    for (size_t i = head; i < slots.size(); ++i)
+        if (slots[i]) return slots[i];
+    return nullptr;
+}
+
+Tp* Tplist::last() const {
+    for (size_t i = slots.size(); i > head; --i)
+        if (slots[i - 1]) return slots[i - 1];
+    return nullptr;
+}
+
+Tp* Tp::next() const {
+    if (layer_ < 0) return nullptr;
+    const std::vector<Tp*>& s = plists[size_t(layer_)].slots;
+    for (size_t i = size_t(slot_) + 1; i < s.size(); ++i)
+        if (s[i]) return s[i];
+    return nullptr;
+}
+
+particlewalk::particlewalk(int l) : list(nullptr), pos(0), outer(particlepool::walks) {
+    if (validlayer(l)) {
+        list = &plists[size_t(l)];
+        particlepool::tidy(*list);
+        pos = list->head;
+    }
     particlepool::walks = this;
 }
 
@@ -375,19 +438,6 @@ particlewalk::~particlewalk() {
     // Walks end in the reverse order of their start.
     particlepool::walks = outer;
     if (!particlepool::walks) particlepool::release();
-}
-
-Tp* particlewalk::step() {
-    Tp* p = next;
-    if (p) {
-        next = p->next_;
-        // A layer's records lie all over the pool once particles come and
-        // go, and past a few thousand of them they are no longer in the
-        // cache: fetching the next one while the caller works on this one
-        // keeps the walk from waiting on memory at every step.
-        if (next) __builtin_prefetch(next);
-    }
-    return p;
 }
 
 int particlecount() {
@@ -430,8 +480,9 @@ void Tp::freenear(int x, int y, int dist) {
 Tp* Tp::getOrCreate(int typ, float x, float y, int layer) {
     if (layer < 0) layer = 0;
     if (!validlayer(layer)) layer = resolvelayer(typ, -1);
-    for (Tp* p = plists[size_t(layer)].head; p; p = p->next_)
-        if (p->typ == typ && p->x == x && p->y == y) return p;
+    const Tplist& l = plists[size_t(layer)];
+    for (size_t i = l.head; i < l.slots.size(); ++i)
+        if (Tp* p = l.slots[i]; p && p->typ == typ && p->x == x && p->y == y) return p;
     return Create(typ, x, y, layer);
 }
 

@@ -6,12 +6,16 @@
 //
 // Thousands of particles come and go every second, so records live in a pool
 // of fixed blocks: creating and removing one is constant time and, once the
-// pool has grown to the busiest moment so far, allocates nothing. The lists
-// are intrusive and doubly linked. Walking a layer is safe while anything
-// (the particle being handled included) is removed or added: a removed record
-// is unlinked at once, the running walks step over it, and its slot is only
-// reused once no walk runs; a particle appended to the layer being walked is
-// reached later in the same walk.
+// pool has grown to the busiest moment so far, allocates nothing. A layer is
+// a compact array of its records' addresses in drawing order, walked by
+// index: past a few thousand records scattered over the pool, a walk that
+// followed links from record to record would wait on memory at every step,
+// while the addresses of an array are known ahead. Walking a layer is safe
+// while anything (the particle being handled included) is removed or added:
+// a removed record leaves an empty entry at once, which the running walks
+// step over, and its slot in the pool is only reused once no walk runs; a
+// particle appended to the layer being walked is reached later in the same
+// walk. The empty entries are packed away when no walk runs.
 //
 // At most `maxparticles` particles are listed at once. Past that, `Create`
 // still gives a record to fill, but it is a scratch record that belongs to
@@ -22,7 +26,10 @@
 #include "platform/gfx.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace fw {
 
@@ -85,8 +92,8 @@ enum materials : int {
 // One layer's particles in drawing order.
 class Tplist {
   public:
-    Tp* first() const { return head; }
-    Tp* last() const { return tail; }
+    Tp* first() const;
+    Tp* last() const;
     int size() const { return count; }
     bool empty() const { return count == 0; }
     // Calls f(Tp&) for each particle in order; f may create and remove
@@ -97,8 +104,11 @@ class Tplist {
     friend struct Tp;
     friend struct particlepool;
     friend class particlewalk;
-    Tp* head = nullptr;
-    Tp* tail = nullptr;
+    // The layer from `head` on; a removed particle's entry is null until the
+    // layer is packed. The entries before `head` are room for particles put
+    // in front (smoke is drawn under what is already there).
+    std::vector<Tp*> slots;
+    size_t head = 0;
     int count = 0;
 };
 
@@ -118,7 +128,9 @@ struct Tp {
 
     // The layer the particle is listed in, -1 when it is in none.
     int layer() const { return layer_; }
-    Tp* next() const { return next_; }
+    // The particle after this one in its layer, null at the end or when it
+    // is in none.
+    Tp* next() const;
 
     // Removes every particle of every layer with its light source; fxload 0.
     static void freeall();
@@ -158,8 +170,8 @@ struct Tp {
     friend class Tplist;
     friend struct particlepool;
     friend class particlewalk;
-    Tp* prev_ = nullptr;
-    Tp* next_ = nullptr;
+    Tp* link_ = nullptr; // the next record of the free list or the limbo
+    uint32_t slot_ = 0;  // the entry in its layer's slots
     int layer_ = -1;
     bool free_ = false; // in the free list or waiting for the walks to end
 };
@@ -177,9 +189,9 @@ void initparticlelists();
 void resetparticles();
 
 // ---- Walking ------------------------------------------------------------------
-// A walk keeps a cursor on the particle it will visit next; removing that
-// particle moves the cursor on, and appending to a layer whose walk has
-// reached its end gives the walk the new particle.
+// A walk keeps the index of the entry it will look at next; a removed
+// particle's entry is empty and skipped, and a particle appended to the
+// layer lies past the index, so the walk reaches it.
 
 class particlewalk {
   public:
@@ -187,13 +199,33 @@ class particlewalk {
     ~particlewalk();
     particlewalk(const particlewalk&) = delete;
     particlewalk& operator=(const particlewalk&) = delete;
-    // The next particle to visit, null at the end; moves the cursor past it.
-    Tp* step();
+    // The next particle to visit, null at the end; moves past it.
+    Tp* step() {
+        if (!list) return nullptr;
+        const std::vector<Tp*>& s = list->slots;
+        while (pos < s.size()) {
+            Tp* p = s[pos++];
+            if (!p) continue;
+            // The records lie all over the pool: asking for one a few
+            // entries ahead while the caller works on this one keeps the
+            // walk from waiting on memory.
+            if (pos + prefetchahead < s.size())
+                if (const Tp* ahead = s[pos + prefetchahead]) {
+                    // A record spans two or three cache lines; a pass reads
+                    // fields up to its colour.
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
+                }
+            return p;
+        }
+        return nullptr;
+    }
 
   private:
     friend struct particlepool;
-    int layer;
-    Tp* next;
+    static constexpr size_t prefetchahead = 6;
+    Tplist* list;
+    size_t pos;
     particlewalk* outer;
 };
 

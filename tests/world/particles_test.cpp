@@ -472,6 +472,51 @@ TEST_F(Particles, AnyParticleMayBeRemovedDuringAWalk) {
     EXPECT_EQ(particlecount(), 4);
 }
 
+TEST_F(Particles, SmokePutInFrontDuringAWalkIsNotReachedWhateverItsNumber) {
+    // Far more smoke than the layer keeps room in front for: the entries
+    // move back while the walk runs, and it goes on where it was.
+    std::vector<Tp*> made;
+    for (int i = 0; i < 40; ++i) made.push_back(Tp::Create(12, float(i), 0, 5));
+    std::vector<Tp*> seen, smoke;
+    plists[5].each([&](Tp& p) {
+        seen.push_back(&p);
+        if (p.x == 3)
+            for (int i = 0; i < 300; ++i) smoke.push_back(Tp::Create(3, 1000 + float(i), 0, -1));
+        if (p.x == 10) Tp::remove(*made[11]);
+    });
+    std::vector<Tp*> want = made;
+    want.erase(want.begin() + 11);
+    EXPECT_EQ(seen, want);
+    // Newest smoke first, then what was there.
+    std::vector<Tp*> order(smoke.rbegin(), smoke.rend());
+    order.insert(order.end(), want.begin(), want.end());
+    EXPECT_EQ(layer(5), order);
+    EXPECT_EQ(plists[5].size(), int(order.size()));
+    EXPECT_EQ(plists[5].last(), want.back());
+}
+
+TEST_F(Particles, LayersKeepTheirOrderWhileParticlesComeAndGo) {
+    // Rounds of removals and additions outside any walk, enough that the
+    // emptied entries are packed away several times.
+    std::vector<Tp*> want;
+    int next = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 200; ++i) want.push_back(Tp::Create(10, float(next++), 0, 2));
+        for (size_t i = 0; i < want.size(); i += 2) Tp::remove(*want[i]);
+        std::vector<Tp*> kept;
+        for (size_t i = 1; i < want.size(); i += 2) kept.push_back(want[i]);
+        want = kept;
+        ASSERT_EQ(layer(2), want) << round;
+    }
+    EXPECT_EQ(plists[2].size(), int(want.size()));
+    EXPECT_EQ(plists[2].first(), want.front());
+    EXPECT_EQ(plists[2].last(), want.back());
+    std::vector<float> walked;
+    plists[2].each([&](Tp& p) { walked.push_back(p.x); });
+    ASSERT_EQ(walked.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(walked[i], want[i]->x);
+}
+
 TEST_F(Particles, TheCapKeepsNewParticlesOutOfTheLists) {
     for (int i = 0; i < maxparticles; ++i) Tp::Create(17, 1, 1, -1);
     EXPECT_EQ(particlecount(), maxparticles);

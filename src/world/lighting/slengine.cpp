@@ -91,19 +91,22 @@ int snapshadowdiv(int v) {
     return v <= 1 ? 1 : v <= 2 ? 2 : 4;
 }
 
-// One plane per channel, rows of screenCapW cells (i across): a row of the
-// buffer image is a row of each plane, and the smoothing along the columns
-// averages whole rows.
+// Rows of screenCapW cells (i across), the three channels of a row one after
+// the other: a row of the buffer image is three runs, and the smoothing
+// along the columns averages whole rows.
 uint8_t& screencell(int i, int j, int ch) {
-    return tables.screen[size_t(ch) * screenCapW * screenCapH + size_t(j) * screenCapW + size_t(i)];
+    return tables.screen[(size_t(j) * 3 + size_t(ch)) * screenCapW + size_t(i)];
 }
 
-// The composition's scratch planes, columns of screenCapH cells (j down), in
-// which the smoothing across the columns averages whole columns.
+// The composition's scratch columns of screenCapH cells (j down), the three
+// channels of a cell side by side as in the light buffer: a tile's cells of
+// a column are copied from the buffer in one run, and the smoothing across
+// the columns averages whole columns. Seen as rows of bytes, the columns
+// turn into the screen's rows of channels by one transposition.
 std::vector<uint8_t> composecols;
 
-uint8_t* composecol(int i, int ch) {
-    return &composecols[size_t(ch) * screenCapW * screenCapH + size_t(i) * screenCapH];
+uint8_t* composecol(int i) {
+    return &composecols[size_t(i) * screenCapH * 3];
 }
 
 // Copies cells [i0, i1) x [j0, j1) from columns (cols[i * colstride + j])
@@ -164,6 +167,31 @@ void averagerun(uint8_t* dst, const uint8_t* src, int n) {
     }
 #endif
     for (; k < n; ++k) dst[k] = uint8_t((dst[k] + src[k]) >> 1);
+}
+
+// dst[k] = level(src[k] + fow) for k < n: the saturating sums of the
+// light and the fog value.
+void levelrun(uint8_t* dst, const uint16_t* src, int n, int fow) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Only one of up and down is not 0; past 65535 either way every level is
+    // the same.
+    const int f = std::clamp(fow, -65535, 65535);
+    const __m128i up = _mm_set1_epi16(int16_t(uint16_t(f > 0 ? f : 0)));
+    const __m128i down = _mm_set1_epi16(int16_t(uint16_t(f < 0 ? -f : 0)));
+    // Adding and taking away 0xFF00 with saturation leaves at most 255.
+    const __m128i top = _mm_set1_epi16(int16_t(0xFF00));
+    const auto sum = [&](const uint16_t* v) {
+        const __m128i a = _mm_subs_epu16(_mm_adds_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)), up),
+                                         down);
+        return _mm_subs_epu16(_mm_adds_epu16(a, top), top);
+    };
+    for (; k + 16 <= n; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm_packus_epi16(sum(src + k), sum(src + k + 8)));
+    for (; k + 8 <= n; k += 8)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + k), _mm_packus_epi16(sum(src + k), sum(src + k)));
+#endif
+    for (; k < n; ++k) dst[k] = level(int64_t(src[k]) + fow);
 }
 
 void setlightsizes(int div) {
@@ -234,11 +262,6 @@ void buildraytable() {
         }
     }
     raycells.shrink_to_fit();
-}
-
-// Average of two levels 0..255, rounded down: the value of avgTable[a][b].
-inline int avg(int a, int b) {
-    return (a + b) >> 1;
 }
 
 } // namespace
@@ -479,58 +502,66 @@ void SL_ComposeBuffer() {
     const int64_t ylo = std::max<int64_t>(j0, -oy), yhi = std::min<int64_t>(H - 1, int64_t(lightH) - 1 - oy);
     const bool carries = !tables.lightcarry.empty();
     const int fow = bufferFow;
+    const size_t skip = size_t(n) * 3;
+    const int len = (H - n) * 3;
+    const auto white = [](uint8_t* c, int64_t from, int64_t to) {
+        std::fill(c + from * 3, c + to * 3, uint8_t(255));
+    };
     for (int i = n - 1; i < W; ++i) {
-        uint8_t* c[3] = {composecol(i, 0), composecol(i, 1), composecol(i, 2)};
+        uint8_t* c = composecol(i);
         const int64_t mx = ox + i;
         int64_t j = j0;
         if (mx >= 0 && mx < lightW) {
             const int tx = int(mx / n);
-            for (; j < H && j < ylo; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
+            if (j < ylo) {
+                const int64_t to = std::min<int64_t>(H, ylo);
+                white(c, j, to);
+                j = to;
+            }
             while (j <= yhi) {
-                // One tile at a time: its cells share the room test.
-                const int64_t my = oy + j;
-                const int ty = int(my / n);
-                const int64_t end = std::min<int64_t>(yhi, int64_t(ty + 1) * n - 1 - oy);
-                if (tables.tileLit[tx][ty] < 1) {
-                    for (; j <= end; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
-                    continue;
-                }
-                const size_t base = lightindex(mx, 0);
-                if (carries) {
-                    for (; j <= end; ++j) {
-                        const size_t v = base + size_t(oy + j) * 3;
+                // A run of tiles alike at a time: their cells share the
+                // room test.
+                const int ty = int((oy + j) / n);
+                const bool lit = tables.tileLit[tx][ty] >= 1;
+                int64_t end = std::min<int64_t>(yhi, int64_t(ty + 1) * n - 1 - oy);
+                for (int t = ty + 1; end < yhi && (tables.tileLit[tx][t] >= 1) == lit; ++t)
+                    end = std::min<int64_t>(yhi, int64_t(t + 1) * n - 1 - oy);
+                if (!lit) {
+                    white(c, j, end + 1);
+                } else if (carries) {
+                    for (int64_t y = j; y <= end; ++y) {
+                        const size_t v = lightindex(mx, oy + y);
                         for (int ch = 0; ch < 3; ++ch)
-                            c[ch][j] = level(int64_t(lightvalue(v + size_t(ch))) + fow);
+                            c[y * 3 + ch] = level(int64_t(lightvalue(v + size_t(ch))) + fow);
                     }
-                    continue;
+                } else {
+                    levelrun(c + j * 3, tables.light.data() + lightindex(mx, oy + j), int(end + 1 - j) * 3, fow);
                 }
-                // Locals, so that the byte stores need not reload them.
-                const uint16_t* src = tables.light.data() + base;
-                uint8_t *r = c[0], *g = c[1], *b = c[2];
-                for (; j <= end; ++j) {
-                    const uint16_t* v = src + size_t(oy + j) * 3;
-                    r[j] = level(int64_t(v[0]) + fow);
-                    g[j] = level(int64_t(v[1]) + fow);
-                    b[j] = level(int64_t(v[2]) + fow);
-                }
+                j = end + 1;
             }
         }
-        for (; j < H; ++j) c[0][j] = c[1][j] = c[2][j] = 255;
+        if (j < H) white(c, j, H);
+        // Smoothing across the columns to the right, on whole columns, while
+        // the one before is still in the cache.
+        if (i >= n) averagerun(c + skip, composecol(i - 1) + skip, len);
     }
-    for (int ch = 0; ch < 3; ++ch) {
-        // Smoothing across the columns both ways, on whole columns.
-        for (int i = n; i < W; ++i) averagerun(composecol(i, ch) + n, composecol(i - 1, ch) + n, H - n);
-        for (int i = W - 2; i >= n; --i) averagerun(composecol(i, ch) + n, composecol(i + 1, ch) + n, H - n);
-        // Into the rows, in blocks that stay in the cache.
-        transpose(&composecol(0, ch)[0], screenCapH, &screencell(0, 0, ch), screenCapW, j0, W, j0, H);
-        // Smoothing along the columns both ways, on whole rows: each column
-        // is smoothed on its own, so doing all of them a row at a time
-        // gives the same values.
-        for (int jj = n + 1; jj < H; ++jj)
-            averagerun(&screencell(n, jj, ch), &screencell(n, jj - 1, ch), W - n);
-        for (int jj = H - 2; jj >= n; --jj)
-            averagerun(&screencell(n, jj, ch), &screencell(n, jj + 1, ch), W - n);
+    // Smoothing across the columns back to the left, and into the rows,
+    // a block of columns at a time from the right: byte 3 j + ch of column i
+    // is cell i of row 3 j + ch.
+    constexpr int block = 16;
+    for (int ib = j0 + (W - 1 - j0) / block * block; ib >= j0; ib -= block) {
+        const int ie = std::min(ib + block, W);
+        for (int i = std::min(ie - 1, W - 2); i >= std::max(ib, n); --i)
+            averagerun(composecol(i) + skip, composecol(i + 1) + skip, len);
+        transpose(composecol(0), size_t(screenCapH) * 3, tables.screen.data(), screenCapW, ib, ie, j0 * 3, H * 3);
     }
+    // Smoothing along the columns both ways, on whole rows: each column
+    // is smoothed on its own, so doing all of them a row at a time gives
+    // the same values.
+    for (int jj = n + 1; jj < H; ++jj)
+        for (int ch = 0; ch < 3; ++ch) averagerun(&screencell(n, jj, ch), &screencell(n, jj - 1, ch), W - n);
+    for (int jj = H - 2; jj >= n; --jj)
+        for (int ch = 0; ch < 3; ++ch) averagerun(&screencell(n, jj, ch), &screencell(n, jj + 1, ch), W - n);
 }
 
 namespace sl {
@@ -568,29 +599,40 @@ namespace sl {
 
 namespace {
 
-// The smoothed grid of a tile's shadow image (see tileimagelevels): rows
-// follow x, columns follow y, like every table of the engine. The image is
-// the middle m x m of it. Scratch space, valid until the next build.
+// The smoothed grid of a tile's shadow image (see tileimagelevels), turned:
+// rows follow y and columns follow x, the image's own order. The image is the
+// middle m x m of it. Scratch space, valid until the next build.
 using TileGrid = uint8_t[96][96];
 
 TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
-    static TileGrid g;
+    // Built with rows following x, like every table of the engine; the
+    // smoothing along x runs on it, on whole rows, and the smoothing along y
+    // on the grid turned, again on whole rows.
+    static uint8_t cells[96 * 96], turnedcells[96 * 96];
+    TileGrid& g = *reinterpret_cast<TileGrid*>(cells);
+    TileGrid& turned = *reinterpret_cast<TileGrid*>(turnedcells);
     const int m = 32 / shadowDiv;
     const int size = 3 * m;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             int tx = x - 1 + i, ty = y - 1 + j;
-            bool floor = intilegrid(tx, ty) && tables.tileType[tx][ty] <= 0;
-            for (int a = 0; a < m; ++a)
-                for (int b = 0; b < m; ++b) {
-                    uint8_t v = 0; // a solid tile is blacked out below
-                    if (!intilegrid(tx, ty))
-                        v = 255;
-                    else if (floor)
-                        v = shadowed(int64_t(tx) * m + a, int64_t(ty) * m + b) ? uint8_t(params.transparency)
-                                                                               : 255;
-                    g[i * m + a][j * m + b] = v;
+            const bool inside = intilegrid(tx, ty);
+            bool floor = inside && tables.tileType[tx][ty] <= 0;
+            const uint8_t shade = uint8_t(params.transparency);
+            for (int a = 0; a < m; ++a) {
+                uint8_t* row = &g[i * m + a][j * m];
+                if (!floor) {
+                    // Off the map white; a solid tile is blacked out below.
+                    std::fill_n(row, m, uint8_t(inside ? 0 : 255));
+                } else if (tables.shadowcarry.empty()) {
+                    // The tile's sub-cells of this row lie side by side.
+                    const uint8_t* count = &tables.shadow[shadowindex(int64_t(tx) * m + a, int64_t(ty) * m)];
+                    for (int b = 0; b < m; ++b) row[b] = count[b] != 0 ? shade : 255;
+                } else {
+                    for (int b = 0; b < m; ++b)
+                        row[b] = shadowed(int64_t(tx) * m + a, int64_t(ty) * m + b) ? shade : 255;
                 }
+            }
         }
     }
     for (int i = 0; i < 3; ++i) {
@@ -609,15 +651,16 @@ TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
     }
     const int lo = int(std::trunc(double(int(m * 0.5882352941176471)) - 1.7));
     const int hi = size - 1 - lo;
-    for (int r = lo + 1; r <= hi; ++r)
-        for (int c = lo; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r - 1][c]));
-    for (int r = hi - 1; r >= lo; --r)
-        for (int c = lo; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r + 1][c]));
-    for (int r = lo; r <= hi; ++r)
-        for (int c = lo + 1; c <= hi; ++c) g[r][c] = uint8_t(avg(g[r][c], g[r][c - 1]));
-    for (int r = lo; r <= hi; ++r)
-        for (int c = hi - 1 - lo; c >= lo; --c) g[r][c] = uint8_t(avg(g[r][c], g[r][c + 1]));
-    return g;
+    const int n = hi - lo + 1;
+    for (int r = lo + 1; r <= hi; ++r) averagerun(&g[r][lo], &g[r - 1][lo], n);
+    for (int r = hi - 1; r >= lo; --r) averagerun(&g[r][lo], &g[r + 1][lo], n);
+    transpose(cells, 96, turnedcells, 96, 0, size, 0, size);
+    // Each row of the grid is smoothed on its own, so doing all of them a
+    // column at a time gives the same values. The way back starts at
+    // hi - 1 - lo, not at hi - 1.
+    for (int c = lo + 1; c <= hi; ++c) averagerun(&turned[c][lo], &turned[c - 1][lo], n);
+    for (int c = hi - 1 - lo; c >= lo; --c) averagerun(&turned[c][lo], &turned[c + 1][lo], n);
+    return turned;
 }
 
 } // namespace
@@ -625,8 +668,7 @@ TileGrid& buildtilegrid(int x, int y, const TileImageParams& params) {
 void tileimagelevels(int x, int y, const TileImageParams& params, uint8_t* out) {
     const int m = 32 / shadowDiv;
     const TileGrid& g = buildtilegrid(x, y, params);
-    for (int j = 0; j < m; ++j)
-        for (int i = 0; i < m; ++i) out[j * m + i] = g[m + i][m + j];
+    for (int j = 0; j < m; ++j) std::copy_n(&g[m + j][m], m, out + j * m);
 }
 
 } // namespace sl
@@ -639,7 +681,7 @@ void SL_TileLight(int x, int y) {
     std::copy(std::begin(tables.tileShade), std::end(tables.tileShade), std::begin(params.shade));
     const TileGrid& g = buildtilegrid(x, y, params);
     for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j) tables.tileShadowImage[i][j] = g[m + i][m + j];
+        for (int j = 0; j < m; ++j) tables.tileShadowImage[i][j] = g[m + j][m + i];
 }
 
 int SL_TileColor(int i, int j) {

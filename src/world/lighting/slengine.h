@@ -199,9 +199,19 @@ class CPPLightSource : public SLObject {
     std::vector<Tile> tiles_;
     uint32_t gen_ = 0;
     bool lighttile(int& tx, int& ty) const;
-    // Adds (sign 1) or subtracts (-1) the amounts v of one step along the
-    // ray of one degree, from the recorded cell.
-    void addstep(int degree, int step, int sign, const int v[3]);
+    // The steps of the light added before, while the new light is added.
+    std::vector<uint16_t> oldsteps_;
+    // Per step of a ray, the amounts of its cells.
+    using StepAmounts = int[sl::raySteps][3];
+    // The light-buffer cell rays start from, and whether all their cells lie
+    // in the buffer.
+    struct RayOrigin {
+        int lx, ly;
+        bool inside;
+    };
+    // Adds (sign 1) or subtracts (-1) the amounts v of steps 0 to steps - 1
+    // along the ray of one degree from o.
+    void addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o);
 };
 
 // A rectangle of light whose colour fades linearly from one edge.

@@ -65,64 +65,102 @@ bool CPPLightSource::lighttile(int& tx, int& ty) const {
 
 // The amounts of steps 0 to steps - 1: the colour less the linear falloff,
 // never below 0. Computed once per walk rather than once per degree and step.
-using StepAmounts = int[raySteps][3];
-static void stepamounts(const int col[3], int steps, int div, int radius, StepAmounts& v) {
+static void stepamounts(const int col[3], int steps, int div, int radius, int (&v)[raySteps][3]) {
     for (int r = 0; r < steps && r < raySteps; ++r) {
         const int fall = int(int64_t(r) * div * 255 / radius);
         for (int ch = 0; ch < 3; ++ch) v[r][ch] = std::max(col[ch] - fall, 0);
     }
 }
 
-void CPPLightSource::addstep(int degree, int step, int sign, const int v[3]) {
-    const RayEntry& re = rayentries[size_t(degree) * raySteps + step];
-    const RayPoint* cell = &raycells[re.first];
-    const int a0 = sign * v[0], a1 = sign * v[1], a2 = sign * v[2];
-    if (inside_) {
-        // Every cell of the light lies in the buffer: no test per cell.
-        const int64_t base = int64_t(lightindex(lx_, ly_));
-        const int32_t* offset = rayoffsets() + re.first;
-        uint16_t* light = tables.light.data();
-        for (uint32_t k = 0; k < re.count; ++k) {
-            const size_t i = size_t(base + offset[k]);
-            const int32_t s0 = int32_t(light[i]) + a0, s1 = int32_t(light[i + 1]) + a1,
-                          s2 = int32_t(light[i + 2]) + a2;
-            if ((uint32_t(s0) | uint32_t(s1) | uint32_t(s2)) > 0xFFFF) {
-                // A sum leaves 16 bits: the carries take it.
-                lightadd(i, a0);
-                lightadd(i + 1, a1);
-                lightadd(i + 2, a2);
-                continue;
+constexpr int prefetchsteps = 8;
+
+void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o) {
+    const RayEntry* entry = &rayentries[size_t(degree) * raySteps];
+    if (o.inside) {
+        // Every cell of the light lies in the buffer: no test per cell, and
+        // the ray's cells follow each other in the table.
+        uint16_t* const buffer = tables.light.data();
+        uint16_t* const centre = buffer + lightindex(o.lx, o.ly);
+        const int32_t* offsets = rayoffsets();
+        for (int r = 0; r < steps; ++r) {
+            // The steps lie a buffer column apart: asking for a cell a few
+            // steps ahead keeps the walk from waiting on memory.
+            if (r + prefetchsteps < steps) __builtin_prefetch(centre + offsets[entry[r + prefetchsteps].first]);
+            const RayEntry& re = entry[r];
+            const int32_t* offset = offsets + re.first;
+            const int a0 = sign * v[r][0], a1 = sign * v[r][1], a2 = sign * v[r][2];
+            for (uint32_t k = 0; k < re.count; ++k) {
+                uint16_t* c = centre + offset[k];
+                const int32_t s0 = int32_t(c[0]) + a0, s1 = int32_t(c[1]) + a1, s2 = int32_t(c[2]) + a2;
+                if ((uint32_t(s0) | uint32_t(s1) | uint32_t(s2)) > 0xFFFF) {
+                    // A sum leaves 16 bits: the carries take it.
+                    const size_t i = size_t(c - buffer);
+                    lightadd(i, a0);
+                    lightadd(i + 1, a1);
+                    lightadd(i + 2, a2);
+                    continue;
+                }
+                c[0] = uint16_t(s0);
+                c[1] = uint16_t(s1);
+                c[2] = uint16_t(s2);
             }
-            light[i] = uint16_t(s0);
-            light[i + 1] = uint16_t(s1);
-            light[i + 2] = uint16_t(s2);
         }
-        if (sign > 0) cells_ += re.count;
+        if (sign > 0 && steps > 0) cells_ += entry[steps - 1].first + entry[steps - 1].count - entry[0].first;
         return;
     }
-    for (uint32_t k = 0; k < re.count; ++k) {
-        const int cx = lx_ + cell[k].dx, cy = ly_ + cell[k].dy;
-        if (!inlight(cx, cy)) continue;
-        const size_t i = lightindex(cx, cy);
-        lightadd(i, a0);
-        lightadd(i + 1, a1);
-        lightadd(i + 2, a2);
-        if (sign > 0) ++cells_;
+    for (int r = 0; r < steps; ++r) {
+        const RayEntry& re = entry[r];
+        const RayPoint* cell = &raycells[re.first];
+        const int a0 = sign * v[r][0], a1 = sign * v[r][1], a2 = sign * v[r][2];
+        for (uint32_t k = 0; k < re.count; ++k) {
+            const int cx = o.lx + cell[k].dx, cy = o.ly + cell[k].dy;
+            if (!inlight(cx, cy)) continue;
+            const size_t i = lightindex(cx, cy);
+            lightadd(i, a0);
+            lightadd(i + 1, a1);
+            lightadd(i + 2, a2);
+            if (sign > 0) ++cells_;
+        }
     }
 }
 
 void CPPLightSource::Calculate() {
-    RemoveLight();
-    if (!haslight() || radius < 1 || !needraytable()) return;
+    int ltx, lty, from = 0, span = -1;
+    if (haslight() && radius >= 1 && needraytable() && lighttile(ltx, lty) && tables.tileType[ltx][lty] <= 0 &&
+        tables.tileLit[ltx][lty] != 0 && state >= 1)
+        normalisedrange(angleFrom, angleTo, from, span);
+    if (span < 0) {
+        RemoveLight();
+        return;
+    }
+    // The light added before leaves ray by ray beside the new light: a ray
+    // of one degree from a place nearby shares most of its cells, which the
+    // second walk then finds in the cache.
+    const bool hadrays = gen_ == tables.lightgen && raytableready();
+    oldsteps_.swap(steps_);
+    steps_.clear();
+    const RayOrigin was{lx_, ly_, inside_};
+    const int wasfrom = from_;
+    int most = 0;
+    for (uint16_t w : oldsteps_) most = std::max<int>(most, w);
+    StepAmounts wasamounts;
+    if (hadrays) stepamounts(col_, most, div_, radius_, wasamounts);
+    for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
+    tiles_.clear();
+    cells_ = 0;
+    // Takes out the old rays of degree e, each once.
+    const auto takeout = [&](int e) {
+        if (!hadrays) return;
+        for (size_t i = size_t((e - wasfrom + 360) % 360); i < oldsteps_.size(); i += 360)
+            if (oldsteps_[i] > 0) {
+                addray(e, oldsteps_[i], -1, wasamounts, was);
+                oldsteps_[i] = 0;
+            }
+    };
+
     const int R = radius;
     const int steps = std::min(R / lightDiv, raySteps);
     const int n = 32 / lightDiv;
-    int ltx, lty;
-    if (!lighttile(ltx, lty) || tables.tileType[ltx][lty] > 0 || tables.tileLit[ltx][lty] == 0 || state < 1)
-        return;
-    int from, span;
-    normalisedrange(angleFrom, angleTo, from, span);
-    if (span < 0) return;
     lx_ = x / lightDiv;
     ly_ = y / lightDiv;
     col_[0] = colour(red);
@@ -146,22 +184,27 @@ void CPPLightSource::Calculate() {
         // Tile types whose height stops light.
         bool stops[tileTypes];
         for (int t = 0; t < tileTypes; ++t) stops[t] = heightof(t) >= 20;
+        // The falloff only grows along the ray: once a step adds nothing,
+        // no later one does. Steps from `live` on add nothing.
+        int live = 0;
+        while (live < steps && (amounts[live][0] | amounts[live][1] | amounts[live][2]) != 0) ++live;
         steps_.assign(size_t(span) + 1, 0);
         for (int a = from; a <= from + span; ++a) {
             const int e = a % 360;
             const RayEntry* entry = &rayentries[size_t(e) * raySteps];
             int px = lx_, py = ly_;
             if (!(1 < px && px < lightW - 1 && 1 < py && py < lightH - 1)) continue;
-            int r = 0;
+            // How far the ray goes, then its light in one walk. A ray takes
+            // several steps in a tile: the tile is tested when it enters it.
+            int r = 0, tile = -1;
             for (;;) {
                 const int tx = px >> shift, ty = py >> shift;
-                const int type = tables.tileType[tx][ty];
-                if ((type >= 0 && type < tileTypes && stops[type]) || tables.tileLit[tx][ty] == 0) break;
-                const int* v = amounts[r];
-                // The falloff only grows along the ray: once a step adds
-                // nothing, no later one does.
-                if (v[0] == 0 && v[1] == 0 && v[2] == 0) break;
-                addstep(e, r, 1, v);
+                if (tx * maxTiles + ty != tile) {
+                    const int type = tables.tileType[tx][ty];
+                    if ((type >= 0 && type < tileTypes && stops[type]) || tables.tileLit[tx][ty] == 0) break;
+                    tile = tx * maxTiles + ty;
+                }
+                if (r >= live) break;
                 if (++r == steps) break;
                 px = lx_ + entry[r].point.dx;
                 py = ly_ + entry[r].point.dy;
@@ -169,7 +212,14 @@ void CPPLightSource::Calculate() {
             }
             steps_[size_t(a - from)] = uint16_t(r);
         }
+        const RayOrigin at{lx_, ly_, inside_};
+        for (int a = from; a <= from + span; ++a) {
+            takeout(a % 360);
+            addray(a % 360, steps_[size_t(a - from)], 1, amounts, at);
+        }
     }
+    for (size_t i = 0; i < oldsteps_.size(); ++i) takeout(int((wasfrom + i) % 360));
+    oldsteps_.clear();
 
     // Tile pass: the last degree of the range is not walked; walls do not
     // stop it.
@@ -209,8 +259,8 @@ void CPPLightSource::RemoveLight() {
         for (uint16_t n : steps_) most = std::max<int>(most, n);
         StepAmounts amounts;
         stepamounts(col_, most, div_, radius_, amounts);
-        for (size_t i = 0; i < steps_.size(); ++i)
-            for (int r = 0; r < steps_[i]; ++r) addstep(int((from_ + i) % 360), r, -1, amounts[r]);
+        const RayOrigin at{lx_, ly_, inside_};
+        for (size_t i = 0; i < steps_.size(); ++i) addray(int((from_ + i) % 360), steps_[i], -1, amounts, at);
     }
     for (const Tile& t : tiles_) tables.tileLight[t.idx / maxTiles][t.idx % maxTiles] -= t.add;
     steps_.clear();
@@ -280,7 +330,8 @@ void CPPLightSource::ReUpdate() {
 }
 
 size_t CPPLightSource::memoryused() const {
-    return sizeof(*this) + steps_.capacity() * sizeof(uint16_t) + tiles_.capacity() * sizeof(Tile);
+    return sizeof(*this) + (steps_.capacity() + oldsteps_.capacity()) * sizeof(uint16_t) +
+           tiles_.capacity() * sizeof(Tile);
 }
 
 // ---- Light stripes -------------------------------------------------------------

@@ -75,16 +75,17 @@ void SLShadow::removerays() {
             double fx = r.sx, fy = r.sy;
             for (int k = 0; k < r.n; ++k) {
                 const int64_t ix = int64_t(fx), iy = int64_t(fy);
-                if (announce && inshadow(ix, iy)) {
+                fx += cx;
+                fy += cy;
+                if (!inshadow(ix, iy)) continue;
+                if (announce) {
                     const int64_t t = ix / m * maxTiles + iy / m;
                     if (t != announced) {
                         tileinputschange(int(ix / m), int(iy / m));
                         announced = t;
                     }
                 }
-                if (inshadow(ix, iy)) shadowsub(ix, iy);
-                fx += cx;
-                fy += cy;
+                shadowsub(ix, iy);
             }
         }
     }
