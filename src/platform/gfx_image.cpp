@@ -330,16 +330,7 @@ bool prepareslot(const Image::Frame& f, Image::Slot& slot, int w, int h, bool fi
         upload(page, slot, f.pixels);
         slot.dirty = false;
     }
-    if (page.patch) {
-        s.patchtexture = page.texture;
-        s.patchu = page.patchu;
-        s.patchv = page.patchv;
-    }
-    tex = page.texture;
-    u0 = slot.u0;
-    v0 = slot.v0;
-    u1 = slot.u1;
-    v1 = slot.v1;
+    useslot(page, slot, tex, u0, v0, u1, v1);
     return true;
 }
 

@@ -209,6 +209,22 @@ void drawpending(bool texturechange);
 // texture. Either is opaque white.
 void whitespot(SDL_Texture*& texture, float& u, float& v);
 
+// Gives the texture and texture coordinates of a slot on `page`, whose white
+// patch, if it has one, becomes the patch of plain shapes.
+inline void useslot(const Page& page, const Image::Slot& slot, SDL_Texture*& tex, float& u0, float& v0, float& u1,
+                    float& v1) {
+    State& s = st();
+    if (page.patch) {
+        s.patchtexture = page.texture;
+        s.patchu = page.patchu;
+        s.patchv = page.patchv;
+    }
+    tex = page.texture;
+    u0 = slot.u0;
+    v0 = slot.v0;
+    u1 = slot.u1;
+    v1 = slot.v1;
+}
 // Makes sure the frame is on the GPU and current in `slot` (its slot or its
 // exact slot); false when it cannot be (no window, too large). Gives its
 // texture and texture coordinates.
@@ -222,17 +238,7 @@ inline bool prepare(const Image::Frame& f, Image::Slot& slot, int w, int h, bool
     if (!s.renderer || f.pixels.width != w || f.pixels.height != h || slot.page < 0 ||
         slot.generation != s.generation || slot.dirty)
         return prepareslot(f, slot, w, h, filtered, tex, u0, v0, u1, v1);
-    const Page& page = *s.pages[size_t(slot.page)];
-    if (page.patch) {
-        s.patchtexture = page.texture;
-        s.patchu = page.patchu;
-        s.patchv = page.patchv;
-    }
-    tex = page.texture;
-    u0 = slot.u0;
-    v0 = slot.v0;
-    u1 = slot.u1;
-    v1 = slot.v1;
+    useslot(*s.pages[size_t(slot.page)], slot, tex, u0, v0, u1, v1);
     return true;
 }
 // Gives a frame's space back.
