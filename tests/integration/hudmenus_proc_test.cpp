@@ -91,7 +91,11 @@ TEST(HudMenusProcess, AClientPlaysEveryPageAndTheHostsHooksHearIt) {
                    "console echo ann picked\n"
                    // Build: the host placed her; the wrench's second button
                    // chooses the tile, pressed again it opens the build page.
+                   // The button does nothing in the freeze time, which the
+                   // steps above may outrun on a fast machine: she waits
+                   // for the round to be live.
                    "line ready to build\n"
+                   "alive\n"
                    "mouse 352 240\n"
                    "wait 2\n"
                    "click 352 240 right\n"
