@@ -56,14 +56,24 @@ Bufferparts bufferparts;
 constexpr size_t maxbufferparts = 16;
 
 void notebufferparts(const Pixmap& pm, int w, int h) {
-    auto white = [&](int x, int y) { return pm.pixels[size_t(y) * size_t(pm.width) + size_t(x)] == 0xFFFFFFFFu; };
+    // Runs of texels that are not white, each marked with its neighbours in
+    // the rows above and below: one pass over the pixels and a fill per run,
+    // since this runs at every composition of the buffer.
     std::vector<uint8_t> shows(size_t(w) * size_t(h), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (!white(x, y))
-                for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
-                    for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx)
-                        shows[size_t(ny) * size_t(w) + size_t(nx)] = 1;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = &pm.pixels[size_t(y) * size_t(pm.width)];
+        for (int x = 0; x < w;) {
+            if (row[x] == 0xFFFFFFFFu) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < w && row[x] != 0xFFFFFFFFu) ++x;
+            const int x0 = std::max(from - 1, 0), x1 = std::min(x + 1, w);
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
+                std::fill_n(&shows[size_t(ny) * size_t(w) + size_t(x0)], x1 - x0, uint8_t{1});
+        }
+    }
     bufferparts.texels = cellbands(w, h, [&](int x, int y) { return shows[size_t(y) * size_t(w) + size_t(x)] != 0; });
     bufferparts.known = true;
 }
