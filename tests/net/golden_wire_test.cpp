@@ -862,5 +862,71 @@ TEST_F(GoldenWire, TheSpawnRoundObjectImageAndSprayMessagesStayTheSame) {
     }
 }
 
+// An NPC of the kind at the centre of tile (tx, ty).
+Tdo& npcat(int id, int kind, int tx, int ty) {
+    Tdo& o = objectat(id, do_npc, tx, ty);
+    o.player = kind;
+    o.x = o.m_x = float(tx * 32 + 16);
+    o.y = o.m_y = float(ty * 32 + 16);
+    return o;
+}
+
+TEST_F(GoldenWire, TheObjectStateMessagesStayTheSame) {
+    const goldencase cases[] = {
+        {"36 a turret's target",
+         [] {
+             namedobjecttypes();
+             Tdo& t = objectat(300, do_turret, 5, 5, 1);
+             player(7, 2, 5 * 32 + 16 + 64, 5 * 32 + 16);
+             t.t1 = Ttimer::set(0);
+             clockms += 1000;
+             updateturret(t, 0);
+             return sentwith(36);
+         },
+         "joined 24 2C 01 00 07 1"},
+        {"36 a site completed",
+         [] {
+             initdotypes();
+             Tdo& site = objectat(300, do_site, 2, 2, 1, do_turret);
+             site.t1 = Ttimer::set(0);
+             Tdo::draw_ground();
+             return sentwith(36);
+         },
+         "joined 24 2C 01 01 1"},
+        {"36 an upgrade",
+         [] {
+             namedobjecttypes();
+             Tdo& t = objectat(301, do_turret, 5, 5, 1);
+             t.upgrade = dotype(do_turret).upgradepoints - 1;
+             t.doupgrade(2);
+             return sentwith(36);
+         },
+         "joined 24 2D 01 04 0B 1"},
+        {"36 an NPC's steps",
+         [] {
+             Tdo& n = npcat(302, npc_zombie, 5, 5);
+             npcgoto(n, 276, 76);
+             Tdo& m = npcat(303, npc_zombie, 5, 5);
+             npcgoto(m, 76, 76);
+             return sentwith(36);
+         },
+         "joined 24 2E 01 07 D0 00 90 00 2D 00 1 | joined 24 2F 01 07 90 00 90 00 D3 FF 1"},
+        {"36 an NPC's attack",
+         [] {
+             player(2, 1, 5 * 32 + 16, 6 * 32 + 16);
+             Tdo& n = npcat(304, npc_soldier, 5, 5);
+             npcattack(n, 2, 1);
+             return sentwith(36);
+         },
+         "joined 24 30 01 09 02 01 1"},
+    };
+    for (const goldencase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        EXPECT_EQ(c.write(), c.bytes);
+        resetprocess();
+    }
+}
+
 } // namespace
 } // namespace fw::testing
