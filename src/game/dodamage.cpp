@@ -19,7 +19,6 @@
 #include "game/player.h"
 #include "platform/sys.h"
 #include "wire/messages.h"
-#include "wire/packet.h"
 #include "world/entities.h"
 #include "world/freeline.h"
 #include "world/maprefresh.h"
@@ -168,12 +167,7 @@ int Tdo::doupgrade(int byplayer) {
         health = dotype(typ).health;
         buildsound(*this);
         refreshround(*this);
-        Tudp_p m;
-        m.wbyte(36);
-        m.wshort(id);
-        m.wbyte(4);
-        m.wbyte(typ);
-        sendjoined(m.d, 1);
+        sendjoined(dodatamessage(id, dodata_upgrade, wire::objupgrade{typ}), 1);
     }
     return 1;
 }

@@ -1,12 +1,8 @@
 // Object state messages: message 36 "dynamic object mode" and the client's
 // side of the server's messages 35, 36, 37 and 49.
 //
-// Message 36: byte 36, short object id, byte kind, then by kind:
-//   0 turret target   byte player id        5 activate        nothing
-//   1 site complete   nothing               6 teleporter used nothing
-//   2 position        short x, short y      7 NPC step        short x, short y, short rotation (signed)
-//   3 rotation        float degrees         8 team            byte team
-//   4 upgraded        byte new type         9 NPC attack      byte player id, byte mode
+// Message 36 is an object's id and the kind of its change (`dodatakinds`),
+// followed by the kind's own fields as wire/objects.h declares them.
 // The host applies a change and sends it; a client reads the same fields and
 // applies them. Everything read from the wire is held to what the object can
 // take: floats are finite and in range, teams are 0-2, types go through the
@@ -49,41 +45,53 @@ int wireteam(int t) {
     return t > 2 ? 2 : t;
 }
 
-void sendkind(int id, int kind, int reliable, int extra = -1) {
-    Tudp_p m;
-    m.wbyte(36);
-    m.wshort(id);
-    m.wbyte(kind);
-    if (extra >= 0) m.wbyte(extra);
-    sendjoined(m.d, reliable == 1 ? 1 : 0);
+template <class... Fields> void sendkind(int id, int kind, int reliable, const Fields&... fields) {
+    sendjoined(dodatamessage(id, kind, fields...), reliable == 1 ? 1 : 0);
 }
 
-// The kind's field bytes; reading a kind's fields from a packet that holds
-// them all.
-constexpr int fieldbytes[dodatacount] = {1, 0, 4, 4, 1, 0, 0, 6, 1, 2};
+// The kind's fields from the packet, when there is one and it holds them all.
+template <class Fields> bool take(Tudp_p* packet, Fields& fields) {
+    return packet != nullptr && wire::take(*packet, fields);
+}
+
+// The bytes of each kind's fields, by kind.
+constexpr int fieldbytes[dodatacount] = {
+    wire::objtarget::fields::fixed,   0, wire::objposition::fields::fixed, wire::objrotation::fields::fixed,
+    wire::objupgrade::fields::fixed,  0, 0,
+    wire::objstep::fields::fixed,     wire::objteam::fields::fixed,       wire::objattack::fields::fixed,
+};
 
 } // namespace
 
+std::string dodatamessage(int id, int kind) {
+    return wire::write(wire::dynobjmode{id, kind});
+}
+
+int dodatabytes(int kind) {
+    return kind >= 0 && kind < dodatacount ? fieldbytes[kind] : 0;
+}
+
 int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
-    const int need = kind >= 0 && kind < dodatacount ? fieldbytes[kind] : 0;
-    const bool has = packet != nullptr && need > 0 && packet->avail() >= need;
     Tdo* o = get(id);
     if (o == nullptr) {
         // A removal may overtake a state change: drop the fields.
-        if (has) packet->rbytes(need);
+        const int need = dodatabytes(kind);
+        if (packet != nullptr && need > 0 && packet->avail() >= need) packet->rbytes(need);
         return 0;
     }
     const bool host = hosting == 1 && packet == nullptr;
     switch (kind) {
-    case dodata_target:
-        if (!has) break;
-        o->target = packet->rbyte();
+    case dodata_target: {
+        wire::objtarget m;
+        if (!take(packet, m)) break;
+        o->target = m.player;
         o->countdown = 15;
         if (o->t2)
             o->t2->reset(0);
         else
             o->t2 = Ttimer::set(0);
         break;
+    }
     case dodata_complete: {
         // Only a site building a real building type completes.
         const int builds = o->mode;
@@ -97,17 +105,22 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         soundat(snd_build, *b);
         break;
     }
-    case dodata_position:
-        if (!has) break;
-        o->x = o->m_x = float(packet->rshort());
-        o->y = o->m_y = float(packet->rshort());
+    case dodata_position: {
+        wire::objposition m;
+        if (!take(packet, m)) break;
+        o->x = o->m_x = float(m.x);
+        o->y = o->m_y = float(m.y);
         break;
-    case dodata_rotation:
-        if (has) o->rot = wirerotation(packet->rfloat());
+    }
+    case dodata_rotation: {
+        wire::objrotation m;
+        if (take(packet, m)) o->rot = wirerotation(m.rot);
         break;
+    }
     case dodata_upgrade: {
-        if (has) {
-            o->typ = packet->rbyte();
+        wire::objupgrade m;
+        if (take(packet, m)) {
+            o->typ = m.type;
             o->health = 100;
         }
         soundat(snd_build, *o);
@@ -138,28 +151,31 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
         }
         if (host) sendkind(id, dodata_teleported, reliable);
         break;
-    case dodata_npcstep:
-        if (!has) break;
-        o->m_x = float(packet->rshort());
-        o->m_y = float(packet->rshort());
+    case dodata_npcstep: {
+        wire::objstep m;
+        if (!take(packet, m)) break;
+        o->m_x = float(m.x);
+        o->m_y = float(m.y);
         // Sent as a whole angle -180..180: read back with its sign.
-        o->m_rot = float(int16_t(packet->rshort()));
+        o->m_rot = float(int16_t(m.rot));
         break;
-    case dodata_team:
+    }
+    case dodata_team: {
+        wire::objteam m;
         if (host) {
-            sendkind(id, dodata_team, 1, std::clamp(o->team, 0, 255));
-        } else if (has) {
-            o->team = wireteam(packet->rbyte());
+            sendkind(id, dodata_team, 1, wire::objteam{std::clamp(o->team, 0, 255)});
+        } else if (take(packet, m)) {
+            o->team = wireteam(m.team);
         } else {
             break;
         }
         if (o->team == 0) o->player = 0;
         break;
+    }
     case dodata_npcattack: {
-        if (!has) break;
-        const int target = packet->rbyte();
-        const int mode = packet->rbyte();
-        npcattack(*o, target, mode);
+        wire::objattack m;
+        if (!take(packet, m)) break;
+        npcattack(*o, m.player, m.mode);
         break;
     }
     default:
@@ -180,10 +196,9 @@ int applydynobjremove(Tudp_p& p) {
 }
 
 int applydynobjmode(Tudp_p& p) {
-    if (p.avail() < 3) return 1;
-    const int id = p.rshort();
-    const int kind = p.rbyte();
-    Tdo::getdata(id, kind, &p, 1);
+    wire::dynobjmode m;
+    if (!wire::take(p, m)) return 1;
+    Tdo::getdata(m.object, m.kind, &p, 1);
     return 0;
 }
 

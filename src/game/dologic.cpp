@@ -114,17 +114,6 @@ void strip(float cx, float cy, int frame, float rot) {
     gfx::setrotation(0);
 }
 
-std::string objectmessage(int id, int kind) {
-    const auto u = static_cast<uint32_t>(id);
-    return std::string{char(36), char(u & 255), char(u >> 8 & 255), char(kind)};
-}
-
-void addshort(std::string& message, int value) {
-    const auto u = static_cast<uint32_t>(value);
-    message += char(u & 255);
-    message += char(u >> 8 & 255);
-}
-
 } // namespace dopass
 
 namespace {
@@ -233,7 +222,7 @@ void teleporter(Tdo& o) {
 void constructionsite(Tdo& o) {
     if (hosting != 1 || !due(o.t1)) return;
     if (o.mode < 0 || o.mode >= dotypecount || dotkind[size_t(o.mode)] != 1) return;
-    sendjoined(objectmessage(o.id, 1), 1);
+    sendjoined(dodatamessage(o.id, dodata_complete), 1);
     o.getdata(1);
 }
 

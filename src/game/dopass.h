@@ -34,10 +34,6 @@ void glowcolour(float cx, float cy, int r, int g, int b, float scale, float rot,
 void shadow(float cx, float cy, float alpha, float scale);
 // A frame of the building strip at a screen point, turned by rot.
 void strip(float cx, float cy, int frame, float rot);
-// Message 36's header: the id byte, the object's id and the kind.
-std::string objectmessage(int id, int kind);
-// A 16-bit little-endian field (the low 16 bits of the value).
-void addshort(std::string& message, int value);
 
 } // namespace dopass
 

@@ -166,9 +166,7 @@ void updateturret(Tdo& o, int visible) {
                 o.target = winner;
                 o.countdown = 15;
                 o.t2->reset(0);
-                std::string message = objectmessage(o.id, 0);
-                message += char(winner & 255);
-                sendjoined(message, 1);
+                sendjoined(dodatamessage(o.id, dodata_target, wire::objtarget{winner}), 1);
             }
         }
         o.rot = o.rrot + 60 * sindeg(o.rotvar);

@@ -3,6 +3,7 @@
 
 #include "base/reclist.h"
 #include "platform/gfx.h"
+#include "wire/objects.h"
 #include "world/objecttypes.h"
 
 #include <array>
@@ -77,6 +78,19 @@ enum dodatakinds : int {
     dodata_npcattack = 9,
 };
 constexpr int dodatacount = 10;
+
+// Message 36 of an object's state change of the kind, without the kind's
+// fields (kinds 1, 5 and 6 have none) or followed by them (one of
+// wire/objects.h's tails).
+std::string dodatamessage(int id, int kind);
+template <class Fields> std::string dodatamessage(int id, int kind, const Fields& fields) {
+    std::string message = dodatamessage(id, kind);
+    wire::write(message, fields);
+    return message;
+}
+// The bytes of the kind's fields on the wire; 0 for a kind without any and
+// for a kind that does not exist.
+int dodatabytes(int kind);
 
 struct Tpl;
 struct Tudp_p;

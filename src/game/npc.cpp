@@ -220,11 +220,8 @@ void npcgoto(Tdo& npc, int px, int py) {
     npc.m_y = float(ny * 32 + 16);
     npc.m_rot = float(a);
     if (hosting == 1) {
-        std::string message = objectmessage(npc.id, 7);
-        addshort(message, nx * 32 + 16);
-        addshort(message, ny * 32 + 16);
-        addshort(message, truncint(npc.m_rot));
-        sendjoined(message, 1);
+        const wire::objstep step{nx * 32 + 16, ny * 32 + 16, truncint(npc.m_rot)};
+        sendjoined(dodatamessage(npc.id, dodata_npcstep, step), 1);
     }
 }
 
@@ -270,10 +267,7 @@ void npcattack(Tdo& npc, int target, int mode) {
     if (!dolist.live(&npc)) return;
     if (const Tpl* t = Tpl::get(target)) npc.m_rot = float(aim(npc.x, npc.y, t->x, t->y));
     if (hosting == 1) {
-        std::string message = objectmessage(npc.id, 9);
-        message += char(target & 255);
-        message += char(mode & 255);
-        sendjoined(message, 1);
+        sendjoined(dodatamessage(npc.id, dodata_npcattack, wire::objattack{target, mode}), 1);
     }
 }
 

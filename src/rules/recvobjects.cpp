@@ -93,12 +93,6 @@ std::shared_ptr<Tudp_p> packet() {
     return udppacket;
 }
 
-// A team byte of an object or a build: 0 neutral, 1 and 2 the sides, 3 the
-// VIP's side.
-bool teambyte(int team) {
-    return team >= 0 && team <= 3;
-}
-
 // Whether map pixel (x, y) lies on a tile of the map.
 bool onmap(int x, int y) {
     return x >= 0 && y >= 0 && inmap(x / 32, y / 32) == 1;
@@ -182,30 +176,29 @@ template <class T> int imagetail() {
     return recv_ok;
 }
 
-// The fields after the kind byte of each kind of message 36.
-constexpr int modefields[10] = {1, 0, 4, 4, 1, 0, 0, 6, 1, 2};
+// Whether a message 36's fields of kind T, from the read position after the
+// kind byte, are all there, lie in their declared ranges and pass the
+// game's own check; the position does not move.
+template <class T, class Check> bool modefieldsok(const Tudp_p& p, Check check) {
+    T m;
+    wire::reader r{p.d, static_cast<size_t>(p.readpos < 0 ? 0 : p.readpos)};
+    return wire::read(r, m) && wire::valid(m) && check(m);
+}
 
-// Checks the kind's fields of a message 36, from the read position after
-// the kind byte, without moving it.
-bool modefieldsok(Tudp_p& p, int kind) {
-    const int at = p.readpos;
-    bool ok = true;
+bool modefieldsok(const Tudp_p& p, int kind) {
+    const auto any = [](const auto&) { return true; };
+    const auto placed = [](const auto& m) { return onmap(m.x, m.y); };
     switch (kind) {
-    case 0: ok = p.rbyte() <= 32; break; // target player, 0 none
-    case 2:                              // position
-    case 7: {                            // an NPC's next step
-        const int x = p.rshort(), y = p.rshort();
-        ok = onmap(x, y);
-        break;
+    case dodata_target: return modefieldsok<wire::objtarget>(p, any);
+    case dodata_position: return modefieldsok<wire::objposition>(p, placed);
+    case dodata_npcstep: return modefieldsok<wire::objstep>(p, placed);
+    case dodata_rotation: return modefieldsok<wire::objrotation>(p, any);
+    case dodata_upgrade:
+        return modefieldsok<wire::objupgrade>(p, [](const wire::objupgrade& m) { return dotype(m.type).kind != 0; });
+    case dodata_team: return modefieldsok<wire::objteam>(p, any);
+    case dodata_npcattack: return modefieldsok<wire::objattack>(p, any);
+    default: return true;
     }
-    case 3: ok = finitefloat(p.rfloat()); break;     // rotation
-    case 4: ok = dotype(p.rbyte()).kind != 0; break; // the upgraded type
-    case 8: ok = teambyte(p.rbyte()); break;
-    case 9: ok = p.rbyte() <= 32; break; // attacked player
-    default: break;
-    }
-    p.readpos = at;
-    return ok;
 }
 
 } // namespace
@@ -253,17 +246,14 @@ int recvdynobjremove() {
 }
 
 int recvdynobjmode() {
-    if (const int r = fromserverwith(3); r != recv_ok) return r;
+    wire::dynobjmode m;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    if (m.kind >= dodatacount) return recv_content;
+    if (!needs(dodatabytes(m.kind))) return recv_incomplete;
     const auto pk = packet();
-    Tudp_p& p = *pk;
-    const int at = p.readpos;
-    const int id = p.rshort();
-    const int kind = p.rbyte();
-    if (kind > 9) return recv_content;
-    if (!needs(modefields[kind])) return recv_incomplete;
-    if (id == 0 || !modefieldsok(p, kind)) return recv_content;
-    p.readpos = at;
-    return applydynobjmode(p) == 0 ? recv_ok : recv_incomplete;
+    if (!wire::valid(m) || !modefieldsok(*pk, m.kind)) return recv_content;
+    Tdo::getdata(m.object, m.kind, pk.get(), 1);
+    return recv_ok;
 }
 
 int recvdynobjhealth() {
@@ -320,8 +310,9 @@ int recvplayerdata() {
     wire::playerdata m;
     if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
-    // Kind 5 gives an item, 6 takes one (0 all of them).
-    if ((m.kind == 5 && !itemknown(m.value)) || (m.kind == 6 && m.value != 0 && !itemknown(m.value)))
+    // An item given must exist; one taken too, or 0 for all of them.
+    if ((m.kind == pv_giveitem && !itemknown(m.value)) ||
+        (m.kind == pv_takeitems && m.value != 0 && !itemknown(m.value)))
         return recv_content;
     setplayer(m.player, m.kind, m.value);
     return recv_ok;
@@ -342,7 +333,7 @@ int recvvote() {
     wire::vote m;
     if (const int r = serverword(m); r != recv_ok) return r;
     // The server answers with a refusal (0) or a kick or map state.
-    if (m.kind != 0 && m.kind != 101 && m.kind != 102) return recv_content;
+    if (m.kind != vote_refusal && m.kind != vote_kickstate && m.kind != vote_mapstate) return recv_content;
     vote(0, m.kind, m.text, 0);
     return recv_ok;
 }

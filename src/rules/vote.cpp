@@ -32,9 +32,6 @@ namespace fw {
 
 namespace {
 
-constexpr int kickvote = 1, mapvote = 2;
-constexpr int kickstate = 101, mapstate = 102;
-constexpr int refusal = 0;
 constexpr int votewait = 15;       // seconds between two votes of a player
 constexpr int refusalcost = 3;     // seconds a refused vote adds to the wait
 constexpr size_t maxrequest = 100; // the longest text a client asks with
@@ -139,12 +136,12 @@ void announceline(const Tpl& voter, int entry, const std::string& what) {
 }
 
 void announce(int kind, const std::string& text) {
-    if (kind != kickstate && kind != mapstate) return;
+    if (kind != vote_kickstate && kind != vote_mapstate) return;
     const std::vector<std::string> parts = split(text, ",");
     if (parts.size() < 2) return;
     const Tpl* voter = Tpl::get(toint(parts[0]));
     if (voter == nullptr) return;
-    if (kind == kickstate) {
+    if (kind == vote_kickstate) {
         if (parts[1] == "0") return;
         const Tpl* target = Tpl::get(toint(parts[1]));
         if (target != nullptr) announceline(*voter, 723, target->name);
@@ -165,7 +162,7 @@ answer takekick(Tpl& p, const std::string& text) {
     if (text.empty() || text == "0") {
         p.votekick = 0;
         p.lastvote = votewait;
-        return {kickstate, voter + "0", ""};
+        return {vote_kickstate, voter + "0", ""};
     }
     if (cfg::mp_kickpercent <= 0) return {0, "", "nvp"};
     const Tpl* target = Tpl::getbystring(text);
@@ -173,7 +170,7 @@ answer takekick(Tpl& p, const std::string& text) {
     if (target->id == p.id) return {0, "", "ns"};
     p.votekick = target->id;
     p.lastvote = votewait;
-    return {kickstate, voter + itos(target->id), ""};
+    return {vote_kickstate, voter + itos(target->id), ""};
 }
 
 answer takemap(Tpl& p, const std::string& text) {
@@ -181,13 +178,13 @@ answer takemap(Tpl& p, const std::string& text) {
     if (text.empty()) {
         p.votemap.clear();
         p.lastvote = votewait;
-        return {mapstate, voter + "!", ""};
+        return {vote_mapstate, voter + "!", ""};
     }
     if (cfg::mp_mapvoteratio <= 0) return {0, "", "nvm"};
     if (inmapcycle(text) != 1) return {0, "", "nm"};
     p.votemap = text;
     p.lastvote = votewait;
-    return {mapstate, voter + text, ""};
+    return {vote_mapstate, voter + text, ""};
 }
 
 void hostvote(int id, int kind, const std::string& text) {
@@ -199,24 +196,24 @@ void hostvote(int id, int kind, const std::string& text) {
     answer a;
     if (p->lastvote != 0)
         a.code = "w";
-    else if (kind == kickvote)
+    else if (kind == vote_kick)
         a = takekick(*p, text);
-    else if (kind == mapvote)
+    else if (kind == vote_map)
         a = takemap(*p, text);
     if (!a.code.empty()) {
-        sendtoplayer(id, votemessage(refusal, a.code), 1);
+        sendtoplayer(id, votemessage(vote_refusal, a.code), 1);
         p->lastvote = std::clamp(p->lastvote + refusalcost, 0, votewait);
         return;
     }
     if (a.state == 0) return;
     sendtojoined(votemessage(a.state, a.text), 1);
     announce(a.state, a.text);
-    if (kind == kickvote) countkicks();
-    if (kind == mapvote) countmaps();
+    if (kind == vote_kick) countkicks();
+    if (kind == vote_map) countmaps();
 }
 
 void clientvote(int kind, const std::string& text) {
-    if (kind == refusal) {
+    if (kind == vote_refusal) {
         const int entry = refusaltext(text);
         if (entry != 0) hudcenter(langline(entry), 255, 0, 0, -1, 0);
         return;
@@ -232,7 +229,7 @@ int vote(int id, int kind, const std::string& text, int request) {
             hudcenter(langline(717), 255, 0, 0, -1, 0);
             return 0;
         }
-        if (text.size() <= maxrequest && (kind == kickvote || kind == mapvote))
+        if (text.size() <= maxrequest && (kind == vote_kick || kind == vote_map))
             sendtoserver(wire::write(wire::voteask{kind, text}), 1);
         return 0;
     }

@@ -14,6 +14,16 @@
 
 namespace fw {
 
+// The kinds of message 43: a client's kick or map vote, the host's state of
+// either for everybody, and its refusal to the voter.
+enum votekinds : int {
+    vote_refusal = 0,
+    vote_kick = 1,
+    vote_map = 2,
+    vote_kickstate = 101,
+    vote_mapstate = 102,
+};
+
 // A vote: kind 1 kick (text: the target), 2 map (text: the map); on the host
 // also the announcements 101 and 102 and the refusal 0 that a client
 // receives. `request` 1 on the voting machine, 0 for a received message (the

@@ -60,6 +60,50 @@ struct dospawn {
                           u16<&dospawn::y>, finitef32<&dospawn::rot>, u8<&dospawn::mode>,
                           u8<&dospawn::team, 0, 3>, u8<&dospawn::player, 0, lastplayer>>;
 };
+// 36 from the server: an object's state changes by kind (game/dynobj.h's
+// `dodatakinds`); the kind's own fields follow as one of the tails below,
+// and kinds 1, 5 and 6 carry none.
+struct dynobjmode {
+    static constexpr msg id = msg::dynobjmode;
+    int object = 0, kind = 0;
+    using fields = layout<u16<&dynobjmode::object, firstobject, 65535>, u8<&dynobjmode::kind, 0, 9>>;
+};
+// A turret's new target, 0 none.
+struct objtarget {
+    int player = 0;
+    using fields = layout<u8<&objtarget::player, 0, lastplayer>>;
+};
+// An object put at map pixel (x, y).
+struct objposition {
+    int x = 0, y = 0;
+    using fields = layout<u16<&objposition::x>, u16<&objposition::y>>;
+};
+// An object turned to `rot` degrees.
+struct objrotation {
+    float rot = 0;
+    using fields = layout<finitef32<&objrotation::rot>>;
+};
+// An object upgraded to the type.
+struct objupgrade {
+    int type = 0;
+    using fields = layout<u8<&objupgrade::type>>;
+};
+// An NPC's next step: the centre of the tile it walks to and its whole
+// angle -180..180, whose 16 bits a reader takes back with their sign.
+struct objstep {
+    int x = 0, y = 0, rot = 0;
+    using fields = layout<u16<&objstep::x>, u16<&objstep::y>, u16<&objstep::rot>>;
+};
+// An object's team: 0 neutral, 1 and 2 the sides, 3 the VIP's side.
+struct objteam {
+    int team = 0;
+    using fields = layout<u8<&objteam::team, 0, 3>>;
+};
+// An NPC attacks the player (0 nobody) in the mode of its kind.
+struct objattack {
+    int player = 0, mode = 0;
+    using fields = layout<u8<&objattack::player, 0, lastplayer>, u8<&objattack::mode>>;
+};
 // 37 from the server: an object's health in percent, above 100 its upgrade's
 // progress on top.
 struct dynobjhealth {

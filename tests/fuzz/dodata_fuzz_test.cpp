@@ -4,7 +4,6 @@
 #include "app/reset.h"
 #include "support/mutations.h"
 #include "wire/messages.h"
-#include "wire/packet.h"
 
 #include <gtest/gtest.h>
 
@@ -28,24 +27,31 @@ void run(const std::string& bytes) {
 
 std::vector<std::string> seeds() {
     std::vector<std::string> out;
-    // Message 36 of every kind for every object, with its fields.
-    for (int id = 1; id <= 22; ++id)
-        for (int kind = 0; kind <= 10; ++kind) {
-            Tudp_p m;
-            m.wbyte(0);
-            m.wshort(id);
-            m.wbyte(kind);
-            m.wbyte(kind == 4 ? 11 : 3);
-            m.wshort(65535);
-            m.wshort(0xFFA6);
-            m.wfloat(kind == 3 ? 1e30f : 0.5f);
-            out.push_back(m.d);
-        }
-    // A removal, a health, a spawn of a laser mine and an NPC, each behind
-    // its selector byte in place of its id byte.
+    // A message behind its selector byte in place of its id byte.
     const auto selected = [](char selector, const std::string& message) {
         return selector + message.substr(1);
     };
+    // Message 36 of every kind, and of one kind too many, for every object,
+    // with fields at the edges of what each kind takes: a player byte of 3,
+    // a position off the map, a rotation beyond a float's turns, an upgrade
+    // to type 11, a negative angle, the VIP's side, an attack's last mode.
+    const std::string fields[] = {
+        wire::write(wire::objtarget{3}),
+        "",
+        wire::write(wire::objposition{65535, 0xFFA6}),
+        wire::write(wire::objrotation{1e30f}),
+        wire::write(wire::objupgrade{11}),
+        "",
+        "",
+        wire::write(wire::objstep{3, 65535, -90}),
+        wire::write(wire::objteam{3}),
+        wire::write(wire::objattack{3, 255}),
+        wire::write(wire::objposition{3, 0xFFA6}),
+    };
+    for (int id = 1; id <= 22; ++id)
+        for (int kind = 0; kind <= 10; ++kind)
+            out.push_back(selected(0, wire::write(wire::dynobjmode{id, kind})) + fields[kind]);
+    // A removal, a health, a spawn of a laser mine and an NPC.
     out.push_back(selected(1, wire::write(wire::dynobjremove{20})) +
                   selected(2, wire::write(wire::dynobjhealth{8, 150})) +
                   selected(3, wire::write(wire::dospawn{30, 21, 64, 64, 3, 1, 9, 1})) +

@@ -58,12 +58,10 @@ class DoData : public ::testing::Test {
     }
 };
 
-// A message 36 body after its id byte.
-Tudp_p body36(int id, int kind, const std::function<void(Tudp_p&)>& fields = {}) {
+// A message 36 body after its id byte, with the kind's fields.
+template <class... Fields> Tudp_p body36(int id, int kind, const Fields&... fields) {
     Tudp_p m;
-    m.wshort(id);
-    m.wbyte(kind);
-    if (fields) fields(m);
+    m.d = dodatamessage(id, kind, fields...).substr(1);
     return m;
 }
 
@@ -71,81 +69,75 @@ struct kindcase {
     const char* name;
     int typ, mode;
     int kind;
-    std::function<void(Tudp_p&)> fields;
-    int fieldbytes;
+    std::string fields; // the kind's fields' bytes
     std::function<void(const Tdo&)> applied;
 };
 
 TEST_F(DoData, EveryKindAppliesAndShortBodiesChangeNothing) {
     const kindcase cases[] = {
-        {"0 turret target", 8, 0, 0, [](Tudp_p& m) { m.wbyte(7); }, 1,
+        {"0 turret target", 8, 0, dodata_target, wire::write(wire::objtarget{7}),
          [](const Tdo& o) {
              EXPECT_EQ(o.target, 7);
              EXPECT_EQ(o.countdown, 15);
              ASSERT_NE(o.t2, nullptr); // made when missing
              EXPECT_EQ(o.t2->time, 10000);
          }},
-        {"2 position", 3, 0, 2,
-         [](Tudp_p& m) {
-             m.wshort(300);
-             m.wshort(65535);
-         },
-         4,
+        {"2 position", 3, 0, dodata_position, wire::write(wire::objposition{300, 65535}),
          [](const Tdo& o) {
              EXPECT_EQ(o.x, 300);
              EXPECT_EQ(o.m_y, 65535);
          }},
-        {"3 rotation", 8, 0, 3, [](Tudp_p& m) { m.wfloat(725.5f); }, 4, [](const Tdo& o) { EXPECT_EQ(o.rot, 5.5f); }},
-        {"3 rotation, not a number", 8, 0, 3, [](Tudp_p& m) { m.wfloat(std::numeric_limits<float>::quiet_NaN()); },
-         4, [](const Tdo& o) { EXPECT_EQ(o.rot, 0.0f); }},
-        {"3 rotation, infinite", 8, 0, 3, [](Tudp_p& m) { m.wfloat(std::numeric_limits<float>::infinity()); }, 4,
+        {"3 rotation", 8, 0, dodata_rotation, wire::write(wire::objrotation{725.5f}),
+         [](const Tdo& o) { EXPECT_EQ(o.rot, 5.5f); }},
+        {"3 rotation, not a number", 8, 0, dodata_rotation,
+         wire::write(wire::objrotation{std::numeric_limits<float>::quiet_NaN()}),
          [](const Tdo& o) { EXPECT_EQ(o.rot, 0.0f); }},
-        {"4 upgraded", 1, 0, 4, [](Tudp_p& m) { m.wbyte(3); }, 1,
+        {"3 rotation, infinite", 8, 0, dodata_rotation,
+         wire::write(wire::objrotation{std::numeric_limits<float>::infinity()}),
+         [](const Tdo& o) { EXPECT_EQ(o.rot, 0.0f); }},
+        {"4 upgraded", 1, 0, dodata_upgrade, wire::write(wire::objupgrade{3}),
          [](const Tdo& o) {
              EXPECT_EQ(o.typ, 3);
              EXPECT_EQ(o.health, 100);
          }},
-        {"4 upgraded to no type", 1, 0, 4, [](Tudp_p& m) { m.wbyte(200); }, 1,
+        {"4 upgraded to no type", 1, 0, dodata_upgrade, wire::write(wire::objupgrade{200}),
          [](const Tdo& o) {
              EXPECT_EQ(o.typ, 200);
              EXPECT_EQ(o.hpupnetvalue(), 100);
          }},
-        {"7 NPC step", 30, 0, 7,
-         [](Tudp_p& m) {
-             m.wshort(120);
-             m.wshort(140);
-             m.wshort(-90); // a negative angle keeps its sign
-         },
-         6,
+        {"7 NPC step", 30, 0, dodata_npcstep,
+         wire::write(wire::objstep{120, 140, -90}), // a negative angle keeps its sign
          [](const Tdo& o) {
              EXPECT_EQ(o.m_x, 120);
              EXPECT_EQ(o.m_y, 140);
              EXPECT_EQ(o.m_rot, -90);
          }},
-        {"8 team", 3, 0, 8, [](Tudp_p& m) { m.wbyte(2); }, 1,
+        {"8 team", 3, 0, dodata_team, wire::write(wire::objteam{2}),
          [](const Tdo& o) {
              EXPECT_EQ(o.team, 2);
              EXPECT_EQ(o.player, 3);
          }},
-        {"8 team 0 clears the owner", 3, 0, 8, [](Tudp_p& m) { m.wbyte(0); }, 1,
+        {"8 team 0 clears the owner", 3, 0, dodata_team, wire::write(wire::objteam{0}),
          [](const Tdo& o) {
              EXPECT_EQ(o.team, 0);
              EXPECT_EQ(o.player, 0);
          }},
-        {"8 a team above 2 is the second side", 3, 0, 8, [](Tudp_p& m) { m.wbyte(250); }, 1,
+        {"8 a team above 2 is the second side", 3, 0, dodata_team, wire::write(wire::objteam{250}),
          [](const Tdo& o) { EXPECT_EQ(o.team, 2); }},
     };
     for (const kindcase& c : cases) {
         SCOPED_TRACE(c.name);
         // Complete, then every shorter cut of the fields.
-        for (int cut = c.fieldbytes; cut >= 0; --cut) {
+        const int fieldbytes = int(c.fields.size());
+        for (int cut = fieldbytes; cut >= 0; --cut) {
             fresh();
             Tdo& o = object(c.typ, 2, 2, 1, 3, c.mode);
             Tdo before = o;
-            Tudp_p m = body36(1, c.kind, c.fields);
+            Tudp_p m = body36(1, c.kind);
+            m.d += c.fields;
             m.d.resize(size_t(3 + cut));
             EXPECT_EQ(applydynobjmode(m), 0);
-            if (cut == c.fieldbytes) {
+            if (cut == fieldbytes) {
                 c.applied(*Tdo::get(1));
                 EXPECT_EQ(m.avail(), 0);
             } else {
@@ -168,14 +160,14 @@ TEST_F(DoData, ActivationAndTeleportsByType) {
     Tdo& tele = object(13, 3, 1);
     Tdo& wall = object(3, 4, 1, 1, 3, 9);
     for (int id = 1; id <= 4; ++id) {
-        Tudp_p m = body36(id, 5);
+        Tudp_p m = body36(id, dodata_activate);
         applydynobjmode(m);
     }
     EXPECT_EQ(wire.mode, 60);
     EXPECT_EQ(laser.mode, 1);
     EXPECT_EQ(tele.mode, 1);
     EXPECT_EQ(wall.mode, 9);
-    Tudp_p used = body36(3, 6);
+    Tudp_p used = body36(3, dodata_teleported);
     applydynobjmode(used);
     EXPECT_EQ(tele.mode, 0);
     ASSERT_NE(tele.t1, nullptr);
@@ -186,7 +178,7 @@ TEST_F(DoData, ActivationAndTeleportsByType) {
 TEST_F(DoData, SitesCompleteIntoTheirBuilding) {
     Tdo& site = object(10, 4, 5, 2, 6, 8);
     site.rot = 90;
-    Tudp_p m = body36(1, 1);
+    Tudp_p m = body36(1, dodata_complete);
     applydynobjmode(m);
     Tdo* t = Tdo::get(1);
     ASSERT_NE(t, nullptr);
@@ -202,7 +194,7 @@ TEST_F(DoData, SitesCompleteIntoTheirBuilding) {
         SCOPED_TRACE(builds);
         fresh();
         object(10, 4, 5, 2, 6, builds);
-        Tudp_p k = body36(1, 1);
+        Tudp_p k = body36(1, dodata_complete);
         applydynobjmode(k);
         EXPECT_EQ(Tdo::get(1)->typ, 10);
     }
@@ -211,10 +203,7 @@ TEST_F(DoData, SitesCompleteIntoTheirBuilding) {
 TEST_F(DoData, UnknownIdsAndKindsReadTheirFields) {
     object(3, 1, 1);
     // A removed object's state: the fields are read, the next message follows.
-    Tudp_p m = body36(9, 2, [](Tudp_p& b) {
-        b.wshort(1);
-        b.wshort(2);
-    });
+    Tudp_p m = body36(9, dodata_position, wire::objposition{1, 2});
     m.wbyte(0xEE);
     EXPECT_EQ(applydynobjmode(m), 0);
     EXPECT_EQ(m.rbyte(), 0xEE);
@@ -222,17 +211,14 @@ TEST_F(DoData, UnknownIdsAndKindsReadTheirFields) {
     k.wbyte(0xEE);
     EXPECT_EQ(applydynobjmode(k), 0);
     EXPECT_EQ(k.rbyte(), 0xEE);
-    Tudp_p shorty;
-    shorty.wshort(1);
+    Tudp_p shorty = body36(1, dodata_target);
+    shorty.d.resize(2);
     EXPECT_EQ(applydynobjmode(shorty), 1);
 }
 
 TEST_F(DoData, NpcAttacksOnAClientHurtNobody) {
     object(30, 1, 1);
-    Tudp_p m = body36(1, 9, [](Tudp_p& b) {
-        b.wbyte(4);
-        b.wbyte(2);
-    });
+    Tudp_p m = body36(1, dodata_npcattack, wire::objattack{4, 2});
     applydynobjmode(m);
     EXPECT_EQ(calls(), lines{});
 }

@@ -164,7 +164,7 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
          [] { return hexbytes(message240toserver(2, std::string(300, 'x').substr(0, 3))); },
          "F0 02 03 00 78 78 78"},
         {"31 entity event", [] { return hexbytes(entityeventmsg(17, 260, 1)); }, "1F 11 00 04 01 01"},
-        {"36 object header", [] { return hexbytes(dopass::objectmessage(513, 4)); }, "24 01 02 04"},
+        {"36 object header", [] { return hexbytes(dodatamessage(513, dodata_upgrade)); }, "24 01 02 04"},
         {"19 kill",
          [] {
              player(2, 2, 75, 1000);
