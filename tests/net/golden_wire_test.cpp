@@ -235,19 +235,19 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
         {"251 info",
          [] {
              serverwithtwo();
-             return askinfo(rawmsg(251).b(1).s(120));
+             return askinfo(infoquestion(msgs::info_browser, 120));
          },
          "FB 01 35 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 03 01"},
         {"251 players",
          [] {
              serverwithtwo();
-             return askinfo(rawmsg(251).b(4));
+             return askinfo(infoquestion(msgs::info_players));
          },
          "FB 04 02 03 41 6E 6E 02 42 6F"},
         {"251 players in detail",
          [] {
              serverwithtwo();
-             return askinfo(rawmsg(251).b(5));
+             return askinfo(infoquestion(msgs::info_playerdetails));
          },
          "FB 05 02 02 03 41 6E 6E 01 07 00 00 00 FF FF FF FF 03 02 42 6F 02 00 00 00 00 00 00 00 00"},
     };
@@ -926,14 +926,14 @@ TEST_F(GoldenWire, TheServerInformationQuestionsAndAnswersStayTheSame) {
         {"251 a LAN server's information",
          [] {
              serverwithtwo();
-             return askinfo(rawmsg(251).b(2).s(120));
+             return askinfo(infoquestion(msgs::info_lan, 120));
          },
          "FB 02 35 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 03 01"},
         {"251 information without a game mode, for another build",
          [] {
              serverwithtwo();
              cfg::sv_gamemode[1] = 0;
-             return askinfo(rawmsg(251).b(1).s(119));
+             return askinfo(infoquestion(msgs::info_browser, 119));
          },
          "FB 01 05 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 01"},
         {"251 information with every flag",
@@ -943,13 +943,13 @@ TEST_F(GoldenWire, TheServerInformationQuestionsAndAnswersStayTheSame) {
              cfg::sv_friendlyfire[1] = 1;
              hostscripts();
              watchhook("say");
-             return askinfo(rawmsg(251).b(1).s(120));
+             return askinfo(infoquestion(msgs::info_browser, 120));
          },
          "FB 01 7F 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 03 01"},
         {"251 the additional information",
          [] {
              serverwithtwo();
-             return askinfo(rawmsg(251).b(3));
+             return askinfo(infoquestion(msgs::info_additional));
          },
          "FB 03"},
     };
