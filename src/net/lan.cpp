@@ -10,6 +10,7 @@
 #include "platform/sock.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 
 #include <utility>
@@ -22,8 +23,6 @@ int lancountdown;
 
 namespace {
 
-constexpr int infomsg = wire::id(wire::msg::info);
-constexpr int laninfo = 2;
 constexpr int querygap = 5; // seconds between queries
 
 int queried;         // 1 once a query went out
@@ -80,9 +79,8 @@ int lanbroadcast() {
         if (!con) continue;
         const udppacketptr p = con->Createpacket(0, 0);
         p->wsys(udp_sessionreset, session);
-        p->wbyte(infomsg);
-        p->wbyte(laninfo);
-        p->wshort(wire::thisbuild);
+        p->append(wire::write(wire::infoask{wire::info_lan}));
+        p->append(wire::write(wire::infobuild{wire::thisbuild}));
     }
     queried = 1;
     querytime = clockms;

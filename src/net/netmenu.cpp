@@ -685,8 +685,8 @@ int menumessage(int id, const Tudp_con& from) {
         }
         return goon;
     }
-    case 250:
-    case 251:
+    case wire::id(wire::msg::serverlistping):
+    case wire::id(wire::msg::info):
         return browseranswers ? browseranswers(id, from) : droprest;
     case joinmsg:
         if (!isserver(from)) {

@@ -11,11 +11,8 @@
 // listed (any more) skips the work. Event functions may free the sender or
 // anyone else, so handlers hold ids across them, never records.
 //
-// Layouts (after the id byte; short = unsigned 16 bits, sstr = 8-bit count,
-// all little-endian):
-//   251 C>S  byte kind 1..5 [short build for 1 and 2]
-// The others are declared in wire/notices.h (237, 239, 243, 247, 248, 249,
-// 250, 253) and wire/scripts.h (234).
+// The layouts are declared in wire/notices.h (237, 239, 243, 247, 248, 249,
+// 250, 251, 253) and wire/scripts.h (234).
 #include "net/recv.h"
 
 #include "base/state.h"
@@ -92,40 +89,32 @@ int botcount() {
 std::string infoanswer(int kind, int build) {
     const int mode = cfg::sv_gamemode[1];
     int flags = 0;
-    if (!cfg::sv_password[1].empty()) flags |= 1;
-    if (cfg::sv_vorxonly[1] == 1) flags |= 2;
-    if (cfg::sv_fow[1] == 1) flags |= 4;
-    if (cfg::sv_friendlyfire[1] == 1) flags |= 8;
-    if (build == wire::thisbuild) flags |= 16;
-    if (mode != 0) flags |= 32;
-    if (scriptlinks.scripted && scriptlinks.scripted() == 1) flags |= 64;
-    Tudp_p m;
-    m.wbyte(251);
-    m.wbyte(kind);
-    m.wbyte(flags);
-    m.wsstr(cfg::sv_name[1]);
-    m.wsstr(cfg::sv_map[1]);
-    m.wbyte(playercount());
-    m.wbyte(cfg::sv_maxplayers[1]);
-    if (mode != 0) m.wbyte(mode);
-    m.wbyte(botcount());
-    return m.d;
+    if (!cfg::sv_password[1].empty()) flags |= wire::infoflag_password;
+    if (cfg::sv_vorxonly[1] == 1) flags |= wire::infoflag_usersonly;
+    if (cfg::sv_fow[1] == 1) flags |= wire::infoflag_fog;
+    if (cfg::sv_friendlyfire[1] == 1) flags |= wire::infoflag_friendlyfire;
+    if (build == wire::thisbuild) flags |= wire::infoflag_samebuild;
+    if (mode != 0) flags |= wire::infoflag_gamemode;
+    if (scriptlinks.scripted && scriptlinks.scripted() == 1) flags |= wire::infoflag_scripted;
+    std::string m = wire::write(wire::info{kind});
+    wire::write(m, wire::infoserver{flags, cfg::sv_name[1]});
+    wire::write(m, wire::infomap{cfg::sv_map[1]});
+    wire::write(m, wire::infoslots{playercount(), cfg::sv_maxplayers[1]});
+    if (mode != 0) wire::write(m, wire::infomode{mode});
+    wire::write(m, wire::infobots{botcount()});
+    return m;
 }
 
 std::string playerlistanswer(bool detailed) {
-    Tudp_p m;
-    m.wbyte(251);
-    m.wbyte(detailed ? 5 : 4);
-    m.wbyte(playercount());
+    std::string m = wire::write(wire::info{detailed ? wire::info_playerdetails : wire::info_players});
+    wire::write(m, wire::infocount{playercount()});
     playerlist.each([&](Tpl& p) {
-        if (detailed) m.wbyte(p.id);
-        m.wsstr(p.name);
-        if (!detailed) return;
-        m.wbyte(p.team);
-        m.wint(p.score);
-        m.wint(p.deaths);
+        if (detailed)
+            wire::write(m, wire::infoplayer{p.id, p.name, p.team, p.score, p.deaths});
+        else
+            wire::write(m, wire::infoname{p.name});
     });
-    return m.d;
+    return m;
 }
 
 // The host's measurement of a joined player's ping from his echo; a ping
@@ -266,33 +255,37 @@ int recvserverlistping() {
 
 int recvinfo() {
     if (hosting != 1) return recv_side;
-    if (!needs(1)) return recv_incomplete;
-    const int kind = udppacket->rbyte();
+    wire::infoask m;
+    if (!readin(m)) return recv_incomplete;
+    // A kind the server does not know ends the packet as an unknown
+    // message would.
+    if (!wire::valid(m)) return recv_unknown;
     const uint32_t ip = udppacketcon ? udppacketcon->ip : 0;
-    switch (kind) {
-    case 1:
-    case 2: {
-        const int build = needs(2) ? udppacket->rshort() : 0;
+    switch (m.kind) {
+    case wire::info_browser:
+    case wire::info_lan: {
+        // A question without the build is from no build of ours; a single
+        // byte behind the kind is left for the next message.
+        wire::infobuild b;
+        if (!readin(b)) b.build = 0;
         if (!addressguard(wire::id(wire::msg::info), 60, 60000)) return recv_ok;
         if (Tnamedguard::guard("inforeq", ip, 500, 5) != 1) return recv_ok;
-        answerqueued(infoanswer(kind, build));
+        answerqueued(infoanswer(m.kind, b.build));
         return recv_ok;
     }
-    case 3: {
+    case wire::info_additional: {
         if (!addressguard(wire::id(wire::msg::info), 60, 60000)) return recv_ok;
         if (Tnamedguard::guard("info-additional", ip, 1500, 1) != 1) return recv_ok;
-        Tudp_p m;
-        m.wbyte(251);
-        m.wbyte(3);
-        answerqueued(m.d);
+        answerqueued(wire::write(wire::info{wire::info_additional}));
         return recv_ok;
     }
-    case 4:
-    case 5: {
+    case wire::info_players:
+    case wire::info_playerdetails: {
+        const bool detailed = m.kind == wire::info_playerdetails;
         if (!addressguard(wire::id(wire::msg::info), 20, 60000)) return recv_ok;
-        if (Tnamedguard::guard(kind == 4 ? "playerlist" : "playerlist-detailed", ip, 1500, 1) != 1)
+        if (Tnamedguard::guard(detailed ? "playerlist-detailed" : "playerlist", ip, 1500, 1) != 1)
             return recv_ok;
-        answerqueued(playerlistanswer(kind == 5));
+        answerqueued(playerlistanswer(detailed));
         return recv_ok;
     }
     default:

@@ -7,8 +7,11 @@
 #include "gui/maplist.h"
 #include "net/lan.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/udpcon.h"
 #include "online/serverlist.h"
+#include "wire/ids.h"
+#include "wire/messages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,10 +24,6 @@ namespace {
 // What a reader tells the packet loop.
 constexpr int goon = 0;
 constexpr int dropanswer = 1;
-
-Tudp_p& in() {
-    return *udppacket;
-}
 
 // Every other entry of the same address in the four lists takes the
 // entry's values, and the shown list is built again at the next draw.
@@ -59,10 +58,11 @@ int selectedtabstate() {
     return serverlist.state[static_cast<size_t>(serverlist.currenttab())];
 }
 
-// 250: int the stamp of our request.
+// 250: the stamp of our request.
 int browserping(const Tudp_con& from) {
-    if (!needs(4)) return dropanswer;
-    const int32_t stamp = in().rint();
+    wire::serverlistping m;
+    if (!readin(m)) return dropanswer;
+    const int32_t stamp = m.clock;
     const Tsvref sv = askingentry(from, true);
     if (!sv || selectedtabstate() == 2) return goon;
     // The stamp is a clock we sent within the answer window.
@@ -96,31 +96,40 @@ std::string servertext(const std::string& text) {
     return out;
 }
 
-// The fields of a server's information answer (kinds 1 and 2) after the
-// kind byte; false when they are cut short.
+// 1 when the flags hold `which`, else 0.
+int hasflag(int flags, int which) {
+    return (flags & which) != 0 ? 1 : 0;
+}
+
+// The parts of a server's information answer (kinds 1 and 2) after the
+// kind byte, each after the first only while the answer goes on; false
+// when fewer than five bytes follow the kind or a part is cut short.
 bool readinfo(Tsv& sv, int tabstate) {
     if (!needs(5)) return false;
-    const int flags = in().rbyte();
-    std::string text;
-    if (!readtext(1, text)) return false;
-    sv.pw = (flags & 1) != 0 ? 1 : 0;
-    sv.user = (flags & 2) != 0 ? 1 : 0;
-    sv.fog = (flags & 4) != 0 ? 1 : 0;
-    sv.ff = (flags & 8) != 0 ? 1 : 0;
-    sv.version = (flags & 16) != 0 ? 1 : 0;
-    const bool modefollows = (flags & 32) != 0;
-    sv.lua = (flags & 64) != 0 ? 1 : 0;
-    sv.name = servertext(text);
+    wire::infoserver head;
+    if (!readin(head)) return false;
+    sv.pw = hasflag(head.flags, wire::infoflag_password);
+    sv.user = hasflag(head.flags, wire::infoflag_usersonly);
+    sv.fog = hasflag(head.flags, wire::infoflag_fog);
+    sv.ff = hasflag(head.flags, wire::infoflag_friendlyfire);
+    sv.version = hasflag(head.flags, wire::infoflag_samebuild);
+    const bool modefollows = hasflag(head.flags, wire::infoflag_gamemode) == 1;
+    sv.lua = hasflag(head.flags, wire::infoflag_scripted);
+    sv.name = servertext(head.name);
     // Without the game mode's byte the server plays the standard mode.
     sv.gmode = 0;
     if (needs(1)) {
-        if (!readtext(1, text)) return false;
-        sv.map = servertext(text);
-        if (needs(2)) {
-            sv.pl = in().rbyte();
-            sv.plmax = in().rbyte();
-            if (modefollows && needs(1)) sv.gmode = in().rbyte();
-            if (needs(1)) sv.bots = std::min(static_cast<int>(in().rbyte()), sv.plmax);
+        wire::infomap map;
+        if (!readin(map)) return false;
+        sv.map = servertext(map.map);
+        wire::infoslots slots;
+        if (readin(slots)) {
+            sv.pl = slots.players;
+            sv.plmax = slots.most;
+            wire::infomode mode;
+            if (modefollows && readin(mode)) sv.gmode = mode.mode;
+            wire::infobots bots;
+            if (readin(bots)) sv.bots = std::min(bots.bots, sv.plmax);
         }
     }
     sv.inforeqstate = 1;
@@ -138,7 +147,7 @@ bool readinfo(Tsv& sv, int tabstate) {
 // 251 kinds 1 and 2: a browsed server, or a LAN server answering the search.
 int serverinfo(int kind, const Tudp_con& from) {
     Tsvref sv;
-    if (kind == 1) {
+    if (kind == wire::info_browser) {
         sv = askingentry(from, false);
     } else if (lanpending() == 1) {
         auto& lan = serverlist.lists[sl_lan];
@@ -155,7 +164,7 @@ int serverinfo(int kind, const Tudp_con& from) {
     // should; an entry takes the answer only when it arrived whole.
     Tsv read;
     if (sv) read = *sv;
-    const int tabstate = serverlist.state[kind == 1 ? sl_online : sl_lan];
+    const int tabstate = serverlist.state[kind == wire::info_browser ? sl_online : sl_lan];
     if (!readinfo(read, tabstate)) return dropanswer;
     if (sv) {
         *sv = read;
@@ -166,40 +175,37 @@ int serverinfo(int kind, const Tudp_con& from) {
 
 // 251 kinds 4 and 5: the player list of the server in the information window.
 int infoplayers(int kind, const Tudp_con& from) {
-    if (!needs(1)) return dropanswer;
-    const int count = in().rbyte();
+    wire::infocount m;
+    if (!readin(m)) return dropanswer;
+    const int count = m.count;
     const bool shown = from.ip == infoip && static_cast<int>(from.port) == infoport;
     if (shown) {
         infolist.clear();
         if (count == 0) infolist.emplace_back("Server is empty!");
     }
     for (int i = 0; i < count; ++i) {
-        std::string playername;
-        if (kind == 4) {
-            if (!readtext(1, playername)) return dropanswer;
-            if (shown) infolist.push_back(playername);
+        if (kind == wire::info_players) {
+            wire::infoname e;
+            if (!readin(e)) return dropanswer;
+            if (shown) infolist.push_back(e.name);
             continue;
         }
-        if (!needs(11)) return dropanswer;
-        const int id = in().rbyte();
-        if (!readtext(1, playername) || !needs(9)) return dropanswer;
-        const int team = in().rbyte();
-        const int32_t score = in().rint();
-        const int32_t deaths = in().rint();
+        wire::infoplayer e;
+        if (!readin(e)) return dropanswer;
         if (!shown) continue;
         std::string line;
-        if (team == 1)
+        if (e.team == 1)
             line = colorprefix(255, 25, 0);
-        else if (team == 2 || team == 3)
+        else if (e.team == 2 || e.team == 3)
             line = colorprefix(50, 150, 255);
         line.append("#");
-        line.append(itos(id));
+        line.append(itos(e.player));
         line.append(" ");
-        line.append(playername);
+        line.append(e.name);
         line.append(" (S: ");
-        line.append(itos(score));
+        line.append(itos(e.score));
         line.append(" | D: ");
-        line.append(itos(deaths));
+        line.append(itos(e.deaths));
         line.append(")");
         infolist.push_back(line);
     }
@@ -207,17 +213,17 @@ int infoplayers(int kind, const Tudp_con& from) {
 }
 
 int browserinfo(const Tudp_con& from) {
-    if (!needs(1)) return dropanswer;
-    const int kind = in().rbyte();
-    switch (kind) {
-    case 1:
-    case 2:
-        return serverinfo(kind, from);
-    case 3:
+    wire::info m;
+    if (!readin(m)) return dropanswer;
+    switch (m.kind) {
+    case wire::info_browser:
+    case wire::info_lan:
+        return serverinfo(m.kind, from);
+    case wire::info_additional:
         return goon;
-    case 4:
-    case 5:
-        return infoplayers(kind, from);
+    case wire::info_players:
+    case wire::info_playerdetails:
+        return infoplayers(m.kind, from);
     default:
         return dropanswer;
     }
@@ -226,8 +232,8 @@ int browserinfo(const Tudp_con& from) {
 } // namespace
 
 int browseranswer(int id, const Tudp_con& from) {
-    if (id == 250) return browserping(from);
-    if (id == 251) return browserinfo(from);
+    if (id == wire::id(wire::msg::serverlistping)) return browserping(from);
+    if (id == wire::id(wire::msg::info)) return browserinfo(from);
     return dropanswer;
 }
 

@@ -2,14 +2,12 @@
 // the menu's receive loop hands messages 250 and 251 to `browseranswer`
 // (net/netloop.h, `browseranswers`).
 //
-// 250 (a server's answer to our ping): int the stamp of our request.
-// 251 (a server's information answer): byte kind, then for kinds 1 (a
-// browsed server) and 2 (a LAN server answering the search) byte flags, sstr
-// name and, each only if the answer goes on, sstr map, bytes players and
-// most players, byte game mode (when the flags say it is not the standard
-// one), byte bots; kind 3 is passed over; kinds 4 and 5 are the player list
-// of the server in the information window: byte count, then per player sstr
-// name (4), or byte id, sstr name, byte team, int score, int deaths (5).
+// 250 (a server's answer to our ping) carries the stamp of our request;
+// 251 (a server's information answer) is a browsed server's (kind 1) or a
+// LAN server's answering the search (2), which an answer that stops early
+// leaves partly as it was; kind 3 is passed over; kinds 4 and 5 are the
+// player list of the server in the information window. Both are declared
+// in wire/notices.h.
 //
 // An answer of kind 250 or 251/1 is taken only by an entry that asked its
 // sender for it within the last `svlanswerwindow` ms (online/serverlist.h):

@@ -393,8 +393,7 @@ void refreshbrowser() {
         serverinfoplayers->lines.empty() && infoip != 0) {
         if (auto con = Tudp_con::Get(infoip, static_cast<uint16_t>(infoport), 1)) {
             const udppacketptr p = con->Createpacket(0, 0);
-            p->wbyte(251);
-            p->wbyte(5);
+            p->append(wire::write(wire::infoask{wire::info_playerdetails}));
         }
     }
 }

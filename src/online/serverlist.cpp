@@ -40,7 +40,6 @@ namespace {
 constexpr int requestgap = 3000;  // ms between an entry's requests
 constexpr int maxpings = 3;       // pings an entry sends
 constexpr int maxinforeqs = 5;    // information requests an entry sends
-constexpr int browserinfo = 1;    // 251's kind of a browser request
 constexpr int resetgap = 10000;   // ms between two resets
 
 int entries(const std::vector<Tsvref>& list) {
@@ -353,9 +352,8 @@ void svlrequests(std::vector<Tsvref>& list) {
                     con->reset(session, 1);
                     const udppacketptr p = con->Createpacket(0, 0);
                     p->wsys(udp_sessionreset, session);
-                    p->wbyte(wire::id(wire::msg::info));
-                    p->wbyte(browserinfo);
-                    p->wshort(wire::thisbuild);
+                    p->append(wire::write(wire::infoask{wire::info_browser}));
+                    p->append(wire::write(wire::infobuild{wire::thisbuild}));
                     sv->infoasked = clockms;
                 }
             }

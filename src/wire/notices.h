@@ -1,7 +1,7 @@
-// The network's own messages between a server and its players: settings
-// and map changes, console lines, join notices, pings and the ping list,
-// leaving and remote control. Included
-// by wire/messages.h, whose conventions hold here.
+// The network's own messages between a server and its players and the
+// browsers that ask it: settings and map changes, console lines, join
+// notices, pings and the ping list, the server information, leaving and
+// remote control. Included by wire/messages.h, whose conventions hold here.
 #pragma once
 
 #include "wire/ids.h"
@@ -101,6 +101,95 @@ struct serverlistping {
     static constexpr msg id = msg::serverlistping;
     int clock = 0;
     using fields = layout<s32<&serverlistping::clock>>;
+};
+
+// ---- The server information ------------------------------------------------------------
+
+// 251's kinds: the information about a server that a browser asks for and
+// the server answers (browser), the same for the LAN search (lan), the
+// additional information, which a server answers with the kind alone
+// (additional), and the player list by name (players) or with each
+// player's id, team, score and deaths (playerdetails).
+enum infokinds : int {
+    info_browser = 1,
+    info_lan = 2,
+    info_additional = 3,
+    info_players = 4,
+    info_playerdetails = 5,
+};
+
+// The flags of a server's information: a password, only users of the
+// online network, fog of war, friendly fire, the asker's build, a game
+// mode other than the standard one (`infomode` follows) and scripts.
+enum infoflags : int {
+    infoflag_password = 1,
+    infoflag_usersonly = 2,
+    infoflag_fog = 4,
+    infoflag_friendlyfire = 8,
+    infoflag_samebuild = 16,
+    infoflag_gamemode = 32,
+    infoflag_scripted = 64,
+};
+
+// 251 from a browser, the LAN search or the information window: the kind
+// of information asked for; kinds 1 and 2 go on with `infobuild`, which a
+// sender may leave out.
+struct infoask {
+    static constexpr msg id = msg::info;
+    int kind = 0;
+    using fields = layout<u8<&infoask::kind, info_browser, info_playerdetails>>;
+};
+struct infobuild {
+    int build = 0;
+    using fields = layout<u16<&infobuild::build>>;
+};
+// 251 from a server: the answer of the kind. Kinds 1 and 2 go on with
+// `infoserver`, `infomap`, `infoslots`, `infomode` (when the flags say a
+// game mode follows) and `infobots`, of which a reader takes each part
+// after the first only while the answer goes on; kind 3 is the kind alone;
+// kinds 4 and 5 go on with `infocount` and that many `infoname` (4) or
+// `infoplayer` (5).
+struct info {
+    static constexpr msg id = msg::info;
+    int kind = 0;
+    using fields = layout<u8<&info::kind>>;
+};
+struct infoserver {
+    int flags = 0;
+    std::string name;
+    using fields = layout<u8<&infoserver::flags>, text8<&infoserver::name>>;
+};
+struct infomap {
+    std::string map;
+    using fields = layout<text8<&infomap::map>>;
+};
+// The players on the server and its slots.
+struct infoslots {
+    int players = 0, most = 0;
+    using fields = layout<u8<&infoslots::players>, u8<&infoslots::most>>;
+};
+struct infomode {
+    int mode = 0;
+    using fields = layout<u8<&infomode::mode>>;
+};
+struct infobots {
+    int bots = 0;
+    using fields = layout<u8<&infobots::bots>>;
+};
+struct infocount {
+    int count = 0;
+    using fields = layout<u8<&infocount::count>>;
+};
+struct infoname {
+    std::string name;
+    using fields = layout<text8<&infoname::name>>;
+};
+struct infoplayer {
+    int player = 0;
+    std::string name;
+    int team = 0, score = 0, deaths = 0;
+    using fields = layout<u8<&infoplayer::player>, text8<&infoplayer::name>, u8<&infoplayer::team>,
+                          s32<&infoplayer::score>, s32<&infoplayer::deaths>>;
 };
 
 // ---- Remote control ------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "wire/ids.h"
 #include "wire/packet.h"
 
 #include <unistd.h>
@@ -106,7 +107,7 @@ int browserfuzzinput(const uint8_t* data, size_t size) {
             udppacket = p;
             while (p->readpos < p->size()) {
                 const int id = p->rbyte();
-                if (id != 250 && id != 251) break;
+                if (id != wire::id(wire::msg::serverlistping) && id != wire::id(wire::msg::info)) break;
                 if (browseranswer(id, from) != 0) break;
             }
             if (p->readpos > p->size()) browserfail("read past the packet");

@@ -4,6 +4,7 @@
 // the coverage-guided run is the clang build's browser_fuzz.
 #include "app/reset.h"
 #include "support/mutations.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +29,26 @@ std::string le32(uint32_t v) {
 
 std::vector<std::string> seeds() {
     // Answers: a ping, a whole information answer (long name, 40 slots,
-    // game mode), a cut one, a LAN one and the player lists.
-    std::string info = "\xFB\x01";
-    info.push_back('\x37');
-    info.push_back(char(100));
-    info.append(100, 'n');
-    info.append("\x04" "de_x");
-    info.append("\x05\x28\x02\x09");
-    const std::string ping = std::string(1, '\xFA').append(le32(500000 - 20));
-    const std::string cut = std::string("\xFB\x01\x10\x05" "ab", 6);
-    const std::string players = std::string("\xFB\x05\x02\x01\x03" "Ann\x01", 9) + le32(5) + le32(2) +
-                                std::string("\x04\x03" "Bob\x02", 6) + le32(1) + le32(0);
+    // game mode), one whose name is cut short, the detailed player list and
+    // the additional information.
+    const int flags = wire::infoflag_password | wire::infoflag_usersonly | wire::infoflag_fog |
+                      wire::infoflag_samebuild | wire::infoflag_gamemode;
+    std::string info = wire::write(wire::info{wire::info_browser});
+    wire::write(info, wire::infoserver{flags, std::string(100, 'n')});
+    wire::write(info, wire::infomap{"de_x"});
+    wire::write(info, wire::infoslots{5, 40});
+    wire::write(info, wire::infomode{2});
+    wire::write(info, wire::infobots{9});
+    const std::string ping = wire::write(wire::serverlistping{500000 - 20});
+    std::string cut = wire::write(wire::info{wire::info_browser}) +
+                      wire::write(wire::infoserver{wire::infoflag_samebuild, "abcde"});
+    cut.resize(cut.size() - 3);
+    std::string players = wire::write(wire::info{wire::info_playerdetails}) + wire::write(wire::infocount{2});
+    wire::write(players, wire::infoplayer{1, "Ann", 1, 5, 2});
+    wire::write(players, wire::infoplayer{4, "Bob", 2, 1, 0});
+    const std::string additional = wire::write(wire::info{wire::info_additional});
     std::string answers(1, '\x00');
-    for (const std::string& a : {ping, info, cut, ping + info, players, std::string("\xFB\x03", 2)}) {
+    for (const std::string& a : {ping, info, cut, ping + info, players, additional}) {
         answers.push_back(char(a.size()));
         answers.append(a);
     }

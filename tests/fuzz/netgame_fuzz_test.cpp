@@ -84,9 +84,9 @@ std::vector<std::string> requests() {
         msgs::write(msgs::netcon{"a line"}),
         msgs::write(msgs::ping{999000}),
         msgs::write(msgs::serverlistping{12345}),
-        rawmsg(251).b(1).s(120),
-        rawmsg(251).b(4),
-        rawmsg(251).b(5),
+        infoquestion(msgs::info_browser, 120),
+        infoquestion(msgs::info_players),
+        infoquestion(msgs::info_playerdetails),
         msgs::write(msgs::leaveask{0}),
         msgs::write(msgs::leaveask{16}) + msgs::write(msgs::leavetext{"why"}),
     };

@@ -172,22 +172,15 @@ std::vector<std::string> seeds() {
     info i;
     info l;
     l.kind = 2;
-    Tudp_p scores;
-    scores.wbyte(251);
-    scores.wbyte(5);
-    scores.wbyte(2);
-    for (int id : {1, 7}) {
-        scores.wbyte(id);
-        scores.wsstr("p");
-        scores.wbyte(id % 3);
-        scores.wint(5);
-        scores.wint(2);
-    }
-    out.push_back(input(0, {{browsed, pinganswer(1999900)},
-                            {browsed, infoanswer(i)},
-                            {lan, infoanswer(l)},
-                            {browsed, scores.d},
-                            {browsed, std::string("\xFB\x04\x01\x03" "Ann", 7)}}));
+    std::string scores = msgs::write(msgs::info{msgs::info_playerdetails}) + msgs::write(msgs::infocount{2});
+    for (int id : {1, 7}) msgs::write(scores, msgs::infoplayer{id, "p", id % 3, 5, 2});
+    out.push_back(
+        input(0, {{browsed, pinganswer(1999900)},
+                  {browsed, infoanswer(i)},
+                  {lan, infoanswer(l)},
+                  {browsed, scores},
+                  {browsed, msgs::write(msgs::info{msgs::info_players}) + msgs::write(msgs::infocount{1}) +
+                                msgs::write(msgs::infoname{"Ann"})}}));
     out.push_back(input(0, {{master, rawmsg(10).i(1999000)},
                             {master, rawmsg(11).i(0)},
                             {master, rawmsg(11).i(77)},

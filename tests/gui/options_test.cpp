@@ -33,6 +33,7 @@
 #include "platform/pixmap.h"
 #include "support/guidriver.h"
 #include "support/tempfolder.h"
+#include "wire/messages.h"
 #include "world/entities.h"
 #include "world/tiles.h"
 
@@ -772,12 +773,13 @@ TEST_F(OptionsRefresh, JoinWindowHoldsTheConnection) {
 // once a second.
 TEST_F(OptionsRefresh, ServerInformationAsksForPlayersOnceASecond) {
     auto requests = [] {
+        const std::string question = wire::write(wire::infoask{wire::info_playerdetails});
         int n = 0;
         const auto con = Tudp_con::Get(0x7F000001, 36998, 0);
         if (!con) return 0;
         for (const auto& p : con->out)
-            for (size_t i = 0; i + 1 < p->d.size(); ++i)
-                if (uint8_t(p->d[i]) == 251 && p->d[i + 1] == 5) ++n;
+            for (size_t at = p->d.find(question); at != std::string::npos; at = p->d.find(question, at + 1))
+                ++n;
         return n;
     };
     serverinfowin->open(0, 1);

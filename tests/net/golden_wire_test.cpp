@@ -11,13 +11,20 @@
 #include "game/items.h"
 #include "game/localcontrol.h"
 #include "game/projectiles.h"
+#include "gui/menuwindows.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
 #include "hud/hudevents.h"
 #include "net/connect.h"
+#include "net/lan.h"
 #include "net/leave.h"
 #include "net/netloop.h"
 #include "net/rcon.h"
 #include "net/server.h"
 #include "net/transfer.h"
+#include "online/browsermenu.h"
+#include "online/serverlist.h"
+#include "platform/sys.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
 #include "rules/bomb.h"
@@ -37,6 +44,7 @@
 #include "rules/vote.h"
 #include "script/lua.h"
 #include "support/hookscript.h"
+#include "support/memlink.h"
 #include "support/netfixture.h"
 #include "world/objecttypes.h"
 #include "world/triggers.h"
@@ -49,12 +57,23 @@
 namespace fw::testing {
 namespace {
 
-using GoldenWire = CombatFixture;
-
 struct goldencase {
     const char* name;
     std::function<std::string()> write; // the sent bytes, or the notes of the sends
     std::string bytes;                  // upper-case hexadecimal, blank-separated
+};
+
+class GoldenWire : public CombatFixture {
+  protected:
+    // Each case's bytes, written on a fixture of its own.
+    template <size_t N> void expectbytes(const goldencase (&cases)[N]) {
+        for (const goldencase& c : cases) {
+            SCOPED_TRACE(c.name);
+            fresh();
+            EXPECT_EQ(c.write(), c.bytes);
+            resetprocess();
+        }
+    }
 };
 
 // The hexadecimal of the messages the game code sent to the joined players,
@@ -227,28 +246,23 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
         {"251 info",
          [] {
              serverwithtwo();
-             return askinfo(rawmsg(251).b(1).s(120));
+             return askinfo(infoquestion(msgs::info_browser, 120));
          },
          "FB 01 35 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 03 01"},
         {"251 players",
          [] {
              serverwithtwo();
-             return askinfo(rawmsg(251).b(4));
+             return askinfo(infoquestion(msgs::info_players));
          },
          "FB 04 02 03 41 6E 6E 02 42 6F"},
         {"251 players in detail",
          [] {
              serverwithtwo();
-             return askinfo(rawmsg(251).b(5));
+             return askinfo(infoquestion(msgs::info_playerdetails));
          },
          "FB 05 02 02 03 41 6E 6E 01 07 00 00 00 FF FF FF FF 03 02 42 6F 02 00 00 00 00 00 00 00 00"},
     };
-    for (const goldencase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fresh();
-        EXPECT_EQ(c.write(), c.bytes);
-        resetprocess();
-    }
+    expectbytes(cases);
 }
 
 // The messages of items, objects, projectiles and player states, each form
@@ -525,12 +539,7 @@ TEST_F(GoldenWire, TheItemObjectAndPlayerMessagesStayTheSame) {
          },
          "2F 80 80 00 80"},
     };
-    for (const goldencase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fresh();
-        EXPECT_EQ(c.write(), c.bytes);
-        resetprocess();
-    }
+    expectbytes(cases);
 }
 
 // The network's own notices between a server and its players, each form
@@ -622,12 +631,7 @@ TEST_F(GoldenWire, TheServerNoticesStayTheSame) {
          },
          "server FD 11 03 66 61 72 1"},
     };
-    for (const goldencase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fresh();
-        EXPECT_EQ(c.write(), c.bytes);
-        resetprocess();
-    }
+    expectbytes(cases);
 }
 
 // The HUD texts, the tweens, the ping list and the client data, each form
@@ -746,12 +750,7 @@ TEST_F(GoldenWire, TheHudTweenPingAndClientDataMessagesStayTheSame) {
          },
          "server 35 01 90 EE FE FF 28 00 00 00 1"},
     };
-    for (const goldencase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fresh();
-        EXPECT_EQ(c.write(), c.bytes);
-        resetprocess();
-    }
+    expectbytes(cases);
 }
 
 // The spawns, the round start, the objects' spawns and states, the script
@@ -854,12 +853,7 @@ TEST_F(GoldenWire, TheSpawnRoundObjectImageAndSprayMessagesStayTheSame) {
          },
          "1C 02 04 00 6C 6F 67 6F"},
     };
-    for (const goldencase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fresh();
-        EXPECT_EQ(c.write(), c.bytes);
-        resetprocess();
-    }
+    expectbytes(cases);
 }
 
 // An NPC of the kind at the centre of tile (tx, ty).
@@ -920,12 +914,93 @@ TEST_F(GoldenWire, TheObjectStateMessagesStayTheSame) {
          },
          "joined 24 30 01 09 02 01 1"},
     };
-    for (const goldencase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fresh();
-        EXPECT_EQ(c.write(), c.bytes);
-        resetprocess();
-    }
+    expectbytes(cases);
+}
+
+// ---- The server information's questions and answers ----------------------------
+
+// The bytes queued on the connection to 127.0.0.1:port, packet after packet,
+// a system message at a packet's front included, and then forgotten.
+std::string queuedfor(uint16_t port) {
+    return hexbytes(takequeued(Tudp_con::Get(sock::loopback, port, 1)));
+}
+
+// The browser's, the LAN search's and the information window's questions as
+// their senders write them on a socket of the in-memory network (the session
+// reset before a question is the clock / 100), and each kind of answer.
+TEST_F(GoldenWire, TheServerInformationQuestionsAndAnswersStayTheSame) {
+    memnet net{1};
+    const auto socket = [&net] {
+        sys::test_setclock(700000);
+        clockms = 700000;
+        udpstream = net.link(sock::loopback, 40500);
+    };
+    const goldencase cases[] = {
+        {"251 the LAN search's question",
+         [&] {
+             socket();
+             test_lantarget(sock::loopback, 42000);
+             secondtick = 1;
+             lanbroadcast();
+             return queuedfor(42000);
+         },
+         "03 58 1B FB 02 78 00"},
+        {"250 and 251 a browser's questions",
+         [&] {
+             socket();
+             std::string sent;
+             net.onsend([&sent](uint32_t, uint16_t, const std::string& d) { sent += hexbytes(d) + " | "; });
+             Tsv::add(sock::loopback, 42000, serverlist.lists[sl_online], 1)->pingt = clockms - 3001;
+             svlrequests(serverlist.lists[sl_online]);
+             net.onsend(nullptr);
+             return sent + queuedfor(42000);
+         },
+         // The ping leaves at once in a packet of its own (id 1).
+         "01 00 FA 60 AE 0A 00 | 03 58 1B FB 01 78 00"},
+        {"251 the information window's question",
+         [&] {
+             socket();
+             serverinfowin = Tgui_win::Create("", 0, 0, 100, 100);
+             serverinfowin->visible = 1;
+             serverinfoplayers = Tgui_tb::Create(serverinfowin.get(), 0, 0, 50, 50);
+             infoip = sock::loopback;
+             infoport = 42000;
+             secondtick = 1;
+             refreshbrowser();
+             return queuedfor(42000);
+         },
+         "FB 05"},
+        {"251 a LAN server's information",
+         [] {
+             serverwithtwo();
+             return askinfo(infoquestion(msgs::info_lan, 120));
+         },
+         "FB 02 35 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 03 01"},
+        {"251 information without a game mode, for another build",
+         [] {
+             serverwithtwo();
+             cfg::sv_gamemode[1] = 0;
+             return askinfo(infoquestion(msgs::info_browser, 119));
+         },
+         "FB 01 05 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 01"},
+        {"251 information with every flag",
+         [] {
+             serverwithtwo();
+             cfg::sv_vorxonly[1] = 1;
+             cfg::sv_friendlyfire[1] = 1;
+             hostscripts();
+             watchhook("say");
+             return askinfo(infoquestion(msgs::info_browser, 120));
+         },
+         "FB 01 7F 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 03 01"},
+        {"251 the additional information",
+         [] {
+             serverwithtwo();
+             return askinfo(infoquestion(msgs::info_additional));
+         },
+         "FB 03"},
+    };
+    expectbytes(cases);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "support/memlink.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +93,11 @@ TEST_F(LanQuery, TheQueryStartsASessionAndAsksForTheLanInformation) {
     auto other = Tudp_con::Get(here, 45000, 1);
     second();
     // Packet id 1 (unreliable, before the first reliable one), the session
-    // reset with the clock / 100, then 251, 2 and the build number 120.
+    // reset with the clock / 100, then the LAN question with our build.
     const int session = 7000;
     const std::string expected = std::string("\x01\x00\x03", 3) + char(session & 0xFF) + char(session >> 8) +
-                                 std::string("\xFB\x02\x78\x00", 4);
+                                 wire::write(wire::infoask{wire::info_lan}) +
+                                 wire::write(wire::infobuild{wire::thisbuild});
     EXPECT_EQ(queries(), (std::vector<std::string>{expected}));
     EXPECT_EQ(other->sessionid, session);
     EXPECT_EQ(lanpending(), 1);

@@ -733,45 +733,30 @@ TEST_F(JoinClient, LanAnswersAreTakenOnlyWhileAQueryIsPendingIntoACappedList) {
 TEST_F(JoinClient, InformationWindowPlayerLists) {
     infoip = menuhere;
     infoport = otherport;
-    Tudp_p names;
-    names.wbyte(251);
-    names.wbyte(4);
-    names.wbyte(2);
-    names.wsstr("Ann");
-    names.wsstr("Bob");
-    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + names.d);
+    const std::string names = wire::write(wire::info{wire::info_players}) + wire::write(wire::infocount{2}) +
+                              wire::write(wire::infoname{"Ann"}) + wire::write(wire::infoname{"Bob"});
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + names);
     client();
     EXPECT_EQ(infolist, (std::vector<std::string>{"Ann", "Bob"}));
 
-    Tudp_p scores;
-    scores.wbyte(251);
-    scores.wbyte(5);
-    scores.wbyte(3);
-    const auto add = [&](int id, const std::string& n, int team, int score, int deaths) {
-        scores.wbyte(id);
-        scores.wsstr(n);
-        scores.wbyte(team);
-        scores.wint(score);
-        scores.wint(deaths);
-    };
-    add(1, "Ann", 1, 5, 2);
-    add(4, "Bob", 3, -1, 0);
-    add(7, "Cy", 0, 0, 9);
-    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + scores.d);
+    std::string scores = wire::write(wire::info{wire::info_playerdetails}) + wire::write(wire::infocount{3});
+    for (const wire::infoplayer& p :
+         {wire::infoplayer{1, "Ann", 1, 5, 2}, wire::infoplayer{4, "Bob", 3, -1, 0},
+          wire::infoplayer{7, "Cy", 0, 0, 9}})
+        wire::write(scores, p);
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + scores);
     client();
     EXPECT_EQ(infolist, (std::vector<std::string>{colorprefix(255, 25, 0) + "#1 Ann (S: 5 | D: 2)",
                                                   colorprefix(50, 150, 255) + "#4 Bob (S: -1 | D: 0)",
                                                   "#7 Cy (S: 0 | D: 9)"}));
 
-    Tudp_p empty;
-    empty.wbyte(251);
-    empty.wbyte(5);
-    empty.wbyte(0);
-    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + empty.d);
+    const std::string empty =
+        wire::write(wire::info{wire::info_playerdetails}) + wire::write(wire::infocount{0});
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + empty);
     client();
     EXPECT_EQ(infolist, (std::vector<std::string>{"Server is empty!"}));
     // Another server's list leaves the window alone.
-    net.inject(menuhere, otherport + 1, menuhere, menuclientport, std::string("\x01\x00", 2) + names.d);
+    net.inject(menuhere, otherport + 1, menuhere, menuclientport, std::string("\x01\x00", 2) + names);
     client();
     EXPECT_EQ(infolist, (std::vector<std::string>{"Server is empty!"}));
 }

@@ -171,11 +171,12 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         {"249 from another", from::other, msgs::write(msgs::ping{5}), recv_sender, ""},
         {"250 on a client", from::server, msgs::write(msgs::serverlistping{5}), recv_side, ""},
         {"250 short", from::stranger, cutshort(msgs::write(msgs::serverlistping{5}), 3), recv_incomplete, ""},
-        {"251 on a client", from::server, rawmsg(251).b(1), recv_side, ""},
-        {"251 short", from::stranger, rawmsg(251), recv_incomplete, ""},
-        {"251 kind 0", from::stranger, rawmsg(251).b(0), recv_unknown, ""},
-        {"251 kind 6", from::stranger, rawmsg(251).b(6), recv_unknown, ""},
-        {"251 kind 255", from::stranger, rawmsg(251).b(255), recv_unknown, ""},
+        {"251 on a client", from::server, msgs::write(msgs::infoask{msgs::info_browser}), recv_side, ""},
+        {"251 short", from::stranger, cutshort(msgs::write(msgs::infoask{msgs::info_browser}), 1),
+         recv_incomplete, ""},
+        {"251 kind 0", from::stranger, msgs::write(msgs::infoask{0}), recv_unknown, ""},
+        {"251 kind 6", from::stranger, msgs::write(msgs::infoask{6}), recv_unknown, ""},
+        {"251 kind 255", from::stranger, msgs::write(msgs::infoask{255}), recv_unknown, ""},
         {"253 from a stranger", from::stranger, msgs::write(msgs::leaveask{0}), recv_ok, ""},
         {"253 short on the host", from::joined, cutshort(msgs::write(msgs::leaveask{}), 1), recv_incomplete,
          ""},
@@ -263,14 +264,15 @@ TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
     };
     const std::vector<row> rows = {
         {"250 by address", byaddress(250, 30, 10000), msgs::write(msgs::serverlistping{7})},
-        {"251 info by address", byaddress(251, 60, 60000), rawmsg(251).b(1)},
-        {"251 info named", named("inforeq", 500, 5, 4), rawmsg(251).b(2)},
-        {"251 additional by address", byaddress(251, 60, 60000), rawmsg(251).b(3)},
-        {"251 additional named", named("info-additional", 1500, 1, 1), rawmsg(251).b(3)},
-        {"251 players by address", byaddress(251, 20, 60000), rawmsg(251).b(4)},
-        {"251 players named", named("playerlist", 1500, 1, 1), rawmsg(251).b(4)},
-        {"251 details by address", byaddress(251, 20, 60000), rawmsg(251).b(5)},
-        {"251 details named", named("playerlist-detailed", 1500, 1, 1), rawmsg(251).b(5)},
+        {"251 info by address", byaddress(251, 60, 60000), infoquestion(msgs::info_browser)},
+        {"251 info named", named("inforeq", 500, 5, 4), infoquestion(msgs::info_lan)},
+        {"251 additional by address", byaddress(251, 60, 60000), infoquestion(msgs::info_additional)},
+        {"251 additional named", named("info-additional", 1500, 1, 1), infoquestion(msgs::info_additional)},
+        {"251 players by address", byaddress(251, 20, 60000), infoquestion(msgs::info_players)},
+        {"251 players named", named("playerlist", 1500, 1, 1), infoquestion(msgs::info_players)},
+        {"251 details by address", byaddress(251, 20, 60000), infoquestion(msgs::info_playerdetails)},
+        {"251 details named", named("playerlist-detailed", 1500, 1, 1),
+         infoquestion(msgs::info_playerdetails)},
     };
     for (const row& r : rows) {
         SetUp();
@@ -285,7 +287,7 @@ TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
     SetUp();
     named("inforeq", 500, 5, 3)();
     auto con = strangercon();
-    EXPECT_EQ(deliver(rawmsg(251).b(2), con), recv_ok);
+    EXPECT_EQ(deliver(infoquestion(msgs::info_lan), con), recv_ok);
     EXPECT_NE(takequeued(con), "");
 }
 
@@ -491,9 +493,9 @@ TEST_F(ServerMessages, InfoAnswersCarryTheSettingsInForce) {
     // 0 sends no mode byte and leaves flag 32 clear; build 119 leaves 16 clear.
     const std::string head = "FB 01 ";
     const std::string tail = " 04 59 61 72 64 07 64 65 5F 79 61 72 64 02 0C 01";
-    EXPECT_EQ(ask(rawmsg(251).b(1).s(119)), head + "05" + tail);
-    EXPECT_EQ(ask(rawmsg(251).b(1).s(120)), head + "15" + tail);
-    EXPECT_EQ(ask(rawmsg(251).b(1)), head + "05" + tail);
+    EXPECT_EQ(ask(infoquestion(msgs::info_browser, 119)), head + "05" + tail);
+    EXPECT_EQ(ask(infoquestion(msgs::info_browser, 120)), head + "15" + tail);
+    EXPECT_EQ(ask(infoquestion(msgs::info_browser)), head + "05" + tail);
     cfg::sv_gamemode[1] = 3;
     cfg::sv_password[1].clear();
     cfg::sv_fow[1] = 0;
@@ -501,14 +503,15 @@ TEST_F(ServerMessages, InfoAnswersCarryTheSettingsInForce) {
     cfg::sv_friendlyfire[1] = 1;
     startscripts();
     watchhook("say");
-    EXPECT_EQ(ask(rawmsg(251).b(2).s(120)), "FB 02 7A" + tail.substr(0, tail.size() - 3) + " 03 01");
-    EXPECT_EQ(ask(rawmsg(251).b(3)), "FB 03");
+    EXPECT_EQ(ask(infoquestion(msgs::info_lan, 120)),
+              "FB 02 7A" + tail.substr(0, tail.size() - 3) + " 03 01");
+    EXPECT_EQ(ask(infoquestion(msgs::info_additional)), "FB 03");
     Tpl::get(2)->score = 7;
     Tpl::get(2)->deaths = -1;
     Tpl::get(2)->name = "Ann";
     Tpl::get(3)->name = "Bo";
-    EXPECT_EQ(ask(rawmsg(251).b(4)), "FB 04 02 03 41 6E 6E 02 42 6F");
-    EXPECT_EQ(ask(rawmsg(251).b(5)),
+    EXPECT_EQ(ask(infoquestion(msgs::info_players)), "FB 04 02 03 41 6E 6E 02 42 6F");
+    EXPECT_EQ(ask(infoquestion(msgs::info_playerdetails)),
               "FB 05 02 02 03 41 6E 6E 01 07 00 00 00 FF FF FF FF 03 02 42 6F 02 00 00 00 00 00 00 00 00");
 }
 

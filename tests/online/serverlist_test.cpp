@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
 
 #include <gtest/gtest.h>
@@ -580,22 +581,16 @@ TEST_F(Browser, ResetEmptiesTheAskedListsAtMostEveryTenSeconds) {
 
 // A server's information answer to a browser request.
 std::string infoanswer(int flags, const std::string& name, const std::string& map, int pl, int plmax, int bots) {
-    std::string m = "\xFB\x01";
-    m.push_back(char(flags));
-    m.push_back(char(name.size()));
-    m.append(name);
-    m.push_back(char(map.size()));
-    m.append(map);
-    m.push_back(char(pl));
-    m.push_back(char(plmax));
-    m.push_back(char(bots));
+    std::string m = wire::write(wire::info{wire::info_browser});
+    wire::write(m, wire::infoserver{flags, name});
+    wire::write(m, wire::infomap{map});
+    wire::write(m, wire::infoslots{pl, plmax});
+    wire::write(m, wire::infobots{bots});
     return m;
 }
 
 std::string pinganswer(int32_t stamp) {
-    std::string m = "\xFA";
-    for (int i = 0; i < 4; ++i) m.push_back(char(uint32_t(stamp) >> (8 * i)));
-    return m;
+    return wire::write(wire::serverlistping{stamp});
 }
 
 constexpr uint16_t listedport = 40123;
@@ -614,8 +609,10 @@ TEST_F(Browser, AnswersFillTheAskingEntryAndItsCopiesInEveryList) {
     for (const Tsvref& c : copies) EXPECT_EQ(c->pingc, 0);
     clockms += 40;
     const std::string longname = std::string("\x01") + std::string(200, 'n');
-    net.inject(sock::loopback, listedport, sock::loopback, listclientport,
-               std::string("\x01\x00", 2) + pinganswer(sent) + infoanswer(16 | 1, longname, "de_x", 3, 40, 9));
+    net.inject(
+        sock::loopback, listedport, sock::loopback, listclientport,
+        std::string("\x01\x00", 2) + pinganswer(sent) +
+            infoanswer(wire::infoflag_samebuild | wire::infoflag_password, longname, "de_x", 3, 40, 9));
     netmenu(1);
     EXPECT_EQ(online->ping, 40);
     EXPECT_EQ(online->gotping, 1);
@@ -634,7 +631,8 @@ TEST_F(Browser, AnswersFillTheAskingEntryAndItsCopiesInEveryList) {
     EXPECT_EQ(serverlist.updatepending, 1);
     // Answered: another answer is not asked for, and changes nothing.
     net.inject(sock::loopback, listedport, sock::loopback, listclientport,
-               std::string("\x01\x00", 2) + pinganswer(sent) + infoanswer(16, "other", "de_y", 1, 8, 0));
+               std::string("\x01\x00", 2) + pinganswer(sent) +
+                   infoanswer(wire::infoflag_samebuild, "other", "de_y", 1, 8, 0));
     netmenu(1);
     EXPECT_EQ(online->ping, 40);
     EXPECT_EQ(online->map, "de_x");
@@ -645,7 +643,8 @@ TEST_F(Browser, AnEntryOnlyInTheRecentListTakesItsAnswers) {
     recent->pingt = clockms - 3001;
     svlrequests(serverlist.lists[sl_recent]);
     net.inject(sock::loopback, listedport, sock::loopback, listclientport,
-               std::string("\x01\x00", 2) + infoanswer(16, "joined before", "de_x", 1, 8, 0));
+               std::string("\x01\x00", 2) +
+                   infoanswer(wire::infoflag_samebuild, "joined before", "de_x", 1, 8, 0));
     netmenu(1);
     EXPECT_EQ(recent->name, "joined before");
 }

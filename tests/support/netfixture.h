@@ -127,4 +127,13 @@ inline std::string cutshort(const std::string& message, size_t n) {
     return message.substr(0, message.size() >= n ? message.size() - n : 0);
 }
 
+// A browser's question for the server information of the kind, with the
+// build number behind it when one is given (a browser's and the LAN
+// search's kinds carry it; an older browser leaves it out).
+inline std::string infoquestion(int kind, int build = -1) {
+    std::string m = msgs::write(msgs::infoask{kind});
+    if (build >= 0) msgs::write(m, msgs::infobuild{build});
+    return m;
+}
+
 } // namespace fw::testing

@@ -35,7 +35,9 @@
 // "no answer" and the tool ends with status 1.
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "wire/messages.h"
 #include "wire/packet.h"
+#include "wire/take.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -84,39 +86,46 @@ std::string plain(const std::string& s) {
     return out;
 }
 
+// The answer's parts as a server writes them; a part cut short, and all
+// after it, print as zeros and empty texts, and the line ends in
+// "truncated".
 std::string decodeinfo(Tudp_p& p) {
-    const int kind = p.rbyte();
-    std::string line = "info " + std::to_string(kind);
-    if (kind == 1 || kind == 2) {
-        const int flags = p.rbyte();
-        const std::string name = p.rsstr();
-        const std::string map = p.rsstr();
-        const int players = p.rbyte();
-        const int max = p.rbyte();
-        const int mode = (flags & 32) ? p.rbyte() : 0;
-        const int bots = p.rbyte();
-        line += " flags " + std::to_string(flags) + " name " + plain(name) + " map " + plain(map) +
-                " players " + std::to_string(players) + "/" + std::to_string(max) + " mode " +
-                std::to_string(mode) + " bots " + std::to_string(bots);
-    } else if (kind == 4 || kind == 5) {
-        const int n = p.rbyte();
-        line += " players " + std::to_string(n) + ":";
-        for (int i = 0; i < n && p.avail() > 0; ++i) {
-            line += i == 0 ? " " : (kind == 4 ? ", " : "; ");
-            if (kind == 4) {
-                line += plain(p.rsstr());
+    wire::info m;
+    bool whole = wire::take(p, m);
+    std::string line = "info " + std::to_string(m.kind);
+    if (m.kind == wire::info_browser || m.kind == wire::info_lan) {
+        wire::infoserver head;
+        wire::infomap map;
+        wire::infoslots slots;
+        wire::infomode mode;
+        wire::infobots bots;
+        whole = whole && wire::take(p, head) && wire::take(p, map) && wire::take(p, slots);
+        if ((head.flags & wire::infoflag_gamemode) != 0) whole = whole && wire::take(p, mode);
+        whole = whole && wire::take(p, bots);
+        line += " flags " + std::to_string(head.flags) + " name " + plain(head.name) + " map " +
+                plain(map.map) + " players " + std::to_string(slots.players) + "/" +
+                std::to_string(slots.most) + " mode " + std::to_string(mode.mode) + " bots " +
+                std::to_string(bots.bots);
+    } else if (m.kind == wire::info_players || m.kind == wire::info_playerdetails) {
+        wire::infocount count;
+        whole = whole && wire::take(p, count);
+        line += " players " + std::to_string(count.count) + ":";
+        const bool names = m.kind == wire::info_players;
+        for (int i = 0; i < count.count && whole; ++i) {
+            line += i == 0 ? " " : (names ? ", " : "; ");
+            if (names) {
+                wire::infoname e;
+                whole = wire::take(p, e);
+                line += plain(e.name);
             } else {
-                const int id = p.rbyte();
-                const std::string name = p.rsstr();
-                const int team = p.rbyte();
-                const int score = p.rint();
-                const int deaths = p.rint();
-                line += std::to_string(id) + " " + plain(name) + " " + std::to_string(team) + " " +
-                        std::to_string(score) + " " + std::to_string(deaths);
+                wire::infoplayer e;
+                whole = wire::take(p, e);
+                line += std::to_string(e.player) + " " + plain(e.name) + " " + std::to_string(e.team) + " " +
+                        std::to_string(e.score) + " " + std::to_string(e.deaths);
             }
         }
     }
-    if (p.avail() < 0) line += " truncated";
+    if (!whole) line += " truncated";
     return line;
 }
 
@@ -210,13 +219,14 @@ bool ping() {
     const bool got = ask(
         [&] {
             auto p = newpacket();
-            p->wbyte(250);
-            p->wint(value);
+            p->append(wire::write(wire::serverlistping{value}));
         },
         [&](int id, Tudp_p& m) {
-            if (id != 250) return false;
-            const int32_t echo = m.rint();
-            say("ping echo " + std::to_string(echo) + (echo == value ? " ok" : " wrong"));
+            if (id != wire::id(wire::msg::serverlistping)) return false;
+            wire::serverlistping echo;
+            const bool whole = wire::take(m, echo);
+            say("ping echo " + std::to_string(echo.clock) +
+                (whole && echo.clock == value ? " ok" : " wrong"));
             return true;
         });
     if (!got) say("no answer");
@@ -227,12 +237,12 @@ bool info(int kind) {
     const bool got = ask(
         [&] {
             auto p = newpacket();
-            p->wbyte(251);
-            p->wbyte(kind);
-            if (kind == 1 || kind == 2) p->wshort(120);
+            p->append(wire::write(wire::infoask{kind}));
+            if (kind == wire::info_browser || kind == wire::info_lan)
+                p->append(wire::write(wire::infobuild{wire::thisbuild}));
         },
         [&](int id, Tudp_p& m) {
-            if (id != 251) return false;
+            if (id != wire::id(wire::msg::info)) return false;
             say(decodeinfo(m));
             return true;
         });
@@ -273,8 +283,10 @@ void burst(int count) {
         if (i % 16 == 0) sys::delay(1);
     }
     // Well-formed public queries cut short: each ends inside its fields.
-    for (const std::string& cut : {std::string("\xFA\x01\x02", 3), std::string("\xFB", 1),
-                                   std::string("\xF2\x05pa", 4), std::string("\xF2\x02pw\x09\x00", 6)}) {
+    const std::string pingcut = wire::write(wire::serverlistping{0x0201}).substr(0, 3);
+    const std::string infocut = wire::write(wire::infoask{wire::info_browser}).substr(0, 1);
+    for (const std::string& cut :
+         {pingcut, infocut, std::string("\xF2\x05pa", 4), std::string("\xF2\x02pw\x09\x00", 6)}) {
         auto p = newpacket();
         p->append(cut);
     }
