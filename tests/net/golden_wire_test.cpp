@@ -882,6 +882,12 @@ std::string packetsof(const std::shared_ptr<Tudp_con>& con) {
     return out;
 }
 
+// A join attempt of Neo's with the version text as given, build 120, no
+// password, user id or logo.
+std::string goldenattempt(const std::string& version) {
+    return joinstep(msgs::joinstep_attempt, msgs::joinattempt{"Neo", "", version, 120, 0, ""});
+}
+
 // The connection of a joining client at 127.0.0.1:45000.
 std::shared_ptr<Tudp_con> joiningcon() {
     return strangercon(45000);
@@ -901,15 +907,7 @@ std::shared_ptr<Tudp_con> admittedjoiner() {
     cfg::sv_checkvorxlogin = 0;
     cfg::sv_vorxonly[1] = 0;
     auto con = joiningcon();
-    deliver(rawmsg(252)
-                .b(1)
-                .ss("Neo")
-                .ss("")
-                .ss(scramble("b 0.1.2.0", scramblekey_version, 0))
-                .s(120)
-                .i(0)
-                .ss("")
-                .b(0),
+    deliver(goldenattempt(scramble("b 0.1.2.0", scramblekey_version, 0)) + msgs::write(msgs::attemptmode{0}),
             con);
     takequeued(con);
     standincalls.clear();
@@ -978,7 +976,7 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
          [] {
              joinhost();
              auto con = joiningcon();
-             deliver(rawmsg(252).b(0), con);
+             deliver(joinstep(msgs::joinstep_hello), con);
              return packetsof(con);
          },
          "FC 00"},
@@ -1001,15 +999,7 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
          [] {
              joinhost();
              auto con = joiningcon();
-             deliver(rawmsg(252)
-                         .b(1)
-                         .ss("Neo")
-                         .ss("")
-                         .ss(scramble("b 0.1.2.0", scramblekey_version, 0))
-                         .s(120)
-                         .i(0)
-                         .ss(""),
-                     con);
+             deliver(goldenattempt(scramble("b 0.1.2.0", scramblekey_version, 0)), con);
              return packetsof(con);
          },
          "FC 02 00 03 07 64 65 5F 74 65 73 74"},
@@ -1018,15 +1008,7 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
              joinhost();
              Tban::add(1, "Neo", 0, "cheating");
              auto con = joiningcon();
-             deliver(rawmsg(252)
-                         .b(1)
-                         .ss("Neo")
-                         .ss("")
-                         .ss(scramble("b 0.1.2.0", scramblekey_version, 0))
-                         .s(120)
-                         .i(0)
-                         .ss(""),
-                     con);
+             deliver(goldenattempt(scramble("b 0.1.2.0", scramblekey_version, 0)), con);
              return packetsof(con);
          },
          "FC 02 04 08 63 68 65 61 74 69 6E 67"},
@@ -1034,7 +1016,7 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
          [] {
              joinhost();
              auto con = joiningcon();
-             deliver(rawmsg(252).b(1).ss("Neo").ss("").ss("v").s(120).i(0).ss(""), con);
+             deliver(goldenattempt("v"), con);
              return packetsof(con);
          },
          "FC 02 05"},
@@ -1052,7 +1034,7 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
         {"252 4 the map decision",
          [] {
              auto con = admittedjoiner();
-             deliver(rawmsg(252).b(3).ss("99|1").b(6), con);
+             deliver(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"99|1", 6}), con);
              return packetsof(con);
          },
          "FC 04 0B"},
@@ -1082,7 +1064,7 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
              objectat(513, do_barricade, 3, 3, 2).rot = 90;
              spawnimage("<tile:1>", 0, 64.5f, -96, 2, 3);
              Tpro::addground(9, it_smokegrenade, 2, 96, 100);
-             deliver(rawmsg(252).b(5).ss("de_test"), con);
+             deliver(joinstep(msgs::joinstep_loaded, msgs::joinloaded{"de_test"}), con);
              return packetsof(con);
          },
          "FC 06 00 07 64 65 5F 74 65 73 74 04 59 61 72 64 03 00 02 00 05 03 23 A0 86 01 00 00 00 08 00 00 "
@@ -1109,7 +1091,7 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
         {"252 6 the map refused",
          [] {
              auto con = admittedjoiner();
-             deliver(rawmsg(252).b(5).ss("de_other"), con);
+             deliver(joinstep(msgs::joinstep_loaded, msgs::joinloaded{"de_other"}), con);
              return packetsof(con);
          },
          "FC 06 15"},
@@ -1126,8 +1108,12 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
              udppacketcon = con;
              starttransfer(1);
              const std::string offer = packetsof(con);
-             transferfrom(rawmsg(252).b(50).b(2).s(1).ss("maps/de_test.map"), con);
-             transferfrom(rawmsg(252).b(50).b(2).s(0), con);
+             transferfrom(joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request},
+                                   msgs::transfernames{1}, msgs::transfername{"maps/de_test.map"}),
+                          con);
+             transferfrom(joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request},
+                                   msgs::transfernames{0}),
+                          con);
              std::string files;
              for (int i = 0; i < 10 && !translist.empty(); ++i) {
                  clockms += 100;
@@ -1149,8 +1135,12 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
              auto server = asclient();
              cfg::download = 1;
              joinstate.mapname = "dm_golden";
-             transferfrom(rawmsg(252).b(50).b(1).s(1).ss("gfx/golden_wire.png"), server);
-             transferfrom(rawmsg(252).b(50).b(1).s(0), server);
+             transferfrom(joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_offer},
+                                   msgs::transfernames{1}, msgs::transfername{"gfx/golden_wire.png"}),
+                          server);
+             transferfrom(joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_offer},
+                                   msgs::transfernames{0}),
+                          server);
              const std::string request = packetsof(server);
              senddownloadsdone(3);
              return request + " / " + packetsof(server);
@@ -1161,7 +1151,7 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
          [] {
              auto con = admittedjoiner();
              Tpl::get(3)->httptransfer = 1;
-             deliver(rawmsg(252).b(51).b(3), con);
+             deliver(joinstep(msgs::joinstep_downloads, msgs::joindownloads{3}), con);
              return packetsof(con);
          },
          "FC 02 00 03 07 64 65 5F 74 65 73 74"},

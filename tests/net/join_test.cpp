@@ -54,13 +54,25 @@ struct attempt {
     std::shared_ptr<Tudp_con> from;
 
     std::string bytes() const {
-        rawmsg w(252);
-        w.b(1).ss(name).ss(scramble(password, scramblekey_joinpassword, 0));
-        w.ss(scramble(version, scramblekey_version, 0)).s(build).i(userid).ss(logo);
-        if (joinmode >= 0) w.b(joinmode);
-        return w;
+        std::string m =
+            joinstep(msgs::joinstep_attempt,
+                     msgs::joinattempt{name, scramble(password, scramblekey_joinpassword, 0),
+                                       scramble(version, scramblekey_version, 0), build, userid, logo});
+        if (joinmode >= 0) msgs::write(m, msgs::attemptmode{joinmode});
+        return m;
     }
 };
+
+// Step 5 as the client writes it: the map it loaded.
+std::string clientloaded(const std::string& map) {
+    return joinstep(msgs::joinstep_loaded, msgs::joinloaded{map});
+}
+
+// An attempt of Neo's with no password, the version text unscrambled, build
+// 120, no user id and no logo.
+std::string shortattempt(const std::string& version) {
+    return joinstep(msgs::joinstep_attempt, msgs::joinattempt{"Neo", "", version, 120, 0, ""});
+}
 
 // The packets queued on a connection, each apart, then forgotten.
 lines takepackets(const std::shared_ptr<Tudp_con>& con) {
@@ -229,7 +241,7 @@ TEST_F(JoinServer, AFloodOfRequestsIsCutAtSixtyAMinute) {
     auto con = joiner();
     for (int i = 1; i <= 61; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(deliver(rawmsg(252).b(0), con), recv_ok);
+        EXPECT_EQ(deliver(joinstep(msgs::joinstep_hello), con), recv_ok);
         EXPECT_EQ(hexbytes(takequeued(con)), i <= 60 ? "FC 00" : "");
     }
 }
@@ -310,7 +322,8 @@ TEST_F(JoinServer, TheMapCheckDecides) {
         cfg::sv_maptransfer[1] = static_cast<uint8_t>(r.maptransfer);
         p.transferdone = p.httptransferdone = r.served;
         if (r.listed == 1) transferlist = {"gfx/extra.png"};
-        EXPECT_EQ(deliver(rawmsg(252).b(3).ss(r.checksum).b(6), joiner()), recv_ok);
+        EXPECT_EQ(deliver(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{r.checksum, 6}), joiner()),
+                  recv_ok);
         // The decision comes first; an offer of files may follow it.
         EXPECT_EQ(hexbytes(takequeued(joiner())).substr(0, 8), "FC 04 " + r.decision);
         EXPECT_EQ(failures(), r.printed);
@@ -342,7 +355,7 @@ TEST_F(JoinServer, TheLoadedMapIsCheckedAndTheGameSent) {
         SCOPED_TRACE(r.what);
         SetUp();
         const int id = admitted().id;
-        EXPECT_EQ(deliver(std::string(rawmsg(252).b(5).ss(r.map)) + std::string(rawmsg(252).b(0)), joiner()), r.result);
+        EXPECT_EQ(deliver(clientloaded(r.map) + joinstep(msgs::joinstep_hello), joiner()), r.result);
         EXPECT_EQ(hexbytes(takequeued(joiner())), r.answer);
         EXPECT_EQ(failures(), r.printed);
         EXPECT_EQ(Tpl::get(id), nullptr);
@@ -350,7 +363,7 @@ TEST_F(JoinServer, TheLoadedMapIsCheckedAndTheGameSent) {
     }
     // From an address that never joined: the refusal, but never the game.
     SetUp();
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     EXPECT_EQ(takepackets(joiner()), lines{});
 }
 
@@ -379,7 +392,7 @@ TEST_F(JoinServer, AnEmptyGameSendsEveryEndMarker) {
     cfg::mp_flashlight[1] = 1;
     cfg::sv_spraytransfer[1] = 0;
     playerlist.free(Tpl::get(2));
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     EXPECT_EQ(p.net_mode, 1);
     const lines packets = takepackets(joiner());
     ASSERT_EQ(packets.size(), 11u);
@@ -397,7 +410,7 @@ TEST_F(JoinServer, RecordsAClientWouldRefuseStayHome) {
     Tpl& p = admitted();
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-5, 2}, {2, 3}, {40, 1}, {65536 + 2, 3}})
         ASSERT_NE(Titem::add(-1, 30, x, y), nullptr);
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     ASSERT_EQ(p.net_mode, 1);
     lines items;
     for (const std::string& packet : takepackets(joiner()))
@@ -424,7 +437,7 @@ TEST_F(JoinServer, PlayersGoInPacketsOfEight) {
     bombstate = bomb_planted;
     bombtimer.time = clockms - 300000;
     ASSERT_EQ(players(), 9); // host, 2, joiner, 4..8, Neo
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     ASSERT_EQ(p.net_mode, 1);
     const lines packets = takepackets(joiner());
     ASSERT_GE(packets.size(), 4u);
@@ -452,7 +465,7 @@ TEST_F(JoinServer, TheJoinEndsWithLogosInformationAndTheHook) {
     udp_partsize = 5000; // packets stay whole, as they were made
     serverinfolines = {"Welcome", std::string(300, 'x'), std::string(300, 'y'), std::string(300, 'z'),
                       std::string(300, 'w'), "Bye"};
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     const lines packets = takepackets(joiner());
     ASSERT_EQ(packets.size(), 14u);
     // The logo request rides with the final mark.
@@ -475,10 +488,10 @@ TEST_F(JoinServer, TheJoinEndsWithLogosInformationAndTheHook) {
 TEST_F(JoinServer, DownloadsDoneAnswerTheJoinAgain) {
     Tpl& p = admitted();
     p.httptransfer = 1;
-    EXPECT_EQ(deliverfrom(2, rawmsg(252).b(51).b(p.id)), recv_ok);
+    EXPECT_EQ(deliverfrom(2, joinstep(msgs::joinstep_downloads, msgs::joindownloads{p.id})), recv_ok);
     EXPECT_EQ(p.httptransfer, 1);
     EXPECT_EQ(p.httptransferdone, 0);
-    EXPECT_EQ(deliver(rawmsg(252).b(51).b(p.id), joiner()), recv_ok);
+    EXPECT_EQ(deliver(joinstep(msgs::joinstep_downloads, msgs::joindownloads{p.id}), joiner()), recv_ok);
     EXPECT_EQ(p.httptransfer, 0);
     EXPECT_EQ(p.httptransferdone, 1);
     EXPECT_EQ(takepackets(joiner()), lines{"FC 02 00 03 07 64 65 5F 74 65 73 74"});
@@ -491,14 +504,14 @@ TEST_F(JoinServer, ShortUnknownAndClientSide) {
         int result;
     };
     const std::vector<row> rows = {
-        {rawmsg(252), recv_incomplete},
-        {rawmsg(252).b(1).ss("Neo").ss("").ss("v").s(120).i(0), recv_incomplete},
-        {rawmsg(252).b(1).ss("Neo").ss("").ss("v").s(120), recv_incomplete},
-        {rawmsg(252).b(3).ss("1|1"), recv_incomplete},
-        {rawmsg(252).b(5).b(9).b(65), recv_incomplete},
-        {rawmsg(252).b(51), recv_incomplete},
-        {rawmsg(252).b(2).b(0), recv_unknown},
-        {rawmsg(252).b(4).b(0), recv_unknown},
+        {cutshort(joinstep(msgs::joinstep_hello), 1), recv_incomplete},
+        {cutshort(shortattempt("v"), 1), recv_incomplete}, // the logo's count
+        {cutshort(shortattempt("v"), 5), recv_incomplete}, // the user id too
+        {cutshort(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"1|1", 0}), 1), recv_incomplete},
+        {cutshort(clientloaded("A" + std::string(8, 'x')), 8), recv_incomplete},
+        {cutshort(joinstep(msgs::joinstep_downloads, msgs::joindownloads{3}), 1), recv_incomplete},
+        {joinstep(msgs::joinstep_answer, msgs::joincode{0}), recv_unknown},
+        {joinstep(msgs::joinstep_decision, msgs::joincode{0}), recv_unknown},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(hexbytes(r.bytes));
@@ -507,7 +520,7 @@ TEST_F(JoinServer, ShortUnknownAndClientSide) {
     }
     EXPECT_EQ(players(), 2);
     asclient();
-    EXPECT_EQ(deliver(rawmsg(252).b(0), joiner()), recv_side);
+    EXPECT_EQ(deliver(joinstep(msgs::joinstep_hello), joiner()), recv_side);
 }
 
 // A half-joined player leaves (reason 7) after 60 seconds without progress;
@@ -516,7 +529,7 @@ TEST_F(JoinServer, AStalledJoinEndsAfterAMinute) {
     Tpl& p = admitted();
     const int id = p.id;
     for (int s = 1; s <= 30; ++s) joinwatch();
-    EXPECT_EQ(deliver(rawmsg(252).b(3).ss("100|5").b(0), joiner()), recv_ok);
+    EXPECT_EQ(deliver(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"100|5", 0}), joiner()), recv_ok);
     for (int s = 1; s <= 59; ++s) joinwatch();
     ASSERT_NE(Tpl::get(id), nullptr);
     joinwatch();

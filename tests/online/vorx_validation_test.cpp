@@ -36,9 +36,9 @@ namespace {
 constexpr uint16_t joinerport = 45000;
 
 std::string attemptbytes(int userid) {
-    rawmsg w(252);
-    w.b(1).ss("Neo").ss("").ss(scramble("b 0.1.2.0", scramblekey_version, 0)).s(120).i(userid).ss("");
-    return w;
+    return joinstep(
+        msgs::joinstep_attempt,
+        msgs::joinattempt{"Neo", "", scramble("b 0.1.2.0", scramblekey_version, 0), 120, userid, ""});
 }
 
 struct Validation : ::testing::Test {
