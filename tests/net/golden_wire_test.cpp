@@ -1155,10 +1155,10 @@ TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
              return packetsof(con);
          },
          "FC 02 00 03 07 64 65 5F 74 65 73 74"},
-        {"38 as its handler accepts it",
+        {"38 as its handler accepts it, written from its declaration",
          [] {
              auto server = asclient();
-             const std::string m = rawmsg(38).b(1).b(2).b(3);
+             const std::string m = msgs::write(msgs::dynobjdata{0x0201, 3});
              const bool taken = deliver(m, server) == recv_ok && udppacket->readpos == 1 &&
                                 deliver(cutshort(m, 1), server) == recv_incomplete;
              return taken ? hexbytes(m) : "refused";
