@@ -46,7 +46,6 @@ namespace {
 
 // How long the fade back to the menu takes.
 constexpr int leavefadems = 5000;
-constexpr int joinmessage = wire::id(wire::msg::join);
 
 void sendjoinrequest() {
     auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
@@ -59,8 +58,7 @@ void sendjoinrequest() {
     con->reset(session, 1);
     const udppacketptr p = con->Createpacket(1, 1);
     p->wsys(udp_sessionreset, session);
-    p->wbyte(joinmessage);
-    p->wbyte(0);
+    p->append(wire::write(wire::join{wire::joinstep_hello}));
 }
 
 // Every player is gone or on his way out: nobody is left to tell.

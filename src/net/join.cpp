@@ -7,19 +7,7 @@
 // player record at once, and every later step is answered from the message
 // and that record.
 //
-// Layouts (after the id byte 252 and the step byte; short = unsigned 16
-// bits, sstr = 8-bit count, all little-endian):
-//   0  C>S  -                      S>C  -
-//   1  C>S  sstr name, sstr password (scrambled), sstr version (scrambled),
-//           short build, int user id, sstr logo name [, byte join mode]
-//   2  S>C  byte code; code 0: byte player id, sstr map; code 4: sstr reason
-//   3  C>S  sstr map checksum, byte download setting
-//   4  S>C  byte decision (0 load, 11 differs, 12 missing, 13 files follow)
-//   5  C>S  sstr loaded map name
-//   6  S>C  byte code (20 load failed, 21 other map; 0 and the settings)
-//   7  S>C  byte kind, byte count, the records (200: sstr "ACK")
-//   50 both the file transfer
-//   51 C>S  byte player id
+// The steps' fields are declared in wire/join.h.
 #include "net/join.h"
 
 #include "base/codec.h"
@@ -45,6 +33,7 @@
 #include "net/netstate.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/rulelinks.h"
 #include "net/stats.h"
 #include "net/transfer.h"
@@ -113,7 +102,6 @@ constexpr int perpacket_objects = 60;
 constexpr int perpacket_projectiles = 100;
 constexpr int perpacket_images = 8;
 constexpr int perpacket_tweens = 30;
-constexpr int joindata_final = 200;
 
 // Ground projectiles the clients keep to themselves.
 
@@ -210,32 +198,32 @@ void sendnewreliable(Tudp_con& con, const std::string& message) {
     con.Createpacket(1, 1)->append(message);
 }
 
+// A step of the join with its code: the answer to an attempt, the map
+// decision or the answer to a loaded map.
+std::string joincode(int step, int code) {
+    std::string m = wire::write(wire::join{step});
+    wire::write(m, wire::joincode{code});
+    return m;
+}
+
 std::string joinanswer(int code) {
-    Tudp_p m;
-    m.wbyte(252);
-    m.wbyte(2);
-    m.wbyte(code);
-    return m.d;
+    return joincode(wire::joinstep_answer, code);
 }
 
 // A refused attempt's answer: the code, and for a ban its recorded reason
 // ("-" when none was given).
 void refuse(Tudp_con& con, int code) {
-    Tudp_p m;
-    m.append(joinanswer(code));
-    if (code == join_banned) m.wsstr(lastban.reason.empty() ? "-" : lastban.reason);
-    appendreliable(con, m.d);
+    std::string m = joinanswer(code);
+    if (code == join_banned)
+        wire::write(m, wire::joinbanreason{lastban.reason.empty() ? "-" : lastban.reason});
+    appendreliable(con, m);
 }
 
 // The accepted answer: the player's id and the map to load.
 std::string acceptanswer(int id) {
-    Tudp_p m;
-    m.wbyte(252);
-    m.wbyte(2);
-    m.wbyte(join_ok);
-    m.wbyte(id);
-    m.wsstr(cfg::sv_map[1]);
-    return m.d;
+    std::string m = joinanswer(join_ok);
+    wire::write(m, wire::joinaccepted{id, cfg::sv_map[1]});
+    return m;
 }
 
 // A whole number from a float of ours, rounded toward zero and held in the
@@ -287,14 +275,17 @@ void admit(const std::shared_ptr<Tudp_con>& con, const std::string& wanted, cons
 // ---- Step 1 ---------------------------------------------------------------------
 
 int joinattempt() {
-    std::string name, password, version, logo;
-    if (!readtext(1, name) || !readtext(1, password) || !readtext(1, version)) return recv_incomplete;
-    if (!needs(2)) return recv_incomplete;
-    const int build = udppacket->rshort();
-    if (!needs(4)) return recv_incomplete;
-    const int32_t claimed = udppacket->rint();
-    if (!readtext(1, logo)) return recv_incomplete;
-    int joinmode = needs(1) ? udppacket->rbyte() : 0;
+    wire::joinattempt m;
+    if (!readin(m)) return recv_incomplete;
+    // An older client sends no join mode.
+    wire::attemptmode how;
+    int joinmode = readin(how) ? how.mode : 0;
+    const std::string& name = m.name;
+    const std::string& password = m.password;
+    const std::string& version = m.version;
+    const std::string& logo = m.logo;
+    const int build = m.build;
+    const int32_t claimed = m.userid;
     const std::shared_ptr<Tudp_con> con = udppacketcon;
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
@@ -368,10 +359,10 @@ int joinattempt() {
 // ---- Step 3 ---------------------------------------------------------------------
 
 int mapcheck() {
-    std::string checksum;
-    if (!readtext(1, checksum)) return recv_incomplete;
-    if (!needs(1)) return recv_incomplete;
-    const int setting = udppacket->rbyte();
+    wire::joinmapcheck m;
+    if (!readin(m)) return recv_incomplete;
+    const std::string& checksum = m.checksum;
+    const int setting = m.download;
     const std::shared_ptr<Tudp_con> con = udppacketcon;
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
@@ -399,28 +390,25 @@ int mapcheck() {
     const int links = countpairs(transferlist);
     const int files = static_cast<int>(transferlist.size()) - links;
 
-    Tudp_p answer;
-    answer.wbyte(252);
-    answer.wbyte(4);
+    const auto decide = [&](int decision) {
+        appendreliable(*con, joincode(wire::joinstep_decision, decision));
+    };
     if (code == map_load) {
         const bool owed = p != nullptr && cfg::sv_maptransfer[1] == 1 &&
                           ((p->transferdone == 0 && files > 0) || (p->httptransferdone == 0 && links > 0));
-        answer.wbyte(owed ? map_files : map_load);
-        appendreliable(*con, answer.d);
+        decide(owed ? map_files : map_load);
         if (owed) starttransfer(0);
         return recv_ok;
     }
     if (code == map_files) {
         const bool served = p != nullptr && p->transferdone == 1 && (p->httptransferdone == 1 || links == 0);
         if (p != nullptr && !served) {
-            answer.wbyte(map_files);
-            appendreliable(*con, answer.d);
+            decide(map_files);
             starttransfer(1);
             return recv_ok;
         }
         if (!differs) {
-            answer.wbyte(map_load);
-            appendreliable(*con, answer.d);
+            decide(map_load);
             std::string line = color_red;
             line.append("ERROR: ").append(oneline(name)).append(" (").append(address(ip, port));
             line.append(") re-requested files but already downloaded them!");
@@ -431,8 +419,7 @@ int mapcheck() {
         // another map than the server's.
         code = map_differs;
     }
-    answer.wbyte(code);
-    appendreliable(*con, answer.d);
+    decide(code);
     joinfailure(name, ip, port, code == map_differs ? "map differs" : "map missing", false);
     playerleave(id, leave_join, 1, "");
     return recv_ok;
@@ -442,53 +429,34 @@ int mapcheck() {
 
 // The server settings a joining client plays by.
 std::string settingsrecord() {
-    Tudp_p m;
-    m.wbyte(252);
-    m.wbyte(6);
-    m.wbyte(0);
-    m.wsstr(mapname);
-    m.wsstr(servername);
+    std::string m = joincode(wire::joinstep_settings, 0);
     const Tjoinround round = rulelinks.round ? rulelinks.round() : Tjoinround{};
-    m.wshort(round.tscore);
-    m.wshort(round.ctscore);
-    m.wbyte(cfg::mp_roundtime[1]);
-    m.wbyte(cfg::mp_freezetime[1]);
-    m.wbyte(cfg::mp_c4timer[1]);
-    m.wint(round.phase);
-    m.wbyte(round.live);
-    m.wbyte(round.bombseconds);
-    m.wbyte(cfg::sv_maxplayers[1]);
-    m.wbyte(cfg::sv_fow[1]);
-    m.wbyte(cfg::sv_specmode[1]);
-    m.wbyte(cfg::sv_gamemode[1]);
-    m.wbyte(cfg::mp_respawndelay[1]);
-    m.wbyte(cfg::mp_infammo[1]);
-    m.wbyte(cfg::mp_radar[1]);
-    m.wsstr(cfg::mp_supply_items[1]);
-    m.wsstr(cfg::mp_buymenu[1]);
-    m.wbyte(cfg::mp_hud[1]);
-    m.wbyte(cfg::mp_flashlight[1]);
-    m.wsstr("ACK");
-    return m.d;
+    wire::write(m, wire::joinround{mapname, servername, round.tscore, round.ctscore, cfg::mp_roundtime[1],
+                                   cfg::mp_freezetime[1], cfg::mp_c4timer[1], round.phase, round.live,
+                                   round.bombseconds});
+    wire::write(m, wire::joinrules{cfg::sv_maxplayers[1], cfg::sv_fow[1], cfg::sv_specmode[1],
+                                   cfg::sv_gamemode[1], cfg::mp_respawndelay[1], cfg::mp_infammo[1]});
+    wire::write(m, wire::joinmenus{cfg::mp_radar[1], cfg::mp_supply_items[1], cfg::mp_buymenu[1]});
+    wire::write(m, wire::joinhud{cfg::mp_hud[1], cfg::mp_flashlight[1]});
+    wire::write(m, wire::joinmark{"ACK"});
+    return m;
 }
 
-void playerrecord(Tudp_p& m, const Tpl& p) {
-    m.wbyte(p.id);
-    m.wsstr(scramble(p.name, scramblekey_playername, 0));
-    m.wsstr(scramble(p.sprayname, scramblekey_sprayname, 0));
-    m.wbyte(p.team);
-    m.wbyte(p.specstate);
-    m.wbyte(p.look);
-    m.wshort(p.score + 1000);
-    m.wshort(p.deaths);
-    m.wint(towardzero(p.x));
-    m.wint(towardzero(p.y));
-    m.wshort(towardzero(p.rot));
-    m.wbyte(p.health);
-    m.wbyte(p.armor);
-    m.wbyte(p.getspecialbyte());
-    m.wbyte(p.weapon != nullptr ? p.weapon->typ : 0);
-    m.wbyte(p.weapon != nullptr ? p.weapon->mode : 0);
+void playerrecord(std::string& m, const Tpl& p) {
+    // The score travels offset by 1000, so that a negative one fits.
+    wire::write(m, wire::joinplayer{p.id, scramble(p.name, scramblekey_playername, 0),
+                                    scramble(p.sprayname, scramblekey_sprayname, 0), p.team, p.specstate,
+                                    p.look, p.score + 1000, p.deaths, towardzero(p.x), towardzero(p.y),
+                                    towardzero(p.rot), p.health, p.armor, p.getspecialbyte(),
+                                    p.weapon != nullptr ? p.weapon->typ : 0,
+                                    p.weapon != nullptr ? p.weapon->mode : 0});
+}
+
+// The head of a packet of join data of the kind.
+std::string datahead(int kind) {
+    std::string m = wire::write(wire::join{wire::joinstep_data});
+    wire::write(m, wire::joindata{kind});
+    return m;
 }
 
 // One kind of join data: its records in packets of `perpacket`, each a new
@@ -497,21 +465,15 @@ void sendblock(Tudp_con& con, int kind, int perpacket, const std::vector<std::st
     size_t at = 0;
     while (at < records.size()) {
         const size_t count = std::min(records.size() - at, static_cast<size_t>(perpacket));
-        Tudp_p m;
-        m.wbyte(252);
-        m.wbyte(7);
-        m.wbyte(kind);
-        m.wbyte(static_cast<int>(count));
+        std::string m = datahead(kind);
+        wire::write(m, wire::joincount{static_cast<int>(count)});
         for (size_t i = 0; i < count; ++i) m.append(records[at + i]);
-        sendnewreliable(con, m.d);
+        sendnewreliable(con, m);
         at += count;
     }
-    Tudp_p end;
-    end.wbyte(252);
-    end.wbyte(7);
-    end.wbyte(kind);
-    end.wbyte(0);
-    sendnewreliable(con, end.d);
+    std::string end = datahead(kind);
+    wire::write(end, wire::joincount{0});
+    sendnewreliable(con, end);
 }
 
 // Every record of a list that `wanted` picks, as `write` writes it.
@@ -519,9 +481,9 @@ template <class L, class P, class W> std::vector<std::string> records(L& list, P
     std::vector<std::string> out;
     list.each([&](auto& rec) {
         if (!wanted(rec)) return;
-        Tudp_p m;
+        std::string m;
         write(m, rec);
-        out.push_back(std::move(m.d));
+        out.push_back(std::move(m));
     });
     return out;
 }
@@ -530,116 +492,86 @@ void sendjoindata(Tudp_con& con) {
     const auto all = [](const auto&) { return true; };
     // Every record goes as the clients' reader accepts it or not at all: one
     // it refuses would end every join (a map can place an item off the map).
-    sendblock(con, 1, perpacket_players,
-              records(playerlist,
-                      [](const Tpl& p) {
-                          return joinplayer(wirebyte(p.team), wirebyte(p.look),
-                                            p.weapon != nullptr ? wirebyte(p.weapon->typ) : 0);
-                      },
-                      playerrecord));
+    sendblock(con, joinkind_players, perpacket_players,
+              records(
+                  playerlist,
+                  [](const Tpl& p) {
+                      return joinplayer(wirebyte(p.team), wirebyte(p.look),
+                                        p.weapon != nullptr ? wirebyte(p.weapon->typ) : 0);
+                  },
+                  playerrecord));
 
     std::vector<std::string> hostages;
     if (Thostage::livingcount() > 0)
-        hostages = records(hostagelist, [](const Thostage& h) { return h.health > 0; },
-                           [](Tudp_p& m, const Thostage& h) {
-                               m.wbyte(h.id);
-                               m.wbyte(h.health);
-                               m.wbyte(h.look);
-                               m.wbyte(h.follow);
-                               m.wshort(towardzero(h.x));
-                               m.wshort(towardzero(h.y));
-                           });
-    sendblock(con, 2, perpacket_hostages, hostages);
+        hostages = records(
+            hostagelist, [](const Thostage& h) { return h.health > 0; },
+            [](std::string& m, const Thostage& h) {
+                wire::write(
+                    m, wire::joinhostage{h.id, h.health, h.look, h.follow, towardzero(h.x), towardzero(h.y)});
+            });
+    sendblock(con, joinkind_hostages, perpacket_hostages, hostages);
 
     std::vector<std::string> items;
     if (Titem::droppedcount() > 0)
-        items = records(itemlist,
-                        [](const Titem& i) {
-                            return i.player == 0 &&
-                                   joinitem(wirebyte(i.typ), towardzero(i.x), towardzero(i.y));
-                        },
-                        [](Tudp_p& m, const Titem& i) {
-                            m.wshort(i.id);
-                            m.wbyte(i.typ);
-                            m.wshort(towardzero(i.x));
-                            m.wshort(towardzero(i.y));
-                            m.wshort(i.ammoin);
-                            m.wshort(i.ammo);
-                        });
-    sendblock(con, 3, perpacket_items, items);
+        items = records(
+            itemlist,
+            [](const Titem& i) {
+                return i.player == 0 && joinitem(wirebyte(i.typ), towardzero(i.x), towardzero(i.y));
+            },
+            [](std::string& m, const Titem& i) {
+                wire::write(m,
+                            wire::joinitem{i.id, i.typ, towardzero(i.x), towardzero(i.y), i.ammoin, i.ammo});
+            });
+    sendblock(con, joinkind_items, perpacket_items, items);
 
-    sendblock(con, 4, perpacket_triggers, records(triggerlist, all, [](Tudp_p& m, const Tee& e) {
-                  m.wshort(e.x);
-                  m.wshort(e.y);
-                  m.wbyte(e.event);
+    sendblock(con, joinkind_entities, perpacket_triggers,
+              records(triggerlist, all, [](std::string& m, const Tee& e) {
+                  wire::write(m, wire::joinentity{e.x, e.y, e.event});
               }));
 
     const auto objectok = [](const Tdo& d) {
         return joinobject(wireshort(d.id), wirebyte(d.typ), wirebyte(d.team), d.rot);
     };
-    sendblock(con, 5, perpacket_objects, records(dolist, objectok, [](Tudp_p& m, const Tdo& d) {
-                  m.wshort(d.id);
-                  m.wbyte(d.typ);
-                  m.wbyte(d.hpupnetvalue());
-                  m.wbyte(d.mode);
-                  m.wshort(towardzero(d.x));
-                  m.wshort(towardzero(d.y));
-                  m.wbyte(d.player);
-                  m.wbyte(d.team);
-                  m.wfloat(d.rot);
+    sendblock(con, joinkind_objects, perpacket_objects,
+              records(dolist, objectok, [](std::string& m, const Tdo& d) {
+                  wire::write(m, wire::joinobject{d.id, d.typ, d.hpupnetvalue(), d.mode, towardzero(d.x),
+                                                  towardzero(d.y), d.player, d.team, d.rot});
               }));
 
     std::vector<std::string> projectiles;
     if (Tpro::countgroundnet() > 0)
-        projectiles = records(groundprojlist,
-                              [](const Tpro& p) {
-                                  return p.typ != it_he && p.typ != it_flashbang && joinprojectile(wirebyte(p.typ));
-                              },
-                              [](Tudp_p& m, const Tpro& p) {
-                                  m.wbyte(p.id);
-                                  m.wbyte(p.typ);
-                                  m.wbyte(p.player);
-                                  m.wshort(towardzero(p.x));
-                                  m.wshort(towardzero(p.y));
-                              });
-    sendblock(con, 6, perpacket_projectiles, projectiles);
+        projectiles = records(
+            groundprojlist,
+            [](const Tpro& p) {
+                return p.typ != it_he && p.typ != it_flashbang && joinprojectile(wirebyte(p.typ));
+            },
+            [](std::string& m, const Tpro& p) {
+                wire::write(m, wire::joinprojectile{p.id, p.typ, p.player, towardzero(p.x), towardzero(p.y)});
+            });
+    sendblock(con, joinkind_projectiles, perpacket_projectiles, projectiles);
 
-    sendblock(con, 7, perpacket_images,
-              records(dolist,
-                      [&](const Tdo& d) {
-                          return d.typ == do_image && objectok(d) &&
-                                 joinimage(d.path, d.alpha, d.scalex, d.scaley);
-                      },
-                      [](Tudp_p& m, const Tdo& d) {
-                          m.wshort(d.id);
-                          m.wsstr(d.path);
-                          m.wbyte(d.color[0]);
-                          m.wbyte(d.color[1]);
-                          m.wbyte(d.color[2]);
-                          m.wfloat(d.alpha);
-                          m.wfloat(d.scalex);
-                          m.wfloat(d.scaley);
-                          m.wbyte(d.blendmode);
-                      }));
+    sendblock(con, joinkind_images, perpacket_images,
+              records(
+                  dolist,
+                  [&](const Tdo& d) {
+                      return d.typ == do_image && objectok(d) &&
+                             joinimage(d.path, d.alpha, d.scalex, d.scaley);
+                  },
+                  [](std::string& m, const Tdo& d) {
+                      wire::write(m, wire::joinimage{d.id, d.path, d.color[0], d.color[1], d.color[2],
+                                                     d.alpha, d.scalex, d.scaley, d.blendmode});
+                  }));
 
     // Tweens are the clients' own to replay: only the end marker.
-    sendblock(con, 8, perpacket_tweens, {});
+    sendblock(con, joinkind_tweens, perpacket_tweens, {});
 
-    Tudp_p final;
-    final.wbyte(252);
-    final.wbyte(7);
-    final.wbyte(joindata_final);
-    final.wsstr("ACK");
-    sendnewreliable(con, final.d);
+    std::string final = datahead(joinkind_final);
+    wire::write(final, wire::joinmark{"ACK"});
+    sendnewreliable(con, final);
 }
 
 std::string infomessage(int kind, const std::string& text) {
-    Tudp_p m;
-    m.wbyte(240);
-    m.wbyte(0);
-    m.wbyte(kind);
-    m.wstr(text);
-    return m.d;
+    return wire::write(wire::chat{0, kind, text});
 }
 
 // The server's information text for the window a joining client shows.
@@ -660,8 +592,9 @@ void sendserverinfo(Tudp_con& con) {
 }
 
 int maploaded() {
-    std::string map;
-    if (!readtext(1, map)) return recv_incomplete;
+    wire::joinloaded m;
+    if (!readin(m)) return recv_incomplete;
+    const std::string& map = m.map;
     const std::shared_ptr<Tudp_con> con = udppacketcon;
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
@@ -670,11 +603,7 @@ int maploaded() {
         return recv_ok;
     Tpl* p = joinedsender();
     if (map != cfg::sv_map[1]) {
-        Tudp_p answer;
-        answer.wbyte(252);
-        answer.wbyte(6);
-        answer.wbyte(map.empty() ? load_failed : load_wrong);
-        appendreliable(*con, answer.d);
+        appendreliable(*con, joincode(wire::joinstep_settings, map.empty() ? load_failed : load_wrong));
         if (p != nullptr) {
             joinfailure(p->name, ip, port, map.empty() ? "failed to load map" : "loaded wrong map: '" + map + "'",
                         false);
@@ -705,8 +634,9 @@ int maploaded() {
 // ---- Step 51 --------------------------------------------------------------------
 
 int downloadsdone() {
-    if (!needs(1)) return recv_incomplete;
-    const int id = udppacket->rbyte();
+    wire::joindownloads m;
+    if (!readin(m)) return recv_incomplete;
+    const int id = m.player;
     Tpl* p = Tpl::get(id);
     if (p == nullptr || !udppacketcon || p->httptransfer != 1 || p->con != udppacketcon) return recv_ok;
     p->httptransfer = 0;
@@ -722,32 +652,29 @@ int downloadsdone() {
 
 int recvjoin() {
     if (hosting != 1) return recv_side;
-    if (!needs(1)) return recv_incomplete;
-    const int step = udppacket->rbyte();
-    switch (step) {
-    case 0: {
+    wire::join m;
+    if (!readin(m)) return recv_incomplete;
+    switch (m.step) {
+    case wire::joinstep_hello: {
         if (!udppacketcon) return recv_ok;
         const uint32_t ip = udppacketcon->ip;
         const int port = udppacketcon->port;
         if (Tfloodguard::guard(ip, wire::id(wire::msg::join), joinfloodmax, joinfloodwindow) != 1)
             return recv_ok;
-        Tudp_p answer;
-        answer.wbyte(252);
-        answer.wbyte(0);
-        appendreliable(*udppacketcon, answer.d);
+        appendreliable(*udppacketcon, wire::write(wire::join{wire::joinstep_hello}));
         if (cfg::debug != 0) conmsg("recv join attempt... (" + address(ip, port) + ")");
         return recv_ok;
     }
-    case 1:
+    case wire::joinstep_attempt:
         return joinattempt();
-    case 3:
+    case wire::joinstep_mapcheck:
         return mapcheck();
-    case 5:
+    case wire::joinstep_loaded:
         return maploaded();
-    case 50:
+    case wire::joinstep_transfer:
         transfermsg();
         return recv_ok;
-    case 51:
+    case wire::joinstep_downloads:
         return downloadsdone();
     default:
         return recv_unknown;

@@ -8,15 +8,9 @@
 // short, of an unknown id or kind, or from an unexpected sender) ends its
 // packet: nothing behind it can be told apart from its fields.
 //
-// Message 252 (join) after its id byte, from the server: byte step, then
-//   0   nothing: the server is ready for the join attempt;
-//   2   byte code; with 0 byte player id and sstr map name, with 4 sstr ban
-//       reason;
-//   4   byte map decision;
-//   6   byte code; with 0 the settings record;
-//   7   byte kind and byte count and that many records of the kind, or kind
-//       200 and sstr "ACK";
-//   50  a file transfer (transfer.cpp).
+// Message 252 (join, wire/join.h) from the server: step 0 (ready for the
+// attempt), 2 (the attempt's answer), 4 (the map decision), 6 (the
+// settings) and 7 (the join data), and 50 a file transfer (transfer.cpp).
 // The client sends step 1 (the join attempt), 3 (its map's checksum and
 // download setting) and 5 (the map it loaded).
 //
@@ -81,7 +75,6 @@ namespace {
 
 // Seconds a connection may stay silent in the menu.
 constexpr int menuidlelimit = 10;
-constexpr int joinmsg = wire::id(wire::msg::join);
 constexpr std::string_view thisversion = "b 0.1.2.0";
 // The longest name a join attempt carries.
 constexpr int maxjoinname = 25;
@@ -145,16 +138,12 @@ int joinready() {
     // A fresh settings folder has no name yet; every server refuses an empty
     // one, so the join goes out under the default player name instead.
     const std::string joinname = cfg::name.empty() ? left(langline(36), maxjoinname) : cfg::name;
-    const udppacketptr p = answer();
-    p->wbyte(joinmsg);
-    p->wbyte(1);
-    p->wsstr(joinname);
-    p->wsstr(scramble(joinpassword, scramblekey_joinpassword, 0));
-    p->wsstr(scramble(thisversion, scramblekey_version, 0));
-    p->wshort(wire::thisbuild);
-    p->wint(onlinelinks.userid ? onlinelinks.userid() : 0);
-    p->wsstr(cfg::spraylogo);
-    p->wbyte(joinmode);
+    std::string m = wire::write(wire::join{wire::joinstep_attempt});
+    wire::write(m, wire::joinattempt{joinname, scramble(joinpassword, scramblekey_joinpassword, 0),
+                                     scramble(thisversion, scramblekey_version, 0), wire::thisbuild,
+                                     onlinelinks.userid ? onlinelinks.userid() : 0, cfg::spraylogo});
+    wire::write(m, wire::attemptmode{joinmode});
+    answer()->append(m);
     return goon;
 }
 
@@ -167,27 +156,19 @@ std::string localmaphash(const std::string& map) {
 
 // Step 2: the answer to the join attempt.
 int joinanswer(const Tudp_con& from) {
-    if (!needs(1)) {
+    wire::joincode answered;
+    wire::joinaccepted accepted;
+    wire::joinbanreason ban;
+    if (!readin(answered) || (answered.code == 0 && !readin(accepted))) {
         conmsg(color_orange + "NET: received incomplete join attempt (" + address(from) + ")");
         return droprest;
     }
-    const int code = in().rbyte();
-    int id = 0;
-    std::string map;
-    std::string reason;
-    if (code == 0) {
-        if (!needs(1)) {
-            conmsg(color_orange + "NET: received incomplete join attempt (" + address(from) + ")");
-            return droprest;
-        }
-        id = in().rbyte();
-        if (!readtext(1, map)) {
-            conmsg(color_orange + "NET: received incomplete join attempt (" + address(from) + ")");
-            return droprest;
-        }
-    } else if (code == 4 && needs(1) && !readtext(1, reason)) {
-        return droprest;
-    }
+    // A ban's answer may come without its reason.
+    if (answered.code == 4 && needs(1) && !readin(ban)) return droprest;
+    const int code = answered.code;
+    const int id = accepted.player;
+    const std::string& map = accepted.map;
+    const std::string& reason = ban.reason;
     const int page = joinstate.menu;
     if (page != 0 && page != 4 && page != 10) return goon;
     joinstate.error = code;
@@ -205,11 +186,9 @@ int joinanswer(const Tudp_con& from) {
         joinstate.menu = 3;
         joinstate.title = langline(170);
         maphash = localmaphash(map);
-        const udppacketptr p = answer();
-        p->wbyte(joinmsg);
-        p->wbyte(3);
-        p->wsstr(maphash);
-        p->wbyte(cfg::download);
+        std::string m = wire::write(wire::join{wire::joinstep_mapcheck});
+        wire::write(m, wire::joinmapcheck{maphash, cfg::download});
+        answer()->append(m);
         return goon;
     }
     case 1:
@@ -231,8 +210,9 @@ int joinanswer(const Tudp_con& from) {
 
 // Step 4: the server's decision on our map.
 int mapdecision() {
-    if (!needs(1)) return goon;
-    const int code = in().rbyte();
+    wire::joincode m;
+    if (!readin(m)) return goon;
+    const int code = m.code;
     if (joinstate.menu != 3) return goon;
     joinstate.error = code;
     if (code == 13) {
@@ -247,15 +227,15 @@ int mapdecision() {
     lastjoinedmap = joinstate.mapname;
     const int loaded = loadmap(joinmode == 1 ? std::string("temp") : joinstate.mapname);
     const udppacketptr p = answer();
-    p->wbyte(joinmsg);
-    p->wbyte(5);
+    std::string reply = wire::write(wire::join{wire::joinstep_loaded});
     if (loaded == 1) {
         if (hudlinks.minimap) hudlinks.minimap();
-        p->wsstr(joinstate.mapname);
+        wire::write(reply, wire::joinloaded{joinstate.mapname});
     } else {
-        p->wsstr("");
+        wire::write(reply, wire::joinloaded{""});
         joinstate.errorprompt(20);
     }
+    p->append(reply);
     return goon;
 }
 
@@ -279,26 +259,24 @@ bool readsettings() {
         conmsg(color_red + "ERROR: failed to load server settings");
         good = false;
     };
-    const auto group = [&](int bytes) {
-        if (intact && needs(bytes)) return true;
+    const auto group = [&](auto& fields) {
+        if (intact && readin(fields)) return true;
         intact = false;
         failed();
         return false;
     };
-    std::string map, server;
-    if (intact && readtext(1, map) && readtext(1, server) && needs(13)) {
-        const int t = in().rshort(), ct = in().rshort();
-        const int roundtime = in().rbyte(), freezetime = in().rbyte(), c4 = in().rbyte();
-        const int32_t phase = in().rint();
-        const int live = in().rbyte();
-        const int bombseconds = in().rbyte();
-        if (channelvalue(4, roundtime) && channelvalue(5, freezetime) && channelvalue(6, c4)) {
-            joinstate.mapname = map;
-            servername = server;
-            cfg::mp_roundtime[1] = roundtime;
-            cfg::mp_freezetime[1] = freezetime;
-            cfg::mp_c4timer[1] = c4;
-            if (rulelinks.setround) rulelinks.setround(Tjoinround{t, ct, phase, live, bombseconds});
+    wire::joinround round;
+    if (readin(round)) {
+        if (channelvalue(4, round.roundtime) && channelvalue(5, round.freezetime) &&
+            channelvalue(6, round.c4timer)) {
+            joinstate.mapname = round.map;
+            servername = round.server;
+            cfg::mp_roundtime[1] = round.roundtime;
+            cfg::mp_freezetime[1] = round.freezetime;
+            cfg::mp_c4timer[1] = round.c4timer;
+            if (rulelinks.setround)
+                rulelinks.setround(
+                    Tjoinround{round.tscore, round.ctscore, round.phase, round.live, round.bombseconds});
         } else {
             failed();
         }
@@ -306,42 +284,39 @@ bool readsettings() {
         intact = false;
         failed();
     }
-    if (group(6)) {
-        const int maxplayers = in().rbyte(), fow = in().rbyte(), specmode = in().rbyte();
-        const int gamemode = in().rbyte(), respawndelay = in().rbyte(), infammo = in().rbyte();
-        if (playerlimit(maxplayers) && channelvalue(2, fow) && channelvalue(3, specmode) &&
-            channelvalue(7, gamemode) && channelvalue(8, respawndelay) && channelvalue(9, infammo)) {
-            cfg::sv_maxplayers[1] = maxplayers;
-            cfg::sv_fow[1] = static_cast<uint8_t>(fow);
-            cfg::sv_specmode[1] = static_cast<uint8_t>(specmode);
-            cfg::sv_gamemode[1] = static_cast<uint8_t>(gamemode);
-            cfg::mp_respawndelay[1] = respawndelay;
-            cfg::mp_infammo[1] = static_cast<uint8_t>(infammo);
+    wire::joinrules rules;
+    if (group(rules)) {
+        if (playerlimit(rules.maxplayers) && channelvalue(2, rules.fow) && channelvalue(3, rules.specmode) &&
+            channelvalue(7, rules.gamemode) && channelvalue(8, rules.respawndelay) &&
+            channelvalue(9, rules.infammo)) {
+            cfg::sv_maxplayers[1] = rules.maxplayers;
+            cfg::sv_fow[1] = static_cast<uint8_t>(rules.fow);
+            cfg::sv_specmode[1] = static_cast<uint8_t>(rules.specmode);
+            cfg::sv_gamemode[1] = static_cast<uint8_t>(rules.gamemode);
+            cfg::mp_respawndelay[1] = rules.respawndelay;
+            cfg::mp_infammo[1] = static_cast<uint8_t>(rules.infammo);
         } else {
             failed();
         }
     }
-    if (group(3)) {
-        const int radar = in().rbyte();
-        std::string supply, buymenu;
-        if (!readtext(1, supply) || !readtext(1, buymenu)) {
-            intact = false;
-            failed();
-        } else if (channelvalue(10, radar)) {
-            cfg::mp_radar[1] = static_cast<uint8_t>(radar);
+    wire::joinmenus menus;
+    if (group(menus)) {
+        if (channelvalue(10, menus.radar)) {
+            cfg::mp_radar[1] = static_cast<uint8_t>(menus.radar);
             // One character per item type, at most nine of them.
-            cfg::mp_supply_items[1] = left(supply, 9);
-            cfg::mp_buymenu[1] = buymenu;
+            cfg::mp_supply_items[1] = left(menus.supply, 9);
+            cfg::mp_buymenu[1] = menus.buymenu;
         } else {
             failed();
         }
     }
-    if (group(2)) {
-        cfg::mp_hud[1] = in().rbyte();
-        cfg::mp_flashlight[1] = in().rbyte();
+    wire::joinhud hud;
+    if (group(hud)) {
+        cfg::mp_hud[1] = static_cast<uint8_t>(hud.hud);
+        cfg::mp_flashlight[1] = hud.flashlight;
     }
-    std::string mark;
-    if (!intact || !needs(4) || !readtext(1, mark) || mark != "ACK") {
+    wire::joinmark mark;
+    if (!intact || !readin(mark) || mark.mark != "ACK") {
         conmsg(color_red + "ERROR: failed to load server settings (ACK failure)");
         good = false;
     }
@@ -350,13 +325,14 @@ bool readsettings() {
 
 // Step 6: the server settings, or the refusal of the map we loaded.
 int settingsanswer() {
-    if (!needs(1)) return goon;
+    wire::joincode m;
+    if (!readin(m)) return goon;
     if (joinstate.joinstep != 0) {
         conmsg(color_red + "ERROR: unexpected joindata (step 0 expected)");
         joinstate.errorprompt(201);
         return droprest;
     }
-    const int code = in().rbyte();
+    const int code = m.code;
     joinstate.error = code;
     if (code != 0) {
         joinstate.errorprompt(code);
@@ -389,147 +365,101 @@ float wirerotation(int value) {
 }
 
 bool playerrecord() {
-    if (!needs(25)) return false;
-    const int id = in().rbyte();
-    std::string wirename, wirelogo;
-    if (!readtext(1, wirename) || !readtext(1, wirelogo) || !needs(22)) return false;
-    const int team = in().rbyte();
-    const int specstate = in().rbyte();
-    const int look = in().rbyte();
-    const int score = in().rshort() - 1000;
-    const int deaths = in().rshort();
-    const int32_t x = in().rint();
-    const int32_t y = in().rint();
-    const int rot = in().rshort();
-    const int health = in().rbyte();
-    const int armor = in().rbyte();
-    const int special = in().rbyte();
-    const int weapon = in().rbyte();
-    const int mode = in().rbyte();
-    if (!joinplayer(team, look, weapon)) return false;
-    const std::string shown = Tpl::getname(scramble(wirename, scramblekey_playername, 1));
+    wire::joinplayer r;
+    if (!readin(r)) return false;
+    if (!joinplayer(r.team, r.look, r.weapon)) return false;
+    const std::string shown = Tpl::getname(scramble(r.name, scramblekey_playername, 1));
     if (shown.empty()) return false;
-    Tpl* p = Tpl::add(0, id);
+    Tpl* p = Tpl::add(0, r.player);
     if (p == nullptr) return false;
     p->name = shown;
-    p->team = team;
-    p->specstate = specstate;
-    p->look = look;
-    p->score = score;
-    p->deaths = deaths;
-    p->x = static_cast<float>(x);
-    p->y = static_cast<float>(y);
-    p->rot = wirerotation(rot);
-    p->health = health;
-    p->armor = armor;
-    p->setspecialbyte(special);
-    if (weapon > 0 && p->setweapon(weapon, 1) == 1 && p->weapon != nullptr) p->weapon->mode = mode;
-    p->setspray(scramble(wirelogo, scramblekey_sprayname, 1), 0, sprayfrom::peer);
+    p->team = r.team;
+    p->specstate = r.specstate;
+    p->look = r.look;
+    // The score travels offset by 1000.
+    p->score = r.score - 1000;
+    p->deaths = r.deaths;
+    p->x = static_cast<float>(r.x);
+    p->y = static_cast<float>(r.y);
+    p->rot = wirerotation(r.rot);
+    p->health = r.health;
+    p->armor = r.armor;
+    p->setspecialbyte(r.special);
+    if (r.weapon > 0 && p->setweapon(r.weapon, 1) == 1 && p->weapon != nullptr) p->weapon->mode = r.mode;
+    p->setspray(scramble(r.logo, scramblekey_sprayname, 1), 0, sprayfrom::peer);
     return true;
 }
 
 bool hostagerecord() {
-    if (!needs(8)) return false;
-    const int id = in().rbyte();
-    const int health = in().rbyte();
-    const int look = in().rbyte();
-    const int follow = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
-    Thostage* h = Thostage::add(0, id);
+    wire::joinhostage r;
+    if (!readin(r)) return false;
+    Thostage* h = Thostage::add(0, r.hostage);
     if (h == nullptr) return false;
-    h->health = health;
-    h->look = look;
-    h->follow = follow;
-    h->x = static_cast<float>(x);
-    h->y = static_cast<float>(y);
-    h->tx = x / 32;
-    h->ty = y / 32;
+    h->health = r.health;
+    h->look = r.look;
+    h->follow = r.follow;
+    h->x = static_cast<float>(r.x);
+    h->y = static_cast<float>(r.y);
+    h->tx = r.x / 32;
+    h->ty = r.y / 32;
     h->rot = static_cast<float>(sys::rand(1, 360));
     return true;
 }
 
 bool itemrecord() {
-    if (!needs(11)) return false;
-    const int id = in().rshort();
-    const int type = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
-    const int ammoin = in().rshort();
-    const int ammo = in().rshort();
-    if (!joinitem(type, x, y)) return false;
-    Titem* item = Titem::add(id, type, x, y);
+    wire::joinitem r;
+    if (!readin(r)) return false;
+    if (!joinitem(r.type, r.x, r.y)) return false;
+    Titem* item = Titem::add(r.item, r.type, r.x, r.y);
     if (item == nullptr) return false;
-    item->ammoin = ammoin;
-    item->ammo = ammo;
+    item->ammoin = r.ammoin;
+    item->ammo = r.ammo;
     item->rot = static_cast<float>(sys::rand(1, 360));
     return true;
 }
 
 bool entityrecord() {
-    if (!needs(5)) return false;
-    const int x = in().rshort();
-    const int y = in().rshort();
-    const int event = in().rbyte();
-    Tee::run(x, y, event, 1, 1, 0, 0);
+    wire::joinentity r;
+    if (!readin(r)) return false;
+    Tee::run(r.x, r.y, r.state, 1, 1, 0, 0);
     return true;
 }
 
 bool objectrecord() {
-    if (!needs(15)) return false;
-    const int id = in().rshort();
-    const int type = in().rbyte();
-    const int health = in().rbyte();
-    const int mode = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
-    const int player = in().rbyte();
-    const int team = in().rbyte();
-    const float rot = in().rfloat();
-    if (!joinobject(id, type, team, rot) || Tdo::get(id) != nullptr)
-        return false;
-    Tdo* o = Tdo::add(id, type, static_cast<float>(x), static_cast<float>(y));
+    wire::joinobject r;
+    if (!readin(r)) return false;
+    if (!joinobject(r.object, r.type, r.team, r.rot) || Tdo::get(r.object) != nullptr) return false;
+    Tdo* o = Tdo::add(r.object, r.type, static_cast<float>(r.x), static_cast<float>(r.y));
     if (o == nullptr) return false;
-    o->health = health;
-    o->mode = mode;
-    o->player = player;
-    o->team = team;
-    o->rot = rot;
+    o->health = r.health;
+    o->mode = r.mode;
+    o->player = r.player;
+    o->team = r.team;
+    o->rot = r.rot;
     return true;
 }
 
 bool projectilerecord() {
-    if (!needs(7)) return false;
-    const int id = in().rbyte();
-    const int type = in().rbyte();
-    const int player = in().rbyte();
-    const int x = in().rshort();
-    const int y = in().rshort();
-    if (!joinprojectile(type)) return false;
-    if (type != it_he && type != it_flashbang)
-        Tpro::addground(id, type, player, static_cast<float>(x), static_cast<float>(y));
+    wire::joinprojectile r;
+    if (!readin(r)) return false;
+    if (!joinprojectile(r.type)) return false;
+    if (r.type != it_he && r.type != it_flashbang)
+        Tpro::addground(r.projectile, r.type, r.player, static_cast<float>(r.x), static_cast<float>(r.y));
     return true;
 }
 
 bool imagerecord() {
-    if (!needs(19)) return false;
-    const int id = in().rshort();
-    std::string path;
-    if (!readtext(1, path) || !needs(16)) return false;
-    const int r = in().rbyte(), g = in().rbyte(), b = in().rbyte();
-    const float alpha = in().rfloat();
-    const float sx = in().rfloat();
-    const float sy = in().rfloat();
-    const int blend = in().rbyte();
-    if (!joinimage(path, alpha, sx, sy)) return false;
-    Tdo* o = Tdo::get(id);
+    wire::joinimage r;
+    if (!readin(r)) return false;
+    if (!joinimage(r.path, r.alpha, r.scalex, r.scaley)) return false;
+    Tdo* o = Tdo::get(r.object);
     if (o == nullptr) return true;
-    o->path = path;
-    o->color = {r, g, b};
-    o->alpha = alpha;
-    o->scalex = sx;
-    o->scaley = sy;
-    o->blendmode = blend;
+    o->path = r.path;
+    o->color = {r.red, r.green, r.blue};
+    o->alpha = r.alpha;
+    o->scalex = r.scalex;
+    o->scaley = r.scaley;
+    o->blendmode = r.blend;
     o->iniimage();
     return true;
 }
@@ -561,8 +491,8 @@ const datakind& kindof(int kind) {
 // Kind 200: the end of the join data, and the game begins.
 int finalmark() {
     if (cfg::debug != 0) conmsg("receiving final ACK (" + itos(in().avail()) + " b)");
-    std::string mark;
-    if (!needs(4) || !readtext(1, mark) || mark != "ACK") {
+    wire::joinmark mark;
+    if (!readin(mark) || mark.mark != "ACK") {
         conmsg(color_red + "ERROR: failed to load server settings (final ACK failure)");
         abandonjoin();
         return droprest;
@@ -610,8 +540,11 @@ int datarecords(int kind, int count) {
 
 // Step 7: the join data.
 int joindata() {
+    // A kind and the byte after it, or the packet goes on as it is.
     if (!needs(2)) return goon;
-    const int kind = in().rbyte();
+    wire::joindata m;
+    readin(m);
+    const int kind = m.kind;
     if (kind != joinstate.joinstep) {
         if (joinstate.joinstep == 0)
             conmsg(color_red + "ERROR: ignoring joindata " + itos(kind) +
@@ -628,28 +561,31 @@ int joindata() {
         abandonjoin();
         return droprest;
     }
-    return datarecords(kind, in().rbyte());
+    wire::joincount count;
+    readin(count);
+    return datarecords(kind, count.count);
 }
 
 int joinmessage(const Tudp_con& from) {
-    if (!needs(1)) return goon;
-    const int step = in().rbyte();
-    switch (step) {
-    case 0:
+    wire::join m;
+    if (!readin(m)) return goon;
+    switch (m.step) {
+    case wire::joinstep_hello:
         return joinready();
-    case 2:
+    case wire::joinstep_answer:
         return joinanswer(from);
-    case 4:
+    case wire::joinstep_decision:
         return mapdecision();
-    case 6:
+    case wire::joinstep_settings:
         return settingsanswer();
-    case 7:
+    case wire::joinstep_data:
         return joindata();
-    case 50:
+    case wire::joinstep_transfer:
         transfermsg();
         return goon;
     default:
-        conmsg(color_orange + "R-URO: received unexpected join step (" + itos(step) + ", " + address(from) + ")");
+        conmsg(color_orange + "R-URO: received unexpected join step (" + itos(m.step) + ", " + address(from) +
+               ")");
         return droprest;
     }
 }
@@ -688,7 +624,7 @@ int menumessage(int id, const Tudp_con& from) {
     case wire::id(wire::msg::serverlistping):
     case wire::id(wire::msg::info):
         return browseranswers ? browseranswers(id, from) : droprest;
-    case joinmsg:
+    case wire::id(wire::msg::join):
         if (!isserver(from)) {
             conmsg(color_orange + "R-URO: received join data from unexpected source (252, " + address(from) + ")");
             return droprest;

@@ -13,11 +13,12 @@
 #include "net/netstate.h"
 #include "net/onlinelinks.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sock.h"
-#include "wire/ids.h"
+#include "wire/messages.h"
 #include "world/freemap.h"
 #include "world/map.h"
 #include "world/resources.h"
@@ -36,9 +37,6 @@ int transfertick, transferbudget;
 
 namespace {
 
-constexpr int joinmsg = wire::id(wire::msg::join);
-constexpr int transferstep = 50;
-constexpr int downloadsdonestep = 51;
 // The data bytes of one chunk.
 constexpr int chunksize = 950;
 // Names per offer or request packet.
@@ -71,13 +69,13 @@ void droprest() {
 // Reads up to `count` names of a list, handing each on; a list cut short
 // drops the rest of the packet.
 template <class F> void readnames(int count, F&& each) {
-    std::string name;
     for (int i = 0; i < count; ++i) {
-        if (!readtext(1, name)) {
+        wire::transfername m;
+        if (!readin(m)) {
             droprest();
             return;
         }
-        each(name);
+        each(m.name);
     }
 }
 
@@ -85,23 +83,26 @@ std::string sendername() {
     return udppacketcon ? sock::iptext(udppacketcon->ip) + ":" + itos(udppacketcon->port) : std::string("?");
 }
 
-// A step-50 list (sub-kind 1 offer or 2 request) in packets of up to ten
+// The head of a transfer message of the kind.
+std::string transferhead(int kind) {
+    std::string m = wire::write(wire::join{wire::joinstep_transfer});
+    wire::write(m, wire::transfer{kind});
+    return m;
+}
+
+// A transfer list (the offer or the request) in packets of up to ten
 // names, each a new reliable packet, then the closing packet with `last`.
 void sendnames(Tudp_con& con, int kind, const std::vector<std::string>& names, int last) {
     for (size_t at = 0; at < names.size(); at += namesperpacket) {
         const size_t n = std::min(names.size() - at, static_cast<size_t>(namesperpacket));
-        const udppacketptr p = con.Createpacket(1, 1);
-        p->wbyte(joinmsg);
-        p->wbyte(transferstep);
-        p->wbyte(kind);
-        p->wshort(static_cast<int>(n));
-        for (size_t i = 0; i < n; ++i) p->wsstr(names[at + i]);
+        std::string m = transferhead(kind);
+        wire::write(m, wire::transfernames{static_cast<int>(n)});
+        for (size_t i = 0; i < n; ++i) wire::write(m, wire::transfername{names[at + i]});
+        con.Createpacket(1, 1)->append(m);
     }
-    const udppacketptr p = con.Createpacket(1, 1);
-    p->wbyte(joinmsg);
-    p->wbyte(transferstep);
-    p->wbyte(kind);
-    p->wshort(last);
+    std::string m = transferhead(kind);
+    wire::write(m, wire::transfernames{last});
+    con.Createpacket(1, 1)->append(m);
 }
 
 // Ends the connection's current packet, so that the next message starts a
@@ -113,26 +114,24 @@ void closepacket(Tudp_con& con) {
 
 // The join answer 0 (accepted: id and map) in a new reliable packet.
 void sendjoinanswer(Tudp_con& con, int id) {
-    const udppacketptr p = con.Createpacket(1, 1);
-    p->wbyte(joinmsg);
-    p->wbyte(2);
-    p->wbyte(0);
-    p->wbyte(id);
-    p->wsstr(cfg::sv_map[1]);
+    std::string m = wire::write(wire::join{wire::joinstep_answer});
+    wire::write(m, wire::joincode{0});
+    wire::write(m, wire::joinaccepted{id, cfg::sv_map[1]});
+    con.Createpacket(1, 1)->append(m);
     closepacket(con);
 }
 
-// One data message (sub-kind 5 with the total, 6 or 7) with `n` bytes of
-// the buffer from `from`, as a packet of its own.
+// One data message (the start with the file's size, a part or the last
+// part) with `n` bytes of the buffer from `from` behind it, as a packet of
+// its own.
 void senddata(Tudp_con& con, int kind, const std::string& name, const bytebank& bank, int from, int n) {
-    const udppacketptr p = con.Createpacket(1, 1);
-    p->wbyte(joinmsg);
-    p->wbyte(transferstep);
-    p->wbyte(kind);
-    p->wsstr(name);
-    if (kind == 5) p->wint(static_cast<int32_t>(bank.size()));
-    p->wint(n);
-    if (n > 0) p->append(std::string(reinterpret_cast<const char*>(bank.data()) + from, static_cast<size_t>(n)));
+    std::string m = transferhead(kind);
+    if (kind == wire::transfer_start)
+        wire::write(m, wire::transferstart{name, static_cast<int32_t>(bank.size()), n});
+    else
+        wire::write(m, wire::transferpart{name, n});
+    if (n > 0) m.append(reinterpret_cast<const char*>(bank.data()) + from, static_cast<size_t>(n));
+    con.Createpacket(1, 1)->append(m);
     closepacket(con);
 }
 
@@ -157,15 +156,16 @@ const bytebank* findbuffer(const std::string& name, std::shared_ptr<Tres>& res) 
     return res ? &res->buffer : nullptr;
 }
 
-// The host's half of a step-50 message: a request list (sub-kind 2).
+// The host's half of a transfer message: a request list.
 void hosttransfermsg(int kind) {
-    if (kind != 2) {
+    if (kind != wire::transfer_request) {
         conmsg(color_orange + "NET: Received invalid transfer data (" + sendername() + ")");
         return droprest();
     }
     Tpl* player = Tpl::getbycon(udppacketcon.get());
-    if (!needs(2)) return droprest();
-    const int count = udppacket->rshort();
+    wire::transfernames list;
+    if (!readin(list)) return droprest();
+    const int count = list.count;
     if (count >= 1 && count <= 999) {
         // Only names offered to this player, each once: what the client may
         // ask for is bounded by the offer, whatever the packet claims.
@@ -243,7 +243,9 @@ void requestfiles() {
     const size_t n = transferlist.size();
     conmsg(n == 1 ? std::string("Requesting 1 file from server...")
                   : "Requesting " + itos(static_cast<int64_t>(n)) + " files from server...");
-    if (udppacketcon) sendnames(*udppacketcon, 2, transferlist, onlinelinks.downloading && onlinelinks.downloading() == 1 ? 1000 : 0);
+    if (udppacketcon)
+        sendnames(*udppacketcon, wire::transfer_request, transferlist,
+                  onlinelinks.downloading && onlinelinks.downloading() == 1 ? 1000 : 0);
     joinstate.dlfnum = 0;
     joinstate.dlftotal = static_cast<int>(n);
 }
@@ -256,36 +258,40 @@ void showprogress(const Ttrans_recv& r) {
                       itos(static_cast<int64_t>(joinstate.dlperc * 100)) + " %";
 }
 
-// The client's half of a step-50 message: the offer (1) and the file data
-// (5 start, 6 chunk, 7 last chunk).
+// The client's half of a transfer message: the offer and the file data
+// (its start, a part, the last part).
 void clienttransfermsg(int kind) {
-    if (kind == 1) {
-        if (!needs(2)) return droprest();
-        const int count = udppacket->rshort();
-        readnames(count, checkoffer);
-        if (count == 0) requestfiles();
+    if (kind == wire::transfer_offer) {
+        wire::transfernames list;
+        if (!readin(list)) return droprest();
+        readnames(list.count, checkoffer);
+        if (list.count == 0) requestfiles();
         return;
     }
-    std::string name;
-    if ((kind != 5 && kind != 6 && kind != 7) || !readtext(1, name) || !needs(kind == 5 ? 8 : 4)) {
-        if (kind != 5 && kind != 6 && kind != 7)
-            conmsg(color_orange + "NET: Received invalid transfer data (" + sendername() + ")");
+    const bool start = kind == wire::transfer_start;
+    if (!start && kind != wire::transfer_part && kind != wire::transfer_last) {
+        conmsg(color_orange + "NET: Received invalid transfer data (" + sendername() + ")");
         return droprest();
     }
-    const int total = kind == 5 ? udppacket->rint() : 0;
-    const int n = udppacket->rint();
+    wire::transferstart head;
+    wire::transferpart part;
+    if (start ? !readin(head) : !readin(part)) return droprest();
+    const std::string& name = start ? head.name : part.name;
+    const int total = head.total;
+    const int n = start ? head.count : part.count;
+    // The count's bytes follow the fields.
     if (n < 0 || !needs(n)) return droprest();
     const auto* at = reinterpret_cast<const uint8_t*>(udppacket->d.data()) + udppacket->readpos;
     const bytebank bytes(at, at + n);
     udppacket->rbytes(n);
     // Only what this client asked for is taken.
     if (!contains(transferlist, name)) {
-        if (kind == 5) conmsg(color_red + "NET: Transmission of '" + name + "' failed (not requested)");
+        if (start) conmsg(color_red + "NET: Transmission of '" + name + "' failed (not requested)");
         return;
     }
-    if (kind == 5 && Ttrans_recv::ini(name, total) == 0) return;
+    if (start && Ttrans_recv::ini(name, total) == 0) return;
     const int kept = bytes.empty() ? 1 : Ttrans_recv::add(name, bytes);
-    if (kind == 7 && kept == 1) Ttrans_recv::finish(name);
+    if (kind == wire::transfer_last && kept == 1) Ttrans_recv::finish(name);
 }
 
 Ttrans_recv* firstrecord(const std::string& name) {
@@ -314,10 +320,9 @@ void senddownloadsdone(int joinid) {
     if (serverip == 0) return;
     const auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 1);
     if (!con) return;
-    const udppacketptr p = con->Createpacket(1, 1);
-    p->wbyte(joinmsg);
-    p->wbyte(downloadsdonestep);
-    p->wbyte(joinid);
+    std::string m = wire::write(wire::join{wire::joinstep_downloads});
+    wire::write(m, wire::joindownloads{joinid});
+    con->Createpacket(1, 1)->append(m);
 }
 
 void resettransferlist() {
@@ -410,17 +415,19 @@ void starttransfer(int mapflag) {
         for (const std::string& e : transferlist)
             if (instr(e, ">") > 0) put(e);
     }
-    sendnames(*udppacketcon, 1, offer, 0);
+    sendnames(*udppacketcon, wire::transfer_offer, offer, 0);
     const std::string files = "(files: " + itos(static_cast<int64_t>(offer.size())) + ") ...";
     conmsg(player ? "Starting transfer to " + player->name + " " + files : "Starting transfer " + files);
     if (player) player->transferoffer = std::move(offer);
 }
 
 void transfermsg() {
-    if (!needs(1)) return;
-    const int kind = udppacket->rbyte();
-    if (hosting == 1) hosttransfermsg(kind);
-    else clienttransfermsg(kind);
+    wire::transfer m;
+    if (!readin(m)) return;
+    if (hosting == 1)
+        hosttransfermsg(m.kind);
+    else
+        clienttransfermsg(m.kind);
 }
 
 Ttrans* Ttrans::add() {
@@ -495,7 +502,7 @@ void Ttrans::send() {
                 t.cfile = name;
                 t.cbank = bank;
                 const int n = static_cast<int>(std::min(bank->size(), static_cast<size_t>(chunksize)));
-                senddata(con, 5, name, *bank, 0, n);
+                senddata(con, wire::transfer_start, name, *bank, 0, n);
                 t.cpos = n;
                 conmsg("Sending '" + name + "' to " + player->name + "...");
             } else if (t.cfile.empty()) {
@@ -506,13 +513,13 @@ void Ttrans::send() {
                 const int size = static_cast<int>(t.cbank->size());
                 const int rest = std::max(size - t.cpos, 0);
                 if (rest <= chunksize) {
-                    senddata(con, 7, t.cfile, *t.cbank, t.cpos, rest);
+                    senddata(con, wire::transfer_last, t.cfile, *t.cbank, t.cpos, rest);
                     t.cfile.clear();
                     t.cbank = nullptr;
                     t.cres = nullptr;
                     t.cpos = 0;
                 } else {
-                    senddata(con, 6, t.cfile, *t.cbank, t.cpos, chunksize);
+                    senddata(con, wire::transfer_part, t.cfile, *t.cbank, t.cpos, chunksize);
                     t.cpos += chunksize;
                 }
             }

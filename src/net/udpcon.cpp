@@ -266,7 +266,7 @@ void Tudp_con::partition() {
     }
     const std::string rest(lp->d.data() + sys + first, body - first);
     lp->d.resize(sys + first);
-    lp->wlastsys(4, 1);
+    lp->wlastsys(udp_part, 1);
     const size_t count = (rest.size() + partsize - 1) / partsize;
     for (size_t i = 0; i < count; ++i) {
         auto p = Tudp_p::Create();
@@ -274,7 +274,7 @@ void Tudp_con::partition() {
         out_id = nextreliable(out_id);
         const size_t at = i * partsize;
         p->d.assign(rest.data() + at, std::min(partsize, rest.size() - at));
-        p->wsys(4, i + 1 == count ? 65535 : static_cast<int>(i + 2));
+        p->wsys(udp_part, i + 1 == count ? 65535 : static_cast<int>(i + 2));
         out.push_back(p);
     }
     lp.reset();
@@ -299,17 +299,17 @@ void Tudp_con::inbuffer(int id, const std::string& data, bool hassys) {
     size_t at = 0;
     int part = 0;
     if (hassys) {
-        while (data.size() - at > 2 && data[at] >= 1 && data[at] <= 4) {
+        while (data.size() - at > 2 && data[at] >= udp_ack && data[at] <= udp_part) {
             const int kind = static_cast<uint8_t>(data[at]);
             const int value = static_cast<uint8_t>(data[at + 1]) | (static_cast<uint8_t>(data[at + 2]) << 8);
             at += 3;
-            if (kind == 1) {
+            if (kind == udp_ack) {
                 clearoutbuffer(value);
-            } else if (kind == 3) {
+            } else if (kind == udp_sessionreset) {
                 // The peer started over: nothing of the old session is
                 // delivered or sent any more.
                 reset(value, 1);
-            } else if (kind == 4) {
+            } else if (kind == udp_part) {
                 part = value;
                 break;
             }
@@ -322,7 +322,7 @@ void Tudp_con::inbuffer(int id, const std::string& data, bool hassys) {
         // A packet carries a bounded number of acknowledgements; more go in a
         // packet of their own.
         if (leadingsysbytes(p->d, udp_maxackbytes) >= udp_maxackbytes) p = Createpacket(0, 1);
-        p->wsys(1, id);
+        p->wsys(udp_ack, id);
     };
     const int ahead = inkey(*this, id);
     if (reliable) {
@@ -560,7 +560,7 @@ void udpupdate() {
                 }
                 // A reliable id given out must reach the peer, or it waits
                 // for it for ever: an unused system message carries it.
-                p.wsys(2, 0);
+                p.wsys(udp_filler, 0);
             }
             if (p.id % 2 != 0) {
                 p.done = 3;

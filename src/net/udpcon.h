@@ -162,7 +162,16 @@ constexpr int udp_window = 500;            // ids ahead of the next one due that
 constexpr int udp_errorfail = 30000;       // ms the error flag may stand
 constexpr int udp_failedtimeout = 1000000; // the idle count of a failed connection
 constexpr size_t udp_maxackbytes = 1200;   // system messages in front of one packet
-constexpr int udp_sessionreset = 3;          // the system message that starts a session
+// The kinds of the system messages in front of a packet's messages: the
+// acknowledgement of a reliable packet's id, a filler that carries an id
+// with nothing else to send, the session reset that starts a session and
+// the part number of a split packet (65535 its last part).
+enum udpsyskinds : int {
+    udp_ack = 1,
+    udp_filler = 2,
+    udp_sessionreset = 3,
+    udp_part = 4,
+};
 
 // Opens the game socket on a port the system chooses; 1, or 0 when it cannot be had.
 int udpopen();

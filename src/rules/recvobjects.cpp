@@ -268,8 +268,12 @@ int recvdynobjhealth() {
 }
 
 int recvdynobjdata() {
-    if (const int r = fromserverwith(3); r != recv_ok) return r;
-    // No program sends it: accepted and left alone.
+    // No program sends it: accepted whole and left alone, the packet going
+    // on behind its id as it always did.
+    wire::dynobjdata m;
+    const int at = udppacket ? udppacket->readpos : 0;
+    if (const int r = serverword(m); r != recv_ok) return r;
+    udppacket->readpos = at;
     return recv_ok;
 }
 

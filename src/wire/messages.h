@@ -8,14 +8,15 @@
 // are those every receiver refuses outside of; checks that depend on the
 // game (a known item type, a tile in the map) stay with the handlers.
 // Player ids are 1..32 on the wire, 0 where a field may name nobody. The
-// messages of items, objects, player states and the network's notices have
-// headers of their own (wire/items.h, wire/objects.h, wire/states.h,
-// wire/notices.h), and so have those that scripts set off (wire/scripts.h),
+// messages of items, objects, player states, the network's notices and the
+// join handshake have headers of their own (wire/items.h, wire/objects.h,
+// wire/states.h, wire/notices.h, wire/join.h), and so have those that scripts set off (wire/scripts.h),
 // included here.
 #pragma once
 
 #include "wire/ids.h"
 #include "wire/items.h"
+#include "wire/join.h"
 #include "wire/layout.h"
 #include "wire/notices.h"
 #include "wire/objects.h"

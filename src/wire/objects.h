@@ -1,5 +1,5 @@
 // The messages of objects and projectiles: building, an object's spawn,
-// removal and health, a projectile's end and the projectiles that lie on the
+// removal, health and data, a projectile's end and the projectiles that lie on the
 // ground.
 // Included by wire/messages.h, whose conventions hold here.
 #pragma once
@@ -110,6 +110,13 @@ struct dynobjhealth {
     static constexpr msg id = msg::dynobjhealth;
     int object = 0, health = 0;
     using fields = layout<u16<&dynobjhealth::object, firstobject, 65535>, u8<&dynobjhealth::health>>;
+};
+// 38 from the server: an object's id and a data byte. No program sends it;
+// a client takes it only whole, and reads no further than its id.
+struct dynobjdata {
+    static constexpr msg id = msg::dynobjdata;
+    int object = 0, value = 0;
+    using fields = layout<u16<&dynobjdata::object>, u8<&dynobjdata::value>>;
 };
 
 // ---- Projectiles ----------------------------------------------------------------

@@ -174,7 +174,8 @@ int joinfuzzinput(const uint8_t* data, size_t size) {
         if (length > size - at) break;
         const std::string body(reinterpret_cast<const char*>(data) + at, length);
         at += length;
-        if (!body.empty() && (static_cast<uint8_t>(body[0]) == 252 || body[0] == 28)) {
+        if (!body.empty() && (static_cast<uint8_t>(body[0]) == fw::wire::id(fw::wire::msg::join) ||
+                              static_cast<uint8_t>(body[0]) == fw::wire::id(fw::wire::msg::spray))) {
             fw::testing::deliver(body, sender(control));
         }
         if ((control & 4) != 0 && !vorxureqlist.empty())

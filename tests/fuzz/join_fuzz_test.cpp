@@ -34,15 +34,10 @@ std::string record(int control, const std::string& message) {
 }
 
 std::string attemptmsg(const std::string& name, const std::string& password, int userid, const std::string& logo) {
-    return rawmsg(252)
-        .b(1)
-        .ss(name)
-        .ss(scramble(password, scramblekey_joinpassword, 0))
-        .ss(scramble("b 0.1.2.0", scramblekey_version, 0))
-        .s(120)
-        .i(userid)
-        .ss(logo)
-        .b(1);
+    return joinstep(msgs::joinstep_attempt,
+                    msgs::joinattempt{name, scramble(password, scramblekey_joinpassword, 0),
+                                      scramble("b 0.1.2.0", scramblekey_version, 0), 120, userid, logo},
+                    msgs::attemptmode{1});
 }
 
 std::string logomsg(char grey) {
@@ -53,13 +48,14 @@ std::string logomsg(char grey) {
 // Whole joins as clients make them, under several server settings.
 std::vector<std::string> seeds() {
     const std::vector<std::string> join = {
-        rawmsg(252).b(0),
+        joinstep(msgs::joinstep_hello),
         attemptmsg("Neo", "pw", 0, "wings.png"),
-        rawmsg(252).b(3).ss("100|5").b(1),
-        rawmsg(252).b(50).b(2).s(2).ss("gfx/extra.png").ss("maps/de_test.map"),
-        rawmsg(252).b(50).b(2).s(1000),
-        rawmsg(252).b(51).b(5),
-        rawmsg(252).b(5).ss("de_test"),
+        joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"100|5", 1}),
+        joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request}, msgs::transfernames{2},
+                 msgs::transfername{"gfx/extra.png"}, msgs::transfername{"maps/de_test.map"}),
+        joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request}, msgs::transfernames{1000}),
+        joinstep(msgs::joinstep_downloads, msgs::joindownloads{5}),
+        joinstep(msgs::joinstep_loaded, msgs::joinloaded{"de_test"}),
         logomsg('n'),
     };
     std::vector<std::string> out;
@@ -68,10 +64,10 @@ std::vector<std::string> seeds() {
         for (const std::string& m : join) s += record(0, m);
         // A second client claiming a reserved id, confirmed; a player's logo;
         // a stalled join.
-        s += record(1, rawmsg(252).b(0));
+        s += record(1, joinstep(msgs::joinstep_hello));
         s += record(5, attemptmsg("Trinity", "pw", 7, "../x.png"));
         s += record(2, logomsg('2'));
-        s += record(9, rawmsg(252).b(3).ss("1|1").b(0));
+        s += record(9, joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"1|1", 0}));
         out.push_back(s);
     }
     return out;

@@ -127,7 +127,7 @@ std::vector<std::string> broadcasts() {
         msgs::write(msgs::dynobjremove{1}),
         rawmsg(36).s(1).b(0).b(1),
         msgs::write(msgs::dynobjhealth{1, 150}),
-        rawmsg(38).b(1).b(2).b(3),
+        msgs::write(msgs::dynobjdata{0x0201, 3}),
         msgs::write(msgs::killdropped{1}),
         msgs::write(msgs::killprojectile{1, 2}),
         msgs::write(msgs::playerdata{2, 1, 500}),

@@ -83,16 +83,9 @@ std::vector<std::string> joindata() {
     img.type = 40;
     image im;
     im.id = 9;
-    std::string tween;
-    {
-        Tudp_p p;
-        p.wbyte(0);
-        p.wint(9);
-        p.wint(500);
-        p.wfloat(1);
-        p.wfloat(2);
-        tween = p.d;
-    }
+    // A tween record is the tween message's fields behind its id.
+    const std::string tween =
+        writewith(msgs::tween{0, 9}, msgs::tweentime{500}, msgs::tweenpair{1, 2}).substr(1);
     return {
         data(1, std::vector<player>{me, other}),
         data(1, 0),
@@ -116,30 +109,23 @@ std::vector<std::string> joindata() {
 
 // Transfer data as a server sends it: the offer, a file in chunks.
 std::vector<std::string> transfers() {
-    const auto step = [](int kind) {
-        Tudp_p p;
-        p.wbyte(252);
-        p.wbyte(50);
-        p.wbyte(kind);
-        return p;
+    const auto transfer = [](int kind, const auto&... fields) {
+        return step(msgs::joinstep_transfer, msgs::transfer{kind}, fields...);
     };
-    Tudp_p offer = step(1);
-    offer.wshort(2);
-    offer.wsstr("maps/dm_fuzz.map");
-    offer.wsstr("gfx/tiles/fuzz.png");
-    Tudp_p end = step(1);
-    end.wshort(0);
+    const std::string offer =
+        transfer(msgs::transfer_offer, msgs::transfernames{2}, msgs::transfername{"maps/dm_fuzz.map"},
+                 msgs::transfername{"gfx/tiles/fuzz.png"});
+    const std::string end = transfer(msgs::transfer_offer, msgs::transfernames{0});
     const std::string packed = compressbytes(std::string(40, 'x'));
-    Tudp_p first = step(5);
-    first.wsstr("maps/dm_fuzz.map");
-    first.wint(static_cast<int32_t>(packed.size()));
-    first.wint(10);
-    first.append(packed.substr(0, 10));
-    Tudp_p last = step(7);
-    last.wsstr("maps/dm_fuzz.map");
-    last.wint(static_cast<int32_t>(packed.size() - 10));
-    last.append(packed.substr(10));
-    return {offer.d, end.d, first.d, last.d, accepted(3, "dm_fuzz")};
+    const std::string first =
+        transfer(msgs::transfer_start,
+                 msgs::transferstart{"maps/dm_fuzz.map", static_cast<int>(packed.size()), 10}) +
+        packed.substr(0, 10);
+    const std::string last =
+        transfer(msgs::transfer_last,
+                 msgs::transferpart{"maps/dm_fuzz.map", static_cast<int>(packed.size() - 10)}) +
+        packed.substr(10);
+    return {offer, end, first, last, accepted(3, "dm_fuzz")};
 }
 
 // Logos: the server asks for ours, and passes on another player's.

@@ -135,7 +135,7 @@ TEST_F(ServerSession, ConnectSendsTheJoinRequestInANewSession) {
     const int session = con->sessionid;
     EXPECT_GT(session, 0);
     EXPECT_EQ(uint8_t(p->d[1]) | uint8_t(p->d[2]) << 8, session & 0xFFFF);
-    EXPECT_EQ(p->d.substr(3), std::string("\xFC\x00", 2));
+    EXPECT_EQ(p->d.substr(3), joinstep(msgs::joinstep_hello));
     EXPECT_EQ(p->id % 2, 0) << "reliable";
     udpclose(0);
 }

@@ -15,7 +15,9 @@
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "hud/hudevents.h"
+#include "net/ban.h"
 #include "net/connect.h"
+#include "net/joinstate.h"
 #include "net/lan.h"
 #include "net/leave.h"
 #include "net/netloop.h"
@@ -24,6 +26,7 @@
 #include "net/transfer.h"
 #include "online/browsermenu.h"
 #include "online/serverlist.h"
+#include "online/vorx.h"
 #include "platform/sys.h"
 #include "rules/actions.h"
 #include "rules/attack.h"
@@ -44,8 +47,10 @@
 #include "rules/vote.h"
 #include "script/lua.h"
 #include "support/hookscript.h"
+#include "support/joinserver.h"
 #include "support/memlink.h"
 #include "support/netfixture.h"
+#include "world/map.h"
 #include "world/objecttypes.h"
 #include "world/triggers.h"
 
@@ -999,6 +1004,306 @@ TEST_F(GoldenWire, TheServerInformationQuestionsAndAnswersStayTheSame) {
              return askinfo(infoquestion(msgs::info_additional));
          },
          "FB 03"},
+    };
+    expectbytes(cases);
+}
+
+// ---- The join handshake (252) and the object data (38) ----------------------
+
+// The packets queued on a connection, each as hexadecimal, " | " between
+// them, then forgotten.
+std::string packetsof(const std::shared_ptr<Tudp_con>& con) {
+    std::string out;
+    for (const auto& p : con->out) {
+        if (!out.empty()) out += " | ";
+        out += hexbytes(p->d);
+    }
+    takequeued(con);
+    return out;
+}
+
+// A join attempt of Neo's with the version text as given, build 120, no
+// password, user id or logo.
+std::string goldenattempt(const std::string& version) {
+    return joinstep(msgs::joinstep_attempt, msgs::joinattempt{"Neo", "", version, 120, 0, ""});
+}
+
+// The connection of a joining client at 127.0.0.1:45000.
+std::shared_ptr<Tudp_con> joiningcon() {
+    return strangercon(45000);
+}
+
+// The hexadecimal of n bytes of the value, each followed by a blank.
+std::string hexrun(int value, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += hexbytes(std::string(1, char(value))) + " ";
+    return out;
+}
+
+// A host of de_test (joinhost) that admitted the joining client as player 3,
+// with what that sent forgotten.
+std::shared_ptr<Tudp_con> admittedjoiner() {
+    joinhost();
+    cfg::sv_checkvorxlogin = 0;
+    cfg::sv_vorxonly[1] = 0;
+    auto con = joiningcon();
+    deliver(goldenattempt(scramble("b 0.1.2.0", scramblekey_version, 0)) + msgs::write(msgs::attemptmode{0}),
+            con);
+    takequeued(con);
+    standincalls.clear();
+    return con;
+}
+
+// A step-50 message with its fields after the step byte, handed to the
+// transfers as a packet from `from`.
+void transferfrom(const std::string& message, const std::shared_ptr<Tudp_con>& from) {
+    auto p = Tudp_p::Create();
+    p->append(message);
+    udppacket = p;
+    udppacketcon = from;
+    p->readpos = 2;
+    transfermsg();
+}
+
+// The menu's client against a stand-in server over an in-memory network:
+// what the client sent at each step of the join, as the server heard it.
+struct menuclient {
+    memnet net{7};
+    standinserver server{net, sock::loopback, 36963};
+
+    menuclient() {
+        hosting = 0;
+        gamestate = gs_menu;
+        cfg::name = "Ann";
+        cfg::spraylogo = "";
+        cfg::download = 4;
+        joinmode = 0;
+        udpstream = net.link(sock::loopback, 40500);
+        serverip = sock::loopback;
+        serverport = 36963;
+    }
+    ~menuclient() { resetprocess(); }
+
+    std::string heard() {
+        std::string out;
+        for (const std::string& m : server.heard()) {
+            if (!out.empty()) out += " | ";
+            out += hexbytes(m);
+        }
+        return out;
+    }
+    std::string answer(const std::string& message) {
+        server.send(message);
+        netmenu(0);
+        udpupdate();
+        return heard();
+    }
+};
+
+// The join handshake in every step either side sends, each written by its
+// sender, and the object data that nothing sends as its handler accepts it.
+TEST_F(GoldenWire, TheJoinHandshakeAndTheObjectDataStayTheSame) {
+    const goldencase cases[] = {
+        {"252 0 the join asked",
+         [] {
+             menuclient c;
+             connect(0);
+             udpupdate();
+             return c.heard();
+         },
+         "FC 00"},
+        {"252 0 the server ready",
+         [] {
+             joinhost();
+             auto con = joiningcon();
+             deliver(joinstep(msgs::joinstep_hello), con);
+             return packetsof(con);
+         },
+         "FC 00"},
+        {"252 1 the attempt",
+         [] {
+             menuclient c;
+             cfg::name = "Neo";
+             joinpassword = "pw";
+             vorxuserid = 77;
+             cfg::spraylogo = "wings.png";
+             joinmode = 2;
+             connect(0);
+             udpupdate();
+             c.heard();
+             return c.answer(joinwire::ready());
+         },
+         "FC 01 03 4E 65 6F 02 DA C7 09 D8 53 82 52 9A 7D A0 63 A8 78 00 4D 00 00 00 09 77 69 6E 67 73 2E 70 "
+         "6E 67 02"},
+        {"252 2 accepted, the answer",
+         [] {
+             joinhost();
+             auto con = joiningcon();
+             deliver(goldenattempt(scramble("b 0.1.2.0", scramblekey_version, 0)), con);
+             return packetsof(con);
+         },
+         "FC 02 00 03 07 64 65 5F 74 65 73 74"},
+        {"252 2 refused, banned",
+         [] {
+             joinhost();
+             Tban::add(1, "Neo", 0, "cheating");
+             auto con = joiningcon();
+             deliver(goldenattempt(scramble("b 0.1.2.0", scramblekey_version, 0)), con);
+             return packetsof(con);
+         },
+         "FC 02 04 08 63 68 65 61 74 69 6E 67"},
+        {"252 2 refused, the version",
+         [] {
+             joinhost();
+             auto con = joiningcon();
+             deliver(goldenattempt("v"), con);
+             return packetsof(con);
+         },
+         "FC 02 05"},
+        {"252 3 the map check and 5 the map loaded",
+         [] {
+             menuclient c;
+             connect(0);
+             udpupdate();
+             c.heard();
+             c.answer(joinwire::ready());
+             const std::string check = c.answer(joinwire::accepted(3, "dm_golden"));
+             return check + " / " + c.answer(joinwire::decision(0));
+         },
+         "FC 03 00 04 / FC 05 00"},
+        {"252 4 the map decision",
+         [] {
+             auto con = admittedjoiner();
+             deliver(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"99|1", 6}), con);
+             return packetsof(con);
+         },
+         "FC 04 0B"},
+        {"252 6 the settings and 7 the join data",
+         [] {
+             auto con = admittedjoiner();
+             namedobjecttypes();
+             servername = "Yard";
+             tscore = 3;
+             ctscore = 2;
+             cfg::mp_roundtime[1] = 5;
+             cfg::mp_freezetime[1] = 3;
+             cfg::mp_c4timer[1] = 35;
+             cfg::mp_supply_items[1] = "AB";
+             cfg::mp_buymenu[1] = "1,2";
+             cfg::mp_hud[1] = 255;
+             cfg::sv_spraytransfer[1] = 0;
+             Thostage* h = Thostage::add(0, 5);
+             h->health = 90;
+             h->x = 80;
+             h->y = 112;
+             Titem::add(-1, 30, 2, 3);
+             Tee& e = triggerlist.make();
+             e.x = 4;
+             e.y = 5;
+             e.event = 1;
+             objectat(513, do_barricade, 3, 3, 2).rot = 90;
+             spawnimage("<tile:1>", 0, 64.5f, -96, 2, 3);
+             Tpro::addground(9, it_smokegrenade, 2, 96, 100);
+             deliver(joinstep(msgs::joinstep_loaded, msgs::joinloaded{"de_test"}), con);
+             return packetsof(con);
+         },
+         "FC 06 00 07 64 65 5F 74 65 73 74 04 59 61 72 64 03 00 02 00 05 03 23 A0 86 01 00 00 00 08 00 00 "
+         "00 00 00 00 02 41 42 03 31 2C 32 FF 00 03 41 43 4B | "
+         "FC 07 01 03 01 04 96 A3 E0 C2 00 01 00 00 E8 03 00 00 30 00 00 00 30 00 00 00 00 00 64 00 00 00 "
+         "00 02 08 9E A0 CE C7 99 DF 6E 66 00 01 00 00 E8 03 00 00 30 00 00 00 30 00 00 00 00 00 64 00 00 "
+         "00 00 03 03 9C 99 DC 00 00 00 00 E8 03 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 | "
+         "FC 07 01 00 | "
+         "FC 07 02 01 05 5A 00 00 50 00 70 00 | "
+         "FC 07 02 00 | "
+         "FC 07 03 01 01 00 1E 02 00 03 00 00 00 00 00 | "
+         "FC 07 03 00 | "
+         "FC 07 04 01 04 00 05 00 01 | "
+         "FC 07 04 00 | "
+         "FC 07 05 02 01 02 01 42 00 60 00 60 00 00 02 00 00 B4 42 01 00 28 64 02 40 00 A0 FF 03 00 00 00 "
+         "00 00 | "
+         "FC 07 05 00 | "
+         "FC 07 06 01 09 35 02 60 00 64 00 | "
+         "FC 07 06 00 | "
+         "FC 07 07 01 01 00 08 3C 74 69 6C 65 3A 31 3E FF FF FF 00 00 80 3F 00 00 80 3F 00 00 80 3F 00 | "
+         "FC 07 07 00 | "
+         "FC 07 08 00 | "
+         "FC 07 C8 03 41 43 4B"},
+        {"252 6 the map refused",
+         [] {
+             auto con = admittedjoiner();
+             deliver(joinstep(msgs::joinstep_loaded, msgs::joinloaded{"de_other"}), con);
+             return packetsof(con);
+         },
+         "FC 06 15"},
+        {"252 50 the offer, the files and the answer",
+         [] {
+             auto con = admittedjoiner();
+             Tpl& p = *Tpl::get(3);
+             p.transfersetting = 1;
+             udp_partsize = 0;
+             cfg::sv_maptransfer[1] = 1;
+             cfg::transfer_speed = 10;
+             mapbank = bytebank(2000, 1);
+             txtbank = bytebank(3, 2);
+             udppacketcon = con;
+             starttransfer(1);
+             const std::string offer = packetsof(con);
+             transferfrom(joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request},
+                                   msgs::transfernames{1}, msgs::transfername{"maps/de_test.map"}),
+                          con);
+             transferfrom(joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request},
+                                   msgs::transfernames{0}),
+                          con);
+             std::string files;
+             for (int i = 0; i < 10 && !translist.empty(); ++i) {
+                 clockms += 100;
+                 transferpump();
+                 const std::string sent = packetsof(con);
+                 if (!sent.empty()) files += (files.empty() ? "" : " | ") + sent;
+             }
+             return offer + " / " + files;
+         },
+         "FC 32 01 02 00 10 6D 61 70 73 2F 64 65 5F 74 65 73 74 2E 74 78 74 10 6D 61 70 73 2F 64 65 5F 74 65 "
+         "73 74 2E "
+         "6D 61 70 | FC 32 01 00 00 / FC 32 05 10 6D 61 70 73 2F 64 65 5F 74 65 73 74 2E 6D 61 70 D0 07 00 "
+         "00 B6 03 00 00 " +
+             hexrun(1, 950) + "| FC 32 06 10 6D 61 70 73 2F 64 65 5F 74 65 73 74 2E 6D 61 70 B6 03 00 00 " +
+             hexrun(1, 950) + "| FC 32 07 10 6D 61 70 73 2F 64 65 5F 74 65 73 74 2E 6D 61 70 64 00 00 00 " +
+             hexrun(1, 100) + "| FC 02 00 03 07 64 65 5F 74 65 73 74"},
+        {"252 50 the request and 51 the downloads done",
+         [] {
+             auto server = asclient();
+             cfg::download = 1;
+             joinstate.mapname = "dm_golden";
+             transferfrom(joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_offer},
+                                   msgs::transfernames{1}, msgs::transfername{"gfx/golden_wire.png"}),
+                          server);
+             transferfrom(joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_offer},
+                                   msgs::transfernames{0}),
+                          server);
+             const std::string request = packetsof(server);
+             senddownloadsdone(3);
+             return request + " / " + packetsof(server);
+         },
+         "FC 32 02 01 00 13 67 66 78 2F 67 6F 6C 64 65 6E 5F 77 69 72 65 2E 70 6E 67 | FC 32 02 00 00 / FC "
+         "33 03"},
+        {"252 2 accepted again after the downloads",
+         [] {
+             auto con = admittedjoiner();
+             Tpl::get(3)->httptransfer = 1;
+             deliver(joinstep(msgs::joinstep_downloads, msgs::joindownloads{3}), con);
+             return packetsof(con);
+         },
+         "FC 02 00 03 07 64 65 5F 74 65 73 74"},
+        {"38 as its handler accepts it, written from its declaration",
+         [] {
+             auto server = asclient();
+             const std::string m = msgs::write(msgs::dynobjdata{0x0201, 3});
+             const bool taken = deliver(m, server) == recv_ok && udppacket->readpos == 1 &&
+                                deliver(cutshort(m, 1), server) == recv_incomplete;
+             return taken ? hexbytes(m) : "refused";
+         },
+         "26 01 02 03"},
     };
     expectbytes(cases);
 }

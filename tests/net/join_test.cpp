@@ -15,6 +15,7 @@
 #include "game/itemtable.h"
 #include "net/ban.h"
 #include "net/join.h"
+#include "net/joinrecords.h"
 #include "net/netstate.h"
 #include "net/recvcheck.h"
 #include "net/sendto.h"
@@ -54,13 +55,49 @@ struct attempt {
     std::shared_ptr<Tudp_con> from;
 
     std::string bytes() const {
-        rawmsg w(252);
-        w.b(1).ss(name).ss(scramble(password, scramblekey_joinpassword, 0));
-        w.ss(scramble(version, scramblekey_version, 0)).s(build).i(userid).ss(logo);
-        if (joinmode >= 0) w.b(joinmode);
-        return w;
+        std::string m =
+            joinstep(msgs::joinstep_attempt,
+                     msgs::joinattempt{name, scramble(password, scramblekey_joinpassword, 0),
+                                       scramble(version, scramblekey_version, 0), build, userid, logo});
+        if (joinmode >= 0) msgs::write(m, msgs::attemptmode{joinmode});
+        return m;
     }
 };
+
+// Step 5 as the client writes it: the map it loaded.
+std::string clientloaded(const std::string& map) {
+    return joinstep(msgs::joinstep_loaded, msgs::joinloaded{map});
+}
+
+// The hexadecimal of the server's answers to an attempt: a refusal's code,
+// a ban with its reason, the player accepted on de_test.
+std::string answerhex(int code) {
+    return hexbytes(joinstep(msgs::joinstep_answer, msgs::joincode{code}));
+}
+std::string bannedhex(const std::string& reason) {
+    return hexbytes(joinstep(msgs::joinstep_answer, msgs::joincode{4}, msgs::joinbanreason{reason}));
+}
+std::string acceptedhex(int id) {
+    return hexbytes(joinstep(msgs::joinstep_answer, msgs::joincode{0}, msgs::joinaccepted{id, "de_test"}));
+}
+
+// The hexadecimal of the server's answer to a map loaded (step 6) with the
+// code, of a packet of join data's head and of the join data's end.
+std::string loadanswerhex(int code) {
+    return hexbytes(joinstep(msgs::joinstep_settings, msgs::joincode{code}));
+}
+std::string datahex(int kind, int count) {
+    return hexbytes(joinstep(msgs::joinstep_data, msgs::joindata{kind}, msgs::joincount{count}));
+}
+std::string finalhex() {
+    return hexbytes(joinstep(msgs::joinstep_data, msgs::joindata{joinkind_final}, msgs::joinmark{"ACK"}));
+}
+
+// An attempt of Neo's with no password, the version text unscrambled, build
+// 120, no user id and no logo.
+std::string shortattempt(const std::string& version) {
+    return joinstep(msgs::joinstep_attempt, msgs::joinattempt{"Neo", "", version, 120, 0, ""});
+}
 
 // The packets queued on a connection, each apart, then forgotten.
 lines takepackets(const std::shared_ptr<Tudp_con>& con) {
@@ -148,61 +185,61 @@ TEST_F(JoinServer, AttemptsAreRefusedInTheOrderOfTheChecks) {
         const char* what;
         int order;
         setup apply;
-        std::string answer; // after FC 02
+        std::string answer; // hexadecimal
         lines printed;
     };
     const std::string longname(26, 'N');
     const std::vector<row> rows = {
-        {"a name of 26", 0, [&](attempt& a) { a.name = longname; }, "16",
+        {"a name of 26", 0, [&](attempt& a) { a.name = longname; }, answerhex(22),
          {failure(yellow, longname, "illegal name length")}},
-        {"an empty password", 1, [](attempt& a) { cfg::sv_password[1] = "secret"; a.password = ""; }, "01", {}},
-        {"a wrong password", 1, [](attempt& a) { cfg::sv_password[1] = "secret"; a.password = "guess"; }, "01",
+        {"an empty password", 1, [](attempt& a) { cfg::sv_password[1] = "secret"; a.password = ""; }, answerhex(1), {}},
+        {"a wrong password", 1, [](attempt& a) { cfg::sv_password[1] = "secret"; a.password = "guess"; }, answerhex(1),
          {failure(yellow, "Neo", "wrong password")}},
-        {"a full server", 2, [](attempt&) { cfg::sv_maxplayers[1] = 2; }, "03",
+        {"a full server", 2, [](attempt&) { cfg::sv_maxplayers[1] = 2; }, answerhex(3),
          {failure(yellow, "Neo", "server is full")}},
         {"a name ban with a reason", 3, [](attempt&) { Tban::add(1, "Neo", 0, "cheating"); },
-         "04 08 63 68 65 61 74 69 6E 67", {failure(yellow, "Neo", "banned: cheating")}},
-        {"a name ban without one", 3, [](attempt&) { Tban::add(1, "Neo", 0, ""); }, "04 01 2D",
+         bannedhex("cheating"), {failure(yellow, "Neo", "banned: cheating")}},
+        {"a name ban without one", 3, [](attempt&) { Tban::add(1, "Neo", 0, ""); }, bannedhex("-"),
          {failure(yellow, "Neo", "banned: ")}},
         {"an id ban of the claimed id", 3,
          [](attempt& a) {
              a.userid = 77;
              Tban::add(2, "77", 0, "x");
          },
-         "04 01 78", {failure(yellow, "Neo", "banned: x")}},
-        {"another version", 4, [](attempt& a) { a.version = "b 0.1.1.9"; }, "05",
+         bannedhex("x"), {failure(yellow, "Neo", "banned: x")}},
+        {"another version", 4, [](attempt& a) { a.version = "b 0.1.1.9"; }, answerhex(5),
          {failure(yellow, "Neo", "wrong game version")}},
-        {"another build", 4, [](attempt& a) { a.build = 119; }, "05",
+        {"another build", 4, [](attempt& a) { a.build = 119; }, answerhex(5),
          {failure(yellow, "Neo", "wrong game version")}},
-        {"a map change", 5, [](attempt&) { mapchanging = 1; }, "08", {failure(yellow, "Neo", "server is busy")}},
+        {"a map change", 5, [](attempt&) { mapchanging = 1; }, answerhex(8), {failure(yellow, "Neo", "server is busy")}},
         {"a player at the address and port", 6,
          [](attempt&) {
              Tpl& twin = joinedplayer(9);
              twin.port = joinerport;
          },
-         "09", {failure(orange, "Neo", "already connected")}},
+         answerhex(9), {failure(orange, "Neo", "already connected")}},
         {"a player's own connection", 6, [](attempt& a) { a.from = Tudp_con::Get(sock::loopback, peerport(2), 1); },
-         "09", {failure(orange, "Neo", "already connected", peerport(2))}},
-        {"too many from the address", 7, [](attempt&) { cfg::mp_maxclientsip = 1; }, "17",
+         answerhex(9), {failure(orange, "Neo", "already connected", peerport(2))}},
+        {"too many from the address", 7, [](attempt&) { cfg::mp_maxclientsip = 1; }, answerhex(23),
          {failure(orange, "Neo", "too many clients with this ip")}},
         {"no id on a registered-only server", 8,
          [](attempt& a) {
              cfg::sv_vorxonly[1] = 1;
              a.userid = 0;
          },
-         "02", {failure(yellow, "Neo", "no registered V.O.R.X. user")}},
+         answerhex(2), {failure(yellow, "Neo", "no registered V.O.R.X. user")}},
         {"a negative id there", 8,
          [](attempt& a) {
              cfg::sv_vorxonly[1] = 1;
              a.userid = -5;
          },
-         "02", {failure(yellow, "Neo", "no registered V.O.R.X. user")}},
+         answerhex(2), {failure(yellow, "Neo", "no registered V.O.R.X. user")}},
         {"a claimed id checked first", 9,
          [](attempt& a) {
              cfg::sv_checkvorxlogin = 1;
              a.userid = 5;
          },
-         "06",
+         answerhex(6),
          {colorprefix(0, 125, 0) + "V.O.R.X.: Neo (127.0.0.1:45000) joining with V.O.R.X. ID #5 - verifying..."}},
     };
     for (const row& r : rows) {
@@ -217,7 +254,7 @@ TEST_F(JoinServer, AttemptsAreRefusedInTheOrderOfTheChecks) {
         r.apply(a);
         conlines.clear();
         const int before = players();
-        EXPECT_EQ(join(a), "FC 02 " + r.answer);
+        EXPECT_EQ(join(a), r.answer);
         EXPECT_EQ(failures(), r.printed);
         EXPECT_EQ(players(), before);
         EXPECT_EQ(vorxureqlist.size(), r.order == 9 ? 1u : 0u);
@@ -229,8 +266,8 @@ TEST_F(JoinServer, AFloodOfRequestsIsCutAtSixtyAMinute) {
     auto con = joiner();
     for (int i = 1; i <= 61; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(deliver(rawmsg(252).b(0), con), recv_ok);
-        EXPECT_EQ(hexbytes(takequeued(con)), i <= 60 ? "FC 00" : "");
+        EXPECT_EQ(deliver(joinstep(msgs::joinstep_hello), con), recv_ok);
+        EXPECT_EQ(hexbytes(takequeued(con)), i <= 60 ? hexbytes(joinstep(msgs::joinstep_hello)) : "");
     }
 }
 
@@ -250,7 +287,7 @@ TEST_F(JoinServer, AnAcceptedAttemptMakesThePlayer) {
         a.name = "  Neo ";
         a.joinmode = r.joinmode;
         a.logo = r.logo;
-        EXPECT_EQ(join(a), "FC 02 00 03 07 64 65 5F 74 65 73 74");
+        EXPECT_EQ(join(a), acceptedhex(3));
         const Tpl* p = Tpl::get(3);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->name, "Neo");
@@ -283,24 +320,24 @@ TEST_F(JoinServer, TheMapCheckDecides) {
         const char* what;
         std::string checksum;
         int joinmode, maptransfer, served, listed;
-        std::string decision;
+        int decision;
         bool leaves;
         lines printed;
     };
     const std::string differs = failure(yellow, "Neo", "map differs");
     const std::vector<row> rows = {
-        {"the same map", "100|5", 0, 0, 0, 0, "00", false, {}},
-        {"another map", "99|1", 0, 1, 0, 0, "0B", true, {differs}},
-        {"another map, temporary copy", "99|1", 1, 1, 0, 0, "0D", false, {}},
-        {"another map, overwrite", "99|1", 2, 1, 0, 0, "0D", false, {}},
-        {"another map, no transfers", "99|1", 1, 0, 0, 0, "0B", true, {differs}},
-        {"no map, no transfers", "", 0, 0, 0, 0, "0C", true, {failure(yellow, "Neo", "map missing")}},
-        {"no map", "", 0, 1, 0, 0, "0D", false, {}},
-        {"still another map after the files", "99|1", 2, 1, 1, 0, "0B", true, {differs}},
-        {"no map after the files", "", 0, 1, 1, 0, "00", false,
+        {"the same map", "100|5", 0, 0, 0, 0, 0, false, {}},
+        {"another map", "99|1", 0, 1, 0, 0, 11, true, {differs}},
+        {"another map, temporary copy", "99|1", 1, 1, 0, 0, 13, false, {}},
+        {"another map, overwrite", "99|1", 2, 1, 0, 0, 13, false, {}},
+        {"another map, no transfers", "99|1", 1, 0, 0, 0, 11, true, {differs}},
+        {"no map, no transfers", "", 0, 0, 0, 0, 12, true, {failure(yellow, "Neo", "map missing")}},
+        {"no map", "", 0, 1, 0, 0, 13, false, {}},
+        {"still another map after the files", "99|1", 2, 1, 1, 0, 11, true, {differs}},
+        {"no map after the files", "", 0, 1, 1, 0, 0, false,
          {color_red + "ERROR: Neo (127.0.0.1:45000) re-requested files but already downloaded them!"}},
-        {"the same map, listed files owed", "100|5", 0, 1, 0, 1, "0D", false, {}},
-        {"the same map, listed files served", "100|5", 0, 1, 1, 1, "00", false, {}},
+        {"the same map, listed files owed", "100|5", 0, 1, 0, 1, 13, false, {}},
+        {"the same map, listed files served", "100|5", 0, 1, 1, 1, 0, false, {}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -310,9 +347,11 @@ TEST_F(JoinServer, TheMapCheckDecides) {
         cfg::sv_maptransfer[1] = static_cast<uint8_t>(r.maptransfer);
         p.transferdone = p.httptransferdone = r.served;
         if (r.listed == 1) transferlist = {"gfx/extra.png"};
-        EXPECT_EQ(deliver(rawmsg(252).b(3).ss(r.checksum).b(6), joiner()), recv_ok);
+        EXPECT_EQ(deliver(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{r.checksum, 6}), joiner()),
+                  recv_ok);
         // The decision comes first; an offer of files may follow it.
-        EXPECT_EQ(hexbytes(takequeued(joiner())).substr(0, 8), "FC 04 " + r.decision);
+        EXPECT_EQ(hexbytes(takequeued(joiner())).substr(0, 8),
+                  hexbytes(joinstep(msgs::joinstep_decision, msgs::joincode{r.decision})));
         EXPECT_EQ(failures(), r.printed);
         EXPECT_EQ(Tpl::get(id) == nullptr, r.leaves);
         EXPECT_EQ(leftfor(id, 7), r.leaves);
@@ -334,15 +373,15 @@ TEST_F(JoinServer, TheLoadedMapIsCheckedAndTheGameSent) {
         lines printed;
     };
     const std::vector<row> rows = {
-        {"a failed load", "", recv_incomplete, "FC 06 14", {failure(yellow, "Neo", "failed to load map")}},
-        {"another map", "de_other", recv_incomplete, "FC 06 15",
+        {"a failed load", "", recv_incomplete, loadanswerhex(20), {failure(yellow, "Neo", "failed to load map")}},
+        {"another map", "de_other", recv_incomplete, loadanswerhex(21),
          {failure(yellow, "Neo", "loaded wrong map: 'de_other'")}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         SetUp();
         const int id = admitted().id;
-        EXPECT_EQ(deliver(std::string(rawmsg(252).b(5).ss(r.map)) + std::string(rawmsg(252).b(0)), joiner()), r.result);
+        EXPECT_EQ(deliver(clientloaded(r.map) + joinstep(msgs::joinstep_hello), joiner()), r.result);
         EXPECT_EQ(hexbytes(takequeued(joiner())), r.answer);
         EXPECT_EQ(failures(), r.printed);
         EXPECT_EQ(Tpl::get(id), nullptr);
@@ -350,7 +389,7 @@ TEST_F(JoinServer, TheLoadedMapIsCheckedAndTheGameSent) {
     }
     // From an address that never joined: the refusal, but never the game.
     SetUp();
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     EXPECT_EQ(takepackets(joiner()), lines{});
 }
 
@@ -379,16 +418,21 @@ TEST_F(JoinServer, AnEmptyGameSendsEveryEndMarker) {
     cfg::mp_flashlight[1] = 1;
     cfg::sv_spraytransfer[1] = 0;
     playerlist.free(Tpl::get(2));
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     EXPECT_EQ(p.net_mode, 1);
     const lines packets = takepackets(joiner());
     ASSERT_EQ(packets.size(), 11u);
-    EXPECT_EQ(packets[0], "FC 06 00 07 64 65 5F 74 65 73 74 04 59 61 72 64 03 00 02 00 05 03 23 10 27 00 00 01 00 "
-                          "08 00 01 00 03 00 01 02 41 42 03 31 2C 32 FF 01 03 41 43 4B");
-    EXPECT_EQ(packets[1].substr(0, 11), "FC 07 01 02"); // the host and the joiner
-    EXPECT_EQ(packets[2], "FC 07 01 00");
-    for (int kind = 2; kind <= 8; ++kind) EXPECT_EQ(packets[size_t(kind) + 1], "FC 07 0" + std::to_string(kind) + " 00");
-    EXPECT_EQ(packets[10], "FC 07 C8 03 41 43 4B");
+    // The phase's clock counts from the round's start: 10 seconds in.
+    EXPECT_EQ(packets[0],
+              hexbytes(joinstep(msgs::joinstep_settings, msgs::joincode{0},
+                                msgs::joinround{"de_test", "Yard", 3, 2, 5, 3, 35, 10000, 1, 0},
+                                msgs::joinrules{8, 0, 1, 0, 3, 0}, msgs::joinmenus{1, "AB", "1,2"},
+                                msgs::joinhud{255, 1}, msgs::joinmark{"ACK"})));
+    EXPECT_EQ(packets[1].substr(0, 11), datahex(joinkind_players, 2)); // the host and the joiner
+    EXPECT_EQ(packets[2], datahex(joinkind_players, 0));
+    for (int kind = joinkind_hostages; kind <= joinkind_tweens; ++kind)
+        EXPECT_EQ(packets[size_t(kind) + 1], datahex(kind, 0));
+    EXPECT_EQ(packets[10], finalhex());
 }
 
 // Items and objects that a client's reader would refuse stay home: one
@@ -397,12 +441,14 @@ TEST_F(JoinServer, RecordsAClientWouldRefuseStayHome) {
     Tpl& p = admitted();
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-5, 2}, {2, 3}, {40, 1}, {65536 + 2, 3}})
         ASSERT_NE(Titem::add(-1, 30, x, y), nullptr);
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     ASSERT_EQ(p.net_mode, 1);
     lines items;
     for (const std::string& packet : takepackets(joiner()))
-        if (packet.rfind("FC 07 03 ", 0) == 0) items.push_back(packet.substr(0, 11));
-    EXPECT_EQ(items, (lines{"FC 07 03 01", "FC 07 03 00"}));
+        if (packet.rfind(hexbytes(joinstep(msgs::joinstep_data, msgs::joindata{joinkind_items})) + " ", 0) ==
+            0)
+            items.push_back(packet.substr(0, 11));
+    EXPECT_EQ(items, (lines{datahex(joinkind_items, 1), datahex(joinkind_items, 0)}));
 }
 
 // Nine players go in packets of 8 and 1 before the end marker; a player
@@ -424,16 +470,21 @@ TEST_F(JoinServer, PlayersGoInPacketsOfEight) {
     bombstate = bomb_planted;
     bombtimer.time = clockms - 300000;
     ASSERT_EQ(players(), 9); // host, 2, joiner, 4..8, Neo
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     ASSERT_EQ(p.net_mode, 1);
     const lines packets = takepackets(joiner());
     ASSERT_GE(packets.size(), 4u);
     // The settings: round live, then the bomb's seconds.
-    EXPECT_EQ(packets[0].substr(0, 8), "FC 06 00");
-    EXPECT_EQ(packets[1].substr(0, 11), "FC 07 01 08");
-    EXPECT_EQ(packets[2], "FC 07 01 01 0A 03 9C 99 DC 02 B4 9B 02 00 01 E3 03 07 00 64 00 00 00 EC FF FF FF A6 FF "
-                          "64 C9 02 1E 01");
-    EXPECT_EQ(packets[3], "FC 07 01 00");
+    EXPECT_EQ(packets[0].substr(0, 8), hexbytes(joinstep(msgs::joinstep_settings, msgs::joincode{0})));
+    EXPECT_EQ(packets[1].substr(0, 11), datahex(joinkind_players, 8));
+    // Neo's place and rotation toward zero, his score offset by 1000, the
+    // night vision's flag and the rifle in its mode.
+    EXPECT_EQ(packets[2],
+              datahex(joinkind_players, 1) + " " +
+                  hexbytes(msgs::write(msgs::joinplayer{10, scramble("Neo", scramblekey_playername, 0),
+                                                        scramble("ab", scramblekey_sprayname, 0), 2, 0, 1,
+                                                        -5 + 1000, 7, 100, -20, -90, 100, 201, 2, 30, 1})));
+    EXPECT_EQ(packets[3], datahex(joinkind_players, 0));
     // The bomb byte follows the phase time and the round-live byte.
     const size_t afterstrings = 3 + 1 + mapname.size() + 1 + servername.size();
     const size_t bombat = afterstrings + 2 + 2 + 3 + 4 + 1;
@@ -452,11 +503,11 @@ TEST_F(JoinServer, TheJoinEndsWithLogosInformationAndTheHook) {
     udp_partsize = 5000; // packets stay whole, as they were made
     serverinfolines = {"Welcome", std::string(300, 'x'), std::string(300, 'y'), std::string(300, 'z'),
                       std::string(300, 'w'), "Bye"};
-    EXPECT_EQ(deliver(rawmsg(252).b(5).ss("de_test"), joiner()), recv_ok);
+    EXPECT_EQ(deliver(clientloaded("de_test"), joiner()), recv_ok);
     const lines packets = takepackets(joiner());
     ASSERT_EQ(packets.size(), 14u);
     // The logo request rides with the final mark.
-    EXPECT_EQ(packets[10], "FC 07 C8 03 41 43 4B 1C 00 01");
+    EXPECT_EQ(packets[10], finalhex() + " " + hexbytes(msgs::write(msgs::spray{0, msgs::spray_asklogo})));
     // Lines are cut to 255 characters and share packets under 1000 bytes.
     const auto line = [](char c) { return " F0 00 33 FF 00 " + hexbytes(std::string(255, c)); };
     EXPECT_EQ(packets[11], "F0 00 32 01 00 31 F0 00 33 07 00 57 65 6C 63 6F 6D 65" + line('x') + line('y') + line('z'));
@@ -475,13 +526,13 @@ TEST_F(JoinServer, TheJoinEndsWithLogosInformationAndTheHook) {
 TEST_F(JoinServer, DownloadsDoneAnswerTheJoinAgain) {
     Tpl& p = admitted();
     p.httptransfer = 1;
-    EXPECT_EQ(deliverfrom(2, rawmsg(252).b(51).b(p.id)), recv_ok);
+    EXPECT_EQ(deliverfrom(2, joinstep(msgs::joinstep_downloads, msgs::joindownloads{p.id})), recv_ok);
     EXPECT_EQ(p.httptransfer, 1);
     EXPECT_EQ(p.httptransferdone, 0);
-    EXPECT_EQ(deliver(rawmsg(252).b(51).b(p.id), joiner()), recv_ok);
+    EXPECT_EQ(deliver(joinstep(msgs::joinstep_downloads, msgs::joindownloads{p.id}), joiner()), recv_ok);
     EXPECT_EQ(p.httptransfer, 0);
     EXPECT_EQ(p.httptransferdone, 1);
-    EXPECT_EQ(takepackets(joiner()), lines{"FC 02 00 03 07 64 65 5F 74 65 73 74"});
+    EXPECT_EQ(takepackets(joiner()), lines{acceptedhex(3)});
 }
 
 // Steps cut short, unknown steps and the wrong side.
@@ -491,14 +542,14 @@ TEST_F(JoinServer, ShortUnknownAndClientSide) {
         int result;
     };
     const std::vector<row> rows = {
-        {rawmsg(252), recv_incomplete},
-        {rawmsg(252).b(1).ss("Neo").ss("").ss("v").s(120).i(0), recv_incomplete},
-        {rawmsg(252).b(1).ss("Neo").ss("").ss("v").s(120), recv_incomplete},
-        {rawmsg(252).b(3).ss("1|1"), recv_incomplete},
-        {rawmsg(252).b(5).b(9).b(65), recv_incomplete},
-        {rawmsg(252).b(51), recv_incomplete},
-        {rawmsg(252).b(2).b(0), recv_unknown},
-        {rawmsg(252).b(4).b(0), recv_unknown},
+        {cutshort(joinstep(msgs::joinstep_hello), 1), recv_incomplete},
+        {cutshort(shortattempt("v"), 1), recv_incomplete}, // the logo's count
+        {cutshort(shortattempt("v"), 5), recv_incomplete}, // the user id too
+        {cutshort(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"1|1", 0}), 1), recv_incomplete},
+        {cutshort(clientloaded("A" + std::string(8, 'x')), 8), recv_incomplete},
+        {cutshort(joinstep(msgs::joinstep_downloads, msgs::joindownloads{3}), 1), recv_incomplete},
+        {joinstep(msgs::joinstep_answer, msgs::joincode{0}), recv_unknown},
+        {joinstep(msgs::joinstep_decision, msgs::joincode{0}), recv_unknown},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(hexbytes(r.bytes));
@@ -507,7 +558,7 @@ TEST_F(JoinServer, ShortUnknownAndClientSide) {
     }
     EXPECT_EQ(players(), 2);
     asclient();
-    EXPECT_EQ(deliver(rawmsg(252).b(0), joiner()), recv_side);
+    EXPECT_EQ(deliver(joinstep(msgs::joinstep_hello), joiner()), recv_side);
 }
 
 // A half-joined player leaves (reason 7) after 60 seconds without progress;
@@ -516,7 +567,7 @@ TEST_F(JoinServer, AStalledJoinEndsAfterAMinute) {
     Tpl& p = admitted();
     const int id = p.id;
     for (int s = 1; s <= 30; ++s) joinwatch();
-    EXPECT_EQ(deliver(rawmsg(252).b(3).ss("100|5").b(0), joiner()), recv_ok);
+    EXPECT_EQ(deliver(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"100|5", 0}), joiner()), recv_ok);
     for (int s = 1; s <= 59; ++s) joinwatch();
     ASSERT_NE(Tpl::get(id), nullptr);
     joinwatch();
@@ -558,10 +609,10 @@ TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
         bool admitted;
     };
     const std::vector<row> rows = {
-        {"confirmed", 99, [] {}, "FC 02 00 02 07 64 65 5F 74 65 73 74", true},
-        {"too many from the address by then", 99, [] { cfg::mp_maxclientsip = 1; }, "FC 02 17", false},
-        {"banned by then", 99, [] { Tban::add(2, "99", 0, ""); }, "FC 02 04 01 2D", false},
-        {"another id: admitted without it, but the server is full", 98, [] {}, "FC 02 03", false},
+        {"confirmed", 99, [] {}, acceptedhex(2), true},
+        {"too many from the address by then", 99, [] { cfg::mp_maxclientsip = 1; }, answerhex(23), false},
+        {"banned by then", 99, [] { Tban::add(2, "99", 0, ""); }, bannedhex("-"), false},
+        {"another id: admitted without it, but the server is full", 98, [] {}, answerhex(3), false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -573,9 +624,9 @@ TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
         three.vorxconfirmed = 1;
         cfg::sv_maxplayers[1] = 3;
         attempt a;
-        EXPECT_EQ(join(a), "FC 02 03");
+        EXPECT_EQ(join(a), answerhex(3));
         a.userid = 99;
-        EXPECT_EQ(join(a), "FC 02 06");
+        EXPECT_EQ(join(a), answerhex(6));
         EXPECT_EQ(players(), 3);
         ASSERT_EQ(vorxureqlist.size(), 1u);
         standincalls.clear();
@@ -602,7 +653,7 @@ TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
 TEST_F(JoinServer, AClaimedIdCountsOnceConfirmed) {
     attempt a;
     a.userid = 5;
-    EXPECT_EQ(join(a), "FC 02 00 03 07 64 65 5F 74 65 73 74");
+    EXPECT_EQ(join(a), acceptedhex(3));
     Tpl& p = *Tpl::get(3);
     EXPECT_EQ(p.vorxid, 5);
     EXPECT_FALSE(vorxconfirmedid(p));

@@ -52,8 +52,13 @@ constexpr uint16_t otherport = 41000;
 constexpr uint16_t menumasterport = 47000;
 constexpr int32_t startclock = 700000;
 
-std::string sstr(const std::string& s) {
-    return std::string(1, static_cast<char>(s.size())) + s;
+// What the client sends at steps 3 and 5: its map's checksum with its
+// download setting 4, and the map it loaded.
+std::string mapcheckstep(const std::string& hash) {
+    return step(wire::joinstep_mapcheck, wire::joinmapcheck{hash, 4});
+}
+std::string loadedstep(const std::string& map) {
+    return step(wire::joinstep_loaded, wire::joinloaded{map});
 }
 
 class JoinClient : public MapFixture {
@@ -113,7 +118,7 @@ class JoinClient : public MapFixture {
         connect(0);
         udpupdate();
         const auto first = server->heard();
-        EXPECT_EQ(first, (std::vector<std::string>{std::string("\xFC\x00", 2)}));
+        EXPECT_EQ(first, (std::vector<std::string>{step(wire::joinstep_hello)}));
         serversends(ready());
         const auto attempt = server->heard();
         EXPECT_EQ(attempt.size(), 1u);
@@ -173,11 +178,10 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     // scrambled, the build, the online id, the logo and the join mode.
     const std::string cut = "A name that is longer tha";
     EXPECT_EQ(cfg::name, cut);
-    std::string expected("\xFC\x01", 2);
-    expected += sstr(cut) + sstr(scramble("secret", scramblekey_joinpassword, 0)) +
-                sstr(scramble("b 0.1.2.0", scramblekey_version, 0)) + std::string("\x78\x00", 2) +
-                std::string("\x4D\x00\x00\x00", 4) + sstr("") + std::string(1, '\0');
-    EXPECT_EQ(attempt, expected);
+    EXPECT_EQ(attempt, step(wire::joinstep_attempt,
+                            wire::joinattempt{cut, scramble("secret", scramblekey_joinpassword, 0),
+                                              scramble("b 0.1.2.0", scramblekey_version, 0), 120, 77, ""},
+                            wire::attemptmode{0}));
 
     serversends(accepted(3, "dm_join"));
     EXPECT_EQ(joinstate.menu, 3);
@@ -186,12 +190,12 @@ TEST_F(JoinClient, JoinsAStandInServerStepByStep) {
     EXPECT_EQ(joinstate.title, "Joining");
     const std::string hash = filechecksum("maps/dm_join.map");
     EXPECT_EQ(maphash, hash);
-    EXPECT_EQ(server->heard(), (std::vector<std::string>{std::string("\xFC\x03", 2) + sstr(hash) + "\x04"}));
+    EXPECT_EQ(server->heard(), (std::vector<std::string>{mapcheckstep(hash)}));
 
     serversends(decision(0));
     EXPECT_EQ(mapname, "dm_join");
     EXPECT_EQ(lastjoinedmap, "dm_join");
-    EXPECT_EQ(server->heard(), (std::vector<std::string>{std::string("\xFC\x05", 2) + sstr("dm_join")}));
+    EXPECT_EQ(server->heard(), (std::vector<std::string>{loadedstep("dm_join")}));
 
     settingsrecord s;
     s.bombseconds = 44;
@@ -313,8 +317,11 @@ TEST_F(JoinClient, AnEmptyNameJoinsUnderTheDefaultName) {
     cfg::name = "";
     langtexts[36] = "Player";
     const std::string attempt = toattempt();
-    ASSERT_GE(attempt.size(), 3u + 6u);
-    EXPECT_EQ(attempt.substr(2, 7), sstr("Player"));
+    wire::reader r{attempt, 1};
+    wire::join head;
+    wire::joinattempt sent;
+    ASSERT_TRUE(wire::read(r, head) && wire::read(r, sent));
+    EXPECT_EQ(sent.name, "Player");
     EXPECT_EQ(cfg::name, "");
 }
 
@@ -369,7 +376,7 @@ TEST_F(JoinClient, JoinAnswersOnOtherPagesAndCutShortAreIgnored) {
     EXPECT_EQ(joinstate.menu, 2);
     EXPECT_TRUE(server->heard().empty());
     joinstate.menu = 0;
-    serversends(std::string("\xFC\x02", 2));
+    serversends(start(wire::joinstep_answer));
     EXPECT_TRUE(printed(color_orange + "NET: received incomplete join attempt (127.0.0.1:36963)"));
     EXPECT_EQ(joinstate.menu, 0);
     // A step-0 answer outside the connecting page sends no second attempt.
@@ -384,12 +391,12 @@ TEST_F(JoinClient, JoinModeOneChecksAndLoadsTheTemporaryMap) {
     const std::string check = tomapcheck();
     const std::string hash = filechecksum("maps/temp.map");
     ASSERT_NE(hash, filechecksum("maps/dm_join.map"));
-    EXPECT_EQ(check, std::string("\xFC\x03", 2) + sstr(hash) + "\x04");
+    EXPECT_EQ(check, mapcheckstep(hash));
     serversends(decision(0));
     EXPECT_EQ(mapname, "temp");
     EXPECT_EQ(mapwidth, 5);
     // The server is told the name of its own map.
-    EXPECT_EQ(server->heard(), (std::vector<std::string>{std::string("\xFC\x05", 2) + sstr("dm_join")}));
+    EXPECT_EQ(server->heard(), (std::vector<std::string>{loadedstep("dm_join")}));
 }
 
 TEST_F(JoinClient, MapDecisions) {
@@ -401,8 +408,8 @@ TEST_F(JoinClient, MapDecisions) {
         std::string answer; // the step 5 sent, "" none
     };
     const Case cases[] = {
-        {"load", 0, false, 3, 0, std::string("\xFC\x05", 2) + sstr("dm_join")},
-        {"load fails", 0, true, 2, 20, std::string("\xFC\x05\x00", 3)},
+        {"load", 0, false, 3, 0, loadedstep("dm_join")},
+        {"load fails", 0, true, 2, 20, loadedstep("")},
         {"differs", 11, false, 2, 11, ""},
         {"missing", 12, false, 2, 12, ""},
         {"files follow", 13, false, 10, 13, ""},

@@ -134,7 +134,7 @@ TEST_F(SprayRelay, AJoiningClientGetsEveryHumansLogo) {
         joiner.net_mode = 0;
         cfg::sv_map[1] = "de_test";
         cfg::sv_spraytransfer[1] = static_cast<uint8_t>(on);
-        EXPECT_EQ(deliverfrom(4, rawmsg(252).b(5).ss("de_test")), recv_ok);
+        EXPECT_EQ(deliverfrom(4, joinstep(msgs::joinstep_loaded, msgs::joinloaded{"de_test"})), recv_ok);
         const std::string sent = hexbytes(takequeued(joiner.con));
         EXPECT_EQ(sent.find("41 43 4B 1C 00 01") != std::string::npos, on == 1);
         EXPECT_EQ(queued(), on == 1 ? (jobs{{4, 1}, {4, 2}, {4, 3}}) : jobs{});

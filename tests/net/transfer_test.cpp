@@ -54,20 +54,36 @@ struct transfermessage {
 // Reads the step-50 message at the front of a packet's bytes; kind 0 when
 // the packet holds something else.
 transfermessage readtransfer(const std::string& packet) {
-    auto p = Tudp_p::Create();
-    p->append(packet);
     transfermessage m;
-    if (p->rbyte() != 252 || p->rbyte() != 50) return m;
-    m.kind = p->rbyte();
-    if (m.kind == 1 || m.kind == 2) {
-        m.count = p->rshort();
-        for (int i = 0; i < m.count && p->avail() > 0; ++i) m.list.push_back(p->rsstr());
+    msgs::reader r{packet, 1};
+    msgs::join head;
+    msgs::transfer kind;
+    if (packet.empty() || uint8_t(packet[0]) != msgs::id(msgs::msg::join) || !msgs::read(r, head) ||
+        head.step != msgs::joinstep_transfer || !msgs::read(r, kind))
+        return m;
+    m.kind = kind.kind;
+    if (m.kind == msgs::transfer_offer || m.kind == msgs::transfer_request) {
+        msgs::transfernames list;
+        msgs::read(r, list);
+        m.count = list.count;
+        msgs::transfername name;
+        for (int i = 0; i < m.count && msgs::read(r, name); ++i) m.list.push_back(name.name);
         return m;
     }
-    m.name = p->rsstr();
-    if (m.kind == 5) m.total = p->rint();
-    const int n = p->rint();
-    if (n > 0 && n <= p->avail()) m.bytes = p->d.substr(static_cast<size_t>(p->readpos), static_cast<size_t>(n));
+    int n = 0;
+    if (m.kind == msgs::transfer_start) {
+        msgs::transferstart start;
+        msgs::read(r, start);
+        m.name = start.name;
+        m.total = start.total;
+        n = start.count;
+    } else {
+        msgs::transferpart part;
+        msgs::read(r, part);
+        m.name = part.name;
+        n = part.count;
+    }
+    if (n > 0 && static_cast<size_t>(n) <= r.avail()) m.bytes = packet.substr(r.at, static_cast<size_t>(n));
     return m;
 }
 
@@ -85,9 +101,7 @@ names takepackets(const std::shared_ptr<Tudp_con>& con) {
 // as a packet from `from`.
 void handtransfer(const std::string& fields, const std::shared_ptr<Tudp_con>& from) {
     auto p = Tudp_p::Create();
-    p->wbyte(252);
-    p->wbyte(50);
-    p->append(fields);
+    p->append(joinstep(msgs::joinstep_transfer) + fields);
     udppacket = p;
     udppacketcon = from;
     udppacket->rbyte();
@@ -97,11 +111,9 @@ void handtransfer(const std::string& fields, const std::shared_ptr<Tudp_con>& fr
 
 // A list message's fields: sub-kind, count, names.
 std::string listfields(int kind, int count, const names& list) {
-    auto p = Tudp_p::Create();
-    p->wbyte(kind);
-    p->wshort(count);
-    for (const std::string& n : list) p->wsstr(n);
-    return p->d;
+    std::string m = writewith(msgs::transfer{kind}, msgs::transfernames{count});
+    for (const std::string& n : list) msgs::write(m, msgs::transfername{n});
+    return m;
 }
 
 bytebank bankof(size_t n, uint8_t seed = 1) {
@@ -312,7 +324,8 @@ TEST_F(TransferHost, RequestsTakeOfferedNamesOnly) {
         const names sent = takepackets(con(2));
         if (r.answered) {
             ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0], std::string(rawmsg(252).b(2).b(0).b(2).ss("arena")));
+            EXPECT_EQ(sent[0],
+                      joinstep(msgs::joinstep_answer, msgs::joincode{0}, msgs::joinaccepted{2, "arena"}));
             EXPECT_TRUE(printed("Player 2 needs or accepts no files."));
         } else {
             EXPECT_TRUE(sent.empty());
@@ -447,7 +460,8 @@ TEST_F(TransferHost, WaitingForDownloadsHoldsNobodyUp) {
     Tpl::get(2)->httptransfer = 0;
     clockms += 100;
     transferpump();
-    EXPECT_EQ(takepackets(con(2)), names{std::string(rawmsg(252).b(2).b(0).b(2).ss("arena"))});
+    EXPECT_EQ(takepackets(con(2)),
+              names{joinstep(msgs::joinstep_answer, msgs::joincode{0}, msgs::joinaccepted{2, "arena"})});
     EXPECT_EQ(Ttrans::hastransfer(2), 0);
 }
 
@@ -469,10 +483,12 @@ TEST_F(TransferHost, RequestCountBoundedByTheBytes) {
     udppacketcon = con(2);
     Tpl::get(2)->transfersetting = 1;
     starttransfer(1);
-    handtransfer(listfields(2, 999, {"maps/arena.map", "maps/arena.txt"}) + "\x05" + "ab", con(2));
+    handtransfer(listfields(2, 999, {"maps/arena.map", "maps/arena.txt"}) +
+                     cutshort(msgs::write(msgs::transfername{"abcde"}), 3),
+                 con(2));
     EXPECT_EQ(Tpl::get(2)->transfer, (names{"maps/arena.map", "maps/arena.txt"}));
     EXPECT_GE(udppacket->readpos, udppacket->size());
-    handtransfer(std::string("\x02\x01", 2), con(2));
+    handtransfer(cutshort(listfields(2, 1, {}), 1), con(2));
     EXPECT_GE(udppacket->readpos, udppacket->size());
 }
 
@@ -547,13 +563,13 @@ struct TransferClient : TempFolder {
 
     // One data message as the server writes it.
     void data(int kind, const std::string& name, const std::string& bytes, int total = truesize) {
-        auto p = Tudp_p::Create();
-        p->wbyte(kind);
-        p->wsstr(name);
-        if (kind == 5) p->wint(total == truesize ? static_cast<int>(bytes.size()) : total);
-        p->wint(static_cast<int>(bytes.size()));
-        p->append(bytes);
-        handtransfer(p->d, server);
+        const int size = static_cast<int>(bytes.size());
+        std::string m = msgs::write(msgs::transfer{kind});
+        if (kind == msgs::transfer_start)
+            msgs::write(m, msgs::transferstart{name, total == truesize ? size : total, size});
+        else
+            msgs::write(m, msgs::transferpart{name, size});
+        handtransfer(m + bytes, server);
     }
     // A whole file as the server sends it: its packed bytes in chunks.
     void sendfile(const std::string& name, const std::string& packed, int total = truesize) {
@@ -725,7 +741,9 @@ TEST_F(TransferClient, RequestTravelsInPacketsOfTen) {
 
 // A count larger than the names that follow reads only what is there.
 TEST_F(TransferClient, OfferCountBoundedByTheBytes) {
-    handtransfer(listfields(1, 65535, {"gfx/a.png", "gfx/b.png"}) + "\x09" + "gfx", server);
+    handtransfer(listfields(1, 65535, {"gfx/a.png", "gfx/b.png"}) +
+                     cutshort(msgs::write(msgs::transfername{"gfx/c.png"}), 6),
+                 server);
     EXPECT_EQ(transferlist, (names{"gfx/a.png", "gfx/b.png"}));
     EXPECT_GE(udppacket->readpos, udppacket->size());
     EXPECT_TRUE(takepackets(server).empty());
@@ -825,9 +843,10 @@ TEST_F(TransferClient, ReceivedDataIsBounded) {
     };
     const std::vector<row> rows = {
         {"total above the setting's limit", 4,
-         [&](TransferClient& t) { t.sendfile("gfx/a.png", good, 51201); }, fail + "gfx/a.png' failed (file too large)",
-         false},
-        {"total at the setting's limit", 4, [&](TransferClient& t) { t.sendfile("gfx/a.png", good, 51200); }, "", true},
+         [&](TransferClient& t) { t.sendfile("gfx/a.png", good, 51201); },
+         fail + "gfx/a.png' failed (file too large)", false},
+        {"total at the setting's limit", 4, [&](TransferClient& t) { t.sendfile("gfx/a.png", good, 51200); },
+         "", true},
         {"total above the hard cap", 1,
          [&](TransferClient& t) { t.sendfile("gfx/a.png", good, maxtransfersize + 1); },
          fail + "gfx/a.png' failed (file too large)", false},
@@ -851,17 +870,16 @@ TEST_F(TransferClient, ReceivedDataIsBounded) {
         {"a chunk shorter than its length", 1,
          [&](TransferClient& t) {
              t.data(5, "gfx/a.png", good.substr(0, 4), int(good.size()));
-             auto p = Tudp_p::Create();
-             p->wbyte(7);
-             p->wsstr("gfx/a.png");
-             p->wint(int(good.size()));
-             p->append(good.substr(4, 2));
-             handtransfer(p->d, t.server);
+             handtransfer(writewith(msgs::transfer{msgs::transfer_last},
+                                    msgs::transferpart{"gfx/a.png", int(good.size())}) +
+                              good.substr(4, 2),
+                          t.server);
          },
          "", false},
         {"fewer than 4 bytes", 1, [&](TransferClient& t) { t.sendfile("gfx/a.png", "ab"); },
          fail + "gfx/a.png' failed (no data received)", false},
-        {"data that does not unpack", 1, [&](TransferClient& t) { t.sendfile("gfx/a.png", good.substr(0, 4) + "junkjunk"); },
+        {"data that does not unpack", 1,
+         [&](TransferClient& t) { t.sendfile("gfx/a.png", good.substr(0, 4) + "junkjunk"); },
          fail + "gfx/a.png' failed (failed to uncompress data)", false},
     };
     for (const row& r : rows) {
@@ -1027,7 +1045,8 @@ TEST_F(TransferClient, HostAndClientRoundTrip) {
     }
     EXPECT_EQ(contents("maps/duel.map"), map);
     EXPECT_EQ(contents("sfx/duel/bell.wav"), sound);
-    EXPECT_EQ(answers, names{std::string(rawmsg(252).b(2).b(0).b(2).ss("duel"))});
+    EXPECT_EQ(answers,
+              names{joinstep(msgs::joinstep_answer, msgs::joincode{0}, msgs::joinaccepted{2, "duel"})});
     EXPECT_EQ(joinstate.dlfnum, 2);
     EXPECT_TRUE(recvlist.empty());
 }

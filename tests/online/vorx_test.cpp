@@ -60,6 +60,11 @@ size_t countprefix(const std::vector<std::string>& log, const std::string& prefi
 }
 
 // An unreliable datagram of the connection layer carrying one message.
+// The hexadecimal of a join attempt's refusal with the code.
+std::string vorxrefusal(int code) {
+    return hexbytes(joinstep(msgs::joinstep_answer, msgs::joincode{code}));
+}
+
 std::string datagram(const std::string& message) {
     return std::string("\x01\x00", 2) + message;
 }
@@ -627,8 +632,8 @@ TEST_F(Vorx, ValidationRefusesOrTimesOut) {
         int seconds;
     };
     const std::vector<row> rows = {
-        {"denied under vorx-only: code 2", 1, true, false, "FC 02 02", 1},
-        {"timed out under vorx-only: code 7 at the 15th pass", 1, false, false, "FC 02 07", 15},
+        {"denied under vorx-only: code 2", 1, true, false, vorxrefusal(2), 1},
+        {"timed out under vorx-only: code 7 at the 15th pass", 1, false, false, vorxrefusal(7), 15},
         {"the client left: nothing", 1, true, true, "", 1},
         {"the client left, no answer: nothing", 1, false, true, "", 15},
     };
@@ -651,7 +656,7 @@ TEST_F(Vorx, ValidationRefusesOrTimesOut) {
             for (const auto& p : waiting->out) sent += hexbytes(p->d);
         EXPECT_EQ(sent.find(r.sent) != std::string::npos || r.sent.empty(), true) << sent;
         if (r.sent.empty()) {
-            EXPECT_EQ(sent.find("FC 02"), std::string::npos) << sent;
+            EXPECT_EQ(sent.find(hexbytes(joinstep(msgs::joinstep_answer))), std::string::npos) << sent;
         }
         if (!r.answered && !r.left) {
             EXPECT_TRUE(hasline(linesfrom(mark), color_red + "V.O.R.X.: Can't validate player 'Trinity' (timeout)"));

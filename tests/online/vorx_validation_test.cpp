@@ -36,9 +36,18 @@ namespace {
 constexpr uint16_t joinerport = 45000;
 
 std::string attemptbytes(int userid) {
-    rawmsg w(252);
-    w.b(1).ss("Neo").ss("").ss(scramble("b 0.1.2.0", scramblekey_version, 0)).s(120).i(userid).ss("");
-    return w;
+    return joinstep(
+        msgs::joinstep_attempt,
+        msgs::joinattempt{"Neo", "", scramble("b 0.1.2.0", scramblekey_version, 0), 120, userid, ""});
+}
+
+// The hexadecimal of the server's answers to the attempt: a refusal with
+// the code, and the player admitted on de_test.
+std::string validationrefusal(int code) {
+    return hexbytes(joinstep(msgs::joinstep_answer, msgs::joincode{code}));
+}
+std::string validationaccepted(int id) {
+    return hexbytes(joinstep(msgs::joinstep_answer, msgs::joincode{0}, msgs::joinaccepted{id, "de_test"}));
 }
 
 struct Validation : ::testing::Test {
@@ -97,27 +106,30 @@ TEST_F(Validation, TheAnswerAdmitsRefusesOrAdmitsWithoutTheId) {
         int vorxid;       // of the admitted player; -1 none admitted
         const char* line;
     };
+    // The joiner is admitted as player 3 on de_test.
+    const std::string accepted = validationaccepted(3);
     const std::vector<row> rows = {
-        {"confirmed", 0, [] {}, 7, "FC 02 00 03", 7, "Neo is using IP 127.0.0.1:45000 and V.O.R.X. ID #7"},
-        {"confirmed under vorx-only", 1, [] {}, 7, "FC 02 00 03", 7, "and V.O.R.X. ID #7"},
-        {"denied under vorx-only: code 2", 1, [] {}, 0, "FC 02 02", -1, "is NOT LOGGED IN!"},
-        {"another user under vorx-only: code 2", 1, [] {}, 9, "FC 02 02", -1, "is using V.O.R.X. ID #9"},
-        {"the server filled meanwhile: code 3", 0, [] { cfg::sv_maxplayers[1] = 2; }, 7, "FC 02 03", -1,
-         "can't join (server is full)"},
-        {"too many from the address: code 23", 0, [] { cfg::mp_maxclientsip = 1; }, 7, "FC 02 17", -1,
-         "can't join (too many clients with this ip)"},
-        {"denied on a server that only checks: admitted without it", 0, [] {}, 0, "FC 02 00 03", 0,
+        {"confirmed", 0, [] {}, 7, accepted, 7, "Neo is using IP 127.0.0.1:45000 and V.O.R.X. ID #7"},
+        {"confirmed under vorx-only", 1, [] {}, 7, accepted, 7, "and V.O.R.X. ID #7"},
+        {"denied under vorx-only: code 2", 1, [] {}, 0, validationrefusal(2), -1, "is NOT LOGGED IN!"},
+        {"another user under vorx-only: code 2", 1, [] {}, 9, validationrefusal(2), -1,
+         "is using V.O.R.X. ID #9"},
+        {"the server filled meanwhile: code 3", 0, [] { cfg::sv_maxplayers[1] = 2; }, 7, validationrefusal(3),
+         -1, "can't join (server is full)"},
+        {"too many from the address: code 23", 0, [] { cfg::mp_maxclientsip = 1; }, 7, validationrefusal(23),
+         -1, "can't join (too many clients with this ip)"},
+        {"denied on a server that only checks: admitted without it", 0, [] {}, 0, accepted, 0,
          "V.O.R.X.: Neo is NOT using V.O.R.X. ID #7!"},
-        {"timed out under vorx-only: code 7", 1, [] {}, -1, "FC 02 07", -1,
+        {"timed out under vorx-only: code 7", 1, [] {}, -1, validationrefusal(7), -1,
          "V.O.R.X.: Can't validate player 'Neo' (timeout)"},
-        {"timed out on a server that only checks: admitted without it", 0, [] {}, -1, "FC 02 00 03", 0,
+        {"timed out on a server that only checks: admitted without it", 0, [] {}, -1, accepted, 0,
          "Neo is using IP 127.0.0.1:45000 and no V.O.R.X. ID"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         SetUp();
         cfg::sv_vorxonly[1] = uint8_t(r.vorxonly);
-        EXPECT_EQ(join(7), "FC 02 06");
+        EXPECT_EQ(join(7), validationrefusal(6));
         ASSERT_EQ(vorxureqlist.size(), 1u);
         EXPECT_EQ(joined(), nullptr);
         r.meanwhile();
@@ -147,7 +159,7 @@ TEST_F(Validation, TheAnswerAdmitsRefusesOrAdmitsWithoutTheId) {
 
 TEST_F(Validation, ACheckWhoseClientLeftEndsWithoutAWord) {
     cfg::sv_vorxonly[1] = 1;
-    EXPECT_EQ(join(7), "FC 02 06");
+    EXPECT_EQ(join(7), validationrefusal(6));
     Tudp_con::Free(joiner().get());
     answer(0);
     EXPECT_TRUE(vorxureqlist.empty());
@@ -157,7 +169,7 @@ TEST_F(Validation, ACheckWhoseClientLeftEndsWithoutAWord) {
 
 TEST_F(Validation, APlayerAdmittedAtOnceIsConfirmedOrLosesTheId) {
     cfg::sv_checkvorxlogin = 0;
-    EXPECT_EQ(join(7).rfind("FC 02 00 03", 0), 0u);
+    EXPECT_EQ(join(7).rfind(validationaccepted(3), 0), 0u);
     Tpl* p = joined();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->vorxid, 7);

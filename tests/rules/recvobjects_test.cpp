@@ -197,7 +197,7 @@ std::vector<validcase> validcases() {
          [] { return Tdo::get(objectid)->x == 64 && Tdo::get(objectid)->y == 96; }, true, true},
         {"37 the object's state byte", client, msgs::write(msgs::dynobjhealth{objectid, 150}), none,
          [] { return Tdo::get(objectid)->health == 150; }, true, true},
-        {"38 is accepted and read no further", client, rawmsg(38).b(1).b(2).b(3), none,
+        {"38 is accepted and read no further", client, msgs::write(msgs::dynobjdata{0x0201, 3}), none,
          [] { return udppacket->readpos == 1; }, true, true},
         {"39 a dead player respawns", host, msgs::write(msgs::respawnrequestask{}),
          [p] {

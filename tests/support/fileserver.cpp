@@ -3,7 +3,8 @@
 #include "app/reset.h"
 #include "base/codec.h"
 #include "net/udpcon.h"
-#include "wire/packet.h"
+#include "wire/messages.h"
+#include "wire/take.h"
 
 #include <algorithm>
 
@@ -11,52 +12,40 @@ namespace fw::testing {
 
 namespace {
 
-constexpr int joinmsg = 252;
-constexpr int transferstep = 50;
-
-udppacketptr newpacket(Tudp_con& con, int step) {
-    const udppacketptr p = con.Createpacket(1, 1);
-    p->wbyte(joinmsg);
-    p->wbyte(step);
-    return p;
+// A step of the join with its tails.
+template <class... T> std::string step(int s, const T&... tails) {
+    std::string m = wire::write(wire::join{s});
+    (wire::write(m, tails), ...);
+    return m;
 }
 
-// Ends the connection's current packet: each message goes as a packet of its own.
-void endpacket(Tudp_con& con) {
+// Sends the message reliably in a packet of its own.
+void sendalone(Tudp_con& con, const std::string& message) {
+    con.Createpacket(1, 1)->append(message);
     con.partition();
     con.lp.reset();
 }
 
 void sendlist(Tudp_con& con, const std::vector<std::string>& names) {
+    const wire::transfer offer{wire::transfer_offer};
     for (size_t at = 0; at < names.size(); at += 10) {
         const size_t n = std::min<size_t>(names.size() - at, 10);
-        const udppacketptr p = newpacket(con, transferstep);
-        p->wbyte(1);
-        p->wshort(static_cast<int>(n));
-        for (size_t i = 0; i < n; ++i) p->wsstr(names[at + i]);
-        endpacket(con);
+        std::string m = step(wire::joinstep_transfer, offer, wire::transfernames{static_cast<int>(n)});
+        for (size_t i = 0; i < n; ++i) wire::write(m, wire::transfername{names[at + i]});
+        sendalone(con, m);
     }
-    const udppacketptr p = newpacket(con, transferstep);
-    p->wbyte(1);
-    p->wshort(0);
-    endpacket(con);
+    sendalone(con, step(wire::joinstep_transfer, offer, wire::transfernames{0}));
 }
 
 // A whole file in one start message and an empty last chunk.
 void sendfile(Tudp_con& con, const std::string& name, const std::string& bytes) {
     const std::string packed = compressbytes(bytes);
-    udppacketptr p = newpacket(con, transferstep);
-    p->wbyte(5);
-    p->wsstr(name);
-    p->wint(static_cast<int32_t>(packed.size()));
-    p->wint(static_cast<int32_t>(packed.size()));
-    p->append(packed);
-    endpacket(con);
-    p = newpacket(con, transferstep);
-    p->wbyte(7);
-    p->wsstr(name);
-    p->wint(0);
-    endpacket(con);
+    const int size = static_cast<int>(packed.size());
+    sendalone(con, step(wire::joinstep_transfer, wire::transfer{wire::transfer_start},
+                        wire::transferstart{name, size, size}) +
+                       packed);
+    sendalone(
+        con, step(wire::joinstep_transfer, wire::transfer{wire::transfer_last}, wire::transferpart{name, 0}));
 }
 
 } // namespace
@@ -86,30 +75,29 @@ void Fileserver::pump() {
         const std::shared_ptr<Tudp_con> con = udppacketcon;
         // The join's steps, one message a packet as a client sends them;
         // anything else ends the packet.
-        while (con && packet->avail() >= 2) {
-            if (packet->rbyte() != joinmsg) break;
-            const int step = packet->rbyte();
-            if (step == 0) {
-                newpacket(*con, 0);
-                endpacket(*con);
-            } else if (step == 1) {
-                const udppacketptr p = newpacket(*con, 2);
-                p->wbyte(0);
-                p->wbyte(1);
-                p->wsstr(map);
-                endpacket(*con);
-            } else if (step == 3) {
+        wire::join head;
+        if (con && packet->avail() >= 2 && packet->rbyte() == wire::id(wire::msg::join) &&
+            wire::take(*packet, head)) {
+            wire::transfer kind;
+            wire::transfernames list;
+            if (head.step == wire::joinstep_hello) {
+                sendalone(*con, step(wire::joinstep_hello));
+            } else if (head.step == wire::joinstep_attempt) {
+                sendalone(*con, step(wire::joinstep_answer, wire::joincode{0}, wire::joinaccepted{1, map}));
+            } else if (head.step == wire::joinstep_mapcheck) {
                 sendlist(*con, offer);
-            } else if (step == transferstep && packet->rbyte() == 2) {
-                const int count = packet->rshort();
+            } else if (head.step == wire::joinstep_transfer && wire::take(*packet, kind) &&
+                       kind.kind == wire::transfer_request && wire::take(*packet, list)) {
+                const int count = list.count;
+                wire::transfername asked;
                 if (count > 0 && count < 1000)
-                    for (int i = 0; i < count && packet->avail() > 0; ++i) requested.push_back(packet->rsstr());
+                    for (int i = 0; i < count && wire::take(*packet, asked); ++i)
+                        requested.push_back(asked.name);
                 if ((count == 0 || count == 1000) && !sent) {
                     for (const auto& [name, bytes] : files) sendfile(*con, name, bytes);
                     sent = true;
                 }
             }
-            break;
         }
         packet->release();
     }

@@ -23,44 +23,37 @@ namespace fw::testing {
 
 namespace joinwire {
 
-inline std::string bytes(const std::shared_ptr<Tudp_p>& p) {
-    return p->d;
+// The join's steps are written from their declarations, as the server
+// writes them.
+inline std::string start(int step) {
+    return wire::write(wire::join{step});
 }
-
-inline std::shared_ptr<Tudp_p> start(int step) {
-    auto p = Tudp_p::Create();
-    p->wbyte(252);
-    p->wbyte(step);
-    return p;
+template <class... T> std::string step(int s, const T&... tails) {
+    std::string m = start(s);
+    (wire::write(m, tails), ...);
+    return m;
 }
 
 // Step 0: the server is ready for the join attempt.
 inline std::string ready() {
-    return bytes(start(0));
+    return start(wire::joinstep_hello);
 }
 
 // Step 2: accepted as player `id` on `map`.
 inline std::string accepted(int id, const std::string& map) {
-    auto p = start(2);
-    p->wbyte(0);
-    p->wbyte(id);
-    p->wsstr(map);
-    return bytes(p);
+    return step(wire::joinstep_answer, wire::joincode{0}, wire::joinaccepted{id, map});
 }
 
 // Step 2: refused with `code` (4 carries the ban reason).
 inline std::string refused(int code, const std::string& reason = "-") {
-    auto p = start(2);
-    p->wbyte(code);
-    if (code == 4) p->wsstr(reason);
-    return bytes(p);
+    std::string m = step(wire::joinstep_answer, wire::joincode{code});
+    if (code == 4) wire::write(m, wire::joinbanreason{reason});
+    return m;
 }
 
 // Step 4: the map decision.
 inline std::string decision(int code) {
-    auto p = start(4);
-    p->wbyte(code);
-    return bytes(p);
+    return step(wire::joinstep_decision, wire::joincode{code});
 }
 
 // Step 6 with code 0: the settings record. `groups` cuts it after that many
@@ -83,46 +76,22 @@ struct settingsrecord {
 };
 
 inline std::string settings(const settingsrecord& s) {
-    auto p = start(6);
-    p->wbyte(0);
-    if (s.groups >= 1) {
-        p->wsstr(s.map);
-        p->wsstr(s.server);
-        p->wshort(s.tscore);
-        p->wshort(s.ctscore);
-        p->wbyte(s.roundtime);
-        p->wbyte(s.freezetime);
-        p->wbyte(s.c4timer);
-        p->wint(s.phase);
-        p->wbyte(s.roundlive);
-        p->wbyte(s.bombseconds);
-    }
-    if (s.groups >= 2) {
-        p->wbyte(s.maxplayers);
-        p->wbyte(s.fow);
-        p->wbyte(s.specmode);
-        p->wbyte(s.gamemode);
-        p->wbyte(s.respawndelay);
-        p->wbyte(s.infammo);
-    }
-    if (s.groups >= 3) {
-        p->wbyte(s.radar);
-        p->wsstr(s.supply);
-        p->wsstr(s.buymenu);
-    }
-    if (s.groups >= 4) {
-        p->wbyte(s.hud);
-        p->wbyte(s.flashlight);
-    }
-    if (!s.mark.empty()) p->wsstr(s.mark);
-    return bytes(p);
+    std::string m = step(wire::joinstep_settings, wire::joincode{0});
+    if (s.groups >= 1)
+        wire::write(m, wire::joinround{s.map, s.server, s.tscore, s.ctscore, s.roundtime, s.freezetime,
+                                       s.c4timer, s.phase, s.roundlive, s.bombseconds});
+    if (s.groups >= 2)
+        wire::write(m,
+                    wire::joinrules{s.maxplayers, s.fow, s.specmode, s.gamemode, s.respawndelay, s.infammo});
+    if (s.groups >= 3) wire::write(m, wire::joinmenus{s.radar, s.supply, s.buymenu});
+    if (s.groups >= 4) wire::write(m, wire::joinhud{s.hud, s.flashlight});
+    if (!s.mark.empty()) wire::write(m, wire::joinmark{s.mark});
+    return m;
 }
 
 // Step 6 with a refusal code (20, 21).
 inline std::string settingsrefused(int code) {
-    auto p = start(6);
-    p->wbyte(code);
-    return bytes(p);
+    return step(wire::joinstep_settings, wire::joincode{code});
 }
 
 // Join data records, each with the fields of its kind.
@@ -137,24 +106,10 @@ struct player {
     int health = 100, armor = 50, special = 0, weapon = 0, mode = 0;
 };
 inline std::string record(const player& r) {
-    Tudp_p p;
-    p.wbyte(r.id);
-    p.wsstr(scramble(r.name, scramblekey_playername, 0));
-    p.wsstr(scramble(r.logo, scramblekey_sprayname, 0));
-    p.wbyte(r.team);
-    p.wbyte(r.specstate);
-    p.wbyte(r.look);
-    p.wshort(r.score + 1000);
-    p.wshort(r.deaths);
-    p.wint(r.x);
-    p.wint(r.y);
-    p.wshort(r.rot);
-    p.wbyte(r.health);
-    p.wbyte(r.armor);
-    p.wbyte(r.special);
-    p.wbyte(r.weapon);
-    p.wbyte(r.mode);
-    return p.d;
+    return wire::write(wire::joinplayer{r.id, scramble(r.name, scramblekey_playername, 0),
+                                        scramble(r.logo, scramblekey_sprayname, 0), r.team, r.specstate,
+                                        r.look, r.score + 1000, r.deaths, r.x, r.y, r.rot, r.health, r.armor,
+                                        r.special, r.weapon, r.mode});
 }
 
 struct hostage {
@@ -162,39 +117,21 @@ struct hostage {
     int x = 80, y = 112;
 };
 inline std::string record(const hostage& r) {
-    Tudp_p p;
-    p.wbyte(r.id);
-    p.wbyte(r.health);
-    p.wbyte(r.look);
-    p.wbyte(r.follow);
-    p.wshort(r.x);
-    p.wshort(r.y);
-    return p.d;
+    return wire::write(wire::joinhostage{r.id, r.health, r.look, r.follow, r.x, r.y});
 }
 
 struct item {
     int id = 1, type = 30, x = 2, y = 3, ammoin = 30, ammo = 90;
 };
 inline std::string record(const item& r) {
-    Tudp_p p;
-    p.wshort(r.id);
-    p.wbyte(r.type);
-    p.wshort(r.x);
-    p.wshort(r.y);
-    p.wshort(r.ammoin);
-    p.wshort(r.ammo);
-    return p.d;
+    return wire::write(wire::joinitem{r.id, r.type, r.x, r.y, r.ammoin, r.ammo});
 }
 
 struct entity {
     int x = 1, y = 1, event = 1;
 };
 inline std::string record(const entity& r) {
-    Tudp_p p;
-    p.wshort(r.x);
-    p.wshort(r.y);
-    p.wbyte(r.event);
-    return p.d;
+    return wire::write(wire::joinentity{r.x, r.y, r.event});
 }
 
 struct object {
@@ -202,30 +139,14 @@ struct object {
     float rot = 0;
 };
 inline std::string record(const object& r) {
-    Tudp_p p;
-    p.wshort(r.id);
-    p.wbyte(r.type);
-    p.wbyte(r.health);
-    p.wbyte(r.mode);
-    p.wshort(r.x);
-    p.wshort(r.y);
-    p.wbyte(r.player);
-    p.wbyte(r.team);
-    p.wfloat(r.rot);
-    return p.d;
+    return wire::write(wire::joinobject{r.id, r.type, r.health, r.mode, r.x, r.y, r.player, r.team, r.rot});
 }
 
 struct projectile {
     int id = 1, type = 53, player = 1, x = 96, y = 96;
 };
 inline std::string record(const projectile& r) {
-    Tudp_p p;
-    p.wbyte(r.id);
-    p.wbyte(r.type);
-    p.wbyte(r.player);
-    p.wshort(r.x);
-    p.wshort(r.y);
-    return p.d;
+    return wire::write(wire::joinprojectile{r.id, r.type, r.player, r.x, r.y});
 }
 
 struct image {
@@ -236,27 +157,13 @@ struct image {
     int blend = 1;
 };
 inline std::string record(const image& r) {
-    Tudp_p p;
-    p.wshort(r.id);
-    p.wsstr(r.path);
-    p.wbyte(r.r);
-    p.wbyte(r.g);
-    p.wbyte(r.b);
-    p.wfloat(r.alpha);
-    p.wfloat(r.sx);
-    p.wfloat(r.sy);
-    p.wbyte(r.blend);
-    return p.d;
+    return wire::write(wire::joinimage{r.id, r.path, r.r, r.g, r.b, r.alpha, r.sx, r.sy, r.blend});
 }
 
 // Step 7: one packet of join data of a kind with `count` records (their
 // bytes one after another); count 0 is the kind's end marker.
 inline std::string data(int kind, int count, const std::string& records = "") {
-    auto p = start(7);
-    p->wbyte(kind);
-    p->wbyte(count);
-    p->append(records);
-    return bytes(p);
+    return step(wire::joinstep_data, wire::joindata{kind}, wire::joincount{count}) + records;
 }
 template <class R> std::string data(int kind, const std::vector<R>& records) {
     std::string all;
@@ -266,10 +173,7 @@ template <class R> std::string data(int kind, const std::vector<R>& records) {
 
 // Step 7 kind 200: the end of the join data.
 inline std::string final(const std::string& mark = "ACK") {
-    auto p = start(7);
-    p->wbyte(200);
-    p->wsstr(mark);
-    return bytes(p);
+    return step(wire::joinstep_data, wire::joindata{200}, wire::joinmark{mark});
 }
 
 // A browser's answers: 250 with the request's stamp; 251 kind 1 or 2.

@@ -122,6 +122,19 @@ struct rawmsg {
 // its sender does, msgs::write(msgs::kill{...}).
 namespace msgs = ::fw::wire;
 
+// A message with the tails that go on behind it (the fields only some of
+// its kinds or steps carry), as its sender writes them.
+template <class M, class... T> std::string writewith(const M& m, const T&... tails) {
+    std::string out = msgs::write(m);
+    (msgs::write(out, tails), ...);
+    return out;
+}
+
+// Step `step` of the join (252) with the step's tails.
+template <class... T> std::string joinstep(int step, const T&... tails) {
+    return writewith(msgs::join{step}, tails...);
+}
+
 // The message without its last n bytes: one that was cut short.
 inline std::string cutshort(const std::string& message, size_t n) {
     return message.substr(0, message.size() >= n ? message.size() - n : 0);
