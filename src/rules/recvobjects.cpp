@@ -53,15 +53,6 @@ namespace fw {
 
 namespace {
 
-// A message only the server sends: on the host it is the wrong side; on a
-// client it must come from the server and hold `n` bytes. recv_ok to go on.
-int fromserverwith(int n) {
-    if (hosting == 1) return recv_side;
-    if (!fromserver()) return recv_sender;
-    if (!needs(n)) return recv_incomplete;
-    return recv_ok;
-}
-
 // A message only the server sends, read whole: on the host it is the wrong
 // side; on a client it must come from the server and hold all of M's
 // declared fields. recv_ok to go on.

@@ -33,6 +33,7 @@
 // action the tool prints "done" and ends. A ping or info action that gets no
 // answer within the listening time (asking again every two seconds) prints
 // "no answer" and the tool ends with status 1.
+#include "game/gamerules.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
 #include "wire/messages.h"
@@ -170,18 +171,16 @@ bool listen(int ms, const std::function<bool(int id, Tudp_p& p)>& done, int quie
             while (p->avail() > 0) {
                 const int id = p->rbyte();
                 if (done && done(id, *p)) return true;
-                if (id == 242) {
-                    const std::string status = p->rsstr();
-                    const std::string text = p->rstr();
-                    say("rcon status " + plain(status) + " text " + plain(text));
-                } else if (id == 240) {
-                    const int player = p->rbyte();
-                    const int kind = p->rbyte();
-                    const std::string text = p->rstr();
-                    if (player == 0 && kind == 3)
-                        say("rcon line " + plain(text));
+                wire::publicrcon rcon;
+                wire::chat chat;
+                if (id == wire::id(wire::msg::publicrcon) && wire::take(*p, rcon)) {
+                    say("rcon status " + plain(rcon.first) + " text " + plain(rcon.second));
+                } else if (id == wire::id(wire::msg::chat) && wire::take(*p, chat)) {
+                    if (chat.sender == 0 && chat.kind == chat_rcon)
+                        say("rcon line " + plain(chat.text));
                     else
-                        say("msg " + std::to_string(player) + " " + std::to_string(kind) + " " + plain(text));
+                        say("msg " + std::to_string(chat.sender) + " " + std::to_string(chat.kind) + " " +
+                            plain(chat.text));
                 } else {
                     say("got " + std::to_string(id));
                     break; // the rest of an unknown message cannot be read
@@ -252,9 +251,7 @@ bool info(int kind) {
 
 void rcon(const std::string& password, const std::string& command) {
     auto p = newpacket();
-    p->wbyte(242);
-    p->wsstr(password);
-    p->wstr(command);
+    p->append(wire::write(wire::publicrcon{password, command}));
     // A command's output comes within a few of the server's frames; its end
     // is a while without more.
     listen(listenms, nullptr, 2000);
@@ -319,10 +316,11 @@ bool flood(int count) {
 
 bool join() {
     auto p = server->Createpacket(1, 1);
-    p->wbyte(252);
-    p->wbyte(0);
+    p->append(wire::write(wire::join{wire::joinstep_hello}));
     const bool got = listen(listenms, [](int id, Tudp_p& m) {
-        if (id != 252 || m.rbyte() != 0) return false;
+        wire::join step;
+        if (id != wire::id(wire::msg::join) || !wire::take(m, step) || step.step != wire::joinstep_hello)
+            return false;
         say("join answered");
         return true;
     });
