@@ -190,8 +190,9 @@ void Tdo::getdata(int kind) {
 }
 
 int applydynobjremove(Tudp_p& p) {
-    if (p.avail() < 2) return 1;
-    Tdo::kill(p.rshort(), 0);
+    wire::dynobjremove m;
+    if (!wire::take(p, m)) return 1;
+    Tdo::kill(m.object, 0);
     return 0;
 }
 
@@ -203,11 +204,10 @@ int applydynobjmode(Tudp_p& p) {
 }
 
 int applydynobjhealth(Tudp_p& p) {
-    if (p.avail() < 3) return 1;
-    const int id = p.rshort();
-    const int health = p.rbyte();
-    if (health <= 200)
-        if (Tdo* o = Tdo::get(id)) o->health = health;
+    wire::dynobjhealth m;
+    if (!wire::take(p, m)) return 1;
+    if (m.health <= 200)
+        if (Tdo* o = Tdo::get(m.object)) o->health = m.health;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // bounded and deterministic, so every build runs it; the coverage-guided run
 // is the clang build's netgame_fuzz.
 #include "app/reset.h"
+#include "game/dynobj.h"
 #include "support/mutations.h"
 #include "support/netfixture.h"
 #include "wire/packet.h"
@@ -125,7 +126,7 @@ std::vector<std::string> broadcasts() {
         msgs::write(msgs::spawnitem{31, 20, 4, 4}),
         msgs::write(msgs::build{2, 1, 7, 4, 4, 0, 90, 300, 9}),
         msgs::write(msgs::dynobjremove{1}),
-        rawmsg(36).s(1).b(0).b(1),
+        msgs::write(msgs::dynobjmode{1, dodata_target}) + msgs::write(msgs::objtarget{1}),
         msgs::write(msgs::dynobjhealth{1, 150}),
         msgs::write(msgs::dynobjdata{0x0201, 3}),
         msgs::write(msgs::killdropped{1}),

@@ -191,17 +191,13 @@ struct info {
     int bots = 1;
 };
 inline std::string infoanswer(const info& i) {
-    Tudp_p p;
-    p.wbyte(251);
-    p.wbyte(i.kind);
-    p.wbyte(i.flags);
-    p.wsstr(i.name);
-    p.wsstr(i.map);
-    p.wbyte(i.players);
-    p.wbyte(i.limit);
-    if ((i.flags & 32) != 0) p.wbyte(i.gamemode);
-    p.wbyte(i.bots);
-    return p.d;
+    std::string m = fw::wire::write(fw::wire::info{i.kind});
+    fw::wire::write(m, fw::wire::infoserver{i.flags, i.name});
+    fw::wire::write(m, fw::wire::infomap{i.map});
+    fw::wire::write(m, fw::wire::infoslots{i.players, i.limit});
+    if ((i.flags & fw::wire::infoflag_gamemode) != 0) fw::wire::write(m, fw::wire::infomode{i.gamemode});
+    fw::wire::write(m, fw::wire::infobots{i.bots});
+    return m;
 }
 
 } // namespace joinwire
