@@ -139,17 +139,17 @@ void cmd_setpos() {
 void cmd_setvalue(const std::string& word) {
     const int id = intparam(), value = intparam();
     if (!hostedgame()) return;
-    if (word == "setmoney") setplayer(id, 2, value);
-    if (word == "setscore") setplayer(id, 1, value);
-    if (word == "setdeaths") setplayer(id, 4, value);
-    if (word == "setarmor") setplayer(id, 3, std::clamp(value, 0, 255));
-    if (word == "speedmod") setplayer(id, 7, clampint(int64_t(value) + 100));
-    if (word == "setmaxhealth" && living(id) != nullptr) setplayer(id, 8, value);
+    if (word == "setmoney") setplayer(id, pv_money, value);
+    if (word == "setscore") setplayer(id, pv_score, value);
+    if (word == "setdeaths") setplayer(id, pv_deaths, value);
+    if (word == "setarmor") setplayer(id, pv_armour, std::clamp(value, 0, 255));
+    if (word == "speedmod") setplayer(id, pv_speed, clampint(int64_t(value) + 100));
+    if (word == "setmaxhealth" && living(id) != nullptr) setplayer(id, pv_maxhealth, value);
     if (word == "sethealth" && living(id) != nullptr) {
         if (value <= 0)
             hostkill(id, 0, 0);
         else
-            setplayer(id, 0, value);
+            setplayer(id, pv_health, value);
     }
 }
 
@@ -166,7 +166,7 @@ void cmd_equip() {
                    " (this would lead to problems)!");
             return;
         }
-    if (livingteam(id) != nullptr) setplayer(id, 5, type);
+    if (livingteam(id) != nullptr) setplayer(id, pv_giveitem, type);
 }
 
 void cmd_strip() {
@@ -186,7 +186,7 @@ void cmd_strip() {
                " (this would lead to problems)!");
         return;
     }
-    if (Tpl::get(id) != nullptr) setplayer(id, 6, type);
+    if (Tpl::get(id) != nullptr) setplayer(id, pv_takeitems, type);
 }
 
 void cmd_setname() {

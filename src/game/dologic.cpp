@@ -174,11 +174,11 @@ void dispenser(Tdo& o) {
         if (std::fabs(p.x - cx) >= 48 || std::fabs(p.y - cy) >= 48) return;
         if (side != 0 && sideof(p.team) != side) return;
         if (cfg::mp_dispenser_health > 0 && p.health < p.maxhealth)
-            gamerules.setplayer(p.id, 0,
+            gamerules.setplayer(p.id, pv_health,
                                 int(std::min<int64_t>(int64_t(p.health) + cfg::mp_dispenser_health, INT32_MAX)));
         if (!playerlist.live(&p)) return;
         if (cfg::mp_dispenser_money > 0 && p.money < 16000)
-            gamerules.setplayer(p.id, 2,
+            gamerules.setplayer(p.id, pv_money,
                                 int(std::min<int64_t>(int64_t(p.money) + cfg::mp_dispenser_money, 16000)));
     });
     if (!dolist.live(&o)) return;

@@ -254,7 +254,7 @@ void hitwallobject(walk& w, int tx, int ty) {
             } else if (o->health >= full && upgradeable && self->money >= 100) {
                 play(snd_build, w.px, w.py);
                 if (o->doupgrade(self->id) == 1 && playerlist.live(self))
-                    gamerules.setplayer(self->id, 2, self->money - 100);
+                    gamerules.setplayer(self->id, pv_money, self->money - 100);
             }
         } else if (o->health < 100 && self->money >= 50) {
             play(snd_repair, w.px, w.py);
@@ -269,7 +269,7 @@ void hitwallobject(walk& w, int tx, int ty) {
     }
     if (hosting == 1 && value != 0 && dolist.live(o) && !w.shootergone())
         if (o->damage(value, s.credit) == 1 && cost > 0 && !w.shootergone())
-            gamerules.setplayer(self->id, 2, self->money - cost);
+            gamerules.setplayer(self->id, pv_money, self->money - cost);
 }
 
 // The wall the point entered: effects, breakables and hit triggers, and the

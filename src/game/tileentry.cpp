@@ -133,8 +133,8 @@ void captureflag(Tpl& p, Te& e, const tileentry& t, int side) {
     if (rival) return;
     if (callhook("flagcapture", {p.id, p.team, t.tx, t.ty}) != 0 || !playerlist.live(&p)) return;
     gamerules.roundend(e.ints[0] == 0 ? 40 : 41, 3000, side);
-    if (cfg::mp_mapgoalscore != 0) gamerules.setplayer(p.id, 1, p.score + 3);
-    if (playerlist.live(&p)) gamerules.setplayer(p.id, 2, p.money + 1000);
+    if (cfg::mp_mapgoalscore != 0) gamerules.setplayer(p.id, pv_score, p.score + 3);
+    if (playerlist.live(&p)) gamerules.setplayer(p.id, pv_money, p.money + 1000);
 }
 
 void enterflag(Tpl& p, Te& e, const tileentry& t) {
@@ -177,7 +177,7 @@ void enterdompoint(Tpl& p, Te& e, const tileentry& t) {
     if (callhook("dominate", {p.id, p.team, t.tx, t.ty}) != 0 || !playerlist.live(&p)) return;
     if (entlist.live(&e)) Tee::run(e.x, e.y, side, 0, 1, 0, 0);
     if (!playerlist.live(&p)) return;
-    gamerules.setplayer(p.id, 2, p.money + 300);
+    gamerules.setplayer(p.id, pv_money, p.money + 300);
     bool open = false;
     entlist.each([&](Te& d) { open = open || (d.typ == ent_info_dom_point && d.ints[0] != side); });
     if (!open && gamerules.roundending() == 0) gamerules.roundend(side == 1 ? 50 : 51, 3000, side);

@@ -73,7 +73,7 @@ void drawbuymain(Tgui_hudmen& m, int h) {
                                          {4, 120, 312, 24}, {5, 150, 313, 25}, {6, 210, 314, 0},
                                          {7, 240, 315, 0},  {8, 270, 316, 26}};
     for (const Row& r : categories) {
-        const int ammo = r.key == 6 ? 61 : r.key == 7 ? 62 : 0;
+        const int ammo = r.key == 6 ? it_primaryammo : r.key == 7 ? it_secondaryammo : 0;
         if (m.button(16, r.y, langtexts[size_t(r.entry)], r.key, ammo != 0 ? pricetext(ammo) : "", 1, 240) == 0)
             continue;
         if (ammo != 0)
@@ -147,33 +147,34 @@ std::vector<Tbuyrow> buypagerows(int page) {
     const int team = localteam();
     switch (page) {
     case 21:
-        for (int id = 1; id <= 6; ++id) add(id);
+        for (int id : {it_usp, it_glock, it_deagle, it_p228, it_elite, it_fiveseven}) add(id);
         break;
     case 22:
-        add(10);
-        add(11);
+        add(it_m3);
+        add(it_xm1014);
         break;
     case 23:
-        add(team == 1 ? 23 : 21);
-        add(20);
-        add(22);
-        add(24);
+        add(team == 1 ? it_mac10 : it_tmp);
+        add(it_mp5);
+        add(it_p90);
+        add(it_ump45);
         break;
     case 24:
         if (localplayer == nullptr) break;
-        add(team == 1 ? 38 : 39);
-        add(team == 1 ? 30 : 32);
-        add(team == 1 ? 31 : 33, 60);
-        for (int id = 34; id <= 37; ++id) add(id);
+        add(team == 1 ? it_galil : it_famas);
+        add(team == 1 ? it_ak47 : it_m4a1);
+        add(team == 1 ? it_sg552 : it_aug, 60);
+        for (int id : {it_scout, it_awp, it_g3sg1, it_sg550}) add(id);
         break;
     case 25:
-        add(40);
+        add(it_m249);
         break;
     case 26:
-        for (int id : {57, 58, 52, 51, 53, 56, 59, 41, 54}) {
+        for (int id : {it_kevlar, it_kevlarhelm, it_flashbang, it_he, it_smokegrenade, it_defusekit, it_nightvision,
+                       it_shield, it_flare}) {
             int enabled = 1;
-            if (id == 56) enabled = mission_bombspots > 0 && team > 1 ? 1 : 0;
-            if (id == 41) enabled = team > 1 ? 1 : 0;
+            if (id == it_defusekit) enabled = mission_bombspots > 0 && team > 1 ? 1 : 0;
+            if (id == it_shield) enabled = team > 1 ? 1 : 0;
             add(id, 30, enabled);
         }
         break;
@@ -225,7 +226,7 @@ std::vector<Tbuyinfoline> weaponinfolines(int item) {
     };
     add(0, label(199), itemname[t]);
     add(20, label(242), pricetext(item), localplayer != nullptr && localplayer->money < itemprice[t]);
-    if ((itemslot[t] == 1 || itemslot[t] == 2) && item != 41) {
+    if ((itemslot[t] == 1 || itemslot[t] == 2) && item != it_shield) {
         add(40, label(243), itos(itemdmg[t]));
         std::string ammo = itos(itemammoin[t]);
         ammo.append("|");
@@ -248,32 +249,32 @@ std::vector<Tbuyinfoline> weaponinfolines(int item) {
         const int d = itemdispersion[t];
         add(140, label(255), langline(d == 0 ? 256 : d == 1 ? 257 : d <= 3 ? 258 : d <= 5 ? 259 : 260, {itos(d)}));
         std::string note;
-        if (item == 1 || item == 32) note = langtexts[261];
-        if (item == 10 || item == 11) note = langline(262, {itos(int64_t(itemdmg[t]) * 5)});
-        if (item == 2 || item == 39) note = langtexts[263];
-        if (item == 31 || item == 33) note = langline(264, {itos(itemdmg_z1[t])});
-        if (item >= 34 && item <= 37) note = langline(265, {itos(itemdmg_z1[t]), itos(itemdmg_z2[t])});
+        if (item == it_usp || item == it_m4a1) note = langtexts[261];
+        if (item == it_m3 || item == it_xm1014) note = langline(262, {itos(int64_t(itemdmg[t]) * 5)});
+        if (item == it_glock || item == it_famas) note = langtexts[263];
+        if (item == it_sg552 || item == it_aug) note = langline(264, {itos(itemdmg_z1[t])});
+        if (item == it_scout || item == it_awp || item == it_g3sg1 || item == it_sg550) note = langline(265, {itos(itemdmg_z1[t]), itos(itemdmg_z2[t])});
         if (!note.empty()) add(160, note, "");
         return lines;
     }
     switch (item) {
-    case 57:
-    case 58: {
-        const std::string armour = item == 57 ? "65" : "100";
+    case it_kevlar:
+    case it_kevlarhelm: {
+        const std::string armour = item == it_kevlar ? "65" : "100";
         add(40, label(266), armour);
         add(160, langline(267, {armour}), "");
         break;
     }
-    case 52:
-    case 51:
-    case 53:
-        add(160, langtexts[size_t(item == 52 ? 268 : item == 51 ? 269 : 270)], "");
+    case it_flashbang:
+    case it_he:
+    case it_smokegrenade:
+        add(160, langtexts[size_t(item == it_flashbang ? 268 : item == it_he ? 269 : 270)], "");
         break;
-    case 56:
-    case 59:
-    case 41:
-    case 54: {
-        const int first = item == 56 ? 271 : item == 59 ? 273 : item == 41 ? 275 : 277;
+    case it_defusekit:
+    case it_nightvision:
+    case it_shield:
+    case it_flare: {
+        const int first = item == it_defusekit ? 271 : item == it_nightvision ? 273 : item == it_shield ? 275 : 277;
         add(140, langtexts[size_t(first)], "");
         add(160, langtexts[size_t(first + 1)], "");
         break;

@@ -134,7 +134,7 @@ void zombieheal(int id) {
         const Tpl* q = Tpl::get(who);
         if (q == nullptr || q->health <= 0 || q->health >= q->maxhealth) continue;
         const int64_t healed = int64_t(q->health) + (who == id ? healself : healothers);
-        setplayer(who, 0, int(std::min<int64_t>(healed, q->maxhealth)));
+        setplayer(who, pv_health, int(std::min<int64_t>(healed, q->maxhealth)));
     }
 }
 

@@ -154,7 +154,7 @@ bool hostdefuse(int id) {
         roundend(defusedcode, defuseddelay);
         if (cfg::mp_mapgoalscore == 1)
             if (const Tpl* p = Tpl::get(id))
-                setplayer(id, 1, int(std::min<int64_t>(int64_t(p->score) + 3, INT32_MAX)));
+                setplayer(id, pv_score, int(std::min<int64_t>(int64_t(p->score) + 3, INT32_MAX)));
     }
     defused(id);
     return true;

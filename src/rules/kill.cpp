@@ -107,7 +107,7 @@ bool reward(Tpl& v, Tpl& k, int weapon) {
                 k.userstats->score = addclamped(k.userstats->score, bonus);
             }
             // Clients add 1; the real bonus reaches them this way.
-            if (bonus != 1) setplayer(k.id, 1, k.score);
+            if (bonus != 1) setplayer(k.id, pv_score, k.score);
         }
         return false;
     }
@@ -342,7 +342,7 @@ void endlife(int victim, int killer, int weapon) {
         changeteam(victim, 1, 4, 1, 1, 0);
         const int equip = cfg::mp_zombiekillequip;
         if (k && itemknown(equip))
-            setplayer(killer, 5, equip);
+            setplayer(killer, pv_giveitem, equip);
         checkwin(0);
     }
 

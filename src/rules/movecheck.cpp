@@ -42,6 +42,7 @@
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/path.h"
+#include "wire/ids.h"
 #include "world/tiles.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ namespace fw {
 namespace {
 
 // The message ids of a running and a walking position.
-constexpr int msg_posrun = 10, msg_poswalk = 11;
+constexpr int msg_posrun = wire::id(wire::msg::posrun), msg_poswalk = wire::id(wire::msg::poswalk);
 // Reports farther than this on either axis are walked tile by tile.
 constexpr float jumplimit = 31;
 // The least time between two corrections of one player, and the time after

@@ -181,7 +181,7 @@ void bombcountdown() {
         if (bombplanted()) bombstate = bomb_silenced;
         if (bombstate == bomb_exploded && cfg::mp_mapgoalscore == 1)
             if (const Tpl* p = Tpl::get(planter))
-                setplayer(planter, 1, int(std::min<int64_t>(int64_t(p->score) + 3, INT_MAX)));
+                setplayer(planter, pv_score, int(std::min<int64_t>(int64_t(p->score) + 3, INT_MAX)));
     }
     clocksec = 0;
     clockmin = 0;

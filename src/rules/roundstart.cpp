@@ -388,7 +388,7 @@ void hostround(int m, const hostagecount& hostages) {
     if (gamemodeindex() == 4 && cfg::mp_zombiespeedmod != 0) {
         const int speed = int(std::clamp<int64_t>(int64_t(cfg::mp_zombiespeedmod) + 100, INT32_MIN, INT32_MAX));
         playerlist.each([&](Tpl& p) {
-            if (p.team == 1) setplayer(p.id, 7, speed);
+            if (p.team == 1) setplayer(p.id, pv_speed, speed);
         });
     }
     runparse();

@@ -244,7 +244,7 @@ void spawnplayer(int id, Tudp_p* packet, int respawn, int x, int y) {
         if ((p = Tpl::get(id)) == nullptr) return spawnend();
         sendtojoined(spawnmessage(*p), 1);
         if (cfg::sv_gamemode[1] == gm_zombies && p->team == 1 && cfg::mp_zombiespeedmod != 0)
-            setplayer(id, 7, cfg::mp_zombiespeedmod + 100);
+            setplayer(id, pv_speed, cfg::mp_zombiespeedmod + 100);
         spawnend();
         if ((p = Tpl::get(id)) == nullptr) return;
     }
