@@ -166,6 +166,16 @@ struct State {
     Framebatches pending, held;
     bool deferring = false;
     bool heldvalid = false;
+    // The pixels that an opaque upright rectangle of the waiting frame
+    // covers, a bit each in rows of `coverwords` words: a frame that covers
+    // every pixel so shows nothing of the picture below it, wherever its
+    // first shape lies.
+    std::vector<uint64_t> covered;
+    int coverwords = 0;
+    // The last frame was drawn straight onto the window and the target does
+    // not hold its picture: `held` draws it there again before anything
+    // reads the target, draws into it or changes what held reads.
+    bool targetstale = false;
 
     int64_t drawcalls = 0;  // batches flushed since the last resetdrawcalls
     Pixelcount pixels;      // pixels written since the last resetpixelcount
