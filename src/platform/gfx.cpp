@@ -165,7 +165,7 @@ void restoretarget() {
     State& s = st();
     if (!s.targetstale) return;
     s.targetstale = false;
-    if (s.renderer && s.heldvalid) drawall(s.held);
+    if (s.renderer && s.heldvalid && !s.exiting) drawall(s.held);
 }
 
 // Empties the open batch.
@@ -272,13 +272,21 @@ void drawpending(bool texturechange) {
     // The target holds the last picture before anything reads it, draws
     // into it or changes a texture that picture was drawn from.
     restoretarget();
-    if (texturechange) s.heldvalid = false;
+    if (texturechange || !s.uploads.empty()) s.heldvalid = false;
+    putuploads();
     if (!s.deferring) return;
     // The open batch stays open: it is drawn after these when it is flushed.
     s.deferring = false;
     s.heldvalid = false;
     if (s.renderer) drawall(s.pending);
     clearbatches(s.pending);
+}
+
+void putuploads() {
+    State& s = st();
+    for (const State::Upload& u : s.uploads) SDL_UpdateTexture(u.texture, &u.rect, u.pixels.data(), u.rect.w * 4);
+    s.uploads.clear();
+    s.uploadbytes = 0;
 }
 
 namespace {
@@ -497,6 +505,9 @@ bool initvideo() {
         return false;
     }
     s.videoinit = true;
+    // Pictures held by statics go after this handler has run.
+    if (!s.exitwatched) std::atexit([] { st().exiting = true; });
+    s.exitwatched = true;
     // Hold the GL library for the whole run: SDL would unload it with the
     // last window, and loading it again at the next open is wasted work (it
     // also hides where the driver's own allocations came from).
@@ -699,6 +710,7 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     s.deferring = true;
+    s.framebatch = s.batchid;
     return true;
 }
 
@@ -711,6 +723,8 @@ void closegraphics() {
     s.deferring = false;
     s.heldvalid = false;
     s.targetstale = false;
+    s.uploads.clear();
+    s.uploadbytes = 0;
     clearbatches(s.pending);
     clearbatches(s.held);
     s.covered.clear();
@@ -749,11 +763,12 @@ void test_reset() {
     // Whether SDL's video is up is SDL's state, not ours to forget, and the
     // generation only grows, so that no image mistakes an old renderer's
     // texture for a new one's.
-    const bool videoinit = s.videoinit;
+    const bool videoinit = s.videoinit, exitwatched = s.exitwatched;
     const uint32_t generation = s.generation;
     const uint64_t batchid = s.batchid;
     s = State{};
     s.videoinit = videoinit;
+    s.exitwatched = exitwatched;
     s.generation = generation;
     s.batchid = batchid;
     if (s.videoinit) SDL_ShowCursor(s.cursorshown ? SDL_ENABLE : SDL_DISABLE);
@@ -834,6 +849,7 @@ bool drawstraight() {
         return false;
     }
     s.sdlclipset = false;
+    putuploads();
     drawall(s.pending);
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, s.target);
@@ -861,12 +877,13 @@ void flip() {
         // onto the window, which saves the copy of the whole target. The
         // target then gets the picture only when something needs it there.
         const bool covers = s.pending.covers || fullycovered(s);
-        const bool same = s.heldvalid && covers && samebatches(s.pending, s.held);
+        const bool same = s.uploads.empty() && s.heldvalid && covers && samebatches(s.pending, s.held);
         if (!same && covers && drawstraight()) {
             shown = true;
             s.targetstale = true;
         } else {
             restoretarget();
+            putuploads();
             if (!same) drawall(s.pending);
         }
         std::swap(s.pending, s.held);
@@ -889,6 +906,7 @@ void flip() {
     // The next frame's batches start afresh.
     s.batchtexture = nullptr;
     s.deferring = true;
+    s.framebatch = s.batchid;
     applyclip();
 }
 

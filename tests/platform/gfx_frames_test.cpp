@@ -156,6 +156,18 @@ TEST_F(GfxFrames, FramesDrawnAgainShowWhatTheirBatchesDraw) {
              buildon();
          },
          10, 10, {255, 0, 0}},
+        {"new pixels of a picture between frames covered by their halves",
+         [&] {
+             picture->lock(0)->set(0, 0, 0xFFFF0000u);
+             picture->unlock(0);
+             halves({10, 20, 30});
+             gfx::flip();
+             picture->lock(0)->set(0, 0, 0xFF00FFFFu);
+             picture->unlock(0);
+             halves({10, 20, 30});
+             gfx::flip();
+         },
+         10, 10, {0, 255, 255}},
         {"a covering rectangle that misses a corner",
          [&] {
              for (int i = 0; i < 3; ++i) {
