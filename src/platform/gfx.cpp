@@ -711,6 +711,7 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
     SDL_RenderClear(s.renderer);
     s.deferring = true;
     s.framebatch = s.batchid;
+    s.framepixels = s.pixels.blended + s.pixels.plain;
     return true;
 }
 
@@ -786,6 +787,7 @@ Pixelcount pixelcount() {
 }
 void resetpixelcount() {
     st().pixels = {};
+    st().framepixels = 0;
 }
 
 int64_t drawcalls() {
@@ -872,13 +874,17 @@ void flip() {
     bool shown = false;
     if (s.deferring) {
         // A frame that covers every pixel opaquely shows nothing of the
-        // picture below it: the same batches draw the picture the target
-        // holds, which is shown as it is, and other batches go straight
-        // onto the window, which saves the copy of the whole target. The
-        // target then gets the picture only when something needs it there.
+        // picture below it: it goes straight onto the window, which saves
+        // the copy of the whole target, and the target gets the picture
+        // only when something needs it there. The same batches draw the
+        // picture the target holds, which is then shown as it is unless the
+        // frame writes few pixels: a software renderer draws a frame of one
+        // and a half windows of pixels (an idle menu) faster than it copies
+        // the target.
         const bool covers = s.pending.covers || fullycovered(s);
         const bool same = s.uploads.empty() && s.heldvalid && covers && samebatches(s.pending, s.held);
-        if (!same && covers && drawstraight()) {
+        const bool few = s.pixels.blended + s.pixels.plain - s.framepixels <= int64_t(s.width) * s.height * 3 / 2;
+        if (covers && (!same || few) && drawstraight()) {
             shown = true;
             s.targetstale = true;
         } else {
@@ -907,6 +913,7 @@ void flip() {
     s.batchtexture = nullptr;
     s.deferring = true;
     s.framebatch = s.batchid;
+    s.framepixels = s.pixels.blended + s.pixels.plain;
     applyclip();
 }
 

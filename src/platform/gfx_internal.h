@@ -176,6 +176,7 @@ struct State {
     // first shape lies.
     std::vector<uint64_t> covered;
     int coverwords = 0;
+    int64_t framepixels = 0; // the pixel count when the waiting frame began
     // Pixels for frames that no batch of the waiting frame has read yet,
     // put up when its batches are drawn, before them: until then the
     // textures still hold what the held batches read. `framebatch` is the
