@@ -3,7 +3,9 @@
 //
 // Every frame is drawn into `target`; flip copies it to the window and
 // presents, then draws into the target again, so the last frame stays
-// readable until the next cls. All drawing goes through submit(), which
+// readable until the next cls. A frame that covers every pixel opaquely
+// goes straight onto the window instead, and the target gets its picture
+// only when something reads or builds on it. All drawing goes through submit(), which
 // gathers triangles that share a texture and a blend mode into one
 // SDL_RenderGeometry call; anything that changes what those triangles would
 // show (a texture upload, a read-back) flushes first. Triangles are kept
@@ -102,6 +104,68 @@ std::array<SDL_Vertex, 4> corners(const SDL_Vertex* v) {
 // Whether six vertices are a quad's two triangles (p0 p1 p2, p0 p2 p3).
 bool quadpattern(const SDL_Vertex* v) {
     return std::memcmp(&v[3], &v[0], sizeof *v) == 0 && std::memcmp(&v[4], &v[2], sizeof *v) == 0;
+}
+
+// Marks as covered the pixels whose centres lie strictly inside a bounding
+// rectangle b (x0, y0, x1, y1) and the clip rectangle (a centre on an edge
+// may go either way, so it does not count).
+void markcovered(State& s, const float b[4]) {
+    if (s.covered.empty()) return;
+    const SDL_Rect& c = s.clip;
+    const float x0 = std::max(b[0], float(c.x)), x1 = std::min(b[2], float(c.x + c.w));
+    const float y0 = std::max(b[1], float(c.y)), y1 = std::min(b[3], float(c.y + c.h));
+    if (!(x1 > x0 && y1 > y0)) return;
+    const int i0 = std::max(int(std::floor(x0 - 0.5f)) + 1, 0), i1 = std::min(int(std::ceil(x1 - 0.5f)), s.width);
+    const int j0 = std::max(int(std::floor(y0 - 0.5f)) + 1, 0), j1 = std::min(int(std::ceil(y1 - 0.5f)), s.height);
+    if (i0 >= i1) return;
+    const int w0 = i0 >> 6, w1 = (i1 - 1) >> 6;
+    const uint64_t first = ~uint64_t(0) << (i0 & 63), last = ~uint64_t(0) >> (63 - ((i1 - 1) & 63));
+    for (int j = j0; j < j1; ++j) {
+        uint64_t* row = &s.covered[size_t(j) * size_t(s.coverwords)];
+        if (w0 == w1) {
+            row[w0] |= first & last;
+            continue;
+        }
+        row[w0] |= first;
+        for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t(0);
+        row[w1] |= last;
+    }
+}
+
+// Marks the pixels of a quad by its corners (p0 p1 p2 p3, as in
+// wholetarget) with bounds b as covered when it is an upright rectangle.
+void coverquad(State& s, const SDL_Vertex q[4], const float b[4]) {
+    const SDL_FPoint p0 = q[0].position, p1 = q[1].position, p2 = q[2].position, p3 = q[3].position;
+    if ((p0.y == p1.y && p1.x == p2.x && p2.y == p3.y && p3.x == p0.x) ||
+        (p0.x == p1.x && p1.y == p2.y && p2.x == p3.x && p3.y == p0.y))
+        markcovered(s, b);
+}
+
+// Whether every pixel of the target is covered.
+bool fullycovered(const State& s) {
+    if (s.covered.empty()) return false;
+    const int tail = s.width & 63;
+    const uint64_t lastfull = tail == 0 ? ~uint64_t(0) : ~uint64_t(0) >> (64 - tail);
+    for (int j = 0; j < s.height; ++j) {
+        const uint64_t* row = &s.covered[size_t(j) * size_t(s.coverwords)];
+        for (int w = 0; w + 1 < s.coverwords; ++w)
+            if (row[w] != ~uint64_t(0)) return false;
+        if (row[s.coverwords - 1] != lastfull) return false;
+    }
+    return true;
+}
+
+void clearcovered(State& s) {
+    std::fill(s.covered.begin(), s.covered.end(), uint64_t(0));
+}
+
+// Draws the last frame into the target again when it went straight onto
+// the window, so that the target holds the picture the window shows.
+void restoretarget() {
+    State& s = st();
+    if (!s.targetstale) return;
+    s.targetstale = false;
+    if (s.renderer && s.heldvalid && !s.exiting) drawall(s.held);
 }
 
 // Empties the open batch.
@@ -205,13 +269,24 @@ void flush() {
 
 void drawpending(bool texturechange) {
     State& s = st();
-    if (texturechange) s.heldvalid = false;
+    // The target holds the last picture before anything reads it, draws
+    // into it or changes a texture that picture was drawn from.
+    restoretarget();
+    if (texturechange || !s.uploads.empty()) s.heldvalid = false;
+    putuploads();
     if (!s.deferring) return;
     // The open batch stays open: it is drawn after these when it is flushed.
     s.deferring = false;
     s.heldvalid = false;
     if (s.renderer) drawall(s.pending);
     clearbatches(s.pending);
+}
+
+void putuploads() {
+    State& s = st();
+    for (const State::Upload& u : s.uploads) SDL_UpdateTexture(u.texture, &u.rect, u.pixels.data(), u.rect.w * 4);
+    s.uploads.clear();
+    s.uploadbytes = 0;
 }
 
 namespace {
@@ -290,6 +365,7 @@ void submitquad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex q[4],
         b[3] = std::min(b[3], float(s.clip.y + s.clip.h));
         inside = true;
     }
+    if (opaque && s.deferring) coverquad(s, q, b);
     choosebatch(s, texture, mode, b, inside);
     SDL_Vertex* out = s.batch.add(6);
     out[0] = out[3] = q[0];
@@ -334,10 +410,12 @@ void submitgroups(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v,
     int64_t pixels = 0;
     const float cx0 = float(s.clip.x), cx1 = float(s.clip.x + s.clip.w);
     const float cy0 = float(s.clip.y), cy1 = float(s.clip.y + s.clip.h);
+    const bool cover = opaque && k == 6 && s.deferring;
     for (int i = 0; i + k <= n; i += k) {
         float b[4];
         bounds(v + i, k, b);
         pixels += coveredpixels(b, cx0, cy0, cx1, cy1);
+        if (cover && quadpattern(v + i)) coverquad(s, corners(v + i).data(), b);
     }
     (mode != SDL_BLENDMODE_NONE ? s.pixels.blended : s.pixels.plain) += pixels;
     if (s.deferring && s.batch.empty() && s.pending.batches.empty())
@@ -427,6 +505,9 @@ bool initvideo() {
         return false;
     }
     s.videoinit = true;
+    // Pictures held by statics go after this handler has run.
+    if (!s.exitwatched) std::atexit([] { st().exiting = true; });
+    s.exitwatched = true;
     // Hold the GL library for the whole run: SDL would unload it with the
     // last window, and loading it again at the next open is wasted work (it
     // also hides where the driver's own allocations came from).
@@ -619,6 +700,8 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
     SDL_ShowCursor(s.cursorshown ? SDL_ENABLE : SDL_DISABLE);
     s.width = w;
     s.height = h;
+    s.coverwords = (w + 63) / 64;
+    s.covered.assign(size_t(h) * size_t(s.coverwords), 0);
     s.vpx = s.vpy = 0;
     s.vpw = w;
     s.vph = h;
@@ -627,6 +710,8 @@ bool opengraphics(int w, int h, bool fullscreen, const std::string& latin1title)
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     s.deferring = true;
+    s.framebatch = s.batchid;
+    s.framepixels = s.pixels.blended + s.pixels.plain;
     return true;
 }
 
@@ -638,8 +723,13 @@ void closegraphics() {
     // What waits is never drawn: the target goes.
     s.deferring = false;
     s.heldvalid = false;
+    s.targetstale = false;
+    s.uploads.clear();
+    s.uploadbytes = 0;
     clearbatches(s.pending);
     clearbatches(s.held);
+    s.covered.clear();
+    s.coverwords = 0;
     droppages();
     if (s.white) SDL_DestroyTexture(s.white);
     if (s.target) SDL_DestroyTexture(s.target);
@@ -674,11 +764,12 @@ void test_reset() {
     // Whether SDL's video is up is SDL's state, not ours to forget, and the
     // generation only grows, so that no image mistakes an old renderer's
     // texture for a new one's.
-    const bool videoinit = s.videoinit;
+    const bool videoinit = s.videoinit, exitwatched = s.exitwatched;
     const uint32_t generation = s.generation;
     const uint64_t batchid = s.batchid;
     s = State{};
     s.videoinit = videoinit;
+    s.exitwatched = exitwatched;
     s.generation = generation;
     s.batchid = batchid;
     if (s.videoinit) SDL_ShowCursor(s.cursorshown ? SDL_ENABLE : SDL_DISABLE);
@@ -696,6 +787,7 @@ Pixelcount pixelcount() {
 }
 void resetpixelcount() {
     st().pixels = {};
+    st().framepixels = 0;
 }
 
 int64_t drawcalls() {
@@ -746,33 +838,82 @@ void cls() {
     submitquad(tex, opaquemode(SDL_BLENDMODE_NONE), q, true);
 }
 
+namespace {
+
+// Draws the waiting frame straight onto the window and shows it, when the
+// window has the target's size; false, with nothing drawn, when it has not.
+bool drawstraight() {
+    State& s = st();
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w != s.width || h != s.height) {
+        SDL_SetRenderTarget(s.renderer, s.target);
+        return false;
+    }
+    s.sdlclipset = false;
+    putuploads();
+    drawall(s.pending);
+    SDL_RenderPresent(s.renderer);
+    SDL_SetRenderTarget(s.renderer, s.target);
+    s.sdlclipset = false;
+    return true;
+}
+
+} // namespace
+
 void flip() {
     State& s = st();
     if (!s.renderer) return;
     flush();
-    // The target's copy onto the window.
-    s.pixels.plain += int64_t(s.width) * s.height;
-    // Nothing was drawn into the target, so there is nothing new to show.
-    if (s.countonly) return;
+    if (s.countonly) {
+        // The target's copy onto the window; nothing was drawn into the
+        // target, so there is nothing new to show.
+        s.pixels.plain += int64_t(s.width) * s.height;
+        return;
+    }
+    bool shown = false;
     if (s.deferring) {
-        // The same batches over a picture they cover whole draw the
-        // picture the target holds: it is shown as it is.
-        if (!(s.heldvalid && s.pending.covers && samebatches(s.pending, s.held))) drawall(s.pending);
+        // A frame that covers every pixel opaquely shows nothing of the
+        // picture below it: it goes straight onto the window, which saves
+        // the copy of the whole target, and the target gets the picture
+        // only when something needs it there. The same batches draw the
+        // picture the target holds, which is then shown as it is unless the
+        // frame writes few pixels: a software renderer draws a frame of one
+        // and a half windows of pixels (an idle menu) faster than it copies
+        // the target.
+        const bool covers = s.pending.covers || fullycovered(s);
+        const bool same = s.uploads.empty() && s.heldvalid && covers && samebatches(s.pending, s.held);
+        const bool few = s.pixels.blended + s.pixels.plain - s.framepixels <= int64_t(s.width) * s.height * 3 / 2;
+        if (covers && (!same || few) && drawstraight()) {
+            shown = true;
+            s.targetstale = true;
+        } else {
+            restoretarget();
+            putuploads();
+            if (!same) drawall(s.pending);
+        }
         std::swap(s.pending, s.held);
         s.heldvalid = true;
     }
     clearbatches(s.pending);
-    // The copy covers the whole window and replaces what was there, so the
-    // window needs no clearing first.
-    SDL_SetRenderTarget(s.renderer, nullptr);
-    SDL_RenderSetClipRect(s.renderer, nullptr);
-    s.sdlclipset = false;
-    SDL_RenderCopy(s.renderer, s.target, nullptr, nullptr);
-    SDL_RenderPresent(s.renderer);
-    SDL_SetRenderTarget(s.renderer, s.target);
+    clearcovered(s);
+    if (!shown) {
+        // The target's copy onto the window.
+        s.pixels.plain += int64_t(s.width) * s.height;
+        // The copy covers the whole window and replaces what was there, so
+        // the window needs no clearing first.
+        SDL_SetRenderTarget(s.renderer, nullptr);
+        SDL_RenderSetClipRect(s.renderer, nullptr);
+        s.sdlclipset = false;
+        SDL_RenderCopy(s.renderer, s.target, nullptr, nullptr);
+        SDL_RenderPresent(s.renderer);
+        SDL_SetRenderTarget(s.renderer, s.target);
+    }
     // The next frame's batches start afresh.
     s.batchtexture = nullptr;
     s.deferring = true;
+    s.framebatch = s.batchid;
+    s.framepixels = s.pixels.blended + s.pixels.plain;
     applyclip();
 }
 

@@ -27,6 +27,8 @@ constexpr int patchside = 4;
 // A frame goes up to the GPU in bands of about this many pixels, so that a
 // large picture never needs a second full copy of itself on its way.
 constexpr int uploadband = 1 << 16;
+// The most bytes of pixels that wait to go up with a frame's batches.
+constexpr size_t maxwaitingupload = size_t(8) << 20;
 
 // No image, however many frames it has, holds more than the largest picture
 // the loaders accept: sizes may come from outside (scripts, maps, peers).
@@ -275,14 +277,24 @@ void flushifqueued(const Page& page, const Image::Slot& slot) {
 
 void upload(Page& page, Image::Slot& slot, const Pixmap& pm) {
     State& s = st();
-    drawpending(true);
-    flushifqueued(page, slot);
-    uint32_t alphas = 0xFF000000u;
     const int pw = pm.width + 2, ph = pm.height + 2;
+    // A frame whose space no batch of the waiting frame has read yet (nor
+    // that of a frame given back on its page) goes up with that frame's
+    // batches, so that the held picture stays as it was drawn until then;
+    // past a bound of waiting pixels, at once.
+    const size_t bytes = size_t(pw) * size_t(ph) * 4;
+    const bool later = s.deferring && slot.batch < s.framebatch && page.freedbatch < s.framebatch &&
+                       s.uploadbytes + bytes <= maxwaitingupload;
+    if (!later) {
+        drawpending(true);
+        flushifqueued(page, slot);
+    }
+    uint32_t alphas = 0xFF000000u;
     const int bandrows = std::clamp(uploadband / pw, 1, ph);
     std::vector<uint32_t> buf(size_t(pw) * size_t(bandrows));
     for (int top = 0; top < ph; top += bandrows) {
         const int rows = std::min(bandrows, ph - top);
+        if (later) buf.assign(size_t(pw) * size_t(rows), 0);
         for (int y = 0; y < rows; ++y) {
             // The border repeats the frame's edge rows and columns.
             const int sy = std::clamp(top + y - 1, 0, pm.height - 1);
@@ -300,8 +312,12 @@ void upload(Page& page, Image::Slot& slot, const Pixmap& pm) {
             }
         }
         SDL_Rect r{slot.x, slot.y + top, pw, rows};
-        SDL_UpdateTexture(page.texture, &r, buf.data(), pw * 4);
+        if (later)
+            s.uploads.push_back({page.texture, r, std::move(buf)});
+        else
+            SDL_UpdateTexture(page.texture, &r, buf.data(), pw * 4);
     }
+    if (later) s.uploadbytes += bytes;
     slot.opaque = alphas == 0xFF000000u;
 }
 
@@ -345,6 +361,7 @@ void releaseslot(Image::Slot& slot, int pw) {
         // Triangles of the frame still queued are drawn before its space can
         // go to another frame.
         flushifqueued(*page, slot);
+        page->freedbatch = std::max(page->freedbatch, slot.batch);
         page->release(slot.x, slot.y, pw);
         if (page->used == 0) {
             // Triangles queued on this texture are drawn before it goes.

@@ -30,6 +30,7 @@ struct Page {
     bool patch = false;  // has the white patch
     float patchu = 0, patchv = 0; // the texture coordinates shapes read it at
     int used = 0;        // number of slots handed out
+    uint64_t freedbatch = 0; // the last batch that read a slot since given back
     struct Span {
         int x, w;
     };
@@ -77,6 +78,9 @@ struct State {
     bool fullscreen = false;
     int driverkind = 0;
     bool videoinit = false;
+    // The process is ending (set by a handler that initvideo registers):
+    // nothing reads the target any more, and the driver may be half gone.
+    bool exitwatched = false, exiting = false;
     bool cursorshown = true;
     std::string error;
     std::string imageerror; // why the last image load from a file gave null
@@ -166,6 +170,29 @@ struct State {
     Framebatches pending, held;
     bool deferring = false;
     bool heldvalid = false;
+    // The pixels that an opaque upright rectangle of the waiting frame
+    // covers, a bit each in rows of `coverwords` words: a frame that covers
+    // every pixel so shows nothing of the picture below it, wherever its
+    // first shape lies.
+    std::vector<uint64_t> covered;
+    int coverwords = 0;
+    int64_t framepixels = 0; // the pixel count when the waiting frame began
+    // Pixels for frames that no batch of the waiting frame has read yet,
+    // put up when its batches are drawn, before them: until then the
+    // textures still hold what the held batches read. `framebatch` is the
+    // first batch of the waiting frame.
+    struct Upload {
+        SDL_Texture* texture;
+        SDL_Rect rect;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<Upload> uploads;
+    size_t uploadbytes = 0;
+    uint64_t framebatch = 0;
+    // The last frame was drawn straight onto the window and the target does
+    // not hold its picture: `held` draws it there again before anything
+    // reads the target, draws into it or changes what held reads.
+    bool targetstale = false;
 
     int64_t drawcalls = 0;  // batches flushed since the last resetdrawcalls
     Pixelcount pixels;      // pixels written since the last resetpixelcount
@@ -198,6 +225,8 @@ void submitquad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex q[4],
 // multiple of three) exactly as one submit of each group in turn would; in
 // one step when all lie inside the clip rectangle.
 void submitgroups(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v, int n, int k, bool opaque);
+// Puts up the pixels that wait for the frame's batches (see State::uploads).
+void putuploads();
 // Draws the frame's flushed batches that wait for flip, now, and the rest of
 // the frame as it is flushed; call before anything reads the target or
 // changes or destroys a texture (with the open batch flushed first where it

@@ -1,7 +1,8 @@
 // What the drawing layer saves a renderer without a GPU while the picture
 // stays the same: a frame whose batches are those of the picture the target
-// holds is not drawn again, filtered pictures drawn one to one read an
-// unfiltered copy, and the count of the pixels a frame writes.
+// holds is not drawn again, a frame that covers the window goes straight
+// onto it, filtered pictures drawn one to one read an unfiltered copy, and
+// the count of the pixels a frame writes.
 #include "platform/gfx_fixture.h"
 
 #include <functional>
@@ -53,6 +54,23 @@ TEST_F(GfxFrames, FramesDrawnAgainShowWhatTheirBatchesDraw) {
         gfx::setalpha(0.5f);
         gfx::drawrect(20, 20, 4, 4);
         gfx::setalpha(1);
+    };
+    // Covered whole as well, by two opaque halves rather than by its first
+    // shape: nothing of the picture below shows either.
+    auto halves = [&](Rgb back) {
+        gfx::setblend(gfx::Blend::Solid);
+        gfx::setcolor(back.r, back.g, back.b);
+        gfx::drawrect(0, 0, float(W / 2), float(H));
+        gfx::drawrect(float(W / 2), 0, float(W - W / 2), float(H));
+        gfx::setblend(gfx::Blend::Alpha);
+        gfx::setcolor(255, 255, 255);
+        gfx::drawimage(picture, 10, 10);
+    };
+    auto buildon = [] {
+        gfx::setblend(gfx::Blend::Light);
+        gfx::setcolor(40, 0, 0);
+        gfx::drawrect(30, 30, 4, 4);
+        gfx::flip();
     };
     struct Step {
         const char* what;
@@ -117,6 +135,39 @@ TEST_F(GfxFrames, FramesDrawnAgainShowWhatTheirBatchesDraw) {
              }
          },
          31, 31, {120, 0, 0}},
+        {"a frame that builds on one covered by its halves",
+         [&] {
+             halves({10, 20, 30});
+             gfx::flip();
+             halves({0, 0, 100});
+             gfx::flip();
+             buildon();
+         },
+         31, 31, {40, 0, 100}},
+        {"the picture under a frame covered by its halves, read after a change to a picture",
+         [&] {
+             picture->lock(0)->set(0, 0, 0xFFFF0000u);
+             picture->unlock(0);
+             halves({10, 20, 30});
+             gfx::flip();
+             picture->lock(0)->set(0, 0, 0xFF00FFFFu);
+             picture->unlock(0);
+             gfx::drawimage(picture, 40, 10);
+             buildon();
+         },
+         10, 10, {255, 0, 0}},
+        {"new pixels of a picture between frames covered by their halves",
+         [&] {
+             picture->lock(0)->set(0, 0, 0xFFFF0000u);
+             picture->unlock(0);
+             halves({10, 20, 30});
+             gfx::flip();
+             picture->lock(0)->set(0, 0, 0xFF00FFFFu);
+             picture->unlock(0);
+             halves({10, 20, 30});
+             gfx::flip();
+         },
+         10, 10, {0, 255, 255}},
         {"a covering rectangle that misses a corner",
          [&] {
              for (int i = 0; i < 3; ++i) {
@@ -136,6 +187,40 @@ TEST_F(GfxFrames, FramesDrawnAgainShowWhatTheirBatchesDraw) {
         reset();
         s.frames();
         EXPECT_TRUE(near(shot().get(s.x, s.y), s.want));
+    }
+}
+
+// A frame that covers every pixel opaquely goes straight onto the window,
+// without the target's copy; the target gets its picture when it is read.
+TEST_F(GfxFrames, AFrameCoveredOpaquelyIsShownWithoutTheCopy) {
+    struct Case {
+        const char* what;
+        float split; // where the right half begins
+        int64_t copied;
+        const Rgb* gap; // the column at W / 2, unless a rounding tie decides it
+    };
+    const Rgb blue{0, 0, 200}, before{0, 0, 0};
+    const Case cases[] = {
+        {"two halves", float(W / 2), 0, &blue},
+        {"a column between the halves left out", float(W / 2 + 1), int64_t(W) * H, &before},
+        {"the halves' edge on the centres of a column", float(W / 2) + 0.5f, int64_t(W) * H, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        gfx::flip();
+        gfx::setblend(gfx::Blend::Solid);
+        gfx::setcolor(200, 0, 0);
+        gfx::drawrect(0, 0, float(W / 2), float(H));
+        gfx::setcolor(0, 0, 200);
+        gfx::drawrect(c.split, 0, float(W) - c.split, float(H));
+        gfx::resetpixelcount();
+        gfx::flip();
+        EXPECT_EQ(gfx::pixelcount().plain, c.copied);
+        const Pixmap pm = shot();
+        EXPECT_TRUE(near(pm.get(0, 0), {200, 0, 0}));
+        EXPECT_TRUE(near(pm.get(W - 1, H - 1), blue));
+        if (c.gap) EXPECT_TRUE(near(pm.get(W / 2, H / 2), *c.gap));
     }
 }
 
