@@ -816,7 +816,7 @@ void setrotation(float degrees) {
     s.rotation = degrees;
     uint32_t bits;
     std::memcpy(&bits, &degrees, sizeof bits);
-    State::Turn& turn = s.turns[(bits * 2654435761u) >> 22];
+    Turn& turn = s.turns[(bits * 2654435761u) >> 22];
     if (turn.key == bits) {
         s.rcos = turn.c;
         s.rsin = turn.s;
@@ -839,6 +839,23 @@ void setrotation(float degrees) {
         s.rsin = float(std::sin(rad));
     }
     turn = {bits, s.rcos, s.rsin};
+}
+void setrotation(float degrees, Turn& kept) {
+    uint32_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    if (kept.key == bits) {
+        // A finite rotation: a non-finite one never fills `kept` under its own bits.
+        State& s = st();
+        s.rotation = degrees;
+        s.rcos = kept.c;
+        s.rsin = kept.s;
+        return;
+    }
+    setrotation(degrees);
+    const State& s = st();
+    std::memcpy(&kept.key, &s.rotation, sizeof kept.key);
+    kept.c = s.rcos;
+    kept.s = s.rsin;
 }
 float getrotation() {
     return st().rotation;

@@ -98,10 +98,6 @@ struct State {
     // (a NaN's key, never looked up, marks an empty entry): most pictures
     // keep their rotation from frame to frame, and a sine costs more than
     // the rest of a picture's set-up.
-    struct Turn {
-        uint32_t key = 0xFFFFFFFFu;
-        float c = 1, s = 0;
-    };
     std::array<Turn, 1024> turns;
     float sx = 1, sy = 1;
     float linewidth = 1;

@@ -123,6 +123,10 @@ struct Tp {
     float rots = 0;
     int frame = 0;
     float col[3] = {0, 0, 0};
+    // The cosine and sine of `rot` as last drawn: most particles keep their
+    // rotation, and thousands of them would crowd each other out of the
+    // drawing layer's shared table.
+    mutable gfx::Turn turn;
     gfx::ImageRef img;                   // the spray image of a `pt_spray` particle
     std::shared_ptr<TLightSource> light; // the light source of a `pt_lightflash`
 
