@@ -348,7 +348,9 @@ void submitgroups(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v,
 
 bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode) {
     State& s = st();
-    auto u8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    // Without branches: a colour is drawn with every picture, and the
+    // limits never bind for the values the setters allow.
+    auto u8 = [](float v) { return Uint8(std::min(std::max(v, 0.0f), 255.0f) + 0.5f); };
     float a = s.alpha;
     switch (s.blend) {
     case Blend::Solid:

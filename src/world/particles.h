@@ -216,9 +216,9 @@ class particlewalk {
             if (pos + prefetchahead < s.size())
                 if (const Tp* ahead = s[pos + prefetchahead]) {
                     // A record spans two or three cache lines; a pass reads
-                    // fields up to its colour.
+                    // fields up to its turn.
                     __builtin_prefetch(ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&ahead->turn + 1) - 1);
                 }
             return p;
         }
