@@ -424,48 +424,6 @@ void submitgroups(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* v,
     append(s, v, n - n % k);
 }
 
-bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode) {
-    State& s = st();
-    auto u8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
-    float a = s.alpha;
-    switch (s.blend) {
-    case Blend::Solid:
-        mode = SDL_BLENDMODE_NONE;
-        a = 1;
-        break;
-    case Blend::Mask:
-        // Nothing below half alpha; at or above it, drawn opaque where the
-        // picture is opaque (masked pictures are either).
-        if (a < 0.5f) return false;
-        mode = s.blendalpha;
-        a = 1;
-        break;
-    case Blend::Alpha:
-        mode = s.blendalpha;
-        break;
-    case Blend::Light:
-        mode = s.blendlight;
-        break;
-    case Blend::Shade:
-        mode = s.blendshade;
-        break;
-    }
-    float k = s.premultiplied ? a : 1.0f;
-    c.r = u8(float(s.r) * k);
-    c.g = u8(float(s.g) * k);
-    c.b = u8(float(s.b) * k);
-    c.a = u8(a * 255.0f);
-    // With premultiplied colours the alpha blend adds a source of alpha 0
-    // unweakened and leaves the target's alpha alone: exactly the light
-    // blend, with the colour already scaled by alpha. Sharing the alpha mode
-    // lets light and alpha pictures of one page go in one batch.
-    if (s.premultiplied && s.blend == Blend::Light) {
-        mode = s.blendalpha;
-        c.a = 0;
-    }
-    return true;
-}
-
 SDL_BlendMode opaquemode(SDL_BlendMode mode) {
     return mode == SDL_BLENDMODE_NONE ? st().blendalpha : mode;
 }
@@ -957,7 +915,7 @@ void setrotation(float degrees) {
     s.rotation = degrees;
     uint32_t bits;
     std::memcpy(&bits, &degrees, sizeof bits);
-    State::Turn& turn = s.turns[(bits * 2654435761u) >> 22];
+    Turn& turn = s.turns[(bits * 2654435761u) >> 22];
     if (turn.key == bits) {
         s.rcos = turn.c;
         s.rsin = turn.s;
@@ -980,6 +938,23 @@ void setrotation(float degrees) {
         s.rsin = float(std::sin(rad));
     }
     turn = {bits, s.rcos, s.rsin};
+}
+void setrotation(float degrees, Turn& kept) {
+    uint32_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    if (kept.key == bits) {
+        // A finite rotation: a non-finite one never fills `kept` under its own bits.
+        State& s = st();
+        s.rotation = degrees;
+        s.rcos = kept.c;
+        s.rsin = kept.s;
+        return;
+    }
+    setrotation(degrees);
+    const State& s = st();
+    std::memcpy(&kept.key, &s.rotation, sizeof kept.key);
+    kept.c = s.rcos;
+    kept.s = s.rsin;
 }
 float getrotation() {
     return st().rotation;

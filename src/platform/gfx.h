@@ -82,6 +82,17 @@ void setblend(Blend mode);
 Blend getblend();
 // Degrees, clockwise; 0 draws an image as it is (pictures face up).
 void setrotation(float degrees);
+// A rotation's cosine and sine as setrotation works them out, by the
+// rotation's bits (a NaN's key, never looked up, marks it empty): kept by
+// something drawn with its own rotation frame after frame, such as a
+// particle, where the shared table would lose it among thousands of others.
+struct Turn {
+    uint32_t key = 0xFFFFFFFFu;
+    float c = 1, s = 0;
+};
+// setrotation(degrees), reading the cosine and sine from `kept` when it
+// holds this rotation's, else keeping them there.
+void setrotation(float degrees, Turn& kept);
 float getrotation();
 // Negative scales mirror.
 void setscale(float sx, float sy);

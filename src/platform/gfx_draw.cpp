@@ -58,7 +58,8 @@ SDL_FPoint place(float px, float py, float lx, float ly) {
     return place(st(), px, py, lx, ly);
 }
 
-void emitquad(const Pen& pen, const SDL_FPoint p[4], float u0, float v0, float u1, float v1) {
+[[gnu::always_inline]] inline void emitquad(const Pen& pen, const SDL_FPoint p[4], float u0, float v0, float u1,
+                                            float v1) {
     const SDL_Vertex q[4] = {{p[0], pen.color, {u0, v0}},
                              {p[1], pen.color, {u1, v0}},
                              {p[2], pen.color, {u1, v1}},
@@ -72,9 +73,10 @@ void emitshape(const Pen& pen, const SDL_FPoint p[4]) {
     emitquad(pen, p, pen.u, pen.v, pen.u, pen.v);
 }
 
-// A local rectangle turned and placed about the pivot.
-void localquad(const Pen& pen, float px, float py, float lx0, float ly0, float lx1, float ly1, float u0,
-               float v0, float u1, float v1) {
+// A local rectangle turned and placed about the pivot. Inlined, like the
+// steps of a picture's drawing below: a picture is drawn for every particle.
+[[gnu::always_inline]] inline void localquad(const Pen& pen, float px, float py, float lx0, float ly0, float lx1,
+                                             float ly1, float u0, float v0, float u1, float v1) {
     const State& s = st();
     SDL_FPoint p[4] = {place(s, px, py, lx0, ly0), place(s, px, py, lx1, ly0), place(s, px, py, lx1, ly1),
                        place(s, px, py, lx0, ly1)};
@@ -88,7 +90,7 @@ void localshape(const Pen& pen, float px, float py, float lx0, float ly0, float 
 // Whether a frame drawn with a scale of (sx, sy) and the current rotation
 // (unless `turned` is false: a draw that ignores it), its first corner at p,
 // lands its pixels one to one on target pixels.
-bool exactplace(float sx, float sy, SDL_FPoint p, bool turned = true) {
+[[gnu::always_inline]] inline bool exactplace(float sx, float sy, SDL_FPoint p, bool turned = true) {
     State& s = st();
     const bool quarter = !turned || (s.rsin == 0 && std::fabs(s.rcos) == 1) ||
                          (s.rcos == 0 && std::fabs(s.rsin) == 1);
@@ -100,7 +102,8 @@ bool exactplace(float sx, float sy, SDL_FPoint p, bool turned = true) {
 // The picture pen for a frame; false when nothing would show. `exact`: the
 // draw lands the frame's pixels one to one on target pixels, so a filtered
 // image draws from its unfiltered copy.
-bool imagepen(const ImageRef& img, int frame, Pen& pen, float uv[4], bool exact = false) {
+[[gnu::always_inline]] inline bool imagepen(const ImageRef& img, int frame, Pen& pen, float uv[4],
+                                            bool exact = false) {
     State& s = st();
     if (!img || !s.renderer || s.vpempty) return false;
     Image::Frame* f = img->frame(frame);
@@ -399,7 +402,9 @@ void drawtext(const std::string& latin1, float x, float y) {
     GlyphTable& table = glyphtableof(*s.font);
     // One colour and mode for the whole text (drawing changes neither); a
     // glyph's picture is never filtered and is drawn as imagepen would.
-    Pen text;
+    // (Zeroed: the compiler cannot tell that a text that does not show
+    // never reads it.)
+    Pen text{};
     const bool shows = vertexcolor(text.color, text.mode);
     // Glyphs lie whole pixels apart, so all of them land one to one when the
     // text's own position does (those far enough off to tell otherwise are

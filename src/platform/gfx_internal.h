@@ -102,10 +102,6 @@ struct State {
     // (a NaN's key, never looked up, marks an empty entry): most pictures
     // keep their rotation from frame to frame, and a sine costs more than
     // the rest of a picture's set-up.
-    struct Turn {
-        uint32_t key = 0xFFFFFFFFu;
-        float c = 1, s = 0;
-    };
     std::array<Turn, 1024> turns;
     float sx = 1, sy = 1;
     float linewidth = 1;
@@ -278,8 +274,52 @@ void droppages();
 void dropglyphs();
 
 // Colour of the vertices for the current colour, alpha and blend; false when
-// the current state draws nothing (mask blend below half alpha).
-bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode);
+// the current state draws nothing (mask blend below half alpha). Inline: it
+// runs for every picture drawn.
+inline bool vertexcolor(SDL_Color& c, SDL_BlendMode& mode) {
+    State& s = st();
+    // Without branches: a colour is drawn with every picture, and the
+    // limits never bind for the values the setters allow.
+    auto u8 = [](float v) { return Uint8(std::min(std::max(v, 0.0f), 255.0f) + 0.5f); };
+    float a = s.alpha;
+    switch (s.blend) {
+    case Blend::Solid:
+        mode = SDL_BLENDMODE_NONE;
+        a = 1;
+        break;
+    case Blend::Mask:
+        // Nothing below half alpha; at or above it, drawn opaque where the
+        // picture is opaque (masked pictures are either).
+        if (a < 0.5f) return false;
+        mode = s.blendalpha;
+        a = 1;
+        break;
+    case Blend::Alpha:
+        mode = s.blendalpha;
+        break;
+    case Blend::Light:
+        mode = s.blendlight;
+        break;
+    case Blend::Shade:
+        mode = s.blendshade;
+        break;
+    }
+    float k = s.premultiplied ? a : 1.0f;
+    c.r = u8(float(s.r) * k);
+    c.g = u8(float(s.g) * k);
+    c.b = u8(float(s.b) * k);
+    c.a = u8(a * 255.0f);
+    // With premultiplied colours the alpha blend adds a source of alpha 0
+    // unweakened and leaves the target's alpha alone: exactly the light
+    // blend, with the colour already scaled by alpha. Sharing the alpha mode
+    // lets light and alpha pictures of one page go in one batch.
+    if (s.premultiplied && s.blend == Blend::Light) {
+        mode = s.blendalpha;
+        c.a = 0;
+    }
+    return true;
+}
+
 // The mode that draws an opaque source exactly as `mode` does: the solid
 // copy is the alpha blend of a source with full alpha, and sharing the mode
 // lets solid pictures and shapes join the batches of the others.

@@ -123,6 +123,10 @@ struct Tp {
     float rots = 0;
     int frame = 0;
     float col[3] = {0, 0, 0};
+    // The cosine and sine of `rot` as last drawn: most particles keep their
+    // rotation, and thousands of them would crowd each other out of the
+    // drawing layer's shared table.
+    mutable gfx::Turn turn;
     gfx::ImageRef img;                   // the spray image of a `pt_spray` particle
     std::shared_ptr<TLightSource> light; // the light source of a `pt_lightflash`
 
@@ -212,9 +216,9 @@ class particlewalk {
             if (pos + prefetchahead < s.size())
                 if (const Tp* ahead = s[pos + prefetchahead]) {
                     // A record spans two or three cache lines; a pass reads
-                    // fields up to its colour.
+                    // fields up to its turn.
                     __builtin_prefetch(ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&ahead->turn + 1) - 1);
                 }
             return p;
         }

@@ -74,7 +74,7 @@ bool hasframe(const gfx::ImageRef& img, int frame) {
 void sprite(const Tp& p, const gfx::ImageRef& img, int frame, float dx, float dy, float sx, float sy) {
     if (!hasframe(img, frame) || !finite(dx) || !finite(dy) || !finite(sx) || !finite(sy) || !finite(p.rot))
         return;
-    gfx::setrotation(p.rot);
+    gfx::setrotation(p.rot, p.turn);
     gfx::setscale(sx, sy);
     gfx::setalpha(alphaof(p.a));
     setcol(p);
@@ -216,7 +216,7 @@ bool passshell(Tp& p, const passstate& s) {
     const float dx = s.dx, dy = s.dy;
     if (s.inview && finite(dx) && finite(dy) && finite(p.rot)) {
         gfx::setblend(gfx::Blend::Alpha);
-        gfx::setrotation(p.rot);
+        gfx::setrotation(p.rot, p.turn);
         gfx::setscale(1, 1);
         gfx::setlinewidth(1);
         if (cfg::itemshadows == 1 && p.a * 0.7f > 0.05f) {

@@ -527,6 +527,59 @@ TEST(LightingEngine, ConesOfAnySpanOrRotationStayBounded) {
     rb->Clear(1);
 }
 
+// A light moved, turned, widened or recoloured, or whose rays a wall put up
+// or taken down cuts or frees, leaves the tables and its cell count as a
+// light made afresh with its new values does, whether or not it stayed in
+// its buffer cell.
+TEST(LightingEngine, ALightChangedInPlaceLeavesWhatALightMadeThereLeaves) {
+    struct Values {
+        int x, y, r, g, b, from, to;
+        bool wall;
+    };
+    struct Case {
+        const char* name;
+        Values before, after;
+    };
+    const Case cases[] = {
+        {"turned a little", {160, 160, 255, 128, 64, 0, 45, true}, {160, 160, 255, 128, 64, 3, 48, true}},
+        {"turned past the wall", {160, 160, 255, 128, 64, 0, 90, true}, {160, 160, 255, 128, 64, 60, 150, true}},
+        {"a wall put up", {160, 160, 255, 128, 64, 0, 90, false}, {160, 160, 255, 128, 64, 0, 90, true}},
+        {"a wall taken down", {160, 160, 255, 128, 64, 0, 90, true}, {160, 160, 255, 128, 64, 5, 95, false}},
+        {"moved within its cell", {160, 160, 255, 128, 64, 0, 45, true}, {162, 161, 255, 128, 64, 2, 47, true}},
+        {"moved to another cell", {160, 160, 255, 128, 64, 0, 45, true}, {170, 166, 255, 128, 64, 0, 45, true}},
+        {"recoloured", {160, 160, 255, 128, 64, 0, 90, true}, {160, 160, 40, 200, 90, 0, 90, true}},
+        {"widened", {160, 160, 255, 128, 64, 20, 30, true}, {160, 160, 255, 128, 64, 0, 200, false}},
+        {"narrowed", {160, 160, 255, 128, 64, 0, 200, false}, {160, 160, 255, 128, 64, 20, 30, true}},
+        {"a circle turned", {160, 160, 255, 128, 64, 0, 359, false}, {160, 160, 255, 128, 64, 10, 369, true}},
+        {"to a full circle", {160, 160, 255, 128, 64, 0, 359, true}, {160, 160, 255, 128, 64, 0, 360, true}},
+        {"from a full circle", {160, 160, 255, 128, 64, 0, 360, true}, {160, 160, 255, 128, 64, 5, 300, true}},
+    };
+    for (const Case& c : cases) {
+        freshengine(10, 10, 4, 4);
+        auto rb = room(0, 0, 10, 10, 0, 0, 0, 0, 0);
+        SL_SetTileHeight(1, 30);
+        const Values& a = c.before;
+        const Values& b = c.after;
+        SL_SetTile(6, 5, a.wall ? 1 : 0);
+        auto changed = light(a.x, a.y, 120, a.r, a.g, a.b, a.from, a.to);
+        SL_SetTile(6, 5, b.wall ? 1 : 0);
+        changed->Move(b.x, b.y);
+        changed->SetAngle(b.from, b.to);
+        changed->Color(b.r, b.g, b.b);
+        changed->Calculate();
+        const Snapshot moved = snapshot();
+        const int64_t movedcells = changed->cellCount();
+        SL_LightSourceRemove(changed.release());
+        auto fresh = light(b.x, b.y, 120, b.r, b.g, b.b, b.from, b.to);
+        EXPECT_TRUE(snapshot() == moved) << c.name;
+        EXPECT_EQ(fresh->cellCount(), movedcells) << c.name;
+        SL_LightSourceRemove(fresh.release());
+        rb->Clear(1);
+        SL_SetTile(6, 5, 0);
+        EXPECT_TRUE(tableszero()) << c.name;
+    }
+}
+
 TEST(LightingEngine, RoomsAndStripesOutsideTheMapAreClipped) {
     struct Case {
         int x, y, w, h;

@@ -209,9 +209,10 @@ class CPPLightSource : public SLObject {
         int lx, ly;
         bool inside;
     };
-    // Adds (sign 1) or subtracts (-1) the amounts v of steps 0 to steps - 1
-    // along the ray of one degree from o.
-    void addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o);
+    // Adds (sign 1) or subtracts (-1) the amounts v of steps `first` to
+    // steps - 1 along the ray of one degree from o; the light's cell count
+    // grows by the ray's cells when a whole ray is added.
+    void addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o, int first = 0);
 };
 
 // A rectangle of light whose colour fades linearly from one edge.

@@ -74,7 +74,7 @@ static void stepamounts(const int col[3], int steps, int div, int radius, int (&
 
 constexpr int prefetchsteps = 8;
 
-void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o) {
+void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o, int first) {
     const RayEntry* entry = &rayentries[size_t(degree) * raySteps];
     if (o.inside) {
         // Every cell of the light lies in the buffer: no test per cell, and
@@ -82,7 +82,7 @@ void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& 
         uint16_t* const buffer = tables.light.data();
         uint16_t* const centre = buffer + lightindex(o.lx, o.ly);
         const int32_t* offsets = rayoffsets();
-        for (int r = 0; r < steps; ++r) {
+        for (int r = first; r < steps; ++r) {
             // The steps lie a buffer column apart: asking for a cell a few
             // steps ahead keeps the walk from waiting on memory.
             if (r + prefetchsteps < steps) __builtin_prefetch(centre + offsets[entry[r + prefetchsteps].first]);
@@ -105,10 +105,11 @@ void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& 
                 c[2] = uint16_t(s2);
             }
         }
-        if (sign > 0 && steps > 0) cells_ += entry[steps - 1].first + entry[steps - 1].count - entry[0].first;
+        if (sign > 0 && steps > 0 && first == 0)
+            cells_ += entry[steps - 1].first + entry[steps - 1].count - entry[0].first;
         return;
     }
-    for (int r = 0; r < steps; ++r) {
+    for (int r = first; r < steps; ++r) {
         const RayEntry& re = entry[r];
         const RayPoint* cell = &raycells[re.first];
         const int a0 = sign * v[r][0], a1 = sign * v[r][1], a2 = sign * v[r][2];
@@ -119,7 +120,7 @@ void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& 
             lightadd(i, a0);
             lightadd(i + 1, a1);
             lightadd(i + 2, a2);
-            if (sign > 0) ++cells_;
+            if (sign > 0 && first == 0) ++cells_;
         }
     }
 }
@@ -141,6 +142,7 @@ void CPPLightSource::Calculate() {
     steps_.clear();
     const RayOrigin was{lx_, ly_, inside_};
     const int wasfrom = from_;
+    const int wascol[3] = {col_[0], col_[1], col_[2]}, wasradius = radius_, wasdiv = div_;
     int most = 0;
     for (uint16_t w : oldsteps_) most = std::max<int>(most, w);
     StepAmounts wasamounts;
@@ -213,9 +215,33 @@ void CPPLightSource::Calculate() {
             steps_[size_t(a - from)] = uint16_t(r);
         }
         const RayOrigin at{lx_, ly_, inside_};
+        // From the same cell, with the same colour and reach, and each
+        // degree walked once before and now: a degree's ray then adds what
+        // it took out, so only the steps by which its length changed are
+        // walked. (A light that turns on the spot walks only its new edges.)
+        const bool sameplace = hadrays && was.inside && inside_ && was.lx == lx_ && was.ly == ly_ &&
+                               wasdiv == div_ && wasradius == radius_ && wascol[0] == col_[0] &&
+                               wascol[1] == col_[1] && wascol[2] == col_[2] && oldsteps_.size() <= 360 &&
+                               span < 360;
         for (int a = from; a <= from + span; ++a) {
-            takeout(a % 360);
-            addray(a % 360, steps_[size_t(a - from)], 1, amounts, at);
+            const int e = a % 360;
+            const int now = steps_[size_t(a - from)];
+            const size_t i = size_t((e - wasfrom + 360) % 360);
+            if (sameplace && i < oldsteps_.size()) {
+                const int before = oldsteps_[i];
+                oldsteps_[i] = 0;
+                if (before > now)
+                    addray(e, before, -1, amounts, at, now);
+                else if (now > before)
+                    addray(e, now, 1, amounts, at, before);
+                if (now > 0) {
+                    const RayEntry* entry = &rayentries[size_t(e) * raySteps];
+                    cells_ += entry[now - 1].first + entry[now - 1].count - entry[0].first;
+                }
+                continue;
+            }
+            takeout(e);
+            addray(e, now, 1, amounts, at);
         }
     }
     for (size_t i = 0; i < oldsteps_.size(); ++i) takeout(int((wasfrom + i) % 360));
