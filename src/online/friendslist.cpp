@@ -1,5 +1,6 @@
 #include "online/friendslist.h"
 
+#include "base/color.h"
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
@@ -8,7 +9,6 @@
 #include "core/draw.h"
 #include "core/lang.h"
 #include "core/media.h"
-#include "base/color.h"
 #include "gui/lists.h"
 #include "gui/popups.h"
 #include "net/connect.h"

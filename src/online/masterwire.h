@@ -48,11 +48,19 @@ template <auto M> using addr32 = wire::s32<M, 0, 0xFFFFFFFFLL>;
 namespace master {
 
 using wire::layout;
+using wire::s32;
 using wire::text16;
 using wire::text8;
 using wire::u16;
 using wire::u8;
-using wire::s32;
+
+// The id byte alone, for the messages whose fields follow as tails and whose
+// id the sender picks as it runs: the list entry's answers (27 to 34 share
+// their fields) and the version and news answers.
+struct head {
+    int which = 0;
+    using fields = layout<u8<&head::which>>;
+};
 
 // The requests that carry only a constant 1 (the server list, the version,
 // the news, the list entry's requests).

@@ -47,7 +47,6 @@ namespace {
 const char* const ourversion = "b 0.1.2.0";
 constexpr int defaultmasterport = 36963;
 
-
 using master::friends_full;
 using master::friends_unread;
 
@@ -555,7 +554,8 @@ bool vorxrecvipusers() {
     for (int k = 0; k < head.count; ++k) {
         master::ipuser u;
         if (!readin(u)) return false;
-        conmsg(vorxgreen + "V.O.R.X.: - #" + itos(u.user) + " - " + (printable(u.name) ? u.name : std::string("?")));
+        conmsg(vorxgreen + "V.O.R.X.: - #" + itos(u.user) + " - " +
+               (printable(u.name) ? u.name : std::string("?")));
     }
     return true;
 }

@@ -22,6 +22,7 @@
 #include "net/usercheck.h"
 #include "online/friendslist.h"
 #include "online/joinmenu.h"
+#include "online/masterwire.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/sock.h"
@@ -219,8 +220,10 @@ TEST_F(GoldenMaster, TheProgramsRequestsStayTheSame) {
              return tomaster();
          },
          "14 01"},
-        {"33 the entry added, the port implicit", [] { return masterentry(0, true); }, "21 01 04 59 61 72 64"},
-        {"34 the entry added, the port written", [] { return masterentry(0, false); }, "22 01 63 90 04 59 61 72 64"},
+        {"33 the entry added, the port implicit", [] { return masterentry(0, true); },
+         "21 01 04 59 61 72 64"},
+        {"34 the entry added, the port written", [] { return masterentry(0, false); },
+         "22 01 63 90 04 59 61 72 64"},
         {"28 the entry updated, the port implicit", [] { return masterentry(1, true); }, "1C 01"},
         {"31 the entry updated, the port written", [] { return masterentry(1, false); }, "1F 01 63 90"},
         {"29 the entry removed, the port implicit", [] { return masterentry(2, true); }, "1D 01"},
@@ -241,7 +244,9 @@ TEST_F(GoldenMaster, TheStartUpsRequestsStayTheSame) {
             masterlogic logic;
             logic.stamp = "new";
             std::string version;
-            for (const std::string& a : logic.answer(std::string("\x64\x01", 2))) version += a;
+            for (const std::string& a :
+                 logic.answer(wire::write(online::master::ask<online::mastermsg::version>{})))
+                version += a;
             net.inject(sock::loopback, mastertestport, sock::loopback, clienttestport,
                        std::string("\x01\x00", 2) + version);
         }
@@ -267,7 +272,8 @@ TEST_F(GoldenMaster, TheMastersAnswersStayTheSame) {
     m.list = {{TNetwork::IntIP("10.0.0.9"), 36963}, {TNetwork::IntIP("10.0.0.10"), 36964}};
     m.names[7] = "tank";
     m.usersat[TNetwork::IntIP("10.0.0.9")] = 7;
-    m.friends = {{3, "morpheus", 1, 1, TNetwork::IntIP("10.0.0.9"), 36963}, {4, "tank", 1, 0, 0, 0},
+    m.friends = {{3, "morpheus", 1, 1, TNetwork::IntIP("10.0.0.9"), 36963},
+                 {4, "tank", 1, 0, 0, 0},
                  {6, "dozer", 0, 0, 0, 0}};
     m.unread = 1;
     m.logoutanswer = 1;
@@ -278,41 +284,60 @@ TEST_F(GoldenMaster, TheMastersAnswersStayTheSame) {
         for (const std::string& a : m.answer(request)) out += (out.empty() ? "" : " | ") + hexbytes(a);
         return out;
     };
+    // The requests, as the program writes them.
+    namespace master = online::master;
+    using online::mastermsg;
     const auto login = [](const std::string& user, const std::string& pw) {
-        const std::string u = vorxscramble(user, vorxuserkey, 0), p = vorxscramble(pw, vorxpasskey, 0);
-        return std::string(1, '\x0B') + char(u.size()) + u + char(p.size()) + p;
+        return wire::write(
+            master::login{vorxscramble(user, vorxuserkey, 0), vorxscramble(pw, vorxpasskey, 0)});
+    };
+    const auto entry = [](auto ask, int port, const std::string& name) {
+        std::string out = wire::write(ask);
+        if (port != 0) wire::write(out, master::entryport{port});
+        if (!name.empty()) wire::write(out, master::entryname{name});
+        return out;
     };
     struct row {
         const char* name;
         std::string request;
         std::string bytes;
     };
-    const std::string nine("\x09\x00\x00\x0A", 4), eight("\x08\x00\x00\x0A", 4);
+    const uint32_t nine = TNetwork::IntIP("10.0.0.9"), eight = TNetwork::IntIP("10.0.0.8");
+    const std::string playing = wire::write(master::state{5, 1, nine, 36900});
     const row rows[] = {
-        {"10 the ping", std::string("\x0A\xA0\x86\x01\x00", 5), "0A A0 86 01 00"},
+        {"10 the ping", wire::write(master::ping{100000}), "0A A0 86 01 00"},
         {"11 a login", login("neo", "zion"), "0B 05 00 00 00"},
         {"11 a failed login", login("neo", "nope"), "0B 00 00 00 00"},
-        {"12 the logout", std::string("\x0C\x05\x00\x00\x00", 5), "0C 01"},
-        {"13 a user at an address", "\x0D" + nine + std::string("\x07\x00\x00\x00", 4), "0D 09 00 00 0A 07 00 00 00"},
-        {"13 nobody at an address", "\x0D" + eight + std::string("\x07\x00\x00\x00", 4), "0D 08 00 00 0A 00 00 00 00"},
-        {"14 the users at an address", "\x0E" + nine, "0E 09 00 00 0A 01 07 00 00 00 04 74 61 6E 6B"},
-        {"14 nobody at an address", "\x0E" + eight, "0E 08 00 00 0A 00"},
-        {"15 a name", std::string("\x0F\x07\x00\x00\x00", 5), "0F 07 00 00 00 04 74 61 6E 6B"},
-        {"15 no such user", std::string("\x0F\x08\x00\x00\x00", 5), "0F 08 00 00 00 00"},
-        {"16 playing", std::string("\x10\x05\x00\x00\x00\x01", 6) + nine + std::string("\x24\x90", 2), "10 01 09 00 00 0A 24 90"},
-        {"17 the full friends list", std::string("\x11\x01\x05\x00\x00\x00", 6), "11 00 00 00 00 01 03 03 00 00 00 01 01 09 00 00 0A 63 90 08 6D 6F 72 70 68 65 75 73 04 00 00 00 01 00 04 74 61 6E 6B 06 00 00 00 00 05 64 6F 7A 65 72"},
-        {"17 the friends' changes", std::string("\x11\x02\x05\x00\x00\x00", 6), "11 00 00 00 00 02 03 03 00 00 00 01 01 09 00 00 0A 63 90 04 00 00 00 01 00 06 00 00 00 00"},
-        {"17 the unread flag", std::string("\x11\x64\x05\x00\x00\x00", 6), "11 00 00 00 00 64 01"},
-        {"18 a hole punch", "\x12" + nine + std::string("\x24\x90", 2), "12 0B 00 00 0A 65 90"},
-        {"20 the server list", std::string("\x14\x01", 2), "14 02 00 09 00 00 0A 63 90 0A 00 00 0A 64 90"},
-        {"33 an entry added", std::string("\x21\x01\x04Yard", 7), "21 02"},
-        {"34 an entry added with its port", std::string("\x22\x01\x23\x90\x04Yard", 9), "22 02"},
-        {"28 an entry updated", std::string("\x1C\x01", 2), "1C 02"},
-        {"31 an entry updated with its port", std::string("\x1F\x01\x23\x90", 4), "1F 02"},
-        {"29 an entry removed", std::string("\x1D\x01", 2), "1D 01"},
-        {"32 an entry removed with its port", std::string("\x20\x01\x23\x90", 4), "20 01"},
-        {"100 the version", std::string("\x64\x01", 2), "64 05 62 20 30 2E 32 01 38"},
-        {"101 the news", std::string("\x65\x01", 2), "65 01 38 02 02 00 48 69 00 00"},
+        {"12 the logout", wire::write(master::logout{5}), "0C 01"},
+        {"13 a user at an address", wire::write(master::usercheck{nine, 7}), "0D 09 00 00 0A 07 00 00 00"},
+        {"13 nobody at an address", wire::write(master::usercheck{eight, 7}), "0D 08 00 00 0A 00 00 00 00"},
+        {"14 the users at an address", wire::write(master::ipusers{nine}),
+         "0E 09 00 00 0A 01 07 00 00 00 04 74 61 6E 6B"},
+        {"14 nobody at an address", wire::write(master::ipusers{eight}), "0E 08 00 00 0A 00"},
+        {"15 a name", wire::write(master::username{7}), "0F 07 00 00 00 04 74 61 6E 6B"},
+        {"15 no such user", wire::write(master::username{8}), "0F 08 00 00 00 00"},
+        {"16 playing", playing, "10 01 09 00 00 0A 24 90"},
+        {"17 the full friends list", wire::write(master::friends{master::friends_full, 5}),
+         "11 00 00 00 00 01 03 03 00 00 00 01 01 09 00 00 0A 63 90 08 6D 6F 72 70 68 65 75 73 04 00 00 00 01 "
+         "00 "
+         "04 74 61 6E 6B 06 00 00 00 00 05 64 6F 7A 65 72"},
+        {"17 the friends' changes", wire::write(master::friends{master::friends_changes, 5}),
+         "11 00 00 00 00 02 03 03 00 00 00 01 01 09 00 00 0A 63 90 04 00 00 00 01 00 06 00 00 00 00"},
+        {"17 the unread flag", wire::write(master::friends{master::friends_unread, 5}),
+         "11 00 00 00 00 64 01"},
+        {"18 a hole punch", wire::write(master::holepunch{nine, 36900}), "12 0B 00 00 0A 65 90"},
+        {"20 the server list", wire::write(master::ask<mastermsg::serverlist>{}),
+         "14 02 00 09 00 00 0A 63 90 0A 00 00 0A 64 90"},
+        {"33 an entry added", entry(master::ask<mastermsg::add>{}, 0, "Yard"), "21 02"},
+        {"34 an entry added with its port", entry(master::ask<mastermsg::addport>{}, 36899, "Yard"), "22 02"},
+        {"28 an entry updated", entry(master::ask<mastermsg::update>{}, 0, ""), "1C 02"},
+        {"31 an entry updated with its port", entry(master::ask<mastermsg::updateport>{}, 36899, ""),
+         "1F 02"},
+        {"29 an entry removed", entry(master::ask<mastermsg::remove>{}, 0, ""), "1D 01"},
+        {"32 an entry removed with its port", entry(master::ask<mastermsg::removeport>{}, 36899, ""),
+         "20 01"},
+        {"100 the version", wire::write(master::ask<mastermsg::version>{}), "64 05 62 20 30 2E 32 01 38"},
+        {"101 the news", wire::write(master::ask<mastermsg::news>{}), "65 01 38 02 02 00 48 69 00 00"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -320,7 +345,7 @@ TEST_F(GoldenMaster, TheMastersAnswersStayTheSame) {
     }
     // Not playing: the state's answer is its flag alone.
     m.playingflag = 0;
-    EXPECT_EQ(answer(std::string("\x10\x05\x00\x00\x00\x01", 6) + nine + std::string("\x24\x90", 2)), "10 00");
+    EXPECT_EQ(answer(playing), "10 00");
 }
 
 } // namespace
