@@ -298,6 +298,7 @@ void wireonlinelinks() {
         serverlisted = 0;
         serverlistcountdown = 1;
     };
+    onlinelinks.checkuser = vorxcheckuser;
     onlinelinks.recent = [](uint32_t ip, int port) { serverlist.addrecent(ip, port); };
     onlinelinks.download = Thttp::addjob;
     onlinelinks.downloading = Thttp::pending;

@@ -28,6 +28,9 @@ struct Tonlinelinks {
     // sent anew at the next second.
     std::function<int()> listed;
     std::function<void()> relist;
+    // Asks the master server which user is logged in at a joining client's
+    // address `ip`, the client claiming `userid` (net/usercheck.h).
+    std::function<void(uint32_t ip, int userid)> checkuser;
     // The server joined goes into the browser's recently joined list
     // (online/serverlist.h).
     std::function<void(uint32_t ip, int port)> recent;

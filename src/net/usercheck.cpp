@@ -10,6 +10,7 @@
 #include "game/player.h"
 #include "net/join.h"
 #include "net/netstate.h"
+#include "net/onlinelinks.h"
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
 
@@ -99,13 +100,7 @@ void Tvorx_ureq::update() {
         con->timeout = 0;
         it->attempts += 1;
         if (it->attempts < vorxureqpasses) {
-            if (vorxip == 0) continue;
-            if (const auto master = Tudp_con::Get(vorxip, static_cast<uint16_t>(vorxport), 1)) {
-                const udppacketptr p = master->Createpacket(0, 0);
-                p->wbyte(13);
-                p->wint(static_cast<int32_t>(it->ip));
-                p->wint(it->userid);
-            }
+            if (onlinelinks.checkuser) onlinelinks.checkuser(it->ip, it->userid);
             continue;
         }
         const Tvorx_ureq ended = *it;

@@ -1,9 +1,10 @@
 // The joins that wait for the online network's word on a claimed user id.
 //
 // A client that joins with a user id of the online network is checked
-// there: the host queues the check here, asks the master server once a
-// second which user is logged in at the client's address (message 13, int
-// address, int claimed id) and acts on the answer (`getanswer`): it admits
+// there: the host queues the check here, has the online services ask the
+// master server once a second which user is logged in at the client's
+// address (net/onlinelinks.h's `checkuser`, the master's message 13) and
+// acts on the answer (`getanswer`): it admits
 // the client waiting for it (net/join.h's `admitjoin`), refuses it, or
 // confirms or clears the id of a player admitted at once.
 //

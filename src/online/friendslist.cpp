@@ -1,5 +1,6 @@
 #include "online/friendslist.h"
 
+#include "base/color.h"
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
@@ -8,13 +9,13 @@
 #include "core/draw.h"
 #include "core/lang.h"
 #include "core/media.h"
-#include "base/color.h"
 #include "gui/lists.h"
 #include "gui/popups.h"
 #include "net/connect.h"
 #include "net/netstate.h"
 #include "net/network.h"
 #include "net/udpcon.h"
+#include "online/masterwire.h"
 #include "online/vorx.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
@@ -126,16 +127,19 @@ void Tgui_frlist::netupdate() {
     if (!con) return;
     if (vorxstate != 1 || vorxuserid == 0) return;
     const udppacketptr p = con->Createpacket(0, 0);
-    p->wbyte(17);
-    if (mode == 0) {
-        p->wbyte(1);
-    } else if (mode >= 1 && mode <= 3) {
-        p->wbyte(fullpartial == 1 ? 2 : 1);
-        fullpartial = 1 - fullpartial;
-    } else {
+    if (mode < 0 || mode > 3) {
         conmsg(color_red + "ERROR: internal friends list mode error (" + itos(mode) + ")");
+        p->append(wire::write(online::master::friendsnokind{vorxuserid}));
+        return;
     }
-    p->wint(vorxuserid);
+    online::master::friends m;
+    m.user = vorxuserid;
+    m.kind = online::master::friends_full;
+    if (mode != 0) {
+        if (fullpartial == 1) m.kind = online::master::friends_changes;
+        fullpartial = 1 - fullpartial;
+    }
+    p->append(wire::write(m));
 }
 
 void Tgui_frlist::draw() {

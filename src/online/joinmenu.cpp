@@ -19,6 +19,7 @@
 #include "net/transfer.h"
 #include "net/udpcon.h"
 #include "online/http.h"
+#include "online/masterwire.h"
 #include "online/vorx.h"
 #include "platform/gfx.h"
 #include "world/map.h"
@@ -39,8 +40,6 @@ constexpr int joincountdownms = 5000;
 constexpr int jointimeoutms = 15000;
 constexpr int joinpunchms[] = {1500, 3000, 4500};
 constexpr int joinpunches = 3;
-// Message 18 to the master: let this client through to the server.
-constexpr int joinpunchmsg = 18;
 
 // The explanation of an error code: its language entry and parameters.
 // A code without one shows only the red first line.
@@ -71,9 +70,7 @@ void joinholepunch() {
     if (udpstream) {
         if (const auto con = vorxconnection()) {
             const udppacketptr p = con->Createpacket(0, 0);
-            p->wbyte(joinpunchmsg);
-            p->wint(static_cast<int32_t>(serverip));
-            p->wshort(serverport);
+            p->append(wire::write(online::master::holepunch{serverip, serverport}));
             if (cfg::debug != 0) conmsg("sending NAT hole punch (" + itos(joinstate.holepunch + 1) + ") ...");
         }
     }

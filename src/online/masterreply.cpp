@@ -9,10 +9,12 @@
 #include "core/settings.h"
 #include "game/player.h"
 #include "gui/msgbox.h"
-#include "net/stats.h"
 #include "net/recv.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
+#include "net/stats.h"
 #include "net/udpcon.h"
+#include "online/masterwire.h"
 #include "online/vorx.h"
 
 #include <algorithm>
@@ -20,6 +22,9 @@
 #include <string>
 
 namespace fw {
+
+namespace master = online::master;
+using online::mastermsg;
 
 namespace {
 
@@ -73,14 +78,14 @@ void removedfromlist() {
 // 29 takes only a removal, and any other id ends the packet, since its
 // length is not known.
 int menuentryanswer(int id) {
-    Tudp_p& p = *udppacket;
-    if (id == 27 || id == 28) {
-        if (p.avail() >= 1) p.rbyte();
+    master::entryresult m;
+    if (id == online::id(mastermsg::entry) || id == online::id(mastermsg::update)) {
+        readin(m);
         return 0;
     }
-    if (id == 29) {
-        if (p.avail() < 1) return replyshort;
-        if (p.rbyte() == 1) removedfromlist();
+    if (id == online::id(mastermsg::remove)) {
+        if (!readin(m)) return replyshort;
+        if (m.result == 1) removedfromlist();
         return 0;
     }
     if (cfg::debug == 1) conmsg(vorxgreen + "V.O.R.X.: Received unexpected masterserver message (" + itos(id) + ")");
@@ -155,11 +160,11 @@ void loginanswer(int result, int menu) {
 // menu passes over 27 and 28 and takes only the removal of 29.
 int masterreply(int id, int menu) {
     masterseen = 1;
-    Tudp_p& p = *udppacket;
-    switch (id) {
-    case 10: { // the answer to our ping, carrying the clock it was sent at
-        if (p.avail() < 4) return replyshort;
-        const int32_t sent = p.rint();
+    switch (static_cast<mastermsg>(id)) {
+    case mastermsg::ping: { // the answer to our ping, carrying the clock it was sent at
+        master::ping m;
+        if (!readin(m)) return replyshort;
+        const int32_t sent = m.sent;
         vorxcountdown = 60;
         const int32_t took = std::clamp(clocksub(clockms, sent), int32_t{0}, pingmax);
         std::string line = vorxgreen;
@@ -169,38 +174,45 @@ int masterreply(int id, int menu) {
         conmsg(line);
         return 0;
     }
-    case 11:
-        if (p.avail() < 4) return replyshort;
-        loginanswer(p.rint(), menu);
+    case mastermsg::login: {
+        master::loginresult m;
+        if (!readin(m)) return replyshort;
+        loginanswer(m.result, menu);
         return 0;
-    case 12: // logged out by the master server
-        if (p.avail() < 1) return replyshort;
-        if (p.rbyte() == 1) {
+    }
+    case mastermsg::logout: { // logged out by the master server
+        master::loggedout m;
+        if (!readin(m)) return replyshort;
+        if (m.flag == 1) {
             vorxstate = 0;
             vorxcountdown = 10;
             vorxloggedinname.clear();
             vorxuserid = 0;
         }
         return 0;
-    case 13:
+    }
+    case mastermsg::usercheck:
         return vorxrecvuser() ? 0 : replyshort;
-    case 14:
+    case mastermsg::ipusers:
         return vorxrecvipusers() ? 0 : replyshort;
-    case 15: {
-        if (p.avail() < 5) return replyshort;
-        const int32_t user = p.rint();
-        std::string name;
-        if (!readtext(1, name)) return replyshort;
+    case mastermsg::username: {
+        master::usernamed m;
+        if (!readin(m)) return replyshort;
+        const int32_t user = m.user;
+        const std::string& name = m.name;
         if (name.empty())
             conmsg(vorxgreen + "V.O.R.X.: User #" + itos(user) + " does not exist!");
         else
             conmsg(vorxgreen + "V.O.R.X.: User #" + itos(user) + " has the name '" + oneline(name) + "'");
         return 0;
     }
-    case 16: {
-        if (p.avail() < 1) return replyshort;
-        const int playing = p.rbyte();
-        if (playing != 0 && p.avail() >= 6) p.rbytes(6);
+    case mastermsg::state: {
+        master::playing m;
+        if (!readin(m)) return replyshort;
+        const int playing = m.flag;
+        // Where the user plays is passed over.
+        master::where at;
+        if (playing != 0) readin(at);
         vorxcountdown = 60;
         std::string line = vorxgreen;
         if (playing != 0)
@@ -210,31 +222,32 @@ int masterreply(int id, int menu) {
         conmsg(line);
         return 0;
     }
-    case 17:
+    case mastermsg::friends:
         return vorxrecvstate() ? 0 : replyshort;
-    case 18:
+    case mastermsg::holepunch:
         return vorxholepunch() ? 0 : replyshort;
-    case 20:
+    case mastermsg::serverlist:
         vorxrecvlist();
         return replytaken;
     default:
         break;
     }
     if (menu == 1) return menuentryanswer(id);
-    switch (id) {
-    case 27:
-    case 28:
-    case 30:
-    case 31:
-    case 33:
-    case 34:
-        if (p.avail() < 1) return replyshort;
-        listentryanswer(p.rbyte());
+    master::entryresult m;
+    switch (static_cast<mastermsg>(id)) {
+    case mastermsg::entry:
+    case mastermsg::update:
+    case mastermsg::entryport:
+    case mastermsg::updateport:
+    case mastermsg::add:
+    case mastermsg::addport:
+        if (!readin(m)) return replyshort;
+        listentryanswer(m.result);
         return 0;
-    case 29:
-    case 32: {
-        if (p.avail() < 1) return replyshort;
-        const int result = p.rbyte();
+    case mastermsg::remove:
+    case mastermsg::removeport: {
+        if (!readin(m)) return replyshort;
+        const int result = m.result;
         if (result == 1)
             removedfromlist();
         else if (serverlisted == 1)

@@ -18,6 +18,7 @@
 #include "net/lan.h"
 #include "net/network.h"
 #include "net/udpcon.h"
+#include "online/masterwire.h"
 #include "online/vorx.h"
 #include "platform/sys.h"
 #include "wire/ids.h"
@@ -372,8 +373,7 @@ void vorxrequestlist() {
     if (!con) return;
     if (cfg::debug == 1) conmsg(colorprefix(0, 125, 0) + "V.O.R.X.: Requesting serverlist...");
     const udppacketptr p = con->Createpacket(0, 0);
-    p->wbyte(20);
-    p->wbyte(1);
+    p->append(wire::write(online::master::ask<online::mastermsg::serverlist>{}));
 }
 
 // ---- Reset and the clipboard ------------------------------------------------------

@@ -21,9 +21,11 @@
 #include "net/netstate.h"
 #include "net/network.h"
 #include "net/recvcheck.h"
+#include "net/recvread.h"
 #include "net/udpcon.h"
 #include "net/usercheck.h"
 #include "online/friendslist.h"
+#include "online/masterwire.h"
 #include "online/serverlist.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -37,15 +39,16 @@ namespace fw {
 
 const std::string vorxgreen = colorprefix(0, 125, 0);
 
+namespace master = online::master;
+using online::mastermsg;
+
 namespace {
 
 const char* const ourversion = "b 0.1.2.0";
 constexpr int defaultmasterport = 36963;
 
-
-// The kinds of message 17: the full friends list, its changes, the unread flag.
-constexpr int friends_full = 1;
-constexpr int friends_unread = 100;
+using master::friends_full;
+using master::friends_unread;
 
 // The bounds on what vorx.dat and the news may hold.
 constexpr size_t vorxfilemax = 4096;
@@ -82,12 +85,12 @@ bool printable(const std::string& text) {
     });
 }
 
-// A short text of the message being read, when a byte of it remains: "" when
-// none does; false when its characters are cut short.
-bool optionaltext(int width, std::string& out) {
-    out.clear();
+// A part of the message being read that the master may leave out: read when
+// a byte of it remains, left as it is when none does; false when it is cut
+// short.
+template <class M> bool readoptional(M& m) {
     if (udppacket->avail() < 1) return true;
-    return readtext(width, out);
+    return readin(m);
 }
 
 // The master's address from the host list: the first part that is a dotted
@@ -125,8 +128,10 @@ std::string phasetitle(const Startcheck& s) {
 
 // The version answer: phase 5 when the news are known, else 1.
 int versionanswer() {
-    std::string version, stamp;
-    const bool whole = optionaltext(1, version) && optionaltext(1, stamp);
+    master::versiontext latest, news;
+    const bool whole = readoptional(latest) && readoptional(news);
+    const std::string& version = latest.text;
+    const std::string& stamp = news.text;
     if (version != ourversion) {
         vorxlatestversion = printable(version) ? version : std::string();
         showversion();
@@ -143,14 +148,17 @@ int versionanswer() {
 
 // The news answer; phase 5. The news are bounded: each line and all of them.
 int newsanswer() {
-    std::string stamp;
-    if (!optionaltext(1, stamp)) return 5;
-    int count = udppacket->avail() >= 1 ? udppacket->rbyte() : 0;
+    master::versiontext news;
+    if (!readoptional(news)) return 5;
+    const std::string& stamp = news.text;
+    master::newscount count;
+    readoptional(count);
     if (newstext) newstext->clear();
     size_t total = 0;
-    for (int k = 0; k < count; ++k) {
-        std::string line;
-        if (!readtext(2, line)) break;
+    for (int k = 0; k < count.count; ++k) {
+        master::newsline m;
+        if (!readin(m)) break;
+        std::string& line = m.line;
         if (line.size() > newslinemax) line.resize(newslinemax);
         if (total + line.size() > newsmax) continue;
         total += line.size();
@@ -212,8 +220,10 @@ void startsend(const Startcheck& s) {
     const auto con = vorxconnection();
     if (!con) return;
     const udppacketptr p = con->Createpacket(0, 0);
-    p->wbyte(s.phase == 0 ? 100 : 101);
-    p->wbyte(1);
+    if (s.phase == 0)
+        p->append(wire::write(master::ask<mastermsg::version>{}));
+    else
+        p->append(wire::write(master::ask<mastermsg::news>{}));
 }
 
 bool cancelpressed() {
@@ -270,16 +280,26 @@ void sendentry(int add, int update) {
     if (!con) return;
     const udppacketptr p = con->Createpacket(0, 0);
     const bool implicit = realport == 1;
+    std::string out;
     if (add == 1) {
-        p->wbyte(implicit ? 33 : 34);
-        p->wbyte(1);
-        if (!implicit) p->wshort(static_cast<uint16_t>(cfg::sv_hostport[1]));
-        p->wsstr(cfg::sv_name[1]);
+        if (implicit)
+            wire::write(out, master::ask<mastermsg::add>{});
+        else
+            wire::write(out, master::ask<mastermsg::addport>{});
+    } else if (update == 1) {
+        if (implicit)
+            wire::write(out, master::ask<mastermsg::update>{});
+        else
+            wire::write(out, master::ask<mastermsg::updateport>{});
     } else {
-        p->wbyte(update == 1 ? (implicit ? 28 : 31) : (implicit ? 29 : 32));
-        p->wbyte(1);
-        if (!implicit) p->wshort(static_cast<uint16_t>(cfg::sv_hostport[1]));
+        if (implicit)
+            wire::write(out, master::ask<mastermsg::remove>{});
+        else
+            wire::write(out, master::ask<mastermsg::removeport>{});
     }
+    if (!implicit) wire::write(out, master::entryport{static_cast<uint16_t>(cfg::sv_hostport[1])});
+    if (add == 1) wire::write(out, master::entryname{cfg::sv_name[1]});
+    p->append(out);
 }
 
 } // namespace
@@ -364,8 +384,8 @@ void vorxstart() {
 }
 
 int vorxstartanswer(int id, int phase) {
-    if (id == 100 && phase == 0) return versionanswer();
-    if (id == 101 && phase == 1) return newsanswer();
+    if (id == online::id(mastermsg::version) && phase == 0) return versionanswer();
+    if (id == online::id(mastermsg::news) && phase == 1) return newsanswer();
     return -1;
 }
 
@@ -410,9 +430,7 @@ void vorxping() {
     const auto con = vorxconnection();
     if (!con) return;
     const udppacketptr p = con->Createpacket(0, 0);
-    p->wbyte(17);
-    p->wbyte(friends_unread);
-    p->wint(vorxuserid);
+    p->append(wire::write(master::friends{friends_unread, vorxuserid}));
 }
 
 void vorxlogin() {
@@ -437,28 +455,22 @@ void vorxlogin() {
     if (!con) return;
     if (vorxstate == 0) {
         const udppacketptr p = con->Createpacket(0, 0);
-        p->wbyte(11);
-        p->wsstr(vorxscramble(cfg::vorx_user, vorxuserkey, 0));
-        p->wsstr(vorxscramble(cfg::vorx_pw, vorxpasskey, 0));
+        p->append(wire::write(master::login{vorxscramble(cfg::vorx_user, vorxuserkey, 0),
+                                            vorxscramble(cfg::vorx_pw, vorxpasskey, 0)}));
         vorxloginname = cfg::vorx_user;
         vorxloginpw = cfg::vorx_pw;
         vorxcountdown = 3;
     } else if (vorxstate == 1) {
         const udppacketptr p = con->Createpacket(0, 0);
         if (gamestate == gs_game) {
-            p->wbyte(16);
-            p->wint(vorxuserid);
-            p->wbyte(1);
-            if (hosting == 1) {
-                p->wint(1);
-                p->wshort(static_cast<uint16_t>(cfg::sv_hostport[1]));
-            } else {
-                p->wint(static_cast<int32_t>(serverip));
-                p->wshort(static_cast<uint16_t>(serverport));
-            }
+            master::state m;
+            m.user = vorxuserid;
+            // A server of our own: 1 and its port; the master knows our address.
+            m.ip = hosting == 1 ? 1u : serverip;
+            m.port = static_cast<uint16_t>(hosting == 1 ? cfg::sv_hostport[1] : serverport);
+            p->append(wire::write(m));
         } else {
-            p->wbyte(10);
-            p->wint(clockms);
+            p->append(wire::write(master::ping{clockms}));
         }
         vorxcountdown = 5;
     } else {
@@ -507,20 +519,26 @@ void vorxserver(int force) {
     }
 }
 
+void vorxcheckuser(uint32_t ip, int userid) {
+    if (vorxip == 0) return;
+    if (const auto con = Tudp_con::Get(vorxip, static_cast<uint16_t>(vorxport), 1))
+        con->Createpacket(0, 0)->append(wire::write(master::usercheck{ip, userid}));
+}
+
 void vorxlogout() {
     if (!udpstream) return;
     const auto con = vorxconnection();
     if (!con || vorxstate != 1 || vorxuserid == 0) return;
     const udppacketptr p = con->Createpacket(0, 1);
-    p->wbyte(12);
-    p->wint(vorxuserid);
+    p->append(wire::write(master::logout{vorxuserid}));
     con->sendnow(p);
 }
 
 bool vorxrecvuser() {
-    if (udppacket->avail() < 8) return false;
-    const uint32_t ip = static_cast<uint32_t>(udppacket->rint());
-    const int userid = udppacket->rint();
+    master::usercheck m;
+    if (!readin(m)) return false;
+    const uint32_t ip = m.ip;
+    const int userid = m.user;
     std::string line = vorxgreen + "V.O.R.X.: " + TNetwork::StringIP(ip);
     line.append(userid == 0 ? " is NOT LOGGED IN!" : " is using V.O.R.X. ID #" + itos(userid));
     conmsg(line);
@@ -529,25 +547,24 @@ bool vorxrecvuser() {
 }
 
 bool vorxrecvipusers() {
-    if (udppacket->avail() < 5) return false;
-    const uint32_t ip = static_cast<uint32_t>(udppacket->rint());
-    const int count = udppacket->rbyte();
-    conmsg(vorxgreen + "V.O.R.X.: Users currently using IP " + TNetwork::StringIP(ip) + ": " + itos(count));
-    for (int k = 0; k < count; ++k) {
-        if (udppacket->avail() < 5) return false;
-        const int id = udppacket->rint();
-        std::string name;
-        if (!readtext(1, name)) return false;
-        conmsg(vorxgreen + "V.O.R.X.: - #" + itos(id) + " - " + (printable(name) ? name : std::string("?")));
+    master::ipuserlist head;
+    if (!readin(head)) return false;
+    conmsg(vorxgreen + "V.O.R.X.: Users currently using IP " + TNetwork::StringIP(head.ip) + ": " +
+           itos(head.count));
+    for (int k = 0; k < head.count; ++k) {
+        master::ipuser u;
+        if (!readin(u)) return false;
+        conmsg(vorxgreen + "V.O.R.X.: - #" + itos(u.user) + " - " +
+               (printable(u.name) ? u.name : std::string("?")));
     }
     return true;
 }
 
 bool vorxrecvstate() {
-    if (udppacket->avail() < 6) return false;
-    udppacket->rint();
-    const int kind = udppacket->rbyte();
-    const int count = udppacket->rbyte();
+    master::friendlist head;
+    if (!readin(head)) return false;
+    const int kind = head.kind;
+    const int count = head.count;
     if (kind == friends_unread) {
         vorxunread = count;
         return true;
@@ -555,18 +572,23 @@ bool vorxrecvstate() {
     // The whole answer first: one cut short changes nothing.
     std::vector<Tfriend> entries;
     for (int k = 0; k < count; ++k) {
-        if (udppacket->avail() < 5) return false;
+        master::friendentry e;
+        if (!readin(e)) return false;
         Tfriend f;
-        f.id = udppacket->rint();
-        f.online = udppacket->rbyte();
-        if (f.online == 1 && udppacket->avail() >= 1) {
-            f.playing = udppacket->rbyte();
-            if (f.playing > 0 && udppacket->avail() >= 6) {
-                f.ip = static_cast<uint32_t>(udppacket->rint());
-                f.port = udppacket->rshort();
+        f.id = e.user;
+        f.online = e.online;
+        if (f.online == 1) {
+            master::friendplays plays;
+            if (readin(plays)) f.playing = plays.playing;
+            master::where at;
+            if (f.playing > 0 && readin(at)) {
+                f.ip = at.ip;
+                f.port = at.port;
             }
         }
-        if (kind == friends_full && !optionaltext(1, f.name)) return false;
+        master::friendname name;
+        if (kind == friends_full && !readoptional(name)) return false;
+        f.name = std::move(name.name);
         if (!printable(f.name)) f.name.clear();
         entries.push_back(std::move(f));
     }
@@ -588,9 +610,10 @@ bool vorxrecvstate() {
 }
 
 bool vorxholepunch() {
-    if (udppacket->avail() < 6) return false;
-    const uint32_t ip = static_cast<uint32_t>(udppacket->rint());
-    const int port = udppacket->rshort();
+    master::holepunch m;
+    if (!readin(m)) return false;
+    const uint32_t ip = m.ip;
+    const int port = m.port;
     if (hosting != 1 || cfg::mp_natholepunching != 1 || ip == 0 || port == 0) return true;
     if (cfg::debug != 0) conmsg(vorxgreen + "V.O.R.X.: NAT hole punch to " + TNetwork::StringIP(ip) + ":" + itos(port));
     if (const auto con = Tudp_con::Get(ip, static_cast<uint16_t>(port), 1)) {
@@ -602,16 +625,18 @@ bool vorxholepunch() {
 }
 
 void vorxrecvlist() {
-    if (udppacket->avail() < 2) return;
-    const int count = udppacket->rshort();
+    master::serverlist head;
+    if (!readin(head)) return;
+    const int count = head.count;
     conmsg(vorxgreen + "V.O.R.X.: Received serverlist (servers: " + itos(count) + ")");
     // Every entry makes the browser ask its server, so the list is bounded
     // and takes no address that a request must not go to.
     auto& online = serverlist.lists[sl_online];
     std::unordered_set<uint64_t> known;
-    for (int i = 0; i < count && udppacket->avail() >= 6; ++i) {
-        const uint32_t ip = static_cast<uint32_t>(udppacket->rint());
-        const int port = udppacket->rshort();
+    master::where at;
+    for (int i = 0; i < count && readin(at); ++i) {
+        const uint32_t ip = at.ip;
+        const int port = at.port;
         if (!svlreachable(ip, port) || online.size() >= svlmaxservers) continue;
         svlappend(ip, port, online, known);
     }
@@ -660,23 +685,20 @@ void registervorxcommands() {
         }
         if (ip == 0) return;
         const udppacketptr p = con->Createpacket(0, 0);
-        p->wbyte(14);
-        p->wint(static_cast<int32_t>(ip));
+        p->append(wire::write(master::ipusers{ip}));
     });
     regcmd("vorx_getname", [](const std::string&) {
         const int id = toint(nextparam());
         const auto con = vorxconnection();
         if (!con) return;
         const udppacketptr p = con->Createpacket(0, 0);
-        p->wbyte(15);
-        p->wint(id);
+        p->append(wire::write(master::username{id}));
     });
     regcmd("vorx_ping", [](const std::string&) {
         const auto con = vorxconnection();
         if (!con) return;
         const udppacketptr p = con->Createpacket(0, 0);
-        p->wbyte(10);
-        p->wint(sys::millisecs());
+        p->append(wire::write(master::ping{sys::millisecs()}));
         conmsg(vorxgreen + "V.O.R.X.: Sending ping-message...");
     });
     regcmd("vorx_info", [](const std::string&) {

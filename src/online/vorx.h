@@ -77,6 +77,9 @@ std::shared_ptr<Tudp_con> vorxconnection();
 // The readers of the master's replies that carry records: each reads its
 // message from the packet being read and stops at its end; false when the
 // message was cut short (the rest of the packet is then dropped).
+// 13 to the master: who is logged in at a joining client's address `ip`,
+// the client claiming `userid`; nothing without a master.
+void vorxcheckuser(uint32_t ip, int userid);
 bool vorxrecvuser();    // 13: who is logged in at a joining client's address
 bool vorxrecvipusers(); // 14: the users behind an address
 bool vorxrecvstate();   // 17: the friends' states, or the unread flag

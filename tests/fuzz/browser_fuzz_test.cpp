@@ -3,6 +3,7 @@
 // mutations of them, bounded and deterministic, so every build runs it;
 // the coverage-guided run is the clang build's browser_fuzz.
 #include "app/reset.h"
+#include "online/masterwire.h"
 #include "support/mutations.h"
 #include "wire/messages.h"
 
@@ -53,9 +54,10 @@ std::vector<std::string> seeds() {
         answers.append(a);
     }
     // The master's list: good, unreachable and more than announced.
-    std::string list = "\x01";
-    list.append("\x05\x00", 2);
-    for (uint32_t ip : {0x0A000001u, 0u, 0xFFFFFFFFu, 0xE0000001u, 0x0A000001u}) list += le32(ip) + "\x63\x90";
+    // The id is the dispatch's, so it is left out; a stray byte ends it.
+    std::string list = "\x01" + wire::write(online::master::serverlist{5}).substr(1);
+    for (uint32_t ip : {0x0A000001u, 0u, 0xFFFFFFFFu, 0xE0000001u, 0x0A000001u})
+        wire::write(list, online::master::where{ip, 36963});
     list.append("\x0a", 1);
     // A favourites file with every kind of line, and a cache.
     const std::string favs = "\x02// Ferrowind Favorites List\r\n10.0.0.1:36963\r\nno colon\r\n//x:1\r\n"

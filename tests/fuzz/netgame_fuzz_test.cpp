@@ -6,6 +6,7 @@
 // is the clang build's netgame_fuzz.
 #include "app/reset.h"
 #include "game/dynobj.h"
+#include "online/masterwire.h"
 #include "support/mutations.h"
 #include "support/netfixture.h"
 #include "wire/packet.h"
@@ -177,7 +178,8 @@ std::vector<std::string> seeds() {
     out.push_back(input(1, broadcasts()));
     out.push_back(input(0, requests(), 4));
     out.push_back(input(1,
-                        {rawmsg(10).i(1), rawmsg(11).i(5), rawmsg(15).i(3).ss("bob"),
+                        {wire::write(online::master::ping{1}), wire::write(online::master::loginresult{5}),
+                         wire::write(online::master::usernamed{3, "bob"}),
                          cutshort(msgs::write(msgs::projectile{1}), 11),
                          cutshort(msgs::write(msgs::hostage{1}), 5), msgs::write(msgs::fire{2})},
                         5));

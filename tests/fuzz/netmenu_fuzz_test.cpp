@@ -5,6 +5,7 @@
 // deterministic, so every build runs it; the coverage-guided run is the
 // clang build's netmenu_fuzz.
 #include "app/reset.h"
+#include "online/masterwire.h"
 #include "support/joinserver.h"
 #include "support/mutations.h"
 #include "support/netfixture.h"
@@ -167,13 +168,18 @@ std::vector<std::string> seeds() {
                   {browsed, scores},
                   {browsed, msgs::write(msgs::info{msgs::info_players}) + msgs::write(msgs::infocount{1}) +
                                 msgs::write(msgs::infoname{"Ann"})}}));
-    out.push_back(input(0, {{master, rawmsg(10).i(1999000)},
-                            {master, rawmsg(11).i(0)},
-                            {master, rawmsg(11).i(77)},
-                            {master, rawmsg(15).i(3).ss("bob")},
-                            {master, rawmsg(16).b(1).i(5).s(6)},
-                            {master, rawmsg(29).b(1)},
-                            {master, rawmsg(30).b(1)},
+    namespace mw = online::master;
+    using online::mastermsg;
+    const auto entry = [](mastermsg id, int result) {
+        return wire::write(mw::head{online::id(id)}) + wire::write(mw::entryresult{result});
+    };
+    out.push_back(input(0, {{master, wire::write(mw::ping{1999000})},
+                            {master, wire::write(mw::loginresult{0})},
+                            {master, wire::write(mw::loginresult{77})},
+                            {master, wire::write(mw::usernamed{3, "bob"})},
+                            {master, wire::write(mw::playing{1}) + wire::write(mw::where{5, 6})},
+                            {master, entry(mastermsg::remove, 1)},
+                            {master, entry(mastermsg::entryport, 1)},
                             {server, msgs::write(msgs::ping{5})},
                             {server, msgs::write(msgs::fire{0})}}));
     out.push_back('\x80' + recordedjoin());

@@ -3,6 +3,7 @@
 // seeded mutations of them, bounded and deterministic, so every build runs
 // it; the coverage-guided run is the clang build's vorx_fuzz.
 #include "app/reset.h"
+#include "online/masterwire.h"
 #include "online/vorx.h"
 #include "support/masterpeer.h"
 #include "support/mutations.h"
@@ -32,24 +33,33 @@ std::vector<std::string> seeds() {
     logic.list = {{0x7F000001u, 36963}};
     logic.news = {"Hello", std::string(300, 'n')};
     logic.logoutanswer = 1;
-    const std::string user = vorxscramble("neo", vorxuserkey, 0);
-    const std::string pw = vorxscramble("zion", vorxpasskey, 0);
-    std::string login(1, '\x0b');
-    login += char(user.size()) + user + char(pw.size()) + pw;
+    namespace master = online::master;
+    using online::mastermsg;
     const std::vector<std::string> requests = {
-        std::string("\x0a\x10\x27\x00\x00", 5), login, std::string("\x0c\x05\x00\x00\x00", 5),
-        std::string("\x0d\x01\x00\x00\x7f\x07\x00\x00\x00", 9), std::string("\x0e\x01\x00\x00\x7f", 5),
-        std::string("\x0f\x07\x00\x00\x00", 5), std::string("\x10\x05\x00\x00\x00\x01\x01\x00\x00\x7f\x63\x90", 12),
-        std::string("\x11\x01\x05\x00\x00\x00", 6), std::string("\x11\x02\x05\x00\x00\x00", 6),
-        std::string("\x11\x64\x05\x00\x00\x00", 6), std::string("\x12\x01\x00\x00\x7f\x63\x90", 7),
-        std::string("\x14\x01", 2), std::string("\x1c\x01", 2), std::string("\x1d\x01", 2),
-        std::string("\x21\x01\x04Zion", 7), std::string("\x64\x01", 2), std::string("\x65\x01", 2)};
+        wire::write(master::ping{10000}),
+        wire::write(master::login{vorxscramble("neo", vorxuserkey, 0), vorxscramble("zion", vorxpasskey, 0)}),
+        wire::write(master::logout{5}),
+        wire::write(master::usercheck{0x7F000001u, 7}),
+        wire::write(master::ipusers{0x7F000001u}),
+        wire::write(master::username{7}),
+        wire::write(master::state{5, 1, 0x7F000001u, 36963}),
+        wire::write(master::friends{master::friends_full, 5}),
+        wire::write(master::friends{master::friends_changes, 5}),
+        wire::write(master::friends{master::friends_unread, 5}),
+        wire::write(master::holepunch{0x7F000001u, 36963}),
+        wire::write(master::ask<mastermsg::serverlist>{}),
+        wire::write(master::ask<mastermsg::update>{}),
+        wire::write(master::ask<mastermsg::remove>{}),
+        wire::write(master::ask<mastermsg::add>{}) + wire::write(master::entryname{"Zion"}),
+        wire::write(master::ask<mastermsg::version>{}),
+        wire::write(master::ask<mastermsg::news>{})};
     std::vector<std::string> answers;
     for (const std::string& r : requests)
         for (const std::string& a : logic.answer(r)) answers.push_back(a);
     // The answers to adding and removing under every code the client knows.
     for (int id : {27, 28, 29, 30, 31, 32, 33, 34})
-        for (int code : {0, 1, 2, 50, 100, 101, 102, 200}) answers.push_back(std::string{char(id), char(code)});
+        for (int code : {0, 1, 2, 50, 100, 101, 102, 200})
+            answers.push_back(wire::write(master::head{id}) + wire::write(master::entryresult{code}));
     std::vector<std::string> out;
     for (int setup : {0, 1, 2, 3, 6, 7, 14, 15, 16, 39, 47}) {
         std::string all(1, char(setup));

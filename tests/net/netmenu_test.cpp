@@ -25,6 +25,7 @@
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "online/joinmenu.h"
+#include "online/masterwire.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "rules/round.h"
@@ -778,21 +779,28 @@ TEST_F(JoinClient, MasterRepliesAsTheMenuReadsThem) {
         int state, listed;
         bool box;
     };
-    Tudp_p ping;
-    ping.wbyte(10);
-    ping.wint(startclock - 42);
-    Tudp_p failed;
-    failed.wbyte(11);
-    failed.wint(0);
-    Tudp_p banned;
-    banned.wbyte(11);
-    banned.wint(-1);
+    namespace master = online::master;
+    using online::mastermsg;
+    const std::string ping = wire::write(master::ping{startclock - 42});
+    const std::string failed = wire::write(master::loginresult{0});
+    const std::string banned = wire::write(master::loginresult{-1});
+    // A list entry's answer: its id and the result.
+    const auto entry = [](mastermsg id, int result) {
+        return wire::write(master::head{online::id(id)}) + wire::write(master::entryresult{result});
+    };
     const Case cases[] = {
-        {"ping", ping.d, 1, 0, {green + "V.O.R.X.: Ping/State 'idle' (42 ms)"}, 1, 0, false},
-        {"idle", std::string("\x10\x00", 2), 1, 0, {green + "V.O.R.X.: Ping/State 'idle'"}, 1, 0, false},
-        {"playing", std::string("\x10\x01", 2), 1, 0, {green + "V.O.R.X.: Ping/State 'playing'"}, 1, 0, false},
+        {"ping", ping, 1, 0, {green + "V.O.R.X.: Ping/State 'idle' (42 ms)"}, 1, 0, false},
+        {"idle", wire::write(master::playing{0}), 1, 0, {green + "V.O.R.X.: Ping/State 'idle'"}, 1, 0, false},
+        {"playing",
+         wire::write(master::playing{1}),
+         1,
+         0,
+         {green + "V.O.R.X.: Ping/State 'playing'"},
+         1,
+         0,
+         false},
         {"failed login",
-         failed.d,
+         failed,
          0,
          0,
          {color_red + "V.O.R.X.: Failed to login as 'ann' (please check username and password!)"},
@@ -800,19 +808,34 @@ TEST_F(JoinClient, MasterRepliesAsTheMenuReadsThem) {
          0,
          true},
         {"banned account",
-         banned.d,
+         banned,
          0,
          0,
          {color_red + "V.O.R.X.: Failed to login as 'ann' (account is banned or inactive)"},
          2,
          0,
          true},
-        {"failed again", failed.d, 2, 0, {}, 2, 0, false},
-        {"list entry answers pass", "\x1b\x01\x1c", 1, 0, {}, 1, 0, false},
-        {"removed", "\x1d\x01", 1, 1, {green + "V.O.R.X.: Server removed from serverlist"}, 1, 0, false},
-        {"removal refused", "\x1d\x05", 1, 1, {}, 1, 1, false},
+        {"failed again", failed, 2, 0, {}, 2, 0, false},
+        // The last one is cut short: the menu passes over its missing result.
+        {"list entry answers pass",
+         entry(mastermsg::entry, 1) + wire::write(master::head{online::id(mastermsg::update)}),
+         1,
+         0,
+         {},
+         1,
+         0,
+         false},
+        {"removed",
+         entry(mastermsg::remove, 1),
+         1,
+         1,
+         {green + "V.O.R.X.: Server removed from serverlist"},
+         1,
+         0,
+         false},
+        {"removal refused", entry(mastermsg::remove, 5), 1, 1, {}, 1, 1, false},
         {"another answer ends the packet",
-         "\x1e\x01\x10\x01",
+         entry(mastermsg::entryport, 1) + wire::write(master::playing{1}),
          1,
          1,
          {green + "V.O.R.X.: Received unexpected masterserver message (30)"},

@@ -21,6 +21,7 @@
 #include "net/netloop.h"
 #include "net/netstate.h"
 #include "net/udpcon.h"
+#include "online/masterwire.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/files.h"
@@ -414,11 +415,10 @@ TEST_F(Browser, TheListIsAskedForEveryFiveSecondsUntilItArrives) {
 
 TEST_F(Browser, TheOnlineListIsBounded) {
     auto p = Tudp_p::Create();
-    p->wshort(6000);
-    for (uint32_t i = 0; i < 6000; ++i) {
-        p->wint(int32_t(0x0B000000 + i));
-        p->wshort(36963);
-    }
+    std::string list;
+    wire::write(list, online::master::serverlist{6000});
+    for (uint32_t i = 0; i < 6000; ++i) wire::write(list, online::master::where{0x0B000000 + i, 36963});
+    p->append(list);
     udppacket = p;
     vorxrecvlist();
     udppacket.reset();

@@ -28,6 +28,7 @@
 #include "net/usercheck.h"
 #include "online/friendslist.h"
 #include "online/masterreply.h"
+#include "online/masterwire.h"
 #include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -42,6 +43,17 @@
 
 namespace fw::testing {
 namespace {
+
+namespace master = online::master;
+using online::mastermsg;
+
+// The start-up's requests: the version, and the version and the news.
+std::string askversion() {
+    return wire::write(master::ask<mastermsg::version>{});
+}
+std::string askversionandnews() {
+    return askversion() + wire::write(master::ask<mastermsg::news>{});
+}
 
 constexpr uint16_t vorxmasterport = 36990;
 constexpr uint16_t vorxclientport = 50123;
@@ -246,7 +258,7 @@ TEST_F(Vorx, StartUpChecksVersionAndNews) {
     temp.put("vorx.dat", "127.0.0.1\n36990\n7\n");
     // The same version and stamp: done at once, no news asked for.
     peer->logic.stamp = "7";
-    answersbefore(net, peer->logic, "\x64\x01");
+    answersbefore(net, peer->logic, askversion());
     size_t mark = conlines.size();
     const int32_t start = sys::millisecs();
     vorxstart();
@@ -259,7 +271,7 @@ TEST_F(Vorx, StartUpChecksVersionAndNews) {
     peer->logic.stamp = "8";
     peer->logic.version = "b 0.2";
     peer->logic.news = {"Hello", "World"};
-    answersbefore(net, peer->logic, "\x64\x01\x65\x01");
+    answersbefore(net, peer->logic, askversionandnews());
     mark = conlines.size();
     vorxstart();
     EXPECT_TRUE(hasline(linesfrom(mark), color_red + "V.O.R.X.: Your game version seems to be out of date!"));
@@ -286,7 +298,7 @@ TEST_F(Vorx, StartUpTimesOutOnTheTestClock) {
         SCOPED_TRACE(r.what);
         temp.put("vorx.dat", "127.0.0.1\n36990\nold\n");
         peer->logic.stamp = "new";
-        if (r.versionanswered) answersbefore(net, peer->logic, "\x64\x01");
+        if (r.versionanswered) answersbefore(net, peer->logic, askversion());
         const size_t mark = conlines.size();
         const int32_t start = sys::millisecs();
         vorxstart();
@@ -304,7 +316,7 @@ TEST_F(Vorx, StartUpTimesOutOnTheTestClock) {
 TEST_F(Vorx, AnswersFromAnotherPortAreDroppedUnread) {
     temp.put("vorx.dat", "127.0.0.1\n36990\n7\n");
     std::string messages;
-    for (const std::string& a : peer->logic.answer("\x64\x01")) messages += a;
+    for (const std::string& a : peer->logic.answer(askversion())) messages += a;
     net.inject(sock::loopback, vorxmasterport + 1, sock::loopback, vorxclientport, datagram(messages));
     const size_t mark = conlines.size();
     vorxstart();
@@ -368,8 +380,7 @@ TEST_F(Vorx, LoginAnswers) {
         msgboxlines.clear();
         const size_t again = conlines.size();
         net.inject(sock::loopback, vorxmasterport, sock::loopback, vorxclientport,
-                   datagram(std::string("\x0b", 1) + std::string(r.state == 1 ? "\x05" : "\x00", 1) +
-                            std::string(3, '\0')));
+                   datagram(wire::write(master::loginresult{r.state == 1 ? 5 : 0})));
         exchange();
         EXPECT_TRUE(linesfrom(again).empty());
         EXPECT_TRUE(msgboxlines.empty());
@@ -453,8 +464,7 @@ TEST_F(Vorx, APingFromTheFutureOrAWrappedClockIsClamped) {
     } rows[] = {{100000 - 40, "40"}, {100000 + 5000, "0"}, {100000 - 2000000000, "9999"}};
     for (const auto& r : rows) {
         auto p = Tudp_p::Create();
-        p->wbyte(10);
-        p->wint(r.sent);
+        p->append(wire::write(master::ping{r.sent}));
         udppacket = p;
         p->rbyte();
         const size_t mark = conlines.size();
@@ -584,11 +594,14 @@ TEST_F(Vorx, EveryAnswerCutShortChangesNothingAndStopsThePacket) {
     peer->logic.names[7] = "trinity";
     peer->logic.friends = {{3, "morpheus", 1, 1, sock::loopback, 36963}, {4, "tank", 0, 0, 0, 0}};
     peer->logic.list = {{sock::loopback, 36963}};
-    const std::vector<std::string> requests = {
-        std::string("\x0b\x01x\x01y", 5), std::string("\x0d") + std::string("\x01\x00\x00\x7f\x07\x00\x00\x00", 8),
-        std::string("\x0e\x01\x00\x00\x7f", 5), std::string("\x0f\x07\x00\x00\x00", 5),
-        std::string("\x11\x01\x05\x00\x00\x00", 6), std::string("\x12\x01\x00\x00\x7f\x63\x90", 7),
-        std::string("\x64\x01", 2), std::string("\x65\x01", 2)};
+    const std::vector<std::string> requests = {wire::write(master::login{"x", "y"}),
+                                               wire::write(master::usercheck{sock::loopback, 7}),
+                                               wire::write(master::ipusers{sock::loopback}),
+                                               wire::write(master::username{7}),
+                                               wire::write(master::friends{master::friends_full, 5}),
+                                               wire::write(master::holepunch{sock::loopback, 36963}),
+                                               askversion(),
+                                               wire::write(master::ask<mastermsg::news>{})};
     for (const std::string& request : requests) {
         for (const std::string& full : peer->logic.answer(request)) {
             SCOPED_TRACE(int(static_cast<unsigned char>(full[0])));

@@ -20,6 +20,7 @@
 #include "net/stats.h"
 #include "net/usercheck.h"
 #include "online/masterreply.h"
+#include "online/masterwire.h"
 #include "platform/sys.h"
 #include "world/map.h"
 
@@ -78,9 +79,7 @@ struct Validation : ::testing::Test {
     // as the game loop reads it.
     static void answer(int userid) {
         auto p = Tudp_p::Create();
-        p->wbyte(13);
-        p->wint(static_cast<int32_t>(sock::loopback));
-        p->wint(userid);
+        p->append(wire::write(online::master::usercheck{sock::loopback, userid}));
         udppacket = p;
         p->rbyte();
         EXPECT_EQ(masterreply(13, 0), 0);

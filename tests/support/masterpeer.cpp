@@ -2,8 +2,10 @@
 
 #include "base/text.h"
 #include "net/network.h"
+#include "online/masterwire.h"
 #include "online/vorx.h"
 #include "wire/packet.h"
+#include "wire/take.h"
 
 namespace fw::testing {
 
@@ -17,15 +19,8 @@ std::string unmaskpassword(const std::string& masked) {
 
 namespace {
 
-// Reads a short text, false when cut.
-bool sstr(Tudp_p& p, std::string& out) {
-    if (p.avail() < 1) return false;
-    const int n = p.rbyte();
-    if (p.avail() < n) return false;
-    out.assign(p.d, size_t(p.readpos), size_t(n));
-    p.readpos += n;
-    return true;
-}
+namespace master = online::master;
+using online::mastermsg;
 
 std::string ip(uint32_t a) {
     return TNetwork::StringIP(a);
@@ -39,160 +34,141 @@ std::vector<std::string> masterlogic::answer(const std::string& packet) {
     std::vector<std::string> out;
     while (p.avail() > 0) {
         const int id = p.rbyte();
-        Tudp_p a;
-        a.wbyte(id);
-        switch (id) {
-        case 10: {
-            if (p.avail() < 4) return out;
-            const int32_t t = p.rint();
-            log.push_back("10 " + itos(t));
-            a.wint(t);
+        std::string a;
+        switch (static_cast<mastermsg>(id)) {
+        case mastermsg::ping: {
+            master::ping m;
+            if (!wire::take(p, m)) return out;
+            log.push_back("10 " + itos(m.sent));
+            wire::write(a, m);
             break;
         }
-        case 11: {
-            std::string name, pw;
-            if (!sstr(p, name) || !sstr(p, pw)) return out;
-            name = unmaskname(name);
-            pw = unmaskpassword(pw);
+        case mastermsg::login: {
+            master::login m;
+            if (!wire::take(p, m)) return out;
+            const std::string name = unmaskname(m.name);
+            const std::string pw = unmaskpassword(m.password);
             log.push_back("11 " + name + " " + pw);
             const auto it = accounts.find(name);
-            a.wint(it == accounts.end() || it->second.password != pw ? 0 : it->second.result);
+            wire::write(a, master::loginresult{
+                               it == accounts.end() || it->second.password != pw ? 0 : it->second.result});
             break;
         }
-        case 12: {
-            if (p.avail() < 4) return out;
-            log.push_back("12 " + itos(p.rint()));
+        case mastermsg::logout: {
+            master::logout m;
+            if (!wire::take(p, m)) return out;
+            log.push_back("12 " + itos(m.user));
             if (logoutanswer == 0) continue;
-            a.wbyte(logoutanswer);
+            wire::write(a, master::loggedout{logoutanswer});
             break;
         }
-        case 13: {
-            if (p.avail() < 8) return out;
-            const uint32_t addr = uint32_t(p.rint());
-            const int claimed = p.rint();
-            log.push_back("13 " + ip(addr) + " " + itos(claimed));
-            const auto it = usersat.find(addr);
-            a.wint(int32_t(addr));
-            a.wint(it == usersat.end() ? 0 : it->second);
+        case mastermsg::usercheck: {
+            master::usercheck m;
+            if (!wire::take(p, m)) return out;
+            log.push_back("13 " + ip(m.ip) + " " + itos(m.user));
+            const auto it = usersat.find(m.ip);
+            wire::write(a, master::usercheck{m.ip, it == usersat.end() ? 0 : it->second});
             break;
         }
-        case 14: {
-            if (p.avail() < 4) return out;
-            const uint32_t addr = uint32_t(p.rint());
-            log.push_back("14 " + ip(addr));
-            a.wint(int32_t(addr));
-            const auto it = usersat.find(addr);
-            if (it == usersat.end()) {
-                a.wbyte(0);
-            } else {
-                a.wbyte(1);
-                a.wint(it->second);
-                a.wsstr(names.count(it->second) ? names[it->second] : "");
-            }
+        case mastermsg::ipusers: {
+            master::ipusers m;
+            if (!wire::take(p, m)) return out;
+            log.push_back("14 " + ip(m.ip));
+            const auto it = usersat.find(m.ip);
+            wire::write(a, master::ipuserlist{m.ip, it == usersat.end() ? 0 : 1});
+            if (it != usersat.end())
+                wire::write(a, master::ipuser{it->second, names.count(it->second) ? names[it->second] : ""});
             break;
         }
-        case 15: {
-            if (p.avail() < 4) return out;
-            const int user = p.rint();
-            log.push_back("15 " + itos(user));
-            a.wint(user);
-            a.wsstr(names.count(user) ? names[user] : "");
+        case mastermsg::username: {
+            master::username m;
+            if (!wire::take(p, m)) return out;
+            log.push_back("15 " + itos(m.user));
+            wire::write(a, master::usernamed{m.user, names.count(m.user) ? names[m.user] : ""});
             break;
         }
-        case 16: {
-            if (p.avail() < 11) return out;
-            const int user = p.rint();
-            const int one = p.rbyte();
-            const uint32_t addr = uint32_t(p.rint());
-            const int port = p.rshort();
-            log.push_back("16 " + itos(user) + " " + itos(one) + " " + ip(addr) + ":" + itos(port));
-            a.wbyte(playingflag);
-            if (playingflag != 0) {
-                a.wint(int32_t(addr));
-                a.wshort(uint16_t(port));
-            }
+        case mastermsg::state: {
+            master::state m;
+            if (!wire::take(p, m)) return out;
+            log.push_back("16 " + itos(m.user) + " " + itos(m.one) + " " + ip(m.ip) + ":" + itos(m.port));
+            wire::write(a, master::playing{playingflag});
+            if (playingflag != 0) wire::write(a, master::where{m.ip, m.port});
             break;
         }
-        case 17: {
-            if (p.avail() < 5) return out;
-            const int kind = p.rbyte();
-            const int user = p.rint();
-            log.push_back("17 " + itos(kind) + " " + itos(user));
-            a.wint(0);
-            a.wbyte(kind);
-            if (kind == 100) {
-                a.wbyte(unread);
-                break;
-            }
-            a.wbyte(int(friends.size()));
+        case mastermsg::friends: {
+            master::friends m;
+            if (!wire::take(p, m)) return out;
+            log.push_back("17 " + itos(m.kind) + " " + itos(m.user));
+            // The unread kind carries the flag where the others count.
+            const bool flag = m.kind == master::friends_unread;
+            wire::write(a, master::friendlist{0, m.kind, flag ? unread : int(friends.size())});
+            if (flag) break;
             for (const masterfriend& f : friends) {
-                a.wint(f.id);
-                a.wbyte(f.online);
+                wire::write(a, master::friendentry{f.id, f.online});
                 if (f.online == 1) {
-                    a.wbyte(f.playing);
-                    if (f.playing > 0) {
-                        a.wint(int32_t(f.ip));
-                        a.wshort(uint16_t(f.port));
-                    }
+                    wire::write(a, master::friendplays{f.playing});
+                    if (f.playing > 0) wire::write(a, master::where{f.ip, f.port});
                 }
-                if (kind == 1) a.wsstr(f.name);
+                if (m.kind == master::friends_full) wire::write(a, master::friendname{f.name});
             }
             break;
         }
-        case 18: {
-            if (p.avail() < 6) return out;
-            const uint32_t addr = uint32_t(p.rint());
-            const int port = p.rshort();
-            log.push_back("18 " + ip(addr) + ":" + itos(port));
-            a.wint(int32_t(punchip != 0 ? punchip : addr));
-            a.wshort(uint16_t(punchip != 0 ? punchport : port));
+        case mastermsg::holepunch: {
+            master::holepunch m;
+            if (!wire::take(p, m)) return out;
+            log.push_back("18 " + ip(m.ip) + ":" + itos(m.port));
+            wire::write(a,
+                        master::holepunch{punchip != 0 ? punchip : m.ip, punchip != 0 ? punchport : m.port});
             break;
         }
-        case 20: {
-            if (p.avail() < 1) return out;
-            p.rbyte();
+        case mastermsg::serverlist: {
+            master::ask<mastermsg::serverlist> m;
+            if (!wire::take(p, m)) return out;
             log.push_back("20");
-            a.wshort(uint16_t(list.size()));
-            for (const auto& [addr, port] : list) {
-                a.wint(int32_t(addr));
-                a.wshort(uint16_t(port));
-            }
+            wire::write(a, master::serverlist{int(list.size())});
+            for (const auto& [addr, port] : list) wire::write(a, master::where{addr, port});
             break;
         }
-        case 28:
-        case 29:
-        case 33:
-        case 31:
-        case 32:
-        case 34: {
-            if (p.avail() < 1) return out;
-            p.rbyte();
+        case mastermsg::update:
+        case mastermsg::remove:
+        case mastermsg::add:
+        case mastermsg::updateport:
+        case mastermsg::removeport:
+        case mastermsg::addport: {
+            // The entry's requests share their head; the id says what follows.
+            master::ask<mastermsg::update> m;
+            if (!wire::take(p, m)) return out;
             std::string line = itos(id);
-            if (id == 31 || id == 32 || id == 34) {
-                if (p.avail() < 2) return out;
-                line += " port " + itos(p.rshort());
+            const auto is = [id](mastermsg x) { return id == online::id(x); };
+            if (is(mastermsg::updateport) || is(mastermsg::removeport) || is(mastermsg::addport)) {
+                master::entryport port;
+                if (!wire::take(p, port)) return out;
+                line += " port " + itos(port.port);
             }
-            if (id == 33 || id == 34) {
-                std::string name;
-                if (!sstr(p, name)) return out;
-                line += " " + name;
+            if (is(mastermsg::add) || is(mastermsg::addport)) {
+                master::entryname name;
+                if (!wire::take(p, name)) return out;
+                line += " " + name.name;
             }
             log.push_back(line);
-            a.wbyte(id == 29 || id == 32 ? removeresult : entryresult);
+            wire::write(a, master::head{id});
+            const bool removal = is(mastermsg::remove) || is(mastermsg::removeport);
+            wire::write(a, master::entryresult{removal ? removeresult : entryresult});
             break;
         }
-        case 100:
-        case 101: {
-            if (p.avail() < 1) return out;
-            p.rbyte();
+        case mastermsg::version:
+        case mastermsg::news: {
+            master::ask<mastermsg::version> m;
+            if (!wire::take(p, m)) return out;
             log.push_back(itos(id));
-            if (id == 100) {
-                a.wsstr(version);
-                a.wsstr(stamp);
+            wire::write(a, master::head{id});
+            if (id == online::id(mastermsg::version)) {
+                wire::write(a, master::versiontext{version});
+                wire::write(a, master::versiontext{stamp});
             } else {
-                a.wsstr(stamp);
-                a.wbyte(int(news.size()));
-                for (const std::string& line : news) a.wstr(line);
+                wire::write(a, master::versiontext{stamp});
+                wire::write(a, master::newscount{int(news.size())});
+                for (const std::string& line : news) wire::write(a, master::newsline{line});
             }
             break;
         }
@@ -200,7 +176,7 @@ std::vector<std::string> masterlogic::answer(const std::string& packet) {
             log.push_back("? " + itos(id));
             return out;
         }
-        out.push_back(a.d);
+        out.push_back(a);
     }
     return out;
 }
