@@ -22,6 +22,7 @@
 #include "net/usercheck.h"
 #include "online/friendslist.h"
 #include "online/joinmenu.h"
+#include "online/masterreply.h"
 #include "online/masterwire.h"
 #include "online/serverlist.h"
 #include "online/vorx.h"
@@ -228,6 +229,18 @@ TEST_F(GoldenMaster, TheProgramsRequestsStayTheSame) {
         {"31 the entry updated, the port written", [] { return masterentry(1, false); }, "1F 01 63 90"},
         {"29 the entry removed, the port implicit", [] { return masterentry(2, true); }, "1D 01"},
         {"32 the entry removed, the port written", [] { return masterentry(2, false); }, "20 01 63 90"},
+        {"7 on the game's port: a hosted server's hole punch toward the client the master names",
+         [] {
+             hosting = 1;
+             cfg::mp_natholepunching = 1;
+             const uint32_t client = TNetwork::IntIP("10.0.0.11");
+             auto p = Tudp_p::Create();
+             p->append(wire::write(online::master::holepunch{client, 36965}));
+             udppacket = p;
+             masterreply(p->rbyte(), 0);
+             return hexbytes(takequeued(Tudp_con::Get(client, 36965, 1)));
+         },
+         "07 00"},
     };
     expectbytes(cases);
 }
