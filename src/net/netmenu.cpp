@@ -599,19 +599,20 @@ int gamehandler(int result) {
 
 int menumessage(int id, const Tudp_con& from) {
     switch (id) {
-    case 7: // a NAT hole punch
-        if (needs(1) && in().rbyte() == 0 && cfg::debug != 0)
-            conmsg("received NAT hole punch from " + address(from));
+    case wire::id(wire::msg::holepunch): {
+        wire::holepunch m;
+        if (readin(m) && wire::valid(m) && cfg::debug != 0) conmsg("received NAT hole punch from " + address(from));
         return goon;
-    case 28:
+    }
+    case wire::id(wire::msg::spray):
         return gamehandler(recvmessage(wire::id(wire::msg::spray)));
-    case 240:
+    case wire::id(wire::msg::chat):
         return gamehandler(recvmessage(wire::id(wire::msg::chat)));
-    case 242:
+    case wire::id(wire::msg::publicrcon):
         return gamehandler(recvpublicrcon());
-    case 243:
+    case wire::id(wire::msg::netcon):
         return gamehandler(recvnetcon());
-    case 249: { // the server's in-game ping, answered at once
+    case wire::id(wire::msg::ping): { // the server's in-game ping, answered at once
         wire::ping m;
         if (!readin(m)) return droprest;
         if (isserver(from)) {

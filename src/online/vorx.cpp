@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sys.h"
+#include "wire/messages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -617,9 +618,7 @@ bool vorxholepunch() {
     if (hosting != 1 || cfg::mp_natholepunching != 1 || ip == 0 || port == 0) return true;
     if (cfg::debug != 0) conmsg(vorxgreen + "V.O.R.X.: NAT hole punch to " + TNetwork::StringIP(ip) + ":" + itos(port));
     if (const auto con = Tudp_con::Get(ip, static_cast<uint16_t>(port), 1)) {
-        const udppacketptr p = con->Createpacket(0, 0);
-        p->wbyte(7);
-        p->wbyte(0);
+        con->Createpacket(0, 0)->append(wire::write(wire::holepunch{}));
     }
     return true;
 }

@@ -17,6 +17,8 @@ constexpr int thisbuild = 120;
 
 enum class msg : uint8_t {
     fire = 7,
+    // Before the join, in the menu's loop, 7 is a server's NAT hole punch.
+    holepunch = 7,
     attack2 = 8,
     selectweapon = 9,
     posrun = 10,

@@ -78,6 +78,13 @@ struct netcon {
     std::string text;
     using fields = layout<text16<&netcon::text>>;
 };
+// 7 from a hosted server, on its game port, to a client that asked the
+// master to open the way to it: a NAT hole punch, read before the join.
+struct holepunch {
+    static constexpr msg id = msg::holepunch;
+    int zero = 0;
+    using fields = layout<u8<&holepunch::zero, 0, 0>>;
+};
 // 249 either way: the sender's clock, echoed by a client so that the server
 // measures the ping.
 struct ping {

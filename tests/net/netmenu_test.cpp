@@ -879,11 +879,13 @@ TEST_F(JoinClient, GameMessagesInTheMenu) {
     EXPECT_TRUE(server->heard().empty());
 
     conlines.clear();
-    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00\x07\x00", 4));
+    const std::string punch = fw::wire::write(fw::wire::holepunch{});
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + punch);
     client();
-    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + ready() + "\x07\x00");
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00", 2) + ready() + punch);
     client();
-    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00\x64\x07\x00", 5));
+    // 100 is no message of the menu's loop.
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00\x64", 3) + punch);
     client();
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "received NAT hole punch from 127.0.0.1:41000",
