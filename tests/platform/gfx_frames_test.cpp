@@ -220,7 +220,9 @@ TEST_F(GfxFrames, AFrameCoveredOpaquelyIsShownWithoutTheCopy) {
         const Pixmap pm = shot();
         EXPECT_TRUE(near(pm.get(0, 0), {200, 0, 0}));
         EXPECT_TRUE(near(pm.get(W - 1, H - 1), blue));
-        if (c.gap) EXPECT_TRUE(near(pm.get(W / 2, H / 2), *c.gap));
+        if (c.gap) {
+            EXPECT_TRUE(near(pm.get(W / 2, H / 2), *c.gap));
+        }
     }
 }
 
