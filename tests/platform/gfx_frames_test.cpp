@@ -66,6 +66,11 @@ TEST_F(GfxFrames, FramesDrawnAgainShowWhatTheirBatchesDraw) {
         gfx::setcolor(255, 255, 255);
         gfx::drawimage(picture, 10, 10);
     };
+    // New pixels for the picture's first texel.
+    auto repaint = [&](uint32_t argb) {
+        picture->lock(0)->set(0, 0, argb);
+        picture->unlock(0);
+    };
     auto buildon = [] {
         gfx::setblend(gfx::Blend::Light);
         gfx::setcolor(40, 0, 0);
@@ -113,8 +118,7 @@ TEST_F(GfxFrames, FramesDrawnAgainShowWhatTheirBatchesDraw) {
              gfx::flip();
              covered({10, 20, 30});
              gfx::flip();
-             picture->lock(0)->set(0, 0, 0xFFFFFF00u);
-             picture->unlock(0);
+             repaint(0xFFFFFF00u);
              covered({10, 20, 30});
              gfx::flip();
          },
@@ -146,24 +150,20 @@ TEST_F(GfxFrames, FramesDrawnAgainShowWhatTheirBatchesDraw) {
          31, 31, {40, 0, 100}},
         {"the picture under a frame covered by its halves, read after a change to a picture",
          [&] {
-             picture->lock(0)->set(0, 0, 0xFFFF0000u);
-             picture->unlock(0);
+             repaint(0xFFFF0000u);
              halves({10, 20, 30});
              gfx::flip();
-             picture->lock(0)->set(0, 0, 0xFF00FFFFu);
-             picture->unlock(0);
+             repaint(0xFF00FFFFu);
              gfx::drawimage(picture, 40, 10);
              buildon();
          },
          10, 10, {255, 0, 0}},
         {"new pixels of a picture between frames covered by their halves",
          [&] {
-             picture->lock(0)->set(0, 0, 0xFFFF0000u);
-             picture->unlock(0);
+             repaint(0xFFFF0000u);
              halves({10, 20, 30});
              gfx::flip();
-             picture->lock(0)->set(0, 0, 0xFF00FFFFu);
-             picture->unlock(0);
+             repaint(0xFF00FFFFu);
              halves({10, 20, 30});
              gfx::flip();
          },
