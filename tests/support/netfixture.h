@@ -104,20 +104,6 @@ inline std::string takequeued(const std::shared_ptr<Tudp_con>& con) {
     return all;
 }
 
-// A message built field by field, for the ids that have no declaration yet
-// and for messages damaged on purpose.
-struct rawmsg {
-    std::shared_ptr<Tudp_p> p = Tudp_p::Create();
-    explicit rawmsg(int id) { p->wbyte(id); }
-    rawmsg& b(int v) { p->wbyte(v); return *this; }
-    rawmsg& s(int v) { p->wshort(v); return *this; }
-    rawmsg& i(int32_t v) { p->wint(v); return *this; }
-    rawmsg& f(float v) { p->wfloat(v); return *this; }
-    rawmsg& ss(const std::string& v) { p->wsstr(v); return *this; }
-    rawmsg& str(const std::string& v) { p->wstr(v); return *this; }
-    operator std::string() const { return p->d; }
-};
-
 // The message declarations under a second name: a test writes a message as
 // its sender does, msgs::write(msgs::kill{...}).
 namespace msgs = ::fw::wire;
