@@ -13,7 +13,9 @@ seconds=$1
 shift
 cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE= \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFW_WERROR=ON -DFW_FUZZ=ON >/dev/null
-cmake --build "$root/build/clang" --target fwcore content fuzzers
+# The tests' binary writes each target's first corpus: the messages its
+# mutation test builds from their declarations.
+cmake --build "$root/build/clang" --target fwcore content fuzzers fw_tests
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(find "$root/build/clang" -maxdepth 1 -name '*_fuzz' -type f -executable -printf '%f\n' | sort)

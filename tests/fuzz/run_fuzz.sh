@@ -9,10 +9,12 @@
 # BUILD_DIR/fuzz/TARGET/artifacts.
 # Usage: run_fuzz.sh BUILD_DIR TARGET [RUNS|SECONDSs [SEED]]   (20000 runs, seed 1)
 #
-# A new target needs a function seed_TARGET that fills "$corpus" (an empty
-# corpus is fine too: libFuzzer then starts from nothing) and, if it wants
-# options of its own, an array options_TARGET; run_all.sh finds it in the
-# build by its name.
+# A target starts from the seeds of its mutation test (the messages that
+# tests/fuzz/TARGET_test.cpp builds from their declarations, written by the
+# build's tests binary) and, where it needs more (recordings, files), a
+# function seed_TARGET that fills "$corpus"; an empty corpus is fine too:
+# libFuzzer then starts from nothing. Options of its own go in an array
+# options_TARGET; run_all.sh finds the target in the build by its name.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 target=$2
@@ -143,16 +145,13 @@ seed_chat_fuzz() {
 }
 
 # The game's receive loop: a role byte (0 the host, 1 a client), then
-# records of sender, length and datagram body; a few requests to the host
-# and broadcasts to a client to start from. Role 2 (the host) and 3 (a
+# records of sender, length and datagram body; the requests to the host and
+# broadcasts to a client come from its mutation test. Role 2 (the host) and 3 (a
 # client) take the tests' proxy recordings of sessions with the real server
 # as they are: the committed ones and any that a test run left in a build
 # folder of the same tree, each read as the host and as a client.
 options_netgame_fuzz=(-max_len=2048)
 seed_netgame_fuzz() {
-  printf '\x00\x00\x01\x07\x00\x05\x0d\x7a\x00\x8e\x00\x00\x02\x10\x01\x00\x07\xf0\x01\x05hello' >"$corpus/host"
-  printf '\x01\x00\x02\x07\x02\x00\x06\x0c\x02\x00\x00\xb4\x42\x00\x04\xfd\x03\x02\x00\x00\x03\xef\x01\x00' >"$corpus/client"
-  printf '\x00\x04\x05\xfb\x01\x78\x00\x05\x05\x0b\x05\x00\x00\x00' >"$corpus/stranger"
   local i=0
   for r in "$root"/tests/data/fuzz/netgame/*.bin "$root"/build/*/recordings/serverprocess*.bin; do
     [ -f "$r" ] || continue
@@ -166,17 +165,11 @@ seed_netgame_fuzz() {
 # (where the join stands), then records of sender (0 the server, 1 a browsed
 # server, 2 a LAN server, 3 the master server, 4 a stranger), length and
 # datagram body; what a server writes at each step of the join, the browser's
-# and the master server's answers and transfer data to start from. Stage
-# 128 takes the tests' proxy recordings (joins among them) as they are: the committed
+# and the master server's answers and transfer data come from its mutation
+# test. Stage 128 takes the tests' proxy recordings (joins among them) as they are: the committed
 # ones and any that a test run left in a build folder of the same tree.
 options_netmenu_fuzz=(-max_len=2048)
 seed_netmenu_fuzz() {
-  printf '\x00\x00\x02\xfc\x00\x00\x0c\xfc\x02\x00\x03\x07\x64\x6d\x5f\x66\x75\x7a\x7a\x00\x03\xfc\x04\x00\x00\x07\xfc\x02\x04\x03\x77\x68\x79' >"$corpus/join"
-  printf '\x02\x00\x2c\xfc\x06\x00\x07\x64\x6d\x5f\x66\x75\x7a\x7a\x01\x53\x03\x00\x04\x00\x05\x02\x23\xe0\x2e\x00\x00\x01\x2c\x0c\x01\x02\x00\x03\x00\x01\x00\x03\x31\x2c\x32\x64\x00\x03\x41\x43\x4b' >"$corpus/settings"
-  printf '\x03\x00\x3a\xfc\x07\x01\x02\x03\x02\x6d\x65\x00\x01\x00\x02\xef\x03\x02\x00\x70\x00\x00\x00\x50\x00\x00\x00\x5a\x00\x64\x32\x00\x1e\x00\x05\x02\x78\x79\x00\x02\x00\x01\xef\x03\x02\x00\x70\x00\x00\x00\x50\x00\x00\x00\x5a\x00\x64\x32\x00\x00\x00\x00\x04\xfc\x07\x01\x00\x00\x0c\xfc\x07\x02\x01\x01\x64\x01\x00\x50\x00\x70\x00\x00\x04\xfc\x07\x02\x00\x00\x0f\xfc\x07\x03\x01\x01\x00\x1e\x02\x00\x03\x00\x1e\x00\x5a\x00\x00\x04\xfc\x07\x03\x00\x00\x09\xfc\x07\x04\x01\x02\x00\x02\x00\x01\x00\x04\xfc\x07\x04\x00\x00\x22\xfc\x07\x05\x02\x02\x00\x01\x64\x00\x40\x00\x40\x00\x03\x01\x00\x00\x00\x00\x09\x00\x28\x64\x00\x60\x00\x60\x00\x00\x00\x00\x00\x00\x00\x00\x04\xfc\x07\x05\x00\x00\x0b\xfc\x07\x06\x01\x01\x35\x03\x60\x00\x60\x00\x00\x04\xfc\x07\x06\x00\x00\x29\xfc\x07\x07\x01\x09\x00\x12\x67\x66\x78\x2f\x74\x69\x6c\x65\x73\x2f\x66\x75\x7a\x7a\x2e\x70\x6e\x67\xff\x80\x00\x00\x00\x00\x3f\x00\x00\x00\x40\x00\x00\x80\x3f\x01\x00\x04\xfc\x07\x07\x00\x00\x15\xfc\x07\x08\x01\x00\x09\x00\x00\x00\xf4\x01\x00\x00\x00\x00\x80\x3f\x00\x00\x00\x40\x00\x04\xfc\x07\x08\x00\x00\x07\xfc\x07\xc8\x03\x41\x43\x4b' >"$corpus/joindata"
-  printf '\x00\x01\x05\xfa\x1c\x84\x1e\x00\x01\x10\xfb\x01\x10\x01\x53\x07\x64\x6d\x5f\x66\x75\x7a\x7a\x03\x0c\x01\x02\x0b\xfb\x02\x30\x01\x4c\x01\x78\x0c\x28\x02\x09\x01\x1b\xfb\x05\x02\x01\x01\x70\x01\x05\x00\x00\x00\x02\x00\x00\x00\x07\x01\x71\x02\xff\xff\xff\xff\x00\x00\x00\x00\x01\x07\xfb\x04\x01\x03\x41\x6e\x6e' >"$corpus/browser"
-  printf '\x00\x03\x05\x0a\x98\x80\x1e\x00\x03\x05\x0b\x00\x00\x00\x00\x03\x05\x0b\x4d\x00\x00\x00\x03\x09\x0f\x03\x00\x00\x00\x03\x62\x6f\x62\x03\x08\x10\x01\x05\x00\x00\x00\x06\x00\x03\x02\x1d\x01\x00\x05\xf9\x05\x00\x00\x00\x00\x02\x07\x00' >"$corpus/master"
-  printf '\x06\x00\x16\xfc\x32\x01\x01\x00\x10\x6d\x61\x70\x73\x2f\x64\x6d\x5f\x66\x75\x7a\x7a\x2e\x6d\x61\x70\x00\x05\xfc\x32\x01\x00\x00\x00\x20\xfc\x32\x05\x10\x6d\x61\x70\x73\x2f\x64\x6d\x5f\x66\x75\x7a\x7a\x2e\x6d\x61\x70\x0c\x00\x00\x00\x04\x00\x00\x00\x28\x00\x00\x00\x00\x20\xfc\x32\x07\x10\x6d\x61\x70\x73\x2f\x64\x6d\x5f\x66\x75\x7a\x7a\x2e\x6d\x61\x70\x08\x00\x00\x00\x78\x9c\x03\x00\x00\x00\x00\x01' >"$corpus/transfer"
   local i=0
   for r in "$root"/tests/data/fuzz/netmenu/*.bin "$root"/build/*/recordings/*.bin; do
     [ -f "$r" ] || continue
@@ -186,24 +179,10 @@ seed_netmenu_fuzz() {
 }
 
 # The join as the host reads it: a settings byte, then records of control
-# byte, length and message; a whole join with a file request, the downloads'
-# end, the map loaded and a logo, then a second client claiming a reserved id
-# and a stalled join, under two settings bytes; and the proxy's recordings
-# of real joins, read as their first 8 KB.
+# byte, length and message; whole joins come from its mutation test, and the
+# proxy's recordings of real joins are read as their first 8 KB.
 options_join_fuzz=(-max_len=8192)
 seed_join_fuzz() {
-  local join='\x00\x02\xfc\x00'
-  join+='\x00\x1e\xfc\x01\x03Neo\x00\x09\xd8\x53\x82\x52\x9a\x7d\xa0\x63\xa8\x78\x00\x00\x00\x00\x00\x05a.png\x01'
-  join+='\x00\x09\xfc\x03\x05100|5\x01'
-  join+='\x00\x16\xfc\x32\x02\x01\x00\x10maps/de_test.map'
-  join+='\x00\x05\xfc\x32\x02\xe8\x03'
-  join+='\x00\x03\xfc\x33\x05'
-  join+='\x00\x0a\xfc\x05\x07de_test'
-  join+='\x00\x19\x1c\x02\x15\x00\x00\x04\x00\x00\x78\x9c\x63\x67\x1f\x05\xa3\x60\x14\x8c\x54\x00\x00\x15\x48\x1c\x01'
-  local second='\x05\x1e\xfc\x01\x03Tri\x00\x09\xd8\x53\x82\x52\x9a\x7d\xa0\x63\xa8\x78\x00\x07\x00\x00\x00\x05../xy\x02'
-  second+='\x09\x07\xfc\x03\x031|1\x00'
-  printf "\x00$join$second" >"$corpus/plain"
-  printf "\x1a$join$second" >"$corpus/transfers"
   # Recorded joins of real clients through the tests' proxy (settings bit
   # 7), on another map and on the recording's own (bit 5).
   local i=0
@@ -243,21 +222,13 @@ seed_help_fuzz() {
 }
 # The master's answers: a setup byte (bit 0 the game's loop, 1 hosting, 2
 # logged in, 3 checks waiting, 4 the start-up's readers, 5 friends loaded),
-# then packets, each a length byte and its bytes.
+# then packets, each a length byte and its bytes; its seeds all come from
+# its mutation test.
 options_vorx_fuzz=(-max_len=2048)
-seed_vorx_fuzz() {
-  printf '\x00\x05\x0b\x05\x00\x00\x00\x05\x0a\x10\x27\x00\x00\x05\x0c\x01\x11\x00\x00' >"$corpus/login"
-  printf '\x26\x1d\x11\x00\x00\x00\x00\x01\x02\x03\x00\x00\x00\x01\x01\x09\x00\x00\x0a\x63\x90\x01m\x04\x00\x00\x00\x00\x01t' >"$corpus/friends"
-  printf '\x0b\x09\x0d\x01\x00\x00\x7f\x07\x00\x00\x00\x0f\x0e\x01\x00\x00\x7f\x01\x07\x00\x00\x00\x03bob\x07\x12\x01\x00\x00\x7f\x63\x90' >"$corpus/users"
-  printf '\x03\x02\x1c\x01\x02\x1d\x01\x02\x21\x64\x02\x20\x02' >"$corpus/entry"
-  printf '\x10\x05\x64\x01x\x01y\x0c\x65\x01y\x02\x05\x00Hello\x00\x00' >"$corpus/startup"
-}
 
-# The browser's readers: answers (mode 0), the master's list (1), the
-# favourites file (2) and the cache (3).
+# The browser's readers: answers (mode 0) and the master's list (1) come
+# from its mutation test; the favourites file (2) and the cache (3) here.
 seed_browser_fuzz() {
-  printf '\x00\x05\xfa\x0c\xa1\x07\x00\x0f\xfb\x01\x37\x03abc\x04de_x\x05\x28\x02\x09' >"$corpus/answers"
-  printf '\x01\x03\x00\x01\x00\x00\x0a\x63\x90\x00\x00\x00\x00\x63\x90\xff\xff\xff\xff\x63\x90' >"$corpus/list"
   printf '\x02// x\r\n10.0.0.1:36963\r\nno colon\r\n10.0.0.1:36963\nbad.ip:5\r\n10.0.0.2:99999\r\n10.0.0.3:7' >"$corpus/favourites"
   printf '\x03// Serverlist cached on x\r\n\x01\x00\x00\x0a\x63\x90\x00\x00\x00\x00\x63\x90\x01' >"$corpus/cache"
 }
@@ -274,6 +245,21 @@ seed_irc_fuzz() {
 }
 
 if declare -f "seed_$target" >/dev/null; then "seed_$target"; fi
+# The seeds of the target's mutation test (tests/fuzz/TARGET_test.cpp), the
+# messages built from their declarations: the tests' binary of the same
+# build writes them instead of running them (FW_FUZZ_SEEDS).
+tests=$root/tests/fuzz/${target}_test.cpp
+if [ -x "$build/fw_tests" ] && [ -f "$tests" ] && grep -q runmutations "$tests"; then
+  filter=$(grep -oE 'TEST(_F)?\([A-Za-z0-9_]+, [A-Za-z0-9_]+' "$tests" | sed -E 's/^TEST(_F)?\(//; s/, /./' | paste -sd: -)
+  (cd "$work" && FW_FUZZ_SEEDS="$work/seeds" SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl \
+    SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=0 \
+    "$build/fw_tests" --gtest_filter="$filter" >"$work/seeds.txt" 2>&1) || true
+  if compgen -G "$work/seeds/$target/*" >/dev/null; then
+    cp "$work/seeds/$target/"* "$corpus/"
+  else
+    echo "$target: its mutation test wrote no seeds; see $work/seeds.txt" >&2
+  fi
+fi
 # Options of the target's own (an array options_TARGET), if it has any.
 declare -n options="options_$target" 2>/dev/null || true
 extra=("${options[@]}")

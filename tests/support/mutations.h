@@ -6,8 +6,13 @@
 //   runmutations(seeds, 20261215, 7, 1500, m, run);
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -61,10 +66,33 @@ struct Mutator {
     }
 };
 
+// With FW_FUZZ_SEEDS naming a folder, writes the seeds there as the first
+// corpus of the libFuzzer target that the running test drives (its file is
+// tests/fuzz/TARGET_test.cpp: FOLDER/TARGET/TEST-N) and gives true, so that
+// tests/fuzz/run_fuzz.sh starts each target from the same messages, built
+// from their declarations, as its mutation test. Gives false otherwise.
+inline bool writeseeds(const std::vector<std::string>& seeds) {
+    const char* folder = std::getenv("FW_FUZZ_SEEDS");
+    if (folder == nullptr || *folder == 0) return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return false;
+    std::string target = std::filesystem::path(test->file()).stem().string();
+    const std::string_view suffix = "_test";
+    if (target.size() > suffix.size() && target.ends_with(suffix)) target.resize(target.size() - suffix.size());
+    const std::filesystem::path dir = std::filesystem::path(folder) / target;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    for (size_t n = 0; n < seeds.size(); ++n)
+        std::ofstream(dir / (std::string(test->name()) + "-" + std::to_string(n)), std::ios::binary) << seeds[n];
+    return true;
+}
+
 // Runs each seed whole, cut short every `cutstep` bytes, and in `rounds`
-// mutations of 1 to 6 steps each, all from one generator seeded `rngseed`.
+// mutations of 1 to 6 steps each, all from one generator seeded `rngseed`;
+// with FW_FUZZ_SEEDS set only writes the seeds (writeseeds).
 inline void runmutations(const std::vector<std::string>& seeds, uint32_t rngseed, size_t cutstep, int rounds,
                          const Mutator& mutate, const std::function<void(const std::string&)>& run) {
+    if (writeseeds(seeds)) return;
     std::mt19937 rng(rngseed);
     for (const std::string& seed : seeds) {
         run(seed);
