@@ -98,29 +98,16 @@ seed_servermenu_fuzz() {
   printf '\x02Admin,Kick all\x01Admin' >"$corpus/report"
 }
 
-# Votes: records of flags, kind, length and text; a round of kick votes and
-# one of announcements to start from.
+# Votes: records of flags and message 43's kind and text; its seeds come from
+# its mutation test.
 options_vote_fuzz=(-max_len=1024)
-seed_vote_fuzz() {
-  printf '\x12\x01\x015\x0a\x01\x014\x0e\x01\x014' >"$corpus/kicks"
-  printf '\x01\x65\x032,3\x01\x66\x062,yard\x01\x00\x03nvp' >"$corpus/shown"
-}
 
-# The round start: message 22 bodies of a round of three players, with and
-# without hostile values.
+# The round start: message 22 bodies; its seeds come from its mutation test.
 options_roundstart_fuzz=(-max_len=512)
-seed_roundstart_fuzz() {
-  printf '\x02\x02\x01\x50\x00\x70\x00\x00\x00\xb4\x42\x1e\x64\x01\x02\x50\x01\x90\x01\x00\x00\x34\xc2\x01\x00\x02\x48\x0d\x02\x02\x32' >"$corpus/round"
-  printf '\x07\x03\x00\x01\x00\x01\x00\x00\x00\xc0\x7f\x00\xff\xff\x21\xff\xff\xff\xff\x00\x00\x80\x7f\x64\x00\x3f\xff\xff\xc8\x00\x1e' >"$corpus/hostile"
-}
 
 # Spawn messages: records of player id, length and the body after the id;
-# a whole spawn of the local player and one cut short to start from.
+# its seeds come from its mutation test.
 options_spawn_fuzz=(-max_len=1024)
-seed_spawn_fuzz() {
-  printf '\x01\x0b\x90\x00\xd0\x00\x01\x00\x20\x03\x02\x01\x32' >"$corpus/whole"
-  printf '\x02\x04\x10\x00\x20\x00\x01\x09\x10\x00\x20\x00\xff\xff\x64\x00\xff' >"$corpus/short"
-}
 
 # Chat lines: records of sender, kind, length and text; the server's lines
 # and players' radio to start from.

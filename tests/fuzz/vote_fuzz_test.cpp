@@ -4,6 +4,7 @@
 // coverage-guided run is the clang build's vote_fuzz.
 #include "app/reset.h"
 #include "support/mutations.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ void run(const std::string& bytes) {
 }
 
 // A record: flags (bit 0 a client shows it, bit 1 the voter may vote at
-// once, bits 2 to 4 the voter), kind, length, text.
+// once, bits 2 to 4 the voter), then message 43's kind and text.
 std::string record(int flags, int kind, const std::string& text) {
-    return std::string(1, char(flags)) + char(kind) + char(text.size()) + text;
+    return std::string(1, char(flags)) + wire::write(wire::vote{kind, text}).substr(1);
 }
 
 const std::vector<std::string> seeds = {
