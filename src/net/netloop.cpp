@@ -265,7 +265,12 @@ int initudp(int port) {
             openat(port);
         }
         if (udpstream && socketport() != 0) conmsg("UDP socket initialized using port " + itos(socketport()));
+    } else {
+        port = 0;
     }
+    // Another program holds the port: a server would wait there for nobody.
+    if (udpsocket() && port != 0 && socketport() != port)
+        conmsg(color_red + "FAILED TO INITIALIZE UDP SOCKET ON PORT " + itos(port) + "!");
     if (TUDPStream* s = udpsocket(); s && s->SetBroadcast(1) != 1)
         conmsg(color_red + "UDP BROADCASTING FAILURE!");
     if (!udpstream) {

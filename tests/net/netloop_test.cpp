@@ -798,6 +798,16 @@ TEST_F(ServerLoop, InitudpOpensMovesAndSizesTheSocket) {
     EXPECT_EQ(udpsocket()->GetLocalPort(), wanted);
     EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()),
               std::vector<std::string>{"UDP socket initialized using port " + std::to_string(wanted)});
+    // A port that another socket holds: the move fails, and says so.
+    TUDPStream holder;
+    ASSERT_EQ(holder.Init(), 1);
+    ASSERT_EQ(holder.SetLocalPort(0), 1);
+    const int taken = holder.GetLocalPort();
+    conlines.clear();
+    initudp(taken);
+    EXPECT_NE(udpsocket()->GetLocalPort(), taken);
+    ASSERT_FALSE(conlines.empty());
+    EXPECT_EQ(conlines.back(), color_red + "FAILED TO INITIALIZE UDP SOCKET ON PORT " + std::to_string(taken) + "!");
     // An in-memory link is no socket to move.
     udpstream = net.link(hostip, hostport);
     conlines.clear();
