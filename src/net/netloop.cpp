@@ -255,9 +255,11 @@ int initudp(int port) {
     }
     udp_partsize = gamepartsize;
     udp_maxsize = gamemaxsize;
+    bool placed = false; // the socket was opened or moved for `port`
     if (!udpstream) {
         if (udpopen() == 1) udpport(port);
         if (udpstream) conmsg("UDP socket initialized using port " + itos(socketport()));
+        placed = true;
     } else if (udpsocket() && port != 0 && socketport() != port) {
         openat(port);
         if (socketport() == 0) {
@@ -265,11 +267,10 @@ int initudp(int port) {
             openat(port);
         }
         if (udpstream && socketport() != 0) conmsg("UDP socket initialized using port " + itos(socketport()));
-    } else {
-        port = 0;
+        placed = true;
     }
     // Another program holds the port: a server would wait there for nobody.
-    if (udpsocket() && port != 0 && socketport() != port)
+    if (placed && port != 0 && udpsocket() && socketport() != port)
         conmsg(color_red + "FAILED TO INITIALIZE UDP SOCKET ON PORT " + itos(port) + "!");
     if (TUDPStream* s = udpsocket(); s && s->SetBroadcast(1) != 1)
         conmsg(color_red + "UDP BROADCASTING FAILURE!");
