@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace fw {
 
@@ -54,13 +55,6 @@ template <class Fields> bool take(Tudp_p* packet, Fields& fields) {
     return packet != nullptr && wire::take(*packet, fields);
 }
 
-// The bytes of each kind's fields, by kind.
-constexpr int fieldbytes[dodatacount] = {
-    wire::objtarget::fields::fixed,   0, wire::objposition::fields::fixed, wire::objrotation::fields::fixed,
-    wire::objupgrade::fields::fixed,  0, 0,
-    wire::objstep::fields::fixed,     wire::objteam::fields::fixed,       wire::objattack::fields::fixed,
-};
-
 } // namespace
 
 std::string dodatamessage(int id, int kind) {
@@ -68,7 +62,7 @@ std::string dodatamessage(int id, int kind) {
 }
 
 int dodatabytes(int kind) {
-    return kind >= 0 && kind < dodatacount ? fieldbytes[kind] : 0;
+    return withdodatafields(kind, 0, [](const auto& m) { return std::decay_t<decltype(m)>::fields::fixed; });
 }
 
 int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {

@@ -88,6 +88,21 @@ template <class Fields> std::string dodatamessage(int id, int kind, const Fields
     wire::write(message, fields);
     return message;
 }
+// Calls `f` with an empty declaration of the kind's fields (one of
+// wire/objects.h's tails) and gives what it gives; `none` for a kind
+// without fields and for a kind that does not exist.
+template <class R, class F> R withdodatafields(int kind, R none, F&& f) {
+    switch (kind) {
+    case dodata_target: return f(wire::objtarget{});
+    case dodata_position: return f(wire::objposition{});
+    case dodata_rotation: return f(wire::objrotation{});
+    case dodata_upgrade: return f(wire::objupgrade{});
+    case dodata_npcstep: return f(wire::objstep{});
+    case dodata_team: return f(wire::objteam{});
+    case dodata_npcattack: return f(wire::objattack{});
+    default: return none;
+    }
+}
 // The bytes of the kind's fields on the wire; 0 for a kind without any and
 // for a kind that does not exist.
 int dodatabytes(int kind);

@@ -167,29 +167,29 @@ template <class T> int imagetail() {
     return recv_ok;
 }
 
-// Whether a message 36's fields of kind T, from the read position after the
-// kind byte, are all there, lie in their declared ranges and pass the
-// game's own check; the position does not move.
-template <class T, class Check> bool modefieldsok(const Tudp_p& p, Check check) {
-    T m;
-    wire::reader r{p.d, static_cast<size_t>(p.readpos < 0 ? 0 : p.readpos)};
-    return wire::read(r, m) && wire::valid(m) && check(m);
+// The game's own checks of a message 36's fields beyond their declared
+// ranges: a place on the map, an upgrade to a type with a row.
+bool fieldsfit(const wire::objposition& m) {
+    return onmap(m.x, m.y);
+}
+bool fieldsfit(const wire::objstep& m) {
+    return onmap(m.x, m.y);
+}
+bool fieldsfit(const wire::objupgrade& m) {
+    return dotype(m.type).kind != 0;
+}
+template <class T> bool fieldsfit(const T&) {
+    return true;
 }
 
+// Whether a message 36's fields of the kind, from the read position after
+// the kind byte, are all there, lie in their declared ranges and fit the
+// game; the position does not move.
 bool modefieldsok(const Tudp_p& p, int kind) {
-    const auto any = [](const auto&) { return true; };
-    const auto placed = [](const auto& m) { return onmap(m.x, m.y); };
-    switch (kind) {
-    case dodata_target: return modefieldsok<wire::objtarget>(p, any);
-    case dodata_position: return modefieldsok<wire::objposition>(p, placed);
-    case dodata_npcstep: return modefieldsok<wire::objstep>(p, placed);
-    case dodata_rotation: return modefieldsok<wire::objrotation>(p, any);
-    case dodata_upgrade:
-        return modefieldsok<wire::objupgrade>(p, [](const wire::objupgrade& m) { return dotype(m.type).kind != 0; });
-    case dodata_team: return modefieldsok<wire::objteam>(p, any);
-    case dodata_npcattack: return modefieldsok<wire::objattack>(p, any);
-    default: return true;
-    }
+    return withdodatafields(kind, true, [&p](auto m) {
+        wire::reader r{p.d, static_cast<size_t>(p.readpos < 0 ? 0 : p.readpos)};
+        return wire::read(r, m) && wire::valid(m) && fieldsfit(m);
+    });
 }
 
 } // namespace
