@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -60,12 +61,32 @@ bool bindloopback(int type, int port, int& chosen) {
     return ok;
 }
 
+// The first port the system numbers sockets from itself (a bind to port 0, a
+// client's socket), from /proc; 0 when it cannot be read.
+int firstephemeralport() {
+    std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0, high = 0;
+    if (!(in >> low >> high) || low < 1 || low > high) return 0;
+    return low;
+}
+
 } // namespace
 
 int freeport() {
+    // Chosen at random below the system's own range where there is room:
+    // a port the system numbered itself could be handed to any socket (a
+    // client's, another test's) between this choice and the program's own
+    // bind, which then lands elsewhere; below the range only another
+    // freeport() could pick it, one chance in thousands.
+    constexpr int lowest = 10000;
+    const int ephemeral = firstephemeralport();
+    thread_local std::mt19937 pick(std::random_device{}());
     for (int attempt = 0; attempt < 50; ++attempt) {
         int port = 0, same = 0;
-        if (bindloopback(SOCK_DGRAM, 0, port) && bindloopback(SOCK_STREAM, port, same)) return port;
+        const int want = ephemeral > lowest + 1000
+                             ? std::uniform_int_distribution<int>(lowest, ephemeral - 1)(pick)
+                             : 0;
+        if (bindloopback(SOCK_DGRAM, want, port) && bindloopback(SOCK_STREAM, port, same)) return port;
     }
     ADD_FAILURE() << "no free loopback port";
     return 0;

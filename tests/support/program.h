@@ -38,9 +38,10 @@
 
 namespace fw::testing {
 
-// A port on 127.0.0.1 that was free for both UDP and TCP a moment ago: the
-// system chose it for a socket bound to port 0. Never a fixed number, so
-// tests that run at once do not collide.
+// A port on 127.0.0.1 that was free for both UDP and TCP a moment ago,
+// chosen at random below the range the system numbers sockets from (so no
+// socket bound to port 0 takes it before the program binds it). Never a
+// fixed number, so tests that run at once do not collide.
 int freeport();
 
 // How many times `text` occurs in `in` without overlapping: how often a
