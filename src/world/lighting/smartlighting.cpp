@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fw {
 
@@ -55,26 +58,67 @@ Bufferparts bufferparts;
 // buffer is drawn whole.
 constexpr size_t maxbufferparts = 16;
 
+// marks[x] = 1 where row[x] is not white, 0 where it is, for x < w; sixteen
+// texels at a time, four to a comparison, where the processor can.
+void notwhite(const uint32_t* row, int w, uint8_t* marks) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i white = _mm_set1_epi32(-1);
+    const __m128i one = _mm_set1_epi8(1);
+    const auto iswhite = [&](int at) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), white);
+    };
+    for (; x + 16 <= w; x += 16) {
+        // All ones per white texel, narrowed to a byte each.
+        const __m128i lo = _mm_packs_epi32(iswhite(x), iswhite(x + 4));
+        const __m128i hi = _mm_packs_epi32(iswhite(x + 8), iswhite(x + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(marks + x), _mm_andnot_si128(_mm_packs_epi16(lo, hi), one));
+    }
+#endif
+    for (; x < w; ++x) marks[x] = row[x] != 0xFFFFFFFFu ? 1 : 0;
+}
+
+// out[x] = a[x] | b[x] | c[x] for x < n.
+void orrows(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t* c, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const auto at = [](const uint8_t* p, int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+    for (; x + 16 <= n; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_or_si128(at(a, x), at(b, x)), at(c, x)));
+#endif
+    for (; x < n; ++x) out[x] = uint8_t(a[x] | b[x] | c[x]);
+}
+
 void notebufferparts(const Pixmap& pm, int w, int h) {
-    // Runs of texels that are not white, each marked with its neighbours in
-    // the rows above and below: one pass over the pixels and a fill per run,
-    // since this runs at every composition of the buffer.
-    std::vector<uint8_t> shows(size_t(w) * size_t(h), 0);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = &pm.pixels[size_t(y) * size_t(pm.width)];
-        for (int x = 0; x < w;) {
-            if (row[x] == 0xFFFFFFFFu) {
-                ++x;
-                continue;
-            }
-            const int from = x;
-            while (x < w && row[x] != 0xFFFFFFFFu) ++x;
-            const int x0 = std::max(from - 1, 0), x1 = std::min(x + 1, w);
-            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
-                std::fill_n(&shows[size_t(ny) * size_t(w) + size_t(x0)], x1 - x0, uint8_t{1});
+    // The texels that are not white, each marked with its neighbours in the
+    // rows above and below and to either side: a row's marks are the texels
+    // not white in it and the rows beside it, spread by one texel either
+    // way. This runs at every composition of the buffer, so the rows are
+    // made as the bands need them, three rows of marks kept.
+    cellbandbuilder bands;
+    if (w > 0) {
+        // A texel's own row and the rows beside it, each with a cell of
+        // nothing either side; rows outside the image mark nothing.
+        const size_t stride = size_t(w) + 2;
+        std::vector<uint8_t> marks(stride * 5, 0);
+        uint8_t* ring[3] = {&marks[0], &marks[stride], &marks[2 * stride]};
+        uint8_t* column = &marks[3 * stride];
+        uint8_t* shows = &marks[4 * stride];
+        const auto rowmarks = [&](int y, uint8_t* into) {
+            if (y < h) notwhite(&pm.pixels[size_t(y) * size_t(pm.width)], w, into + 1);
+            else std::fill_n(into + 1, w, uint8_t{0});
+        };
+        rowmarks(0, ring[2]);
+        for (int y = 0; y < h; ++y) {
+            // Rows y - 1, y and y + 1.
+            std::rotate(ring, ring + 1, ring + 3);
+            rowmarks(y + 1, ring[2]);
+            orrows(column, ring[0], ring[1], ring[2], int(stride));
+            orrows(shows, column, column + 1, column + 2, w);
+            bands.bytesrow(shows, w);
         }
     }
-    bufferparts.texels = cellbands(w, h, [&](int x, int y) { return shows[size_t(y) * size_t(w) + size_t(x)] != 0; });
+    bufferparts.texels = bands.finish();
     bufferparts.known = true;
 }
 
