@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -577,6 +578,86 @@ TEST(LightingEngine, ALightChangedInPlaceLeavesWhatALightMadeThereLeaves) {
         rb->Clear(1);
         SL_SetTile(6, 5, 0);
         EXPECT_TRUE(tableszero()) << c.name;
+    }
+}
+
+// A light's rays, walked step by step from the ray table: each ray ends at
+// the first step whose tile stops light (tall, or outside every room), at the
+// first step past the buffer's outer cells, where the falloff leaves nothing,
+// or at the light's reach; the buffer gains each lit step's amounts on its
+// cells. The engine finds where rays end without walking every step, so this
+// walks every step and compares, from places beside walls, rooms' edges and
+// the buffer's edges, at every light detail.
+TEST(LightingEngine, RaysEndWhereAStepByStepWalkEndsThem) {
+    struct Case {
+        const char* name;
+        int ldiv, x, y, radius;
+    };
+    const Case cases[] = {
+        {"open floor, finest", 2, 10 * 32 + 5, 9 * 32 + 27, 300},
+        {"beside the left edge", 2, 5, 200, 150},
+        {"beside the top edge", 2, 333, 4, 150},
+        {"beside the right and bottom edges", 2, 20 * 32 - 3, 20 * 32 - 3, 300},
+        {"at a tile's corner", 4, 7 * 32, 12 * 32, 300},
+        {"beside a room's edge", 4, 15 * 32 + 30, 6 * 32 + 1, 200},
+        {"short reach", 8, 3 * 32 + 16, 16 * 32 + 16, 40},
+        {"coarsest, far reach", 8, 11 * 32 + 9, 6 * 32 + 30, 300},
+    };
+    for (const Case& c : cases) {
+        freshengine(20, 20, c.ldiv, 4);
+        // Rooms over most of the map, not its top right corner.
+        auto r1 = room(0, 0, 14, 20, 0, 0, 0, 0, 0);
+        auto r2 = room(14, 6, 6, 14, 0, 0, 0, 0, 0);
+        uint32_t seed = 99;
+        for (int tx = 0; tx < 20; ++tx)
+            for (int ty = 0; ty < 20; ++ty) {
+                seed = seed * 1103515245u + 12345u;
+                const uint32_t v = (seed >> 16) % 100;
+                SL_SetTile(tx, ty, v < 12 ? 1 : v < 20 ? 2 : 0);
+            }
+        const int ltx = c.x / 32, lty = c.y / 32;
+        SL_SetTile(ltx, lty, 0);
+        const Snapshot before = snapshot();
+        auto l = light(c.x, c.y, c.radius, 255, 128, 64, 0, 359);
+        const Snapshot after = snapshot();
+
+        const int div = sl::lightDiv, n = 32 / div, lx = c.x / div, ly = c.y / div;
+        const int steps = std::min(c.radius / div, sl::raySteps);
+        const int col[3] = {255, 128, 64};
+        std::vector<int32_t> want(before.light.size(), 0);
+        int64_t cells = 0;
+        const auto stops = [&](int px, int py) {
+            const int tx = px / n, ty = py / n;
+            return sl::tileheight(sl::tiletype(tx, ty)) >= 20 || sl::tilelit(tx, ty) == 0;
+        };
+        ASSERT_TRUE(1 < lx && lx < sl::lightW - 1 && 1 < ly && ly < sl::lightH - 1) << c.name;
+        for (int a = 0; a <= 359; ++a) {
+            int lit = 0;
+            for (int r = 0; r < steps; ++r) {
+                const int px = lx + sl::raypoint(a, r).dx, py = ly + sl::raypoint(a, r).dy;
+                if (r > 0 && (px < 2 || py < 2 || px >= sl::lightW - 1 || py >= sl::lightH - 1)) break;
+                if (stops(px, py) || 255 - r * div * 255 / c.radius <= 0) break;
+                lit = r + 1;
+            }
+            for (int r = 0; r < lit; ++r)
+                for (int k = 0; k < sl::raycellcount(a, r); ++k) {
+                    const int cx = lx + sl::raycell(a, r, k).dx, cy = ly + sl::raycell(a, r, k).dy;
+                    if (cx < 0 || cy < 0 || cx >= sl::lightW || cy >= sl::lightH) continue;
+                    ++cells;
+                    for (int ch = 0; ch < 3; ++ch)
+                        want[(size_t(cx) * size_t(sl::lightH) + size_t(cy)) * 3 + size_t(ch)] +=
+                            std::max(col[ch] - r * div * 255 / c.radius, 0);
+                }
+        }
+        std::vector<int32_t> got(before.light.size());
+        for (size_t i = 0; i < got.size(); ++i) got[i] = after.light[i] - before.light[i];
+        EXPECT_TRUE(got == want) << c.name;
+        EXPECT_EQ(l->cellCount(), cells) << c.name;
+        EXPECT_GT(cells, 0) << c.name;
+        SL_LightSourceRemove(l.release());
+        EXPECT_TRUE(snapshot().light == before.light) << c.name;
+        r1->Clear(1);
+        r2->Clear(1);
     }
 }
 

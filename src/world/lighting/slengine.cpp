@@ -53,6 +53,7 @@ int camX, camY;
 Tables tables;
 std::vector<RayEntry> rayentries;
 std::vector<RayPoint> raycells;
+std::vector<uint16_t> rayreach;
 
 std::vector<int32_t> rayoffsettable;
 int rayoffseth;
@@ -62,9 +63,17 @@ bool raytablewanted;
 int raytablemade;
 
 const int32_t* makerayoffsets() {
+    // The largest offset, of the finest buffer of the largest map, times the
+    // unit still fits.
+    static_assert(raySteps <= rayoffsetunit);
+    static_assert((int64_t(raySteps) * (maxTiles * 32 / 2) + raySteps) * 3 * rayoffsetunit < INT32_MAX);
     rayoffsettable.resize(raycells.size());
-    for (size_t k = 0; k < raycells.size(); ++k)
-        rayoffsettable[k] = (int32_t(raycells[k].dx) * lightH + raycells[k].dy) * 3;
+    for (size_t e = 0; e < rayentries.size(); ++e) {
+        const RayEntry& re = rayentries[e];
+        const int32_t step = int32_t(e % raySteps);
+        for (uint32_t k = re.first, end = uint32_t(re.first) + re.count; k < end; ++k)
+            rayoffsettable[k] = (int32_t(raycells[k].dx) * lightH + raycells[k].dy) * 3 * rayoffsetunit + step;
+    }
     rayoffseth = lightH;
     return rayoffsettable.data();
 }
@@ -262,6 +271,18 @@ void buildraytable() {
         }
     }
     raycells.shrink_to_fit();
+    rayreach.assign(size_t(360) * 2 * raySteps, uint16_t(raySteps));
+    for (int a = 0; a < 360; ++a)
+        for (int axis = 0; axis < 2; ++axis) {
+            uint16_t* reach = &rayreach[(size_t(a) * 2 + size_t(axis)) * raySteps];
+            reach[0] = 0;
+            int d = 0; // the farthest distance reached so far
+            for (int r = 0; r < raySteps; ++r) {
+                const RayPoint p = rayentries[size_t(a) * raySteps + r].point;
+                const int far = std::abs(axis == 0 ? p.dx : p.dy);
+                for (; d < far; ++d) reach[d + 1] = uint16_t(r);
+            }
+        }
 }
 
 } // namespace
@@ -374,7 +395,7 @@ void resetengine() {
     clearvalues(t.light, t.lightcarry, t.shadow, t.shadowcarry, t.tileType, t.tileLit, t.tileLight,
                 t.tileHeight, t.tileShade, t.screen, t.tileShadowImage, t.cosTable, t.sinTable, t.avgTable);
     updateclear();
-    clearvalues(rayentries, raycells, composecols, rayoffsettable, rayoffseth, raytablewanted, raytablemade);
+    clearvalues(rayentries, raycells, rayreach, composecols, rayoffsettable, rayoffseth, raytablewanted, raytablemade);
     resettileimages();
 }
 const resetat registeredengine(resetstage::engines, resetengine);
@@ -387,6 +408,7 @@ size_t memoryused() {
            (tables.lightcarry.bucket_count() + tables.shadowcarry.bucket_count()) * sizeof(void*) +
            tables.screen.capacity() + composecols.capacity() + tables.update.capacity() * sizeof(int32_t) +
            rayentries.capacity() * sizeof(RayEntry) + raycells.capacity() * sizeof(RayPoint) +
+           rayreach.capacity() * sizeof(uint16_t) +
            rayoffsettable.capacity() * sizeof(int32_t) + tileimagememory();
 }
 

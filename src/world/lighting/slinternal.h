@@ -174,8 +174,34 @@ struct RayEntry {
 };
 extern std::vector<RayEntry> rayentries;
 extern std::vector<RayPoint> raycells;
-// Per entry of raycells, its offset in the light buffer in force:
-// (dx * lightH + dy) * 3. Made when first asked for after lightH changed.
+// Along a ray the points move away from the light on each axis, never back:
+// so the step at which a ray leaves a tile or reaches the buffer's edge
+// follows from the distance to that line alone. Per degree a, for x then y,
+// entry (a * 2 + axis) * raySteps + d is the first step whose point lies d
+// or more cells from the light on that axis (d from 0 to raySteps - 1), or
+// raySteps when none does.
+extern std::vector<uint16_t> rayreach;
+// The first step of degree a whose point lies d or more cells from the light
+// along the axis (0 for x, 1 for y); raySteps when none does.
+inline int rayreachstep(int a, int axis, int64_t d) {
+    if (d <= 0) return 0;
+    if (d >= raySteps) return raySteps;
+    return rayreach[(size_t(a) * 2 + size_t(axis)) * raySteps + size_t(d)];
+}
+// Per entry of raycells, its offset in the light buffer in force,
+// (dx * lightH + dy) * 3, times rayoffsetunit, plus the step of the ray the
+// cell belongs to: a ray's cells follow each other in raycells, so its walk
+// is one run over this table, each cell giving its place and which step's
+// amounts it takes. (An offset is below 2^21 in size for the largest buffer,
+// so both fit in 32 bits.) Made when first asked for after lightH changed.
+constexpr int rayoffsetshift = 9; // raySteps < 2^9
+constexpr int32_t rayoffsetunit = int32_t(1) << rayoffsetshift;
+inline int32_t rayoffsetof(int32_t packed) {
+    return packed >> rayoffsetshift;
+}
+inline int rayoffsetstep(int32_t packed) {
+    return int(packed & (rayoffsetunit - 1));
+}
 extern std::vector<int32_t> rayoffsettable;
 extern int rayoffseth; // the lightH rayoffsettable was made for
 const int32_t* makerayoffsets();

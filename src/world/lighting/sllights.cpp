@@ -72,41 +72,52 @@ static void stepamounts(const int col[3], int steps, int div, int radius, int (&
     }
 }
 
-constexpr int prefetchsteps = 8;
+// The cells of a ray from `first` to `last` (indices of raycells) around
+// `centre`, each given its step's amounts v (added, or taken out when Sign
+// is -1): one run over the packed offsets, whatever the steps' cell counts.
+namespace {
+template <int Sign>
+void addcells(uint16_t* buffer, uint16_t* centre, const int32_t* packed, uint32_t first, uint32_t last,
+              const int (&v)[raySteps][3]) {
+    // The cells lie up to a buffer column apart: asking for a cell a few
+    // cells ahead keeps the walk from waiting on memory.
+    constexpr uint32_t ahead = 8;
+    for (uint32_t k = first; k < last; ++k) {
+        if (k + ahead < last) __builtin_prefetch(centre + rayoffsetof(packed[k + ahead]));
+        const int32_t p = packed[k];
+        uint16_t* c = centre + rayoffsetof(p);
+        const int* a = v[rayoffsetstep(p)];
+        const int a0 = Sign * a[0], a1 = Sign * a[1], a2 = Sign * a[2];
+        const int32_t s0 = int32_t(c[0]) + a0, s1 = int32_t(c[1]) + a1, s2 = int32_t(c[2]) + a2;
+        if ((uint32_t(s0) | uint32_t(s1) | uint32_t(s2)) > 0xFFFF) {
+            // A sum leaves 16 bits: the carries take it.
+            const size_t i = size_t(c - buffer);
+            lightadd(i, a0);
+            lightadd(i + 1, a1);
+            lightadd(i + 2, a2);
+            continue;
+        }
+        c[0] = uint16_t(s0);
+        c[1] = uint16_t(s1);
+        c[2] = uint16_t(s2);
+    }
+}
+} // namespace
 
 void CPPLightSource::addray(int degree, int steps, int sign, const StepAmounts& v, const RayOrigin& o, int first) {
     const RayEntry* entry = &rayentries[size_t(degree) * raySteps];
     if (o.inside) {
         // Every cell of the light lies in the buffer: no test per cell, and
         // the ray's cells follow each other in the table.
+        if (first >= steps) return;
         uint16_t* const buffer = tables.light.data();
         uint16_t* const centre = buffer + lightindex(o.lx, o.ly);
-        const int32_t* offsets = rayoffsets();
-        for (int r = first; r < steps; ++r) {
-            // The steps lie a buffer column apart: asking for a cell a few
-            // steps ahead keeps the walk from waiting on memory.
-            if (r + prefetchsteps < steps) __builtin_prefetch(centre + offsets[entry[r + prefetchsteps].first]);
-            const RayEntry& re = entry[r];
-            const int32_t* offset = offsets + re.first;
-            const int a0 = sign * v[r][0], a1 = sign * v[r][1], a2 = sign * v[r][2];
-            for (uint32_t k = 0; k < re.count; ++k) {
-                uint16_t* c = centre + offset[k];
-                const int32_t s0 = int32_t(c[0]) + a0, s1 = int32_t(c[1]) + a1, s2 = int32_t(c[2]) + a2;
-                if ((uint32_t(s0) | uint32_t(s1) | uint32_t(s2)) > 0xFFFF) {
-                    // A sum leaves 16 bits: the carries take it.
-                    const size_t i = size_t(c - buffer);
-                    lightadd(i, a0);
-                    lightadd(i + 1, a1);
-                    lightadd(i + 2, a2);
-                    continue;
-                }
-                c[0] = uint16_t(s0);
-                c[1] = uint16_t(s1);
-                c[2] = uint16_t(s2);
-            }
-        }
-        if (sign > 0 && steps > 0 && first == 0)
-            cells_ += entry[steps - 1].first + entry[steps - 1].count - entry[0].first;
+        const uint32_t from = entry[first].first, to = entry[steps - 1].first + entry[steps - 1].count;
+        if (sign > 0)
+            addcells<1>(buffer, centre, rayoffsets(), from, to, v);
+        else
+            addcells<-1>(buffer, centre, rayoffsets(), from, to, v);
+        if (sign > 0 && first == 0) cells_ += to - from;
         return;
     }
     for (int r = first; r < steps; ++r) {
@@ -191,26 +202,37 @@ void CPPLightSource::Calculate() {
         int live = 0;
         while (live < steps && (amounts[live][0] | amounts[live][1] | amounts[live][2]) != 0) ++live;
         steps_.assign(size_t(span) + 1, 0);
-        for (int a = from; a <= from + span; ++a) {
+        // The rays end before the buffer's outer two cells on the left and
+        // top and its outer cell on the right and bottom.
+        const bool inbuffer = 1 < lx_ && lx_ < lightW - 1 && 1 < ly_ && ly_ < lightH - 1;
+        for (int a = from; inbuffer && a <= from + span; ++a) {
             const int e = a % 360;
             const RayEntry* entry = &rayentries[size_t(e) * raySteps];
-            int px = lx_, py = ly_;
-            if (!(1 < px && px < lightW - 1 && 1 < py && py < lightH - 1)) continue;
-            // How far the ray goes, then its light in one walk. A ray takes
-            // several steps in a tile: the tile is tested when it enters it.
-            int r = 0, tile = -1;
+            // Which way the ray goes on each axis (a ray that never leaves
+            // the light's column or row may take either).
+            const bool east = entry[raySteps - 1].point.dx >= 0, south = entry[raySteps - 1].point.dy >= 0;
+            // How far the ray may go: the steps that add light, and the
+            // steps before the first one past the buffer's edge.
+            const int64_t edgex = east ? int64_t(lightW) - 1 - lx_ : lx_ - 1;
+            const int64_t edgey = south ? int64_t(lightH) - 1 - ly_ : ly_ - 1;
+            const int limit = std::min({live, steps, rayreachstep(e, 0, edgex), rayreachstep(e, 1, edgey)});
+            // Then tile by tile: the ray ends at the first tile that stops
+            // light, where it enters it, or at the limit.
+            int r = 0, px = lx_, py = ly_;
             for (;;) {
                 const int tx = px >> shift, ty = py >> shift;
-                if (tx * maxTiles + ty != tile) {
-                    const int type = tables.tileType[tx][ty];
-                    if ((type >= 0 && type < tileTypes && stops[type]) || tables.tileLit[tx][ty] == 0) break;
-                    tile = tx * maxTiles + ty;
+                const int type = tables.tileType[tx][ty];
+                if ((type >= 0 && type < tileTypes && stops[type]) || tables.tileLit[tx][ty] == 0) break;
+                const int64_t outx = east ? int64_t(tx + 1) * n - lx_ : int64_t(lx_) - int64_t(tx) * n + 1;
+                const int64_t outy = south ? int64_t(ty + 1) * n - ly_ : int64_t(ly_) - int64_t(ty) * n + 1;
+                const int next = std::min(rayreachstep(e, 0, outx), rayreachstep(e, 1, outy));
+                if (next >= limit) {
+                    r = limit;
+                    break;
                 }
-                if (r >= live) break;
-                if (++r == steps) break;
+                r = next;
                 px = lx_ + entry[r].point.dx;
                 py = ly_ + entry[r].point.dy;
-                if (px < 2 || py < 2 || px >= lightW - 1 || py >= lightH - 1) break;
             }
             steps_[size_t(a - from)] = uint16_t(r);
         }
