@@ -217,22 +217,33 @@ void CPPLightSource::Calculate() {
             const int64_t edgey = south ? int64_t(lightH) - 1 - ly_ : ly_ - 1;
             const int limit = std::min({live, steps, rayreachstep(e, 0, edgex), rayreachstep(e, 1, edgey)});
             // Then tile by tile: the ray ends at the first tile that stops
-            // light, where it enters it, or at the limit.
-            int r = 0, px = lx_, py = ly_;
+            // light, where it enters it, or at the limit. A ray moves at most
+            // a cell per step on each axis, so the step at which it leaves a
+            // tile enters the next one on that axis, and the lines it
+            // crosses lie a tile apart.
+            int tx = lx_ >> shift, ty = ly_ >> shift;
+            int64_t outx = east ? int64_t(tx + 1) * n - lx_ : int64_t(lx_) - int64_t(tx) * n + 1;
+            int64_t outy = south ? int64_t(ty + 1) * n - ly_ : int64_t(ly_) - int64_t(ty) * n + 1;
+            int nextx = rayreachstep(e, 0, outx), nexty = rayreachstep(e, 1, outy);
+            int r = 0;
             for (;;) {
-                const int tx = px >> shift, ty = py >> shift;
                 const int type = tables.tileType[tx][ty];
                 if ((type >= 0 && type < tileTypes && stops[type]) || tables.tileLit[tx][ty] == 0) break;
-                const int64_t outx = east ? int64_t(tx + 1) * n - lx_ : int64_t(lx_) - int64_t(tx) * n + 1;
-                const int64_t outy = south ? int64_t(ty + 1) * n - ly_ : int64_t(ly_) - int64_t(ty) * n + 1;
-                const int next = std::min(rayreachstep(e, 0, outx), rayreachstep(e, 1, outy));
-                if (next >= limit) {
+                r = std::min(nextx, nexty);
+                if (r >= limit) {
                     r = limit;
                     break;
                 }
-                r = next;
-                px = lx_ + entry[r].point.dx;
-                py = ly_ + entry[r].point.dy;
+                if (nextx == r) {
+                    tx += east ? 1 : -1;
+                    outx += n;
+                    nextx = rayreachstep(e, 0, outx);
+                }
+                if (nexty == r) {
+                    ty += south ? 1 : -1;
+                    outy += n;
+                    nexty = rayreachstep(e, 1, outy);
+                }
             }
             steps_[size_t(a - from)] = uint16_t(r);
         }
