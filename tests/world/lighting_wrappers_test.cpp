@@ -216,6 +216,57 @@ TEST_F(LightingWrappers, DrawBufferMultipliesTheSceneInRoomsOnly) {
     }
 }
 
+// The buffer is drawn where its image is not white and a texel around that,
+// for the filter: its parts are the rectangles of those texels, wherever the
+// coloured texels lie (at the image's edges and corners, alone or side by
+// side) and however many of them there are.
+TEST_F(LightingWrappers, TheBuffersPartsAreItsTexelsNotWhiteAndTheirNeighbours) {
+    struct Case {
+        const char* name;
+        int ldiv;
+        std::vector<std::pair<int, int>> rooms; // one-tile rooms
+        bool lights;
+    };
+    const Case cases[] = {
+        {"no rooms", 8, {}, false},
+        {"the image's top left tile", 8, {{10, 10}}, false},
+        {"the image's bottom right tile", 8, {{30, 25}}, false},
+        {"tiles side by side", 4, {{15, 15}, {16, 15}}, false},
+        {"scattered tiles, finest", 2, {{12, 11}, {20, 18}, {25, 12}, {29, 24}}, false},
+        {"a lit map, finest", 2, {}, true},
+    };
+    for (const Case& c : cases) {
+        start(40, 40, c.ldiv, 4);
+        for (auto [x, y] : c.rooms) TSmartLighting::CreateRoomBlock(x, y, 1, 1, 0, {128, 64, 255}, 0, 0);
+        if (c.lights) {
+            scene();
+            TSmartLighting::CreateRoomBlock(20, 12, 10, 3, 0, {255, 255, 250}, 0, 0);
+        }
+        TSmartLighting::SetCamera(c.lights ? 2 * 32 + 5 : 10 * 32 + 5, c.lights ? 2 * 32 + 7 : 10 * 32 + 7);
+        TSmartLighting::UpdateBuffer();
+        const Pixmap& pm = *lightbufferimg->pixels(0);
+        const int w = lightbufferw, h = lightbufferh;
+        const auto white = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= w || y >= h || pm.get(x, y) == 0xFFFFFFFFu;
+        };
+        const auto shows = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (!white(x + dx, y + dy)) return true;
+            return false;
+        };
+        const std::vector<cellrect> want = cellbands(w, h, shows);
+        ASSERT_NE(lightbufferparts(), nullptr) << c.name;
+        const std::vector<cellrect>& got = *lightbufferparts();
+        ASSERT_EQ(got.size(), want.size()) << c.name;
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_TRUE(got[i].x0 == want[i].x0 && got[i].y0 == want[i].y0 && got[i].x1 == want[i].x1 &&
+                        got[i].y1 == want[i].y1)
+                << c.name << " part " << i;
+        TSmartLighting::RemoveAllObjects();
+    }
+}
+
 TEST_F(LightingWrappers, NewResolutionsGiveWhatAFreshMapGives) {
     struct Case {
         int ldiv, sdiv, newldiv, newsdiv;

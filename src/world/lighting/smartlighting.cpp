@@ -211,6 +211,10 @@ LightImage lighttileimg(int x, int y) {
     return lighttileimgs[i];
 }
 
+const std::vector<cellrect>* lightbufferparts() {
+    return bufferparts.known ? &bufferparts.texels : nullptr;
+}
+
 size_t lightingmemory() {
     size_t bytes = sl::memoryused();
     lightsourcelist.each([&](TLightSource& l) {

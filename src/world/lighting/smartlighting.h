@@ -21,6 +21,7 @@
 // map's globals.
 #pragma once
 
+#include "base/cellbands.h"
 #include "base/reclist.h"
 #include "platform/gfx.h"
 #include "world/lighting/slengine.h"
@@ -150,5 +151,9 @@ void lightbufferorigin(float& x, float& y);
 LightImage lighttileimg(int x, int y);
 // Bytes held by the engine, its objects and the lighting images.
 size_t lightingmemory();
+// The rectangles of the buffer image's texels that DrawBuffer draws: the
+// texels that are not white and their neighbours. Null until the image's
+// pixels are written after Initialize or ReInitBuffer.
+const std::vector<cellrect>* lightbufferparts();
 
 } // namespace fw
