@@ -72,10 +72,10 @@ static void stepamounts(const int col[3], int steps, int div, int radius, int (&
     }
 }
 
+namespace {
 // The cells of a ray from `first` to `last` (indices of raycells) around
 // `centre`, each given its step's amounts v (added, or taken out when Sign
 // is -1): one run over the packed offsets, whatever the steps' cell counts.
-namespace {
 template <int Sign>
 void addcells(uint16_t* buffer, uint16_t* centre, const int32_t* packed, uint32_t first, uint32_t last,
               const int (&v)[raySteps][3]) {
@@ -202,8 +202,9 @@ void CPPLightSource::Calculate() {
         int live = 0;
         while (live < steps && (amounts[live][0] | amounts[live][1] | amounts[live][2]) != 0) ++live;
         steps_.assign(size_t(span) + 1, 0);
-        // The rays end before the buffer's outer two cells on the left and
-        // top and its outer cell on the right and bottom.
+        // A light in the buffer's outer two cells on the left or top, or in
+        // its outer cell on the right or bottom, lights nothing; the rays of
+        // the others end before those cells.
         const bool inbuffer = 1 < lx_ && lx_ < lightW - 1 && 1 < ly_ && ly_ < lightH - 1;
         for (int a = from; inbuffer && a <= from + span; ++a) {
             const int e = a % 360;
