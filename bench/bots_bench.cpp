@@ -404,11 +404,6 @@ bool hostframestart(benchmark::State& state, Scratch& scratch) {
         finish();
         return false;
     }
-    // The scene's set-up frames drew for real, and a software renderer keeps
-    // such drawing waiting until something needs its result: reading a pixel
-    // back has it done here, where the first picture put up in the timed
-    // frames would otherwise wait for all of it.
-    gfx::grabpixmap(0, 0, 1, 1);
     gfx::test_countonly(true);
     return true;
 }
