@@ -20,7 +20,8 @@
 //
 // HostFrame32: the host and 31 bots on the generated map with 200 built
 // objects, 50 lights and 5,000 particles (what fades is made anew outside
-// the timing). `us_per_frame` is the whole frame (goal: under 1 ms), and
+// the timing, and so are the buildings when a team wiped out has started a
+// new round without them; `n_objects` is their mean). `us_per_frame` is the whole frame (goal: under 1 ms), and
 // the parts are beside it: players, items, objects, projectiles, bots, lua
 // (frame begin: input, windows, the Lua hooks and timers; the bot script's
 // Lua is in bots), entities, particles, lighting, network (the moves sent,
@@ -413,9 +414,13 @@ void BM_HostFrame32(benchmark::State& state) {
     observe(true);
     std::array<double, partcount> sums{};
     FrameTally tally;
-    double botscpu = 0;
+    double botscpu = 0, objects = 0;
     for (auto _ : state) {
         for (int f = 0; f < 3000; ++f) {
+            // A round won by a team wiped out starts the next one without
+            // the buildings: they are built again before the next timed
+            // frame, so every frame has the scene the benchmark names.
+            if (dolist.empty()) buildobjects();
             topupparticles(5000);
             if (!timedframe()) {
                 state.SkipWithError("the game ended");
@@ -428,6 +433,7 @@ void BM_HostFrame32(benchmark::State& state) {
             }
             tally.add(all, meter.framecpu);
             botscpu += meter.botscpu;
+            objects += double(dolist.size());
         }
     }
     if (cfg::bot_freeze != 0) state.SkipWithError("the bots froze: the bot script failed");
@@ -436,7 +442,7 @@ void BM_HostFrame32(benchmark::State& state) {
     state.counters["bots_cpu"] = botscpu / n;
     for (int p = 0; p < partcount; ++p) state.counters[partnames[p]] = sums[size_t(p)] / n;
     state.counters["n_bots"] = countbots(0, 0);
-    state.counters["n_objects"] = double(dolist.size());
+    state.counters["n_objects"] = objects / n; // the mean over the timed frames
     state.counters["n_particles"] = particlecount();
     finish();
 }

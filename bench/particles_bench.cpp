@@ -114,6 +114,16 @@ void BM_Particles(benchmark::State& state) {
     resetprocess();
 }
 
-BENCHMARK(BM_Particles)->Name("Particles")->Arg(5000)->Arg(20000)->Arg(maxparticles)->Unit(benchmark::kMillisecond);
+// Every count is timed over the same number of frames: the mix drifts from
+// frame to frame (the long-lived blood pools and decals pile up as the rest
+// fades and is made anew), so counts timed over different numbers of frames,
+// as a time budget would give them, would be timed on different mixes.
+BENCHMARK(BM_Particles)
+    ->Name("Particles")
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(maxparticles)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -759,6 +759,14 @@ void test_countonly(bool on) {
     // What was batched before the switch goes the way it was batched.
     flush();
     drawpending(false);
+    if (on && s.renderer) {
+        // A software GL keeps drawing waiting until something needs its
+        // result; reading a pixel back has it done now, so that the first
+        // drawing after the switch does not wait for all of it.
+        uint32_t pixel = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(s.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    }
     s.countonly = on;
 }
 

@@ -269,7 +269,9 @@ void resetdrawcalls();
 // When on, batches are built and counted exactly as always but never handed
 // to the renderer, and flip shows nothing new: a benchmark then times the
 // drawing layer's own share of a frame without the GPU's. Images still go up
-// to their pages, so drawing is correct again as soon as it is off.
+// to their pages, so drawing is correct again as soon as it is off. Turning
+// it on first has the renderer finish what it was given, which a software
+// GL would otherwise do at the first drawing after the switch.
 void test_countonly(bool on);
 
 // Pixels written since the counter was last reset, split by whether the
