@@ -163,11 +163,22 @@ void checkloaded() {
 
 // The offscreen window in the drawing layer's count-only mode, opened at the
 // first use; false in a process without any display.
+//
+// With the window comes a filtered image drawn once, scaled, and kept while
+// the window lasts: its place on the drawing layer's texture page of filtered
+// images keeps that page. The lighting's tile images of a lit input are
+// filtered too and are let go when the next lit map sets the lighting up;
+// without it, the page they share would go with them and come back, a new
+// texture cleared to zero, for every lit input.
 bool countonlygraphics() {
     using namespace fw;
+    static gfx::ImageRef pagekeeper;
     if (gfx::graphicsopen()) return true;
     if (!gfx::opengraphics(640, 480, false, "map_fuzz")) return false;
     gfx::test_countonly(true);
+    pagekeeper = gfx::createimage(1, 1, 1, gfx::FILTERED | gfx::DYNAMIC);
+    // Drawn scaled: at its own size it would go to the unfiltered copy's page.
+    gfx::drawimagerect(pagekeeper, 0, 0, 2, 2);
     return true;
 }
 
