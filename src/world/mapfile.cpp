@@ -24,7 +24,9 @@
 #include "world/tilefx.h"
 #include "world/tiles.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace fw {
 
@@ -115,32 +117,42 @@ bytebank bankof(const std::string& path) {
     return compressbank(bytebank(data.begin(), data.end()));
 }
 
-// Field 16: a modifier byte per tile, x outer, and the extra data its kind
-// brings. Without `fill` it only checks that the bytes are there and counts
-// the display records into `records`; with it, it fills mapmod and
-// mapdisplay, taking the records from `block` in order.
-bool readmodifiers(mapreader& in, int w, int h, bool fill, const std::shared_ptr<Tmap_d[]>& block,
-                   size_t& records) {
+// A display record as field 16 brings it, for the tile at `cell` of the grids.
+struct modrecord {
+    size_t cell = 0;
+    uint8_t frame = 0, r = 0, g = 0, b = 0, overlay = 0;
+};
+
+// Field 16: a modifier byte per tile, x outer (the grids' own order), and the
+// extra data its kind brings, read in one pass: the bytes into `mods`, the
+// display records in file order into `records`. False when the file ends
+// first.
+bool readmodifiers(mapreader& in, std::vector<uint8_t>& mods, std::vector<modrecord>& records) {
     std::string text;
-    Tmap_d scratch;
-    for (int x = 0; x <= w; ++x)
-        for (int y = 0; y <= h; ++y) {
-            uint8_t m = 0;
-            if (!in.byte(m)) return false;
-            const int kind = m & modkind;
-            const bool record = kind == modkind_blend || kind == modkind_color;
-            Tmap_d& d = fill && record ? block[records] : scratch;
-            if (kind == modkind_blend && !in.byte(d.frame)) return false;
-            if (kind == modkind_color &&
-                !(in.byte(d.r) && in.byte(d.g) && in.byte(d.b) && in.byte(d.overlay)))
-                return false;
-            if (kind == modkind_text && !in.line(text)) return false;
-            if (fill) {
-                mapmod.at(x, y) = m;
-                if (record) mapdisplay.at(x, y) = std::shared_ptr<Tmap_d>(block, &d);
-            }
-            if (record) ++records;
+    for (size_t cell = 0; cell < mods.size(); ++cell) {
+        uint8_t m = 0;
+        if (!in.byte(m)) return false;
+        mods[cell] = m;
+        switch (m & modkind) {
+        case modkind_blend: {
+            modrecord& d = records.emplace_back();
+            d.cell = cell;
+            if (!in.byte(d.frame)) return false;
+            break;
         }
+        case modkind_color: {
+            modrecord& d = records.emplace_back();
+            d.cell = cell;
+            if (!(in.byte(d.r) && in.byte(d.g) && in.byte(d.b) && in.byte(d.overlay))) return false;
+            break;
+        }
+        case modkind_text:
+            if (!in.line(text)) return false;
+            break;
+        default:
+            break;
+        }
+    }
     return true;
 }
 
@@ -282,15 +294,29 @@ int loadmap(const std::string& name, const std::string& folder) {
     std::memcpy(mapframe.data().data(), frames, cells);
 
     if (hbytes[1] == 1) {
-        size_t records = 0;
-        mapreader counting = in;
-        if (!readmodifiers(counting, w, h, false, nullptr, records)) return failload(damaged);
+        std::vector<modrecord> records;
+        if (!readmodifiers(in, mapmod.data(), records)) {
+            // A damaged field leaves no modifiers behind.
+            mapmod.fill(0);
+            return failload(damaged);
+        }
         // Every display record of the file in one block that each tile's
         // pointer shares: one allocation where there were a million. A record
         // replaced later keeps its block alive until no tile holds any of it.
-        const auto block = records > 0 ? std::make_shared<Tmap_d[]>(records) : nullptr;
-        records = 0;
-        readmodifiers(in, w, h, true, block, records);
+        if (!records.empty()) {
+            const auto block = std::make_shared<Tmap_d[]>(records.size());
+            auto& display = mapdisplay.data();
+            for (size_t i = 0; i < records.size(); ++i) {
+                const modrecord& r = records[i];
+                Tmap_d& d = block[i];
+                d.frame = r.frame;
+                d.r = r.r;
+                d.g = r.g;
+                d.b = r.b;
+                d.overlay = r.overlay;
+                display[r.cell] = std::shared_ptr<Tmap_d>(block, &d);
+            }
+        }
     }
 
     int32_t entities = 0;
@@ -514,33 +540,36 @@ int loadmapheader(const std::string& name, const std::string& folder) {
     const size_t cells = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
     if (!in.bytes(static_cast<size_t>(n) + 1, modes) || !in.bytes(cells, frames)) return 0;
 
-    Pixmap pm(w + 1, h + 1);
-    for (int x = 0; x <= w; ++x)
-        for (int y = 0; y <= h; ++y) {
-            const uint8_t f = static_cast<uint8_t>(
-                frames[static_cast<size_t>(x) * static_cast<size_t>(h + 1) + static_cast<size_t>(y)]);
-            uint32_t rgb = 0x000000;
-            if (f <= n) {
-                const int mode = static_cast<uint8_t>(modes[f]);
-                switch (tileclassof(mode)) {
-                case 1:
-                    rgb = mode == mode_floor_water ? 0x006496 : 0x323232;
-                    break;
-                case 0:
-                    rgb = mode < tilemodecount ? 0xFFFFFF : 0x000000;
-                    break;
-                case 2:
-                    rgb = 0x7D7D7D;
-                    break;
-                case -1:
-                    rgb = 0xFF0000;
-                    break;
-                default:
-                    break;
-                }
-            }
-            pm.set(x, y, 0xFF000000u | rgb);
+    // The colour of each frame, worked out once: frames beyond the file's
+    // tile count are black.
+    std::array<uint32_t, 256> colours;
+    colours.fill(0xFF000000u);
+    for (int f = 0; f <= n; ++f) {
+        const int mode = static_cast<uint8_t>(modes[f]);
+        uint32_t rgb = 0x000000;
+        switch (tileclassof(mode)) {
+        case 1:
+            rgb = mode == mode_floor_water ? 0x006496 : 0x323232;
+            break;
+        case 0:
+            rgb = mode < tilemodecount ? 0xFFFFFF : 0x000000;
+            break;
+        case 2:
+            rgb = 0x7D7D7D;
+            break;
+        case -1:
+            rgb = 0xFF0000;
+            break;
+        default:
+            break;
         }
+        colours[static_cast<size_t>(f)] = 0xFF000000u | rgb;
+    }
+    Pixmap pm(w + 1, h + 1);
+    const size_t cols = static_cast<size_t>(w) + 1, rows = static_cast<size_t>(h) + 1;
+    for (size_t x = 0; x < cols; ++x)
+        for (size_t y = 0; y < rows; ++y)
+            pm.pixels[y * cols + x] = colours[static_cast<uint8_t>(frames[x * rows + y])];
     previewimg = makepreviewimage(pm);
     return 0;
 }

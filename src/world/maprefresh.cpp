@@ -125,14 +125,22 @@ void refreshtiles(int modes, int shadows, int entities, int x1, int y1, int x2, 
     if (x2 <= -1 || x2 > hx) x2 = hx;
     if (y2 <= -1 || y2 > hy) y2 = hy;
 
-    if (modes == 1) {
-        for (int x = x1; x <= x2; ++x)
+    if (modes == 1 && mapframe.width() == maptile.width() && mapframe.height() == maptile.height()) {
+        // Both grids have one size, so a column of one is the same column of
+        // the other: the cells are read directly.
+        const size_t rows = static_cast<size_t>(maptile.height());
+        const uint8_t* frames = mapframe.data().data();
+        int* tiles = maptile.data().data();
+        const size_t known = tilemode.size();
+        for (int x = x1; x <= x2; ++x) {
+            const size_t column = static_cast<size_t>(x) * rows;
             for (int y = y1; y <= y2; ++y) {
-                const size_t f = mapframe.get(x, y);
+                const size_t f = frames[column + static_cast<size_t>(y)];
                 // A frame beyond the modes only exists while a damaged map is
                 // being refused; it counts as a wall until then.
-                maptile.at(x, y) = f < tilemode.size() ? tilemode[f] : mode_wall;
+                tiles[column + static_cast<size_t>(y)] = f < known ? tilemode[f] : mode_wall;
             }
+        }
     }
 
     if (entities == 1) {

@@ -5,7 +5,10 @@
 // with the fog of a player standing there; it must survive being written and
 // read again unchanged (or, with more entities than the writer takes, be
 // refused by the writer), must give a preview, and its path searches must
-// stay on the map.
+// stay on the map. The writer's bytes are taken before the drawing and
+// loaded again after the entities' work, without the lighting and the tile
+// animations (their first load built those already), and saved once more:
+// both saves must be the same bytes.
 //
 // The same entry point serves two drivers: libFuzzer (the map_fuzz program
 // of the clang build, see run_fuzz.sh) and the seeded mutation test in
@@ -160,11 +163,22 @@ void checkloaded() {
 
 // The offscreen window in the drawing layer's count-only mode, opened at the
 // first use; false in a process without any display.
+//
+// With the window comes a filtered image drawn once, scaled, and kept while
+// the window lasts: its place on the drawing layer's texture page of filtered
+// images keeps that page. The lighting's tile images of a lit input are
+// filtered too and are let go when the next lit map sets the lighting up;
+// without it, the page they share would go with them and come back, a new
+// texture cleared to zero, for every lit input.
 bool countonlygraphics() {
     using namespace fw;
+    static gfx::ImageRef pagekeeper;
     if (gfx::graphicsopen()) return true;
     if (!gfx::opengraphics(640, 480, false, "map_fuzz")) return false;
     gfx::test_countonly(true);
+    pagekeeper = gfx::createimage(1, 1, 1, gfx::FILTERED | gfx::DYNAMIC);
+    // Drawn scaled: at its own size it would go to the unfiltered copy's page.
+    gfx::drawimagerect(pagekeeper, 0, 0, 2, 2);
     return true;
 }
 
@@ -264,20 +278,32 @@ void searchpaths(const uint8_t* data, size_t size) {
     }
 }
 
-// What a map that loaded must allow: the writer's bytes load again and give
-// the same bytes; above the writer's entity limit the writer refuses it.
-void roundtrip() {
+// What a map that loaded must allow: the writer takes it, unless it has more
+// entities than the writer's limit, when the writer must refuse it. The
+// writer's bytes, or nothing when it was refused.
+std::optional<std::string> savedbytes() {
     using namespace fw;
     std::string first;
     if (entlist.size() > static_cast<size_t>(maxsaveentities)) {
         if (savemapbytes(first) != 0) fail("a map above the writer's entity limit was saved");
-        return;
+        return std::nullopt;
     }
     if (savemapbytes(first) != 1) fail("a loaded map cannot be saved");
+    return first;
+}
+
+// The writer's bytes load again and give the same bytes. The lighting and
+// the tile animations are off for this load: they change nothing that is
+// saved, and the map's first load already built them.
+void reloadsaved(const std::string& first) {
+    using namespace fw;
     FILE* f = std::fopen("maps/again.map", "wb");
     if (!f || std::fwrite(first.data(), 1, first.size(), f) != first.size() || std::fclose(f) != 0)
         fail("cannot write the saved map");
     freemap();
+    cfg::light = 0;
+    cfg::mapshadows = 0;
+    cfg::tileanimations = 0;
     if (loadmap("again") != 1) fail("a saved map does not load");
     checkloaded();
     std::string second;
@@ -339,13 +365,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Ted_tr::update();
         if (Ted_tr::lines().size() > Ted_tr::maxlines) fail("too many trigger links");
         searchpaths(data, size);
-        // The writer's round trip comes before the drawing: drawing runs the
+        // The writer's bytes are taken before the drawing: drawing runs the
         // entities' per-frame logic, which changes their working values
         // (a generator's last spawn, a sway's phase) and set-up puts some of
-        // them back on the next load.
-        roundtrip();
+        // them back on the next load. They are read again after the
+        // entities' work, so the drawing and that work see the map as the
+        // input brought it.
+        const std::optional<std::string> saved = savedbytes();
         if (scene) drawscenes();
         runentities();
+        if (saved) reloadsaved(*saved);
     }
     previewpath.clear();
     loadmapheader("fuzz");
