@@ -21,12 +21,12 @@
 // HostFrame32: the host and 31 bots on the generated map with 200 built
 // objects, 50 lights and 5,000 particles (what fades is made anew outside
 // the timing, and so are the buildings when a team wiped out has started a
-// new round without them; `n_objects` is their mean). `us_per_frame` is the whole frame (goal: under 1 ms), and
-// the parts are beside it: players, items, objects, projectiles, bots, lua
-// (frame begin: input, windows, the Lua hooks and timers; the bot script's
-// Lua is in bots), entities, particles, lighting, network (the moves sent,
-// the server services and the network pass) and rest (map, fog, HUD, the
-// round clock, binds). `cpu_us_per_frame`, `worst_cpu_us` and `bots_cpu`
+// new round without them; `n_objects` is their mean). `us_per_frame` is the
+// whole frame (goal: under 1 ms), and the parts are beside it: players,
+// items, objects, projectiles, bots, lua (frame begin: input, windows, the
+// Lua hooks and timers; the bot script's Lua is in bots), entities,
+// particles, lighting, network (the moves sent, the server services and the
+// network pass) and rest (map, fog, HUD, the round clock, binds). `cpu_us_per_frame`, `worst_cpu_us` and `bots_cpu`
 // are the frame's and the bot driver's processor time.
 //
 // BotsMemory: only with FW_BOTS_MEMORY_MINUTES set (bench/bots_memory.sh):
