@@ -36,18 +36,20 @@ struct hookarg {
 
 struct Thookcalls {
     // 1 when the hook `name` is switched on.
-    std::function<int(const std::string& name)> inuse;
+    std::function<int(const std::string& name)> inuse;  // filled by luahookinuse (script/lua.h)
     // Calls the hook's functions with the arguments and gives the decision,
     // its result read as an integer or, with `calltext`, as a text.
+    // Filled by luacallhook (script/lua.h).
     std::function<int(std::string_view name, const hookarg* args, size_t count)> call;
+    // Filled by luacallhooktext (script/lua.h).
     std::function<std::string(std::string_view name, const hookarg* args, size_t count)> calltext;
     // The console lines that scripts hand to `parse` wait in a queue while
     // it is active (the spawn hook's, so that they run once the spawning is
     // over): sets whether it is active and gives whether it was; empties
     // it; runs its lines in order and empties it.
-    std::function<int(int active)> queueparse;
-    std::function<void()> clearparse;
-    std::function<void()> runparse;
+    std::function<int(int active)> queueparse;  // filled by luaqueueparse (script/lua.h)
+    std::function<void()> clearparse;  // filled by luaclearparse (script/lua.h)
+    std::function<void()> runparse;  // filled by luarunparse (script/lua.h)
 };
 
 extern Thookcalls hookcalls;

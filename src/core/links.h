@@ -25,16 +25,18 @@ struct Tlinks {
     // untouched) when no function is added. Empty: false.
     std::function<bool(const std::string& hook, const std::string& text, int& decision)> texthook;
     // Sends one message (its id byte and fields) to a peer. Empty: dropped.
+    // Filled by udpsendmessage (net/udpcon.h).
     std::function<void(uint32_t ip, uint16_t port, const std::string& message, int reliable)> sendmessage;
     // Announces a server setting that changed while hosting on its notice
     // channel. Empty: nothing is announced.
-    std::function<void(int channel)> serversettings;
+    std::function<void(int channel)> serversettings;  // filled by hostserversettings (net/server.h)
     // The online login was made with another name or password than the
     // settings now hold: forget it, so that the client logs in again.
+    // Filled by vorxcredentials (online/vorx.h).
     std::function<void(const std::string& user, const std::string& password)> onlinecredentials;
     // Makes the console's window, box and input line anew (the GUI's).
     // Empty: the console has no window.
-    std::function<void()> consolewindow;
+    std::function<void()> consolewindow;  // filled by buildconsolewindow (gui/consolewindow.h)
 };
 
 extern Tlinks links;

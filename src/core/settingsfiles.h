@@ -57,6 +57,7 @@ std::string generatedline();
 using Dialogreader = std::function<std::string(const std::string& command)>;
 extern Dialogreader optionscontrols;       // the options dialog
 extern Dialogreader serveroptionscontrols; // the server options dialog
+// Filled by filtervalue (online/browsermenu.h).
 extern Dialogreader filtercontrols;        // the server browser's filter window
 std::string dialogvalue(const Dialogreader& reader, const std::string& command);
 // No dialog readers, as before the dialogs exist.

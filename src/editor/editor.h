@@ -178,7 +178,7 @@ bool edonminimap(int x, int y);
 
 // The game's drawing of maps marked for the old rendering (filled at
 // start-up; empty: such maps draw nothing).
-extern std::function<void()> edoldrender;
+extern std::function<void()> edoldrender;  // filled by drawworld (app/scene.h)
 // Test seams: told the name of each step of the scene (and of the export's
 // screens) as it is drawn, and each loading screen of the export.
 extern void (*test_edscenestep)(const char* step);

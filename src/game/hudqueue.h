@@ -15,13 +15,18 @@ namespace fw {
 
 struct Thudqueue {
     // Thud_msg::add_center, add_action, add_kill, add_chat and add_money.
+    // Filled by Thud_msg::add_center (hud/hudmsg.h).
     std::function<void(const std::string& text, int r, int g, int b, int time, int mode)> center;
+    // Filled by Thud_msg::add_action (hud/hudmsg.h).
     std::function<void(const std::string& text, int r, int g, int b, int time)> action;
+    // Filled by Thud_msg::add_kill (hud/hudmsg.h).
     std::function<void(int killer, int weapon, int victim, int time, const std::string& text)> kill;
+    // Filled by Thud_msg::add_chat (hud/hudmsg.h).
     std::function<void(int id, const std::string& text, int r, int g, int b, int time)> chat;
-    std::function<void(int amount, int time)> money;
+    std::function<void(int amount, int time)> money;  // filled by Thud_msg::add_money (hud/hudmsg.h)
     // A rename's chat line: `text` in yellow between the old and the new
     // name, both in player `id`'s chat colour.
+    // Filled by addrenamechat (hud/hudmsg.h).
     std::function<void(int id, const std::string& old, const std::string& text, const std::string& now)> rename;
 };
 

@@ -18,15 +18,20 @@ struct Tpl;
 struct Tnetsend {
     // sendtojoined, sendtojoinednew (net/udpcon.h), sendtoplayer and
     // sendtoserver (net/sendto.h).
+    // Filled by sendtojoined (net/udpcon.h).
     std::function<void(const std::string& message, int reliable)> joined;
-    std::function<void(const std::string& message)> joinednew;
+    std::function<void(const std::string& message)> joinednew;  // filled by sendtojoinednew (net/udpcon.h)
+    // Filled by sendtoplayer (net/sendto.h).
     std::function<void(int id, const std::string& message, int reliable)> player;
+    // Filled by sendtoserver (net/sendto.h).
     std::function<void(const std::string& message, int reliable)> server;
     // Appends the message, reliable, to each joined player's current packet,
     // or to a new one when that one holds more than 800 bytes, so that many
     // messages at once (a round start's spawns) are spread over packets.
+    // Filled by sendtojoinedspread (net/udpcon.h).
     std::function<void(const std::string& message)> joinedspread;
     // playerleave (net/leave.h).
+    // Filled by playerleave (net/leave.h).
     std::function<void(int id, int reason, int fromnet, const std::string& text)> leave;
     // One more second in a team for the player's statistics (the user's
     // record of net/stats.h, when the player has one).

@@ -45,7 +45,7 @@ void restartmenufade();
 void openjoinwindow();
 // The main menu's New Map button: the editor's `newmap`, filled when the
 // program is wired. Empty: nothing.
-extern std::function<void()> menunewmap;
+extern std::function<void()> menunewmap;  // filled by newmap (editor/editor.h)
 
 // What the main menu leaves to the online services (src/online), whose
 // windows it shows: the server browser with its connect, filter and
@@ -55,18 +55,19 @@ extern std::function<void()> menunewmap;
 // reads 0 and the IRC button has no tooltip.
 struct Tmenuonline {
     // The Servers button.
-    std::function<void()> serverlist;
+    std::function<void()> serverlist;  // filled by serverlistbutton (online/browsermenu.h)
     // Opens the window offering a newer version when one is known.
-    std::function<void()> versioncheck;
+    std::function<void()> versioncheck;  // filled by offerversion (online/browsermenu.h)
     // 1 while the account has unread private messages: the Friends button
     // pulses, and opening the friends list asks to read them.
     std::function<int()> unread;
     // The IRC button's tooltip.
     std::function<std::string()> irctooltip;
     // A line entered in the chat's input.
-    std::function<void(const std::string& text)> chatinput;
+    std::function<void(const std::string& text)> chatinput;  // filled by ircinput (online/irc.h)
     // A click on a widget of the online services' windows; false when the
     // widget is none of theirs.
+    // Filled by browserclick (online/browsermenu.h).
     std::function<bool(const std::shared_ptr<Tgui>& focus)> click;
     // A context-menu entry of the server browser; false when the entry is
     // none of its.
@@ -75,11 +76,11 @@ struct Tmenuonline {
     // servers.
     std::function<void()> clearrecent;
     // Draws the login box and handles the mouse over it.
-    std::function<void()> loginbox;
+    std::function<void()> loginbox;  // filled by loginstatusbox (online/browsermenu.h)
     // The per-frame work of the open browser, join and information windows.
-    std::function<void()> refresh;
+    std::function<void()> refresh;  // filled by refreshbrowser (online/browsermenu.h)
     // Before the program ends: the logout and the cached server list.
-    std::function<void()> quit;
+    std::function<void()> quit;  // filled by leaveonline (online/browsermenu.h)
     // Keeps the server browser's online list in its cache file.
     std::function<void()> savelist;
 };

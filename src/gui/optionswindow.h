@@ -98,7 +98,7 @@ void refreshoptions(int ingame);
 // services' `ircframe` (it works while the chat window is open, and empties
 // the window and quits once it is closed), filled when the program is
 // wired. Empty: nothing.
-extern std::function<void()> chatupdate;
+extern std::function<void()> chatupdate;  // filled by ircframe (online/irc.h)
 // Carries out this frame's GUI event when it concerns the options window
 // (in the menu and in a game): 1 when it did, else 0.
 int optionsevent();

@@ -20,6 +20,7 @@ void drawtooltip();
 // The server panel a tooltip of kind 1 draws for its server key at the
 // request's place: the server browser's (online/servertooltip.h), filled
 // when the program is wired. Empty: nothing is drawn.
+// Filled by drawservertooltip (online/servertooltip.h).
 extern std::function<void(const std::string& key, int x, int y)> serverpanel;
 
 // No tooltip asked for and no server panel, as at program start.

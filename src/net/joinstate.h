@@ -52,7 +52,7 @@ extern Tjoinstate joinstate;
 // its window's waiting animation and the widgets the page shows. The
 // wiring fills it with the dialog's (online/joinmenu.h); empty, the join
 // runs without a dialog.
-extern std::function<void()> joinpageshown;
+extern std::function<void()> joinpageshown;  // filled by showjoinpage (online/joinmenu.h)
 
 // The join's state as at program start (the join mode it chooses and the
 // last joined map are net/netstate.h's).

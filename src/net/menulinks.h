@@ -14,17 +14,17 @@ namespace fw {
 
 struct Tmenulinks {
     // Tgui_win::closeall (gui/window.h).
-    std::function<void()> closewindows;
+    std::function<void()> closewindows;  // filled by Tgui_win::closeall (gui/window.h)
     // openjoinwindow and restartmenufade (gui/menu.h).
-    std::function<void()> joinwindow;
-    std::function<void()> menufade;
+    std::function<void()> joinwindow;  // filled by openjoinwindow (gui/menu.h)
+    std::function<void()> menufade;  // filled by restartmenufade (gui/menu.h)
     // msgbox (gui/msgbox.h): the title, the lines and the two buttons'
     // captions.
     std::function<void(const std::string& title, const std::vector<std::string>& lines,
                        const std::string& button1, const std::string& button2)>
         msgbox;
     // adddownload (gui/menuhelpers.h): the path of a file received.
-    std::function<void(const std::string& path)> download;
+    std::function<void(const std::string& path)> download;  // filled by adddownload (gui/menuhelpers.h)
 };
 
 extern Tmenulinks menulinks;

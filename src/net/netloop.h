@@ -26,10 +26,11 @@ void setserveraddress(const std::string& address);
 // game (menu 0) or the menu (menu 1) takes it. 0 to go on with the packet,
 // below 0 to drop the rest of it, recv_unknown (game only) for an id the
 // master server does not send.
-extern std::function<int(int id, int menu)> masterreplies;
+extern std::function<int(int id, int menu)> masterreplies;  // filled by masterreply (online/masterreply.h)
 // browseranswers: a browsed server's answer in the menu, message 250 (its
 // ping) or 251 (its information). 0 to go on with the packet, 1 to drop the
 // rest of it.
+// Filled by browseranswer (online/browseranswer.h).
 extern std::function<int(int id, const Tudp_con& from)> browseranswers;
 
 // True for a connection that serves nothing the program keeps: no player's,

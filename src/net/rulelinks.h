@@ -29,8 +29,8 @@ struct Trulelinks {
     std::function<void(const std::string& line)> serverchat;
     // The host's round for a joining client; the round a client joins put
     // in force.
-    std::function<Tjoinround()> round;
-    std::function<void(const Tjoinround& round)> setround;
+    std::function<Tjoinround()> round;  // filled by joinround (rules/round.h)
+    std::function<void(const Tjoinround& round)> setround;  // filled by setjoinround (rules/round.h)
     // A server starts: the map's clock (its time limit) and the round's
     // phase clock start from now.
     std::function<void()> startclocks;

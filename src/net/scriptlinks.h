@@ -16,7 +16,7 @@ namespace fw {
 struct Tscriptlinks {
     // The script state closed and, while hosting, made anew (script/lua.h's
     // luareset).
-    std::function<void()> reset;
+    std::function<void()> reset;  // filled by luareset (script/lua.h)
     // The scripts of the server, the map and the bots and the host's `join`
     // hook, after the state's reset when a script asked for the start
     // (script/lua.h's startserverscripts).

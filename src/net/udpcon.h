@@ -134,7 +134,7 @@ extern std::shared_ptr<Tudp_con> udppacketcon;
 // not the server played on, not the online network): such connections are
 // the first to go when the table is full. The wiring sets it (the packet
 // loops' `sparecon`); empty: no connection is spare.
-extern std::function<bool(const Tudp_con&)> udpspare;
+extern std::function<bool(const Tudp_con&)> udpspare;  // filled by sparecon (net/netloop.h)
 
 constexpr int udp_resenddelay_start = 500;
 constexpr int udp_resendmax_start = 5000;

@@ -208,7 +208,7 @@ extern int entcount_low, entcount_mid, entcount_noweather;
 extern std::function<void()> entitylinkschanged;
 // Raised in the editor when a lighting entity changed its place in the
 // list: the editor's lighting objects follow. Empty: nothing.
-extern std::function<void()> entitylightsmoved;
+extern std::function<void()> entitylightsmoved;  // filled by updatelights (editor/editor.h)
 // Raised before an entity is freed (null: before all are), so that what
 // keeps it above the world, such as the editor's entity under the mouse,
 // lets go of it. Empty: nothing.

@@ -55,11 +55,12 @@ struct Tmapplayers {
 struct Tmapitems {
     // 1 when an item on the map lies on tile (x, y), of that type unless
     // `typ` is 0. Empty: 0.
-    std::function<int(int x, int y, int typ)> attile;
+    std::function<int(int x, int y, int typ)> attile;  // filled by Titem::getattile (game/items.h)
     // Every item of `type` lying on the ground fades out.
-    std::function<void(int type)> fadeground;
+    std::function<void(int type)> fadeground;  // filled by fadegrounditems (game/items.h)
     // Whether projectile `id` of player `player` lies on the ground. Empty:
     // false.
+    // Filled by groundprojexists (game/projectiles.h).
     std::function<bool(int id, int player)> projectileonground;
 };
 

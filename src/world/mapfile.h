@@ -78,6 +78,7 @@ int loadmapheader(const std::string& name, const std::string& folder = "maps/");
 // ("" when it has none), for the HUD's briefing window; empty: nothing.
 // saveauthorid: the online account id that a saved map names as its author;
 // empty: 0, no account.
+// Filled by loadbriefing (hud/gamewindows.h).
 extern std::function<void(const std::string& path)> mapbriefing;
 extern std::function<int()> saveauthorid;
 

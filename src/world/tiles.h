@@ -122,7 +122,7 @@ void test_keeptileset(bool on);
 // wired; empty: nothing. tilesetloading: a tileset starts to load (the
 // editor's palette goes back to tile 0). tilelimitexceeded: in the editor, a
 // tileset had more tiles than a map can use (the editor says so).
-extern std::function<void()> tilesetloading;
+extern std::function<void()> tilesetloading;  // filled by resettilepalette (editor/editor.h)
 extern std::function<void()> tilelimitexceeded;
 
 // The test seam off, nothing kept and no events.

@@ -93,7 +93,7 @@ struct Ttriggerevents {
     std::function<void(int id)> crushedhostage;
     // On the host: a wall opened to a floor under the living player `id`,
     // who enters that tile anew so that its triggers and checks run.
-    std::function<void(int id)> reentered;
+    std::function<void(int id)> reentered;  // filled by reentertile (game/player.h)
     // On the host: an Env_Building switched off destroys the object `id` on
     // its tile; switched on, it places an object of `typ` at map pixels
     // (x, y) turned by `rot` for `team`.
@@ -101,6 +101,7 @@ struct Ttriggerevents {
     std::function<void(int typ, float x, float y, float rot, int team)> spawnbuilding;
     // On the host: an Env_NPC places an NPC of `kind` (1 to 5) on tile (x, y)
     // turned by `rot`, with `health` when above 0, marked as that entity's.
+    // Filled by spawnentitynpc (game/dynobj.h).
     std::function<void(int x, int y, int rot, int kind, int health)> spawnnpc;
     // On the host: an explosion's damage at map pixels (x, y); `breakable` 1
     // when a breakable blew up.
@@ -111,6 +112,7 @@ struct Ttriggerevents {
     std::function<void(int action, const std::string& text)> gameaction;
     // A text in the centre of the screen (`mode` as the HUD's centre queue
     // takes it, `ms` -1 for its default time) or in the chat.
+    // Filled by Thud_msg::add_center (hud/hudmsg.h).
     std::function<void(const std::string& text, int r, int g, int b, int ms, int mode)> centremessage;
     std::function<void(const std::string& text, int r, int g, int b, int ms)> chatmessage;
     // On the host: a message for every joined client, reliable.
