@@ -1,20 +1,29 @@
 // The server browser's widget under real input and frames: the sort
 // headers, a click that selects and a second one that joins, the context
-// menu of a row on each tab, and a selection that leaves the shown list.
+// menu of a row on each tab, a selection that leaves the shown list, the
+// Internet tab without a master, the Enter address box, and the friends
+// list's clicks.
 #include "support/guidriver.h"
 #include "support/program.h"
 #include "support/tempfolder.h"
 
+#include "base/color.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "core/cmdline.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "gui/menuwindows.h"
+#include "gui/msgbox.h"
 #include "gui/popups.h"
+#include "gui/textinput.h"
 #include "gui/widgets.h"
 #include "net/lan.h"
 #include "net/netstate.h"
+#include "online/browsermenu.h"
+#include "online/friendslist.h"
 #include "online/serverlist.h"
+#include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/sock.h"
 
@@ -135,6 +144,62 @@ TEST_F(BrowserWidget, ASelectionTheShownListNoLongerHoldsIsDropped) {
     frame();
     EXPECT_EQ(serverlist.sel_ip, 0u);
     EXPECT_EQ(serverlist.sel_port, 0);
+}
+
+// The Internet tab without a master, as shipped: it waits five seconds for
+// the list, then shows the cached list, or says there is none, and the
+// spinner stops.
+TEST_F(BrowserWidget, TheInternetTabWithoutAMasterEndsItsWait) {
+    const struct {
+        const char* what;
+        bool cache;
+        int nocache;
+        size_t shown;
+        const char* first;
+    } cases[] = {
+        {"no cache file", false, 0, 0, "No online server list"},
+        {"a cache file", true, 0, 2, ""},
+        {"a cache file, -nocache", true, 1, 0, "No online server list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(vorxip, 0u);
+        files::createfolder(sysfolder + "/core", true);
+        files::deletefile(sysfolder + "/core/svl.cache");
+        if (c.cache)
+            ASSERT_TRUE(files::writefile(sysfolder + "/core/svl.cache",
+                                         std::string("// Serverlist cached\r\n"
+                                                     "\x01\x00\x00\x0A\x63\x90"
+                                                     "\x02\x00\x00\x0A\xD2\x04",
+                                                     22 + 12)));
+        nocache = c.nocache;
+        serverlist.lists[sl_online].clear();
+        vorxlistreceived = 0;
+        cachewait = -1;
+        serverlist.update();
+        frames(10);
+        EXPECT_EQ(serverlist.emptystatus(sl_online).first, "Loading Serverlist");
+        EXPECT_TRUE(serverlist.emptystatus(sl_online).spinner);
+        frames(6 * 50 + 25); // six and a half seconds
+        EXPECT_EQ(serverlist.list.size(), c.shown);
+        if (c.shown == 0) {
+            const Slstatus st = serverlist.emptystatus(sl_online);
+            EXPECT_EQ(st.first, c.first);
+            EXPECT_EQ(st.second, "No master server is set up.");
+            EXPECT_FALSE(st.spinner);
+            const int rot = serverlist.loading_rot;
+            frames(5);
+            EXPECT_EQ(serverlist.loading_rot, rot) << "the spinner stands";
+        }
+    }
+    // Cached servers all filtered out: the hidden count, as for a list
+    // that arrived.
+    Tsv::add(0x0A000001, 36963, serverlist.lists[sl_online], 1);
+    cfg::filter_name = "nothing like it";
+    serverlist.update();
+    ASSERT_TRUE(serverlist.list.empty());
+    EXPECT_EQ(serverlist.emptystatus(sl_online).first, "T865");
+    nocache = 0;
 }
 
 } // namespace
