@@ -168,7 +168,8 @@ struct Tgui_sl : Tgui {
     // searched); null when there is none.
     Tsvref getserver(uint32_t ip, int port) const;
     // Puts the server at the front of the recently joined list unless it is
-    // there, dropping the oldest beyond 20.
+    // there, dropping the oldest beyond 20; nothing for an address that
+    // requests may not go to (svlreachable).
     void addrecent(uint32_t ip, int port);
     // 1 when a favourite has this address and port (ports compared as the
     // 16 bits they are on the wire), else 0.

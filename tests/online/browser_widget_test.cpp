@@ -202,5 +202,58 @@ TEST_F(BrowserWidget, TheInternetTabWithoutAMasterEndsItsWait) {
     nocache = 0;
 }
 
+// The Enter address box starts empty each time it opens; an address that
+// names no server a join can reach is refused with its reason, before any
+// join and without an entry in the recently joined list.
+TEST_F(BrowserWidget, TheEnterAddressBoxRefusesWhatNamesNoServer) {
+    // The browser's Enter address button, as the menu carries out its click.
+    const auto openbox = [] {
+        ASSERT_TRUE(browserclick(serverlistconnectbutton));
+        ASSERT_TRUE(connectwin && connectwin->visible == 1);
+    };
+    openbox();
+    connectaddress->txt = "127.0.0.1:369";
+    connectwin->close(1);
+    frames(30);
+    openbox();
+    EXPECT_EQ(connectaddress->txt, "") << "the last address is not kept";
+
+    const struct {
+        const char* typed;
+        const char* why;
+    } bad[] = {
+        {"127.0.0.1:369127.0.0.1:369", "'369127.0.0.1:369' is no port: a port is a number from 1 to 65535."},
+        {"127.0.0.1:0", "'0' is no port: a port is a number from 1 to 65535."},
+        {"127.0.0.1:65536", "'65536' is no port: a port is a number from 1 to 65535."},
+        {"127.0.0.1:", "'' is no port: a port is a number from 1 to 65535."},
+        {"", "Please enter the server's address as host or host:port."},
+        {"  :36963", "Please enter the server's address as host or host:port."},
+        {"0.0.0.0:36963", "The server '0.0.0.0' was not found."},
+        {"255.255.255.255", "The server '255.255.255.255' was not found."},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.typed);
+        connectaddress->txt = b.typed;
+        ASSERT_TRUE(browserclick(connectjoinbutton));
+        EXPECT_EQ(serverip, 0u);
+        ASSERT_TRUE(msgboxwin && msgboxwin->visible == 1);
+        EXPECT_EQ(msgboxlines, std::vector<std::string>{color_red + b.why});
+        EXPECT_EQ(connectwin->visible, 1) << "the box stays for a better address";
+        msgboxwin->close(1);
+        frames(30);
+    }
+    EXPECT_TRUE(serverlist.lists[sl_recent].empty());
+    std::string recent;
+    files::readfile(sysfolder + "/recentlyjoined.lst", recent);
+    EXPECT_EQ(instr(recent, "127.0.0.1"), 0);
+    // A sound address joins, and is remembered.
+    connectaddress->txt = " 127.0.0.1:40007 ";
+    ASSERT_TRUE(browserclick(connectjoinbutton));
+    EXPECT_EQ(serverip, sock::loopback);
+    EXPECT_EQ(serverport, 40007);
+    ASSERT_FALSE(serverlist.lists[sl_recent].empty());
+    EXPECT_EQ(serverlist.lists[sl_recent][0]->port, 40007);
+}
+
 } // namespace
 } // namespace fw::testing
