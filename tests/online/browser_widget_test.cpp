@@ -255,5 +255,53 @@ TEST_F(BrowserWidget, TheEnterAddressBoxRefusesWhatNamesNoServer) {
     EXPECT_EQ(serverlist.lists[sl_recent][0]->port, 40007);
 }
 
+// The friends list takes presses, not held buttons: holding the left
+// button selects the friend and joins nobody, and holding the right one
+// opens one context menu.
+TEST_F(BrowserWidget, TheFriendsListTakesPressesNotHeldButtons) {
+    langtexts[218] = "Join friend";
+    langtexts[219] = "Show profile";
+    vorxstate = 1;
+    friendslist.loaded = 1;
+    auto f = friendslist.addfriend("morpheus", 3);
+    f->online = 1;
+    f->playing = 1;
+    f->ip = sock::loopback;
+    f->port = 40005;
+    serverlistwin->close(1);
+    friendswin->open(0, 1);
+    frames(30);
+    moveto(540, 47); // the first row
+    press(2);
+    frame();
+    ASSERT_EQ(guipopups.size(), 1u);
+    const auto menu = Tgui_cm::getcm();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->button, (std::vector<std::string>{"Join friend", "", "Show profile"}));
+    EXPECT_EQ(friendslist.sel, f) << "a right press selects";
+    frames(5);
+    EXPECT_EQ(guipopups.size(), 1u) << "one menu while the button is held";
+    EXPECT_EQ(Tgui_cm::getcm(), menu);
+    release(2);
+    frame();
+    clearpopups();
+    friendslist.sel.reset();
+    frames(2);
+
+    press(1);
+    frames(5);
+    EXPECT_EQ(friendslist.sel, f);
+    EXPECT_EQ(serverip, 0u) << "a held button joins nobody";
+    release(1);
+    frame();
+    // A second press on the selected friend joins his server.
+    press(1);
+    frame();
+    release(1);
+    frame();
+    EXPECT_EQ(serverip, sock::loopback);
+    EXPECT_EQ(serverport, 40005);
+}
+
 } // namespace
 } // namespace fw::testing
