@@ -15,6 +15,7 @@
 #include "platform/sock.h"
 #include "platform/sys.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace fw {
@@ -35,6 +36,15 @@ constexpr int logaddressport = 36963;
 std::unique_ptr<files::LineWriter> logfile; // null when no log file is open
 bool inloghook;                             // the "log" hook is running
 bool forwarding;                            // Tconlog::forward is sending
+
+// What keeps a flood of lines from filling the disk: the last line written
+// to the file, how often it came again since (not written yet), the bytes
+// the file holds, and whether it reached `logmaxbytes` and takes no more.
+std::string loglast;
+bool loghaslast;
+int logrepeats;
+int64_t logbytes;
+bool logfull;
 
 // The long-text encoding of the wire: 16-bit little-endian length, then one
 // byte per character. Longer texts are cut so the count matches the bytes.
@@ -59,6 +69,27 @@ int print(const std::string& text, bool fromnet) {
     if (rconechomode > 0) rconecho(text);
     if (!conloglist.empty() && conmute == 0 && !fromnet && !forwarding) Tconlog::forward(nocolor(text));
     return 0;
+}
+
+// Writes a line to the open file and counts its bytes.
+void putline(const std::string& line) {
+    logfile->writeline(line);
+    logbytes += static_cast<int64_t>(line.size()) + 2;
+}
+
+// The count of the last line's repeats, written before the next different
+// line (or the file's end), so that a line sent again and again costs one
+// line in the file.
+void endrepeats() {
+    if (logrepeats > 0 && logfile && !logfull)
+        putline(logrepeats == 1 ? std::string("(last line repeated once more)")
+                                : "(last line repeated " + itos(logrepeats) + " more times)");
+    logrepeats = 0;
+}
+
+// Forgets the file's line and size accounting: a new file starts.
+void newfileaccount() {
+    clearvalues(loglast, loghaslast, logrepeats, logbytes, logfull);
 }
 
 std::string newlogname() {
@@ -135,8 +166,18 @@ void writelog(const std::string& text, int stamp) {
     if (logname.empty()) {
         logname = newlogname();
     } else if (cfg::logsplit == 1 && left(sys::currentdate(), 2) != left(logname, 2)) {
+        endrepeats();
         logname = newlogname();
         logfile.reset();
+        newfileaccount();
+    }
+
+    // A file that reached its cap takes nothing more (a new day's file
+    // starts again while logsplit is on); the same line again is counted.
+    if (logfull) return;
+    if (loghaslast && text == loglast) {
+        ++logrepeats;
+        return;
     }
 
     // An existing file is appended to; a new one starts with its header.
@@ -144,14 +185,17 @@ void writelog(const std::string& text, int stamp) {
     if (files::filetype(path) == files::isfile) {
         if (!logfile) {
             logfile = std::make_unique<files::LineWriter>();
-            if (!logfile->open(path, true)) logfile.reset();
+            if (logfile->open(path, true))
+                logbytes = std::max<int64_t>(files::filesize(path), 0);
+            else
+                logfile.reset();
         }
     } else {
+        newfileaccount();
         logfile = std::make_unique<files::LineWriter>();
         if (logfile->open(path, true)) {
-            logfile->writeline("Ferrowind b 0.1.2.0 Logfile - " + sys::currentdate() + ", " +
-                               sys::currenttime());
-            logfile->writeline("");
+            putline("Ferrowind b 0.1.2.0 Logfile - " + sys::currentdate() + ", " + sys::currenttime());
+            putline("");
         } else {
             logfile.reset();
         }
@@ -159,19 +203,37 @@ void writelog(const std::string& text, int stamp) {
 
     // The line itself. An append writer writes each line through at once, so
     // a program that ends abruptly still leaves its last lines in the file.
-    if (logfile) {
-        if (cfg::logstamp != 0 || stamp != 0) {
-            // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
-            const std::string now = sys::currenttime();
-            logfile->writeline("[" + now + "] " + text);
-        } else {
-            logfile->writeline(text);
-        }
+    if (!logfile) return;
+    endrepeats();
+    std::string line;
+    if (cfg::logstamp != 0 || stamp != 0) {
+        // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
+        const std::string now = sys::currenttime();
+        line = "[" + now + "] " + text;
+    } else {
+        line = text;
     }
+    if (logbytes + static_cast<int64_t>(line.size()) + 2 > logmaxbytes) {
+        // Said once, in the file and in the console; the console line is
+        // not logged, since the file is full.
+        logfull = true;
+        const std::string note = "Log file is full (" + itos(logmaxbytes / (1024 * 1024)) +
+                                 " MB): no more lines are written to it";
+        logfile->writeline(note);
+        conshow(color_red + note);
+        return;
+    }
+    putline(line);
+    loglast = text;
+    loghaslast = true;
 }
 
 void closelog() {
+    endrepeats();
     logfile.reset();
+    // The next line opens the file again and appends: it is a new line
+    // there, whatever came last.
+    loghaslast = false;
 }
 
 void rconecho(const std::string& text) {
@@ -244,6 +306,7 @@ void resetconlog() {
     // The log file closes with its writer.
     clearvalues(conlines, conscrolldown, conmute, rconechomode, rconechoip, rconechoport, logname, conloglist);
     clearvalues(logfile, inloghook, forwarding);
+    newfileaccount();
 }
 const resetat registeredconlog(resetstage::console, resetconlog);
 

@@ -13,6 +13,14 @@
 //   Ferrowind b 0.1.2.0 Logfile - DD Mon YYYY, HH:MM:SS
 // followed by an empty line.
 //
+// A flood of lines cannot fill the disk: a line written again right after
+// itself is counted, and the count is written as one line
+// "(last line repeated N more times)" before the next different line (or
+// when the file closes); and a file takes at most `logmaxbytes` bytes: the
+// line that would pass them is replaced by one line saying the file is full,
+// and nothing more goes to that file (while logsplit is on, the next day
+// starts a new one).
+//
 // Lines that arrived from the network (conmsgnet) are never forwarded to the
 // log addresses again: two programs that log to each other, or one that logs
 // to its own port, would otherwise pass a line back and forth for ever.
@@ -49,6 +57,9 @@ extern int conmute;
 extern int rconechomode;
 extern uint32_t rconechoip;
 extern int rconechoport;
+
+// The most bytes one log file takes.
+constexpr int64_t logmaxbytes = int64_t{16} * 1024 * 1024;
 
 // The current log file's name without folder and extension; empty until the
 // first line is written.

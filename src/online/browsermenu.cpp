@@ -1,10 +1,12 @@
 #include "online/browsermenu.h"
 
+#include "base/color.h"
 #include "base/framestate.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
+#include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
 #include "core/settings.h"
@@ -79,6 +81,9 @@ void connectbutton() {
         connectwin->x = serverlistwin->x + 300;
         connectwin->y = serverlistwin->y + 300;
     }
+    // A new address each time: what was typed before would only be
+    // appended to.
+    if (connectaddress) connectaddress->txt.clear();
     connectwin->open(0, 0);
     guievent = guiev_none;
     if (connectaddress) setguievent(connectaddress);
@@ -128,8 +133,50 @@ void joinselected() {
     connect(0);
 }
 
+// A port text of the address box: decimal 1 to 65535, else 0.
+int portof(const std::string& text) {
+    if (text.empty() || text.size() > 5) return 0;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 65535 ? value : 0;
+}
+
+// Reads the address box's text ("host" with the default port, or
+// "host:port") into the server's address. A text that names no server
+// that a join may go to is refused with its reason, before anything is
+// tried or remembered.
+bool connectaddressok(const std::string& typed, std::string& why) {
+    const std::string text = trim(typed);
+    const int colon = instr(text, ":");
+    const std::string host = trim(colon > 0 ? left(text, colon - 1) : text);
+    if (host.empty()) {
+        why = "Please enter the server's address as host or host:port.";
+        return false;
+    }
+    if (colon > 0 && portof(trim(mid(text, colon + 1))) == 0) {
+        why = "'" + left(mid(text, colon + 1), 32) + "' is no port: a port is a number from 1 to 65535.";
+        return false;
+    }
+    setserveraddress(text);
+    if (!svlreachable(serverip, serverport)) {
+        serverip = 0;
+        serverport = 0;
+        why = "The server '" + left(host, 64) + "' was not found.";
+        return false;
+    }
+    return true;
+}
+
 void connectjoin() {
-    setserveraddress(connectaddress ? connectaddress->txt : std::string());
+    std::string why;
+    if (!connectaddressok(connectaddress ? connectaddress->txt : std::string(), why)) {
+        conmsg(color_red + "Enter address: " + why);
+        msgbox(langline(107), {color_red + why}, "", langline(30));
+        return;
+    }
     if (connectfavorite && connectfavorite->state == 1 && serverip != 0) {
         Tsv::add(serverip, serverport, serverlist.lists[sl_favourites], 1);
         serverlist.savefavs();

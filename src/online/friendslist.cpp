@@ -204,12 +204,14 @@ void Tgui_frlist::draw() {
             std::string tip = f.name + ", #" + itos(f.id);
             if (playshere(f)) tip += " @ " + TNetwork::StringIP(f.ip) + ":" + itos(f.port);
             requesttooltip(tip);
-            if (mousehit[1]) {
+            // Presses of this frame: a held button neither joins on the
+            // frame after it selected nor opens the menu again and again.
+            if (mousedown[1]) {
                 if (chosen && playshere(f)) joinfriend();
                 sel = rows[i];
                 guievent = guiev_click;
                 setguievent(this);
-            } else if (mousehit[2]) {
+            } else if (mousedown[2]) {
                 sel = rows[i];
                 guievent = guiev_rightclick;
                 setguievent(this);

@@ -284,6 +284,14 @@ void Tirc_server::readlines() {
         handle();
     }
     in.erase(0, std::min(pos, in.size()));
+    shownames();
+}
+
+void Tirc_server::shownames() {
+    if (!namesdue) return;
+    namesdue->createuserlist();
+    namesdue = nullptr;
+    ++namebuilds;
 }
 
 void Tirc_server::analyze(const std::string& line) {
@@ -378,19 +386,19 @@ void Tirc_server::handle() {
         Tirc_channel* ch = getchannel(msg.chan);
         if (!ch) return;
         ch->adduser(msg.nick, msg.host);
-        ch->createuserlist();
+        namesdue = ch;
         ircshow(colorprefix(0, 255, 0) + stamp() + msg.nick + " has joined " + ch->name);
     } else if (cmd == "KICK") {
         Tirc_channel* ch = getchannel(msg.chan);
         if (!ch) return;
         ch->freeuser(msg.p2);
-        ch->createuserlist();
+        namesdue = ch;
         ircshow(color_red + stamp() + msg.p2 + " has been kicked by " + msg.nick);
     } else if (cmd == "QUIT" || cmd == "PART") {
         Tirc_channel* ch = getchannel(msg.chan);
         if (!ch) return;
         ch->freeuser(msg.nick);
-        ch->createuserlist();
+        namesdue = ch;
         ircshow(color_red + stamp() + msg.nick + " has left " + ch->name);
     } else if (cmd == "NICK") {
         // Servers write the new nick as the trailing parameter or as a
@@ -399,7 +407,7 @@ void Tirc_server::handle() {
         if (to.empty()) return;
         if (Tirc_channel* ch = getchannel("")) {
             ch->changenick(msg.nick, to);
-            ch->createuserlist();
+            namesdue = ch;
         }
         if (msg.nick == nick) nick = to;
         ircshow(colorprefix(255, 255, 0) + stamp() + msg.nick + " changes his name to " + to);
@@ -430,7 +438,7 @@ Tirc_channel* Tirc_server::addchannel(const std::string& chname, const std::stri
         if (++read > ircnamesperline) break;
         ch->adduser(w);
     }
-    ch->createuserlist();
+    namesdue = ch;
     if (fresh) {
         if (irctext) irctext->clear();
         ircshow(colorprefix(255, 255, 0) + "Channel " + chname + " joined!");

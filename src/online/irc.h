@@ -134,6 +134,13 @@ class Tirc_server {
     // Splits `line` into `msg` and answers what it needs answered at once
     // (PING, client queries, names replies).
     void analyze(const std::string& line);
+    // Builds the chat window's name list from the channel whose users
+    // changed last, when one did since the last build. The frame's reading
+    // calls it once after its lines, so a storm of joins, parts and nick
+    // changes costs one build a frame, not one a line.
+    void shownames();
+    // How many times the name list was built on this connection.
+    int namebuilds = 0;
     Tirc_channel* addchannel(const std::string& name, const std::string& names);
     // The first channel of that name; "" is the first channel; null when
     // there is none.
@@ -154,6 +161,7 @@ class Tirc_server {
     int32_t dialstart = 0;
     std::string in, out;
     bool skipping = false;    // the rest of an overlong line is being dropped
+    Tirc_channel* namesdue = nullptr; // the channel whose users changed since the list was built
     int32_t lastanswer = 0;
     bool answered = false;
     int nickretries = 0;

@@ -227,7 +227,9 @@ int masterreply(int id, int menu) {
     case mastermsg::holepunch:
         return vorxholepunch() ? 0 : replyshort;
     case mastermsg::serverlist:
-        vorxrecvlist();
+        // Only a list the browser asked for is taken; any other is dropped
+        // without a word, however often it comes.
+        if (vorxlistasked == 1) vorxrecvlist();
         return replytaken;
     default:
         break;

@@ -374,6 +374,7 @@ void vorxrequestlist() {
     if (cfg::debug == 1) conmsg(colorprefix(0, 125, 0) + "V.O.R.X.: Requesting serverlist...");
     const udppacketptr p = con->Createpacket(0, 0);
     p->append(wire::write(online::master::ask<online::mastermsg::serverlist>{}));
+    vorxlistasked = 1;
 }
 
 // ---- Reset and the clipboard ------------------------------------------------------

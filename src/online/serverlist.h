@@ -113,6 +113,14 @@ constexpr int gui_sl = 13;
 constexpr int sls_pw = 0, sls_user = 1, sls_fog = 2, sls_name = 3, sls_map = 4, sls_players = 5, sls_ping = 6,
               sls_mode = 7;
 
+// What the browser shows in place of an empty shown list: two lines, the
+// first blinking or not, and whether the waiting spinner turns.
+struct Slstatus {
+    std::string first, second;
+    bool blink = false;
+    bool spinner = false;
+};
+
 // The server browser widget: draws the shown list with its sortable
 // columns, takes the mouse on rows and headers, and keeps asking each entry
 // of the current tab for its ping and details. A program global that the
@@ -160,7 +168,8 @@ struct Tgui_sl : Tgui {
     // searched); null when there is none.
     Tsvref getserver(uint32_t ip, int port) const;
     // Puts the server at the front of the recently joined list unless it is
-    // there, dropping the oldest beyond 20.
+    // there, dropping the oldest beyond 20; nothing for an address that
+    // requests may not go to (svlreachable).
     void addrecent(uint32_t ip, int port);
     // 1 when a favourite has this address and port (ports compared as the
     // 16 bits they are on the wire), else 0.
@@ -180,9 +189,14 @@ struct Tgui_sl : Tgui {
     // favourites and recently joined servers asked again (at most every 10
     // seconds).
     void reset();
+    // What an empty shown list of a tab says. The online tab waits for the
+    // list ("Loading Serverlist", the spinner) until it arrives or the
+    // wait for it is over; then it shows the cached list, or says that
+    // there is no online list (as without a master, the shipped setting).
+    Slstatus emptystatus(int tab) const;
     // Once a second while the online list has not arrived (its tab drawn):
-    // in the sixth second the cached list is read, unless the command line
-    // said -nocache.
+    // in the sixth second the wait is over and the cached list is read,
+    // unless the command line said -nocache.
     void waitforlist();
     // The online list kept in its cache file, and read back from it when the
     // master does not deliver one.
@@ -212,8 +226,8 @@ extern std::vector<std::string> infolist;
 
 // The main menu's server browser.
 extern Tgui_sl serverlist;
-// Seconds waited for the online list before the cached one is shown; -1
-// while a refresh asks anew.
+// Seconds waited for the online list before the cached one is shown (6
+// once the wait is over); -1 while a refresh asks anew.
 extern int cachewait;
 
 // Empty lists and no information window, as at program start.

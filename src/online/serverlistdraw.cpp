@@ -98,13 +98,42 @@ void Tgui_sl::place(Tgui* win, float px, float py, int pw, int ph) {
 }
 
 void Tgui_sl::waitforlist() {
-    if (nocache == 1 || secondtick == 0 || cachewait > 4) return;
+    if (secondtick == 0 || cachewait > 4) return;
     if (cachewait == 4) {
         cachewait = 6;
-        offlineserverlist_load();
+        if (nocache != 1) offlineserverlist_load();
     } else {
         ++cachewait;
     }
+}
+
+Slstatus Tgui_sl::emptystatus(int tab) const {
+    const int count = static_cast<int>(lists[size_t(std::clamp(tab, 0, 3))].size());
+    if (tab == sl_online) {
+        // The wait for the list ends with the list, with the cached one, or,
+        // once the cache had its turn, with the word that there is none.
+        const bool waited = cachewait >= 6;
+        if (vorxlistreceived == 1 || (waited && count > 0)) {
+            if (count > 0) return {langline(865, {itos(count)}), langline(866), false, false};
+            return {langline(864), "", false, false};
+        }
+        if (waited)
+            return {"No online server list",
+                    vorxip == 0 ? "No master server is set up." : "The master server does not answer.", false, false};
+        return {"Loading Serverlist", "", true, true};
+    }
+    if (tab == sl_lan) {
+        if (lanfound == 1) {
+            if (count > 0) return {langline(870, {itos(count)}), langline(866), false, false};
+            return {langline(869), "", false, false};
+        }
+        return {langline(867), "", true, true};
+    }
+    if (tab == sl_favourites) {
+        if (count > 0) return {langline(873, {itos(count)}), langline(866), false, false};
+        return {langline(871), langline(872), false, false};
+    }
+    return {langline(874), langline(875), false, false};
 }
 
 void Tgui_sl::draw() {
@@ -177,40 +206,14 @@ void Tgui_sl::draw() {
     if (list.empty()) {
         const int cx = ax + w / 2;
         const int cy = ay + h / 2 - 40;
-        bool spinner = false;
-        const int count = static_cast<int>(lists[size_t(tab)].size());
-        if (tab == sl_online) {
-            if (vorxlistreceived == 1) {
-                if (count > 0)
-                    statustext(langline(865, {itos(count)}), langline(866), cx, cy, blend, false);
-                else
-                    statustext(langline(864), "", cx, cy, blend, false);
-            } else {
-                statustext("Loading Serverlist", "", cx, cy, blend, true);
-                spinner = true;
-                waitforlist();
-            }
-        } else if (tab == sl_lan) {
-            if (lanfound == 1) {
-                if (count > 0)
-                    statustext(langline(870, {itos(count)}), langline(866), cx, cy, blend, false);
-                else
-                    statustext(langline(869), "", cx, cy, blend, false);
-            } else {
-                statustext(langline(867), "", cx, cy, blend, true);
-                guicolor(50, blend);
-                textcenter(langline(868), cx, ay + h / 2 + 5);
-                spinner = true;
-            }
-        } else if (tab == sl_favourites) {
-            if (count > 0)
-                statustext(langline(873, {itos(count)}), langline(866), cx, cy, blend, false);
-            else
-                statustext(langline(871), langline(872), cx, cy, blend, false);
-        } else {
-            statustext(langline(874), langline(875), cx, cy, blend, false);
+        const Slstatus st = emptystatus(tab);
+        if (tab == sl_online && st.spinner) waitforlist();
+        statustext(st.first, st.second, cx, cy, blend, st.blink);
+        if (tab == sl_lan && st.spinner) {
+            guicolor(50, blend);
+            textcenter(langline(868), cx, ay + h / 2 + 5);
         }
-        if (spinner) {
+        if (st.spinner) {
             loading_rot = (loading_rot + 5) % 360;
             guicolor(255, blend);
             gfx::setrotation(float(loading_rot));

@@ -130,6 +130,9 @@ void Tgui_sl::loadfavs() {
 // ---- Recently joined ------------------------------------------------------------------
 
 void Tgui_sl::addrecent(uint32_t ip, int port) {
+    // An address no join can reach (port 0, no host) is not worth keeping:
+    // it would stay in the list as a server that never answers.
+    if (!svlreachable(ip, port)) return;
     loadrecent();
     auto& recent = lists[sl_recent];
     for (const Tsvref& sv : recent)

@@ -323,6 +323,7 @@ std::string vorxlatestversion;
 int vorxunread;
 int vorxlistreceived;
 int vorxlistcountdown;
+int vorxlistasked;
 
 const std::string vorxuserkey = "\xC3\xA7\xB9\xD1\x8E\xF2\x9B\xE4";
 const std::string vorxpasskey = "\xA9\xD7\x8C\xF1\xB3\x9E\xC8\xE5\x97\xBA";
@@ -640,6 +641,7 @@ void vorxrecvlist() {
         svlappend(ip, port, online, known);
     }
     vorxlistreceived = 1;
+    vorxlistasked = 0;
     if (serverlistwin) serverlistwin->title = "Servers";
     serverlist.update();
 }
@@ -726,7 +728,8 @@ void registervorxcommands() {
 void resetvorx() {
     clearvalues(vorxhosts, vorxnewsstamp, vorxstate, vorxcountdown, vorxpingcountdown, vorxuserid, vorxloginname,
                 vorxloginpw, vorxloggedinname, masterseen, serverlisted, serverlistcountdown, vorxserverlist,
-                vorxneedupdate, vorxlatestversion, vorxunread, vorxlistreceived, vorxlistcountdown, resolver);
+                vorxneedupdate, vorxlatestversion, vorxunread, vorxlistreceived, vorxlistcountdown, vorxlistasked,
+                resolver);
 }
 const resetat registeredvorx(resetstage::console, resetvorx);
 

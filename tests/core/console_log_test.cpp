@@ -5,7 +5,10 @@
 #include "base/color.h"
 #include "base/text.h"
 #include "net/udpcon.h"
+#include "platform/files.h"
 #include "platform/sock.h"
+
+#include <algorithm>
 
 namespace fw::testing {
 namespace {
@@ -123,6 +126,73 @@ TEST_F(ConsoleLog, LogHookKeepsLinesOutOfTheFileOnly) {
     std::string data;
     ASSERT_TRUE(files::readfile(sysfolder + "/logs/" + logname + ".txt", data));
     EXPECT_EQ(mid(data, instr(data, "\r\n\r\n") + 4), "open\r\nLUA ERROR: always fails\r\nfail\r\n");
+}
+
+// A line sent again and again is written once, with the count of its
+// repeats before the next different line or when the file closes.
+TEST_F(ConsoleLog, RepeatedLinesAreWrittenOnceWithTheirCount) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 1;
+    sys::test_setdatetime("02 Feb 2027", "08:00:00");
+    const struct {
+        std::vector<std::string> sent;
+        std::string written; // after the header
+    } cases[] = {
+        {{"a", "b", "a"}, "[08:00:00] a\r\n[08:00:00] b\r\n[08:00:00] a\r\n"},
+        {{"a", "a"}, "[08:00:00] a\r\n(last line repeated once more)\r\n"},
+        {{"x", "x", "x", "x", "y", "y", "y"},
+         "[08:00:00] x\r\n(last line repeated 3 more times)\r\n[08:00:00] y\r\n"
+         "(last line repeated 2 more times)\r\n"},
+        // The colour prefix does not make a line another one.
+        {{colorprefix(255, 0, 0) + "z", "z", colorprefix(0, 255, 0) + "z"},
+         "[08:00:00] z\r\n(last line repeated 2 more times)\r\n"},
+    };
+    for (const auto& c : cases) {
+        closelog();
+        logname.clear();
+        const std::string path = sysfolder + "/logs/02-Feb-2027_08-00-00.txt";
+        files::deletefile(path);
+        for (const std::string& line : c.sent) conmsg(line);
+        closelog();
+        std::string data;
+        ASSERT_TRUE(files::readfile(path, data));
+        EXPECT_EQ(mid(data, instr(data, "\r\n\r\n") + 4), c.written) << c.sent.size();
+    }
+    // Every repeat still reaches the console.
+    EXPECT_EQ(std::count(conlines.begin(), conlines.end(), "y"), 3);
+}
+
+// A file holds at most logmaxbytes: the line that would pass them is
+// replaced by one note, said once, and then nothing more is written to it;
+// the next day's file takes lines again.
+TEST_F(ConsoleLog, AFullLogFileSaysSoOnceAndTakesNoMore) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
+    cfg::logsplit = 1;
+    sys::test_setdatetime("03 Mar 2027", "12:00:00");
+    const std::string pad(1000, '.');
+    const int64_t needed = logmaxbytes / 1002 + 2;
+    for (int64_t i = 0; i < needed + 50; ++i) conmsg(itos(i) + pad);
+    const std::string path = sysfolder + "/logs/03-Mar-2027_12-00-00.txt";
+    const int64_t size = files::filesize(path);
+    const std::string note = "Log file is full (16 MB): no more lines are written to it";
+    EXPECT_LE(size, logmaxbytes + int64_t(note.size()) + 2);
+    EXPECT_GT(size, logmaxbytes - 1100);
+    std::string data;
+    ASSERT_TRUE(files::readfile(path, data));
+    EXPECT_EQ(right(data, note.size() + 2), note + "\r\n");
+    EXPECT_EQ(instr(data, note), int(data.size() - note.size() - 1)) << "said once";
+    EXPECT_EQ(std::count(conlines.begin(), conlines.end(), color_red + note), 1);
+    // Lines after it, repeated or not, change nothing.
+    conmsg("late");
+    conmsg("late");
+    closelog();
+    EXPECT_EQ(files::filesize(path), size);
+    // A new day's file starts empty again.
+    sys::test_setdatetime("04 Mar 2027", "00:00:01");
+    conmsg("next day");
+    ASSERT_TRUE(files::readfile(sysfolder + "/logs/04-Mar-2027_00-00-01.txt", data));
+    EXPECT_EQ(right(data, 10), "next day\r\n");
 }
 
 TEST_F(ConsoleLog, UnusableLogFolderSwitchesLoggingOff) {

@@ -1,20 +1,29 @@
 // The server browser's widget under real input and frames: the sort
 // headers, a click that selects and a second one that joins, the context
-// menu of a row on each tab, and a selection that leaves the shown list.
+// menu of a row on each tab, a selection that leaves the shown list, the
+// Internet tab without a master, the Enter address box, and the friends
+// list's clicks.
 #include "support/guidriver.h"
 #include "support/program.h"
 #include "support/tempfolder.h"
 
+#include "base/color.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "core/cmdline.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "gui/menuwindows.h"
+#include "gui/msgbox.h"
 #include "gui/popups.h"
+#include "gui/textinput.h"
 #include "gui/widgets.h"
 #include "net/lan.h"
 #include "net/netstate.h"
+#include "online/browsermenu.h"
+#include "online/friendslist.h"
 #include "online/serverlist.h"
+#include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/sock.h"
 
@@ -135,6 +144,163 @@ TEST_F(BrowserWidget, ASelectionTheShownListNoLongerHoldsIsDropped) {
     frame();
     EXPECT_EQ(serverlist.sel_ip, 0u);
     EXPECT_EQ(serverlist.sel_port, 0);
+}
+
+// The Internet tab without a master, as shipped: it waits five seconds for
+// the list, then shows the cached list, or says there is none, and the
+// spinner stops.
+TEST_F(BrowserWidget, TheInternetTabWithoutAMasterEndsItsWait) {
+    const struct {
+        const char* what;
+        bool cache;
+        int nocache;
+        size_t shown;
+        const char* first;
+    } cases[] = {
+        {"no cache file", false, 0, 0, "No online server list"},
+        {"a cache file", true, 0, 2, ""},
+        {"a cache file, -nocache", true, 1, 0, "No online server list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(vorxip, 0u);
+        files::createfolder(sysfolder + "/core", true);
+        files::deletefile(sysfolder + "/core/svl.cache");
+        if (c.cache)
+            ASSERT_TRUE(files::writefile(sysfolder + "/core/svl.cache",
+                                         std::string("// Serverlist cached\r\n"
+                                                     "\x01\x00\x00\x0A\x63\x90"
+                                                     "\x02\x00\x00\x0A\xD2\x04",
+                                                     22 + 12)));
+        nocache = c.nocache;
+        serverlist.lists[sl_online].clear();
+        vorxlistreceived = 0;
+        cachewait = -1;
+        serverlist.update();
+        frames(10);
+        EXPECT_EQ(serverlist.emptystatus(sl_online).first, "Loading Serverlist");
+        EXPECT_TRUE(serverlist.emptystatus(sl_online).spinner);
+        frames(6 * 50 + 25); // six and a half seconds
+        EXPECT_EQ(serverlist.list.size(), c.shown);
+        if (c.shown == 0) {
+            const Slstatus st = serverlist.emptystatus(sl_online);
+            EXPECT_EQ(st.first, c.first);
+            EXPECT_EQ(st.second, "No master server is set up.");
+            EXPECT_FALSE(st.spinner);
+            const int rot = serverlist.loading_rot;
+            frames(5);
+            EXPECT_EQ(serverlist.loading_rot, rot) << "the spinner stands";
+        }
+    }
+    // Cached servers all filtered out: the hidden count, as for a list
+    // that arrived.
+    Tsv::add(0x0A000001, 36963, serverlist.lists[sl_online], 1);
+    cfg::filter_name = "nothing like it";
+    serverlist.update();
+    ASSERT_TRUE(serverlist.list.empty());
+    EXPECT_EQ(serverlist.emptystatus(sl_online).first, "T865");
+    nocache = 0;
+}
+
+// The Enter address box starts empty each time it opens; an address that
+// names no server a join can reach is refused with its reason, before any
+// join and without an entry in the recently joined list.
+TEST_F(BrowserWidget, TheEnterAddressBoxRefusesWhatNamesNoServer) {
+    // The browser's Enter address button, as the menu carries out its click.
+    const auto openbox = [] {
+        ASSERT_TRUE(browserclick(serverlistconnectbutton));
+        ASSERT_TRUE(connectwin && connectwin->visible == 1);
+    };
+    openbox();
+    connectaddress->txt = "127.0.0.1:369";
+    connectwin->close(1);
+    frames(30);
+    openbox();
+    EXPECT_EQ(connectaddress->txt, "") << "the last address is not kept";
+
+    const struct {
+        const char* typed;
+        const char* why;
+    } bad[] = {
+        {"127.0.0.1:369127.0.0.1:369", "'369127.0.0.1:369' is no port: a port is a number from 1 to 65535."},
+        {"127.0.0.1:0", "'0' is no port: a port is a number from 1 to 65535."},
+        {"127.0.0.1:65536", "'65536' is no port: a port is a number from 1 to 65535."},
+        {"127.0.0.1:", "'' is no port: a port is a number from 1 to 65535."},
+        {"", "Please enter the server's address as host or host:port."},
+        {"  :36963", "Please enter the server's address as host or host:port."},
+        {"0.0.0.0:36963", "The server '0.0.0.0' was not found."},
+        {"255.255.255.255", "The server '255.255.255.255' was not found."},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.typed);
+        connectaddress->txt = b.typed;
+        ASSERT_TRUE(browserclick(connectjoinbutton));
+        EXPECT_EQ(serverip, 0u);
+        ASSERT_TRUE(msgboxwin && msgboxwin->visible == 1);
+        EXPECT_EQ(msgboxlines, std::vector<std::string>{color_red + b.why});
+        EXPECT_EQ(connectwin->visible, 1) << "the box stays for a better address";
+        msgboxwin->close(1);
+        frames(30);
+    }
+    EXPECT_TRUE(serverlist.lists[sl_recent].empty());
+    std::string recent;
+    files::readfile(sysfolder + "/recentlyjoined.lst", recent);
+    EXPECT_EQ(instr(recent, "127.0.0.1"), 0);
+    // A sound address joins, and is remembered.
+    connectaddress->txt = " 127.0.0.1:40007 ";
+    ASSERT_TRUE(browserclick(connectjoinbutton));
+    EXPECT_EQ(serverip, sock::loopback);
+    EXPECT_EQ(serverport, 40007);
+    ASSERT_FALSE(serverlist.lists[sl_recent].empty());
+    EXPECT_EQ(serverlist.lists[sl_recent][0]->port, 40007);
+}
+
+// The friends list takes presses, not held buttons: holding the left
+// button selects the friend and joins nobody, and holding the right one
+// opens one context menu.
+TEST_F(BrowserWidget, TheFriendsListTakesPressesNotHeldButtons) {
+    langtexts[218] = "Join friend";
+    langtexts[219] = "Show profile";
+    vorxstate = 1;
+    friendslist.loaded = 1;
+    auto f = friendslist.addfriend("morpheus", 3);
+    f->online = 1;
+    f->playing = 1;
+    f->ip = sock::loopback;
+    f->port = 40005;
+    serverlistwin->close(1);
+    friendswin->open(0, 1);
+    frames(30);
+    moveto(540, 47); // the first row
+    press(2);
+    frame();
+    ASSERT_EQ(guipopups.size(), 1u);
+    const auto menu = Tgui_cm::getcm();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->button, (std::vector<std::string>{"Join friend", "", "Show profile"}));
+    EXPECT_EQ(friendslist.sel, f) << "a right press selects";
+    frames(5);
+    EXPECT_EQ(guipopups.size(), 1u) << "one menu while the button is held";
+    EXPECT_EQ(Tgui_cm::getcm(), menu);
+    release(2);
+    frame();
+    clearpopups();
+    friendslist.sel.reset();
+    frames(2);
+
+    press(1);
+    frames(5);
+    EXPECT_EQ(friendslist.sel, f);
+    EXPECT_EQ(serverip, 0u) << "a held button joins nobody";
+    release(1);
+    frame();
+    // A second press on the selected friend joins his server.
+    press(1);
+    frame();
+    release(1);
+    frame();
+    EXPECT_EQ(serverip, sock::loopback);
+    EXPECT_EQ(serverport, 40005);
 }
 
 } // namespace

@@ -162,6 +162,9 @@ TEST_F(Irc, TheNamesReplyFillsTheChannelAndItsMarks) {
     s.nick = "me";
     irctext->addline("before");
     s.analyze(":irc.test.invalid 353 me = #fwnd :@peer +voiced @+both plain Zed");
+    // The name list is built once the frame's lines are read.
+    EXPECT_EQ(names(), lines{});
+    s.shownames();
     ASSERT_EQ(s.channels.size(), 1u);
     const Tirc_channel& ch = *s.channels[0];
     EXPECT_EQ(ch.name, "#fwnd");
@@ -179,9 +182,11 @@ TEST_F(Irc, TheNamesReplyFillsTheChannelAndItsMarks) {
     // A second line of the same reply adds; after its end a new one starts
     // the list again.
     s.analyze(":irc.test.invalid 353 me = #fwnd :more");
+    s.shownames();
     EXPECT_EQ(names().size(), 6u);
     s.analyze(":irc.test.invalid 366 me #fwnd :End of NAMES list");
     s.analyze(":irc.test.invalid 353 me = #fwnd :@peer me");
+    s.shownames();
     EXPECT_EQ(names(), (lines{"@peer", "me"}));
 
     EXPECT_EQ(s.getchannel("#fwnd"), s.channels[0].get());

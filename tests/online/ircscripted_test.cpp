@@ -141,6 +141,44 @@ TEST_F(IrcScripted, ChannelEventsAreShownWithTheirColours) {
     EXPECT_EQ(names(), (lines{"Renamed", "ghost"}));
 }
 
+// A storm of joins, nick changes and parts: the name list follows all of
+// them, built at most once a frame rather than once a line.
+TEST_F(IrcScripted, AStormOfChannelChangesBuildsTheNameListOnceAFrame) {
+    join("@peer Tester");
+    const int builtbefore = ircconnection->namebuilds;
+    std::string storm;
+    lines expected = {"@peer", "Tester"};
+    for (int i = 0; i < 600; ++i) {
+        const std::string u = "u" + itos(1000 + i), v = "v" + itos(1000 + i);
+        storm += ":" + u + "!~u@h JOIN :#fwnd\r\n:" + u + "!~u@h NICK :" + v + "\r\n";
+        if (i % 2 == 1)
+            storm += ":" + v + "!~u@h PART #fwnd :bye\r\n";
+        else
+            expected.push_back(v);
+    }
+    std::sort(expected.begin(), expected.end());
+    int frames = 0;
+    ASSERT_TRUE(script.write(storm + "PING :storm\r\n", [&] {
+        frame();
+        ++frames;
+    }));
+    bool done = false;
+    ASSERT_TRUE(until([&] {
+        ++frames;
+        for (const std::string& l : script.lines())
+            if (l == "PONG storm") done = true;
+        return done;
+    }));
+    const int builds = ircconnection->namebuilds - builtbefore;
+    // 1,500 lines at most 200 a frame: at least 8 frames, and as many
+    // builds at most.
+    EXPECT_GE(frames, 8);
+    EXPECT_GE(builds, 1);
+    EXPECT_LE(builds, frames);
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(showncount(" has joined #fwnd"), 600);
+}
+
 TEST_F(IrcScripted, ANickInUseIsRetriedWithTwoDigits) {
     const lines sent = feed(":irc.test.invalid 433 * Tester :Nickname already in use");
     EXPECT_EQ(shown(), lines{red("nick 'Tester' is already in use. trying another nick...")});

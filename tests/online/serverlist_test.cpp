@@ -413,6 +413,41 @@ TEST_F(Browser, TheListIsAskedForEveryFiveSecondsUntilItArrives) {
     EXPECT_EQ(vorxlistreceived, 0);
 }
 
+// A list from the master's address that no request asked for is dropped
+// unread and unlogged, before the first request and after the list came.
+TEST_F(Browser, AListNobodyAskedForIsDroppedWithoutAWord) {
+    std::string unasked = wire::write(online::master::serverlist{2});
+    wire::write(unasked, online::master::where{0x0C000001, 36963});
+    wire::write(unasked, online::master::where{0x0C000002, 36963});
+    const auto flood = [&] {
+        for (int i = 0; i < 100; ++i) peer->push(unasked);
+        udpupdate();
+        netmenu(1);
+    };
+    const auto listlines = [] {
+        return std::count_if(conlines.begin(), conlines.end(),
+                             [](const std::string& l) { return instr(l, "Received serverlist") > 0; });
+    };
+    // The master hears from us first (a ping), so that it knows where to send.
+    vorxconnection()->Createpacket(0, 0)->append(wire::write(online::master::ping{clockms}));
+    udpupdate();
+    EXPECT_EQ(peer->pump(), std::vector<std::string>{"10 " + itos(clockms)});
+    flood();
+    EXPECT_TRUE(serverlist.lists[sl_online].empty());
+    EXPECT_EQ(vorxlistreceived, 0);
+    EXPECT_EQ(listlines(), 0);
+    // Asked: the master's answer is taken, once.
+    peer->logic.list.emplace_back(0x0A000001, 36963);
+    second();
+    ASSERT_EQ(serverlist.lists[sl_online].size(), 1u);
+    EXPECT_EQ(listlines(), 1);
+    // And nothing after it.
+    flood();
+    ASSERT_EQ(serverlist.lists[sl_online].size(), 1u);
+    EXPECT_EQ(serverlist.lists[sl_online][0]->ip, 0x0A000001u);
+    EXPECT_EQ(listlines(), 1);
+}
+
 TEST_F(Browser, TheOnlineListIsBounded) {
     auto p = Tudp_p::Create();
     std::string list;
