@@ -13,8 +13,8 @@
 //    instruction until the outermost entry returns, so `pcall` cannot keep a
 //    script going. Its error line is printed once.
 //  - A frame's hook calls and timers share the frame's budget: an outermost
-//    one gets what the frame has left (when that is less than its own), so
-//    a call still running when the frame's budget is spent ends there. That
+//    one runs on what the frame has left (always less than its own), so a
+//    call still running when the frame's budget is spent ends there. That
 //    end is told by the frame's line, at most once a second, not by an error
 //    line per call.
 //  - The state's allocator refuses to grow past `luamemorycap`, and inside
