@@ -12,6 +12,11 @@
 //    reads the thread's processor clock; past the budget it raises, and from then on raises at every
 //    instruction until the outermost entry returns, so `pcall` cannot keep a
 //    script going. Its error line is printed once.
+//  - A frame's hook calls and timers share the frame's budget: an outermost
+//    one runs on what the frame has left (always less than its own), so a
+//    call still running when the frame's budget is spent ends there. That
+//    end is told by the frame's line, at most once a second, not by an error
+//    line per call.
 //  - The state's allocator refuses to grow past `luamemorycap`, and inside
 //    an entry call charges what it hands out to the budget and refuses past
 //    it: work in C functions that allocates (string functions, `..`,
@@ -27,6 +32,7 @@
 #include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "base/timer.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/settings.h"
@@ -113,23 +119,36 @@ std::vector<std::function<void()>> afterreset; // work asked while a reset waite
 bool frameopen;
 long framesteps;
 std::chrono::nanoseconds luaframetime;
-bool framereported;
+bool framecut;       // a call of this frame was ended by the frame's budget
+bool framereported;  // this frame has had its turn at the frame's line
+bool framelineshown; // the frame's line was printed, at `framelineat`
+int32_t framelineat;
 
-// The outermost entry's budget.
+// The outermost entry's budget: its own, or what is left of the frame's.
 long steps;
+long steplimit;
 std::chrono::nanoseconds entrystart;
+std::chrono::nanoseconds timelimit;
+bool framebound; // the limits are the frame's
 bool overbudget;
 bool toolongreported;
 bool nestedtoodeep;
 
-int elapsedms();
+constexpr std::chrono::nanoseconds entrytime = std::chrono::milliseconds(luatimebudgetms);
+constexpr std::chrono::nanoseconds framebudgettime = std::chrono::microseconds(luaframebudgetus);
+// A frame's call always ends at the frame's budget, never at its own first.
+static_assert(luaframebudgetus < luatimebudgetms * 1000 && luaframeinstructions < luainstructionbudget);
+
+bool withinbudget() {
+    return steps < steplimit && threadtime() - entrystart < timelimit;
+}
 
 // Adds `n` steps to the running entry's budget; gives false once it is
 // spent (and marks it so), without raising.
 bool chargesteps(long n) {
     if (overbudget) return false;
     steps += n > 0 ? n : 0;
-    if (steps < luainstructionbudget && elapsedms() < luatimebudgetms) return true;
+    if (withinbudget()) return true;
     overbudget = true;
     return false;
 }
@@ -200,11 +219,6 @@ int luapanic(lua_State* L) {
     std::abort();
 }
 
-int elapsedms() {
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(threadtime() - entrystart).count());
-}
-
 // From now until the outermost entry returns every instruction raises, in
 // this thread and in the main one that a coroutine returns to.
 [[noreturn]] void raisetoolong(lua_State* L) {
@@ -220,7 +234,7 @@ void counthook(lua_State* L, lua_Debug*) {
     if (depth == 0) return;
     if (!overbudget) {
         steps += lua_gethookcount(L);
-        if (steps < luainstructionbudget && elapsedms() < luatimebudgetms) {
+        if (withinbudget()) {
             // The interval follows the largest block; a coroutine left
             // counting single instructions by an earlier overrun goes back
             // to it too.
@@ -249,21 +263,31 @@ std::string errortext(lua_State* L) {
     return "";
 }
 
-void reporterror(const std::string& text) {
-    if (text.find(luatoolong) != std::string::npos) {
-        if (toolongreported) return;
+// Prints an entry's error: the budget's once per outermost entry, and
+// not at all when the frame's budget ended it (the frame's line tells that).
+void reporterror(const std::string& text, bool budget) {
+    if (budget) {
+        if (toolongreported || framebound) return;
         toolongreported = true;
     }
     conmsg(color_red + "LUA ERROR: " + text.substr(0, maxluaconsoleline));
 }
 
-void startbudget(lua_State* L) {
+void startbudget(lua_State* L, long stepsallowed, std::chrono::nanoseconds timeallowed, bool forframe) {
     steps = 0;
     allocgathered = 0;
     entrystart = threadtime();
+    steplimit = stepsallowed;
+    timelimit = timeallowed;
+    framebound = forframe;
     overbudget = toolongreported = nestedtoodeep = false;
     lua_sethook(L, counthook, LUA_MASKCOUNT, hookinterval());
 }
+
+// Runs `body` as one entry call; an outermost one gets `stepsallowed` and
+// `timeallowed`, told to be the frame's by `forframe`.
+bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, std::chrono::nanoseconds timeallowed,
+              bool forframe);
 
 // Calls the API function of upvalue 1. An allocation that fails inside it
 // (a bound missed, or a full machine) becomes Lua's memory error, raised
@@ -350,10 +374,17 @@ size_t luamemoryused() {
 }
 
 bool luaentry(int (*body)(lua_State*), void* data) {
+    return runentry(body, data, luainstructionbudget, entrytime, false);
+}
+
+namespace {
+
+bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, std::chrono::nanoseconds timeallowed,
+              bool forframe) {
     lua_State* L = luastate;
     if (L == nullptr || resetwaiting) return false;
     if (depth == 0) {
-        startbudget(L);
+        startbudget(L, stepsallowed, timeallowed, forframe);
     } else {
         if (nestedtoodeep || overbudget) return false;
         if (depth >= luamaxdepth) {
@@ -373,49 +404,69 @@ bool luaentry(int (*body)(lua_State*), void* data) {
     std::string error;
     // Past the budget every error is the budget's: a memory error is the
     // allocator refusing to charge, and any other came after it.
-    if (rc != 0) error = overbudget ? std::string(luatoolong) : errortext(L);
+    const bool budgeterror = rc != 0 && overbudget;
+    if (rc != 0) error = budgeterror ? std::string(luatoolong) : errortext(L);
     lua_settop(L, top);
     runningthread = thread;
     --depth;
     if (depth == 0) {
         const bool stopped = overbudget;
         overbudget = false;
+        if (stopped && framebound) framecut = true;
         // A script stopped for its budget may leave much garbage behind (a
         // table it was filling); it is collected now, outside any entry, so
         // that the next entry does not pay for it and end in its place.
         if (stopped) lua_gc(L, LUA_GCCOLLECT, 0);
         lua_sethook(L, counthook, LUA_MASKCOUNT, hookinterval());
     }
-    if (rc != 0) reporterror(error);
+    if (rc != 0) reporterror(error, budgeterror);
     return rc == 0;
 }
+
+} // namespace
 
 void luaframebegin() {
     frameopen = true;
     framesteps = 0;
     luaframetime = {};
+    framecut = false;
     framereported = false;
 }
 
 bool luaframespent() {
     if (!frameopen || depth > 0) return false;
-    if (framesteps < luaframeinstructions && luaframetime < std::chrono::microseconds(luaframebudgetus))
-        return false;
+    if (!framecut && framesteps < luaframeinstructions && luaframetime < framebudgettime) return false;
     if (!framereported) {
         framereported = true;
-        conmsg(color_red + "LUA ERROR: Scripts used this frame's time (" + itos(luaframebudgetus / 1000) +
-               " ms): its remaining hook calls and timers are skipped");
+        // A script that spends every frame would say so fifty times a
+        // second: the line comes again only after a second of the clock (or
+        // at once when the clock went back).
+        const int32_t since = clocksub(clockms, framelineat);
+        if (!framelineshown || since >= luaframelinegapms || since < 0) {
+            framelineshown = true;
+            framelineat = clockms;
+            conmsg(color_red + "LUA ERROR: Scripts used this frame's time (" + itos(luaframebudgetus / 1000) +
+                   " ms): the call running then ends, and the frame's remaining hook calls and timers are "
+                   "skipped");
+        }
     }
     return true;
 }
 
 bool luaframeentry(int (*body)(lua_State*), void* data) {
     if (!frameopen || depth > 0) return luaentry(body, data);
+    // The call gets what the frame has left, at least one step, so that
+    // once the frame's budget is spent it ends at its next count.
+    const long stepsleft = std::max(1L, luaframeinstructions - framesteps);
+    const std::chrono::nanoseconds timeleft =
+        std::max(std::chrono::nanoseconds(1), framebudgettime - luaframetime);
     const std::chrono::nanoseconds start = threadtime();
     steps = 0; // nothing runs, so the last entry's count may go
-    const bool ran = luaentry(body, data);
+    const bool ran = runentry(body, data, stepsleft, timeleft, true);
     luaframetime += threadtime() - start;
     framesteps += steps;
+    // The line of a call that the frame's budget ended.
+    if (framecut) luaframespent();
     return ran;
 }
 
@@ -797,8 +848,9 @@ void resetlua() {
     memused = 0;
     allocgathered = 0;
     clearvalues(liveblocks, topclass, runningthread);
-    clearvalues(frameopen, framesteps, luaframetime, framereported, queuedsteps, queuedstart, queuedspent,
-                queuedbytes);
+    clearvalues(frameopen, framesteps, luaframetime, framecut, framereported, framelineshown, framelineat,
+                queuedsteps, queuedstart, queuedspent, queuedbytes);
+    clearvalues(steplimit, timelimit, framebound);
     luachargeallocations = chargeallocationsatstart;
 }
 const resetat registeredlua(resetstage::records, resetlua);

@@ -80,17 +80,26 @@ int luastring(const std::string& text, int argcount, int resultcount);
 // rate, while an ordinary frame's scripts (the bot script's hooks and a
 // server script's) take well under a millisecond and never come near it.
 constexpr int luaframebudgetus = 10'000;
+// The frame's budget binds a running call too: an outermost hook call or
+// timer gets only what the frame has left, so one that is still running when
+// the budget is spent ends there, as "script ran too long" ends a call at its
+// own limit (which the frame's always comes before).
 constexpr long luaframeinstructions = luainstructionbudget / luatimebudgetms * 10;
+// The frame's line ("Scripts used this frame's time") comes at most once in
+// this many milliseconds of `clockms`, however many frames spend the budget.
+constexpr int luaframelinegapms = 1000;
 // Starts a frame's script budget (the frame loop, at each frame's begin).
 // Until the first call there is no frame budget.
 void luaframebegin();
 // True when the frame's budget is spent, so that hook walks and timers call
-// nothing more this frame; the first time in a frame it prints one line.
+// nothing more this frame; the first time in a frame it prints the frame's
+// line, unless that was printed less than `luaframelinegapms` before.
 // Calls made inside a running script are part of that script's work and
 // are never skipped.
 bool luaframespent();
-// Runs `body` as luaentry does, counting the work of an outermost call
-// against the frame's budget.
+// Runs `body` as luaentry does; an outermost call runs on what is left of
+// the frame's budget and counts against it. A call that the frame's budget
+// ends prints no error line of its own, but the frame's line (as above).
 bool luaframeentry(int (*body)(lua_State*), void* data);
 // Runs every function attached to an argument-less hook (second, minute,
 // always, ms100).

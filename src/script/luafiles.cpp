@@ -6,10 +6,15 @@
 // names, drive letters, ".." or empty parts), and then the folder rule:
 // reading and writing below the settings folder's lua/, reading also below
 // maps/ and gfx/, nothing else: the settings files beside lua/ hold the
-// remote-control and server passwords. A "." part is dropped first, and a
-// name is matched without regard to case, as the file look-up finds it. A
-// path through a symbolic link is refused, so no link leads a script out of
-// those folders.
+// remote-control and server passwords. Scripts name the settings folder's
+// lua/ as "sys/lua/...", as the shipped ones do, wherever `-sys` put the
+// settings folder, so one script serves every server of an install; the
+// settings folder's own relative path names it too. A "." part is dropped
+// first, and a name is matched without regard to case, as the file look-up
+// finds it. A path through a symbolic link is refused, so no link leads a
+// script out of those folders: below maps/ and gfx/ from the program's
+// folder on, below the settings folder from its lua/ on (the settings
+// folder's own path is the owner's choice, not the script's).
 //
 // Only Lua source is loaded: a precompiled chunk (first byte ESC, after a
 // "#" first line) breaks the interpreter's memory safety, and no C module is
@@ -93,6 +98,15 @@ bool sameignoringcase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// True when the first parts of `parts` are `prefix`'s, with more after
+// them.
+bool startswithparts(const std::vector<std::string>& parts, const std::vector<std::string>& prefix) {
+    if (prefix.empty() || parts.size() <= prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (!sameignoringcase(parts[i], prefix[i])) return false;
+    return true;
+}
+
 // True when `parts` names something strictly below `folder` (a folder of
 // ours relative to the program's folder). A folder named absolutely or with
 // ".." cannot be reached by a checked name at all.
@@ -100,10 +114,41 @@ bool below(const std::vector<std::string>& parts, const std::string& folder) {
     const std::string native = paths::native(folder);
     if (native.empty() || native[0] == '/') return false;
     const std::vector<std::string> want = components(native);
-    if (want.empty() || parts.size() <= want.size()) return false;
-    for (size_t i = 0; i < want.size(); ++i)
-        if (want[i] == ".." || !sameignoringcase(parts[i], want[i])) return false;
-    return true;
+    for (const std::string& w : want)
+        if (w == "..") return false;
+    return startswithparts(parts, want);
+}
+
+// How many of the first parts of `parts` name the settings folder's lua/:
+// "sys/lua" as scripts write it, or the settings folder's own relative path
+// and "lua"; 0 when `parts` names nothing below it.
+size_t scriptfolderparts(const std::vector<std::string>& parts) {
+    static const std::vector<std::string> written = {"sys", "lua"};
+    if (startswithparts(parts, written)) return written.size();
+    if (below(parts, sysfolder + "/lua")) return components(paths::native(sysfolder)).size() + 1;
+    return 0;
+}
+
+// The settings folder's lua/ as the file system finds it, without empty or
+// "." parts, so that a path below it starts with it exactly.
+std::string settingsluafolder() {
+    const std::string native = paths::native(sysfolder);
+    std::string folder = !native.empty() && native[0] == '/' ? "/" : "";
+    for (const std::string& p : components(native)) folder += p + "/";
+    return paths::resolve(folder + "lua");
+}
+
+// True when the part of `path` from its first `from` bytes on (the folder
+// they name, then each folder and the file below it) holds a symbolic link.
+bool linkfrom(const std::string& path, size_t from) {
+    for (size_t end = from;; end = path.find('/', end + 1)) {
+        const std::string part = end == std::string::npos ? path : path.substr(0, end);
+        struct stat st;
+        // Nothing further down exists once a part is missing.
+        if (::lstat(part.c_str(), &st) != 0) return false;
+        if (S_ISLNK(st.st_mode)) return true;
+        if (end == std::string::npos) return false;
+    }
 }
 
 // The path a script's `name` opens as, when the script may reach it as
@@ -113,13 +158,25 @@ bool scriptpath(const char* name, size_t len, reach want, char* out, size_t outs
     std::string joined;
     if (!paths::checkedjoin("", std::string(name, len), joined)) return false;
     const std::vector<std::string> parts = components(joined);
-    const bool allowed =
-        below(parts, sysfolder + "/lua") || (want == reach::read && (below(parts, "maps") || below(parts, "gfx")));
-    if (!allowed) return false;
     std::string path;
-    for (const std::string& p : parts) path += (path.empty() ? "" : "/") + p;
-    path = paths::resolve(path);
-    if (files::haslink(path) || path.size() >= outsize) return false;
+    if (const size_t skip = scriptfolderparts(parts)) {
+        const std::string folder = settingsluafolder();
+        path = folder;
+        for (size_t i = skip; i < parts.size(); ++i) path += "/" + parts[i];
+        path = paths::resolve(path);
+        // The rest holds no "..", and the look-up only walks down; a path
+        // that does not begin with the folder is refused all the same.
+        if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0 ||
+            path[folder.size()] != '/' || linkfrom(path, folder.size()))
+            return false;
+    } else if (want == reach::read && (below(parts, "maps") || below(parts, "gfx"))) {
+        for (const std::string& p : parts) path += (path.empty() ? "" : "/") + p;
+        path = paths::resolve(path);
+        if (files::haslink(path)) return false;
+    } else {
+        return false;
+    }
+    if (path.size() >= outsize) return false;
     std::memcpy(out, path.c_str(), path.size() + 1);
     return true;
 }

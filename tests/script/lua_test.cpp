@@ -160,6 +160,11 @@ TEST_F(LuaState, AFileRunsAndItsErrorsNameIt) {
 
 using LuaBudget = LuaFixture;
 
+// The line of a frame whose scripts spent its budget.
+const std::string framespentline =
+    "LUA ERROR: Scripts used this frame's time (10 ms): the call running then ends, "
+    "and the frame's remaining hook calls and timers are skipped";
+
 TEST_F(LuaBudget, ALoopEndsWithOneLineEvenInsidePcallAndTheGameGoesOn) {
     const char* loops[] = {
         "while true do end",
@@ -327,14 +332,12 @@ TEST_F(LuaBudget, AFramesHooksAndTimersShareOneBudgetAndTheRestIsSkippedWithOneL
     runhook(9);
     EXPECT_EQ(printed(), (lines{"a", "b"}));
     for (int frame = 0; frame < 2; ++frame) {
+        // A second apart, so that each frame has its line.
+        clockms += luaframelinegapms;
         luaframebegin();
         runhook(9);
         Tluatimer::update();
-        EXPECT_EQ(
-            printed(),
-            (lines{"a", "LUA ERROR: Scripts used this frame's time (10 ms): its remaining hook calls and "
-                        "timers are skipped"}))
-            << frame;
+        EXPECT_EQ(printed(), (lines{"a", framespentline})) << frame;
     }
     // A frame with work inside its budget runs everything.
     lua("function spin(name) print(name) end");
@@ -342,6 +345,101 @@ TEST_F(LuaBudget, AFramesHooksAndTimersShareOneBudgetAndTheRestIsSkippedWithOneL
     runhook(9);
     Tluatimer::update();
     EXPECT_EQ(printed(), (lines{"a", "b", "t"}));
+}
+
+// A call still running when the frame's budget is spent ends there, not at
+// its own budget: each row's script spins and counts its loop's rounds in
+// `n`, which the frame's budget holds far below the own budget's rounds
+// (every round is several instructions). Only the first call of the frame
+// starts; no call prints an error line of its own, and the frame's line comes
+// once a second.
+TEST_F(LuaBudget, ACallStillRunningEndsWhenTheFramesBudgetIsSpent) {
+    struct row {
+        const char* what;
+        const char* script;
+    };
+    const row rows[] = {
+        {"a hook spinning for ever", "function spin() started = started + 1 while true do n = n + 1 end end "
+                                     "addhook('always', 'spin')"},
+        // Each would finish inside its own budget, as a busy hook of 200 ms
+        // does, and together they would hold the frame for seconds.
+        {"twenty long hooks", "function long() started = started + 1 for i = 1, 2000000 do n = n + 1 end end "
+                              "for i = 1, 20 do _G['h' .. i] = long addhook('always', 'h' .. i) end"},
+        {"an endless timer", "function spin() started = started + 1 while true do n = n + 1 end end "
+                             "timer(0, 'spin', '', 0)"},
+        {"an endless loop inside pcall", "function spin() started = started + 1 while true do "
+                                         "pcall(function() while true do n = n + 1 end end) "
+                                         "end end addhook('always', 'spin')"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // A state and a frame's line of its own.
+        resetlua();
+        luareset();
+        lua(r.script);
+        ASSERT_TRUE(printed().empty());
+        constexpr int frames = 5;
+        for (int frame = 0; frame < frames; ++frame) {
+            clockms += 20;
+            lua("n = 0 started = 0");
+            luaframebegin();
+            runhook(9);
+            Tluatimer::update();
+            lua("print(started) print(n)");
+            const lines out = printed();
+            ASSERT_GE(out.size(), 2u) << frame;
+            EXPECT_EQ(out[out.size() - 2], "1") << frame;
+            EXPECT_LE(std::stol(out.back()), luaframeinstructions / 2) << frame;
+            EXPECT_EQ(out.size(), frame == 0 ? 3u : 2u) << frame;
+            if (frame == 0) EXPECT_EQ(out[0], framespentline);
+        }
+        // The next frame without the script's work runs its calls again.
+        lua("freehook('always', 'spin') freetimer() for i = 1, 20 do freehook('always', 'h' .. i) end");
+        lua("function quick() print('quick') end addhook('always', 'quick') timer(0, 'quick', '', 1)");
+        luaframebegin();
+        runhook(9);
+        Tluatimer::update();
+        EXPECT_EQ(printed(), (lines{"quick", "quick"}));
+    }
+}
+
+// However many frames spend their budget, the frame's line comes once in a
+// second of the clock: each row is a run of frames by the clock they read,
+// all spending the budget, and the frames that print the line.
+TEST_F(LuaBudget, TheFramesLineComesAtMostOnceASecond) {
+    struct row {
+        const char* what;
+        std::vector<int32_t> clock;
+        std::vector<int> printing;
+    };
+    const auto steps = [](int32_t from, int32_t step, int count) {
+        std::vector<int32_t> out;
+        for (int i = 0; i < count; ++i) out.push_back(int32_t(uint32_t(from) + uint32_t(i) * uint32_t(step)));
+        return out;
+    };
+    const row rows[] = {
+        {"frames of 20 ms", steps(1000, 20, 60), {0, 50}},
+        {"slow frames", steps(1000, 400, 8), {0, 3, 6}},
+        {"the clock wraps", steps(INT32_MAX - 500, 100, 25), {0, 10, 20}},
+        {"a clock that stands", steps(5000, 0, 10), {0}},
+        {"the clock goes back", {5000, 5100, 4000, 4100, 5000}, {0, 2, 4}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        resetlua();
+        luareset();
+        lua("function spin() while true do end end addhook('always', 'spin')");
+        std::vector<int> printing;
+        for (size_t frame = 0; frame < r.clock.size(); ++frame) {
+            clockms = r.clock[frame];
+            luaframebegin();
+            runhook(9);
+            const lines out = printed();
+            for (const std::string& l : out) EXPECT_EQ(l, framespentline) << frame;
+            if (!out.empty()) printing.push_back(int(frame));
+        }
+        EXPECT_EQ(printing, r.printing);
+    }
 }
 
 TEST_F(LuaBudget, TheCollectorsStepMultiplierStaysBounded) {

@@ -3,6 +3,8 @@
 // on open handles. Each test runs a real state of the scripts' library in a
 // run folder of its own.
 #include "script/luafiles.h"
+
+#include "base/state.h"
 #include "script/luastate.h"
 #include "support/luasandbox.h"
 #include "support/tempfolder.h"
@@ -154,6 +156,77 @@ end
         // write removed.
         EXPECT_EQ(fs::exists(temp.at("sys/lua/data.lua")), !c.write);
         EXPECT_TRUE(fs::exists(temp.at("maps/m.lua")));
+    }
+}
+
+// Owners run several servers from one install, each with its settings
+// folder elsewhere (`-sys`). Scripts name their folder as the shipped ones
+// do, "sys/lua/...", and reach that settings folder's lua/ wherever it is;
+// nothing else of it (its settings files, links in it, ".." out of it) and
+// not the shipped folder's files either. Each row is a `-sys` value and the
+// folder it names (below the test's folder).
+TEST_F(LuaFiles, SysLuaNamesTheSettingsFolderWhereverItIs) {
+    struct restore {
+        std::string was = sysfolder;
+        ~restore() { sysfolder = was; }
+    } restored;
+    std::error_code ec;
+    fs::create_directory_symlink("elsewhere", temp.at("via"), ec);
+    ASSERT_FALSE(ec);
+    struct row {
+        std::string sys;
+        const char* folder;
+    };
+    const row rows[] = {
+        {"servers/a", "servers/a"},
+        {"servers\\a\\", "servers/a"},
+        {"./servers/a", "servers/a"},
+        {temp.at("elsewhere/b"), "elsewhere/b"},
+        {temp.at("elsewhere/b") + "/", "elsewhere/b"},
+        // The owner's own path may pass through a link: only links below
+        // lua/ would be the script's way out.
+        {temp.at("via/b"), "elsewhere/b"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.sys);
+        const std::string folder = r.folder;
+        lay();
+        put(folder + "/server.cfg", "sv_rcon other\n");
+        put(folder + "/lua/data.lua", "return 'moved'");
+        put(folder + "/lua/sub/m.lua", "return 'module'");
+        fs::create_symlink("../server.cfg", temp.at(folder + "/lua/link.lua"), ec);
+        sysfolder = r.sys;
+        luasandbox box;
+        constexpr luacase cases[] = {
+            {"dofile('sys/lua/data.lua')", "true \"moved\""},
+            {"dofile('Sys/LUA/Data.lua')", "true \"moved\""},
+            {"dofile('sys\\\\lua\\\\sub\\\\m.lua')", "true \"module\""},
+            {"(function() package.path = 'sys/lua/?.lua' return require('sub.m') end)()", "true \"module\""},
+            {"io.open('sys/lua/new.txt', 'w'):write('written') ~= nil", "true true"},
+            {"os.rename('sys/lua/data.lua', 'sys/lua/renamed.lua')", "true true"},
+            {"dofile('sys/lua/renamed.lua')", "true \"moved\""},
+            {"loadfile('sys/lua/data.lua')",
+             "true nil \"cannot open sys/lua/data.lua: No such file or directory\""},
+            {"loadfile('sys/server.cfg')",
+             "true nil \"cannot open sys/server.cfg: not in a folder scripts may use\""},
+            {"io.open('sys/lua/link.lua')",
+             "true nil \"sys/lua/link.lua: not in a folder scripts may use\" 13"},
+            {"io.open('sys/lua/../server.cfg')",
+             "true nil \"sys/lua/../server.cfg: not in a folder scripts may use\" 13"},
+            {"io.open('sys/lua', 'w')", "true nil \"sys/lua: not in a folder scripts may use\" 13"},
+            {"os.remove('sys/lua/renamed.lua')", "true true"},
+        };
+        for (const luacase& c : cases) EXPECT_EQ(box.show(c.expr), c.want) << c.expr;
+        EXPECT_EQ(box.run("collectgarbage() return ''"), "");
+        EXPECT_EQ(read(folder + "/lua/new.txt"), "written");
+        // The shipped folder's files are not the scripts' folder any more.
+        EXPECT_FALSE(fs::exists(temp.at("sys/lua/new.txt")));
+        EXPECT_EQ(read("sys/lua/data.lua"), "return 'data'");
+        EXPECT_FALSE(fs::exists(temp.at(folder + "/lua/renamed.lua")));
+        // The settings folder's own relative path names it as well.
+        if (r.sys.front() != '/')
+            EXPECT_EQ(box.show("io.open('" + folder + "/lua/new.txt'):read('*a')"), "true \"written\"");
+        fs::remove_all(temp.at(folder));
     }
 }
 
