@@ -113,6 +113,22 @@ bool writebody(std::string_view bytes) {
 // Every announced byte has come: the file takes its name.
 void complete() {
     dl.tcp.close();
+    if (receivedscriptfits(dl.path)) {
+        // The map's script is the join's to write: at once when the map
+        // came, else once it does.
+        std::string bytes;
+        const int64_t most = std::min<int64_t>(httpprogress.length, maxtransfersize);
+        const bool read = files::readfile(dl.temp, bytes, static_cast<size_t>(most));
+        files::deletefile(dl.temp);
+        dl.temp.clear();
+        if (!read || !keepreceivedscript(dl.path, std::move(bytes))) {
+            conmsg("Failed to write '" + httpprogress.dest + "'");
+            return finish();
+        }
+        conmsg("File loaded (" + itos(httpprogress.length) + " b)");
+        return finish();
+    }
+    const bool wasnew = files::filetype(dl.path) == files::nofile;
     if (!files::renamefile(dl.temp, dl.path)) {
         conmsg("Failed to write '" + httpprogress.dest + "'");
         return finish();
@@ -120,6 +136,7 @@ void complete() {
     dl.temp.clear();
     conmsg("File loaded (" + itos(httpprogress.length) + " b)");
     adddownload(dl.path);
+    receivedsaved(dl.path, wasnew);
     finish();
 }
 

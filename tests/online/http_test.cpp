@@ -16,6 +16,7 @@
 #include "net/joinstate.h"
 #include "net/transfer.h"
 #include "online/http.h"
+#include "world/freemap.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,38 @@ TEST_F(Http, NoServerTimesOutAfterTenAttempts) {
         EXPECT_LE(steps, 60);
         EXPECT_EQ(takequeued(server), donemessage());
     }
+}
+
+// The joined map's script comes with the map: fetched before its map it
+// waits until the map is here; beside a map the player had before the
+// join it is never written.
+TEST_F(Http, TheMapsScriptComesOnlyWithTheMap) {
+    Webserver web;
+    web.put("files/yard.lua", "-- the map's script");
+    web.put("files/yard.map", "the map");
+    ASSERT_TRUE(web.start());
+
+    Thttp::addjob(web.address("/files/yard.lua"), "maps/yard.lua");
+    Thttp::addjob(web.address("/files/yard.map"), "maps/yard.map");
+    // The script has come, its map not yet.
+    while (httpjobs.size() == 2) {
+        Thttp::get(100000);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_EQ(written(), std::vector<std::string>{});
+    run();
+    EXPECT_EQ(written(), (std::vector<std::string>{"maps/yard.lua", "maps/yard.map"}));
+    EXPECT_EQ(read("maps/yard.lua"), "-- the map's script");
+
+    // The next join to a server of that map: the map is the player's now.
+    fs::remove("maps/yard.lua");
+    freemap();
+    Thttp::reset();
+    conlines.clear();
+    Thttp::addjob(web.address("/files/yard.lua"), "maps/yard.lua");
+    run();
+    EXPECT_TRUE(printed("Failed to write 'maps/yard.lua'"));
+    EXPECT_EQ(written(), std::vector<std::string>{"maps/yard.map"});
 }
 
 // A reset in the middle of a body (the next join) drops the half-written
