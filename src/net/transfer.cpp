@@ -39,14 +39,14 @@ namespace {
 
 // The data bytes of one chunk.
 constexpr int chunksize = 950;
+// Names per offer or request packet.
+constexpr int namesperpacket = 10;
 
 // The joined map's own file when it came as a new file in this join, and
 // the map's script that came before it, held back until it does. They last
 // as long as the join's map: the next join answer frees the map.
 std::string mapcame;
 std::string heldscript, heldbytes;
-// Names per offer or request packet.
-constexpr int namesperpacket = 10;
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
