@@ -42,6 +42,12 @@ constexpr int chunksize = 950;
 // Names per offer or request packet.
 constexpr int namesperpacket = 10;
 
+// The joined map's own file when it came as a new file in this join, and
+// the map's script that came before it, held back until it does. They last
+// as long as the join's map: the next join answer frees the map.
+std::string mapcame;
+std::string heldscript, heldbytes;
+
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -309,6 +315,44 @@ int failed(const std::string& name, const std::string& reason) {
     return 0;
 }
 
+// Makes the folders of a received file's checked path that are not there.
+bool makefolders(const std::string& path) {
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (files::filetype(folder) == files::isfolder) continue;
+        if (!files::createfolder(folder)) {
+            conmsg(color_red + "ERROR: Failed to created directory '" + folder + "' for received files");
+            return false;
+        }
+        conmsg("Created directory '" + folder + "' for received files");
+    }
+    return true;
+}
+
+// The joined map's files as received paths (lower case).
+std::string joinedfile(const char* ext) {
+    return "maps/" + lower(joinstate.mapname) + "." + ext;
+}
+
+// Whether the joined map's own file is here, under the name the server gave
+// or in lower case (hosting loads the first, received files take the
+// second).
+bool hasjoinedmap() {
+    return files::filetype("maps/" + joinstate.mapname + ".map") != files::nofile ||
+           files::filetype(joinedfile("map")) != files::nofile;
+}
+
+// Writes the joined map's script once its map has come: never through a
+// link, never over a file that is there.
+bool savescript(const std::string& path, const std::string& bytes) {
+    if (files::haslink(path)) return failed(path, "path leads through a link") != 0;
+    if (!makefolders(path)) return false;
+    if (files::filetype(path) != files::nofile) return failed(path, "file exists") != 0;
+    if (!files::writefile(path, bytes)) return failed(path, "failed to save file") != 0;
+    if (menulinks.download) menulinks.download(path);
+    return true;
+}
+
 // The most a client accepts for one file under its download setting.
 int64_t clientlimit() {
     return std::min<int64_t>(sizelimit(cfg::download), maxtransfersize);
@@ -334,7 +378,7 @@ void resettransfers() {
     translist.freeall();
     recvlist.freeall();
     spraylist.freeall();
-    clearvalues(transfertimer.time, spraytimer.time, transfertick, transferbudget);
+    clearvalues(transfertimer.time, spraytimer.time, transfertick, transferbudget, mapcame, heldscript, heldbytes);
 }
 const resetat registeredtransfers(resetstage::records, resettransfers);
 
@@ -367,19 +411,43 @@ bool receivedpath(const std::string& name, int address, std::string& out) {
     const auto under = [&](const char* folder) { return path.rfind(folder, 0) == 0; };
     bool fits = false;
     // Under maps/ only the files of the map being joined: another map's
-    // script would run when this program later hosts that map. The player's
+    // script would run when this program later hosts that map, and so would
+    // a script added beside a map the player already had. The player's
     // own logos are never a server's to write (other players' logos travel
     // by a message of their own).
     const std::string joined = "maps/" + lower(joinstate.mapname) + ".";
     if (under("logos/")) fits = false;
     else if (under("maps/"))
-        fits = !joinstate.mapname.empty() && (path == joined + "map" || path == joined + "txt" || path == joined + "lua");
+        fits = !joinstate.mapname.empty() &&
+               (path == joined + "map" || path == joined + "txt" || receivedscriptfits(path));
     else if (under("gfx/tiles/") || under("gfx/backgrounds/")) fits = isimage(ext);
     else if (under("sfx/weapons/"))
         fits = path.find("_clip.wav") == std::string::npos && issound(ext) && !(address == 1 && cfg::download == 2);
     else fits = isimage(ext) || issound(ext);
     if (fits) out = path;
     return fits;
+}
+
+bool receivedscriptfits(const std::string& path) {
+    if (joinstate.mapname.empty() || joinmode == 1 || path != joinedfile("lua")) return false;
+    return mapcame == joinedfile("map") || !hasjoinedmap();
+}
+
+bool keepreceivedscript(const std::string& path, std::string bytes) {
+    if (mapcame == joinedfile("map")) return savescript(path, bytes);
+    heldscript = path;
+    heldbytes = std::move(bytes);
+    return true;
+}
+
+void receivedsaved(const std::string& path, bool wasnew) {
+    if (!wasnew || joinmode == 1 || joinstate.mapname.empty() || path != joinedfile("map")) return;
+    mapcame = path;
+    if (heldscript.empty()) return;
+    const std::string script = std::move(heldscript);
+    const std::string bytes = std::move(heldbytes);
+    clearvalues(heldscript, heldbytes);
+    if (receivedscriptfits(script)) savescript(script, bytes);
 }
 
 void starttransfer(int mapflag) {
@@ -604,16 +672,11 @@ int Ttrans_recv::finish(const std::string& name) {
         }
         return 0;
     };
+    // The map's script waits for the map (checked again when it is written).
+    if (receivedscriptfits(path))
+        return keepreceivedscript(path, std::string(reinterpret_cast<const char*>(data.data()), data.size())) ? 1 : 0;
     if (files::haslink(path)) return notsaved(path, "path leads through a link");
-    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (files::filetype(folder) == files::isfolder) continue;
-        if (!files::createfolder(folder)) {
-            conmsg(color_red + "ERROR: Failed to created directory '" + folder + "' for received files");
-            return 0;
-        }
-        conmsg("Created directory '" + folder + "' for received files");
-    }
+    if (!makefolders(path)) return 0;
     std::string target = path;
     if (map && joinmode == 1) {
         conmsg("Saving map '" + name + "' as 'maps/temp.map' (temporary mode)");
@@ -623,11 +686,12 @@ int Ttrans_recv::finish(const std::string& name) {
     if (files::haslink(target)) return notsaved(target, "path leads through a link");
     // What is there already stays, but for the map the player chose to
     // replace and the temporary copy.
-    if (files::filetype(target) != files::nofile && !temporary && !(map && joinmode == 2))
-        return notsaved(target, "file exists");
+    const bool wasnew = files::filetype(target) == files::nofile;
+    if (!wasnew && !temporary && !(map && joinmode == 2)) return notsaved(target, "file exists");
     if (!files::writefile(target, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
         return notsaved(target, "failed to save file");
     if (!temporary && menulinks.download) menulinks.download(target);
+    receivedsaved(target, wasnew);
     return 1;
 }
 
@@ -639,6 +703,8 @@ void Ttrans_recv::freeall() {
     Ttrans::freeall();
     Ttrans_recv::freeall();
     Ttrans_spray::freeall();
+    // A script whose map did not come goes with the join.
+    clearvalues(mapcame, heldscript, heldbytes);
 });
 
 } // namespace fw

@@ -38,9 +38,26 @@ constexpr int maxtransfersize = 32 << 20;
 // control character, and a folder and extension that may be received there
 // (`address` 1 for the local path of an HTTP download pair): nothing under
 // logos/, and under maps/ only the .map, .txt and .lua of the map being
-// joined (`joinstate.mapname`). False, with
+// joined (`joinstate.mapname`), its .lua only while the map's own file is
+// new to this player in this join (`receivedscriptfits`). False, with
 // `out` empty, when the name is refused.
 bool receivedpath(const std::string& name, int address, std::string& out);
+
+// The joined map's script comes only with the map itself: a server must not
+// add a script beside a map the player already had (the script would run
+// with this program's server scripting when the player hosts that map).
+// True for the joined map's script path while the map's own file (its own
+// name, not the temporary copy) is missing here or came as a new file in
+// this join.
+bool receivedscriptfits(const std::string& path);
+// Saves the joined map's received script: written at once when the map's
+// own file came in this join, else held back until it comes (and dropped
+// when it does not come in this join). False when it cannot be saved.
+bool keepreceivedscript(const std::string& path, std::string bytes);
+// A received file was saved at `path`, `wasnew` when nothing was there
+// before: the joined map's own file, new to this player, lets the script
+// held back for it be written.
+void receivedsaved(const std::string& path, bool wasnew);
 
 // Host: the offer for the sender of the packet being read; `mapflag` 1
 // includes the map file.

@@ -21,23 +21,28 @@ Thttpprogress httpprogress;
 
 namespace {
 
-// Where the first job stands: no connection, connecting, reading the
-// answer's head, reading the body.
-enum class Stage { idle, connecting, head, body };
+// Where the first job stands: no connection, looking its host up,
+// connecting, reading the answer's head, reading the body.
+enum class Stage { idle, lookup, connecting, head, body };
 
 struct Download {
     Stage stage = Stage::idle;
+    sock::Lookup lookup;
     sock::Tcp tcp;
     Httpaddress to;
     std::string out;      // request bytes the socket has not taken yet
     std::string in;       // the head as far as it has come
     std::string path;     // the destination, checked
     std::string temp;     // the file the body goes to until it is complete
-    int32_t since = 0;    // the clock at the connection's start or the last byte
+    int32_t since = 0;    // the clock at the look-up's or connection's start or the last byte
     int failures = 0;     // connection attempts that failed for this job
     int redirects = 0;    // redirects followed for this job
 };
 Download dl;
+// The clock at the first step of this join's downloads; `joinstarted`
+// while they run.
+bool joinstarted;
+int32_t joinstart;
 
 // Closes the connection and drops the unfinished file of the first job.
 void dropdownload() {
@@ -61,6 +66,7 @@ void finish() {
 // A connection attempt that failed: the next step tries again, until there
 // were too many.
 void failed() {
+    dl.lookup.cancel();
     dl.tcp.close();
     dl.stage = Stage::idle;
     dl.out.clear();
@@ -70,6 +76,8 @@ void failed() {
     finish();
 }
 
+void lookupstep();
+
 void start(const Thttp& job) {
     httpprogress.dest = job.file_dest;
     httpprogress.length = 0;
@@ -77,8 +85,24 @@ void start(const Thttp& job) {
     std::string address = job.file_url;
     if (address.rfind("http://", 0) == 0) address.erase(0, 7);
     address = replace(address, " ", "%20");
-    if (!splitaddress(address, dl.to)) return failed();
-    const uint32_t ip = sock::lookup(dl.to.hostname);
+    if (!splitaddress(address, dl.to) || !dl.lookup.start(dl.to.hostname)) return failed();
+    dl.stage = Stage::lookup;
+    dl.since = clockms;
+    lookupstep();
+}
+
+// The host's address has come (dotted text at once): the connection
+// starts. A resolver that stays silent ends the job.
+void lookupstep() {
+    uint32_t ip = 0;
+    if (!dl.lookup.answered(ip)) {
+        if (clocksub(clockms, dl.since) > httplookuptimeout) {
+            conmsg("HTTP Timeout");
+            finish();
+        }
+        return;
+    }
+    dl.lookup.cancel();
     if (ip == 0 || !dl.tcp.connect(ip, dl.to.port)) return failed();
     dl.stage = Stage::connecting;
     dl.since = clockms;
@@ -113,6 +137,22 @@ bool writebody(std::string_view bytes) {
 // Every announced byte has come: the file takes its name.
 void complete() {
     dl.tcp.close();
+    if (receivedscriptfits(dl.path)) {
+        // The map's script is the join's to write: at once when the map
+        // came, else once it does.
+        std::string bytes;
+        const int64_t most = std::min<int64_t>(httpprogress.length, maxtransfersize);
+        const bool read = files::readfile(dl.temp, bytes, static_cast<size_t>(most));
+        files::deletefile(dl.temp);
+        dl.temp.clear();
+        if (!read || !keepreceivedscript(dl.path, std::move(bytes))) {
+            conmsg("Failed to write '" + httpprogress.dest + "'");
+            return finish();
+        }
+        conmsg("File loaded (" + itos(httpprogress.length) + " b)");
+        return finish();
+    }
+    const bool wasnew = files::filetype(dl.path) == files::nofile;
     if (!files::renamefile(dl.temp, dl.path)) {
         conmsg("Failed to write '" + httpprogress.dest + "'");
         return finish();
@@ -120,6 +160,7 @@ void complete() {
     dl.temp.clear();
     conmsg("File loaded (" + itos(httpprogress.length) + " b)");
     adddownload(dl.path);
+    receivedsaved(dl.path, wasnew);
     finish();
 }
 
@@ -237,6 +278,16 @@ void bodystep() {
     }
 }
 
+// The join's downloads have had their time: the jobs left are dropped, and
+// the server hears that the downloads are over.
+void stopall() {
+    const size_t left = httpjobs.size();
+    conmsg("HTTP downloads stopped after " + itos(httpjointime / 1000) + " s (" +
+           itos(static_cast<int64_t>(left)) + (left == 1 ? " file" : " files") + " not loaded)");
+    httpjobs.erase(httpjobs.begin() + 1, httpjobs.end());
+    finish();
+}
+
 } // namespace
 
 void Thttp::addjob(const std::string& url, const std::string& dest) {
@@ -252,16 +303,24 @@ int Thttp::pending() {
 
 void Thttp::reset() {
     dropdownload();
-    clearvalues(httpjobs, httpprogress);
+    clearvalues(httpjobs, httpprogress, joinstarted, joinstart);
 }
 const resetat registeredhttp(resetstage::console, Thttp::reset);
 
 void Thttp::get(int64_t limit) {
     if (httpjobs.empty()) return;
+    if (!joinstarted) {
+        joinstarted = true;
+        joinstart = clockms;
+    } else if (clocksub(clockms, joinstart) > httpjointime) {
+        return stopall();
+    }
     Thttp& job = httpjobs.front();
     switch (dl.stage) {
     case Stage::idle:
         return start(job);
+    case Stage::lookup:
+        return lookupstep();
     case Stage::connecting:
         return connecting(job);
     case Stage::head:

@@ -2,9 +2,12 @@
 // addresses, fetched one after the other while the join dialog shows its
 // download page, one step a frame.
 //
-// A step never waits: it starts a connection, sends the request, reads what
-// has arrived of the answer's head, or takes at most `httpblock` bytes of
-// the body. A file is written only where the join's folder rules allow it,
+// A step never waits: it starts a host name's look-up (on a thread of its
+// own, sock::Lookup) or a connection, sends the request, reads what has
+// arrived of the answer's head, or takes at most `httpblock` bytes of the
+// body. What a server lists cannot hold the join for long: a look-up has
+// `httplookuptimeout`, and all of a join's downloads together, redirects
+// and retries included, have `httpjointime`. A file is written only where the join's folder rules allow it,
 // first into a temporary file beside it that is renamed when every
 // announced byte has come; a download that fails leaves nothing behind.
 // When the last job is done, the server hears that this client's downloads
@@ -26,6 +29,16 @@ constexpr int httpmaxfailures = 10;
 // the longest silence in the middle of a body.
 constexpr int httpheadtimeout = 5000;
 constexpr int httpstalltimeout = 15000;
+// Milliseconds a host name's look-up may take. A resolver that has not
+// answered by then would not answer a second asking sooner, so the job
+// ends ("HTTP Timeout") rather than asking again.
+constexpr int httplookuptimeout = 5000;
+// Milliseconds all the downloads of one join may take from their first
+// step: three minutes carry tens of megabytes at a block a frame, while a
+// server that lists endless slow or unanswered addresses holds the join no
+// longer. Past it the jobs left are dropped with one line and the server
+// hears that the downloads are over.
+constexpr int httpjointime = 180000;
 
 // One download job: the address as the server announced it and the local
 // path it is saved to.

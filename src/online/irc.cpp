@@ -15,9 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace fw {
 
@@ -69,13 +66,6 @@ std::string oneline(const std::string& text) {
     return out;
 }
 
-// Host names of the reserved top-level name "invalid" never resolve: they
-// are not asked of the resolver at all.
-bool invalidname(const std::string& host) {
-    const std::string l = lower(host);
-    return l.empty() || l == "invalid" || right(l, 8) == ".invalid";
-}
-
 // The address and port the chat connects to: the network's, or for the
 // tests a port on 127.0.0.1 (FW_TEST_IRC_PORT; not a user feature).
 void ircaddress(std::string& host, uint16_t& port) {
@@ -92,14 +82,6 @@ void ircaddress(std::string& host, uint16_t& port) {
 
 } // namespace
 
-// A host-name look-up on a thread of its own, so that a slow resolver holds
-// no frame; the connection that asked may be gone before it ends.
-struct Tirc_server::Lookup {
-    std::mutex m;
-    bool done = false;
-    uint32_t ip = 0;
-};
-
 Tirc_server::~Tirc_server() = default;
 
 std::unique_ptr<Tirc_server> Tirc_server::connect(const std::string& address, uint16_t port,
@@ -109,25 +91,17 @@ std::unique_ptr<Tirc_server> Tirc_server::connect(const std::string& address, ui
     s->port = port;
     s->nick = nick;
     s->dialstart = clockms;
+    // A host name is looked up aside, so that a slow resolver holds no
+    // frame; dotted text is answered at once, and a name that can never
+    // resolve fails the attempt at once.
+    if (!s->lookup.start(address)) return nullptr;
     uint32_t ip = 0;
-    if (sock::parseip(address, ip)) {
+    if (s->lookup.answered(ip)) {
+        s->lookup.cancel();
         if (!s->stream.connect(ip, port)) return nullptr;
         s->stage = Stage::connecting;
         return s;
     }
-    if (invalidname(address)) return nullptr;
-    auto l = std::make_shared<Lookup>();
-    try {
-        std::thread([l, address] {
-            const uint32_t found = sock::lookup(address);
-            const std::lock_guard<std::mutex> g(l->m);
-            l->ip = found;
-            l->done = true;
-        }).detach();
-    } catch (const std::system_error&) {
-        return nullptr;
-    }
-    s->lookup = std::move(l);
     s->stage = Stage::lookup;
     return s;
 }
@@ -140,19 +114,15 @@ int Tirc_server::dial() {
     if (stage == Stage::open) return 0;
     if (stage == Stage::closed) return -1;
     if (clocksub(clockms, dialstart) > ircdialtime) {
-        lookup.reset();
+        lookup.cancel();
         stream.close();
         stage = Stage::closed;
         return -1;
     }
     if (stage == Stage::lookup) {
         uint32_t ip = 0;
-        {
-            const std::lock_guard<std::mutex> g(lookup->m);
-            if (!lookup->done) return 1;
-            ip = lookup->ip;
-        }
-        lookup.reset();
+        if (!lookup.answered(ip)) return 1;
+        lookup.cancel();
         if (ip == 0 || !stream.connect(ip, port)) {
             stage = Stage::closed;
             return -1;
@@ -214,7 +184,7 @@ void Tirc_server::disconnect() {
         std::string rest;
         for (int i = 0; i < 16 && stream.recv(rest, ircinbuffer) > 0; ++i) rest.clear();
     }
-    lookup.reset();
+    lookup.cancel();
     stream.close();
     stage = Stage::closed;
     in.clear();

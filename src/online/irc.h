@@ -147,7 +147,6 @@ class Tirc_server {
     Tirc_channel* getchannel(const std::string& name);
 
   private:
-    struct Lookup;
     void readlines();
     void handle();
     void registerlines();
@@ -157,7 +156,7 @@ class Tirc_server {
     enum class Stage { lookup, connecting, open, closed };
     Stage stage = Stage::closed;
     sock::Tcp stream;
-    std::shared_ptr<Lookup> lookup;
+    sock::Lookup lookup;
     int32_t dialstart = 0;
     std::string in, out;
     bool skipping = false;    // the rest of an overlong line is being dropped

@@ -1,15 +1,18 @@
 // IPv4 sockets over POSIX. Every socket is made with SOCK_NONBLOCK and
 // SOCK_CLOEXEC, and every send carries MSG_NOSIGNAL, so no call here waits
-// (the look-ups aside) and a vanished peer is an error code, not a signal.
+// (the blocking look-ups aside) and a vanished peer is an error code, not a signal.
 // A TCP connect is started and then watched with a zero-time poll and
 // SO_ERROR; the end of a connection is seen when a read (or a peek) gives 0.
 #include "platform/sock.h"
+
+#include "platform/resets.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cctype>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -19,6 +22,9 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -118,6 +124,73 @@ std::string reversename(uint32_t ip) {
         return {};
     return host;
 }
+
+namespace {
+
+// The test seam's silent resolver.
+bool lookupsilent;
+
+// Host names under the reserved top-level name "invalid" never resolve:
+// the resolver is not asked about them at all.
+bool invalidname(const std::string& host) {
+    std::string l = host;
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return l == "invalid" || (l.size() >= 8 && l.compare(l.size() - 8, 8, ".invalid") == 0);
+}
+
+} // namespace
+
+struct Lookup::State {
+    std::mutex m;
+    bool done = false;
+    uint32_t ip = 0;
+};
+
+bool Lookup::start(const std::string& name) {
+    state = std::make_shared<State>();
+    uint32_t ip = 0;
+    if (parseip(name, ip)) {
+        state->ip = ip;
+        state->done = true;
+        return true;
+    }
+    if (name.empty() || hasnul(name) || invalidname(name)) {
+        state->done = true;
+        return false;
+    }
+    if (lookupsilent) return true;
+    try {
+        std::thread([s = state, name] {
+            const uint32_t found = lookup(name);
+            const std::lock_guard<std::mutex> g(s->m);
+            s->ip = found;
+            s->done = true;
+        }).detach();
+    } catch (const std::system_error&) {
+        state->done = true;
+        return false;
+    }
+    return true;
+}
+
+bool Lookup::answered(uint32_t& ip) const {
+    if (!state) return false;
+    const std::lock_guard<std::mutex> g(state->m);
+    if (!state->done) return false;
+    ip = state->ip;
+    return true;
+}
+
+void test_lookupsilent(bool on) {
+    lookupsilent = on;
+}
+
+namespace {
+void resetlookups() {
+    lookupsilent = false;
+}
+const resetat registeredlookups(resetstage::platform, resetlookups);
+} // namespace
 
 std::string localname() {
     char buf[256] = {};

@@ -5,12 +5,13 @@
 // uint16. The byte-order change happens only at the system calls. Every socket
 // is non-blocking: a send that cannot go at once, a receive with nothing
 // waiting and a connect still under way all return at once. Only the host-name
-// look-ups block. Writing to a socket whose peer is gone never raises SIGPIPE.
+// look-ups block (`Lookup` does one on a thread of its own). Writing to a socket whose peer is gone never raises SIGPIPE.
 // Nothing throws: failures give false, 0, -1 or an empty result.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,35 @@ std::vector<uint32_t> lookupall(const std::string& name);
 std::string reversename(uint32_t ip);
 // This machine's host name.
 std::string localname();
+
+// A host-name look-up for callers that must not wait, such as a frame: the
+// resolver is asked on a thread of its own, and later frames ask whether
+// its answer has come (each caller keeps its own deadline: a resolver may
+// take minutes). Dotted text needs no resolver and is answered at once, as
+// are names of the reserved top-level name "invalid", which never resolve
+// (with no address). The thread may outlive the look-up that started it:
+// what it finds then goes nowhere.
+class Lookup {
+  public:
+    // Starts looking `name` up, dropping a look-up under way. False when it
+    // failed at once (an empty or reserved name, no thread to be had): it is
+    // then answered, with no address.
+    bool start(const std::string& name);
+    // True once the answer has come, with `ip` its first IPv4 address (0
+    // when the name has none); false while the resolver works or when
+    // nothing was started.
+    bool answered(uint32_t& ip) const;
+    // Forgets the look-up under way.
+    void cancel() { state.reset(); }
+
+  private:
+    struct State;
+    std::shared_ptr<State> state;
+};
+// Test seam: while on, a look-up that would ask the resolver never gets its
+// answer, as with a name server that never answers (no thread is started).
+// Not a user feature.
+void test_lookupsilent(bool on);
 
 // A network adapter with its first IPv4 address (0 when it has none) and
 // that address's netmask; the hardware address is all zero when the adapter

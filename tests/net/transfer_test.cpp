@@ -17,7 +17,9 @@
 #include "net/netstate.h"
 #include "net/transfer.h"
 #include "online/http.h"
+#include "platform/files.h"
 #include "platform/sys.h"
+#include "world/freemap.h"
 #include "world/map.h"
 #include "world/resources.h"
 #include "world/tiles.h"
@@ -676,6 +678,106 @@ TEST_F(TransferClient, ReceivedPathRules) {
     joinstate.mapname.clear();
     std::string out;
     EXPECT_FALSE(receivedpath("maps/arena.map", 0, out));
+}
+
+// The joined map's script is taken only while the map's own file is new to
+// the player in this join: never beside a map he had before the join
+// (under the server's spelling or in lower case), never when the map goes
+// to the temporary copy, and by a download pair no more than by the game
+// connection.
+TEST_F(TransferClient, TheMapsScriptOnlyWithANewMap) {
+    struct row {
+        const char* had; // the map file the player has; empty: none
+        int mode;
+        int address;
+        bool fits;
+    };
+    const std::vector<row> rows = {
+        {"", 0, 0, true},
+        {"", 2, 0, true},
+        {"", 0, 1, true},
+        {"", 1, 0, false},
+        {"maps/arena.map", 0, 0, false},
+        {"maps/Arena.map", 0, 0, false},
+        {"maps/arena.map", 2, 0, false},
+        {"maps/arena.map", 0, 1, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.had) + " mode " + itos(r.mode) + " address " + itos(r.address));
+        std::filesystem::remove_all("maps");
+        if (*r.had) put(std::string("run/") + r.had, "map");
+        joinmode = r.mode;
+        std::string out;
+        EXPECT_EQ(receivedpath("maps/Arena.lua", r.address, out), r.fits);
+        EXPECT_EQ(out, r.fits ? "maps/arena.lua" : "");
+        // The map's other files stay the join's to take.
+        EXPECT_TRUE(receivedpath("maps/arena.txt", r.address, out));
+    }
+}
+
+// A server cannot plant a script beside a map that came with the program:
+// the offered script is not asked for, a pair for it is not downloaded,
+// and sent anyway it is not written; nor when the player lets servers
+// replace his maps.
+TEST_F(TransferClient, NoScriptIsPlantedBesideAMapThePlayerHad) {
+    joinstate.mapname = "dm_yard";
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove_all("maps");
+        put("run/maps/dm_yard.map", "the shipped map");
+        joinmode = mode;
+        transferlist.clear();
+        Thttp::reset();
+        conlines.clear();
+        offer({"maps/dm_yard.lua", "http://127.0.0.1/evil.lua>maps/dm_yard.lua", "maps/dm_yard.map"});
+        EXPECT_TRUE(printed("Checking 'maps/dm_yard.lua': Does not exist and does not fit conditions! Do not request!"));
+        EXPECT_TRUE(httpjobs.empty());
+        EXPECT_EQ(transferlist, mode == 2 ? names{"maps/dm_yard.map"} : names{});
+        // A server that sends it all the same.
+        transferlist.push_back("maps/dm_yard.lua");
+        sendfile("maps/dm_yard.map", packed("the server's map"));
+        sendfile("maps/dm_yard.lua", packed("parse('rcon_password x')"));
+        EXPECT_TRUE(printed(color_red + "NET: Transmission of 'maps/dm_yard.lua' failed (path is not allowed)"));
+        EXPECT_EQ(listing("run/maps"), names{"dm_yard.map"});
+        EXPECT_EQ(contents("maps/dm_yard.map"), mode == 2 ? "the server's map" : "the shipped map");
+    }
+}
+
+// A map new to the player brings its script. The script comes first in the
+// server's order; it is written once the map is, and not at all when the
+// map does not come in that join.
+TEST_F(TransferClient, AScriptWaitsForItsMap) {
+    recorddownloads();
+    offer({"maps/arena.lua", "maps/arena.map"});
+    EXPECT_EQ(transferlist, (names{"maps/arena.lua", "maps/arena.map"}));
+    sendfile("maps/arena.lua", packed("-- script"));
+    EXPECT_EQ(files::filetype("maps/arena.lua"), files::nofile);
+    sendfile("maps/arena.map", packed("the map"));
+    EXPECT_EQ(contents("maps/arena.map"), "the map");
+    EXPECT_EQ(contents("maps/arena.lua"), "-- script");
+    EXPECT_EQ(downloadslist->list, (names{"[13 Dec 2026] maps/arena.map", "[13 Dec 2026] maps/arena.lua"}));
+
+    // The other order writes the script at once.
+    std::filesystem::remove_all("maps");
+    freemap();
+    joinstate.mapname = "arena";
+    offer({"maps/arena.lua", "maps/arena.map"});
+    sendfile("maps/arena.map", packed("the map"));
+    sendfile("maps/arena.lua", packed("-- script"));
+    EXPECT_EQ(listing("run/maps"), (names{"arena.lua", "arena.map"}));
+
+    // The map never comes: the next join answer frees the join's map, and
+    // the script goes with it; a map that comes later brings no script.
+    std::filesystem::remove_all("maps");
+    freemap();
+    joinstate.mapname = "arena";
+    offer({"maps/arena.lua", "maps/arena.map"});
+    sendfile("maps/arena.lua", packed("-- script"));
+    freemap();
+    joinstate.mapname = "arena";
+    transferlist = {"maps/arena.map"};
+    sendfile("maps/arena.map", packed("the map"));
+    EXPECT_EQ(listing("run/maps"), names{"arena.map"});
 }
 
 // What the client asks for under its setting and join mode, and what it

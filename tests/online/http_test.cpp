@@ -16,7 +16,9 @@
 #include "net/joinstate.h"
 #include "net/transfer.h"
 #include "online/http.h"
+#include "world/freemap.h"
 #include "platform/files.h"
+#include "platform/sock.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,104 @@ TEST_F(Http, NoServerTimesOutAfterTenAttempts) {
         EXPECT_LE(steps, 60);
         EXPECT_EQ(takequeued(server), donemessage());
     }
+}
+
+// A host name whose name server never answers, listed at once or reached
+// by a redirect: the steps go on without waiting for it, one a frame, and
+// when the look-up has had its time the job ends with "HTTP Timeout" and the
+// server hears that the downloads are over. Nothing is asked again.
+TEST_F(Http, ANameThatNeverResolvesHoldsNoFrame) {
+    sock::test_lookupsilent(true);
+    Webserver web;
+    web.redirect("^/away$", "http://files.never-answers.test/a.png");
+    ASSERT_TRUE(web.start());
+    for (const std::string& url : {std::string("http://maps.never-answers.test/a.png"), web.address("/away")}) {
+        SCOPED_TRACE(url);
+        conlines.clear();
+        Thttp::addjob(url, "gfx/a.png");
+        // A frame of 20 ms each step (the web server has a moment of real
+        // time for each).
+        int steps = 0;
+        for (; !httpjobs.empty() && steps < 2000; ++steps, clockms += 20) {
+            Thttp::get(100000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(httpjobs.empty());
+        // The frames went on until the look-up had had its time.
+        EXPECT_GE(steps, httplookuptimeout / 20);
+        EXPECT_LE(steps, httplookuptimeout / 20 + 100);
+        EXPECT_EQ(std::count(conlines.begin(), conlines.end(), std::string("HTTP Timeout")), 1);
+        EXPECT_EQ(written(), std::vector<std::string>{});
+        EXPECT_EQ(takequeued(server), donemessage());
+    }
+    EXPECT_TRUE(printed("HTTP download '" + web.address("/away") + "' to 'gfx/a.png'"));
+}
+
+// All the downloads of one join have `httpjointime` together: a server that
+// lists many addresses that never answer holds the join that long and no
+// longer; the jobs left are dropped with one line, and the server hears
+// once that the downloads are over.
+TEST_F(Http, AJoinsDownloadsHaveATimeLimitInAll) {
+    sock::test_lookupsilent(true);
+    constexpr int listed = 60;
+    for (int i = 0; i < listed; ++i)
+        Thttp::addjob("http://host" + itos(i) + ".never-answers.test/a.png", "gfx/a" + itos(i) + ".png");
+    const int32_t start = clockms;
+    int steps = 0;
+    while (!httpjobs.empty() && steps < 20000) {
+        Thttp::get(100000);
+        ++steps;
+        clockms += 20;
+    }
+    EXPECT_TRUE(httpjobs.empty());
+    const int32_t took = clocksub(clockms, start);
+    EXPECT_GT(took, httpjointime);
+    EXPECT_LE(took, httpjointime + 40);
+    const auto timeouts = std::count(conlines.begin(), conlines.end(), std::string("HTTP Timeout"));
+    EXPECT_GE(timeouts, httpjointime / (httplookuptimeout + 40) - 1);
+    const int left = listed - static_cast<int>(timeouts);
+    EXPECT_TRUE(printed("HTTP downloads stopped after 180 s (" + itos(left) + " files not loaded)")) << left;
+    EXPECT_EQ(written(), std::vector<std::string>{});
+    EXPECT_EQ(takequeued(server), donemessage());
+    // The next join starts with the whole time again.
+    Thttp::reset();
+    Thttp::addjob("http://again.never-answers.test/a.png", "gfx/a.png");
+    conlines.clear();
+    for (int i = 0; i < 10; ++i, clockms += 20) Thttp::get(100000);
+    EXPECT_FALSE(httpjobs.empty());
+    EXPECT_TRUE(conlines.empty());
+}
+
+// The joined map's script comes with the map: fetched before its map it
+// waits until the map is here; beside a map the player had before the
+// join it is never written.
+TEST_F(Http, TheMapsScriptComesOnlyWithTheMap) {
+    Webserver web;
+    web.put("files/yard.lua", "-- the map's script");
+    web.put("files/yard.map", "the map");
+    ASSERT_TRUE(web.start());
+
+    Thttp::addjob(web.address("/files/yard.lua"), "maps/yard.lua");
+    Thttp::addjob(web.address("/files/yard.map"), "maps/yard.map");
+    // The script has come, its map not yet.
+    while (httpjobs.size() == 2) {
+        Thttp::get(100000);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_EQ(written(), std::vector<std::string>{});
+    run();
+    EXPECT_EQ(written(), (std::vector<std::string>{"maps/yard.lua", "maps/yard.map"}));
+    EXPECT_EQ(read("maps/yard.lua"), "-- the map's script");
+
+    // The next join to a server of that map: the map is the player's now.
+    fs::remove("maps/yard.lua");
+    freemap();
+    Thttp::reset();
+    conlines.clear();
+    Thttp::addjob(web.address("/files/yard.lua"), "maps/yard.lua");
+    run();
+    EXPECT_TRUE(printed("Failed to write 'maps/yard.lua'"));
+    EXPECT_EQ(written(), std::vector<std::string>{"maps/yard.map"});
 }
 
 // A reset in the middle of a body (the next join) drops the half-written

@@ -13,6 +13,7 @@
 #include "gui/menuwindows.h"
 #include "gui/textbox.h"
 #include "online/irc.h"
+#include "platform/sock.h"
 #include "platform/sys.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +406,24 @@ TEST_F(Irc, AHostNameIsLookedUpAside) {
     }));
     s->send("MARK");
     EXPECT_EQ(script.linesbefore("MARK"), (lines{"USER fwndb0120 127.0.0.1 localhost me", "NICK me", "PONG"}));
+}
+
+// A name server that never answers holds no frame: the attempt goes on
+// frame by frame and is given up after its 3 s.
+TEST_F(Irc, ALookUpThatNeverAnswersIsGivenUp) {
+    sock::test_lookupsilent(true);
+    clockms = 1000;
+    auto s = Tirc_server::connect("chat.never-answers.test", ircport, "me");
+    ASSERT_TRUE(s);
+    for (; clockms <= 1000 + ircdialtime; clockms += 20) ASSERT_EQ(s->dial(), 1) << clockms;
+    EXPECT_EQ(s->dial(), -1);
+    EXPECT_FALSE(s->dialing());
+    // Dotted text needs no name server.
+    ASSERT_TRUE(script.start());
+    frame();
+    auto dotted = Tirc_server::connect("127.0.0.1", static_cast<uint16_t>(script.port()), "me");
+    ASSERT_TRUE(dotted);
+    ASSERT_TRUE(until([&] { return script.accept() && dotted->dial() == 0; }));
 }
 
 // An attempt that is not made within 3 s is given up.
