@@ -12,13 +12,19 @@
 #include "support/program.h"
 
 #include "base/text.h"
+#include "platform/sock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace fw::testing {
 namespace {
@@ -44,6 +50,28 @@ bool logholds(Program& server, const std::string& text, int count, int timeoutms
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+// The UDP sockets a process holds: the socket inodes of its descriptors
+// that the system's UDP table lists.
+std::set<std::string> udpsockets(pid_t pid) {
+    std::set<std::string> held;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+        if (target.rfind("socket:[", 0) == 0) held.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<std::string> udp;
+    std::ifstream table("/proc/net/udp");
+    std::string row;
+    std::getline(table, row); // the heading
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string field, inode;
+        for (int i = 0; i < 10 && fields >> field; ++i) inode = field;
+        if (held.count(inode) != 0) udp.insert(inode);
+    }
+    return udp;
 }
 
 // Every file of the settings folder but the logs, with its size and time.
@@ -154,6 +182,33 @@ TEST(ServerProcess, QueriesAndJoinsGetThroughAFloodOfAddressesThatKeepTheirConne
     client.stop();
     server.stop();
     EXPECT_EQ(instr(server.output(), "SECURITY WARNING"), 0) << server.output();
+    EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
+}
+
+// A server started on a port that another program holds does not run on a
+// port of the system's choosing: its socket fails as one that cannot be
+// opened does (the red line and the message box), and the log and standard
+// output name the port and the reason.
+TEST(ServerProcess, AServerOnAPortAnotherProgramHoldsHasNoSocketAndSaysWhichPort) {
+    const int port = freeport();
+    sock::Udp holder;
+    ASSERT_TRUE(holder.open(static_cast<uint16_t>(port)));
+    Program server;
+    server.autoexec({"debuglog 1", "logstamp 0", "mp_luamap 0"});
+    ASSERT_TRUE(server.start({"-nointro", "-offline", "-map", "dm_yard", "-port", itos(port)}));
+    ASSERT_TRUE(server.waitfor("----- Server started -----", 60000)) << server.output();
+    const std::string failed =
+        "FAILED TO INITIALIZE UDP SOCKET ON PORT " + itos(port) + " (" + sock::errortext(EADDRINUSE) + ")!";
+    const std::string output = server.output();
+    const std::string log = server.log();
+    EXPECT_NE(instr(output, failed + "\n"), 0) << output;
+    EXPECT_NE(instr(output, "Failed to initialize UDP Socket!"), 0) << output;
+    EXPECT_NE(instr(log, failed), 0) << log;
+    EXPECT_NE(instr(log, "FAILED TO INITIALIZE UDP SOCKET!"), 0) << log;
+    EXPECT_EQ(instr(log, "UDP socket initialized using port"), 0) << log;
+    EXPECT_FALSE(udpsockets(getpid()).empty()); // the holder: what a held socket looks like
+    EXPECT_TRUE(udpsockets(server.pid()).empty());
+    server.stop();
     EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
 }
 
