@@ -4,9 +4,9 @@
 // records the session for the receive loop's fuzzer), public remote control
 // with the right and a wrong password, a burst of random and cut-short
 // datagrams after which the server still answers, a map change and the end
-// of the program by remote control; and a flood of many loopback addresses
+// of the program by remote control; a flood of many loopback addresses
 // that keep their connections busy, through which queries and joins still
-// get. The test build is the sanitizer build, so the server's output must
+// get; and a churn of new senders through which a slow joiner gets in. The test build is the sanitizer build, so the server's output must
 // hold no sanitizer report at the end.
 #include "support/joinsession.h"
 #include "support/program.h"
@@ -208,6 +208,29 @@ TEST(ServerProcess, AServerOnAPortAnotherProgramHoldsHasNoSocketAndSaysWhichPort
     EXPECT_EQ(instr(log, "UDP socket initialized using port"), 0) << log;
     EXPECT_FALSE(udpsockets(getpid()).empty()); // the holder: what a held socket looks like
     EXPECT_TRUE(udpsockets(server.pid()).empty());
+    server.stop();
+    EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
+}
+
+// A crowd of new senders, about three times the connection table's size a
+// second, each pushing a spare connection out: a joiner whose attempt comes
+// a second after his first step was answered (a far-away joiner's round
+// trip, with room to spare on a slow machine) still finds his connection
+// and is let in.
+TEST(ServerProcess, AJoinerARoundTripAwayGetsInThroughAChurnOfNewSenders) {
+    Program server;
+    const int port = freeport();
+    ASSERT_TRUE(starthost(server, "dm_yard", port)) << server.output();
+    Process churn;
+    ASSERT_TRUE(churn.start(FW_SERVERPEER,
+                            {"--to", itos(port), "--listen", "20000", "churn", "3000", "hold", "1500", "slowjoin",
+                             "1000"},
+                            server.folder()));
+    const Exit e = churn.wait(60000);
+    const std::string churning = churn.output();
+    EXPECT_EQ(e.code, 0) << churning;
+    EXPECT_NE(instr(churning, "churn 3000 started"), 0) << churning;
+    EXPECT_NE(instr(churning, "join accepted as "), 0) << churning;
     server.stop();
     EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
 }
