@@ -140,7 +140,8 @@ bool keptnow(Tudp_con& c, int32_t now) {
 void dropnow(Tudp_con& con) {
     con.clearqueues();
     con.freed = true;
-    if (auto found = byheard.find(con.heard); found != byheard.end() && found->second == &con) byheard.erase(found);
+    if (auto found = byheard.find(con.heard); found != byheard.end() && found->second == &con)
+        byheard.erase(found);
     if (auto found = conindex.find(conkey(con.ip, con.port)); found != conindex.end() && found->second == &con)
         conindex.erase(found);
     if (auto n = conperip.find(con.ip); n != conperip.end() && --n->second <= 0) conperip.erase(n);
@@ -809,8 +810,9 @@ void udpexchange(udpside& other) {
 
 void resetudpcon() {
     udpconlist.each([](Tudp_con& c) { c.clearqueues(); });
-    clearvalues(udpstream, udpconlist, udpignorelist, udppacket, udppacketcon, udpspare, udpbytessent, udpbytesrecv,
-                conindex, conperip, inready, byheard, ignoredips, watchsendtojoined, passdepth, closeasked, afterpass);
+    clearvalues(udpstream, udpconlist, udpignorelist, udppacket, udppacketcon, udpspare, udpbytessent,
+                udpbytesrecv, conindex, conperip, inready, byheard, ignoredips, watchsendtojoined, passdepth,
+                closeasked, afterpass);
     udp_resenddelay = udp_resenddelay_start;
     udp_resendmax = udp_resendmax_start;
     udp_attempts = udp_attempts_start;

@@ -165,7 +165,7 @@ extern int udpbytesrecv;
 // The bounds on what a peer can make us hold or do.
 constexpr int udp_maxdatagrams = 4096;     // read by one udpupdate
 constexpr size_t udp_maxcons = 1024;       // connections in all; a new sender takes the place of a spare one
-constexpr int udp_maxconsperip = 64;       // connections of one address; a new one takes the place of a spare one of it
+constexpr int udp_maxconsperip = 64;       // connections of one address; a new one takes a spare one's place
 constexpr int32_t udp_joinkeep = 5000;     // ms a connection whose join step was answered keeps its place
 constexpr size_t udp_maxinpackets = 1024;  // received packets held per connection
 constexpr size_t udp_maxinbytes = 1 << 20; // and their bytes

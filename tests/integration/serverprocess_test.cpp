@@ -6,8 +6,9 @@
 // datagrams after which the server still answers, a map change and the end
 // of the program by remote control; a flood of many loopback addresses
 // that keep their connections busy, through which queries and joins still
-// get; and a churn of new senders through which a slow joiner gets in. The test build is the sanitizer build, so the server's output must
-// hold no sanitizer report at the end.
+// get; and a churn of new senders through which a slow joiner gets in. The
+// test build is the sanitizer build, so the server's output must hold no
+// sanitizer report at the end.
 #include "support/joinsession.h"
 #include "support/program.h"
 

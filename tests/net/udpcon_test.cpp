@@ -593,7 +593,7 @@ TEST_F(UdpCon, AFullTableMakesRoomWithTheSpareConnectionHeardFromLeastRecently) 
         sys::test_setclock(clock);
         memnet rownet{7};
         udpstream = rownet.link(usip, usport);
-        const uint32_t count = r.oneaddress ? static_cast<uint32_t>(udp_maxconsperip) : static_cast<uint32_t>(udp_maxcons);
+        const auto count = static_cast<uint32_t>(r.oneaddress ? size_t(udp_maxconsperip) : udp_maxcons);
         const uint32_t newcomer = r.oneaddress ? 1000 : 5000;
         auto ipof = [&](uint32_t n) { return r.oneaddress ? peerip : 0x0B000000 + n; };
         auto portof = [&](uint32_t n) { return static_cast<uint16_t>(r.oneaddress ? n : 9); };

@@ -198,8 +198,8 @@ void churnsend(size_t n) {
     c->cmsg_type = IP_PKTINFO;
     c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
     in_pktinfo info{};
-    info.ipi_spec_dst.s_addr =
-        htonl((127u << 24) | (3u << 16) | (static_cast<uint32_t>(n / 250) << 8) | static_cast<uint32_t>(n % 250 + 1));
+    const auto y = static_cast<uint32_t>(n / 250), z = static_cast<uint32_t>(n % 250 + 1);
+    info.ipi_spec_dst.s_addr = htonl((127u << 24) | (3u << 16) | (y << 8) | z);
     std::memcpy(CMSG_DATA(c), &info, sizeof info);
     sendmsg(churnsocket, &m, 0);
 }
