@@ -347,6 +347,7 @@ int joinattempt() {
         }
     }
 
+    con->keep();
     if (code == join_ok) {
         admit(con, name, logo, userid, 0, joinmode);
         return recv_ok;
@@ -662,6 +663,9 @@ int recvjoin() {
         if (Tfloodguard::guard(ip, wire::id(wire::msg::join), joinfloodmax, joinfloodwindow) != 1)
             return recv_ok;
         appendreliable(*udppacketcon, wire::write(wire::join{wire::joinstep_hello}));
+        // A stranger's connection until the attempt is admitted: while new
+        // senders crowd the table, it must outlast the joiner's round trip.
+        udppacketcon->keep();
         if (cfg::debug != 0) conmsg("recv join attempt... (" + address(ip, port) + ")");
         return recv_ok;
     }

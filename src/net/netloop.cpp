@@ -33,11 +33,14 @@
 #include "net/recvcheck.h"
 #include "net/udpcon.h"
 #include "net/usercheck.h"
+#include "platform/sock.h"
 #include "platform/sys.h"
 #include "wire/messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 
 namespace fw {
 
@@ -199,9 +202,20 @@ int socketport() {
     return s ? s->GetLocalPort() : 0;
 }
 
-void openat(int port) {
+// Places a socket just opened on `port`. A port that cannot be had leaves
+// no socket at all, never one on a port of the system's choosing: a server
+// there would wait for players who look for it elsewhere. `why` gets the
+// system's reason then.
+void placeat(int port, int& why) {
+    if (port == 0 || udpport(port) == 1) return;
+    const TUDPStream* s = udpsocket();
+    why = s && s->BindError != 0 ? s->BindError : EADDRINUSE;
     udpclose(0);
-    if (udpopen() == 1) udpport(port);
+}
+
+void openat(int port, int& why) {
+    udpclose(0);
+    if (udpopen() == 1) placeat(port, why);
 }
 
 // Reads a port number: 1..65535, else 0.
@@ -255,23 +269,28 @@ int initudp(int port) {
     }
     udp_partsize = gamepartsize;
     udp_maxsize = gamemaxsize;
-    bool placed = false; // the socket was opened or moved for `port`
+    int why = 0; // the system's reason when `port` could not be had
     if (!udpstream) {
-        if (udpopen() == 1) udpport(port);
+        if (udpopen() == 1) placeat(port, why);
         if (udpstream) conmsg("UDP socket initialized using port " + itos(socketport()));
-        placed = true;
     } else if (udpsocket() && port != 0 && socketport() != port) {
-        openat(port);
+        openat(port, why);
         if (socketport() == 0) {
             sys::delay(100);
-            openat(port);
+            why = 0;
+            openat(port, why);
         }
         if (udpstream && socketport() != 0) conmsg("UDP socket initialized using port " + itos(socketport()));
-        placed = true;
     }
-    // Another program holds the port: a server would wait there for nobody.
-    if (placed && port != 0 && udpsocket() && socketport() != port)
-        conmsg(color_red + "FAILED TO INITIALIZE UDP SOCKET ON PORT " + itos(port) + "!");
+    // Which port was wanted and why it could not be had, also on standard
+    // output: an owner who started the server from a shell finds it there.
+    if (why != 0) {
+        const std::string line =
+            "FAILED TO INITIALIZE UDP SOCKET ON PORT " + itos(port) + " (" + sock::errortext(why) + ")!";
+        conmsg(color_red + line);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
     if (TUDPStream* s = udpsocket(); s && s->SetBroadcast(1) != 1)
         conmsg(color_red + "UDP BROADCASTING FAILURE!");
     if (!udpstream) {

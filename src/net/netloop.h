@@ -13,6 +13,9 @@ struct Tudp_con;
 void netmenu(int mainpass);
 void netgame(int mainpass);
 // Opens the game socket on `port` (0: any free port), or moves it there.
+// When `port` (not 0) cannot be had there is no socket afterwards, never
+// one on another port: the console, the log and standard output name the
+// port and the system's reason, and the failure's message box follows.
 int initudp(int port);
 // Sets serverip and serverport from a host name or dotted address,
 // optionally followed by ":" and a port.

@@ -88,7 +88,11 @@ int TUDPStream::SetLocalPort(uint16_t port) {
     // A new socket takes the old one's place only once it is bound, so a
     // port that is taken leaves the stream working where it was.
     sock::Udp moved;
-    if (!moved.open(port, udp.broadcast() == 1)) return 0;
+    if (!moved.open(port, udp.broadcast() == 1)) {
+        BindError = moved.openerror();
+        return 0;
+    }
+    BindError = 0;
     udp = std::move(moved);
     LocalIP = 0; // bound to every local address
     LocalPort = udp.localport();

@@ -130,8 +130,10 @@ class TUDPStream : public TNetStream {
 
     // Moves the socket to `port` of every local address (0: any free one)
     // and reads back where it is bound. 1, or 0 (the socket as it was)
-    // without a socket or when the port cannot be had.
+    // without a socket or when the port cannot be had; then `BindError`
+    // holds the system's reason (EADDRINUSE: another socket holds it).
     int SetLocalPort(uint16_t port);
+    int BindError = 0;
     // Allows (any non-zero flag) or forbids sending to broadcast addresses;
     // 1 on success, 0 without a socket or on failure.
     int SetBroadcast(int flag);

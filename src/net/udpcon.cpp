@@ -60,6 +60,11 @@ std::unordered_map<uint64_t, Tudp_con*> conindex;
 std::unordered_map<uint32_t, int> conperip;
 std::map<uint64_t, Tudp_con*> inready;
 uint64_t nextorder; // never reused within a process, so list order stays creation order
+// The connections by `heard`, least recently heard from first: the order in
+// which spare ones make room. The count is never reused within a process,
+// as the list order's is not.
+std::map<uint64_t, Tudp_con*> byheard;
+uint64_t nextheard;
 // The addresses that have ignore entries, so most senders are checked without a walk.
 std::unordered_map<uint32_t, int> ignoredips;
 std::function<void(const std::string&, int)> watchsendtojoined; // test seam
@@ -112,28 +117,61 @@ std::string outboundwhy() {
     return "more than " + itos(udp_maxoutpackets) + " packets waited to be sent";
 }
 
+// The connection was heard from now: it moves to the end of the order.
+void hear(Tudp_con& con) {
+    auto node = byheard.extract(con.heard);
+    con.heard = ++nextheard;
+    if (node.empty()) {
+        byheard.emplace(con.heard, &con);
+        return;
+    }
+    node.key() = con.heard;
+    byheard.insert(std::move(node));
+}
+
+// A join step was answered on it a short while ago.
+bool keptnow(Tudp_con& c, int32_t now) {
+    if (c.kept && clockdiff(now, c.keptsince) >= 0 && clockdiff(now, c.keptsince) < udp_joinkeep) return true;
+    c.kept = false;
+    return false;
+}
+
 // Takes a connection out of the table; what holders keep of it stays valid.
 void dropnow(Tudp_con& con) {
     con.clearqueues();
     con.freed = true;
+    if (auto found = byheard.find(con.heard); found != byheard.end() && found->second == &con)
+        byheard.erase(found);
     if (auto found = conindex.find(conkey(con.ip, con.port)); found != conindex.end() && found->second == &con)
         conindex.erase(found);
     if (auto n = conperip.find(con.ip); n != conperip.end() && --n->second <= 0) conperip.erase(n);
     udpconlist.free(&con);
 }
 
-// The table is full, or the address has its most connections: the oldest
-// connection that serves nothing (of that address, with `ip`) makes room
+// The table is full, or the address has its most connections: of the
+// connections that serve nothing (of that address, with `ip`) and had no
+// join step answered just now, the one heard from least recently makes room
 // for a new sender at once (not after the pass: the count must drop now).
-// False when every such connection is in use.
+// When every spare one had its join step answered, the least recently heard
+// of those goes: a crowd of joiners must not lock new senders out of a full
+// table. False when every connection is in use.
 bool makeroom(const uint32_t* ip = nullptr) {
     if (!udpspare) return false;
-    Tudp_con* oldest = nullptr;
-    udpconlist.each([&](Tudp_con& c) {
-        if (oldest == nullptr && !c.freed && (ip == nullptr || c.ip == *ip) && udpspare(c)) oldest = &c;
-    });
-    if (oldest == nullptr) return false;
-    dropnow(*oldest);
+    const int32_t now = sys::millisecs();
+    Tudp_con* keptone = nullptr;
+    for (auto& [heard, c] : byheard) {
+        if (c->freed || (ip != nullptr && c->ip != *ip)) continue;
+        const bool kept = keptnow(*c, now);
+        if ((kept && keptone != nullptr) || !udpspare(*c)) continue;
+        if (kept) {
+            keptone = c;
+            continue;
+        }
+        dropnow(*c);
+        return true;
+    }
+    if (keptone == nullptr) return false;
+    dropnow(*keptone);
     return true;
 }
 
@@ -159,6 +197,7 @@ std::shared_ptr<Tudp_con> Tudp_con::Create(uint32_t ip, uint16_t port) {
     udpconlist.add(c);
     conindex[conkey(ip, port)] = c.get();
     ++conperip[ip];
+    hear(*c);
     return c;
 }
 
@@ -177,6 +216,11 @@ void Tudp_con::Free(Tudp_con* con) {
         return;
     }
     dropnow(*con);
+}
+
+void Tudp_con::keep() {
+    kept = true;
+    keptsince = sys::millisecs();
 }
 
 void Tudp_con::clearqueues() {
@@ -539,6 +583,7 @@ void udpupdate() {
         // it alive: it idles out as a silent one does.
         if (con->muted) continue;
         con->timeout = con->kill > 0 ? con->kill : 0;
+        hear(*con);
         if (con->failed) continue;
         const std::string body(data.data() + 2, data.size() - 2);
         con->inbuffer(id, body, body[0] >= 1 && body[0] <= 4);
@@ -744,10 +789,12 @@ void udpexchange(udpside& other) {
     conindex.clear();
     conperip.clear();
     inready.clear();
+    byheard.clear();
     for (auto& c : other.cons) {
         udpconlist.add(c);
         conindex[conkey(c->ip, c->port)] = c.get();
         ++conperip[c->ip];
+        byheard.emplace(c->heard, c.get());
         markready(*c);
     }
     other.cons = std::move(mine);
@@ -763,14 +810,16 @@ void udpexchange(udpside& other) {
 
 void resetudpcon() {
     udpconlist.each([](Tudp_con& c) { c.clearqueues(); });
-    clearvalues(udpstream, udpconlist, udpignorelist, udppacket, udppacketcon, udpspare, udpbytessent, udpbytesrecv,
-                conindex, conperip, inready, ignoredips, watchsendtojoined, passdepth, closeasked, afterpass);
+    clearvalues(udpstream, udpconlist, udpignorelist, udppacket, udppacketcon, udpspare, udpbytessent,
+                udpbytesrecv, conindex, conperip, inready, byheard, ignoredips, watchsendtojoined, passdepth,
+                closeasked, afterpass);
     udp_resenddelay = udp_resenddelay_start;
     udp_resendmax = udp_resendmax_start;
     udp_attempts = udp_attempts_start;
     udp_partsize = udp_partsize_start;
     udp_maxsize = udp_maxsize_start;
-    // nextorder is kept: list order must stay creation order across resets.
+    // nextorder and nextheard are kept: both orders must hold across resets
+    // and exchanges.
 }
 const resetat registeredudpcon(resetstage::console, resetudpcon);
 

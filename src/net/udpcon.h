@@ -90,6 +90,9 @@ struct Tudp_con {
     int unknowns = 0;         // messages without a handler in the current window (net/floodguard.h)
     int32_t unknownsince = 0; // clockms at the start of that window
     bool muted = false;       // sent too many of them: nothing it sends is read, and it idles out
+    uint64_t heard = 0;       // when it was last heard from, as a count: the higher, the more recent
+    bool kept = false;        // a join step was answered on it at `keptsince` (`keep`)
+    int32_t keptsince = 0;    // sys::millisecs() then
 
     static std::shared_ptr<Tudp_con> Create(uint32_t ip, uint16_t port);
     static void Free(Tudp_con* con);
@@ -103,6 +106,11 @@ struct Tudp_con {
     void partition();
     void clearoutbuffer(int id);
     void sendnow(const udppacketptr& p);
+
+    // A join step was answered on it: a full table keeps it for
+    // `udp_joinkeep` ms even while it serves nothing yet, so that the
+    // joiner's next step finds the session the answer belongs to.
+    void keep();
 
     // Our own helpers.
     void clearqueues();
@@ -131,9 +139,13 @@ extern std::vector<Tudp_ignore> udpignorelist;
 extern udppacketptr udppacket;
 extern std::shared_ptr<Tudp_con> udppacketcon;
 // Tells whether a connection serves nothing the program keeps (no player,
-// not the server played on, not the online network): such connections are
-// the first to go when the table is full. The wiring sets it (the packet
-// loops' `sparecon`); empty: no connection is spare.
+// not the server played on, not the online network): only such connections
+// make room when the table (or an address's share of it) is full. The one
+// that goes is the one heard from least recently, so that a sender that
+// keeps talking is not pushed out by a crowd of new ones; a connection
+// whose join step was answered less than `udp_joinkeep` ms ago stays
+// (`Tudp_con::keep`) while a spare one without goes. The wiring sets it
+// (the packet loops' `sparecon`); empty: no connection is spare.
 extern std::function<bool(const Tudp_con&)> udpspare;  // filled by sparecon (net/netloop.h)
 
 constexpr int udp_resenddelay_start = 500;
@@ -152,8 +164,9 @@ extern int udpbytesrecv;
 
 // The bounds on what a peer can make us hold or do.
 constexpr int udp_maxdatagrams = 4096;     // read by one udpupdate
-constexpr size_t udp_maxcons = 1024;       // connections in all; a new sender takes the place of the oldest spare one
-constexpr int udp_maxconsperip = 64;       // connections of one address; a new one takes the place of its oldest spare one
+constexpr size_t udp_maxcons = 1024;       // connections in all; a new sender takes the place of a spare one
+constexpr int udp_maxconsperip = 64;       // connections of one address; a new one takes a spare one's place
+constexpr int32_t udp_joinkeep = 5000;     // ms a connection whose join step was answered keeps its place
 constexpr size_t udp_maxinpackets = 1024;  // received packets held per connection
 constexpr size_t udp_maxinbytes = 1 << 20; // and their bytes
 constexpr size_t udp_maxoutpackets = 4096; // outgoing packets held per connection

@@ -230,24 +230,31 @@ std::vector<Adapter> adapters() {
 
 // --- UDP ---
 
-Udp::Udp(Udp&& other) noexcept : fd(std::exchange(other.fd, -1)), port(std::exchange(other.port, 0)) {}
+Udp::Udp(Udp&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), port(std::exchange(other.port, 0)), err(std::exchange(other.err, 0)) {}
 
 Udp& Udp::operator=(Udp&& other) noexcept {
     if (this != &other) {
         close();
         fd = std::exchange(other.fd, -1);
         port = std::exchange(other.port, 0);
+        err = std::exchange(other.err, 0);
     }
     return *this;
 }
 
 bool Udp::open(uint16_t localport, bool allowbroadcast, uint32_t bindip) {
     close();
+    err = 0;
     fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
     sockaddr_in sa = makeaddr(bindip, localport);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
         (allowbroadcast && !setbroadcast(true))) {
+        err = errno;
         close();
         return false;
     }
@@ -319,6 +326,12 @@ int Udp::recv(std::string& data, uint32_t& ip, uint16_t& fromport) {
 void Udp::close() {
     closefd(fd);
     port = 0;
+}
+
+std::string errortext(int err) {
+    char buf[256] = {};
+    // The GNU form: the text may be a static one instead of the buffer.
+    return ::strerror_r(err, buf, sizeof buf);
 }
 
 // --- TCP ---

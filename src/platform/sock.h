@@ -95,6 +95,9 @@ class Udp {
     // `bindip` when given. Permission to send to broadcast addresses on
     // request. False (and closed) when the port cannot be had.
     bool open(uint16_t port, bool allowbroadcast = false, uint32_t bindip = 0);
+    // Why the last open failed: the system's error number (EADDRINUSE when
+    // another socket holds the port), 0 after one that succeeded.
+    int openerror() const { return err; }
     bool isopen() const { return fd >= 0; }
     bool setbroadcast(bool on);
     // Whether sending to broadcast addresses is allowed: 1 or 0, -1 on an
@@ -123,7 +126,11 @@ class Udp {
   private:
     int fd = -1;
     uint16_t port = 0;
+    int err = 0;
 };
+
+// The system's text for an error number, such as "Address already in use".
+std::string errortext(int err);
 
 // A TCP connection, made by connect() or handed out by TcpListener::accept().
 class Tcp {

@@ -4,21 +4,28 @@
 // records the session for the receive loop's fuzzer), public remote control
 // with the right and a wrong password, a burst of random and cut-short
 // datagrams after which the server still answers, a map change and the end
-// of the program by remote control; and a flood of many loopback addresses
+// of the program by remote control; a flood of many loopback addresses
 // that keep their connections busy, through which queries and joins still
-// get. The test build is the sanitizer build, so the server's output must
-// hold no sanitizer report at the end.
+// get; and a churn of new senders through which a slow joiner gets in. The
+// test build is the sanitizer build, so the server's output must hold no
+// sanitizer report at the end.
 #include "support/joinsession.h"
 #include "support/program.h"
 
 #include "base/text.h"
+#include "platform/sock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace fw::testing {
 namespace {
@@ -44,6 +51,28 @@ bool logholds(Program& server, const std::string& text, int count, int timeoutms
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+// The UDP sockets a process holds: the socket inodes of its descriptors
+// that the system's UDP table lists.
+std::set<std::string> udpsockets(pid_t pid) {
+    std::set<std::string> held;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+        if (target.rfind("socket:[", 0) == 0) held.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<std::string> udp;
+    std::ifstream table("/proc/net/udp");
+    std::string row;
+    std::getline(table, row); // the heading
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string field, inode;
+        for (int i = 0; i < 10 && fields >> field; ++i) inode = field;
+        if (held.count(inode) != 0) udp.insert(inode);
+    }
+    return udp;
 }
 
 // Every file of the settings folder but the logs, with its size and time.
@@ -154,6 +183,56 @@ TEST(ServerProcess, QueriesAndJoinsGetThroughAFloodOfAddressesThatKeepTheirConne
     client.stop();
     server.stop();
     EXPECT_EQ(instr(server.output(), "SECURITY WARNING"), 0) << server.output();
+    EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
+}
+
+// A server started on a port that another program holds does not run on a
+// port of the system's choosing: its socket fails as one that cannot be
+// opened does (the red line and the message box), and the log and standard
+// output name the port and the reason.
+TEST(ServerProcess, AServerOnAPortAnotherProgramHoldsHasNoSocketAndSaysWhichPort) {
+    const int port = freeport();
+    sock::Udp holder;
+    ASSERT_TRUE(holder.open(static_cast<uint16_t>(port)));
+    Program server;
+    server.autoexec({"debuglog 1", "logstamp 0", "mp_luamap 0"});
+    ASSERT_TRUE(server.start({"-nointro", "-offline", "-map", "dm_yard", "-port", itos(port)}));
+    ASSERT_TRUE(server.waitfor("----- Server started -----", 60000)) << server.output();
+    const std::string failed =
+        "FAILED TO INITIALIZE UDP SOCKET ON PORT " + itos(port) + " (" + sock::errortext(EADDRINUSE) + ")!";
+    const std::string output = server.output();
+    const std::string log = server.log();
+    EXPECT_NE(instr(output, failed + "\n"), 0) << output;
+    EXPECT_NE(instr(output, "Failed to initialize UDP Socket!"), 0) << output;
+    EXPECT_NE(instr(log, failed), 0) << log;
+    EXPECT_NE(instr(log, "FAILED TO INITIALIZE UDP SOCKET!"), 0) << log;
+    EXPECT_EQ(instr(log, "UDP socket initialized using port"), 0) << log;
+    EXPECT_FALSE(udpsockets(getpid()).empty()); // the holder: what a held socket looks like
+    EXPECT_TRUE(udpsockets(server.pid()).empty());
+    server.stop();
+    EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
+}
+
+// A crowd of new senders, about three times the connection table's size a
+// second, each pushing a spare connection out: a joiner whose attempt comes
+// a second after his first step was answered (a far-away joiner's round
+// trip, with room to spare on a slow machine) still finds his connection
+// and is let in.
+TEST(ServerProcess, AJoinerARoundTripAwayGetsInThroughAChurnOfNewSenders) {
+    Program server;
+    const int port = freeport();
+    ASSERT_TRUE(starthost(server, "dm_yard", port)) << server.output();
+    Process churn;
+    ASSERT_TRUE(churn.start(FW_SERVERPEER,
+                            {"--to", itos(port), "--listen", "20000", "churn", "3000", "hold", "1500", "slowjoin",
+                             "1000"},
+                            server.folder()));
+    const Exit e = churn.wait(60000);
+    const std::string churning = churn.output();
+    EXPECT_EQ(e.code, 0) << churning;
+    EXPECT_NE(instr(churning, "churn 3000 started"), 0) << churning;
+    EXPECT_NE(instr(churning, "join accepted as "), 0) << churning;
+    server.stop();
     EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
 }
 

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -798,16 +799,29 @@ TEST_F(ServerLoop, InitudpOpensMovesAndSizesTheSocket) {
     EXPECT_EQ(udpsocket()->GetLocalPort(), wanted);
     EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()),
               std::vector<std::string>{"UDP socket initialized using port " + std::to_string(wanted)});
-    // A port that another socket holds: the move fails, and says so.
+    // A port that another socket holds, asked for with a socket open and
+    // without one: no socket on any other port, but the failure, which
+    // names the port and the reason.
     TUDPStream holder;
     ASSERT_EQ(holder.Init(), 1);
     ASSERT_EQ(holder.SetLocalPort(0), 1);
     const int taken = holder.GetLocalPort();
-    conlines.clear();
-    initudp(taken);
-    EXPECT_NE(udpsocket()->GetLocalPort(), taken);
-    ASSERT_FALSE(conlines.empty());
-    EXPECT_EQ(conlines.back(), color_red + "FAILED TO INITIALIZE UDP SOCKET ON PORT " + std::to_string(taken) + "!");
+    const std::vector<std::string> failed = {
+        color_red + "FAILED TO INITIALIZE UDP SOCKET ON PORT " + std::to_string(taken) + " (" +
+            sock::errortext(EADDRINUSE) + ")!",
+        color_red + "FAILED TO INITIALIZE UDP SOCKET!"};
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "moved" : "opened");
+        if (open) ASSERT_NE(udpsocket(), nullptr);
+        conlines.clear();
+        initudp(taken);
+        EXPECT_FALSE(udpstream);
+        EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()), failed);
+    }
+    // The next start that asks for a free port has its socket again.
+    initudp(wanted);
+    ASSERT_NE(udpsocket(), nullptr);
+    EXPECT_EQ(udpsocket()->GetLocalPort(), wanted);
     // An in-memory link is no socket to move.
     udpstream = net.link(hostip, hostport);
     conlines.clear();

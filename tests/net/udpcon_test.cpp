@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -554,6 +555,66 @@ TEST_F(UdpCon, ANewPortOfAFullAddressReplacesItsOldestSpareConnection) {
     udpupdate();
     EXPECT_FALSE(Tudp_con::Get(peerip, 201, 0));
     EXPECT_TRUE(Tudp_con::Get(other, 9, 0));
+}
+
+// Which connection makes room for a new sender when the table, or one
+// address's share of it, is full: of the spare ones that had no join step
+// answered within `udp_joinkeep` ms, the one heard from least recently.
+// Under a crowd of new senders, a joiner whose next step is a round trip
+// away keeps his connection, and a sender that keeps talking keeps his.
+TEST_F(UdpCon, AFullTableMakesRoomWithTheSpareConnectionHeardFromLeastRecently) {
+    struct row {
+        const char* name;
+        bool oneaddress;                  // one address's ports fill its share, instead of strangers the table
+        std::vector<uint32_t> heardagain; // senders that speak again after the table filled, in this order
+        std::vector<uint32_t> kept;       // senders whose join step was answered after that
+        int laterms;                      // what passes before the new sender comes
+        std::vector<uint32_t> spare;      // the spare senders; empty: all of them
+        uint32_t goes;                    // the sender that makes room; 0: the new sender is refused
+    };
+    const row rows[] = {
+        {"the least recently heard goes", false, {}, {}, 0, {}, 1},
+        {"one heard again stays", false, {1}, {}, 0, {}, 2},
+        {"the order of hearing counts, not of making", false, {3, 1, 2}, {}, 0, {1, 2, 3}, 3},
+        {"one in use stays", false, {}, {}, 0, {2, 3}, 2},
+        {"one whose join step was answered stays", false, {}, {1}, 0, {}, 2},
+        {"it stays until just before the keeping ends", false, {}, {1}, udp_joinkeep - 1, {}, 2},
+        {"it goes once the keeping has ended", false, {}, {1}, udp_joinkeep, {}, 1},
+        {"every spare one kept: the least recently heard of them goes", false, {1}, {1, 2}, 0, {1, 2}, 2},
+        {"none spare: the new sender is refused", false, {}, {}, 0, {5000}, 0},
+        {"an address's least recently heard port goes", true, {1}, {}, 0, {}, 2},
+        {"an address's kept ports stay", true, {}, {1, 2}, 1000, {}, 3},
+    };
+    const int32_t start = clock;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        resetprocess();
+        clock = start;
+        sys::test_setclock(clock);
+        memnet rownet{7};
+        udpstream = rownet.link(usip, usport);
+        const auto count = static_cast<uint32_t>(r.oneaddress ? size_t(udp_maxconsperip) : udp_maxcons);
+        const uint32_t newcomer = r.oneaddress ? 1000 : 5000;
+        auto ipof = [&](uint32_t n) { return r.oneaddress ? peerip : 0x0B000000 + n; };
+        auto portof = [&](uint32_t n) { return static_cast<uint16_t>(r.oneaddress ? n : 9); };
+        auto speak = [&](uint32_t n) { rownet.inject(ipof(n), portof(n), usip, usport, le16(1) + msg("s")); };
+        for (uint32_t n = 1; n <= count; ++n) speak(n);
+        udpupdate();
+        for (uint32_t n : r.heardagain) speak(n);
+        udpupdate();
+        delivered();
+        for (uint32_t n : r.kept) Tudp_con::Get(ipof(n), portof(n), 0)->keep();
+        advance(r.laterms);
+        udpspare = [&](const Tudp_con& c) {
+            const uint32_t n = r.oneaddress ? c.port : c.ip - 0x0B000000;
+            return r.spare.empty() || std::find(r.spare.begin(), r.spare.end(), n) != r.spare.end();
+        };
+        speak(newcomer);
+        udpupdate();
+        EXPECT_EQ(Tudp_con::Get(ipof(newcomer), portof(newcomer), 0) != nullptr, r.goes != 0);
+        for (uint32_t n = 1; n <= count; ++n)
+            EXPECT_EQ(Tudp_con::Get(ipof(n), portof(n), 0) == nullptr, n == r.goes) << n;
+    }
 }
 
 TEST_F(UdpCon, AFailingConnectionIsDroppedLikeASilentPeer) {

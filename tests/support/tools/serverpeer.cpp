@@ -26,13 +26,26 @@
 //                   connection on the server from idling out. The addresses
 //                   take turns through the second, so the server's socket
 //                   buffer never overflows and drops what others send.
+//   churn N         from then on, while the tool runs, N loopback addresses
+//                   127.3.y.z take turns sending a 5-byte datagram each, each
+//                   address once a second, all from one socket (the source
+//                   address is chosen per datagram), and prints "churn N
+//                   started". With N well above the server's connection
+//                   table, each datagram comes from an address whose
+//                   connection made room for newer ones: the server opens
+//                   about N new connections a second.
 //   join            sends the first step of a join (252 0) and prints
 //                   "join answered" when the server answers it.
+//   slowjoin MS     a joiner MS milliseconds away: the first step of a join,
+//                   and once it is answered, MS milliseconds later (the flood
+//                   and churn go on), the attempt as "Slowpoke"; prints "join
+//                   accepted as ID" or "join refused CODE" by the answer.
 //   hold MS         listens for MS milliseconds (the flood goes on).
 // Every other message that arrives is printed as "got ID". After the last
 // action the tool prints "done" and ends. A ping or info action that gets no
 // answer within the listening time (asking again every two seconds) prints
 // "no answer" and the tool ends with status 1.
+#include "base/codec.h"
 #include "game/gamerules.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
@@ -49,6 +62,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -73,6 +87,12 @@ std::mt19937 rng;
 std::vector<int> floodsockets;
 int32_t floodspoke = 0;
 size_t floodsent = 0;
+// The churn's one socket, its addresses' count, when the current second of
+// its datagrams began and how many went out in it.
+int churnsocket = -1;
+size_t churncount = 0;
+int32_t churnspoke = 0;
+size_t churnsent = 0;
 
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -156,6 +176,53 @@ void floodkeepalive() {
     for (; floodsent < due; ++floodsent) floodsend(floodsockets[floodsent], keepalive);
 }
 
+// One churn datagram from the n-th churn address: the source address rides
+// along with the datagram, so one socket speaks for them all.
+void churnsend(size_t n) {
+    const std::string datagram("\x01\x00\x02\x00\x00", 5);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server->port);
+    to.sin_addr.s_addr = htonl(server->ip);
+    iovec part{const_cast<char*>(datagram.data()), datagram.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr m{};
+    m.msg_name = &to;
+    m.msg_namelen = sizeof to;
+    m.msg_iov = &part;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&m);
+    c->cmsg_level = IPPROTO_IP;
+    c->cmsg_type = IP_PKTINFO;
+    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    const auto y = static_cast<uint32_t>(n / 250), z = static_cast<uint32_t>(n % 250 + 1);
+    info.ipi_spec_dst.s_addr = htonl((127u << 24) | (3u << 16) | (y << 8) | z);
+    std::memcpy(CMSG_DATA(c), &info, sizeof info);
+    sendmsg(churnsocket, &m, 0);
+}
+
+// The churn's datagrams due by now, spread over each second as the flood's
+// are; whatever the server sends back to the churn addresses is read and
+// dropped.
+void churnkeepalive() {
+    if (churnsocket < 0) return;
+    char sink[2048];
+    while (recv(churnsocket, sink, sizeof sink, 0) >= 0) {
+    }
+    int32_t since = int32_t(uint32_t(sys::millisecs()) - uint32_t(churnspoke));
+    if (since >= 1000) {
+        for (; churnsent < churncount; ++churnsent) churnsend(churnsent);
+        churnspoke = sys::millisecs();
+        churnsent = 0;
+        since = 0;
+    }
+    const size_t due = std::min(churncount, size_t(since + 1) * churncount / 1000);
+    for (; churnsent < due; ++churnsent) churnsend(churnsent);
+}
+
 // Reads what arrives for up to `ms`, printing each message; stops early once
 // `done` says so after a message, or once `quietms` passed without a message
 // after the first (0: never). True when `done` said so.
@@ -188,6 +255,7 @@ bool listen(int ms, const std::function<bool(int id, Tudp_p& p)>& done, int quie
             }
         }
         floodkeepalive();
+        churnkeepalive();
         if (int32_t(uint32_t(sys::millisecs()) - uint32_t(start)) > ms) return false;
         if (quietms > 0 && anything && int32_t(uint32_t(sys::millisecs()) - uint32_t(heard)) > quietms) return false;
         sys::delay(1);
@@ -314,6 +382,53 @@ bool flood(int count) {
     return true;
 }
 
+bool churn(int count) {
+    if (count <= 0 || count > 250 * 250) return false;
+    churnsocket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    if (churnsocket < 0) return false;
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    if (bind(churnsocket, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) return false;
+    churncount = static_cast<size_t>(count);
+    churnspoke = sys::millisecs();
+    churnsent = 0;
+    say("churn " + std::to_string(count) + " started");
+    return true;
+}
+
+bool slowjoin(int ms) {
+    auto hello = server->Createpacket(1, 1);
+    hello->append(wire::write(wire::join{wire::joinstep_hello}));
+    const bool ready = listen(listenms, [](int id, Tudp_p& m) {
+        wire::join step;
+        return id == wire::id(wire::msg::join) && wire::take(m, step) && step.step == wire::joinstep_hello;
+    });
+    if (!ready) {
+        say("no answer");
+        return false;
+    }
+    listen(ms, nullptr);
+    std::string attempt = wire::write(wire::join{wire::joinstep_attempt});
+    wire::write(attempt, wire::joinattempt{"Slowpoke", "", scramble("b 0.1.2.0", scramblekey_version, 0),
+                                           wire::thisbuild, 0, ""});
+    server->Createpacket(1, 1)->append(attempt);
+    const bool got = listen(listenms, [](int id, Tudp_p& m) {
+        wire::join step;
+        wire::joincode answer;
+        if (id != wire::id(wire::msg::join) || !wire::take(m, step) || step.step != wire::joinstep_answer ||
+            !wire::take(m, answer))
+            return false;
+        wire::joinaccepted accepted;
+        if (answer.code == 0 && wire::take(m, accepted))
+            say("join accepted as " + std::to_string(accepted.player));
+        else
+            say("join refused " + std::to_string(answer.code));
+        return true;
+    });
+    if (!got) say("no answer");
+    return got;
+}
+
 bool join() {
     auto p = server->Createpacket(1, 1);
     p->append(wire::write(wire::join{wire::joinstep_hello}));
@@ -371,8 +486,12 @@ int main(int argc, char** argv) {
             burst(std::atoi(actions[++i].c_str()));
         } else if (a == "flood" && hasarg) {
             if (!flood(std::atoi(actions[++i].c_str()))) status = 1;
+        } else if (a == "churn" && hasarg) {
+            if (!churn(std::atoi(actions[++i].c_str()))) status = 1;
         } else if (a == "join") {
             if (!join()) status = 1;
+        } else if (a == "slowjoin" && hasarg) {
+            if (!slowjoin(std::atoi(actions[++i].c_str()))) status = 1;
         } else if (a == "hold" && hasarg) {
             listen(std::atoi(actions[++i].c_str()), nullptr);
         } else {
@@ -383,6 +502,7 @@ int main(int argc, char** argv) {
     }
     say("done");
     for (int fd : floodsockets) close(fd);
+    if (churnsocket >= 0) close(churnsocket);
     server.reset();
     resetudpcon();
     return status;
