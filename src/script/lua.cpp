@@ -13,8 +13,8 @@
 //    instruction until the outermost entry returns, so `pcall` cannot keep a
 //    script going. Its error line is printed once.
 //  - A frame's hook calls and timers share the frame's budget: an outermost
-//    one runs on what the frame has left (always less than its own), so a
-//    call still running when the frame's budget is spent ends there. That
+//    one runs on the instructions the frame has left (always fewer than its
+//    own), so a call still running when they are spent ends there. That
 //    end is told by the frame's line, at most once a second, not by an error
 //    line per call.
 //  - The state's allocator refuses to grow past `luamemorycap`, and inside
@@ -455,14 +455,16 @@ bool luaframespent() {
 
 bool luaframeentry(int (*body)(lua_State*), void* data) {
     if (!frameopen || depth > 0) return luaentry(body, data);
-    // The call gets what the frame has left, at least one step, so that
-    // once the frame's budget is spent it ends at its next count.
+    // The call gets the instructions the frame has left, at least one, so
+    // that once they are spent it ends at its next count. Its time stays its
+    // own limit: time also counts what the call does in the game through the
+    // API (a kick, a map change), which a slow machine may stretch past the
+    // frame's time without any script spinning; the frame's time still skips
+    // the calls after it.
     const long stepsleft = std::max(1L, luaframeinstructions - framesteps);
-    const std::chrono::nanoseconds timeleft =
-        std::max(std::chrono::nanoseconds(1), framebudgettime - luaframetime);
     const std::chrono::nanoseconds start = threadtime();
     steps = 0; // nothing runs, so the last entry's count may go
-    const bool ran = runentry(body, data, stepsleft, timeleft, true);
+    const bool ran = runentry(body, data, stepsleft, entrytime, true);
     luaframetime += threadtime() - start;
     framesteps += steps;
     // The line of a call that the frame's budget ended.

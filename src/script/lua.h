@@ -81,9 +81,11 @@ int luastring(const std::string& text, int argcount, int resultcount);
 // server script's) take well under a millisecond and never come near it.
 constexpr int luaframebudgetus = 10'000;
 // The frame's budget binds a running call too: an outermost hook call or
-// timer gets only what the frame has left, so one that is still running when
-// the budget is spent ends there, as "script ran too long" ends a call at its
-// own limit (which the frame's always comes before).
+// timer gets only the instructions the frame has left, so one that is still
+// running when they are spent ends there, as "script ran too long" ends a
+// call at its own limit (which the frame's always comes before). Its time is
+// its own limit, since time also counts the game's work that the call asks
+// for through the API.
 constexpr long luaframeinstructions = luainstructionbudget / luatimebudgetms * 10;
 // The frame's line ("Scripts used this frame's time") comes at most once in
 // this many milliseconds of `clockms`, however many frames spend the budget.
