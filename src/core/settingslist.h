@@ -1,11 +1,10 @@
 // Every setting in one row: its command names, its global, how its
 // parameter is read and clamped, its start value, what checks it, and its
-// record in a "more" list of the option dialogs. The globals' definitions
-// with their start values (settings.cpp, svsettings.cpp), the settings
-// table (settingstable.cpp) and the "more" lists (options.cpp) are made
-// from these rows: a new setting is one row here, in the place its list
-// shows it, and its declaration in settings.h or svsettings.h, which must
-// name the row's type (another one does not compile).
+// record in a "more" list of the option dialogs. The declarations
+// (settings.h, svsettings.h), the globals' definitions with their start
+// values (settings.cpp, svsettings.cpp), the settings table
+// (settingstable.cpp) and the "more" lists (options.cpp) are all made from
+// these rows: a new setting is one row here, in the place its list shows it.
 //
 // Include it after defining the row macros the includer needs; the others
 // expand to nothing, and all of them are undefined at the end.
@@ -44,7 +43,7 @@
 // The `sf_hidden` flag keeps a value from `settingvalue` (the scripts and
 // the lists cannot read it); `sf_aliasvalue` gives it under every name
 // (settingsrow.h).
-// The checks in tests/core/settingsrows_test.cpp hold each row to what the
+// The checks in tests/core/settings_test.cpp hold each row to what the
 // macros cannot express (a start within the range, a record that fits its
 // reader, a default that reads back).
 
@@ -64,7 +63,7 @@
 
 // ---- Player and controls ---------------------------------------------------------------------------------
 
-// The player's name (also "nick")
+// The player's name.
 FW_SETTING(name, "nick", std::string, rest, 0, 25, "", sf_trim, name, FW_NOOPT)
 FW_SETTING(markplayer, "", uint8_t, toggle, 0, 1, 0, 0, none, FW_NOOPT)
 FW_SETTING(lefthand, "", uint8_t, toggle, 0, 1, 0, 0, none, FW_NOOPT)
