@@ -110,11 +110,14 @@ void language(const Tsetting&, const Sval&, const Sval&) {
 void win(const Tsetting&, const Sval& old, const Sval&) {
     // The display follows the setting: it changes only when the mode asked
     // for differs from the one it is in.
-    // A mode that cannot be set keeps the one the display is in, so the
-    // settings saved next hold a mode that works.
+    // A mode that cannot be set keeps the one the display is in, and
+    // config.cfg then holds the mode shown: the settings file asks for the
+    // failing mode at no later start or opening of the options.
     if (fw::cfg::win == old.i) return;
     const std::string why = changegraphics(old.i);
-    if (!why.empty()) msgbox("Ferrowind", {why}, langline(30), "");
+    if (why.empty()) return;
+    savewinmode();
+    msgbox("Ferrowind", {why}, langline(30), "");
 }
 
 void shadows(const Tsetting&, const Sval& old, const Sval&) {

@@ -10,6 +10,7 @@
 #include "base/reset.h"
 #include "base/color.h"
 #include "core/binds.h"
+#include "core/cmdline.h"
 #include "base/codec.h"
 #include "core/command.h"
 #include "core/conlog.h"
@@ -344,6 +345,28 @@ void savesvmap() {
     out.open(file, false, privatemode);
     for (const std::string& l : lines) out.writeline(l);
     out.close();
+}
+
+void savewinmode() {
+    const std::string file = sysfile("config.cfg");
+    files::LineReader reader;
+    if (!reader.open(file)) return;
+    std::vector<std::string> lines;
+    while (!reader.eof()) lines.push_back(reader.readline());
+    reader.close();
+    std::string winline;
+    if (!valueline("win", itos(cfg::win), false, file, winline)) return;
+    bool changed = false;
+    for (std::string& l : lines) {
+        if (leftblanks(l, 4) != "win " || l == winline) continue;
+        l = winline;
+        changed = true;
+    }
+    if (!changed) return;
+    files::LineWriter out;
+    out.open(file);
+    for (const std::string& l : lines) out.writeline(l);
+    if (!out.close()) failedwrite(file);
 }
 
 void savefilters() {

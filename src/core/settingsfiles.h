@@ -43,6 +43,11 @@ void saveserverconfig();
 void loadserverconfig();
 // Replaces every map line of server.cfg by the configured map.
 void savesvmap();
+// Replaces every "win" line of config.cfg by the display mode the program
+// is in: a mode that could not be set falls back, and the file then keeps
+// the mode shown instead of asking for the failing one at every start.
+// The other lines stay as they are; nothing is written when no line changes.
+void savewinmode();
 void savefilters();
 void loadfilters();
 

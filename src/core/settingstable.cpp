@@ -1,15 +1,16 @@
 // The settings table's rows and the generic command that every row runs.
 //
-// Rows are built once, on first use, with pointers to the globals of
-// settings.h, svsettings.h and cmdline.h ("win"). A row's start text is the
-// value the global is defined with; `resetsettings` writes it back, and a
-// test checks that both agree for every row.
+// Rows are built once, on first use, from settingslist.h, with pointers to
+// the globals of settings.h, svsettings.h and cmdline.h ("win"). A row's
+// start text is the value the global is defined with; `resetsettings` writes
+// it back, and a test checks that both agree for every row.
 #include "core/settingstable.h"
 
 #include "base/color.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/settings.h"
+#include "core/settingsrow.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/links.h"
@@ -18,39 +19,32 @@
 #include "base/state.h"
 #include "platform/audio.h"
 
+#include <type_traits>
 #include <unordered_map>
 
 namespace fw {
 
 namespace {
 
-Tsetting mk(const char* names, Rd rd, Sref ref, int lo, int hi, const char* start, int flags = 0,
-            Scheck check = nullptr, Seffect effect = nullptr) {
+// A row of settingslist.h: the names, the reader with its range (a
+// decimal's in `flo` and `fhi`), the start text, the flags and the check.
+Tsetting row(const char* var, const char* aliases, Rd rd, Sref ref, double lo, double hi, const char* start,
+             int flags, Scheck checkfn) {
     Tsetting s;
-    s.names = names;
+    s.names = var;
+    if (*aliases != '\0') (s.names += '/') += aliases;
     s.read = rd;
     s.ref = ref;
-    s.lo = lo;
-    s.hi = hi;
+    if (rd == Rd::decimal) {
+        s.flo = static_cast<float>(lo);
+        s.fhi = static_cast<float>(hi);
+    } else {
+        s.lo = static_cast<int>(lo);
+        s.hi = static_cast<int>(hi);
+    }
     s.start = start;
     s.flags = flags;
-    s.check = check;
-    s.effect = effect;
-    return s;
-}
-
-// On/off settings: a toggle switches over on an empty parameter, a boolean
-// sets 0.
-Tsetting tg(const char* names, Sref ref, const char* start, Seffect effect = nullptr) {
-    return mk(names, Rd::toggle, ref, 0, 1, start, 0, nullptr, effect);
-}
-Tsetting bo(const char* names, Sref ref, const char* start) {
-    return mk(names, Rd::boolean, ref, 0, 1, start);
-}
-Tsetting fl(const char* names, float* ref, float lo, float hi, const char* start) {
-    Tsetting s = mk(names, Rd::decimal, ref, 0, 0, start);
-    s.flo = lo;
-    s.fhi = hi;
+    s.check = checkfn;
     return s;
 }
 // A server setting that clients know: element 1 is the value in force.
@@ -68,6 +62,7 @@ template <class T, size_t N> Tsetting pr(Tsetting s, std::array<T, N>& a, int ch
 // (app/settingseffects.cpp).
 namespace check {
 
+constexpr Scheck none = nullptr;
 
 bool name(const Tsetting&, Sval& v) {
     if (v.s.empty()) v.s = langtexts[36];
@@ -144,213 +139,38 @@ bool statsoutput(const Tsetting& s, Sval& v) {
 
 } // namespace check
 
-constexpr Rd I = Rd::integer, R = Rd::rest, W = Rd::word;
+// The globals the command line owns are of the type their rows say.
+#define FW_CMDLINE(var, aliases, type, ...) static_assert(std::is_same_v<decltype(cfg::var), type>);
+#include "core/settingslist.h"
 
 std::vector<Tsetting> makesettings() {
     return {
-        // Server browser filters.
-        mk("filter_online", I, &cfg::filter_online, 0, 2, "1"),
-        mk("filter_nopw", I, &cfg::filter_nopw, 0, 2, "0"),
-        mk("filter_novorx", I, &cfg::filter_novorx, 0, 2, "0"),
-        mk("filter_players", I, &cfg::filter_players, 0, 9, "0"),
-        mk("filter_bots", I, &cfg::filter_bots, 0, 3, "0"),
-        mk("filter_notfull", I, &cfg::filter_notfull, 0, 2, "0"),
-        mk("filter_fog", I, &cfg::filter_fog, 0, 2, "0"),
-        mk("filter_scripts", I, &cfg::filter_scripts, 0, 2, "0"),
-        mk("filter_mode", I, &cfg::filter_mode, 0, 5, "0"),
-        mk("filter_name", R, &cfg::filter_name, 0, 0, ""),
-        mk("filter_map", R, &cfg::filter_map, 0, 0, ""),
-
-        // Player and controls.
-        mk("name/nick", R, &cfg::name, 0, 25, "", sf_trim, check::name),
-        tg("markplayer", &cfg::markplayer, "0"),
-        tg("lefthand", &cfg::lefthand, "0"),
-        tg("recoil", &cfg::recoil, "0"),
-        tg("wiggle", &cfg::wiggle, "0"),
-        mk("spraylogo", R, &cfg::spraylogo, 0, 50, "", sf_path),
-        mk("spraycolor", I, &cfg::spraycolor, 0, 7, "0"),
-        tg("relativemovement", &cfg::relativemovement, "0"),
-        tg("hud_fastswitch", &cfg::hud_fastswitch, "0"),
-        mk("grenademode", I, &cfg::grenademode, 0, 1, "0"),
-        tg("ah", &cfg::ah, "0"),
-        mk("drawradar", I, &cfg::drawradar, 0, 2, "0"),
-        tg("autoswitch", &cfg::autoswitch, "0"),
-        tg("autoscreen/hud_takesshots", &cfg::autoscreen, "0"),
-        tg("dmgindicator", &cfg::dmgindicator, "0"),
-        tg("deathnoticeimg", &cfg::deathnoticeimg, "0"),
-        mk("gore", I, &cfg::gore, 0, 4, "0"),
-        mk("language", R, &cfg::language, 0, 0, "English", sf_path, check::language),
-
-        // Display.
-        mk("win", Rd::toggle, &cfg::win, 0, 1, "0", 0, check::win),
-        mk("shadows", I, &cfg::shadows, 0, 100, "50"),
-        mk("mapshadows", I, &cfg::mapshadows, 0, 4, "0"),
-        mk("light", I, &cfg::light, 0, 3, "0"),
-        bo("playershadows", &cfg::playershadows, "0"),
-        bo("itemshadows", &cfg::itemshadows, "0"),
-        mk("particles", I, &cfg::particles, 0, 4, "0"),
-        bo("bullets", &cfg::bullets, "0"),
-        bo("visibleshots", &cfg::visibleshots, "0"),
-        mk("tileanimations", Rd::boolean, &cfg::tileanimations, 0, 1, "0", sf_nogame),
-        mk("fowdetails", I, &cfg::fowdetails, 0, 2, "0"),
-        mk("fowalpha", I, &cfg::fowalpha, 0, 100, "30"),
-        mk("shadowz_wall", I, &cfg::shadowz_wall, 20, 300, "25"),
-        mk("shadowz_obstacle", I, &cfg::shadowz_obstacle, 0, 19, "15"),
-        mk("shadowshade_wall", I, &cfg::shadowshade_wall, 0, 10, "0"),
-        mk("shadowshade_obstacle", I, &cfg::shadowshade_obstacle, 0, 10, "0"),
-        mk("shadow_angle", I, &cfg::shadow_angle, 0, 90, "40"),
-        mk("shadow_frameskipping", I, &cfg::shadow_frameskipping, 1, 4, "2"),
-
-        // Sound and network.
-        mk("volume", I, &cfg::volume, 0, 100, "0"),
-        bo("mapsounds", &cfg::mapsounds, "0"),
-        mk("soundmode", I, &cfg::soundmode, 0, 2, "0"),
-        mk("sounddriver", R, &cfg::sounddriver, 0, 0, "", 0, check::sounddriver),
-        mk("connection", I, &cfg::connection, 0, 2, "0"),
-        mk("localport/clientport", I, &cfg::localport, 0, 65535, "0"),
-        mk("download", I, &cfg::download, 0, 10, "6"),
-        mk("vorx_user", R, &cfg::vorx_user, 0, 0, "", sf_nogame),
-        mk("vorx_pw", R, &cfg::vorx_pw, 0, 0, "", sf_nogame),
-        bo("vorx_checkversion", &cfg::vorx_checkversion, "1"),
-
-        // Server settings that clients know.
-        pr(mk("sv_name", R, {}, 0, 30, ""), cfg::sv_name, 1),
-        pr(mk("sv_hostport", I, {}, 0, 65535, "0", 0, check::hostport), cfg::sv_hostport),
-        pr(mk("sv_password", R, {}, 0, 255, ""), cfg::sv_password),
-        pr(mk("sv_rcon", R, {}, 0, 30, "", 0, check::rcon), cfg::sv_rcon),
-        pr(mk("sv_maxplayers", I, {}, 1, 32, "0", 0, check::maxplayers), cfg::sv_maxplayers),
-        pr(bo("sv_fow", {}, "0"), cfg::sv_fow, 2),
-        pr(mk("sv_friendlyfire", Rd::boolean, {}, 0, 1, "0"), cfg::sv_friendlyfire),
-        pr(bo("sv_lan", {}, "0"), cfg::sv_lan),
-        pr(bo("sv_vorxonly", {}, "0"), cfg::sv_vorxonly),
-        pr(bo("sv_maptransfer", {}, "0"), cfg::sv_maptransfer),
-        pr(bo("sv_spraytransfer", {}, "0"), cfg::sv_spraytransfer),
-        pr(mk("sv_gamemode/sv_gm", I, {}, 0, 4, "0"), cfg::sv_gamemode, 7),
-        pr(mk("sv_specmode", I, {}, 0, 2, "0"), cfg::sv_specmode, 3),
-        pr(mk("sv_map/map/changemap/changelevel", R, {}, 0, 0, "", sf_map), cfg::sv_map),
-        pr(mk("mp_timelimit", I, {}, 0, 10000, "0"), cfg::mp_timelimit),
-        pr(mk("mp_winlimit", I, {}, 0, 1000000, "0"), cfg::mp_winlimit),
-        pr(mk("mp_roundlimit", I, {}, 0, 1000000, "0"), cfg::mp_roundlimit),
-        pr(mk("mp_roundtime", I, {}, 1, 99, "5"), cfg::mp_roundtime, 4),
-        pr(mk("mp_freezetime", I, {}, 0, 30, "0"), cfg::mp_freezetime, 5),
-        pr(fl("mp_buytime", nullptr, 0, 1000000, "0"), cfg::mp_buytime),
-        pr(mk("mp_startmoney", I, {}, 0, 16000, "800"), cfg::mp_startmoney),
-        pr(mk("mp_teamkillpenalty", I, {}, 0, 1000000, "0"), cfg::mp_teamkillpenalty),
-        pr(mk("mp_hostagepenalty", I, {}, 0, 1000000, "0"), cfg::mp_hostagepenalty),
-        pr(bo("mp_tkpunish", {}, "0"), cfg::mp_tkpunish),
-        pr(bo("mp_idlekick", {}, "0"), cfg::mp_idlekick),
-        pr(bo("mp_vulnerablehostages", {}, "0"), cfg::mp_vulnerablehostages),
-        pr(bo("mp_autoteambalance", {}, "1"), cfg::mp_autoteambalance),
-        pr(mk("mp_c4timer", I, {}, 0, 255, "35"), cfg::mp_c4timer, 6),
-        pr(mk("mp_respawndelay", I, {}, 0, 255, "0"), cfg::mp_respawndelay, 8),
-        pr(bo("mp_infammo", {}, "0"), cfg::mp_infammo, 9),
-        pr(bo("mp_radar", {}, "1"), cfg::mp_radar, 10),
-        pr(mk("mp_supply_items", W, {}, 0, 800, "", sf_supply), cfg::mp_supply_items, 11),
-        pr(mk("mp_buymenu", W, {}, 0, 800, ""), cfg::mp_buymenu, 12),
-        pr(mk("mp_hud", Rd::lowbyte, {}, 0, 255, "127"), cfg::mp_hud, 13),
-        pr(mk("mp_flashlight", Rd::lowbyte, {}, 0, 255, "1"), cfg::mp_flashlight, 14),
-
-        // Game settings of the hosting program.
-        mk("transfer_speed", I, &cfg::transfer_speed, 1, 500, "25"),
-        mk("mp_idletime", I, &cfg::mp_idletime, 10, 3600, "60"),
-        mk("mp_idleaction", I, &cfg::mp_idleaction, 0, 4, "0"),
-        fl("mp_damagefactor", &cfg::mp_damagefactor, 0, 1000, "1.0"),
-        bo("mp_killinfo", &cfg::mp_killinfo, "1"),
-        mk("mp_unbuyable", W, &cfg::mp_unbuyable, 0, 1000, "Tactical Shield"),
-        mk("mp_deathdrop", I, &cfg::mp_deathdrop, 0, 4, "0"),
-        bo("mp_dropgrenades", &cfg::mp_dropgrenades, "1"),
-        bo("mp_mapgoalscore", &cfg::mp_mapgoalscore, "1"),
-        bo("mp_killbuildingmoney", &cfg::mp_killbuildingmoney, "1"),
-        mk("mp_killbuildings", I, &cfg::mp_killbuildings, 0, 3, "1"),
-        mk("mp_pinglimit", I, &cfg::mp_pinglimit, 0, 10000, "500"),
-        mk("mp_dmspawnmoney", I, &cfg::mp_dmspawnmoney, 0, 16000, "2000"),
-        mk("mp_dispenser_money", I, &cfg::mp_dispenser_money, 0, 16000, "100"),
-        mk("mp_dispenser_health", I, &cfg::mp_dispenser_health, 0, 100, "10"),
-        mk("mp_turretdamage", I, &cfg::mp_turretdamage, 0, 1000, "5"),
-        mk("mp_unbuildable", W, &cfg::mp_unbuildable, 0, 1000, ""),
-        mk("mp_killteambuildings", I, &cfg::mp_killteambuildings, 0, 2, "2"),
-        mk("mp_weaponfadeout", I, &cfg::mp_weaponfadeout, 0, 60, "15"),
-        bo("mp_curtailedexplosions", &cfg::mp_curtailedexplosions, "1"),
-        bo("mp_grenaderebuy", &cfg::mp_grenaderebuy, "0"),
-        fl("mp_mapvoteratio", &cfg::mp_mapvoteratio, 0, 1, "0.6"),
-        fl("mp_kickpercent", &cfg::mp_kickpercent, 0, 1, "0.66"),
-        fl("mp_zombiedmg", &cfg::mp_zombiedmg, 0, 1, "0.5"),
-        mk("mp_zombierecover", I, &cfg::mp_zombierecover, 0, 100, "3"),
-        mk("mp_zombiespeedmod", I, &cfg::mp_zombiespeedmod, -100, 100, "0"),
-        mk("mp_trace", I, &cfg::mp_trace, 0, 6, "0"),
-        mk("mp_maxclientsip", I, &cfg::mp_maxclientsip, 1, 32, "5"),
-        bo("mp_floodprot", &cfg::mp_floodprot, "1"),
-        fl("mp_kevlar", &cfg::mp_kevlar, 0, 1, "0.3"),
-        mk("mp_reservations", R, &cfg::mp_reservations, 0, 3000, ""),
-        bo("mp_randomspawn", &cfg::mp_randomspawn, "0"),
-        mk("mp_luaserver", R, &cfg::mp_luaserver, 0, 300, "server.lua", sf_path | sf_runfile),
-        bo("mp_luamap", &cfg::mp_luamap, "1"),
-        mk("mp_tempbantime", I, &cfg::mp_tempbantime, 1, 1440, "60"),
-        mk("mp_maxrconfails", I, &cfg::mp_maxrconfails, 0, 100, "5"),
-        bo("mp_natholepunching", &cfg::mp_natholepunching, "1"),
-        mk("mp_teleportreload", I, &cfg::mp_teleportreload, 0, 300, "5"),
-        mk("mp_zombiekillscore", I, &cfg::mp_zombiekillscore, 1, 10, "3"),
-        bo("mp_antispeeder", &cfg::mp_antispeeder, "0"),
-        mk("mp_zombiekillequip", I, &cfg::mp_zombiekillequip, 0, 255, "86"),
-        bo("mp_autogamemode", &cfg::mp_autogamemode, "0"),
-        bo("mp_localrconoutput", &cfg::mp_localrconoutput, "1"),
-        mk("mp_lagcompensation", I, &cfg::mp_lagcompensation, 0, 10, "5"),
-        mk("mp_postspawn", I, &cfg::mp_postspawn, 0, 5940, "30"),
-        bo("sv_checkvorxlogin/mp_checkvorxlogin", &cfg::sv_checkvorxlogin, "1"),
-        mk("sv_rconusers", W, &cfg::sv_rconusers, 0, 0, "", sf_trim),
-        mk("bot_prefix", R, &cfg::bot_prefix, 0, 10, ""),
-        mk("bot_count", I, &cfg::bot_count, 0, 32, "0"),
-        mk("bot_jointeam", I, &cfg::bot_jointeam, 0, 2, "0"),
-        mk("bot_skill", I, &cfg::bot_skill, 0, 4, "0"),
-        mk("bot_weapons", I, &cfg::bot_weapons, 0, 7, "0"),
-        tg("bot_freeze", &cfg::bot_freeze, "0"),
-
-        // Editor, menu, HUD, screenshots.
-        bo("editor_minimap", &cfg::editor_minimap, "1"),
-        bo("editor_grid", &cfg::editor_grid, "1"),
-        bo("editor_shadows", &cfg::editor_shadows, "1"),
-        bo("editor_entities", &cfg::editor_entities, "1"),
-        bo("editor_entitygraphics", &cfg::editor_entitygraphics, "1"),
-        mk("menu_gfx", I, &cfg::menu_gfx, 0, 2, "2"),
-        bo("menu_sfx", &cfg::menu_sfx, "1"),
-        mk("menu_red", I, &cfg::menu_red, 0, 255, "255"),
-        mk("menu_green", I, &cfg::menu_green, 0, 255, "255"),
-        mk("menu_blue", I, &cfg::menu_blue, 0, 255, "255"),
-        mk("menu_svreqdelay", I, &cfg::menu_svreqdelay, 30, 3000, "30"),
-        mk("hud_deathnotice_time", I, &cfg::hud_deathnotice_time, 0, 60, "8"),
-        mk("hud_saytext_time", I, &cfg::hud_saytext_time, 0, 60, "10"),
-        mk("hud_drawhistory_time", I, &cfg::hud_drawhistory_time, 0, 60, "8"),
-        mk("hud_centertext_time", I, &cfg::hud_centertext_time, 0, 60, "5"),
-        bo("hud_fireinthehole", &cfg::hud_fireinthehole, "1"),
-        bo("hud_fullrankinfo", &cfg::hud_fullrankinfo, "0"),
-        mk("screen_format", I, &cfg::screen_format, 0, 1, "0"),
-        mk("screen_quality", I, &cfg::screen_quality, 0, 100, "75"),
-        mk("screen_folder", W, &cfg::screen_folder, 0, 100, "screens", sf_path, check::screenfolder),
-
-        // Statistics.
-        mk("stats", I, &cfg::stats, 0, 1, "1"),
-        mk("stats_folder", W, &cfg::stats_folder, 0, 1000, "sys\\stats", sf_path, check::statsfolder),
-        mk("stats_output", W, &cfg::stats_output, 0, 1000, "serverstats.html", sf_path, check::statsoutput),
-        mk("stats_update", I, &cfg::stats_update, 1, 300, "5"),
-        mk("stats_rank", I, &cfg::stats_rank, 0, 2, "2"),
-
-        // Debugging and logging.
-        tg("debug", &cfg::debug, "1"),
-        tg("debuglog", &cfg::debuglog, "1"),
-        tg("debugai", &cfg::debugai, "0"),
-        tg("debuglua", &cfg::debuglua, "1"),
-        tg("debuglag", &cfg::debuglag, "0"),
-        tg("logsplit", &cfg::logsplit, "1"),
-        tg("logstamp", &cfg::logstamp, "1"),
+#define FW_SETTING(var, aliases, type, reader, lo, hi, start, flags, checker, options)                               \
+    row(#var, aliases, Rd::reader, &cfg::var, lo, hi, starttext<type>(start, #start), flags, check::checker),
+#define FW_CMDLINE FW_SETTING
+#define FW_PAIR(var, aliases, type, size, reader, lo, hi, start, flags, checker, channel, options)                   \
+    pr(row(#var, aliases, Rd::reader, {}, lo, hi, starttext<type>(start, #start), flags, check::checker), cfg::var,   \
+       channel),
+#include "core/settingslist.h"
     };
+}
+
+// Whether settingvalue gives the row's value by this one of its names.
+bool valuenamed(const Tsetting& s, const std::string& n) {
+    if (s.flags & sf_hidden) return false;
+    return (s.flags & sf_aliasvalue) || n == s.name();
 }
 
 struct Index {
     std::vector<Tsetting> rows = makesettings();
     std::unordered_map<std::string, size_t> byname;
+    std::vector<std::string> valuenames; // the names settingvalue knows
     Index() {
         for (size_t i = 0; i < rows.size(); ++i)
-            for (const std::string& n : split(rows[i].names, "/")) byname.emplace(n, i);
+            for (const std::string& n : split(rows[i].names, "/")) {
+                byname.emplace(n, i);
+                if (valuenamed(rows[i], n)) valuenames.push_back(n);
+            }
     }
 };
 
@@ -418,162 +238,6 @@ void runsetting(const Tsetting& s) {
     if (s.effect) s.effect(s, old, oldinforce);
 }
 
-// The names settingvalue knows, in the order it compares them.
-const std::vector<std::string> valuenames = {"name",
-                                             "markplayer",
-                                             "lefthand",
-                                             "recoil",
-                                             "wiggle",
-                                             "spraylogo",
-                                             "spraycolor",
-                                             "relativemovement",
-                                             "hud_fastswitch",
-                                             "grenademode",
-                                             "ah",
-                                             "drawradar",
-                                             "autoswitch",
-                                             "autoscreen",
-                                             "dmgindicator",
-                                             "gore",
-                                             "shadows",
-                                             "mapshadows",
-                                             "playershadows",
-                                             "itemshadows",
-                                             "particles",
-                                             "bullets",
-                                             "visibleshots",
-                                             "tileanimations",
-                                             "fowdetails",
-                                             "fowalpha",
-                                             "shadowz_wall",
-                                             "shadowz_obstacle",
-                                             "shadowshade_wall",
-                                             "shadowshade_obstacle",
-                                             "shadow_angle",
-                                             "shadow_frameskipping",
-                                             "volume",
-                                             "mapsounds",
-                                             "soundmode",
-                                             "sounddriver",
-                                             "connection",
-                                             "localport",
-                                             "vorx_user",
-                                             "sv_name",
-                                             "sv_hostport",
-                                             "sv_password",
-                                             "sv_rcon",
-                                             "sv_maxplayers",
-                                             "sv_fow",
-                                             "sv_friendlyfire",
-                                             "sv_lan",
-                                             "sv_vorxonly",
-                                             "sv_maptransfer",
-                                             "sv_spraytransfer",
-                                             "sv_gamemode",
-                                             "sv_specmode",
-                                             "sv_map",
-                                             "mp_timelimit",
-                                             "mp_winlimit",
-                                             "mp_roundlimit",
-                                             "mp_roundtime",
-                                             "mp_freezetime",
-                                             "mp_buytime",
-                                             "mp_startmoney",
-                                             "mp_teamkillpenalty",
-                                             "mp_hostagepenalty",
-                                             "mp_tkpunish",
-                                             "mp_idlekick",
-                                             "mp_vulnerablehostages",
-                                             "mp_autoteambalance",
-                                             "mp_flashlight",
-                                             "bot_prefix",
-                                             "bot_count",
-                                             "bot_jointeam",
-                                             "bot_skill",
-                                             "bot_weapons",
-                                             "debug",
-                                             "debugai",
-                                             "debuglog",
-                                             "debuglua",
-                                             "debuglag",
-                                             "logsplit",
-                                             "logstamp",
-                                             "menu_gfx",
-                                             "menu_sfx",
-                                             "menu_red",
-                                             "menu_green",
-                                             "menu_blue",
-                                             "menu_svreqdelay",
-                                             "hud_deathnotice_time",
-                                             "hud_saytext_time",
-                                             "hud_drawhistory_time",
-                                             "hud_centertext_time",
-                                             "hud_fireinthehole",
-                                             "hud_fullrankinfo",
-                                             "screen_format",
-                                             "screen_quality",
-                                             "screen_folder",
-                                             "transfer_speed",
-                                             "mp_postspawn",
-                                             "mp_c4timer",
-                                             "mp_damagefactor",
-                                             "mp_killinfo",
-                                             "mp_unbuyable",
-                                             "mp_deathdrop",
-                                             "mp_dropgrenades",
-                                             "mp_mapgoalscore",
-                                             "mp_curtailedexplosions",
-                                             "mp_infammo",
-                                             "mp_kevlar",
-                                             "mp_luaserver",
-                                             "mp_luamap",
-                                             "mp_autogamemode",
-                                             "mp_lagcompensation",
-                                             "mp_radar",
-                                             "mp_buymenu",
-                                             "mp_hud",
-                                             "mp_idletime",
-                                             "mp_idleaction",
-                                             "mp_pinglimit",
-                                             "mp_grenaderebuy",
-                                             "mp_mapvoteratio",
-                                             "mp_kickpercent",
-                                             "mp_trace",
-                                             "mp_antispeeder",
-                                             "mp_maxclientsip",
-                                             "mp_floodprot",
-                                             "mp_reservations",
-                                             "mp_tempbantime",
-                                             "mp_maxrconfails",
-                                             "mp_natholepunching",
-                                             "mp_localrconoutput",
-                                             "sv_checkvorxlogin",
-                                             "mp_checkvorxlogin",
-                                             "sv_rconusers",
-                                             "mp_dmspawnmoney",
-                                             "mp_respawndelay",
-                                             "mp_weaponfadeout",
-                                             "mp_randomspawn",
-                                             "mp_killbuildingmoney",
-                                             "mp_killbuildings",
-                                             "mp_dispenser_money",
-                                             "mp_dispenser_health",
-                                             "mp_turretdamage",
-                                             "mp_unbuildable",
-                                             "mp_killteambuildings",
-                                             "mp_teleportreload",
-                                             "mp_supply_items",
-                                             "mp_zombiedmg",
-                                             "mp_zombierecover",
-                                             "mp_zombiespeedmod",
-                                             "mp_zombiekillscore",
-                                             "mp_zombiekillequip",
-                                             "stats",
-                                             "stats_folder",
-                                             "stats_output",
-                                             "stats_update",
-                                             "stats_rank"};
-
 } // namespace
 
 std::string Tsetting::name() const {
@@ -625,13 +289,12 @@ std::string settingtext(const Tsetting& s) {
 }
 
 std::string settingvalue(const std::string& n) {
-    for (const std::string& known : valuenames)
-        if (known == n) return settingtext(*findsetting(n));
-    return "";
+    const Tsetting* s = findsetting(n);
+    return s != nullptr && valuenamed(*s, n) ? settingtext(*s) : std::string();
 }
 
 const std::vector<std::string>& settingvaluenames() {
-    return valuenames;
+    return settingindex().valuenames;
 }
 
 void applystart(const Tsetting& s) {

@@ -8,41 +8,8 @@
 namespace fw {
 namespace cfg {
 
-std::array<std::string, 2> sv_name;
-std::array<int, 2> sv_hostport{};
-std::array<std::string, 2> sv_password;
-std::array<std::string, 2> sv_rcon;
-std::array<int, 2> sv_maxplayers{};
-std::array<uint8_t, 2> sv_fow{};
-std::array<uint8_t, 2> sv_friendlyfire{};
-std::array<int, 2> sv_lan{};
-std::array<uint8_t, 2> sv_vorxonly{};
-std::array<uint8_t, 2> sv_maptransfer{};
-std::array<uint8_t, 2> sv_spraytransfer{};
-std::array<uint8_t, 2> sv_gamemode{};
-std::array<uint8_t, 2> sv_specmode{};
-std::array<std::string, 2> sv_map;
-std::array<int, 2> mp_timelimit{};
-std::array<int, 2> mp_winlimit{};
-std::array<int, 2> mp_roundlimit{};
-std::array<int, 2> mp_roundtime{};
-std::array<int, 2> mp_freezetime{};
-std::array<float, 2> mp_buytime{};
-std::array<int, 2> mp_startmoney{};
-std::array<int, 2> mp_teamkillpenalty{};
-std::array<int, 2> mp_hostagepenalty{};
-std::array<uint8_t, 2> mp_tkpunish{};
-std::array<uint8_t, 2> mp_idlekick{};
-std::array<uint8_t, 2> mp_vulnerablehostages{};
-std::array<uint8_t, 2> mp_autoteambalance{};
-std::array<int, 2> mp_c4timer{};
-std::array<int, 2> mp_respawndelay{};
-std::array<uint8_t, 2> mp_infammo{};
-std::array<uint8_t, 2> mp_radar{};
-std::array<std::string, 3> mp_supply_items;
-std::array<std::string, 3> mp_buymenu;
-std::array<uint8_t, 3> mp_hud{};
-std::array<int, 2> mp_flashlight{};
+#define FW_PAIR(var, aliases, type, size, ...) std::array<type, size> var{};
+#include "core/settingslist.h"
 
 } // namespace cfg
 

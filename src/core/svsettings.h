@@ -9,8 +9,9 @@
 // mp_buymenu and mp_hud have a third element: mp_supply_items keeps there the
 // list that the word "default" stands for, mp_hud its start value.
 //
-// A new array holds zeros and empty texts; initserversettings() writes the
-// start values into element 0 (and element 2) once at start-up.
+// Each is a row of settingslist.h. A new array holds zeros and empty texts;
+// initserversettings() writes the start values into element 0 (and element
+// 2) once at start-up.
 #pragma once
 
 #include <array>
@@ -20,43 +21,8 @@
 namespace fw {
 namespace cfg {
 
-extern std::array<std::string, 2> sv_name;
-extern std::array<int, 2> sv_hostport;
-extern std::array<std::string, 2> sv_password;
-extern std::array<std::string, 2> sv_rcon;
-extern std::array<int, 2> sv_maxplayers;
-extern std::array<uint8_t, 2> sv_fow;
-extern std::array<uint8_t, 2> sv_friendlyfire;
-extern std::array<int, 2> sv_lan;
-extern std::array<uint8_t, 2> sv_vorxonly;
-extern std::array<uint8_t, 2> sv_maptransfer;
-extern std::array<uint8_t, 2> sv_spraytransfer;
-extern std::array<uint8_t, 2> sv_gamemode; // also "sv_gm"
-extern std::array<uint8_t, 2> sv_specmode;
-extern std::array<std::string, 2> sv_map; // also "map", "changemap", "changelevel"
-extern std::array<int, 2> mp_timelimit;
-extern std::array<int, 2> mp_winlimit;
-extern std::array<int, 2> mp_roundlimit;
-extern std::array<int, 2> mp_roundtime;
-extern std::array<int, 2> mp_freezetime;
-extern std::array<float, 2> mp_buytime;
-extern std::array<int, 2> mp_startmoney;
-extern std::array<int, 2> mp_teamkillpenalty;
-extern std::array<int, 2> mp_hostagepenalty;
-extern std::array<uint8_t, 2> mp_tkpunish;
-extern std::array<uint8_t, 2> mp_idlekick;
-extern std::array<uint8_t, 2> mp_vulnerablehostages;
-extern std::array<uint8_t, 2> mp_autoteambalance;
-extern std::array<int, 2> mp_c4timer;
-extern std::array<int, 2> mp_respawndelay;
-extern std::array<uint8_t, 2> mp_infammo;
-extern std::array<uint8_t, 2> mp_radar;
-// One character per item type, its code the type number (at most nine).
-extern std::array<std::string, 3> mp_supply_items;
-// Groups separated by "|", item type numbers by ",".
-extern std::array<std::string, 3> mp_buymenu;
-extern std::array<uint8_t, 3> mp_hud; // bits of the HUD elements shown
-extern std::array<int, 2> mp_flashlight;
+#define FW_PAIR(var, aliases, type, size, ...) extern std::array<type, size> var;
+#include "core/settingslist.h"
 
 } // namespace cfg
 

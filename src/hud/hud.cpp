@@ -18,6 +18,7 @@
 #include "gui/optionswindow.h"
 #include "gui/textinput.h"
 #include "hud/botdebug.h"
+#include "hud/gamewindows.h"
 #include "hud/hudevents.h"
 #include "hud/hudmsg.h"
 #include "rules/build.h"
@@ -349,6 +350,15 @@ void drawhud() {
     Thud_msg::draw_action();
     Thud_msg::draw_kill();
 
+    // Centre texts lie over everything else but the map's briefing: a game
+    // starts with its briefing open and the round's first centre text
+    // ("Game commencing!") would lie over the text the player reads, so
+    // the window covers them while it is open. Whether it is open is read
+    // before its OK may close it, so the texts are drawn and aged once a
+    // frame either way.
+    const bool briefingopen = briefingwin.visible == 1;
+    if (briefingopen) Thud_msg::draw_center();
+
     // The windows' rows act while they are drawn and may free the local
     // player or the map's records: nothing below holds on to them.
     drawgui();
@@ -358,8 +368,7 @@ void drawhud() {
     consolehistory();
     refreshoptions(1);
 
-    // Centre texts lie over everything else.
-    Thud_msg::draw_center();
+    if (!briefingopen) Thud_msg::draw_center();
     if (cfg::debugai > 0) drawbotdebug();
 }
 

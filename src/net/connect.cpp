@@ -113,6 +113,9 @@ void serverjoined() {
     hosting = 0;
     if (hudlinks.gamestart) hudlinks.gamestart();
     gamestate = gs_game;
+    // The keys pressed in the menus and the join dialog (the digits of a typed
+    // address) are not the game's: its first frame would read them as binds.
+    flushinput(1);
     conmsg(colorprefix(255, 255, 255) + "----- Server joined -----");
 }
 

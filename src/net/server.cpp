@@ -269,6 +269,8 @@ void startserver() {
     resetentities();
     if (hudlinks.gamestart) hudlinks.gamestart();
     gamestate = gs_game;
+    // The keys pressed in the menus are not the game's, as in a joined game.
+    flushinput(1);
     maphash.clear();
     const std::string mapfile = "maps/" + cfg::sv_map[1] + ".map";
     if (files::filetype(mapfile) == files::isfile) maphash = filechecksum(mapfile);

@@ -1,11 +1,13 @@
 // The settings table: start values, readers and clamping, the pairs with
 // their values in force, the settings the command line locks, and what
-// settings do beyond storing.
+// settings do beyond storing; and what the rows of settingslist.h cannot
+// say for themselves.
 #include "settings_fixture.h"
 
 #include "base/color.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "core/settingsrow.h"
 #include "core/svsettings.h"
 #include "game/player.h"
 #include "online/vorx.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace fw {
 namespace {
@@ -391,6 +394,134 @@ TEST_F(SettingsTest, ShadowsOutsideAGameOnlyStore) {
     EXPECT_EQ(cfg::mapshadows, 3);
     EXPECT_EQ(cfg::light, 2);
     EXPECT_EQ(cfg::shadow_frameskipping, 4);
+}
+
+// ---- What the rows of settingslist.h cannot say for themselves ------------
+//
+// Each setting's global, reader, range and start value fit together, and each
+// record of the "more" lists fits the setting it edits and starts at the
+// setting's start value. A new row that breaks one of these names itself.
+
+bool textreader(Rd r) {
+    return r == Rd::rest || r == Rd::word;
+}
+bool onoffreader(Rd r) {
+    return r == Rd::toggle || r == Rd::boolean;
+}
+
+// The start values that lie outside their setting's range on purpose: the
+// server settings' dialog and server.cfg give the real ones before a server
+// starts.
+const std::set<std::string> startoutside = {"sv_maxplayers"};
+
+TEST_F(SettingsTest, EachRowsGlobalReaderRangeAndStartFitTogether) {
+    for (const Tsetting& s : settingtable()) {
+        SCOPED_TRACE(s.names);
+        // The global holds what the reader reads.
+        if (textreader(s.read)) {
+            EXPECT_TRUE(std::holds_alternative<std::string*>(s.ref));
+        } else if (s.read == Rd::decimal) {
+            EXPECT_TRUE(std::holds_alternative<float*>(s.ref));
+            EXPECT_LE(s.flo, s.fhi);
+            EXPECT_TRUE(s.lo == 0 && s.hi == 0) << "a decimal's range is flo..fhi";
+        } else {
+            EXPECT_FALSE(std::holds_alternative<std::string*>(s.ref) || std::holds_alternative<float*>(s.ref));
+            EXPECT_LE(s.lo, s.hi);
+        }
+        if (onoffreader(s.read)) {
+            EXPECT_TRUE(s.lo == 0 && s.hi == 1);
+        }
+        if (s.read == Rd::lowbyte) {
+            EXPECT_TRUE(s.lo == 0 && s.hi == 255);
+        }
+        // An unsigned global takes no value below 0 nor above its width.
+        if (std::holds_alternative<uint8_t*>(s.ref) || std::holds_alternative<uint16_t*>(s.ref)) {
+            EXPECT_GE(s.lo, 0);
+            EXPECT_LE(s.hi, std::holds_alternative<uint8_t*>(s.ref) ? 255 : 65535);
+        }
+        // The start value is one the command could have stored.
+        if (startoutside.count(s.name()) != 0) continue;
+        if (textreader(s.read)) {
+            if (s.hi > 0) {
+                EXPECT_LE(int(s.start.size()), s.hi);
+            }
+        } else if (s.read == Rd::decimal) {
+            EXPECT_GE(tofloat(s.start), s.flo);
+            EXPECT_LE(tofloat(s.start), s.fhi);
+        } else {
+            EXPECT_EQ(itos(toint(s.start)), s.start) << "a whole number";
+            EXPECT_GE(toint(s.start), s.lo);
+            EXPECT_LE(toint(s.start), s.hi);
+        }
+    }
+}
+
+// Every record in both lists: in a section of its list, its value spec fits
+// its setting's reader and range, and its default, run as the files would
+// run it, leaves the setting at its start value.
+TEST_F(SettingsTest, EachRecordFitsItsSettingAndStartsAtItsStartValue) {
+    for (const auto* list : {&optionslist, &serveroptionslist}) {
+        const bool server = list == &serveroptionslist;
+        int cat = -1;
+        for (const Tmo& r : *list) {
+            SCOPED_TRACE(r.cmd);
+            EXPECT_EQ(r.cat >= 100, server) << "the list of its category";
+            if (r.cmd[0] == ':') {
+                EXPECT_GT(r.cat, cat) << "sections in the order of their categories";
+                cat = r.cat;
+                continue;
+            }
+            EXPECT_EQ(r.cat, cat) << "a record lies in its heading's section";
+            EXPECT_FALSE(r.info.empty());
+            const Tsetting* s = findsetting(r.cmd);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->name(), r.cmd);
+            const std::string kind = left(r.values, 1);
+            const std::string range = mid(r.values, 3);
+            if (kind == "b") {
+                EXPECT_EQ(r.values, "b");
+                EXPECT_TRUE(onoffreader(s->read) || (s->lo <= 0 && s->hi >= 1));
+            } else if (kind == "s") {
+                EXPECT_EQ(r.values, "s");
+                EXPECT_TRUE(textreader(s->read));
+            } else if (kind == "c") {
+                EXPECT_EQ(s->read, Rd::integer);
+                EXPECT_EQ(s->lo, 0);
+                const std::vector<std::string> entries = split(range, ",");
+                EXPECT_EQ(int(entries.size()), s->hi + 1);
+                for (size_t i = 0; i < entries.size(); ++i)
+                    EXPECT_EQ(left(entries[i], int(itos(int(i)).size()) + 3), itos(int(i)) + " - ") << entries[i];
+            } else if (kind == "i") {
+                EXPECT_TRUE(s->read == Rd::integer || s->read == Rd::lowbyte);
+                // "LO-HI" where LO may be negative.
+                const size_t dash = range.find('-', 1);
+                ASSERT_NE(dash, std::string::npos);
+                EXPECT_GE(toint(range.substr(0, dash)), s->lo);
+                EXPECT_LE(toint(range.substr(dash + 1)), s->hi);
+            } else if (kind == "f") {
+                EXPECT_EQ(s->read, Rd::decimal);
+                const std::vector<std::string> bounds = split(range, "-");
+                ASSERT_EQ(bounds.size(), 2u);
+                EXPECT_EQ(tofloat(bounds[0]), s->flo);
+                EXPECT_EQ(tofloat(bounds[1]), s->fhi);
+            } else {
+                ADD_FAILURE() << "unknown value spec " << r.values;
+            }
+            // The default as a file writes and runs it, against the start
+            // value (a supply list's is the one "default" stands for).
+            std::string line;
+            ASSERT_TRUE(valueline(r.cmd, r.def, kind == "s", "test", line));
+            parsecmd(line);
+            const std::string got = settingtext(*s);
+            if (s->flags & sf_supply)
+                initserversettings();
+            else
+                applystart(*s);
+            EXPECT_EQ(got, settingtext(*s)) << line;
+            cfg::debuglog = 0; // no log files from the tests
+        }
+        EXPECT_GE(cat, 0) << "a list with sections";
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "core/settingstable.h"
 #include "core/svsettings.h"
 #include "gui/menuwindows.h"
+#include "gui/msgbox.h"
 #include "gui/optionsdialog.h"
 #include "gui/optionswindow.h"
 #include "gui/popups.h"
@@ -328,6 +329,44 @@ TEST_F(OptionsWindow, CancelSavesNothingAndEditsSurvivePageSwitches) {
     EXPECT_EQ(settingvalue("name"), "Saved");
     EXPECT_EQ(optionsname->txt, "Saved");
     EXPECT_EQ(ah->state, 1 - ticked);
+}
+
+// Where the full screen cannot be set, unticking Windowed keeps the window
+// and says so once: config.cfg then holds the mode shown, so neither the
+// next opening of the options nor the next start asks for the full screen
+// and says so again, and the options show the mode the program is in.
+TEST_F(OptionsWindow, AFullScreenThatFellBackIsSavedAsTheWindow) {
+    screendepth = 15; // no display has it: the full screen cannot be set
+    cfg::win = 1;
+    openoptions(3);
+    ASSERT_EQ(optionswincheck->state, 1);
+    clickon(*optionswincheck);
+    ASSERT_EQ(optionswincheck->state, 0);
+    clickon(*optionsokbutton, 50, 10);
+    EXPECT_EQ(cfg::win, 1);
+    ASSERT_TRUE(msgboxwin);
+    EXPECT_EQ(msgboxwin->visible, 1);
+    const std::vector<std::string> said = redlines();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& l) { return l.find("cannot be set") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(said);
+    const std::string saved = sysbytes("config.cfg");
+    EXPECT_NE(saved.find("\r\nwin 1\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("win 0"), std::string::npos) << saved;
+    msgboxwin->close(1);
+
+    conlines.clear();
+    openoptions(3);
+    EXPECT_EQ(msgboxwin->visible, 0);
+    EXPECT_EQ(redlines(), std::vector<std::string>{});
+    EXPECT_EQ(optionswincheck->state, 1);
+    clickon(*optionscancelbutton, 50, 10);
+    // The start runs the file with the window in force as well.
+    loadconfig();
+    EXPECT_EQ(msgboxwin->visible, 0);
+    EXPECT_EQ(redlines(), std::vector<std::string>{});
+    EXPECT_EQ(cfg::win, 1);
 }
 
 // Which controls can be used and which are shown, by where the window opens

@@ -10,10 +10,14 @@
 #include "gui/window.h"
 #include "hud/gamemenu.h"
 #include "hud/gamewindows.h"
+#include "hud/hudmsg.h"
+#include "platform/gfx.h"
+#include "platform/pixmap.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace fw::testing {
@@ -142,6 +146,39 @@ TEST_F(GameMenuGame, KeyBindsRunWhileAWindowIsOpenMouseBindsDoNot) {
         EXPECT_EQ(consoled("mouse"), c.mouse);
         if (c.window) presskey(SDL_SCANCODE_ESCAPE);
     }
+}
+
+// The pixels of the centre texts' band (y 170 to 200, where one text lies)
+// in the colour no window or map of the game draws: magenta.
+int magentapixels() {
+    const Pixmap band = gfx::grabpixmap(120, 170, 400, 30);
+    int n = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const uint32_t c = band.get(x, y);
+            const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+            if (r > 200 && b > 200 && g < 100) ++n;
+        }
+    return n;
+}
+
+// A game starts with the map's briefing open: a centre text of the round's
+// start lies under it, not over its text. Once the briefing is closed the
+// centre texts lie over every window again (here the team page).
+TEST_F(GameMenuGame, TheBriefingCoversTheCentreTexts) {
+    ASSERT_NO_FATAL_FAILURE(host("cs_harbor"));
+    ASSERT_NO_FATAL_FAILURE(step(3));
+    ASSERT_EQ(briefingwin.visible, 1);
+    Thud_msg::add_center("Game commencing!", 255, 0, 255, -1, 0);
+    ASSERT_NO_FATAL_FAILURE(step());
+    EXPECT_EQ(magentapixels(), 0);
+
+    presskey(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(briefingwin.visible, 0);
+    ASSERT_EQ(hudmenuwin.visible, 1);
+    Thud_msg::add_center("Game commencing!", 255, 0, 255, -1, 0);
+    ASSERT_NO_FATAL_FAILURE(step());
+    EXPECT_GT(magentapixels(), 50);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A real client joining a real server on 127.0.0.1 through the join dialog,
 // as a player does it: the server asks for its password, the player types
-// it into the dialog and confirms; and a client without the map watches the
-// dialog's download page fill while the server sends the files.
+// it into the dialog and confirms; a client without the map watches the
+// dialog's download page fill while the server sends the files; and the
+// digits typed into the browser's address box choose no team in the game.
 #include "support/joinsession.h"
 
 #include "base/text.h"
@@ -85,6 +86,50 @@ TEST(JoinDialogProcess, TheDownloadPageShowsTheFilesComing) {
 
     const Dump c = dumpnow(client, "joined");
     EXPECT_NE(instr(c.text, "map cs_harbor\n"), 0) << c.text;
+
+    client.stop();
+    host.stop();
+    EXPECT_FALSE(sanitizerreport(client.output())) << client.output();
+    EXPECT_FALSE(sanitizerreport(host.output())) << host.output();
+}
+
+// Digits pressed in the menus are not the game's: the player types the
+// server's address into the browser's "Enter address" box (its "1" a key
+// press as well as a typed character) and joins a map without a briefing,
+// where the team page opens at once. The game starts without the menus'
+// key presses, so the page stays open and no team is chosen for him.
+TEST(JoinDialogProcess, DigitsTypedBeforeTheJoinChooseNoTeam) {
+    const int port = freeport();
+    Program host, client;
+    scriptfor(host, "ingame\nconsole echo host ready\n");
+    ASSERT_TRUE(starthost(host, "cs_harbor", port)) << host.log();
+    ASSERT_TRUE(host.waitfor("\nhost ready", 60000)) << host.log();
+
+    // The browser (the menu's Servers button), its "Enter address" button at
+    // (379, 424) in the window at (10, 10), then the address window at
+    // (310, 310) with its input focused and its Join button at (16, 84).
+    client.remove("maps/cs_harbor.txt");
+    client.autoexec(sessionsettings("Visitor"));
+    scriptfor(client, "menu\n"
+                      "clock 4000\n"
+                      "click 20 255\n"
+                      "click 449 444\n"
+                      "key 1\n"
+                      "type 127.0.0.1:" +
+                          itos(port) +
+                          "\n"
+                          "click 376 404\n"
+                          "ingame\n"
+                          "wait 25\n"
+                          "dump joined.txt\n");
+    ASSERT_TRUE(client.start({"-nointro", "-offline"}));
+    ASSERT_TRUE(client.waitfor("----- Server joined -----", 60000)) << client.log() << host.log();
+    ASSERT_TRUE(client.waitfor("testscript: dump joined.txt", 30000)) << client.log();
+
+    const Dump c = dumpfile(client, "joined.txt");
+    EXPECT_EQ(c.field("state", "local"), "2") << c.text;
+    EXPECT_EQ(c.field("hud", "menu"), "10") << c.text;
+    EXPECT_EQ(c.field("player 2", "team"), "0") << c.text;
 
     client.stop();
     host.stop();
