@@ -46,6 +46,15 @@
 
 namespace fw {
 
+// The band writer's libpng state, plain C data only, so that the functions
+// that drive libpng may jump out of their frames as writepngrows does. Not
+// in the unnamed namespace: the writer's own state holds one.
+struct PngBandState {
+    std::jmp_buf jump;
+    png_structp png;
+    png_infop info;
+};
+
 namespace {
 
 // Savers take any picture a window can show; JPEG itself ends at 65500.
@@ -345,14 +354,6 @@ bool writepngrows(PngWriter* ctx, FILE* f, int w, int h, bool alpha, int level, 
     png_destroy_write_struct(&png, &info);
     return true;
 }
-
-// The band writer's libpng state, plain C data only, so that the functions
-// below may jump out of their frames as writepngrows does.
-struct PngBandState {
-    std::jmp_buf jump;
-    png_structp png;
-    png_infop info;
-};
 
 extern "C" void pngbanderror(png_structp png, png_const_charp) {
     auto* b = static_cast<PngBandState*>(png_get_error_ptr(png));
