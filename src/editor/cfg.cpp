@@ -41,6 +41,10 @@ void edsavecfg() {
 
 void edloadcfg() {
     const std::string path = edcfgpath();
+    // Until the options are first confirmed there is no file, and the
+    // settings keep their defaults: nothing is wrong then. Only a file that is
+    // there and cannot be read is worth a line.
+    if (files::filetype(path) == files::nofile) return;
     if (execfile(path) == 0) conmsg(color_red + "ERROR: failed to load '" + path + "'");
 }
 

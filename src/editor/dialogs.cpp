@@ -142,6 +142,8 @@ void buildmapsettings() {
     mapsetscrolly = Tgui_in::Create(p, 276, 152, 50, 20);
     Tgui_lbl::Create(p, colon(456), 16, 177);
     mapsetscrolltile = Tgui_chk::Create(p, langtexts[457], 216, 180);
+    // Its text is squeezed within the window's inner edge, where the buttons end.
+    mapsetscrolltile->w = mapsetwin.w - 16 - 216;
     mapsetok = button(p, 30, 259, 214);
     mapsetcancel = button(p, 27, 364, 214);
 }
@@ -163,6 +165,8 @@ void buildtileprops() {
 void buildentityprops() {
     Tgui* p = startwindow(entpropwin, 462, 155, 5);
     entpropcoords = Tgui_lbl::Create(p, langline(463, {"X", "Y"}), 16, 32);
+    // A long type name at far coordinates is squeezed short of the rows at 216.
+    entpropcoords->w = 190;
     Tgui_lbl::Create(p, colon(199), 16, 57);
     entpropname = Tgui_in::Create(p, 91, 57, 100, 20);
     Tgui_lbl::Create(p, colon(464), 16, 82);

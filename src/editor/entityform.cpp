@@ -329,7 +329,8 @@ void rows(Tform& f, Te& e) {
         break;
     case ent_info_hostage:
         f.rotation(i[0]);
-        f.optrow(32, "Look:", 291,
+        // Left of the other groups, so that the longest look ends within the window.
+        f.optrow(32, "Look:", 266,
                  {"White Scientist", "Guy, Orange Suit", "Black Scientist", "Native",
                   "Black Guy, Orange Suit", "Brown Hair Scientist", "Gray Hair Scientist", "Bald Scientist"},
                  i[1]);
@@ -574,7 +575,9 @@ void rows(Tform& f, Te& e) {
     case ent_func_dynwall:
         f.introw(32, "Tile/Frame #:", i[0]);
         f.label(72, "Behavior:");
-        f.option(75, 316, {"Wall", "Obstacle", "Wall w/o Shdw.", "Obstacle w/o Shdw.", "Floor+Tile Behavior"},
+        // Further left than the other types' groups: the longest behaviour
+        // would run past the window's edge from there.
+        f.option(75, 291, {"Wall", "Obstacle", "Wall w/o Shdw.", "Obstacle w/o Shdw.", "Floor+Tile Behavior"},
                  i[1]);
         opacityinput(f, 187, s[0]);
         f.check(227, 216, "Close only if not blocked", i[2]);
@@ -643,6 +646,43 @@ bool formbuilt() {
            all(entpropchecks) && all(entpropcombos);
 }
 
+// How far down a widget of the form reaches from its top, as it draws.
+int formheight(const Tgui& g) {
+    switch (g.typ) {
+    case gui_opt:
+        return 20 * int(static_cast<const Tgui_opt&>(g).opt.size()) - 4;
+    case gui_lbl:
+    case gui_chk:
+        return 16;
+    case gui_rot:
+        return 100;
+    default:
+        return g.h;
+    }
+}
+
+// The rows keep the places their types give them; a caption longer than the
+// room it has, up to the next widget on its row or else to the window's
+// inner edge, is squeezed into that room by its label or check box, so that
+// it never runs under a box or out of the window.
+void fitcaptions() {
+    constexpr int gap = 4;
+    const int edge = entpropwin.w - 16;
+    auto overlap = [](const Tgui& a, const Tgui& b) {
+        return a.y < b.y + float(formheight(b)) && b.y < a.y + float(formheight(a));
+    };
+    auto fit = [&](Tgui& caption) {
+        if (caption.visible != 1) return;
+        float room = float(edge) - caption.x;
+        for (const auto& other : entpropwin.childs)
+            if (other.get() != &caption && other->visible == 1 && other->x > caption.x && overlap(caption, *other))
+                room = std::min(room, other->x - caption.x - gap);
+        caption.w = std::max(1, int(room));
+    };
+    for (const auto& l : entproplabels) fit(*l);
+    for (const auto& c : entpropchecks) fit(*c);
+}
+
 void hidepool() {
     entproprotlabel->visible = 0;
     entproprot->visible = 0;
@@ -684,6 +724,7 @@ void edentityprops(Te* entity, int flag) {
         entpropname->txt = e.name;
         entproptrigger->txt = e.trigger;
         rows(form, e);
+        fitcaptions();
         return;
     }
     e.name = entpropname->txt;

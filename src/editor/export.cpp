@@ -1,7 +1,8 @@
 // The map exported as one picture: the camera visits the map one screen of
 // 20 x 15 tiles at a time, each screen is drawn with the map's own drawing,
 // grabbed, drawn again at the export's scale and grabbed once more, and its
-// pixels go into one picture that is written as mapexport.png.
+// pixels go into the band of its row of screens; each finished band is
+// written to mapexport.png before the next row of screens is drawn.
 #include "editor/editor.h"
 
 #include "base/text.h"
@@ -13,6 +14,7 @@
 #include "gui/msgbox.h"
 #include "platform/gfx.h"
 #include "platform/pixmap.h"
+#include "platform/pngrows.h"
 #include "world/entities.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
@@ -98,11 +100,11 @@ bool edexportimage(float scale) {
                " pixels on a side can be exported. Choose a smaller size.");
         return false;
     }
-    Pixmap target;
-    try {
-        target = Pixmap(w, h, 0xFF000000u);
-    } catch (const std::bad_alloc&) {
-        failed("Not enough memory for an image of " + itos(w) + " x " + itos(h) + " pixels.");
+    // The picture is written one row of screens at a time, so only that band
+    // is ever in memory, however large the picture.
+    PngRowWriter out;
+    if (!out.open(exportfile, w, h, 9)) {
+        failed("Unable to write 'mapexport.png'!");
         return false;
     }
 
@@ -115,9 +117,21 @@ bool edexportimage(float scale) {
     const int64_t columns = mapwidth / blocktilesx + 1, rows = mapheight / blocktilesy + 1;
     const int64_t n = columns * rows;
     TSmartLighting::SetFrameSkipping(1);
+    auto at = [scale](int tiles) { return int(std::trunc(double(tiles) * tilesize * scale)); };
     int64_t k = 0;
-    for (int bx = 0; bx <= mapwidth; bx += blocktilesx)
-        for (int by = 0; by <= mapheight; by += blocktilesy) {
+    bool ok = true, nomemory = false;
+    Pixmap band;
+    for (int by = 0; by <= mapheight && ok; by += blocktilesy) {
+        // The band runs from this row of screens' top to the next one's.
+        const int v = at(by), bandh = std::min(h, at(by + blocktilesy)) - v;
+        try {
+            band = Pixmap(w, std::max(bandh, 0), 0xFF000000u);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            nomemory = true;
+            break;
+        }
+        for (int bx = 0; bx <= mapwidth; bx += blocktilesx) {
             ++k;
             entlist.each([](Te& e) {
                 if (e.typ == ent_env_sprite) e.rot = float(e.ints[4]);
@@ -138,19 +152,25 @@ bool edexportimage(float scale) {
             const Pixmap scaled = gfx::grabpixmap(0, 0, sw, sh);
             gfx::setscale(1, 1);
             screen("Exporting Map as Image", itos(int(std::min<int64_t>(100, k * 100 / n))) + "%");
-            const int u = int(std::trunc(double(bx) * tilesize * scale));
-            const int v = int(std::trunc(double(by) * tilesize * scale));
-            for (int j = 0; j < scaled.height && v + j < h; ++j)
+            const int u = at(bx);
+            for (int j = 0; j < scaled.height && j < band.height; ++j)
                 for (int i = 0; i < scaled.width && u + i < w; ++i)
-                    target.pixels[size_t(v + j) * size_t(w) + size_t(u + i)] = scaled.get(i, j) | 0xFF000000u;
+                    band.pixels[size_t(j) * size_t(w) + size_t(u + i)] = scaled.get(i, j) | 0xFF000000u;
         }
+        ok = out.writerows(band);
+    }
+    band = Pixmap();
     TSmartLighting::SetFrameSkipping(cfg::shadow_frameskipping);
     viewx = keepx;
     viewy = keepy;
     gfx::setclscolor(keepr, keepg, keepb);
 
+    if (nomemory) {
+        failed("Not enough memory for an image of " + itos(w) + " x " + itos(h) + " pixels.");
+        return false;
+    }
     screen("Saving as 'mapexport.png' in FWND folder", "");
-    if (!savepng(target, exportfile, 9)) {
+    if (!ok || !out.finish()) {
         failed("Unable to write 'mapexport.png'!");
         return false;
     }

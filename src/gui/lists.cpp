@@ -3,6 +3,7 @@
 #include "base/framestate.h"
 #include "base/text.h"
 #include "core/draw.h"
+#include "gui/widgets.h"
 #include "platform/gfx.h"
 
 #include <algorithm>
@@ -231,7 +232,11 @@ void Tgui_list::drawlist(const std::vector<int>* columns) {
                 for (size_t j = 0; j < parts.size() && j < columns->size(); ++j)
                     gfx::drawtext(parts[j], float(sx + (*columns)[j]), float(y + 1));
             } else {
+                // A longer entry is squeezed into its row (as a button
+                // squeezes its caption) rather than cut under the bar.
+                gfx::setscale(squeezescale(gfx::textwidth(entry), w - 25), 1);
                 gfx::drawtext(entry, float(sx + 5), float(y + 1));
+                gfx::setscale(1, 1);
             }
             if (hover) {
                 if (mousedown[1]) {

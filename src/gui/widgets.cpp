@@ -212,7 +212,9 @@ void Tgui_chk::reset(const std::string& text, float newx, float newy) {
 
 void Tgui_chk::draw() {
     const int sx = screenx(), sy = screeny(), blend = parentblend();
-    const int tw = gfx::textwidth(title);
+    // Given a width, a longer text is squeezed into what the box leaves.
+    const float squeeze = w > 0 ? squeezescale(gfx::textwidth(title), w - 19) : 1;
+    const int tw = int(float(gfx::textwidth(title)) * squeeze);
     const bool hovered = guitop == 1 && active == 1 && mousein(sx, sy, 19 + tw, 16);
     alphablend();
     // The toggle comes first, so the box shows its new state in the frame of
@@ -225,7 +227,9 @@ void Tgui_chk::draw() {
     }
     const int level = hovered ? 255 : active == 1 ? 150 : 100;
     guicolor(level, blend);
+    gfx::setscale(squeeze, 1);
     textat(title, sx + 19, sy - 2);
+    gfx::setscale(1, 1);
     box(sx + 2, sy + 2, 12, 12);
     guicolor(0, blend);
     box(sx + 3, sy + 3, 10, 10);

@@ -63,7 +63,8 @@ struct Tgui_ibtn : Tgui {
     void draw() override;
 };
 
-// A check box with its text; the text takes clicks too.
+// A check box with its text; the text takes clicks too. Given a width (`w`
+// above 0), a longer text is squeezed into it beside the box.
 struct Tgui_chk : Tgui {
     int state = 0; // 1 ticked
 

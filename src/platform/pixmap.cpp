@@ -26,6 +26,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/pngrows.h"
 
 #include <atomic>
 #include <cerrno>
@@ -44,6 +45,15 @@
 #include <jerror.h>
 
 namespace fw {
+
+// The band writer's libpng state, plain C data only, so that the functions
+// that drive libpng may jump out of their frames as writepngrows does. Not
+// in the unnamed namespace: the writer's own state holds one.
+struct PngBandState {
+    std::jmp_buf jump;
+    png_structp png;
+    png_infop info;
+};
 
 namespace {
 
@@ -345,6 +355,57 @@ bool writepngrows(PngWriter* ctx, FILE* f, int w, int h, bool alpha, int level, 
     return true;
 }
 
+extern "C" void pngbanderror(png_structp png, png_const_charp) {
+    auto* b = static_cast<PngBandState*>(png_get_error_ptr(png));
+    std::longjmp(b->jump, 1);
+}
+
+void pngbandfree(PngBandState* b) {
+    if (b->png) png_destroy_write_struct(&b->png, b->info ? &b->info : nullptr);
+    b->png = nullptr;
+    b->info = nullptr;
+}
+
+// The header, with the settings writepngrows uses for an opaque picture.
+bool pngbandbegin(PngBandState* b, FILE* f, int w, int h, int level) {
+    b->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, b, pngbanderror, pngwarning);
+    if (!b->png) return false;
+    b->info = png_create_info_struct(b->png);
+    if (!b->info) {
+        pngbandfree(b);
+        return false;
+    }
+    if (setjmp(b->jump)) {
+        pngbandfree(b);
+        return false;
+    }
+    png_init_io(b->png, f);
+    png_set_compression_level(b->png, level);
+    png_set_IHDR(b->png, b->info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(b->png, b->info);
+    return true;
+}
+
+bool pngbandrow(PngBandState* b, png_bytep row) {
+    if (setjmp(b->jump)) {
+        pngbandfree(b);
+        return false;
+    }
+    png_write_row(b->png, row);
+    return true;
+}
+
+bool pngbandend(PngBandState* b) {
+    if (setjmp(b->jump)) {
+        pngbandfree(b);
+        return false;
+    }
+    png_write_end(b->png, b->info);
+    pngbandfree(b);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // JPEG
 
@@ -587,25 +648,29 @@ bool writejpegrows(JpegWriter* ctx, FILE* f, int w, int h, int quality, const ui
 // when the writer succeeded and the data reached the disk. The target is
 // found as the file layer finds it, so a save lands in the folder that
 // filetype() and createfolder() already found in another case.
-template <class Write> bool writeatomic(const std::string& name, Write write) {
+// Opens a new temporary file beside `path` (already resolved) and names it
+// in `tmp`; null when none can be made.
+FILE* opentemp(const std::string& path, std::string& tmp) {
     // No reset: a temporary name must never repeat within the process.
     static std::atomic<unsigned> serial{0};
-    const std::string path = paths::resolve(name);
-    std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tmp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++serial);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return nullptr;
     }
-    if (fd < 0) return false;
+    if (fd < 0) return nullptr;
     FILE* f = ::fdopen(fd, "wb");
     if (!f) {
         ::close(fd);
         ::unlink(tmp.c_str());
-        return false;
     }
-    bool ok = write(f);
+    return f;
+}
+
+// Closes the temporary file and, when everything was written, renames it
+// over `path`; otherwise removes it.
+bool closetemp(FILE* f, const std::string& tmp, const std::string& path, bool ok) {
     ok = std::fflush(f) == 0 && ok;
     ok = !std::ferror(f) && ok;
     ok = ::fsync(fileno(f)) == 0 && ok;
@@ -613,6 +678,14 @@ template <class Write> bool writeatomic(const std::string& name, Write write) {
     if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+template <class Write> bool writeatomic(const std::string& name, Write write) {
+    const std::string path = paths::resolve(name);
+    std::string tmp;
+    FILE* f = opentemp(path, tmp);
+    if (!f) return false;
+    return closetemp(f, tmp, path, write(f));
 }
 
 bool saveable(const Pixmap& pm) {
@@ -684,6 +757,85 @@ bool savepng(const Pixmap& pm, const std::string& path, int level) {
     PngWriter ctx;
     return writeatomic(
         path, [&](FILE* f) { return writepngrows(&ctx, f, pm.width, pm.height, alpha, level, rows.data()); });
+}
+
+struct PngRowWriter::State {
+    PngBandState band{};
+    FILE* file = nullptr;
+    std::string path, tmp;
+    int width = 0, height = 0, done = 0;
+    bool failed = false;
+    std::vector<uint8_t> row;
+
+    // Gives up the picture: the libpng state and the temporary file go.
+    void drop() {
+        pngbandfree(&band);
+        if (file) closetemp(file, tmp, path, false);
+        file = nullptr;
+        failed = true;
+    }
+};
+
+PngRowWriter::PngRowWriter() : s(std::make_unique<State>()) {}
+
+PngRowWriter::~PngRowWriter() {
+    if (s->file) s->drop();
+}
+
+bool PngRowWriter::open(const std::string& path, int w, int h, int level) {
+    if (s->file) s->drop();
+    s->failed = true;
+    s->done = 0;
+    if (w < 1 || h < 1 || w > maxsaveside || h > maxsaveside) return false;
+    s->path = paths::resolve(path);
+    s->file = opentemp(s->path, s->tmp);
+    if (!s->file) return false;
+    level = level < 0 ? 0 : level > 9 ? 9 : level;
+    if (!pngbandbegin(&s->band, s->file, w, h, level)) {
+        s->drop();
+        return false;
+    }
+    s->width = w;
+    s->height = h;
+    s->row.assign(size_t(w) * 3, 0);
+    s->failed = false;
+    return true;
+}
+
+bool PngRowWriter::writerows(const Pixmap& band) {
+    if (s->failed || !s->file) return false;
+    if (band.width != s->width || band.height < 0 || band.height > s->height - s->done ||
+        band.pixels.size() != size_t(band.width) * size_t(band.height)) {
+        s->drop();
+        return false;
+    }
+    for (int y = 0; y < band.height; ++y) {
+        const uint32_t* in = &band.pixels[size_t(y) * size_t(band.width)];
+        uint8_t* o = s->row.data();
+        for (int x = 0; x < band.width; ++x, o += 3) o[0] = uint8_t(in[x] >> 16), o[1] = uint8_t(in[x] >> 8), o[2] = uint8_t(in[x]);
+        if (!pngbandrow(&s->band, s->row.data())) {
+            s->drop();
+            return false;
+        }
+        ++s->done;
+    }
+    return true;
+}
+
+bool PngRowWriter::finish() {
+    if (s->failed || !s->file) return false;
+    if (s->done != s->height || !pngbandend(&s->band)) {
+        s->drop();
+        return false;
+    }
+    FILE* f = s->file;
+    s->file = nullptr;
+    s->failed = true; // nothing more to write
+    return closetemp(f, s->tmp, s->path, true);
+}
+
+int PngRowWriter::rowsdone() const {
+    return s->done;
 }
 
 bool savejpeg(const Pixmap& pm, const std::string& path, int quality) {

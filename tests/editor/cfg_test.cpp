@@ -87,22 +87,37 @@ TEST_F(EditorCfg, AFailedWriteKeepsTheOldFileAndSaysSo) {
     }
 }
 
-TEST_F(EditorCfg, RunningTheFileRunsWhatItHoldsAndAMissingFileChangesNothing) {
+TEST_F(EditorCfg, RunningTheFileRunsWhatItHoldsAndAMissingFileIsTheDefaultsSilently) {
     folder.put("sys/editor.cfg", "// a comment\r\n\r\neditor_grid 0\r\neditor_shadows 0\r\nmp_startmoney 1234\r\n");
     cfg::editor_grid = cfg::editor_shadows = cfg::editor_minimap = 1;
+    conlines.clear();
     edloadcfg();
     EXPECT_EQ(cfg::editor_grid, 0);
     EXPECT_EQ(cfg::editor_shadows, 0);
     EXPECT_EQ(cfg::editor_minimap, 1);
     EXPECT_EQ(settingvalue("mp_startmoney"), "1234") << "an ordinary console script";
+    EXPECT_TRUE(conlines.empty());
 
+    // The editor's first start: no file yet.
     ASSERT_TRUE(files::deletefile("sys/editor.cfg"));
     conlines.clear();
     cfg::editor_grid = 1;
     edloadcfg();
     edloadcfg();
     EXPECT_EQ(cfg::editor_grid, 1);
-    EXPECT_EQ(count(color_red + "ERROR: failed to load 'sys\\editor.cfg'"), 2) << "once per call";
+    EXPECT_TRUE(conlines.empty()) << "a missing file is no error";
+}
+
+TEST_F(EditorCfg, AFileThatIsThereButCannotBeReadIsAnError) {
+    const std::string error = color_red + "ERROR: failed to load 'sys\\editor.cfg'";
+    // A folder in the file's place cannot be opened as a file.
+    ASSERT_TRUE(files::createfolder("sys/editor.cfg"));
+    cfg::editor_grid = 1;
+    conlines.clear();
+    edloadcfg();
+    edloadcfg();
+    EXPECT_EQ(cfg::editor_grid, 1);
+    EXPECT_EQ(count(error), 2) << "once per call";
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/entereditor.h"
+#include "editor/tools.h"
 #include "gui/msgbox.h"
 #include "hud/radar.h"
 #include "platform/files.h"
+#include "platform/gfx.h"
 #include "platform/pixmap.h"
 #include "support/gamedriver.h"
 #include "world/entities.h"
@@ -22,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -643,6 +647,155 @@ TEST_F(EditorDialogs, TheMinimapExportWritesThePictureOrReportsAFailedWrite) {
         EXPECT_EQ(msgboxwin->title, "Image exported");
         msgboxwin->visible = 0;
     }
+}
+
+// ---- Every text in its place --------------------------------------------------------------
+
+// Where a widget draws on its window: texts measured with the GUI's font as
+// the widget squeezes them, option groups row by row.
+struct Place {
+    std::string what;
+    int x, y, w, h;
+};
+
+int drawnwidth(const std::string& text, int room) {
+    const int tw = gfx::textwidth(text);
+    return room > 0 ? std::min(tw, room) : tw;
+}
+
+std::vector<Place> places(const Tgui_win& win) {
+    gfx::setfont(fontbig);
+    std::vector<Place> out;
+    for (const auto& c : win.childs) {
+        if (c->visible != 1) continue;
+        const int x = int(c->x), y = int(c->y);
+        const std::string quoted = " \"" + c->title + "\"";
+        switch (c->typ) {
+        case gui_lbl:
+            if (!c->title.empty()) out.push_back({"label" + quoted, x, y, drawnwidth(c->title, c->w), 16});
+            break;
+        case gui_chk:
+            // From the box (2 pixels in) to the text's end.
+            out.push_back({"check box" + quoted, x + 2, y - 2, 17 + drawnwidth(c->title, c->w > 0 ? c->w - 19 : 0), 18});
+            break;
+        case gui_opt: {
+            const auto& group = static_cast<const Tgui_opt&>(*c);
+            for (size_t i = 0; i < group.opt.size(); ++i)
+                out.push_back({"option \"" + group.opt[i] + "\"", x + 2, y + 20 * int(i) - 2,
+                               17 + gfx::textwidth(group.opt[i]), 18});
+            break;
+        }
+        case gui_rot:
+            out.push_back({"rotation dial", x, y, 100, 100});
+            break;
+        case gui_vscr:
+        case gui_img:
+            break; // a list's own bar; a preview has the room below its rows
+        default:
+            out.push_back({"widget" + quoted, x, y, c->w, c->h});
+        }
+    }
+    return out;
+}
+
+// Every place lies within the window's frame and shares no pixel with any
+// other place on its rows.
+void expectfits(const Tgui_win& win, const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::vector<Place> all = places(win);
+    constexpr int frame = 5;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Place& a = all[i];
+        EXPECT_TRUE(a.x >= frame && a.x + a.w <= win.w - frame && a.y >= 20 && a.y + a.h <= win.h - frame)
+            << a.what << " at " << a.x << "," << a.y << " is " << a.w << " x " << a.h << " in a window of " << win.w
+            << " x " << win.h;
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const Place& b = all[j];
+            const bool rows = a.y < b.y + b.h && b.y < a.y + a.h;
+            const bool across = a.x < b.x + b.w && b.x < a.x + a.w;
+            EXPECT_FALSE(rows && across) << a.what << " at " << a.x << "," << a.y << " (" << a.w << " wide) meets "
+                                         << b.what << " at " << b.x << "," << b.y << " (" << b.w << " wide)";
+        }
+    }
+}
+
+TEST_F(EditorDialogs, EveryEntityDialogsTextsFitTheirPlaces) {
+    ASSERT_EQ(edresize(1000, 1000, 0), 0);
+    for (int typ = 0; typ < entitytypecount; ++typ) {
+        if (!entitytypevalid(typ)) continue;
+        // The farthest tile, so that the position line is as long as it gets.
+        Te& e = Te::add();
+        e.typ = typ;
+        e.x = e.y = 999;
+        edentitydefaults(&e);
+        edpickmode = 0;
+        edentitydialog(e);
+        ASSERT_EQ(entpropwin.visible, 1);
+        expectfits(entpropwin, entname[size_t(typ)]);
+        entpropwin.close(0);
+    }
+}
+
+TEST_F(EditorDialogs, EveryMapDialogsTextsFitTheirPlaces) {
+    ownmaps();
+    Te* spawn = nullptr;
+    entlist.each([&](Te& e) {
+        if (!spawn) spawn = &e;
+    });
+    ASSERT_NE(spawn, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        Tgui_win* window;
+    } dialogs[] = {
+        {"new map", [&] { clickon(sbnew); }, &mapsetwin},
+        {"map settings", [&] { clickon(sbmapsettings); }, &mapsetwin},
+        {"options", [&] { clickon(sboptions); }, &edoptionswin},
+        {"browser", [&] { clickon(sbopen); }, &browsewin},
+        {"tile properties", [&] { clickon(sbtileprops); }, &tilepropwin},
+        {"shift",
+         [&] {
+             clickon(sbtools);
+             clickon(sbshiftmap);
+         },
+         &shiftwin},
+        {"colour",
+         [&] {
+             edentitydialog(*spawn);
+             edcolorpicker(entpropcolor);
+         },
+         &colorwin},
+        {"blend", [&] { edblenddialog(); }, &blendwin},
+    };
+    for (const auto& d : dialogs) {
+        clickon(sbtiles);
+        d.open();
+        ASSERT_EQ(d.window->visible, 1) << d.name;
+        expectfits(*d.window, d.name);
+        for (Tgui_win* w : {&edoptionswin, &browsewin, &mapsetwin, &tilepropwin, &shiftwin, &entpropwin, &colorwin, &blendwin})
+            if (w->visible != 0) w->close(0);
+        step(2);
+    }
+}
+
+// The entity list squeezes a long name into its row: the name's last letter
+// stands clear of the list's edge, where the scroll bar would cut it.
+TEST_F(EditorDialogs, LongEntityNamesFitTheList) {
+    clickon(sbentities);
+    ASSERT_EQ(sbentlist->visible, 1);
+    moveto(400, 300);
+    step(2);
+    const int row = int(std::find(sbentlist->list.begin(), sbentlist->list.end(), "Info_RescuePoint") - sbentlist->list.begin());
+    ASSERT_LT(row, 15) << "on the first page";
+    const int x0 = sbentlist->screenx() + 5, x1 = sbentlist->screenx() + sbentlist->w - 17;
+    const int y0 = sbentlist->screeny() + 20 * row + 3;
+    const Pixmap rowpixels = shot(x0, y0, x1 - x0, 14);
+    int lastlit = -1;
+    for (int x = 0; x < rowpixels.width; ++x)
+        for (int y = 0; y < rowpixels.height; ++y)
+            if ((rowpixels.get(x, y) & 0xFF) > 110) lastlit = std::max(lastlit, x);
+    EXPECT_GT(lastlit, rowpixels.width - 20) << "the name fills its row";
+    EXPECT_LT(lastlit, rowpixels.width - 2) << "and ends before the edge";
 }
 
 // ---- The language ------------------------------------------------------------------------------

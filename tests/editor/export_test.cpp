@@ -7,6 +7,7 @@
 #include "gui/msgbox.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
+#include "support/allocwatch.h"
 #include "support/gamedriver.h"
 #include "world/lighting/smartlighting.h"
 #include "world/map.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +122,52 @@ TEST_F(EditorExport, ATooLargePictureIsRefusedAndAFailedWriteReported) {
     ASSERT_TRUE(files::createfolder("mapexport.png"));
     EXPECT_FALSE(edexportimage(0.25f));
     EXPECT_TRUE(errorshown()) << "not the success box";
+}
+
+std::string bytesof(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// At a scale where a screen is no whole number of pixels (57.6 x 43.2 at
+// 0.09) the screens meet at rounded edges: the bands written one after
+// another still make the file the whole picture's writer makes of it.
+TEST_F(EditorExport, TheBandsMakeTheWholePicturesFile) {
+    cfg::light = 0;
+    ASSERT_EQ(edresize(44, 37, 0), 0);
+    mapmod.set(21, 16, 5 << 2);
+    mapmod.set(40, 30, 5 << 2);
+    for (float scale : {0.09f, 0.25f}) {
+        SCOPED_TRACE(scale);
+        ASSERT_TRUE(edexportimage(scale));
+        const Pixmap png = loadpixmap("mapexport.png");
+        ASSERT_EQ(png.width, edexportside(44, scale));
+        ASSERT_EQ(png.height, edexportside(37, scale));
+        ASSERT_TRUE(savepng(png, "whole.png", 9));
+        EXPECT_EQ(bytesof("mapexport.png"), bytesof("whole.png"));
+        msgboxwin->close(1);
+    }
+}
+
+// Only one row of screens is held at a time: a 4096 x 4096 picture, 64 MiB
+// whole, never takes more than its band of 480 rows in one piece.
+TEST_F(EditorExport, ALargePictureIsNeverHeldWhole) {
+    if (!allocwatch::available()) GTEST_SKIP() << "allocations are seen in sanitizer builds only";
+    cfg::light = 0;
+    ASSERT_EQ(edresize(128, 128, 0), 0);
+    screens.clear();
+    size_t largest = 0;
+    {
+        allocwatch watch;
+        ASSERT_TRUE(edexportimage(1.0f));
+        largest = watch.largest();
+    }
+    const size_t whole = size_t(4096) * 4096 * 4, band = size_t(4096) * 480 * 4;
+    EXPECT_LE(largest, band);
+    EXPECT_LT(largest * 8, whole);
+    EXPECT_EQ(screens.size(), size_t(7 * 9 + 1)) << "the progress of every screen, then the end";
+    const std::string head = bytesof("mapexport.png").substr(16, 8);
+    EXPECT_EQ(head, std::string("\0\0\x10\0\0\0\x10\0", 8)) << "4096 x 4096 in the header";
 }
 
 } // namespace
