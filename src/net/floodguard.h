@@ -111,6 +111,18 @@ consteval Tfloodlimit floodlimit(wire::msg m, floodpart part = floodpart::whole)
     throw "a guarded message without a row in floodlimits";
 }
 
+// One row per message and part: the lookup takes the first.
+consteval bool floodrowsunique() {
+    for (const Tfloodlimit& a : floodlimits) {
+        int same = 0;
+        for (const Tfloodlimit& b : floodlimits)
+            if (a.msg == b.msg && a.part == b.part) ++same;
+        if (same != 1) return false;
+    }
+    return true;
+}
+static_assert(floodrowsunique(), "two rows of floodlimits for one message and part");
+
 struct Tfloodguard {
     uint32_t ip = 0;
     uint8_t id = 0;     // player id (iguard only)

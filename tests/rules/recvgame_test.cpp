@@ -379,7 +379,7 @@ TEST_F(ServerGame7, AFloodIsCutWhereTheTableSays) {
         {"16 reload", msgs::write(msgs::reloadask{1}), floodlimit(wire::msg::reload)},
         {"28 logo", msgs::write(msgs::sprayask{2}) + msgs::write(msgs::spraylogo{"\x01\x02\x03"}),
          floodlimit(wire::msg::spray, floodpart::spraylogo)},
-        {"34 build", msgs::write(msgs::buildask{1, 65535, 65535, 0, 0}), floodlimit(wire::msg::build)},
+        {"50 portal", msgs::write(msgs::portalfireask{1, 100, 48}), floodlimit(wire::msg::portalfire)},
         {"238 name", msgs::write(msgs::changenameask{"Flooder"}), floodlimit(wire::msg::changename)},
         {"249 ping", msgs::write(msgs::ping{1}), floodlimit(wire::msg::ping)},
     };
