@@ -24,6 +24,8 @@
 // a burst of damaged datagrams, are still heard.
 #pragma once
 
+#include "wire/ids.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -41,6 +43,86 @@ struct Tfloodvio {
     static void add(uint32_t ip);
 };
 
+// Which of a message's requests a limit is for: the whole message, or one
+// of the kinds that a message limits apart.
+enum class floodpart : uint8_t {
+    whole,
+    spraypaint, // 28 with a spot of paint
+    spraylogo,  // 28 with a logo
+    infolist,   // 251 asking for the player list (the other kinds: whole)
+    joinloaded, // 252's step saying the map is loaded (the others: whole)
+};
+
+// A message's flood limit: at most `max` of it from one sender within a
+// window of `window` ms.
+struct Tfloodlimit {
+    wire::msg msg;
+    floodpart part;
+    uint8_t max;
+    uint16_t window;
+};
+
+// The flood limits of every guarded message, by message id: each receive
+// handler takes its limit from here (`floodlimit`), and a new guarded
+// message adds its row. Joined players' requests are counted by player
+// (`Tfloodguard::iguard`), the rest by address (`Tfloodguard::guard`).
+inline constexpr Tfloodlimit floodlimits[] = {
+    // A joined player's requests.
+    {wire::msg::fire, floodpart::whole, 200, 3000},
+    {wire::msg::attack2, floodpart::whole, 50, 3000},
+    {wire::msg::selectweapon, floodpart::whole, 60, 3000},
+    {wire::msg::reload, floodpart::whole, 30, 3000},
+    {wire::msg::kill, floodpart::whole, 30, 3000},
+    {wire::msg::team, floodpart::whole, 30, 3000},
+    {wire::msg::buy, floodpart::whole, 50, 3000},
+    {wire::msg::drop, floodpart::whole, 60, 3000},
+    {wire::msg::use, floodpart::whole, 200, 3000},
+    {wire::msg::projectile, floodpart::whole, 50, 3000},
+    {wire::msg::spray, floodpart::spraypaint, 10, 5000},
+    {wire::msg::spray, floodpart::spraylogo, 2, 5000},
+    {wire::msg::process, floodpart::whole, 50, 3000},
+    {wire::msg::build, floodpart::whole, 20, 3000},
+    {wire::msg::respawnrequest, floodpart::whole, 100, 3000},
+    {wire::msg::vote, floodpart::whole, 15, 5000},
+    {wire::msg::portalfire, floodpart::whole, 50, 3000},
+    {wire::msg::luamenu, floodpart::whole, 50, 3000},
+    {wire::msg::changename, floodpart::whole, 30, 10000},
+    {wire::msg::changemap, floodpart::whole, 20, 10000},
+    {wire::msg::chat, floodpart::whole, 100, 5000},
+    {wire::msg::ping, floodpart::whole, 100, 5000},
+    {wire::msg::leave, floodpart::whole, 10, 10000},
+    // By address: remote control, the server list's and browsers' questions
+    // and the join's steps.
+    {wire::msg::rconcheck, floodpart::whole, 50, 10000},
+    {wire::msg::rcon, floodpart::whole, 20, 10000},
+    {wire::msg::publicrcon, floodpart::whole, 20, 10000},
+    {wire::msg::serverlistping, floodpart::whole, 30, 10000},
+    {wire::msg::info, floodpart::whole, 60, 60000},
+    {wire::msg::info, floodpart::infolist, 20, 60000},
+    {wire::msg::join, floodpart::whole, 60, 60000},
+    {wire::msg::join, floodpart::joinloaded, 30, 60000},
+};
+
+// The limit of message `m` (its kind `part`); a message without a row does
+// not compile.
+consteval Tfloodlimit floodlimit(wire::msg m, floodpart part = floodpart::whole) {
+    for (const Tfloodlimit& l : floodlimits)
+        if (l.msg == m && l.part == part) return l;
+    throw "a guarded message without a row in floodlimits";
+}
+
+// One row per message and part: the lookup takes the first.
+consteval bool floodrowsunique() {
+    for (const Tfloodlimit& a : floodlimits) {
+        int same = 0;
+        for (const Tfloodlimit& b : floodlimits)
+            if (a.msg == b.msg && a.part == b.part) ++same;
+        if (same != 1) return false;
+    }
+    return true;
+}
+static_assert(floodrowsunique(), "two rows of floodlimits for one message and part");
+
 struct Tfloodguard {
     uint32_t ip = 0;
     uint8_t id = 0;     // player id (iguard only)
@@ -54,6 +136,10 @@ struct Tfloodguard {
     // The same for a joined player, counted by player id; `ip` is the
     // address a violation is counted against.
     static int iguard(uint8_t playerid, uint32_t ip, uint8_t msg, uint8_t max, uint16_t window);
+    // The same with the limit of a row of `floodlimits`.
+    static int guard(uint32_t ip, const Tfloodlimit& limit) {
+        return guard(ip, static_cast<uint8_t>(limit.msg), limit.max, limit.window);
+    }
 };
 
 struct Tnamedguard {

@@ -79,11 +79,6 @@ enum joincode {
 enum mapcode { map_load = 0, map_differs = 11, map_missing = 12, map_files = 13 };
 enum loadcode { load_failed = 20, load_wrong = 21 };
 
-// The flood guard of the join steps: attempts per address and window.
-constexpr int joinfloodmax = 60;
-constexpr int loadedfloodmax = 30;
-constexpr int joinfloodwindow = 60000;
-
 // Leave reasons: a join refused at the map check or stalled, a map that
 // failed to load, room made for a reserved slot.
 constexpr int leave_join = 7;
@@ -290,7 +285,7 @@ int joinattempt() {
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
     const int port = con->port;
-    if (Tfloodguard::guard(ip, wire::id(wire::msg::join), joinfloodmax, joinfloodwindow) != 1) return recv_ok;
+    if (Tfloodguard::guard(ip, floodlimit(wire::msg::join)) != 1) return recv_ok;
     // A join mode the client cannot mean is a normal join; an id below 1 is
     // no id, so that it cannot slip past the checks of ids 0 and above 0.
     if (joinmode != 1 && joinmode != 2) joinmode = 0;
@@ -368,7 +363,7 @@ int mapcheck() {
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
     const int port = con->port;
-    if (Tfloodguard::guard(ip, wire::id(wire::msg::join), joinfloodmax, joinfloodwindow) != 1) return recv_ok;
+    if (Tfloodguard::guard(ip, floodlimit(wire::msg::join)) != 1) return recv_ok;
 
     Tpl* p = joinedsender();
     const int id = p != nullptr ? p->id : 0;
@@ -600,8 +595,7 @@ int maploaded() {
     if (!con) return recv_ok;
     const uint32_t ip = con->ip;
     const int port = con->port;
-    if (Tfloodguard::guard(ip, wire::id(wire::msg::join), loadedfloodmax, joinfloodwindow) != 1)
-        return recv_ok;
+    if (Tfloodguard::guard(ip, floodlimit(wire::msg::join, floodpart::joinloaded)) != 1) return recv_ok;
     Tpl* p = joinedsender();
     if (map != cfg::sv_map[1]) {
         appendreliable(*con, joincode(wire::joinstep_settings, map.empty() ? load_failed : load_wrong));
@@ -660,8 +654,7 @@ int recvjoin() {
         if (!udppacketcon) return recv_ok;
         const uint32_t ip = udppacketcon->ip;
         const int port = udppacketcon->port;
-        if (Tfloodguard::guard(ip, wire::id(wire::msg::join), joinfloodmax, joinfloodwindow) != 1)
-            return recv_ok;
+        if (Tfloodguard::guard(ip, floodlimit(wire::msg::join)) != 1) return recv_ok;
         appendreliable(*udppacketcon, wire::write(wire::join{wire::joinstep_hello}));
         // A stranger's connection until the attempt is admitted: while new
         // senders crowd the table, it must outlast the joiner's round trip.

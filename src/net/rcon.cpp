@@ -252,7 +252,7 @@ int recvrconcheck() {
             Trconfail::addfail(ip);
             return recv_ok;
         }
-        if (!addressguard(wire::id(wire::msg::rconcheck), 50, 10000)) return recv_ok;
+        if (!addressguard(floodlimit(wire::msg::rconcheck))) return recv_ok;
 
         const bool right = !trim(cfg::sv_rcon[1]).empty() && trim(password) == trim(cfg::sv_rcon[1]);
         if (right) {
@@ -287,7 +287,7 @@ int recvrcon() {
         if (joinedsender() == nullptr) return recv_sender;
         wire::rcon m;
         if (!readin(m)) return recv_incomplete;
-        if (!addressguard(wire::id(wire::msg::rcon), 20, 10000)) return recv_ok;
+        if (!addressguard(floodlimit(wire::msg::rcon))) return recv_ok;
         parsercon(scramble(m.first, scramblekey_rconpassword, 1),
                   scramble(m.second, scramblekey_rconcommand, 1), 0);
         return recv_ok;
@@ -307,7 +307,7 @@ int recvpublicrcon() {
         if (!needs(3)) return recv_incomplete;
         wire::publicrcon m;
         if (!readin(m)) return recv_incomplete;
-        if (!addressguard(wire::id(wire::msg::publicrcon), 20, 10000)) return recv_ok;
+        if (!addressguard(floodlimit(wire::msg::publicrcon))) return recv_ok;
         parsercon(m.first, m.second, 1);
         return recv_ok;
     }

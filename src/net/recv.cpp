@@ -95,6 +95,23 @@ bool addressguard(int msg, int max, int window) {
                               static_cast<uint16_t>(window)) == 1;
 }
 
+bool playerguard(const Tpl& sender, const Tfloodlimit& limit) {
+    return playerguard(sender, wire::id(limit.msg), limit.max, limit.window);
+}
+
+bool addressguard(const Tfloodlimit& limit) {
+    return addressguard(wire::id(limit.msg), limit.max, limit.window);
+}
+
+bool requestguard(Tpl*& sender, const Tfloodlimit& limit) {
+    const int id = sender->id;
+    if (!playerguard(*sender, limit) || (sender = Tpl::get(id)) == nullptr) {
+        sender = nullptr;
+        return false;
+    }
+    return true;
+}
+
 Tpl* wireplayer(int id) {
     if (id < 1 || id > 32) return nullptr;
     return Tpl::get(id);

@@ -6,6 +6,7 @@
 
 namespace fw {
 
+struct Tfloodlimit;
 struct Tpl;
 
 // The id of the player whose address and port are these; 0 when there is
@@ -27,6 +28,14 @@ bool readtext(int width, std::string& out);
 bool playerguard(const Tpl& sender, int msg, int max, int window);
 // The flood guard by the sender's address.
 bool addressguard(int msg, int max, int window);
+// Both with the limit of a row of `floodlimits` (net/floodguard.h).
+bool playerguard(const Tpl& sender, const Tfloodlimit& limit);
+bool addressguard(const Tfloodlimit& limit);
+// The flood guard of a joined player's request (`playerrequest`, for a
+// handler that looks at something between the read and the guard): true
+// to go on, with `sender` looked up again, as the guard may count a
+// violation against him; false, with `sender` null, to drop the request.
+bool requestguard(Tpl*& sender, const Tfloodlimit& limit);
 // A player id from the wire: the listed player, or null for 0, an id
 // outside 1..32 or one not in use.
 Tpl* wireplayer(int id);

@@ -177,19 +177,17 @@ int recvchangesettings() {
 
 int recvchangemap() {
     if (hosting == 1) {
-        Tpl* sender = joinedsender();
-        if (sender == nullptr) return recv_sender;
+        Tpl* sender = nullptr;
         wire::changemapask m;
-        if (!readin(m)) return recv_incomplete;
+        if (const int r = playerrequest(m, sender); r != recv_ok) return r;
         // Only the server starts a map change; a client only confirms one.
         if (!wire::valid(m)) return recv_content;
-        if (!playerguard(*sender, wire::id(wire::msg::changemap), 20, 10000)) return recv_ok;
+        if (!requestguard(sender, floodlimit(wire::msg::changemap))) return recv_ok;
         hostmapconfirmed(sender->id);
         return recv_ok;
     }
-    if (!fromserver()) return recv_sender;
     wire::changemap m;
-    if (!readin(m)) return recv_incomplete;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     clientchangemap();
     return recv_ok;
@@ -203,10 +201,8 @@ int recvnetcon() {
 }
 
 int recvpinglist() {
-    if (hosting == 1) return recv_side;
-    if (!fromserver()) return recv_sender;
     wire::pinglist m;
-    if (!readin(m)) return recv_incomplete;
+    if (const int r = serverword(m); r != recv_ok) return r;
     for (int i = 0; i < m.count; ++i) {
         // Entries read before a short one stay applied.
         wire::pingentry e;
@@ -217,10 +213,8 @@ int recvpinglist() {
 }
 
 int recvplayerjoins() {
-    if (hosting == 1) return recv_side;
-    if (!fromserver()) return recv_sender;
     wire::playerjoins m;
-    if (!readin(m)) return recv_incomplete;
+    if (const int r = serverword(m); r != recv_ok) return r;
     // A new record takes an id that is free and that a player can have.
     if (!wire::valid(m) || Tpl::get(m.player) != nullptr) return recv_content;
     playernotice(m.player, m.name, m.logo);
@@ -229,11 +223,11 @@ int recvplayerjoins() {
 
 int recvping() {
     if (hosting == 1) {
-        Tpl* sender = joinedsender();
-        if (sender == nullptr) return recv_sender;
+        Tpl* sender = nullptr;
         wire::ping m;
-        if (!readin(m)) return recv_incomplete;
-        if (!playerguard(*sender, wire::id(wire::msg::ping), 100, 5000)) return recv_ok;
+        if (const int r = playerrequest(m, sender, floodlimit(wire::msg::ping));
+            r != recv_ok || sender == nullptr)
+            return r;
         measureping(sender->id, m.clock);
         return recv_ok;
     }
@@ -248,7 +242,7 @@ int recvserverlistping() {
     if (hosting != 1) return recv_side;
     wire::serverlistping m;
     if (!readin(m)) return recv_incomplete;
-    if (!addressguard(wire::id(wire::msg::serverlistping), 30, 10000)) return recv_ok;
+    if (!addressguard(floodlimit(wire::msg::serverlistping))) return recv_ok;
     answernow(wire::write(m));
     return recv_ok;
 }
@@ -268,13 +262,13 @@ int recvinfo() {
         // byte behind the kind is left for the next message.
         wire::infobuild b;
         if (!readin(b)) b.build = 0;
-        if (!addressguard(wire::id(wire::msg::info), 60, 60000)) return recv_ok;
+        if (!addressguard(floodlimit(wire::msg::info))) return recv_ok;
         if (Tnamedguard::guard("inforeq", ip, 500, 5) != 1) return recv_ok;
         answerqueued(infoanswer(m.kind, b.build));
         return recv_ok;
     }
     case wire::info_additional: {
-        if (!addressguard(wire::id(wire::msg::info), 60, 60000)) return recv_ok;
+        if (!addressguard(floodlimit(wire::msg::info))) return recv_ok;
         if (Tnamedguard::guard("info-additional", ip, 1500, 1) != 1) return recv_ok;
         answerqueued(wire::write(wire::info{wire::info_additional}));
         return recv_ok;
@@ -282,7 +276,7 @@ int recvinfo() {
     case wire::info_players:
     case wire::info_playerdetails: {
         const bool detailed = m.kind == wire::info_playerdetails;
-        if (!addressguard(wire::id(wire::msg::info), 20, 60000)) return recv_ok;
+        if (!addressguard(floodlimit(wire::msg::info, floodpart::infolist))) return recv_ok;
         if (Tnamedguard::guard(detailed ? "playerlist-detailed" : "playerlist", ip, 1500, 1) != 1)
             return recv_ok;
         answerqueued(playerlistanswer(detailed));
@@ -308,7 +302,7 @@ int recvleave() {
         if (sender == nullptr) return recv_ok;
         // Only the host's own player closes the server.
         if (reason == 4) return recv_content;
-        if (!playerguard(*sender, wire::id(wire::msg::leave), 10, 10000)) return recv_ok;
+        if (!playerguard(*sender, floodlimit(wire::msg::leave))) return recv_ok;
         // A client leaves of its own accord or because the server closed:
         // kicks, bans and reroutes are the host's to announce, never a
         // client's, so any other reason is a plain leave without a text.

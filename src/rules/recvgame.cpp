@@ -4,7 +4,10 @@
 // client's request (the joined sender is the actor) and on a client as the
 // replay of the server's decision (the actor is named by a player id byte).
 // A handler makes its checks in a fixed order (side, sender, length, flood
-// guard, then the values it read) and calls nothing before they passed.
+// guard, then the values it read) and calls nothing before they passed;
+// the first of them are the shared openings (`playerrequest` on the host,
+// `serverword` on a client, net/recvread.h), the guard's limit is the
+// message's row in `floodlimits` (net/floodguard.h).
 //
 // A handler reads all of its fields before its flood guard, so that a
 // dropped message leaves the read position at the next message of the
@@ -48,9 +51,6 @@ namespace fw {
 
 namespace {
 
-constexpr int guardwindow = 3000; // ms, the window of most guards here
-constexpr int spraywindow = 5000;
-
 bool host() {
     return hosting == 1;
 }
@@ -71,13 +71,6 @@ float wireangle(float degrees) {
     return std::fmod(degrees, 360.0f);
 }
 
-// The flood guard of the sender's request; false drops the message. The
-// guard may count a violation against the sender, so he is looked up again.
-bool guarded(int id, int msg, int max, int window) {
-    const Tpl* p = Tpl::get(id);
-    return p != nullptr && playerguard(*p, msg, max, window) && Tpl::get(id) != nullptr;
-}
-
 // The rest of the packet behind a message cut short: no message either.
 void droprest() {
     in().rbytes(in().avail());
@@ -88,24 +81,6 @@ void takelogo(int id) {
     wire::spraylogo logo;
     if (!readin(logo)) return droprest();
     Ttrans_spray::receive(id, std::move(logo.bank));
-}
-
-// A client's checks of the server's message M: from the server
-// (recv_sender), then the length of its declared fields (recv_incomplete).
-template <class M> int fromserverread(M& m) {
-    if (!fromserver()) return recv_sender;
-    if (!readin(m)) return recv_incomplete;
-    return recv_ok;
-}
-
-// The host's first two checks of a client's request M: the joined sender
-// (recv_sender) and the length of its declared fields (recv_incomplete).
-template <class M> int hostread(M& m, int& id) {
-    const Tpl* p = joinedsender();
-    if (p == nullptr) return recv_sender;
-    if (!readin(m)) return recv_incomplete;
-    id = p->id;
-    return recv_ok;
 }
 
 // The team and look pairs a client may ask for: spectators and the
@@ -144,14 +119,15 @@ void hostmove(int id, int x, int y, int running, const float* rot) {
 
 template <wire::msg Id> int recvpos(int running) {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::posask<Id> m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
+        const int id = s->id;
         hostmove(id, m.x, m.y, running, nullptr);
         return recv_ok;
     }
     wire::pos<Id> m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     if (Tpl* p = wireplayer(m.player)) p->move(float(m.x), float(m.y), running, 0);
     return recv_ok;
@@ -159,16 +135,17 @@ template <wire::msg Id> int recvpos(int running) {
 
 template <wire::msg Id> int recvposrot(int running) {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::posrotask<Id> m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
+        const int id = s->id;
         if (!wire::valid(m)) return recv_content;
         const float angle = wireangle(m.angle);
         hostmove(id, m.x, m.y, running, &angle);
         return recv_ok;
     }
     wire::posrot<Id> m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     Tpl* p = wireplayer(m.player);
     if (p == nullptr) return recv_ok;
@@ -181,16 +158,17 @@ template <wire::msg Id> int recvposrot(int running) {
 
 int recvfire() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::fireask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        if (!guarded(id, wire::id(wire::msg::fire), 200, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::fire)); r != recv_ok || s == nullptr)
+            return r;
+        const int id = s->id;
         attackkey(id, 1);
         return recv_ok;
     }
     // A single 0 from the server is also its hole punch: nobody fires.
     wire::fire m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (m.player == 0) return recv_ok;
     if (!wire::valid(m)) return recv_content;
     attackkey(m.player, 0);
@@ -199,15 +177,16 @@ int recvfire() {
 
 int recvattack2() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::attack2ask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        if (!guarded(id, wire::id(wire::msg::attack2), 50, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::attack2)); r != recv_ok || s == nullptr)
+            return r;
+        const int id = s->id;
         attack2(id, m.mode, 0);
         return recv_ok;
     }
     wire::attack2 m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (m.player == 0) return recv_ok;
     if (!wire::valid(m)) return recv_content;
     attack2(m.player, m.mode, 0);
@@ -218,16 +197,18 @@ int recvselectweapon() {
     if (host()) {
         // The length comes before the sender here.
         if (!needs(wire::selectweaponask::fields::fixed)) return recv_incomplete;
-        int id = 0;
+        Tpl* s = nullptr;
         wire::selectweaponask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        if (!guarded(id, wire::id(wire::msg::selectweapon), 60, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::selectweapon));
+            r != recv_ok || s == nullptr)
+            return r;
+        const int id = s->id;
         if (!itemknown(m.type)) return recv_content;
         selectweapon(id, m.type, m.mode, 2);
         return recv_ok;
     }
     wire::selectweapon m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
     selectweapon(m.player, m.type, m.mode, 0);
     return recv_ok;
@@ -243,19 +224,18 @@ int recvposwalk() {
 
 int recvrot() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::rotask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
         if (!wire::valid(m)) return recv_content;
-        Tpl* p = Tpl::get(id);
-        if (p == nullptr || p->team <= 0 || p->health <= 0) return recv_ok;
-        p->rot = wireangle(m.angle);
-        p->net_rotated = 1;
-        p->net_idletimer = 0;
+        if (s->team <= 0 || s->health <= 0) return recv_ok;
+        s->rot = wireangle(m.angle);
+        s->net_rotated = 1;
+        s->net_idletimer = 0;
         return recv_ok;
     }
     wire::rot m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     if (Tpl* p = wireplayer(m.player)) p->rot = wireangle(m.angle);
     return recv_ok;
@@ -272,7 +252,7 @@ int recvposrotwalk() {
 int recvsetpos() {
     if (host()) return recv_side;
     wire::setpos m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     // A client keeps only the tile; the teleports are the host's to run.
     setpos(m.player, m.x, m.y, 0);
@@ -281,15 +261,16 @@ int recvsetpos() {
 
 int recvreload() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::reloadask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        if (!guarded(id, wire::id(wire::msg::reload), 30, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::reload)); r != recv_ok || s == nullptr)
+            return r;
+        const int id = s->id;
         reload(id, m.kind, 2);
         return recv_ok;
     }
     wire::reload m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     reload(m.player, m.kind, 0);
     return recv_ok;
@@ -298,7 +279,7 @@ int recvreload() {
 int recvdamage() {
     if (host()) return recv_side;
     wire::damage m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     clienthit(m.victim, m.source, m.health, m.armour);
     return recv_ok;
@@ -313,16 +294,15 @@ int recvkill() {
         // Asking to die carries nothing; anything behind the id is refused
         // before the sender is even looked at.
         if (!udppacket || in().avail() > 0) return recv_side;
-        int id = 0;
+        Tpl* s = nullptr;
         wire::killask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        if (!guarded(id, wire::id(wire::msg::kill), 30, guardwindow)) return recv_ok;
-        const Tpl* p = Tpl::get(id);
-        if (p != nullptr && p->team > 0 && p->health > 0) hostkill(id, 0, 0);
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::kill)); r != recv_ok || s == nullptr)
+            return r;
+        if (s->team > 0 && s->health > 0) hostkill(s->id, 0, 0);
         return recv_ok;
     }
     wire::kill m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     // A victim of 255 would be this client asking to die itself.
     if (!wire::valid(m)) return recv_content;
     clientkill(m.victim, m.killer, m.weapon, m.x, m.y);
@@ -331,17 +311,18 @@ int recvkill() {
 
 int recvteam() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::teamask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        if (!guarded(id, wire::id(wire::msg::team), 30, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::team)); r != recv_ok || s == nullptr)
+            return r;
+        const int id = s->id;
         // An impossible wish changes nothing; the team change itself says
         // so on the console.
         changeteam(id, m.team, m.look, 0, 0, 0);
         return teamwish(m.team, m.look) ? recv_ok : recv_content;
     }
     wire::team m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m) || !teamanswer(m.team, m.look)) return recv_content;
     changeteam(m.player, m.team, m.look, 0, 0, 0);
     return recv_ok;
@@ -350,7 +331,7 @@ int recvteam() {
 int recvspawn() {
     if (host()) return recv_side;
     wire::spawn m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     if (wireplayer(m.player) == nullptr) {
         // Nobody to spawn: step over the place and the item types the
@@ -382,17 +363,18 @@ int recvroundstart() {
 
 int recvbuy() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::buyask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        if (!guarded(id, wire::id(wire::msg::buy), 50, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::buy)); r != recv_ok || s == nullptr)
+            return r;
+        const int id = s->id;
         if (!itemknown(m.type)) return recv_content;
         buy(id, m.type, 0, 0, m.replay == 1 ? 1 : 0);
         return recv_ok;
     }
     // The code is the type bought or a refusal code.
     wire::buy m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     buy(m.player, m.code, m.money, 0, m.replay == 1 ? 1 : 0);
     return recv_ok;
@@ -400,18 +382,18 @@ int recvbuy() {
 
 int recvdrop() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::dropask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        const Tpl* p = Tpl::get(id);
-        if (p == nullptr || p->health <= 0) return recv_ok;
-        if (!guarded(id, wire::id(wire::msg::drop), 60, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
+        const int id = s->id;
+        if (s->health <= 0) return recv_ok;
+        if (!requestguard(s, floodlimit(wire::msg::drop))) return recv_ok;
         if (!itemknown(m.type)) return recv_content;
         drop(id, m.type, m.ammoin, m.ammo, m.mode, 0, 0, 0, 0, 0);
         return recv_ok;
     }
     wire::drop m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m) || !itemknown(m.type) || (m.newweapon != 0 && !itemknown(m.newweapon)))
         return recv_content;
     if (inmap(m.tilex, m.tiley) != 1) return recv_content;
@@ -422,7 +404,7 @@ int recvdrop() {
 int recvcollect() {
     if (host()) return recv_side;
     wire::collect m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
     collect(m.player, m.itemid, m.type, m.ammoin, m.ammo, m.mode);
     return recv_ok;
@@ -430,15 +412,16 @@ int recvcollect() {
 
 int recvuse() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::useask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        if (!guarded(id, wire::id(wire::msg::use), 200, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::use)); r != recv_ok || s == nullptr)
+            return r;
+        const int id = s->id;
         use(id, m.event, m.data, m.x, m.y, 0);
         return recv_ok;
     }
     wire::use m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m)) return recv_content;
     use(m.player, m.event, m.data, m.x, m.y, 0);
     return recv_ok;
@@ -446,18 +429,18 @@ int recvuse() {
 
 int recvprojectile() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::projectileask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
-        const Tpl* p = Tpl::get(id);
-        if (p == nullptr || p->health <= 0 || p->team <= 0) return recv_ok;
-        if (!guarded(id, wire::id(wire::msg::projectile), 50, guardwindow)) return recv_ok;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
+        const int id = s->id;
+        if (s->health <= 0 || s->team <= 0) return recv_ok;
+        if (!requestguard(s, floodlimit(wire::msg::projectile))) return recv_ok;
         if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
         fireprojectile(id, m.type, m.x, m.y, wireangle(m.dir), m.dist, 1);
         return recv_ok;
     }
     wire::projectile m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (!wire::valid(m) || !itemknown(m.type)) return recv_content;
     fireprojectile(m.player, m.type, m.x, m.y, wireangle(m.dir), m.dist, 0);
     return recv_ok;
@@ -465,21 +448,22 @@ int recvprojectile() {
 
 int recvspray() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::sprayask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
+        const int id = s->id;
         if (m.kind == wire::spray_paint) {
             wire::sprayat at;
             if (!readin(at)) {
                 droprest();
                 return recv_ok;
             }
-            if (!guarded(id, wire::id(wire::msg::spray), 10, spraywindow)) return recv_ok;
+            if (!requestguard(s, floodlimit(wire::msg::spray, floodpart::spraypaint))) return recv_ok;
             spray(id, at.x, at.y, at.colour, 0);
             return recv_ok;
         }
         if (m.kind == wire::spray_logo) {
-            if (!guarded(id, wire::id(wire::msg::spray), 2, spraywindow)) {
+            if (!requestguard(s, floodlimit(wire::msg::spray, floodpart::spraylogo))) {
                 // Dropped whole: its length and bytes are no messages.
                 wire::spraylogo logo;
                 if (needs(2) && !readin(logo)) droprest();
@@ -491,7 +475,7 @@ int recvspray() {
         return recv_content;
     }
     wire::spray m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (m.kind == wire::spray_paint) {
         wire::sprayat at;
         if (!readin(at)) {
@@ -518,7 +502,7 @@ int recvspray() {
 int recvhostage() {
     if (host()) return recv_side;
     wire::hostage m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     // A walk target is a tile of the map; the other kinds name a player
     // (or nobody) in b.
     if (m.kind == 0 && inmap(m.a, m.b) != 1) return recv_content;
@@ -529,11 +513,12 @@ int recvhostage() {
 
 int recvprocess() {
     if (host()) {
-        int id = 0;
+        Tpl* s = nullptr;
         wire::processask m;
-        if (const int r = hostread(m, id); r != recv_ok) return r;
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::process)); r != recv_ok || s == nullptr)
+            return r;
+        const int id = s->id;
         const int kind = m.kind;
-        if (!guarded(id, wire::id(wire::msg::process), 50, guardwindow)) return recv_ok;
         // A plant completes on the host's clock, never on a client's word.
         if (kind == process_planted) return recv_side;
         Tpl* p = Tpl::get(id);
@@ -545,7 +530,7 @@ int recvprocess() {
         return recv_ok;
     }
     wire::process m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     const int id = m.player;
     const int kind = m.kind;
     if (kind == process_planted) {
@@ -576,7 +561,7 @@ int recvprocess() {
 int recventityevent() {
     if (host()) return recv_side;
     wire::entityevent m;
-    if (const int r = fromserverread(m); r != recv_ok) return r;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (inmap(m.x, m.y) != 1) return recv_content;
     Tee::run(m.x, m.y, m.state, 0, 0, 0, 0);
     return recv_ok;

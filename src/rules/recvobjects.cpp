@@ -4,7 +4,8 @@
 // effects, which a client replays; a few are a client's requests (build,
 // respawn, vote, portal, satchel detonation, flashlight, script data) that
 // the host decides on. Each handler makes its checks of side, sender and
-// length first and then looks at every value before anything is applied:
+// length first (the openings `playerrequest` and `serverword`,
+// net/recvread.h) and then looks at every value before anything is applied:
 // the fields come from whoever sent the datagram, so a value that no sender
 // of this program writes (an id of 0, a type without a row, a tile off the
 // map, a float that is no number) is refused with recv_content. An id that
@@ -53,31 +54,6 @@ namespace fw {
 
 namespace {
 
-// A message only the server sends, read whole: on the host it is the wrong
-// side; on a client it must come from the server and hold all of M's
-// declared fields. recv_ok to go on.
-template <class M> int serverword(M& m) {
-    if (hosting == 1) return recv_side;
-    if (!fromserver()) return recv_sender;
-    if (!readin(m)) return recv_incomplete;
-    return recv_ok;
-}
-
-// A client's request M on the host, read whole: the joined sender (set in
-// `sender`), all of M's declared fields and, with a limit above 0, the
-// sender's flood guard. recv_ok to go on; a request the guard drops gives
-// recv_ok too but leaves `sender` null. The fields are read before the guard
-// so that a dropped request leaves the packet at its next message.
-template <class M> int requestread(M& m, int msg, int max, int window, Tpl*& sender) {
-    sender = nullptr;
-    Tpl* s = joinedsender();
-    if (s == nullptr) return recv_sender;
-    if (!readin(m)) return recv_incomplete;
-    if (max > 0 && !playerguard(*s, msg, max, window)) return recv_ok;
-    sender = s;
-    return recv_ok;
-}
-
 // The packet being read; held by the handler so that nothing an event does
 // can take it away in the middle of a read.
 std::shared_ptr<Tudp_p> packet() {
@@ -108,7 +84,7 @@ template <class Ask, class Told> int relativemove(int running) {
     if (hosting == 1) {
         Tpl* s = nullptr;
         Ask m;
-        if (const int r = requestread(m, 0, 0, 0, s); r != recv_ok || s == nullptr) return r;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
         const int dx = m.dx - 128, dy = m.dy - 128;
         const int direction = movedirection(m);
         const int id = s->id;
@@ -206,8 +182,7 @@ int recvbuild() {
     if (hosting == 1) {
         Tpl* s = nullptr;
         wire::buildask m;
-        if (const int r = requestread(m, wire::id(wire::msg::build), 20, 3000, s);
-            r != recv_ok || s == nullptr)
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::build)); r != recv_ok || s == nullptr)
             return r;
         // 65535, 65535 asks to take down his buildings of the type.
         const bool removal = m.tilex == 65535 && m.tiley == 65535;
@@ -274,7 +249,7 @@ int recvrespawnrequest() {
     if (s == nullptr) return recv_sender;
     // Standard rounds have no respawn.
     if (cfg::sv_gamemode[1] == gm_standard) return recv_ok;
-    if (!playerguard(*s, wire::id(wire::msg::respawnrequest), 100, 3000)) return recv_ok;
+    if (!requestguard(s, floodlimit(wire::msg::respawnrequest))) return recv_ok;
     if (s->team <= 0 || s->health > 0) return recv_ok;
     const int delay = cfg::mp_respawndelay[1];
     if (delay > 0 && s->respawn) {
@@ -317,8 +292,7 @@ int recvvote() {
     if (hosting == 1) {
         Tpl* s = nullptr;
         wire::voteask m;
-        if (const int r = requestread(m, wire::id(wire::msg::vote), 15, 5000, s);
-            r != recv_ok || s == nullptr)
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::vote)); r != recv_ok || s == nullptr)
             return r;
         // A client votes to kick (1) or for a map (2).
         if (!wire::valid(m)) return recv_content;
@@ -380,7 +354,7 @@ int recvportalfire() {
         if (!needs(wire::portalfireask::fields::fixed)) return recv_incomplete;
         Tpl* s = nullptr;
         wire::portalfireask m;
-        if (const int r = requestread(m, wire::id(wire::msg::portalfire), 50, 3000, s);
+        if (const int r = playerrequest(m, s, floodlimit(wire::msg::portalfire));
             r != recv_ok || s == nullptr)
             return r;
         if (!wire::valid(m)) return recv_content;
@@ -445,7 +419,7 @@ int recvweaponimpulse() {
     if (hosting == 1) {
         Tpl* s = nullptr;
         wire::weaponimpulseask m;
-        if (const int r = requestread(m, 0, 0, 0, s); r != recv_ok || s == nullptr) return r;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
         if (!itemknown(m.type)) return recv_content;
         removeplaced(s->id, m.type, 1);
         return recv_ok;
@@ -461,7 +435,7 @@ int recvflashlight() {
     if (hosting == 1) {
         Tpl* s = nullptr;
         wire::flashlightask m;
-        if (const int r = requestread(m, 0, 0, 0, s); r != recv_ok || s == nullptr) return r;
+        if (const int r = playerrequest(m, s); r != recv_ok) return r;
         if (!wire::valid(m)) return recv_content;
         flashlight(s->id, m.state, 0);
         return recv_ok;

@@ -89,21 +89,19 @@ void registerrulemessages() {
 
 int recvluamenu() {
     if (hosting != 1) {
-        if (!fromserver()) return recv_sender;
         wire::luamenu m;
-        if (!readin(m)) return recv_incomplete;
+        if (const int r = serverword(m); r != recv_ok) return r;
         if (!wire::valid(m)) return recv_content;
         servermenu(m.target, m.text, m.button, 0);
         return recv_ok;
     }
     if (!needs(wire::luamenuask::fields::fixed)) return recv_incomplete;
-    Tpl* sender = joinedsender();
-    if (sender == nullptr) return recv_sender;
+    Tpl* sender = nullptr;
     wire::luamenuask m;
-    if (!readin(m)) return recv_incomplete;
+    if (const int r = playerrequest(m, sender); r != recv_ok) return r;
     // A menu is only ever answered by the player it went to.
     if (m.player != sender->id) return recv_incomplete;
-    if (!playerguard(*sender, wire::id(wire::msg::luamenu), 50, 3000)) return recv_ok;
+    if (!requestguard(sender, floodlimit(wire::msg::luamenu))) return recv_ok;
     if (!wire::valid(m)) return recv_content;
     servermenu(sender->id, m.title, m.button, 1);
     return recv_ok;
@@ -111,17 +109,16 @@ int recvluamenu() {
 
 int recvchangename() {
     if (hosting == 1) {
-        Tpl* sender = joinedsender();
-        if (sender == nullptr) return recv_sender;
+        Tpl* sender = nullptr;
         wire::changenameask m;
-        if (!readin(m)) return recv_incomplete;
-        if (!playerguard(*sender, wire::id(wire::msg::changename), 30, 10000)) return recv_ok;
+        if (const int r = playerrequest(m, sender, floodlimit(wire::msg::changename));
+            r != recv_ok || sender == nullptr)
+            return r;
         setname(sender->id, m.name, 1, 0);
         return recv_ok;
     }
-    if (!fromserver()) return recv_sender;
     wire::changename m;
-    if (!readin(m)) return recv_incomplete;
+    if (const int r = serverword(m); r != recv_ok) return r;
     if (m.player == namedeferred || m.player == namerefused) {
         setname(m.player, "", 0, 0);
         return recv_ok;
@@ -133,11 +130,11 @@ int recvchangename() {
 
 int recvmsg() {
     if (hosting == 1) {
-        Tpl* sender = joinedsender();
-        if (sender == nullptr) return recv_sender;
+        Tpl* sender = nullptr;
         wire::chatask m;
-        if (!readin(m)) return recv_incomplete;
-        if (!playerguard(*sender, wire::id(wire::msg::chat), 100, 5000)) return recv_ok;
+        if (const int r = playerrequest(m, sender, floodlimit(wire::msg::chat));
+            r != recv_ok || sender == nullptr)
+            return r;
         chatmsg(sender->id, m.kind, m.text, 1, 0);
         return recv_ok;
     }

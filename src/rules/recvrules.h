@@ -3,8 +3,9 @@
 // messages of script menus (235), names (238) and chat (240).
 //
 // Each keeps the checks and results of every handler (net/recv.h): side,
-// sender, length, flood guard, then the values, with the checks of
-// net/recvcheck.h. The network routes these ids to them through its
+// sender, length, flood guard, then the values, with the openings of
+// net/recvread.h, the checks of net/recvcheck.h and the flood limits of
+// net/floodguard.h. The network routes these ids to them through its
 // dispatch table (`recvhandlers`), which `registerrulemessages` fills when
 // the program is wired, so the network never calls up into the rules.
 #pragma once

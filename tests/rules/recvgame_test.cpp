@@ -8,6 +8,7 @@
 
 #include "game/hostages.h"
 #include "game/projectiles.h"
+#include "net/floodguard.h"
 #include "net/recvcheck.h"
 #include "rules/round.h"
 #include "rules/roundstart.h"
@@ -362,6 +363,42 @@ TEST_F(ServerGame7, TheTwoHundredAndFirstShotIsDropped) {
     clockms += 3001;
     EXPECT_EQ(deliverfrom(1, msgs::write(msgs::fireask{})), recv_ok);
     EXPECT_EQ(one.firebuffer, 1);
+}
+
+// The handlers of every layer take their limits from the one table: a
+// joined player's requests up to a row's limit pass without a violation,
+// counted in a window of the row's length, and the next one is cut.
+struct floodrowcase {
+    const char* name;
+    std::string message;
+    Tfloodlimit limit;
+};
+
+TEST_F(ServerGame7, AFloodIsCutWhereTheTableSays) {
+    const std::vector<floodrowcase> cases = {
+        {"16 reload", msgs::write(msgs::reloadask{1}), floodlimit(wire::msg::reload)},
+        {"28 logo", msgs::write(msgs::sprayask{2}) + msgs::write(msgs::spraylogo{"\x01\x02\x03"}),
+         floodlimit(wire::msg::spray, floodpart::spraylogo)},
+        {"50 portal", msgs::write(msgs::portalfireask{1, 100, 48}), floodlimit(wire::msg::portalfire)},
+        {"238 name", msgs::write(msgs::changenameask{"Flooder"}), floodlimit(wire::msg::changename)},
+        {"249 ping", msgs::write(msgs::ping{1}), floodlimit(wire::msg::ping)},
+    };
+    for (const floodrowcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetprocess();
+        fresh();
+        host();
+        const uint32_t key = (1u << 8) | static_cast<uint32_t>(c.message[0] & 255);
+        for (int i = 0; i < c.limit.max; ++i) ASSERT_EQ(deliverfrom(1, c.message), recv_ok);
+        ASSERT_EQ(ifloodguards.count(key), 1u);
+        EXPECT_EQ(ifloodguards[key].frame, c.limit.window);
+        EXPECT_EQ(ifloodguards[key].count, c.limit.max);
+        EXPECT_EQ(floodvios.count(sock::loopback), 0u);
+        ASSERT_NE(Tpl::get(1), nullptr);
+        EXPECT_EQ(deliverfrom(1, c.message), recv_ok);
+        ASSERT_EQ(floodvios.count(sock::loopback), 1u);
+        EXPECT_EQ(floodvios[sock::loopback].count, 1);
+    }
 }
 
 // ---- The events: the host's handling of requests ----------------------
