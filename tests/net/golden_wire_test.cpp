@@ -270,6 +270,95 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
     expectbytes(cases);
 }
 
+// A player at (100, 100) of the team holding a carried weapon of the type in
+// a live round, with a full clip.
+Tpl& holding(int id, int team, int typ) {
+    roundlive = 1;
+    Tpl& p = CombatFixture::player(id, team);
+    Titem::give(id, typ, 90, 30);
+    p.setweapon(typ, 0);
+    return p;
+}
+
+// The weapon messages both ways and the client's request to die, each form
+// written by its sender.
+TEST_F(GoldenWire, TheWeaponMessagesAndTheKillRequestStayTheSame) {
+    const goldencase cases[] = {
+        {"7 fire, asked",
+         [] {
+             hosting = 0;
+             localplayer = &holding(1, 1, it_ak47);
+             attackkey(1, 1);
+             return sent();
+         },
+         "server 07 0"},
+        {"7 fire from the host",
+         [] {
+             holding(1, 1, it_ak47);
+             joined(2, 2, 300, 300);
+             attackkey(1, 1);
+             return sentwith(7);
+         },
+         "player 2 07 01 0"},
+        {"7 a swing, asked",
+         [] {
+             hosting = 0;
+             localplayer = &holding(1, 1, it_knife);
+             attackkey(1, 1);
+             return sent();
+         },
+         "server 07 0"},
+        {"7 a swing from the host",
+         [] {
+             holding(5, 1, it_knife);
+             joined(2, 2, 300, 300);
+             attackkey(5, 1);
+             return sentwith(7);
+         },
+         "player 2 07 05 0"},
+        {"8 a second attack, asked",
+         [] {
+             hosting = 0;
+             localplayer = &holding(1, 1, it_usp);
+             attack2(1, 0, 1);
+             return sent();
+         },
+         "server 08 01 1"},
+        {"8 a second attack from the host",
+         [] {
+             holding(3, 1, it_usp);
+             attack2(3, 0, 1);
+             return sent();
+         },
+         "joined 08 03 01 1"},
+        {"9 a weapon chosen, asked",
+         [] {
+             hosting = 0;
+             holding(1, 1, it_ak47);
+             Titem::give(1, it_usp, 24, 12);
+             selectweapon(1, it_usp, 1, 1);
+             return sent();
+         },
+         "server 09 01 01 1"},
+        {"9 a weapon chosen from the host",
+         [] {
+             holding(4, 1, it_ak47);
+             Titem::give(4, it_usp, 24, 12);
+             selectweapon(4, it_usp, 1, 1);
+             return sent();
+         },
+         "joined 09 04 01 01 1"},
+        {"19 to die, asked",
+         [] {
+             hosting = 0;
+             clientkill(255, 0, 0, 0, 0);
+             return sent();
+         },
+         "server 13 1"},
+    };
+    expectbytes(cases);
+}
+
 // The messages of items, objects, projectiles and player states, each form
 // written by its sender; the relative moves, which no sender of this program
 // writes, and the messages without fields, as the receive tests write them.
