@@ -33,6 +33,7 @@
 #include "rules/projattack.h"
 #include "rules/round.h"
 #include "rules/weaponcommon.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -48,13 +49,6 @@ Ttimer attack2timer;
 using namespace weapons;
 
 namespace {
-
-
-const std::string firerequest(1, char(7));
-
-std::string firemessage(int id) {
-    return std::string{char(7), char(id & 255)};
-}
 
 void soundat(const audio::SoundPtr& s, const Tpl& p, int extra) {
     playsoundat(s, pixelint(p.x), pixelint(p.y), 1.0f, extra);
@@ -273,10 +267,10 @@ int shoot(Tpl& player, int origin, int mode) {
     if (p.weapon == w) arm(p.firetimer, column(itemrate, t) * 40);
 
     if (host) {
-        sendtoothers(id, firemessage(id), 0);
+        sendtoothers(id, wire::write(wire::fire{id}), 0);
         callhook("attack", {id});
     } else if (origin == 1) {
-        sendtoserver(firerequest, 0);
+        sendtoserver(wire::write(wire::fireask{}), 0);
     }
     autoreload(id);
     return 0;
@@ -315,10 +309,10 @@ int melee(Tpl& player, int origin, int mode) {
     }
 
     if (host) {
-        sendtoothers(id, firemessage(id), 0);
+        sendtoothers(id, wire::write(wire::fire{id}), 0);
         callhook("attack", {id});
     } else if (origin == 1) {
-        sendtoserver(firerequest, 0);
+        sendtoserver(wire::write(wire::fireask{}), 0);
     }
     return 0;
 }

@@ -282,7 +282,7 @@ void localdeath(const Tpl& v) {
 
 void clientkill(int victim, int killer, int weapon, int x, int y) {
     if (victim == 255) {
-        sendtoserver(std::string(1, char(19)), 1);
+        sendtoserver(wire::write(wire::killask{}), 1);
         return;
     }
     Tpl* v = Tpl::get(victim);
