@@ -70,14 +70,15 @@ void radio(int player, const std::string& code) {
         gamerules.chatmsg(player, chat_radio, code, 0, 0);
 }
 
-std::string message29(int id, int kind, int a, int b) {
+// Message 29 `hostage`: the hostage, the event kind and its two values.
+std::string hostagemessage(int id, int kind, int a, int b) {
     return wire::write(wire::hostage{id, kind, a, b});
 }
 
 // Hostage events go to every player with a connection, joined or not.
 void tellconnected(int id, int kind, int a, int b) {
     if (hosting != 1) return;
-    const std::string message = message29(id, kind, a, b);
+    const std::string message = hostagemessage(id, kind, a, b);
     playerlist.each([&](Tpl& p) {
         if (p.con) sendplayer(p.id, message, 1);
     });

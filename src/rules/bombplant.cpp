@@ -130,9 +130,9 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
     if (!changed) return 0;
 
     if (hosting == 1)
-        sendtojoined(message30(id, kind, tilex, tiley, itemid, countdown), 1);
+        sendtojoined(processmessage(id, kind, tilex, tiley, itemid, countdown), 1);
     else if (origin == 1)
-        sendtoserver(message30toserver(kind), 1);
+        sendtoserver(processrequest(kind), 1);
 
     if (kind == process_planted) {
         p->bestweapon();

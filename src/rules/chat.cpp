@@ -322,7 +322,7 @@ bool hostplayerline(int sender, int kind, std::string& text) {
 
 void hostsend(int sender, int kind, const std::string& text, int target) {
     if (sender > 0 && (kind == chat_action || (sayline(kind) && left(text, 1) == "/"))) return;
-    const std::string message = message240(sender, kind, text);
+    const std::string message = chatmessage(sender, kind, text);
     if (target != 0) {
         const Tpl* q = Tpl::get(target);
         if (q != nullptr && q->con && q->net_mode == 1) sendtoplayer(target, message, 1);
@@ -396,7 +396,7 @@ void clientchat(int sender, int kind, const std::string& text, int send, int tar
         if (since >= 0 && since <= 50) return;
         lastchatsend = clockms;
     }
-    sendtoserver(message240toserver(kind, text), 1);
+    sendtoserver(chatrequest(kind, text), 1);
 }
 
 } // namespace

@@ -224,7 +224,7 @@ void killinformation(const Tpl& v, const Tpl& k) {
     if (&v == localplayer) {
         hudchat(0, text, 255, 220, 0, -1);
     } else if (v.con != nullptr && v.net_mode == 1) {
-        sendtoplayer(v.id, message240(0, 1, text), 1);
+        sendtoplayer(v.id, chatmessage(0, 1, text), 1);
     }
 }
 

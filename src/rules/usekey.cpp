@@ -45,7 +45,9 @@ constexpr float defusereach = 64;  // a client's defuse request, on each axis
 constexpr float buttonreach = 45;  // a client's button or supply request
 constexpr int lookstep = 16;       // pixels between the points ahead
 
-std::string message26(int id, int mode, int a, int b, int c) {
+// Message 26 `use`: from the host naming the player, from a client (id 0)
+// his request.
+std::string usemessage(int id, int mode, int a, int b, int c) {
     return id != 0 ? wire::write(wire::use{id, mode, a, b, c}) : wire::write(wire::useask{mode, a, b, c});
 }
 
@@ -198,10 +200,10 @@ void usekey(int id) {
     }
     if (Tpl::get(id) == nullptr) return;
     if (hosting == 1) {
-        sendtojoined(message26(id, f.mode, f.a, f.b, f.c), 1);
+        sendtojoined(usemessage(id, f.mode, f.a, f.b, f.c), 1);
         callhook("use", {id, f.mode, f.a, f.b, f.c});
     } else {
-        sendtoserver(message26(0, f.mode, f.a, f.b, f.c), 1);
+        sendtoserver(usemessage(0, f.mode, f.a, f.b, f.c), 1);
     }
 }
 
@@ -291,13 +293,13 @@ int use(int id, int mode, int a, int b, int c, int send) {
     if (hosting != 1) {
         // Asked here, only a supply menu's choice goes to the server.
         if (send == 1) {
-            if (mode == use_supply) sendtoserver(message26(0, mode, a, b, c), 1);
+            if (mode == use_supply) sendtoserver(usemessage(0, mode, a, b, c), 1);
         } else {
             replay(id, mode, a, b, c);
         }
         return 0;
     }
-    if (hostuse(id, mode, a, b, c) && Tpl::get(id) != nullptr) sendtojoined(message26(id, mode, a, b, c), 1);
+    if (hostuse(id, mode, a, b, c) && Tpl::get(id) != nullptr) sendtojoined(usemessage(id, mode, a, b, c), 1);
     if (Tpl::get(id) != nullptr) callhook("use", {id, mode, a, b, c});
     return 0;
 }
