@@ -302,7 +302,7 @@ void groundobject(Tdo& o) {
             strip(cx, cy, 8, 0);
             gfx::setalpha(std::fabs(sindeg(wave)));
             strip(cx, cy, 8, 0);
-            if (o.mode == 1) {
+            if (o.mode == obj_ready) {
                 const float scale = 0.5f + 0.5f * std::fabs(sindeg(t / 30));
                 for (int i = 1; i <= 4; ++i) {
                     const double a = t / 10 + 90.0 * i;

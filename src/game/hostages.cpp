@@ -152,7 +152,7 @@ void walk(Thostage& h) {
 } // namespace
 
 Thostage* Thostage::add(int mode, int id) {
-    if (mode == 1) {
+    if (mode == add_freeid) {
         id = 0;
         for (int want = 1; want <= maxhostages && id == 0; ++want)
             if (hostagelist.get(want) == nullptr) id = want;
@@ -187,7 +187,7 @@ int Thostage::livingcount() {
 Thostage* Thostage::getrandom(int mode) {
     std::vector<Thostage*> pool;
     hostagelist.each([&](Thostage& h) {
-        if (h.health > 0 && (mode != 1 || h.follow == 0)) pool.push_back(&h);
+        if (h.health > 0 && (mode != pick_unled || h.follow == 0)) pool.push_back(&h);
     });
     if (pool.empty()) return nullptr;
     return pool[size_t(sys::rand(0, int32_t(pool.size()) - 1))];
@@ -244,7 +244,7 @@ void Thostage::use(int player, int hostage, int mode) {
     Tpl* p = Tpl::get(player);
     Thostage* h = get(hostage);
     if (p == nullptr || h == nullptr || h->health < 1 || p->health <= 0 || p->team != 2) return;
-    if (mode != 1) {
+    if (mode != use_follow) {
         h->follow = 0;
         return;
     }
@@ -323,7 +323,7 @@ void Thostage::damage(int attacker, int amount) {
         gamerules.chatmsg(0, chat_line,
                           p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1,
                           0);
-        if (playerlist.live(p)) makeleave(p->id, 12, 1, "");
+        if (playerlist.live(p)) makeleave(p->id, wire::leave_hostagekills, 1, "");
     }
 }
 

@@ -88,7 +88,7 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
     switch (t) {
     case it_glock:
     case it_famas:
-        if (w->mode == 1) {
+        if (w->mode == wm_first) {
             const double share = host ? 0.65 : 0.7;
             const int damage = truncint(double(column(itemdmg, t)) * share);
             const int spread = host ? 4 : 5;
@@ -107,14 +107,14 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
         return round();
     case it_sg552:
     case it_aug:
-        return fire(0, w->mode == 1 ? itemdmg_z1[size_t(t)] : -1) && round();
+        return fire(0, w->mode == wm_first ? itemdmg_z1[size_t(t)] : -1) && round();
     case it_scout:
     case it_awp:
     case it_g3sg1:
     case it_sg550:
-        return fire(0, w->mode == 1   ? itemdmg_z1[size_t(t)]
-                       : w->mode == 2 ? itemdmg_z2[size_t(t)]
-                                      : -1) &&
+        return fire(0, w->mode == wm_first    ? itemdmg_z1[size_t(t)]
+                       : w->mode == wm_second ? itemdmg_z2[size_t(t)]
+                                              : -1) &&
                round();
     default:
         break;
@@ -142,19 +142,19 @@ namespace {
 using attackfn = void (*)(Tpl*& p, int id, int origin);
 
 void attackshot(Tpl*& p, int, int origin) {
-    shoot(*p, origin, 0);
+    shoot(*p, origin, shot_gun);
 }
 
 void attacklaser(Tpl*& p, int, int origin) {
-    shoot(*p, origin, 2);
+    shoot(*p, origin, shot_laser);
 }
 
 void attackflame(Tpl*& p, int, int origin) {
-    shoot(*p, origin, 3);
+    shoot(*p, origin, shot_flame);
 }
 
 void attackmelee(Tpl*& p, int id, int origin) {
-    melee(*p, origin, 1);
+    melee(*p, origin, shot_melee);
     p = Tpl::get(id);
     if (p != nullptr && p == localplayer && heldtype(*p) == it_wrench) buildpreview = 0;
 }

@@ -138,7 +138,7 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
         p->bestweapon();
         if ((p = Tpl::get(id)) == nullptr) return 0;
         if (p->weapon != nullptr) {
-            selectweapon(id, p->weapon->typ, 255, p == localplayer ? 1 : 0);
+            selectweapon(id, p->weapon->typ, wm_keep, p == localplayer ? 1 : 0);
             if ((p = Tpl::get(id)) == nullptr) return 0;
         }
         resettimer(p->firetimer, 1000);

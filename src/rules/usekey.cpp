@@ -156,7 +156,7 @@ found lookat(int id, int tx, int ty, bool& menu) {
         if (Thostage* h = hostageat(tx, ty)) {
             f.mode = h->follow == id ? use_hostagestop : use_hostagefollow;
             f.a = h->id;
-            if (hosting == 1) Thostage::use(id, f.a, f.mode == use_hostagefollow ? 1 : 0);
+            if (hosting == 1) Thostage::use(id, f.a, f.mode == use_hostagefollow ? Thostage::use_follow : Thostage::use_stand);
             if (Thostage* again = Thostage::get(f.a)) f.b = again->used;
             return f;
         }
@@ -222,7 +222,7 @@ bool hostuse(int id, int& mode, int& a, int& b, int& c) {
         // What the hostage does depends on whom it follows now, not on what
         // the client thought.
         mode = h->follow == id ? use_hostagestop : use_hostagefollow;
-        Thostage::use(id, a, mode == use_hostagefollow ? 1 : 0);
+        Thostage::use(id, a, mode == use_hostagefollow ? Thostage::use_follow : Thostage::use_stand);
         const Thostage* again = Thostage::get(a);
         b = again != nullptr ? again->used : 0;
         c = 0;
@@ -268,7 +268,7 @@ void replay(int id, int mode, int a, int b, int c) {
     case use_hostagestop:
         if (Thostage* h = Thostage::get(a); h != nullptr && h->health > 0) {
             h->used = b;
-            Thostage::use(id, a, mode == use_hostagefollow ? 1 : 0);
+            Thostage::use(id, a, mode == use_hostagefollow ? Thostage::use_follow : Thostage::use_stand);
         }
         break;
     case use_defuse:
