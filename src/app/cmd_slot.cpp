@@ -23,18 +23,18 @@ void cmd_lastinv() {
     Tpl* p = localplayer;
     if (p == nullptr) return;
     if (p->prevwpn != 0) {
-        if (Titem::counttypeatplayer(p->id, p->prevwpn) > 0) selectweapon(p->id, p->prevwpn, 255, 1);
+        if (Titem::counttypeatplayer(p->id, p->prevwpn) > 0) selectweapon(p->id, p->prevwpn, wm_keep, 1);
         return;
     }
     if (p->weapon == nullptr) return;
     const size_t mode = cfg::sv_gamemode[1] < gamemodecount ? cfg::sv_gamemode[1] : 0;
     const int held = p->weapon->typ;
     if (p->team == 1 && held != gmmelee1[mode]) {
-        selectweapon(p->id, gmmelee1[mode], 255, 1);
+        selectweapon(p->id, gmmelee1[mode], wm_keep, 1);
         return;
     }
     if (p->team > 1 && held != gmmelee2[mode]) {
-        selectweapon(p->id, gmmelee2[mode], 255, 1);
+        selectweapon(p->id, gmmelee2[mode], wm_keep, 1);
         return;
     }
     if (selectslot(1, 1) != 1) selectslot(2, 1);

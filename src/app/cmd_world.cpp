@@ -209,7 +209,7 @@ void cmd_setweapon() {
     Tpl* p = livingteam(id);
     if (p == nullptr) return;
     if (p->getweapon(type) != nullptr)
-        selectweapon(id, type, 255, 1);
+        selectweapon(id, type, wm_keep, 1);
     else
         conmsg(color_red + "ERROR: setweapon - player does not have the item " + itos(type) + "!");
 }
@@ -221,7 +221,7 @@ void cmd_customkill() {
     if (!hostedgame() || livingteam(victim) == nullptr) return;
     if (Tpl::get(killer) == nullptr) killer = 0;
     chatmsg(0, 4, twodigits(killer) + twodigits(victim) + weapon, 1, 0);
-    hostkill(victim, killer, 250);
+    hostkill(victim, killer, death_unlisted);
 }
 
 void cmd_shake() {
@@ -242,7 +242,7 @@ void cmd_reroute() {
     if (hosting != 1 || id == 0 || address.empty()) return;
     const Tpl* p = Tpl::get(id);
     if (p == nullptr || p == localplayer) return;
-    playerleave(id, 17, 1, address);
+    playerleave(id, wire::leave_reroute, 1, address);
 }
 
 // ---- World -----------------------------------------------------------------
@@ -287,7 +287,7 @@ void cmd_explosion() {
     const Tpl* s = Tpl::get(source);
     if (s == nullptr || s->team == 0) source = 0;
     fx(1, x, y, int(radius), 0, 0, 0, 0, "");
-    explosion(x, y, radius, damage, source, 251, 0, 0);
+    explosion(x, y, radius, damage, source, death_explosioncommand, 0, 0);
 }
 
 void cmd_flashposition() {
@@ -366,8 +366,14 @@ std::string hudtxtmessage(int slot, const std::string& text, int x, int y, int a
     return wire::write(wire::hudtxt{slot, text, x, y, align & 0xFF});
 }
 
+// The HUD text commands: hudtxt for everybody, hudtxt2 for one player.
+enum hudtxtmodes : int {
+    hudtxt_all = 0,
+    hudtxt_one = 1,
+};
+
 void cmd_hudtxt(int mode) {
-    const int target = mode == 1 ? intparam() : 0;
+    const int target = mode == hudtxt_one ? intparam() : 0;
     const int slot = intparam();
     // A message carries at most 65,535 characters.
     const std::string text = left(restparam(), 65535);
@@ -406,7 +412,7 @@ void cmd_hudtxtcolorfade() {
     const int slot = intparam(), ms = intparam();
     const int red = intparam(), green = intparam(), blue = intparam();
     if (!hostedgame() || !slotchecked(slot, "hudtxtcolorfade")) return;
-    Ttween* tw = Ttween::addtween(nullptr, 5, -slot);
+    Ttween* tw = Ttween::addtween(nullptr, tw_colour, -slot);
     if (tw == nullptr) return;
     tw->duration = ms;
     int rgb[3] = {255, 220, 0};
@@ -423,7 +429,7 @@ void cmd_hudtxtalphafade() {
     const int slot = intparam(), ms = intparam();
     const float alpha = boundedparam(0, 1);
     if (!hostedgame() || !slotchecked(slot, "hudtxtalphafade")) return;
-    Ttween* tw = Ttween::addtween(nullptr, 4, -slot);
+    Ttween* tw = Ttween::addtween(nullptr, tw_alpha, -slot);
     if (tw == nullptr) return;
     tw->duration = ms;
     const float now = hudtexts[size_t(slot)].alpha;
@@ -436,7 +442,7 @@ void cmd_hudtxtmove() {
     const int slot = intparam(), ms = intparam();
     const int x = intparam(), y = intparam();
     if (!hostedgame() || !slotchecked(slot, "hudtxtmove")) return;
-    Ttween* tw = Ttween::addtween(nullptr, 0, -slot);
+    Ttween* tw = Ttween::addtween(nullptr, tw_move, -slot);
     if (tw == nullptr) return;
     tw->duration = ms;
     const Thudtext& s = hudtexts[size_t(slot)];
@@ -455,7 +461,7 @@ void cmd_weapon() {
     if (type == 0 && itemtype(toint(word))) type = toint(word);
     Tpl* p = localplayer;
     if (type != 0 && p != nullptr && p->team > 0 && p->health > 0 && p->getweapon(type) != nullptr)
-        selectweapon(p->id, type, 255, 1);
+        selectweapon(p->id, type, wm_keep, 1);
     slotsel = 0;
 }
 
@@ -487,7 +493,7 @@ void cmd_mp_wpndmg(int mode) {
     damage = std::min(damage, 100000);
     for (int t = 0; t < itemtypecount; ++t) {
         if (itemname[size_t(t)].empty() || replace(lower(itemname[size_t(t)]), " ", "") != name) continue;
-        (mode == 0 ? itemdmg : mode == 1 ? itemdmg_z1 : itemdmg_z2)[size_t(t)] = damage;
+        (mode == wm_plain ? itemdmg : mode == wm_first ? itemdmg_z1 : itemdmg_z2)[size_t(t)] = damage;
         return;
     }
     conmsg(color_red + "ERROR: wpndmg - weapon '" + name + "' does not exist!");
@@ -566,8 +572,8 @@ void registerworldcommands() {
     regcmd("effect", [](const std::string&) { cmd_effect(); });
     regcmd("spawnobject", [](const std::string&) { cmd_spawnobject(); });
     regcmd("spawnnpc", [](const std::string&) { cmd_spawnnpc(); });
-    regcmd("hudtxt", [](const std::string&) { cmd_hudtxt(0); });
-    regcmd("hudtxt2", [](const std::string&) { cmd_hudtxt(1); });
+    regcmd("hudtxt", [](const std::string&) { cmd_hudtxt(hudtxt_all); });
+    regcmd("hudtxt2", [](const std::string&) { cmd_hudtxt(hudtxt_one); });
     regcmd("hudtxtcolorfade", [](const std::string&) { cmd_hudtxtcolorfade(); });
     regcmd("hudtxtalphafade", [](const std::string&) { cmd_hudtxtalphafade(); });
     regcmd("hudtxtmove", [](const std::string&) { cmd_hudtxtmove(); });
@@ -579,7 +585,7 @@ void registerworldcommands() {
     });
     regcmd(
         "mp_wpndmg/mp_wpndmg_z1/mp_wpndmg_z2",
-        [](const std::string& word) { cmd_mp_wpndmg(word == "mp_wpndmg" ? 0 : word == "mp_wpndmg_z1" ? 1 : 2); },
+        [](const std::string& word) { cmd_mp_wpndmg(word == "mp_wpndmg" ? wm_plain : word == "mp_wpndmg_z1" ? wm_first : wm_second); },
         cmdf_setting);
 
     // The local player's actions.

@@ -33,6 +33,7 @@
 #include "rules/buy.h"
 #include "rules/round.h"
 #include "script/lua.h"
+#include "wire/notices.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -46,7 +47,7 @@ namespace {
 // on a host the server closes (reason 4), a client just goes (reason 0).
 void leavethisgame() {
     if (leavegame != 0) return;
-    playerleave(localid(), hosting == 1 ? 4 : 0, 1, "");
+    playerleave(localid(), hosting == 1 ? wire::leave_serverclosed : wire::leave_quit, 1, "");
     leavegame = 1;
     leavetimer.reset(0);
 }
@@ -156,7 +157,7 @@ namespace {
 // leave goes out at once rather than with the next frame, which never comes.
 void leavebeforequit() {
     if (ingame()) {
-        playerleave(localid(), hosting == 1 ? 4 : 0, 1, "");
+        playerleave(localid(), hosting == 1 ? wire::leave_serverclosed : wire::leave_quit, 1, "");
         udpupdate();
     }
 }

@@ -311,7 +311,7 @@ bool iswait(const std::string& verb) {
 void addbots(int n) {
     if (hosting != 1) return;
     for (int i = 0; i < n; ++i) {
-        Tpl* p = Tpl::add(1);
+        Tpl* p = Tpl::add(Tpl::add_freeid);
         if (p == nullptr) return;
         p->bot = 1;
         p->name = Tpl::getname("Bot");

@@ -82,7 +82,7 @@ std::string filechecksum(const std::string& path) {
 }
 
 std::string scramble(std::string_view text, std::string_view key, int mode) {
-    if (key.empty() || (mode != 0 && mode != 1)) return {};
+    if (key.empty() || (mode != scramble_mask && mode != scramble_unmask)) return {};
     std::string out;
     out.reserve(text.size());
     size_t k = 0;

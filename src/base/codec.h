@@ -36,11 +36,17 @@ std::string uncompressbytes(std::string_view packed, size_t maxsize);
 // A missing file gives "-1|0"; one that cannot be read gives its size and 0.
 std::string filechecksum(const std::string& path);
 
-// The program's keyed scrambler. Mode 0 moves each character up by a key
-// character's code, mode 1 moves it back down, both modulo 256, so every
-// character round-trips. The key is used cyclically without its last
-// character (a one-character key uses that character everywhere). An empty
-// key or a mode other than 0 and 1 gives an empty text.
+// The scrambler's directions: masking moves each character up by a key
+// character's code, unmasking moves it back down, both modulo 256, so every
+// character round-trips.
+enum scramblemodes : int {
+    scramble_mask = 0,
+    scramble_unmask = 1,
+};
+// The program's keyed scrambler in a `scramblemodes` direction. The key is
+// used cyclically without its last character (a one-character key uses
+// that character everywhere). An empty key or another mode gives an empty
+// text.
 std::string scramble(std::string_view text, std::string_view key, int mode);
 
 // The fixed keys, one per use. Each text that is scrambled by one side and

@@ -107,9 +107,9 @@ void setvalue(std::vector<Tmo>& list, Tmoview& view, int mode) {
     }
     if (found == nullptr) return;
     Tmo& r = *found;
-    if (mode == 1) {
+    if (mode == Tmo::set_default) {
         r.cv = r.def;
-    } else if (mode == 0) {
+    } else if (mode == Tmo::set_edited) {
         switch (kind(r)) {
         case 'b':
         case 'c':

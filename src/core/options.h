@@ -39,8 +39,12 @@ struct Tmo {
     // Fill the list widgets of the client options or the server settings.
     static void updatelist_options();
     static void updatelist_server();
-    // Mode 0 takes the edited value into the selected record, mode 1 puts it
-    // back to its default; then the list is filled again.
+    // What setvalue does with the selected record: takes the edited value
+    // into it, or puts it back to its default; then the list is filled again.
+    enum setmodes : int {
+        set_edited = 0,
+        set_default = 1,
+    };
     static void setvalue_options(int mode);
     static void setvalue_server(int mode);
     // Writes more.cfg (the options that differ from their default) and runs

@@ -174,7 +174,7 @@ void writeconfig() {
 void writepassword() {
     const std::string file = sysfile("vorx_pw.dat");
     const std::string scrambled =
-        scramble(dialogvalue(optionscontrols, "vorx_pw"), scramblekey_onlinepassword, 0);
+        scramble(dialogvalue(optionscontrols, "vorx_pw"), scramblekey_onlinepassword, scramble_mask);
     // The file is one line: a scrambled character that is a line end or a
     // zero byte would cut the password short when it is read back.
     if (scrambled.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
@@ -260,7 +260,7 @@ void loadconfig() {
     files::LineReader reader;
     if (reader.open(sysfile("vorx_pw.dat"))) {
         const std::string first = reader.eof() ? std::string() : reader.readline();
-        cfg::vorx_pw = scramble(first, scramblekey_onlinepassword, 1);
+        cfg::vorx_pw = scramble(first, scramblekey_onlinepassword, scramble_unmask);
         reader.close();
     }
     if (links.onlinecredentials) links.onlinecredentials(cfg::vorx_user, cfg::vorx_pw);

@@ -187,7 +187,7 @@ void dockblend() {
     const bool blendtool = edtab() == 2 && sbtooloption && sbtooloption->sel == 3;
     if (blendtool) {
         if (blendwin.visible == 0 || blendwin.y > 0) {
-            edsidebar(0);
+            edsidebar(sidebar_docked);
             blendwin.open(0, 0);
         }
     } else if (blendwin.visible != 0 && blendwin.y < 0) {
@@ -258,7 +258,7 @@ void edblenddialog() {
         edtool(blendcodebutton[size_t(record->frame % 8)]);
         if (blendtype) blendtype->setid(record->frame / 8);
     }
-    edsidebar(1);
+    edsidebar(sidebar_free);
     edopenwindow(blendwin);
 }
 

@@ -162,8 +162,13 @@ void edshift(int dx, int dy);
 int edresize(int w, int h, int check);
 // Selects blend direction button n (0..8) alone.
 void edtool(int n);
-// Places the blend dialog: 1 free in the middle, any other value docked at
-// the top beside the sidebar.
+// Where the blend dialog goes: docked at the top beside the sidebar, or
+// free in the middle.
+enum sidebarmodes : int {
+    sidebar_docked = 0,
+    sidebar_free = 1,
+};
+// Places the blend dialog by a `sidebarmodes` mode; any other value docks it.
 void edsidebar(int mode);
 
 // Writes the settings file from the options dialog's check boxes, replacing

@@ -224,7 +224,7 @@ void edtool(int n) {
 }
 
 void edsidebar(int mode) {
-    const bool free = mode == 1;
+    const bool free = mode == sidebar_free;
     if (free) {
         blendwin.x = 283;
         blendwin.y = 158;

@@ -117,7 +117,10 @@ void entitymenuentry(const std::string& entry) {
         if (edclipboard) edpaste(x, y);
     } else if (is(entry, 523) || is(entry, 524) || is(entry, 525) || is(entry, 526)) {
         if (!e) return;
-        const int mode = is(entry, 523) ? 2 : is(entry, 524) ? 1 : is(entry, 525) ? -1 : 0;
+        const int mode = is(entry, 523)   ? arrange_last
+                         : is(entry, 524) ? arrange_later
+                         : is(entry, 525) ? arrange_earlier
+                                          : arrange_first;
         e->arrange(mode);
     }
 }

@@ -112,7 +112,7 @@ void npcdeath(int kind, int px, int py) {
         p->col[1] = float(g);
         p->col[2] = float(b);
     }
-    if (hosting == 1) gamerules.explosion(px, py, 75, 30, 0, 249, 0, 0);
+    if (hosting == 1) gamerules.explosion(px, py, 75, 30, 0, death_npc, 0, 0);
 }
 
 } // namespace

@@ -127,10 +127,10 @@ int Tdo::getdata(int id, int kind, Tudp_p* packet, int reliable) {
             o->mode = 60;
             soundat(snd_barbedwire, *o);
         } else if (o->typ == do_lasermine) {
-            o->mode = 1;
+            o->mode = obj_ready;
             soundat(snd_minecharge, *o);
         } else if (o->typ == do_teleporterentrance) {
-            o->mode = 1;
+            o->mode = obj_ready;
         }
         if (host) sendkind(id, dodata_activate, reliable);
         break;

@@ -52,11 +52,11 @@ template <class T> void sendimage(int kind, const T& tail, int isnew) {
 
 gfx::Blend blendof(int mode) {
     switch (mode) {
-    case 1:
+    case imageblend_light:
         return gfx::Blend::Light;
-    case 2:
+    case imageblend_shade:
         return gfx::Blend::Shade;
-    case 3:
+    case imageblend_solid:
         return gfx::Blend::Solid;
     default:
         return gfx::Blend::Alpha;
@@ -222,11 +222,12 @@ int applydynamicimage(Tudp_p& p) {
 
 void drawimageobject(Tdo& o, int pass) {
     if (!shownhere(o)) return;
-    if (o.mode == 2) {
+    if (o.mode == image_screen) {
         if (pass == 0 || pass == 1) dohudimages = 1;
         return;
     }
-    const bool onmap = (o.mode == 0 && pass == 0) || (o.mode == 1 && pass == 1) || (o.mode == 3 && pass == 3);
+    const bool onmap = (o.mode == image_ground && pass == 0) || (o.mode == image_walls && pass == 1) ||
+                       (o.mode == image_overwalls && pass == 3);
     const int pid = stuckplayer(o.mode, pass);
     if ((!onmap && pid == 0) || !(o.alpha > 0)) return;
     if (onmap) {
@@ -248,7 +249,7 @@ void Tdo::draw_overwall() {
 
 void Tdo::draw_hud() {
     dolist.each([](Tdo& o) {
-        if (o.mode == 2 && shownhere(o) && o.alpha > 0) drawpicture(o, o.x, o.y, o.rot);
+        if (o.mode == image_screen && shownhere(o) && o.alpha > 0) drawpicture(o, o.x, o.y, o.rot);
     });
     plainstate();
 }

@@ -229,8 +229,8 @@ void constructionsite(Tdo& o) {
 void portal(Tdo& o, float cx, float cy) {
     const bool orange = o.typ == do_orangeportal;
     const int r = orange ? 255 : 50, g = orange ? 128 : 100, b = orange ? 0 : 255;
-    if (o.mode == 0) {
-        o.mode = 1;
+    if (o.mode == obj_unready) {
+        o.mode = obj_ready;
         Tp* p = Tp::Create(pt_glow, o.x + 16, o.y + 16, -1);
         p->sx = 1.5f;
         p->col[0] = float(orange ? 200 : 50), p->col[1] = 100, p->col[2] = float(orange ? 0 : 255);
@@ -302,7 +302,7 @@ void groundobject(Tdo& o) {
             strip(cx, cy, 8, 0);
             gfx::setalpha(std::fabs(sindeg(wave)));
             strip(cx, cy, 8, 0);
-            if (o.mode == 1) {
+            if (o.mode == obj_ready) {
                 const float scale = 0.5f + 0.5f * std::fabs(sindeg(t / 30));
                 for (int i = 1; i <= 4; ++i) {
                     const double a = t / 10 + 90.0 * i;

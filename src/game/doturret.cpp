@@ -24,6 +24,7 @@
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/hitscan.h"
+#include "game/itemtable.h"
 #include "game/netsend.h"
 #include "game/player.h"
 #include "platform/gfx.h"
@@ -43,7 +44,6 @@ namespace {
 using namespace dopass;
 
 constexpr float boxw = 335, boxh = 255;
-constexpr int turretweapon = 253;
 
 double aim(double fromx, double fromy, double tox, double toy) {
     return std::atan2(tox - fromx, fromy - toy) * 180.0 / std::numbers::pi;
@@ -106,7 +106,7 @@ bool fire(Tdo& o, float cx, float cy) {
     const int tx = pixeltile(o.x), ty = pixeltile(o.y);
     const float r = o.rot;
     auto from = [&](float side, float dist) {
-        Tdo::shoot(cx + sindeg(r + side) * dist, cy - cosdeg(r + side) * dist, r, o.player, turretweapon, tx,
+        Tdo::shoot(cx + sindeg(r + side) * dist, cy - cosdeg(r + side) * dist, r, o.player, death_turret, tx,
                    ty, 0, nullptr, -1);
         return dolist.live(&o);
     };

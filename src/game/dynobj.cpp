@@ -327,7 +327,7 @@ int Tdo::spawn(int id, int typ, float x, float y, float rot, int mode, int team,
         else
             code = c > 0 ? 2 : 0;
         o->rot = float(code);
-        o->mode = 1;
+        o->mode = obj_ready;
         o->target = -1;
     }
     if (typ == do_npc) ininpc(*o);

@@ -123,6 +123,32 @@ struct imageremove;
 struct Tdoc;
 struct Ttimer;
 
+// The `mode` of a teleporter entrance, a laser mine and a portal: ready
+// (with an exit, armed, lit) or not yet.
+enum objectreadiness : int {
+    obj_unready = 0,
+    obj_ready = 1,
+};
+
+// Where a script image is drawn, its `mode`: on the ground, with the walls,
+// on the screen, over the walls; 101..132, 133..164 and 201..232 stick it
+// to the player (mode - 100, - 132, - 200) in the ground, over-wall and
+// wall passes.
+enum imagemodes : int {
+    image_ground = 0,
+    image_walls = 1,
+    image_screen = 2,
+    image_overwalls = 3,
+};
+
+// How a script image is blended (`blendmode`).
+enum imageblends : int {
+    imageblend_alpha = 0,
+    imageblend_light = 1,
+    imageblend_shade = 2,
+    imageblend_solid = 3,
+};
+
 struct Tdo {
     int id = 0;  // 1 to 65535, unique among live objects
     int typ = 0; // object type (0-49); 30 the NPC, 40 the image
@@ -130,8 +156,9 @@ struct Tdo {
     // message (0-100 health percent, above 100 upgrade progress); 100 when made.
     int health = 0;
     // Per type: the site's type being built, barbed wire's shaking frames,
-    // teleporter entrance 1 ready, laser mine 1 armed, portal 1 once lit,
-    // supply's entry in the supply list, image's drawing mode.
+    // teleporter entrance `obj_ready`, laser mine `obj_ready` once armed,
+    // portal `obj_ready` once lit, supply's entry in the supply list,
+    // image's `imagemodes` drawing mode.
     int mode = 0;
     int team = 0;   // 0 neutral, 1 and 2 the sides
     int player = 0; // owner id; an NPC's kind (`npckinds`); an image's only viewer (0 everybody)
@@ -154,7 +181,7 @@ struct Tdo {
     std::string path;                        // image objects: the picture's path
     std::array<int, 3> color{};              // image objects: red, green, blue
     float alpha = 0, scalex = 0, scaley = 0; // image objects
-    int blendmode = 0;                       // image objects: 0 alpha, 1 light, 2 shade, 3 solid
+    int blendmode = 0;                       // image objects: `imageblends`
     std::shared_ptr<Tdoc> col;               // the collision rectangle, or none
     int coltemp = 0;                         // 1 once the shot being traced has hit the object
     float m_x = 0, m_y = 0;                  // NPC move target; the creation position for every object
@@ -357,8 +384,15 @@ Tpl* npcfindtarget(const Tdo& npc, int range);
 // a wall's corner nor into the map's last column or row; the host tells the
 // clients.
 void npcgoto(Tdo& npc, int px, int py);
-// Shows the NPC's attack of `mode` on player `target` (0 melee, or for the
-// vortigaunt 1 charge and 2 beam); the host hits and tells the clients.
+// An NPC's attacks: the bite or blow of every NPC, and the vortigaunt's
+// charge and the beam that follows it.
+enum npcattacks : int {
+    npcattack_melee = 0,
+    npcattack_charge = 1,
+    npcattack_beam = 2,
+};
+// Shows the NPC's attack of an `npcattacks` mode on player `target`; the
+// host hits and tells the clients.
 void npcattack(Tdo& npc, int target, int mode);
 // One frame of an NPC's thinking, walking and attacking; it may die on the
 // way (a mine it steps on).

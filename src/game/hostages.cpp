@@ -70,14 +70,15 @@ void radio(int player, const std::string& code) {
         gamerules.chatmsg(player, chat_radio, code, 0, 0);
 }
 
-std::string message29(int id, int kind, int a, int b) {
+// Message 29 `hostage`: the hostage, the event kind and its two values.
+std::string hostagemessage(int id, int kind, int a, int b) {
     return wire::write(wire::hostage{id, kind, a, b});
 }
 
 // Hostage events go to every player with a connection, joined or not.
 void tellconnected(int id, int kind, int a, int b) {
     if (hosting != 1) return;
-    const std::string message = message29(id, kind, a, b);
+    const std::string message = hostagemessage(id, kind, a, b);
     playerlist.each([&](Tpl& p) {
         if (p.con) sendplayer(p.id, message, 1);
     });
@@ -151,7 +152,7 @@ void walk(Thostage& h) {
 } // namespace
 
 Thostage* Thostage::add(int mode, int id) {
-    if (mode == 1) {
+    if (mode == add_freeid) {
         id = 0;
         for (int want = 1; want <= maxhostages && id == 0; ++want)
             if (hostagelist.get(want) == nullptr) id = want;
@@ -186,7 +187,7 @@ int Thostage::livingcount() {
 Thostage* Thostage::getrandom(int mode) {
     std::vector<Thostage*> pool;
     hostagelist.each([&](Thostage& h) {
-        if (h.health > 0 && (mode != 1 || h.follow == 0)) pool.push_back(&h);
+        if (h.health > 0 && (mode != pick_unled || h.follow == 0)) pool.push_back(&h);
     });
     if (pool.empty()) return nullptr;
     return pool[size_t(sys::rand(0, int32_t(pool.size()) - 1))];
@@ -243,7 +244,7 @@ void Thostage::use(int player, int hostage, int mode) {
     Tpl* p = Tpl::get(player);
     Thostage* h = get(hostage);
     if (p == nullptr || h == nullptr || h->health < 1 || p->health <= 0 || p->team != 2) return;
-    if (mode != 1) {
+    if (mode != use_follow) {
         h->follow = 0;
         return;
     }
@@ -322,7 +323,7 @@ void Thostage::damage(int attacker, int amount) {
         gamerules.chatmsg(0, chat_line,
                           p->name + " has been kicked for killing " + itos(p->hostagekills) + " hostages", 1,
                           0);
-        if (playerlist.live(p)) makeleave(p->id, 12, 1, "");
+        if (playerlist.live(p)) makeleave(p->id, wire::leave_hostagekills, 1, "");
     }
 }
 

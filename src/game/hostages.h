@@ -37,11 +37,17 @@ struct Thostage {
     int temp = 0;               // scratch: 1 once the shot being traced has hit the hostage
     int fog = 0;                // 1 when fog of war hides the hostage this frame
 
+    // How `add` picks a new record's id: the id given (which came from the
+    // server), or the lowest free one.
+    enum addmodes : int {
+        add_givenid = 0,
+        add_freeid = 1,
+    };
     // A new hostage at the end of hostagelist with health 100 and no target.
-    // Mode 1 takes the lowest free id of 1 to 255; with all taken it prints
-    // a red console line and gives null, so a map with too many hostage
-    // entities refuses the extra ones. Any other mode takes `id`, which came
-    // from the server: one outside 1..255 or already taken gives null.
+    // `add_freeid` takes the lowest free id of 1 to 255; with all taken it
+    // prints a red console line and gives null, so a map with too many
+    // hostage entities refuses the extra ones. Any other mode takes `id`:
+    // one outside 1..255 or already taken gives null.
     static Thostage* add(int mode, int id = 0);
     // The hostage with that id, null when it does not exist.
     static Thostage* get(int id);
@@ -50,14 +56,25 @@ struct Thostage {
     // Draws every hostage in the game through the current camera and, on
     // the host, walks the followers a step and plans their next steps.
     static void draw();
+    // What a use asks of a hostage: to stand, or to follow the user.
+    enum usemodes : int {
+        use_stand = 0,
+        use_follow = 1,
+    };
     // A player uses a hostage: a living Counter-Terrorist makes it follow
-    // him with mode 1 (the first use ever pays a reward), stand with any
-    // other mode. Anybody else changes nothing.
+    // him with `use_follow` (the first use ever pays a reward), stand with
+    // any other mode. Anybody else changes nothing.
     static void use(int player, int hostage, int mode);
     // Hostages alive (health above 0).
     static int livingcount();
-    // A random living hostage; with mode 1 only among those following
-    // nobody. Null when there is none.
+    // Which hostages a random pick is among: every living one, or only those
+    // following nobody.
+    enum pickmodes : int {
+        pick_any = 0,
+        pick_unled = 1,
+    };
+    // A random living hostage of a `pickmodes` choice. Null when there is
+    // none.
     static Thostage* getrandom(int mode);
     // The living hostage following nobody nearest to the player (whole
     // pixels; the first found of equals), null when there is none.

@@ -15,6 +15,16 @@ void resetitems();
 // The highest id of an item on the map: the wire carries ids in 16 bits.
 constexpr int maxitemid = 65535;
 
+// A carried weapon's mode (`Titem::mode`): plain, its first other mode (the
+// silencer on, the burst, a scope's first zoom) or its second (a scope's
+// second zoom). A weapon chosen with `wm_keep` keeps the mode it has.
+enum weaponmodes : int {
+    wm_plain = 0,
+    wm_first = 1,
+    wm_second = 2,
+    wm_keep = 255,
+};
+
 // One item: carried by a player (id 0, `player` its id) or lying on a map
 // tile (id 1 to maxitemid, unique on the map, `player` 0). Lookups and
 // removals by id reach items on the map only. Every removal of an item
@@ -25,7 +35,7 @@ struct Titem {
     int player = 0; // owner id, 0 while lying on the ground
     int ammo = 0;
     int ammoin = 0;
-    int mode = 0;       // weapon mode of a carried weapon (zoom level and the like)
+    int mode = 0;       // a carried weapon's `weaponmodes` mode
     float x = 0, y = 0; // tile of an item on the map (whole numbers)
     float rot = 0;
     int water = 0;      // 1 on a water tile

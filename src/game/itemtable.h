@@ -100,6 +100,26 @@ enum itemtypes : int {
     it_fnf2000 = 91,
 };
 
+// The weapon code of a hit or a death is an item type, 0 for none, or one
+// of these codes of what no weapon dealt: the same in message 19, the kill
+// feed and the hooks' arguments.
+enum deathcodes : int {
+    // The deadly tile modes mode_deadly_normal .. mode_deadly_abyss, in
+    // their order.
+    death_deadlyground = 240,
+    death_explodingground = 241,
+    death_toxicground = 242,
+    death_abyss = 243,
+    death_soldier = 248,          // the soldier NPC's shots
+    death_npc = 249,              // an NPC's bite or beam, the snark's burst
+    death_unlisted = 250,         // a death without a kill-feed entry
+    death_explosioncommand = 251, // the console's explosion
+    death_teambalance = 252,      // a team-balance move: no kill-feed entry, no death counted
+    death_turret = 253,
+    death_gatefield = 254,
+    death_barbedwire = 255,       // costs nothing when it kills a team mate
+};
+
 // One type's constant values.
 struct Titemtype {
     int id = 0;

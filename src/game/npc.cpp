@@ -20,6 +20,7 @@
 #include "core/media.h"
 #include "core/settings.h"
 #include "game/gamerules.h"
+#include "game/itemtable.h"
 #include "game/netsend.h"
 #include "game/player.h"
 #include "platform/gfx.h"
@@ -89,7 +90,7 @@ void entertile(Tdo& npc, int tx, int ty) {
             if (here) Tdo::kill(o.id, 0);
             break;
         case do_lasermine:
-            if (o.mode == 1 && o.inlasermine(tx, ty) == 1) Tdo::kill(o.id, 0);
+            if (o.mode == obj_ready && o.inlasermine(tx, ty) == 1) Tdo::kill(o.id, 0);
             break;
         default:
             break;
@@ -231,7 +232,7 @@ void npcattack(Tdo& npc, int target, int mode) {
         npc.rotvar = rotvar;
         swipe(npc);
         play(sound, npc);
-        if (hosting == 1) gamerules.hosthit(target, 0, damage, 249, 0);
+        if (hosting == 1) gamerules.hosthit(target, 0, damage, death_npc, 0);
     };
     switch (npc.player) {
     case npc_zombie:
@@ -244,21 +245,21 @@ void npcattack(Tdo& npc, int target, int mode) {
         strike(20, snd_snarkattack, 1);
         break;
     case npc_vortigaunt:
-        if (mode == 0) {
+        if (mode == npcattack_melee) {
             strike(40, snd_vortigauntattack, 15);
-        } else if (mode == 1) {
+        } else if (mode == npcattack_charge) {
             npc.upgrade = 1;
             play(snd_vortigauntcharge, npc);
             npc.m_x = npc.x;
             npc.m_y = npc.y;
-        } else if (mode == 2) {
+        } else if (mode == npcattack_beam) {
             npc.upgrade = 0;
-            Tdo::shoot(npc.x, npc.y, npc.rot, 0, 249, 0, 0, 1, &npc, 40);
+            Tdo::shoot(npc.x, npc.y, npc.rot, 0, death_npc, 0, 0, 1, &npc, 40);
             if (dolist.live(&npc)) play(snd_vortigauntranged, npc);
         }
         break;
     case npc_soldier:
-        Tdo::shoot(npc.x, npc.y, npc.rot, 0, 248, 0, 0, 0, &npc, 5);
+        Tdo::shoot(npc.x, npc.y, npc.rot, 0, death_soldier, 0, 0, 0, &npc, 5);
         if (dolist.live(&npc)) play(snd_mp5, npc);
         break;
     default:
@@ -283,7 +284,7 @@ void updatenpc(Tdo& npc) {
     if (kind == npc_vortigaunt && npc.upgrade >= 1) {
         npc.countdown = 0;
         npc.upgrade += 1;
-        if (npc.upgrade == 40 && hosting == 1) npcattack(npc, npc.target, 2);
+        if (npc.upgrade == 40 && hosting == 1) npcattack(npc, npc.target, npcattack_beam);
         if (npc.upgrade >= 90) npc.upgrade = 0;
         return;
     }
@@ -301,16 +302,16 @@ void updatenpc(Tdo& npc) {
         const int tid = t->id;
         remember(npc, *t);
         if (kind == npc_soldier) {
-            npcattack(npc, tid, 0);
+            npcattack(npc, tid, npcattack_melee);
             if (!dolist.live(&npc)) return;
             npc.target = tid;
             npc.countdown = 0;
             return;
         }
         if (within32(npc, *t)) {
-            npcattack(npc, tid, 0);
+            npcattack(npc, tid, npcattack_melee);
         } else {
-            npcattack(npc, tid, 1);
+            npcattack(npc, tid, npcattack_charge);
             if (dolist.live(&npc)) npc.target = tid;
         }
         if (dolist.live(&npc)) npc.countdown = row.cooldown;
@@ -318,7 +319,7 @@ void updatenpc(Tdo& npc) {
     }
     if (t == nullptr) return;
     if (within32(npc, *t)) {
-        npcattack(npc, t->id, 0);
+        npcattack(npc, t->id, npcattack_melee);
         if (dolist.live(&npc)) npc.countdown = row.cooldown;
     } else {
         npcgoto(npc, truncint(t->x), truncint(t->y));

@@ -76,7 +76,7 @@ template <class F> int countplayers(F&& f) {
 } // namespace
 
 Tpl* Tpl::add(int mode, int id) {
-    if (mode == 1) {
+    if (mode == add_freeid) {
         id = 0;
         for (int want = 1; want <= maxplayers && id == 0; ++want)
             if (playerlist.get(want) == nullptr) id = want;

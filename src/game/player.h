@@ -180,11 +180,17 @@ struct Tpl {
     std::vector<std::string> transferoffer; // host: the names last offered to it, the only ones it may request
     int transferdone = 0, transfersetting = 0, httptransfer = 0, httptransferdone = 0;
 
+    // How `add` picks a new record's id: the id given (which came from a
+    // peer), or the lowest free one.
+    enum addmodes : int {
+        add_givenid = 0,
+        add_freeid = 1,
+    };
     // A new player at the end of playerlist: a spectator without health,
-    // its timers due now. Mode 1 takes the lowest free id; with a full list
-    // it prints a red console line and gives null, and the caller refuses
-    // the join or the bot. Any other mode takes `id`, which came from a peer:
-    // one outside 1..32 or already taken gives null.
+    // its timers due now. `add_freeid` takes the lowest free id; with a full
+    // list it prints a red console line and gives null, and the caller
+    // refuses the join or the bot. Any other mode takes `id`: one outside
+    // 1..32 or already taken gives null.
     static Tpl* add(int mode, int id = 0);
     // Frees the player of that id (its timers, its light, the kick votes
     // that point at it; localplayer when it is that one): 1, or 0 when there

@@ -23,6 +23,7 @@
 #include "game/dynobj.h"
 #include "game/gamerules.h"
 #include "game/items.h"
+#include "game/itemtable.h"
 #include "platform/sys.h"
 #include "world/entities.h"
 #include "world/freeline.h"
@@ -224,7 +225,7 @@ using touchfn = void (*)(Tpl& p, Tdo& o, const tileentry& t);
 
 void touchbarbedwire(Tpl& p, Tdo& o, const tileentry& t) {
     if (!standson(o, t.tx, t.ty)) return;
-    gamerules.hosthit(p.id, o.player, 20, 255, 0);
+    gamerules.hosthit(p.id, o.player, 20, death_barbedwire, 0);
     if (!dolist.live(&o)) return;
     o.damage(60, 0);
     if (dolist.live(&o)) o.getdata(5);
@@ -234,9 +235,9 @@ void touchgatefield(Tpl& p, Tdo& o, const tileentry& t) {
     if (!standson(o, t.tx, t.ty)) return;
     const int side = sideof(p.team), oside = sideof(o.team);
     if (oside != 0 && side != 0 && oside != side)
-        gamerules.hosthit(p.id, o.player, 20, 254, 0);
+        gamerules.hosthit(p.id, o.player, 20, death_gatefield, 0);
     else if (o.team == 0)
-        gamerules.hosthit(p.id, 0, 20, 254, 0);
+        gamerules.hosthit(p.id, 0, 20, death_gatefield, 0);
     else
         return;
     if (dolist.live(&o)) o.damage(100, 0);
@@ -250,7 +251,7 @@ void touchmine(Tpl& p, Tdo& o, const tileentry& t) {
 }
 
 void touchlasermine(Tpl&, Tdo& o, const tileentry& t) {
-    if (o.mode == 1 && o.inlasermine(t.tx, t.ty) == 1) Tdo::kill(o.id, 0);
+    if (o.mode == obj_ready && o.inlasermine(t.tx, t.ty) == 1) Tdo::kill(o.id, 0);
 }
 
 // The exits a teleporter entrance may send to: the owner's own exit when he
@@ -270,7 +271,7 @@ std::vector<int> teleporterexits(const Tdo& o) {
 void touchteleporter(Tpl& p, Tdo& o, const tileentry& t) {
     const int side = sideof(p.team);
     if (!standson(o, t.tx, t.ty) || t.teleports != 1 || (side != 0 && side != sideof(o.team))) return;
-    if (o.mode != 1) {
+    if (o.mode != obj_ready) {
         tellcentre(p.id, 807);
         return;
     }
@@ -338,7 +339,7 @@ int Tpl::tilepos(int teleports) {
     if (inside) {
         const int mode = maptile.get(tx, ty);
         if (mode >= mode_deadly_normal && mode <= mode_deadly_abyss) {
-            gamerules.hostkill(id, 0, 240 + mode - mode_deadly_normal);
+            gamerules.hostkill(id, 0, death_deadlyground + (mode - mode_deadly_normal));
             return 0;
         }
     }

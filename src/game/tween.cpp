@@ -31,8 +31,8 @@ int wholepixels(float v) {
 
 bool conflicts(int a, int b) {
     if (a == b) return true;
-    if ((a == 0 || a == 1) && (b == 0 || b == 1)) return true;
-    return a >= 1 && a <= 3 && b >= 1 && b <= 3;
+    if ((a == tw_move || a == tw_moveturn) && (b == tw_move || b == tw_moveturn)) return true;
+    return a >= tw_moveturn && a <= tw_spin && b >= tw_moveturn && b <= tw_spin;
 }
 
 float lerp(const std::array<float, 2>& v, float f) {
@@ -58,25 +58,25 @@ uint8_t prefixpart(const std::string& text, int pos) {
 // not one an image has.
 bool applyimage(const Ttween& tw, Tdo& o, float f) {
     switch (tw.mode) {
-    case 0:
-    case 1:
+    case tw_move:
+    case tw_moveturn:
         o.x = tw.x[0] + f * (tw.x[1] - tw.x[0]);
         o.y = tw.y[0] + f * (tw.y[1] - tw.y[0]);
-        if (tw.mode == 1) o.rot = tw.rot[0] + f * angledelta(tw.rot[0], tw.rot[1]);
+        if (tw.mode == tw_moveturn) o.rot = tw.rot[0] + f * angledelta(tw.rot[0], tw.rot[1]);
         return true;
-    case 2:
+    case tw_turn:
         o.rot = tw.rot[0] + f * angledelta(tw.rot[0], tw.rot[1]);
         return true;
-    case 3:
+    case tw_spin:
         o.rot += tw.rot[1];
         return true;
-    case 4:
+    case tw_alpha:
         o.alpha = lerp(tw.alpha, f);
         return true;
-    case 5:
+    case tw_colour:
         o.color = {lerpbyte(tw.r, f), lerpbyte(tw.g, f), lerpbyte(tw.b, f)};
         return true;
-    case 6:
+    case tw_scale:
         o.scalex = lerp(tw.sx, f);
         o.scaley = lerp(tw.sy, f);
         return true;
@@ -88,14 +88,14 @@ bool applyimage(const Ttween& tw, Tdo& o, float f) {
 // Applies a HUD text tween's values; false for modes a text does not have.
 bool applyhudtext(const Ttween& tw, Thudtext& s, float f) {
     switch (tw.mode) {
-    case 0:
+    case tw_move:
         s.x = wholepixels(tw.x[0] + f * (tw.x[1] - tw.x[0]));
         s.y = wholepixels(tw.y[0] + f * (tw.y[1] - tw.y[0]));
         return true;
-    case 4:
+    case tw_alpha:
         s.alpha = lerp(tw.alpha, f);
         return true;
-    case 5:
+    case tw_colour:
         if (!s.text.empty())
             s.text = recolored(s.text, lerpbyte(tw.r, f), lerpbyte(tw.g, f), lerpbyte(tw.b, f));
         return true;
@@ -157,7 +157,7 @@ void Ttween::update() {
         const bool over = elapsed > tw.duration;
         if (tw.hudtext > 0) {
             Tdo* o = tw.object();
-            if (o == nullptr || !applyimage(tw, *o, f) || (over && tw.mode != 3)) freetween(tw);
+            if (o == nullptr || !applyimage(tw, *o, f) || (over && tw.mode != tw_spin)) freetween(tw);
             return;
         }
         const int64_t slot = -static_cast<int64_t>(tw.hudtext);
@@ -173,28 +173,28 @@ std::string Ttween::message() const {
         target = o != nullptr ? o->id : 0;
     }
     std::string m = wire::write(wire::tween{mode, target});
-    if (mode != 3) {
+    if (mode != tw_spin) {
         const int64_t left = int64_t(duration) - (t ? clocksub(clockms, t->time) : 0);
         wire::write(m, wire::tweentime{static_cast<int32_t>(std::clamp<int64_t>(left, 1, INT_MAX))});
     }
     switch (mode) {
-    case 0:
+    case tw_move:
         wire::write(m, wire::tweenpair{x[1], y[1]});
         break;
-    case 1:
+    case tw_moveturn:
         wire::write(m, wire::tweentriple{x[1], y[1], rot[1]});
         break;
-    case 2:
-    case 3:
+    case tw_turn:
+    case tw_spin:
         wire::write(m, wire::tweenvalue{rot[1]});
         break;
-    case 4:
+    case tw_alpha:
         wire::write(m, wire::tweenvalue{alpha[1]});
         break;
-    case 5:
+    case tw_colour:
         wire::write(m, wire::tweencolour{r[1], g[1], b[1]});
         break;
-    case 6:
+    case tw_scale:
         wire::write(m, wire::tweenpair{sx[1], sy[1]});
         break;
     default:
@@ -212,21 +212,21 @@ int Ttween::receive(Tudp_p& p) {
     int time = 0;
     float v1 = 0, v2 = 0, v3 = 0;
     std::array<uint8_t, 3> rgb{};
-    if (mode != 3 && mode <= 6) {
+    if (mode != tw_spin && mode <= tw_scale) {
         wire::tweentime left;
         if (!wire::take(p, left)) return 1;
         time = left.time;
     }
     switch (mode) {
-    case 0:
-    case 6: {
+    case tw_move:
+    case tw_scale: {
         wire::tweenpair v;
         if (!wire::take(p, v)) return 1;
         v1 = v.a;
         v2 = v.b;
         break;
     }
-    case 1: {
+    case tw_moveturn: {
         wire::tweentriple v;
         if (!wire::take(p, v)) return 1;
         v1 = v.a;
@@ -234,15 +234,15 @@ int Ttween::receive(Tudp_p& p) {
         v3 = v.c;
         break;
     }
-    case 2:
-    case 3:
-    case 4: {
+    case tw_turn:
+    case tw_spin:
+    case tw_alpha: {
         wire::tweenvalue v;
         if (!wire::take(p, v)) return 1;
         v1 = v.a;
         break;
     }
-    case 5: {
+    case tw_colour: {
         wire::tweencolour v;
         if (!wire::take(p, v)) return 1;
         rgb = {uint8_t(v.red), uint8_t(v.green), uint8_t(v.blue)};
@@ -273,28 +273,28 @@ int Ttween::receive(Tudp_p& p) {
     }
     tw->duration = time;
     switch (mode) {
-    case 0:
-    case 1:
+    case tw_move:
+    case tw_moveturn:
         tw->x = {x0, wirefloat(v1, -maxwirepos, maxwirepos)};
         tw->y = {y0, wirefloat(v2, -maxwirepos, maxwirepos)};
-        if (mode == 1) tw->rot = {from.rot, wirefloat(v3, -maxwirerot, maxwirerot)};
+        if (mode == tw_moveturn) tw->rot = {from.rot, wirefloat(v3, -maxwirerot, maxwirerot)};
         break;
-    case 2:
+    case tw_turn:
         tw->rot = {from.rot, wirefloat(v1, -maxwirerot, maxwirerot)};
         break;
-    case 3:
+    case tw_spin:
         tw->duration = 0;
         tw->rot[1] = wirefloat(v1, -maxwirestep, maxwirestep);
         break;
-    case 4:
+    case tw_alpha:
         tw->alpha = {a0, wirefloat(v1, 0, 1)};
         break;
-    case 5:
+    case tw_colour:
         tw->r = {static_cast<uint8_t>(std::clamp(c0[0], 0, 255)), rgb[0]};
         tw->g = {static_cast<uint8_t>(std::clamp(c0[1], 0, 255)), rgb[1]};
         tw->b = {static_cast<uint8_t>(std::clamp(c0[2], 0, 255)), rgb[2]};
         break;
-    case 6:
+    case tw_scale:
         tw->sx = {from.scalex, wirefloat(v1, -maxwirescale, maxwirescale)};
         tw->sy = {from.scaley, wirefloat(v2, -maxwirescale, maxwirescale)};
         break;

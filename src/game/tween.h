@@ -27,13 +27,26 @@ struct Tdo;
 struct Ttimer;
 struct Tudp_p;
 
+// What a tween animates, the same on the wire and in scripts: the
+// position, the position and the rotation, the rotation, a constant turn
+// (a step every frame, with no end), the alpha, the colour and the scale.
+enum tweenmodes : int {
+    tw_move = 0,
+    tw_moveturn = 1,
+    tw_turn = 2,
+    tw_spin = 3,
+    tw_alpha = 4,
+    tw_colour = 5,
+    tw_scale = 6,
+};
+
 struct Ttween {
     // The image animated; none for a HUD text tween. Held weakly and checked
     // against dolist, so a freed image (or a new one under its id) is never
     // reached.
     std::weak_ptr<Tdo> dobj;
     int hudtext = 0; // 1 for an image tween; minus the slot (0..-49) for a HUD text
-    int mode = 0;    // 0 move, 1 move and turn, 2 turn, 3 turn constantly, 4 alpha, 5 colour, 6 scale
+    int mode = 0;    // a `tweenmodes` mode
     std::shared_ptr<Ttimer> t; // the start time
     int duration = 0;          // milliseconds
     std::array<float, 2> x{}, y{}, rot{}, alpha{};

@@ -542,9 +542,9 @@ int optionsevent() {
     } else if (focus == moreoptions.get()) {
         Tmo::updatelist_options();
     } else if (focus == moresetbutton.get()) {
-        Tmo::setvalue_options(0);
+        Tmo::setvalue_options(Tmo::set_edited);
     } else if (focus == moredefaultbutton.get()) {
-        Tmo::setvalue_options(1);
+        Tmo::setvalue_options(Tmo::set_default);
     } else if (focus == optionslostpwbutton.get()) {
         sys::openurl(lostpasswordurl);
     } else if (focus == optionsregisterbutton.get()) {

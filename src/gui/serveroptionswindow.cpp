@@ -409,7 +409,7 @@ int serveroptionsevent() {
         showmoreview();
     } else if (f == svmoreset.get() || f == svmoredefault.get()) {
         takemoreview();
-        Tmo::setvalue_server(f == svmoreset.get() ? 0 : 1);
+        Tmo::setvalue_server(f == svmoreset.get() ? Tmo::set_edited : Tmo::set_default);
         showmoreview();
     } else {
         return 0;

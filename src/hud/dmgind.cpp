@@ -88,7 +88,7 @@ void showdamagedirection(int source, int weapon) {
         if (weapon == -1) {
             const Titem* w = src->weapon;
             if (w != nullptr &&
-                (((w->typ == it_usp || w->typ == it_m4a1) && w->mode == 1) || w->typ == it_tmp))
+                (((w->typ == it_usp || w->typ == it_m4a1) && w->mode == wm_first) || w->typ == it_tmp))
                 return;
         } else if (weapon == it_tmp) {
             return;

@@ -44,6 +44,7 @@
 #include "platform/input.h"
 #include "platform/sock.h"
 #include "rules/team.h"
+#include "wire/notices.h"
 #include "world/map.h"
 
 #include <cmath>
@@ -230,7 +231,7 @@ int gamemenupage(Tgui_hudmen& m, int x0, int y0, int h) {
     }
     if (m.button(16, h - 106, entry(280), 9, "", 1, 240) == 1) {
         if (leavegame == 0) {
-            playerleave(localid(), host ? 4 : 0, 1, "");
+            playerleave(localid(), host ? wire::leave_serverclosed : wire::leave_quit, 1, "");
             leavegame = 1;
             leavetimer.reset(0);
         }

@@ -289,8 +289,8 @@ void drawlivinghud(Tpl& p) {
 
     if (const Titem* held = p.weapon) {
         const size_t t = itemindex(held->typ);
-        const bool scoped = itemslot[t] < 3 && ((held->mode == 1 && itemdmg_z1[t] > 0) ||
-                                                (held->mode == 2 && itemdmg_z2[t] > 0));
+        const bool scoped = itemslot[t] < 3 && ((held->mode == wm_first && itemdmg_z1[t] > 0) ||
+                                                (held->mode == wm_second && itemdmg_z2[t] > 0));
         if (scoped) {
             drawscope(held->mode);
         } else if (held->mode < 1 && buildpreview == 1) {

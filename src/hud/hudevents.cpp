@@ -251,7 +251,7 @@ void playeraction(Playeraction action, int id) {
     const bool own = p == localplayer;
     switch (action) {
     case Playeraction::kick:
-        if (!own) playerleave(id, 2, 1, "");
+        if (!own) playerleave(id, wire::leave_kick, 1, "");
         break;
     case Playeraction::banip:
         if (!own && p->con) cmd_banip(0, sock::iptext(p->con->ip), 0, "");
@@ -313,7 +313,7 @@ void rconlogin() {
     if (!ingame() || serverip == 0) return;
     rconpwok = 0;
     rconpwsent = rcon_password;
-    sendtoserver(wire::write(wire::rconcheckask{scramble(rcon_password, scramblekey_rconpassword, 0)}), 1);
+    sendtoserver(wire::write(wire::rconcheckask{scramble(rcon_password, scramblekey_rconpassword, scramble_mask)}), 1);
 }
 
 } // namespace fw

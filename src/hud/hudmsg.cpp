@@ -107,17 +107,17 @@ bool age(reclist<Thud_msg>& list, Thud_msg& m, float step, int end, bool atorbel
 std::string causename(int weapon) {
     if (weapon >= 0 && weapon < itemtypecount) return itemname[static_cast<size_t>(weapon)];
     switch (weapon) {
-    case 255:
-        return dotname[2];
-    case 254:
-        return dotname[6];
-    case 253:
-        return dotname[8];
-    case 251:
+    case death_barbedwire:
+        return dotname[do_barbedwire];
+    case death_gatefield:
+        return dotname[do_gatefield];
+    case death_turret:
+        return dotname[do_turret];
+    case death_explosioncommand:
         return langline(735);
-    case 249:
+    case death_npc:
         return langline(736);
-    case 248:
+    case death_soldier:
         return langline(737);
     default:
         return {};

@@ -83,7 +83,7 @@ int selectslot(int slot, int fast) {
     if ((cfg::hud_fastswitch == 1 || fast == 1) && entries.size() == 1) {
         const int type = entries.front()->typ;
         playsound(snd_wpnselect, 1.0f);
-        selectweapon(id, type, 255, 1);
+        selectweapon(id, type, wm_keep, 1);
         slotsel = 0;
         return 1;
     }
@@ -243,7 +243,7 @@ int pickslotweapon(int id) {
     if (const Titem* chosen = getslotitem()) {
         const int type = chosen->typ;
         playsound(snd_wpnselect, 1.0f);
-        selectweapon(id, type, 255, 1);
+        selectweapon(id, type, wm_keep, 1);
         if ((p = Tpl::get(id)) != nullptr) {
             weapons::arm(p->firetimer, 400);
             p->firebuffer = 0;

@@ -10,6 +10,7 @@
 #include "net/leave.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
+#include "wire/notices.h"
 
 #include <vector>
 
@@ -39,7 +40,7 @@ void cmd_banip(int mode, const std::string& data, int duration, const std::strin
         if (p == nullptr || p == localplayer) continue;
         if (Tban::banned(banaddress(*p), p->name, confirmedvorxid(*p)) != 1) continue;
         const std::string why = lastban.reason;
-        playerleave(id, 6, 1, why);
+        playerleave(id, wire::leave_ban, 1, why);
     }
 }
 
@@ -64,9 +65,9 @@ void cmd_kick(const std::string& player, const std::string& reason) {
     if (target == nullptr || target == localplayer) return;
     const int id = target->id;
     if (!why.empty())
-        playerleave(id, 16, 1, why);
+        playerleave(id, wire::leave_kickreason, 1, why);
     else
-        playerleave(id, 2, 1, "");
+        playerleave(id, wire::leave_kick, 1, "");
 }
 
 } // namespace fw

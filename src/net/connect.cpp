@@ -133,7 +133,7 @@ int playernotice(int id, const std::string& name, const std::string& logo) {
     }
     const std::string shown = Tpl::getname(name);
     if (shown.empty()) return 0;
-    Tpl* p = Tpl::add(0, id);
+    Tpl* p = Tpl::add(Tpl::add_givenid, id);
     if (p == nullptr) return 0;
     p->name = shown;
     hudaction(langline(400, {shown}), 255, 220, 0, -1);

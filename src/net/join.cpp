@@ -79,12 +79,6 @@ enum joincode {
 enum mapcode { map_load = 0, map_differs = 11, map_missing = 12, map_files = 13 };
 enum loadcode { load_failed = 20, load_wrong = 21 };
 
-// Leave reasons: a join refused at the map check or stalled, a map that
-// failed to load, room made for a reserved slot.
-constexpr int leave_join = 7;
-constexpr int leave_mapload = 8;
-constexpr int leave_reserved = 14;
-
 // Seconds a half-joined player may go without progress.
 constexpr int joinstall = 60;
 
@@ -236,7 +230,7 @@ int towardzero(float f) {
 void admit(const std::shared_ptr<Tudp_con>& con, const std::string& wanted, const std::string& logo, int userid,
            int confirmed, int joinmode) {
     const std::string name = Tpl::getname(wanted);
-    Tpl* p = name.empty() ? nullptr : Tpl::add(1);
+    Tpl* p = name.empty() ? nullptr : Tpl::add(Tpl::add_freeid);
     if (p == nullptr) {
         joinfailure(wanted, con->ip, con->port, "server is full", false);
         appendreliable(*con, joinanswer(join_full));
@@ -304,7 +298,7 @@ int joinattempt() {
     if (name.empty() || name.size() > static_cast<size_t>(longestname)) {
         code = join_namelength;
         reason = "illegal name length";
-    } else if (!cfg::sv_password[1].empty() && scramble(cfg::sv_password[1], scramblekey_joinpassword, 0) != password) {
+    } else if (!cfg::sv_password[1].empty() && scramble(cfg::sv_password[1], scramblekey_joinpassword, scramble_mask) != password) {
         code = join_password;
         reason = "wrong password";
         quiet = password.empty();
@@ -314,7 +308,7 @@ int joinattempt() {
     } else if (Tban::banned(sock::iptext(ip), name, userid) == 1) {
         code = join_banned;
         reason = "banned: " + lastban.reason;
-    } else if (version != scramble(joinversion, scramblekey_version, 0) || build != joinbuild) {
+    } else if (version != scramble(joinversion, scramblekey_version, scramble_mask) || build != joinbuild) {
         code = join_version;
         reason = "wrong game version";
     } else if (leavegame == 1 || mapchanging == 1) {
@@ -417,7 +411,7 @@ int mapcheck() {
     }
     decide(code);
     joinfailure(name, ip, port, code == map_differs ? "map differs" : "map missing", false);
-    playerleave(id, leave_join, 1, "");
+    playerleave(id, wire::leave_join, 1, "");
     return recv_ok;
 }
 
@@ -440,8 +434,8 @@ std::string settingsrecord() {
 
 void playerrecord(std::string& m, const Tpl& p) {
     // The score travels offset by 1000, so that a negative one fits.
-    wire::write(m, wire::joinplayer{p.id, scramble(p.name, scramblekey_playername, 0),
-                                    scramble(p.sprayname, scramblekey_sprayname, 0), p.team, p.specstate,
+    wire::write(m, wire::joinplayer{p.id, scramble(p.name, scramblekey_playername, scramble_mask),
+                                    scramble(p.sprayname, scramblekey_sprayname, scramble_mask), p.team, p.specstate,
                                     p.look, p.score + 1000, p.deaths, towardzero(p.x), towardzero(p.y),
                                     towardzero(p.rot), p.health, p.armor, p.getspecialbyte(),
                                     p.weapon != nullptr ? p.weapon->typ : 0,
@@ -602,7 +596,7 @@ int maploaded() {
         if (p != nullptr) {
             joinfailure(p->name, ip, port, map.empty() ? "failed to load map" : "loaded wrong map: '" + map + "'",
                         false);
-            playerleave(p->id, leave_mapload, 1, "");
+            playerleave(p->id, wire::leave_mapload, 1, "");
         }
         // What follows in the packet belongs to a join that ended.
         return recv_incomplete;
@@ -722,7 +716,7 @@ int admitjoin(const Tvorx_ureq& check) {
         refuse(*con, code);
         return code;
     }
-    if (victim != 0) playerleave(victim, leave_reserved, 1, "");
+    if (victim != 0) playerleave(victim, wire::leave_reserved, 1, "");
     admit(con, check.name, check.spray, check.userid, check.userid > 0 ? 1 : 0, check.joinmode);
     return join_ok;
 }
@@ -749,7 +743,7 @@ void joinwatch() {
         const Tpl* p = Tpl::get(id);
         if (p == nullptr) continue;
         joinfailure(p->name, p->ip, p->port, "join stalled", false);
-        playerleave(id, leave_join, 1, "");
+        playerleave(id, wire::leave_join, 1, "");
     }
 }
 

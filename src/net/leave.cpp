@@ -84,17 +84,12 @@ const leaveview& viewof(int reason) {
     return leaveviews[size_t(reason)];
 }
 
-// Reasons from 16 on carry a text: the kick reason or the new address.
-bool carriestext(int reason) {
-    return reason >= 16;
-}
-
 void shownotice(int id, const std::string& name, int reason, const std::string& text) {
     const leaveview& v = viewof(reason);
     if (v.notice != 0) {
         std::vector<std::string> params;
-        if (reason != 4) params.push_back(name);
-        if (reason == 16 || reason == 17) params.push_back(text);
+        if (reason != wire::leave_serverclosed) params.push_back(name);
+        if (reason == wire::leave_kickreason || reason == wire::leave_reroute) params.push_back(text);
         hudaction(langline(v.notice, params), 255, 220, 0, -1);
     }
     if (v.chattext != 0) {
@@ -115,24 +110,24 @@ void showbox(int reason, const std::string& name, const std::string& text) {
     const leaveview& v = viewof(reason);
     if (v.boxtitle == 0) return;
     std::vector<std::string> params;
-    if (reason == 6)
+    if (reason == wire::leave_ban)
         params = {name, colorprefix(255, 255, 0) + text};
-    else if (reason == 16 || reason == 17)
+    else if (reason == wire::leave_kickreason || reason == wire::leave_reroute)
         params = {text};
-    const std::string button1 = langline(reason == 17 ? 692 : 30);
-    const std::string button2 = reason == 17 ? langline(27) : "";
+    const std::string button1 = langline(reason == wire::leave_reroute ? 692 : 30);
+    const std::string button2 = reason == wire::leave_reroute ? langline(27) : "";
     if (menulinks.msgbox) menulinks.msgbox(langline(v.boxtitle), langtext(v.boxtext, params), button1, button2);
 }
 
 std::string leavefromhost(int id, int reason, const std::string& text) {
     std::string m = wire::write(wire::leave{id, reason});
-    if (carriestext(reason)) wire::write(m, wire::leavetext{text});
+    if (wire::leavecarriestext(reason)) wire::write(m, wire::leavetext{text});
     return m;
 }
 
 std::string leavetohost(int reason, const std::string& text) {
     std::string m = wire::write(wire::leaveask{reason});
-    if (carriestext(reason)) wire::write(m, wire::leavetext{text});
+    if (wire::leavecarriestext(reason)) wire::write(m, wire::leavetext{text});
     return m;
 }
 
@@ -160,14 +155,14 @@ void removedlocally(int reason, const std::string& name, const std::string& text
 
 void playerleave(int id, int reason, int fromnet, const std::string& text) {
     Tpl* p = Tpl::get(id);
-    if (p == nullptr && reason != 4) return;
-    if (hosting == 1 && p != nullptr && p == localplayer && reason != 4) return;
+    if (p == nullptr && reason != wire::leave_serverclosed) return;
+    if (hosting == 1 && p != nullptr && p == localplayer && reason != wire::leave_serverclosed) return;
     const std::string name = p != nullptr ? p->name : "";
     const bool waslocal = p != nullptr && p == localplayer;
     const bool bot = p != nullptr && p->bot == 1;
 
     if (hosting == 1 || fromnet == 0) {
-        if (reason == 1 && bot) return;
+        if (reason == wire::leave_timeout && bot) return;
         shownotice(id, name, reason, text);
     }
 
@@ -186,13 +181,14 @@ void playerleave(int id, int reason, int fromnet, const std::string& text) {
     Tpl::free(id);
     Ttrans::free(id);
 
-    if (hosting == 1 && reason != 4 && reason != 5 && rulelinks.checkwin) rulelinks.checkwin();
+    if (hosting == 1 && reason != wire::leave_serverclosed && reason != wire::leave_afterserver && rulelinks.checkwin)
+        rulelinks.checkwin();
 
     if (hosting == 0) {
         if (fromnet == 1) {
             sendtoserver(leavetohost(reason, text), 1);
-        } else if (reason == 4) {
-            sendtoserver(leavetohost(5, ""), 1);
+        } else if (reason == wire::leave_serverclosed) {
+            sendtoserver(leavetohost(wire::leave_afterserver, ""), 1);
             leavegame = 1;
             leavetimer.reset(0);
             if (hudlinks.menupage) hudlinks.menupage(3);

@@ -188,7 +188,7 @@ void timeouts() {
             conmsg(color_orange + "NET: Dropped " + who + ": " + c->failwhy);
         }
         if (hosting == 1) {
-            if (const int id = playerbyaddress(c->ip, c->port)) playerleave(id, 1, 1, "");
+            if (const int id = playerbyaddress(c->ip, c->port)) playerleave(id, wire::leave_timeout, 1, "");
         } else if (c->ip == serverip && static_cast<int>(c->port) == serverport) {
             hudcenter(langline(726), 255, 0, 0, 10000, 0);
         }

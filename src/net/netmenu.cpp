@@ -139,8 +139,8 @@ int joinready() {
     // one, so the join goes out under the default player name instead.
     const std::string joinname = cfg::name.empty() ? left(langline(36), maxjoinname) : cfg::name;
     std::string m = wire::write(wire::join{wire::joinstep_attempt});
-    wire::write(m, wire::joinattempt{joinname, scramble(joinpassword, scramblekey_joinpassword, 0),
-                                     scramble(thisversion, scramblekey_version, 0), wire::thisbuild,
+    wire::write(m, wire::joinattempt{joinname, scramble(joinpassword, scramblekey_joinpassword, scramble_mask),
+                                     scramble(thisversion, scramblekey_version, scramble_mask), wire::thisbuild,
                                      onlinelinks.userid ? onlinelinks.userid() : 0, cfg::spraylogo});
     wire::write(m, wire::attemptmode{joinmode});
     answer()->append(m);
@@ -368,9 +368,9 @@ bool playerrecord() {
     wire::joinplayer r;
     if (!readin(r)) return false;
     if (!joinplayer(r.team, r.look, r.weapon)) return false;
-    const std::string shown = Tpl::getname(scramble(r.name, scramblekey_playername, 1));
+    const std::string shown = Tpl::getname(scramble(r.name, scramblekey_playername, scramble_unmask));
     if (shown.empty()) return false;
-    Tpl* p = Tpl::add(0, r.player);
+    Tpl* p = Tpl::add(Tpl::add_givenid, r.player);
     if (p == nullptr) return false;
     p->name = shown;
     p->team = r.team;
@@ -386,14 +386,14 @@ bool playerrecord() {
     p->armor = r.armor;
     p->setspecialbyte(r.special);
     if (r.weapon > 0 && p->setweapon(r.weapon, 1) == 1 && p->weapon != nullptr) p->weapon->mode = r.mode;
-    p->setspray(scramble(r.logo, scramblekey_sprayname, 1), 0, sprayfrom::peer);
+    p->setspray(scramble(r.logo, scramblekey_sprayname, scramble_unmask), 0, sprayfrom::peer);
     return true;
 }
 
 bool hostagerecord() {
     wire::joinhostage r;
     if (!readin(r)) return false;
-    Thostage* h = Thostage::add(0, r.hostage);
+    Thostage* h = Thostage::add(Thostage::add_givenid, r.hostage);
     if (h == nullptr) return false;
     h->health = r.health;
     h->look = r.look;

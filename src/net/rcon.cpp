@@ -55,8 +55,8 @@ void rconwindow(const std::string& line) {
 // Message 241 either way: the password (or status digit) and the command (or
 // answer text), each scrambled with its own key.
 std::string rconmessage(const std::string& first, const std::string& second) {
-    return wire::write(wire::rcon{scramble(first, scramblekey_rconpassword, 0),
-                                  scramble(second, scramblekey_rconcommand, 0)});
+    return wire::write(wire::rcon{scramble(first, scramblekey_rconpassword, scramble_mask),
+                                  scramble(second, scramblekey_rconcommand, scramble_mask)});
 }
 
 // Message 242: the same fields in plain text.
@@ -246,7 +246,7 @@ int recvrconcheck() {
         // behind it.
         wire::rconcheckask m;
         if (!readin(m)) return recv_incomplete;
-        const std::string password = scramble(m.password, scramblekey_rconpassword, 1);
+        const std::string password = scramble(m.password, scramblekey_rconpassword, scramble_unmask);
         // A blocked address only adds to its count, and learns nothing.
         if (Trconfail::checkfail(ip) != 1) {
             Trconfail::addfail(ip);
@@ -261,7 +261,7 @@ int recvrconcheck() {
             Trconfail::addfail(ip);
         }
         sendtoplayer(
-            id, wire::write(wire::rconcheck{scramble(password, scramblekey_rconpassword, 0), right ? 1 : 0}),
+            id, wire::write(wire::rconcheck{scramble(password, scramblekey_rconpassword, scramble_mask), right ? 1 : 0}),
             1);
         return recv_ok;
     }
@@ -270,7 +270,7 @@ int recvrconcheck() {
     if (!needs(3)) return recv_incomplete;
     wire::rconcheck m;
     if (!readin(m)) return recv_incomplete;
-    const std::string password = scramble(m.password, scramblekey_rconpassword, 1);
+    const std::string password = scramble(m.password, scramblekey_rconpassword, scramble_unmask);
     const int result = m.right;
     // An answer to a password the client no longer holds says nothing.
     if (password != rcon_password) return recv_ok;
@@ -288,8 +288,8 @@ int recvrcon() {
         wire::rcon m;
         if (!readin(m)) return recv_incomplete;
         if (!addressguard(floodlimit(wire::msg::rcon))) return recv_ok;
-        parsercon(scramble(m.first, scramblekey_rconpassword, 1),
-                  scramble(m.second, scramblekey_rconcommand, 1), 0);
+        parsercon(scramble(m.first, scramblekey_rconpassword, scramble_unmask),
+                  scramble(m.second, scramblekey_rconcommand, scramble_unmask), 0);
         return recv_ok;
     }
 
@@ -297,7 +297,7 @@ int recvrcon() {
     if (!needs(3)) return recv_incomplete;
     wire::rcon m;
     if (!readin(m)) return recv_incomplete;
-    parsercon(scramble(m.first, scramblekey_rconpassword, 1), scramble(m.second, scramblekey_rconcommand, 1),
+    parsercon(scramble(m.first, scramblekey_rconpassword, scramble_unmask), scramble(m.second, scramblekey_rconcommand, scramble_unmask),
               0);
     return recv_ok;
 }

@@ -38,19 +38,19 @@ void resetrecvhandlers();
 
 // Server messages 234 to 253 (252, the join, is recvjoin's; 235, 238 and
 // 240, script menus, names and chat, are the rules', rules/recvrules.h).
-int recvhudtxt();
-int recvrconcheck();
-int recvchangesettings();
-int recvchangemap();
-int recvrcon();
-int recvpublicrcon();
-int recvnetcon();
-int recvpinglist();
-int recvplayerjoins();
-int recvping();
-int recvserverlistping();
-int recvinfo();
-int recvjoin();
-int recvleave();
+int recvhudtxt();         // 234 `hudtxt`: the server's HUD text
+int recvrconcheck();      // 236 `rconcheck`: a remote-control login, asked or answered
+int recvchangesettings(); // 237 `changesettings`: the server's settings
+int recvchangemap();      // 239 `changemap`: a map change, told or confirmed
+int recvrcon();           // 241 `rcon`: a remote command, or its answer
+int recvpublicrcon();     // 242 `publicrcon`: a remote command to any server
+int recvnetcon();         // 243 `netcon`: a console line
+int recvpinglist();       // 247 `pinglist`: the server's pings of the players
+int recvplayerjoins();    // 248 `playerjoins`: the server tells of a new player
+int recvping();           // 249 `ping`: a ping and its echo
+int recvserverlistping(); // 250 `serverlistping`: a browser's ping
+int recvinfo();           // 251 `info`: a question about the server
+int recvjoin();           // 252 `join`: the join handshake's steps
+int recvleave();          // 253 `leave`: a player leaves, asked or told
 
 } // namespace fw

@@ -45,13 +45,10 @@ namespace fw {
 
 namespace {
 
-// Leave reasons from 16 on carry a text.
-constexpr int leavetextreason = 16;
 // Pings at or above this are no measurement (a clock from the future).
 constexpr uint32_t pingceiling = 65500;
 // High pings in a row that get a player kicked.
 constexpr int highpingkick = 10;
-constexpr int leavehighping = 10;
 
 // An answer to the sender of the packet being read, in an unreliable packet
 // of its own that leaves at once.
@@ -135,7 +132,7 @@ void measureping(int id, int32_t sent) {
     if (p->net_highping < highpingkick || p->bot == 1) return;
     const std::string line = p->name + " has been kicked. Ping too high (" + itos(p->ping) + ").";
     if (rulelinks.serverchat) rulelinks.serverchat(line);
-    if (Tpl::get(id) != nullptr) playerleave(id, leavehighping, 1, "");
+    if (Tpl::get(id) != nullptr) playerleave(id, wire::leave_highping, 1, "");
 }
 
 } // namespace
@@ -297,23 +294,23 @@ int recvleave() {
         int reason = m.reason;
         // The text is the sender's to leave out.
         wire::leavetext text;
-        if (reason >= leavetextreason && needs(1) && !readin(text)) return recv_incomplete;
+        if (wire::leavecarriestext(reason) && needs(1) && !readin(text)) return recv_incomplete;
         Tpl* sender = joinedsender();
         if (sender == nullptr) return recv_ok;
         // Only the host's own player closes the server.
-        if (reason == 4) return recv_content;
+        if (reason == wire::leave_serverclosed) return recv_content;
         if (!playerguard(*sender, floodlimit(wire::msg::leave))) return recv_ok;
         // A client leaves of its own accord or because the server closed:
         // kicks, bans and reroutes are the host's to announce, never a
         // client's, so any other reason is a plain leave without a text.
-        if (reason != 0 && reason != 5) reason = 0;
+        if (reason != wire::leave_quit && reason != wire::leave_afterserver) reason = wire::leave_quit;
         playerleave(sender->id, reason, 1, "");
         return recv_ok;
     }
     wire::leave m;
     if (!readin(m)) return recv_incomplete;
     wire::leavetext text;
-    if (m.reason >= leavetextreason && needs(1) && !readin(text)) return recv_incomplete;
+    if (wire::leavecarriestext(m.reason) && needs(1) && !readin(text)) return recv_incomplete;
     if (!fromserver()) return recv_ok;
     if (!wire::valid(m)) return recv_content;
     playerleave(m.player, m.reason, 0, text.text);

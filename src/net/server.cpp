@@ -131,7 +131,7 @@ void loadtransferlist() {
 // choice, and the team rules spawn him from it.
 void makelocalplayer() {
     Tpl::freeall();
-    Tpl* p = Tpl::add(1);
+    Tpl* p = Tpl::add(Tpl::add_freeid);
     if (p == nullptr) return;
     localplayer = p;
     p->name = Tpl::getname(cfg::name);

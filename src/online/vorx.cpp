@@ -392,7 +392,7 @@ int vorxstartanswer(int id, int phase) {
 }
 
 std::string vorxscramble(const std::string& text, const std::string& key, int mode) {
-    if ((mode != 0 && mode != 1) || key.empty()) return "";
+    if ((mode != scramble_mask && mode != scramble_unmask) || key.empty()) return "";
     std::string out;
     out.reserve(text.size());
     size_t k = 0;
@@ -457,8 +457,8 @@ void vorxlogin() {
     if (!con) return;
     if (vorxstate == 0) {
         const udppacketptr p = con->Createpacket(0, 0);
-        p->append(wire::write(master::login{vorxscramble(cfg::vorx_user, vorxuserkey, 0),
-                                            vorxscramble(cfg::vorx_pw, vorxpasskey, 0)}));
+        p->append(wire::write(master::login{vorxscramble(cfg::vorx_user, vorxuserkey, scramble_mask),
+                                            vorxscramble(cfg::vorx_pw, vorxpasskey, scramble_mask)}));
         vorxloginname = cfg::vorx_user;
         vorxloginpw = cfg::vorx_pw;
         vorxcountdown = 3;

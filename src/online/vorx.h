@@ -101,9 +101,10 @@ void vorxloginnow();
 // while not logged in.
 void vorxlogout();
 
-// Masks (mode 0) or unmasks (mode 1) a text with a key: each character
-// plus (minus) the key's character at a position that runs through all of
-// the key but its last character, wrapping by 255. Any other mode gives "".
+// Masks or unmasks (`scramblemodes`, base/codec.h) a text with a key: each
+// character plus (minus) the key's character at a position that runs
+// through all of the key but its last character, wrapping by 255. Any
+// other mode gives "".
 std::string vorxscramble(const std::string& text, const std::string& key, int mode);
 // The keys of the login's account name and password.
 extern const std::string vorxuserkey;

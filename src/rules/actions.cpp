@@ -70,22 +70,29 @@ bool zombie(const Tpl& p) {
     return cfg::sv_gamemode[1] == gm_zombies && p.team == 1;
 }
 
-std::string message28(int id, int x, int y, int colour) {
+// Message 28 `spray` with paint at (x, y): from the host naming the
+// sprayer, from a client (id 0) his request.
+std::string spraymessage(int id, int x, int y, int colour) {
     std::string m = id != 0 ? wire::write(wire::spray{id, wire::spray_paint})
                             : wire::write(wire::sprayask{wire::spray_paint});
     wire::write(m, wire::sprayat{x, y, colour});
     return m;
 }
 
-std::string message57(int id, int state) {
+// Message 57 `flashlight`: from the host naming the player, from a client
+// (id 0) his request.
+std::string flashlightmessage(int id, int state) {
     return id != 0 ? wire::write(wire::flashlight{id, state}) : wire::write(wire::flashlightask{state});
 }
 
-std::string message238(int id, const std::string& name) {
+// Message 238 `changename` from the host: the player's new name, or an
+// answer code to the asker alone.
+std::string namemessage(int id, const std::string& name) {
     return wire::write(wire::changename{id, name});
 }
 
-std::string message238toserver(const std::string& name) {
+// Message 238 `changename` from a client: the name he asks for.
+std::string namerequest(const std::string& name) {
     return wire::write(wire::changenameask{name});
 }
 
@@ -162,7 +169,7 @@ void answerrename(const Tpl& p, int code) {
         else
             hudcenter(langline(lang_namedeferred), 255, 220, 0, -1, 0);
     } else if (p.con != nullptr) {
-        sendtoplayer(p.id, message238(code, ""), 1);
+        sendtoplayer(p.id, namemessage(code, ""), 1);
     }
 }
 
@@ -204,9 +211,9 @@ int spray(int id, int x, int y, int colour, int send) {
     showspray(*p, x, y, colour);
     if (hosting == 1) {
         if (zombie(*p)) zombieheal(id);
-        if (Tpl::get(id) != nullptr) sendtojoined(message28(id, x, y, colour), 1);
+        if (Tpl::get(id) != nullptr) sendtojoined(spraymessage(id, x, y, colour), 1);
     } else if (send == 1) {
-        sendtoserver(message28(0, x, y, colour), 1);
+        sendtoserver(spraymessage(0, x, y, colour), 1);
     }
     return 0;
 }
@@ -216,7 +223,7 @@ int flashlight(int id, int state, int send) {
     if (p == nullptr || !alive(*p) || cfg::mp_flashlight[1] != 1 || zombie(*p) || state < 0 || state > 1) return 0;
     if (hosting != 1 && send == 1) {
         // The light changes when the server's answer comes back.
-        sendtoserver(message57(0, state), 1);
+        sendtoserver(flashlightmessage(0, state), 1);
         return 0;
     }
     if (p->flashlight != state) {
@@ -225,7 +232,7 @@ int flashlight(int id, int state, int send) {
     }
     if (hosting != 1) return 0;
     callhook("flashlight", {id, state});
-    if (Tpl::get(id) != nullptr) sendtojoined(message57(id, state), 1);
+    if (Tpl::get(id) != nullptr) sendtojoined(flashlightmessage(id, state), 1);
     return 0;
 }
 
@@ -243,7 +250,7 @@ void setname(int id, const std::string& wanted, int send, int forced) {
     if (p == nullptr) return;
     if (hosting != 1) {
         if (send == 1) {
-            sendtoserver(message238toserver(trim(name)), 1);
+            sendtoserver(namerequest(trim(name)), 1);
         } else if (p->name != name) {
             const std::string old = p->name;
             p->name = name;
@@ -270,7 +277,7 @@ void setname(int id, const std::string& wanted, int send, int forced) {
     p->name = name;
     p->namechanges += 1;
     p->namechangeto.clear();
-    sendtojoined(message238(id, name), 1);
+    sendtojoined(namemessage(id, name), 1);
     announcerename(id, old, name);
 }
 

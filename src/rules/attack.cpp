@@ -33,6 +33,7 @@
 #include "rules/projattack.h"
 #include "rules/round.h"
 #include "rules/weaponcommon.h"
+#include "wire/messages.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -48,13 +49,6 @@ Ttimer attack2timer;
 using namespace weapons;
 
 namespace {
-
-
-const std::string firerequest(1, char(7));
-
-std::string firemessage(int id) {
-    return std::string{char(7), char(id & 255)};
-}
 
 void soundat(const audio::SoundPtr& s, const Tpl& p, int extra) {
     playsoundat(s, pixelint(p.x), pixelint(p.y), 1.0f, extra);
@@ -94,7 +88,7 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
     switch (t) {
     case it_glock:
     case it_famas:
-        if (w->mode == 1) {
+        if (w->mode == wm_first) {
             const double share = host ? 0.65 : 0.7;
             const int damage = truncint(double(column(itemdmg, t)) * share);
             const int spread = host ? 4 : 5;
@@ -113,14 +107,14 @@ bool firerounds(Tpl& p, Titem* w, int kind) {
         return round();
     case it_sg552:
     case it_aug:
-        return fire(0, w->mode == 1 ? itemdmg_z1[size_t(t)] : -1) && round();
+        return fire(0, w->mode == wm_first ? itemdmg_z1[size_t(t)] : -1) && round();
     case it_scout:
     case it_awp:
     case it_g3sg1:
     case it_sg550:
-        return fire(0, w->mode == 1   ? itemdmg_z1[size_t(t)]
-                       : w->mode == 2 ? itemdmg_z2[size_t(t)]
-                                      : -1) &&
+        return fire(0, w->mode == wm_first    ? itemdmg_z1[size_t(t)]
+                       : w->mode == wm_second ? itemdmg_z2[size_t(t)]
+                                              : -1) &&
                round();
     default:
         break;
@@ -148,19 +142,19 @@ namespace {
 using attackfn = void (*)(Tpl*& p, int id, int origin);
 
 void attackshot(Tpl*& p, int, int origin) {
-    shoot(*p, origin, 0);
+    shoot(*p, origin, shot_gun);
 }
 
 void attacklaser(Tpl*& p, int, int origin) {
-    shoot(*p, origin, 2);
+    shoot(*p, origin, shot_laser);
 }
 
 void attackflame(Tpl*& p, int, int origin) {
-    shoot(*p, origin, 3);
+    shoot(*p, origin, shot_flame);
 }
 
 void attackmelee(Tpl*& p, int id, int origin) {
-    melee(*p, origin, 1);
+    melee(*p, origin, shot_melee);
     p = Tpl::get(id);
     if (p != nullptr && p == localplayer && heldtype(*p) == it_wrench) buildpreview = 0;
 }
@@ -273,10 +267,10 @@ int shoot(Tpl& player, int origin, int mode) {
     if (p.weapon == w) arm(p.firetimer, column(itemrate, t) * 40);
 
     if (host) {
-        sendtoothers(id, firemessage(id), 0);
+        sendtoothers(id, wire::write(wire::fire{id}), 0);
         callhook("attack", {id});
     } else if (origin == 1) {
-        sendtoserver(firerequest, 0);
+        sendtoserver(wire::write(wire::fireask{}), 0);
     }
     autoreload(id);
     return 0;
@@ -315,10 +309,10 @@ int melee(Tpl& player, int origin, int mode) {
     }
 
     if (host) {
-        sendtoothers(id, firemessage(id), 0);
+        sendtoothers(id, wire::write(wire::fire{id}), 0);
         callhook("attack", {id});
     } else if (origin == 1) {
-        sendtoserver(firerequest, 0);
+        sendtoserver(wire::write(wire::fireask{}), 0);
     }
     return 0;
 }

@@ -20,10 +20,12 @@ extern Ttimer attack2timer;
 // dispatches by the held weapon to firing, melee, mines, projectiles, the
 // bomb plant or the portal gun. Returns 0.
 int attackkey(int id, int origin);
-// The instant-hit attack of the held weapon; `mode` 0 bullets, 2 laser, 3
-// flamethrower. Returns 0.
+// The instant-hit attack of the held weapon; `mode` the shot's kind
+// (`shotkinds`, game/player.h: bullets, the laser or the flamethrower).
+// Returns 0.
 int shoot(Tpl& player, int origin, int mode);
-// The melee attack of the held weapon. Returns 0.
+// The melee attack of the held weapon; `mode` the shot's kind, `shot_melee`.
+// Returns 0.
 int melee(Tpl& player, int origin, int mode);
 // The secondary attack: `toggle` 1 for the local key or a bot, 0 for a mode
 // received from the network (`modevalue`), which a weapon takes only when it
@@ -43,8 +45,8 @@ enum reloadkinds : int {
 // handling the player's own client, which may only ask to start or to reset
 // its portals. Returns 0.
 int reload(int id, int kind, int origin);
-// Makes the carried weapon of that type the held one; mode 255 keeps the
-// weapon's mode (unzoomed). `origin` 1 local or host-made, 0 received from
+// Makes the carried weapon of that type the held one; mode `wm_keep` keeps
+// the weapon's mode (unzoomed). `origin` 1 local or host-made, 0 received from
 // the server, 2 the host handling the player's own client. Returns 0.
 int selectweapon(int id, int type, int mode, int origin);
 

@@ -199,9 +199,9 @@ int bombevent(Tpl* player, int kind, int send) {
     }
     if (!tosend) return 0;
     if (hosting == 1)
-        sendtojoined(message30(id, kind, 0, 0, 0, 0), 1);
+        sendtojoined(processmessage(id, kind, 0, 0, 0, 0), 1);
     else if (send == 1)
-        sendtoserver(message30toserver(kind), 1);
+        sendtoserver(processrequest(kind), 1);
     return 0;
 }
 

@@ -130,15 +130,15 @@ int bombplant(Tpl& player, int kind, int origin, int tilex, int tiley, int itemi
     if (!changed) return 0;
 
     if (hosting == 1)
-        sendtojoined(message30(id, kind, tilex, tiley, itemid, countdown), 1);
+        sendtojoined(processmessage(id, kind, tilex, tiley, itemid, countdown), 1);
     else if (origin == 1)
-        sendtoserver(message30toserver(kind), 1);
+        sendtoserver(processrequest(kind), 1);
 
     if (kind == process_planted) {
         p->bestweapon();
         if ((p = Tpl::get(id)) == nullptr) return 0;
         if (p->weapon != nullptr) {
-            selectweapon(id, p->weapon->typ, 255, p == localplayer ? 1 : 0);
+            selectweapon(id, p->weapon->typ, wm_keep, p == localplayer ? 1 : 0);
             if ((p = Tpl::get(id)) == nullptr) return 0;
         }
         resettimer(p->firetimer, 1000);

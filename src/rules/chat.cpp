@@ -41,6 +41,7 @@
 #include "rules/botevents.h"
 #include "rules/messages.h"
 #include "rules/roundstart.h"
+#include "wire/notices.h"
 #include "world/particles.h"
 #include "world/sound.h"
 
@@ -276,7 +277,7 @@ void showplayerline(int sender, int kind, const std::string& text) {
     std::string line = " ";
     line.append(langline(575)).append(": ").append(langline(radiotexts[n]));
     hudchat(sender, line, yellow[0], yellow[1], yellow[2], -1);
-    playsound(gamemodeindex() == 4 && p->team == 1 ? snd_zmradio : snd_radio[n], 1.0f);
+    playsound(gamemodeindex() == gm_zombies && p->team == 1 ? snd_zmradio : snd_radio[n], 1.0f);
     bubble(*p, 8.0f);
     if (hosting == 1 && botevents.radio) botevents.radio(sender, n);
 }
@@ -303,7 +304,7 @@ bool hostplayerline(int sender, int kind, std::string& text) {
     if (sayline(kind)) {
         p->chatpersecond = std::min(p->chatpersecond + 1, countercap);
         if (p->chatpersecond > 3) {
-            removeplayer(sender, 19);
+            removeplayer(sender, wire::leave_chatflood);
             return false;
         }
         text = left(text, 50);
@@ -322,7 +323,7 @@ bool hostplayerline(int sender, int kind, std::string& text) {
 
 void hostsend(int sender, int kind, const std::string& text, int target) {
     if (sender > 0 && (kind == chat_action || (sayline(kind) && left(text, 1) == "/"))) return;
-    const std::string message = message240(sender, kind, text);
+    const std::string message = chatmessage(sender, kind, text);
     if (target != 0) {
         const Tpl* q = Tpl::get(target);
         if (q != nullptr && q->con && q->net_mode == 1) sendtoplayer(target, message, 1);
@@ -348,7 +349,7 @@ void rankword(int sender) {
     if (p == nullptr) return;
     if (p->net_msgactiontimer > 0) {
         p->net_msgactiontimer = std::min(p->net_msgactiontimer + 2, countercap);
-        if (p->net_msgactiontimer >= 8) removeplayer(sender, 2);
+        if (p->net_msgactiontimer >= 8) removeplayer(sender, wire::leave_kick);
         return;
     }
     p->net_msgactiontimer += 5;
@@ -396,7 +397,7 @@ void clientchat(int sender, int kind, const std::string& text, int send, int tar
         if (since >= 0 && since <= 50) return;
         lastchatsend = clockms;
     }
-    sendtoserver(message240toserver(kind, text), 1);
+    sendtoserver(chatrequest(kind, text), 1);
 }
 
 } // namespace

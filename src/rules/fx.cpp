@@ -156,7 +156,9 @@ void show(int kind, int a, int b, int c, int d, int red, int green, int blue) {
     }
 }
 
-std::string message48(int kind, int a, int b, int c, int d, int red, int green, int blue,
+// Message 48 `fx`: the effect, with its colour from kind 100 on and its
+// text from kind 200 on.
+std::string fxmessage(int kind, int a, int b, int c, int d, int red, int green, int blue,
                       const std::string& text) {
     std::string m = wire::write(wire::fx{kind, a, b, c, d});
     if (kind >= 100) wire::write(m, wire::fxcolour{red, green, blue});
@@ -170,7 +172,7 @@ int fx(int kind, int a, int b, int c, int d, int red, int green, int blue, const
     show(kind, a, b, c, d, red, green, blue);
     // Only a kind the message's byte can carry goes out.
     if (hosting != 1 || kind < 0 || kind > 255) return 0;
-    const std::string m = message48(kind, a, b, c, d, red, green, blue, text);
+    const std::string m = fxmessage(kind, a, b, c, d, red, green, blue, text);
     if (kind != fx_shake)
         sendtojoined(m, 1);
     else if (c != 0)

@@ -306,10 +306,10 @@ void holdpickedup(int id, int type) {
     Tpl* p = Tpl::get(id);
     if (p == nullptr || slotoftype(type) == 0) return;
     if (p == localplayer && cfg::autoswitch == 1) {
-        selectweapon(id, type, 255, 1);
+        selectweapon(id, type, wm_keep, 1);
     } else if (p->bot == 1 && hosting == 1) {
         p->bestweapon();
-        if (p->weapon != nullptr) selectweapon(id, p->weapon->typ, 255, 1);
+        if (p->weapon != nullptr) selectweapon(id, p->weapon->typ, wm_keep, 1);
     }
 }
 

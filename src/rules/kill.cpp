@@ -81,10 +81,10 @@ int gamemodeteams() {
 }
 
 // Weapons whose kills of team mates cost nothing: fire, gas, mines and the
-// special code.
+// barbed wire.
 bool freeteamkill(int weapon) {
     return weapon == it_gasgrenade || weapon == it_molotov || weapon == it_airstrike || weapon == it_mine ||
-           weapon == it_lasermine || weapon == 255;
+           weapon == it_lasermine || weapon == death_barbedwire;
 }
 
 // What a kill does to the killer's money and score, the same on every side
@@ -199,19 +199,19 @@ void deatheffects(int weapon, int team, int x, int y) {
         return;
     }
     switch (weapon) {
-    case 240:
-    case 255:
+    case death_deadlyground:
+    case death_barbedwire:
         diesound();
         blood();
         break;
-    case 241:
+    case death_explodingground:
         diesound();
         Tp::explosion(x, y, 32, 5.0f);
         break;
-    case 242:
+    case death_toxicground:
         playsoundat(snd_dietoxic, x, y, 1.0f, 0);
         break;
-    case 243:
+    case death_abyss:
         playsoundat(snd_dieabyss, x, y, 1.0f, 0);
         break;
     default:
@@ -219,12 +219,17 @@ void deatheffects(int weapon, int team, int x, int y) {
     }
 }
 
+// Whether a death of the code has an entry in the kill feed.
+bool inkillfeed(int weapon) {
+    return weapon != death_teambalance && weapon != death_unlisted;
+}
+
 void killinformation(const Tpl& v, const Tpl& k) {
     const std::string text = "k\xA6" + k.name + "\xA6" + itos(k.health) + "\xA6" + itos(k.armor);
     if (&v == localplayer) {
         hudchat(0, text, 255, 220, 0, -1);
     } else if (v.con != nullptr && v.net_mode == 1) {
-        sendtoplayer(v.id, message240(0, 1, text), 1);
+        sendtoplayer(v.id, chatmessage(0, 1, text), 1);
     }
 }
 
@@ -246,11 +251,11 @@ void markdead(Tpl& v, int weapon) {
     else
         v.respawn = Ttimer::set(0);
     v.health = 0;
-    if (weapon != 252) v.deaths = addclamped(v.deaths, 1);
+    if (weapon != death_teambalance) v.deaths = addclamped(v.deaths, 1);
     v.reload = 0;
     v.proc = 0;
     v.firebuffer = 0;
-    if (hosting == 1 && weapon != 252 && v.userstats != nullptr)
+    if (hosting == 1 && weapon != death_teambalance && v.userstats != nullptr)
         v.userstats->deaths = addclamped(v.userstats->deaths, 1);
 }
 
@@ -282,14 +287,14 @@ void localdeath(const Tpl& v) {
 
 void clientkill(int victim, int killer, int weapon, int x, int y) {
     if (victim == 255) {
-        sendtoserver(std::string(1, char(19)), 1);
+        sendtoserver(wire::write(wire::killask{}), 1);
         return;
     }
     Tpl* v = Tpl::get(victim);
     if (v == nullptr) return;
     const int team = v->team;
     markdead(*v, weapon);
-    if (weapon != 252 && weapon != 250) hudkill(killer, weapon, victim, -1, "");
+    if (inkillfeed(weapon)) hudkill(killer, weapon, victim, -1, "");
     if (Tpl* k = Tpl::get(killer)) reward(*v, *k, weapon);
     strip(*v);
     deatheffects(weapon, team, x, y);
@@ -300,7 +305,7 @@ void endlife(int victim, int killer, int weapon) {
     const heldplayer v(victim);
     if (!v) return;
     markdead(*v.get(), weapon);
-    if (weapon != 252 && weapon != 250) hudkill(killer, weapon, victim, -1, "");
+    if (inkillfeed(weapon)) hudkill(killer, weapon, victim, -1, "");
 
     heldplayer k(killer);
     bool teamkill = false;
@@ -352,7 +357,7 @@ void endlife(int victim, int killer, int weapon) {
         const int limit = cfg::mp_teamkillpenalty[1];
         if (limit > 0 && k->teamkills >= limit && k.get() != localplayer) {
             chatmsg(0, 1, langline(693, {k->name, itos(k->teamkills)}), 1, 0);
-            if (k) playerleave(k->id, 11, 1, "");
+            if (k) playerleave(k->id, wire::leave_teamkills, 1, "");
         }
     }
 

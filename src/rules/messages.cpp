@@ -5,21 +5,21 @@
 
 namespace fw {
 
-std::string message30(int id, int kind, int tilex, int tiley, int itemid, int countdown) {
+std::string processmessage(int id, int kind, int tilex, int tiley, int itemid, int countdown) {
     std::string m = wire::write(wire::process{id, kind});
     if (kind == process_planted) wire::write(m, wire::processplant{tilex, tiley, itemid, countdown});
     return m;
 }
 
-std::string message30toserver(int kind) {
+std::string processrequest(int kind) {
     return wire::write(wire::processask{kind});
 }
 
-std::string message240(int sender, int kind, const std::string& text) {
+std::string chatmessage(int sender, int kind, const std::string& text) {
     return wire::write(wire::chat{sender, kind, text});
 }
 
-std::string message240toserver(int kind, const std::string& text) {
+std::string chatrequest(int kind, const std::string& text) {
     return wire::write(wire::chatask{kind, text});
 }
 

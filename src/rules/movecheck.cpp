@@ -39,6 +39,7 @@
 #include "net/network.h"
 #include "net/sendto.h"
 #include "rules/round.h"
+#include "wire/notices.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/path.h"
@@ -70,8 +71,6 @@ constexpr double dpsframes = 55;
 // What a cheat is allowed before the ban: pixels over the allowance summed
 // over reports, and reports over it.
 constexpr int toofastlimit = 30, toofastframeslimit = 50;
-// The leave reason of a speed cheat.
-constexpr int leave_speedhack = 15;
 
 // The player's timer, made now when the record came without one.
 Ttimer& timerof(std::shared_ptr<Ttimer>& t) {
@@ -105,7 +104,7 @@ std::string who(const Tpl& p) {
 void banspeeder(Tpl& p, const std::string& line) {
     conmsg(color_red + line + who(p));
     Tban::tempban(p.ip, confirmedvorxid(p));
-    playerleave(p.id, leave_speedhack, 1, "");
+    playerleave(p.id, wire::leave_speedhack, 1, "");
 }
 
 // The ping's allowance for reports that arrive bunched.

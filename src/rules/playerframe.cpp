@@ -31,6 +31,7 @@
 #include "rules/projattack.h"
 #include "rules/spawn.h"
 #include "rules/team.h"
+#include "wire/notices.h"
 #include "world/freeline.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void idleaction(Tpl& p) {
     chatmsg(0, 1, langline(801 + action, {p.name}), 1, 0);
     switch (action) {
     case 0:
-        makeleave(p.id, 18, 1, "");
+        makeleave(p.id, wire::leave_idle, 1, "");
         break;
     case 1:
         changeteam(p.id, 0, 5, 1, 1, 0);
@@ -168,7 +169,7 @@ bool playerframe(Tpl& p) {
         (&p == localplayer || (hosting != 0 && !p.con))) {
         p.bestweapon();
         if (!stilllisted(p)) return false;
-        if (p.weapon != nullptr) selectweapon(p.id, p.weapon->typ, 255, 1);
+        if (p.weapon != nullptr) selectweapon(p.id, p.weapon->typ, wm_keep, 1);
         if (!stilllisted(p)) return false;
     }
     if (hosting != 0 && p.reload == 1 && timerpassed(p.reloadtimer, 0)) {

@@ -55,7 +55,7 @@ void takeitems(int id, int type) {
     if (type != 0 && !heldone) return;
     p->bestweapon();
     if (p->weapon == nullptr) return;
-    if (p == localplayer || (p->bot == 1 && hosting == 1)) selectweapon(id, p->weapon->typ, 255, 1);
+    if (p == localplayer || (p->bot == 1 && hosting == 1)) selectweapon(id, p->weapon->typ, wm_keep, 1);
 }
 
 // Applies a kind's value; gives the value to send and who gets it.

@@ -146,7 +146,9 @@ void backblast(const Tpl& p) {
         Tp::CreateLight(pixelint(x), pixelint(y), 255, sys::rand(100, 255), 0, 120, 10);
 }
 
-std::string message27(int thrower, int type, int x, int y, float dir, int dist) {
+// Message 27 `projectile`: from the host naming the thrower, from a client
+// (thrower 0) his request.
+std::string projectilemessage(int thrower, int type, int x, int y, float dir, int dist) {
     if (thrower != 0) return wire::write(wire::projectile{thrower, type, x, y, dir, dist});
     return wire::write(wire::projectileask{type, x, y, dir, dist});
 }
@@ -244,10 +246,10 @@ int fireprojectile(int id, int type, int x, int y, float dir, int dist, int orig
 
     if (origin != 1) return 0;
     if (hosting == 1) {
-        sendtoothers(id, message27(id, type, px, py, dir, flydist), 1);
+        sendtoothers(id, projectilemessage(id, type, px, py, dir, flydist), 1);
         callhook("attack", {id});
     } else {
-        sendtoserver(message27(0, type, px, py, dir, flydist), 1);
+        sendtoserver(projectilemessage(0, type, px, py, dir, flydist), 1);
     }
     return 0;
 }

@@ -172,10 +172,10 @@ void resetroundobjects() {
 }
 
 void placehostages() {
-    if (gamemodeindex() != 0) return;
+    if (gamemodeindex() != gm_standard) return;
     entlist.each([](Te& e) {
         if (e.typ != ent_info_hostage) return;
-        Thostage* h = Thostage::add(1);
+        Thostage* h = Thostage::add(Thostage::add_freeid);
         if (h == nullptr) return;
         h->x = float(e.x * 32 + 16);
         h->y = float(e.y * 32 + 16);
@@ -331,13 +331,13 @@ void checklimits() {
 void hostround(int m, const hostagecount& hostages) {
     const int previouscarrier = bombcarrier;
     bombcarrier = 0;
-    if (gamemodeindex() == 0 && mission_bombspots > 0) {
+    if (gamemodeindex() == gm_standard && mission_bombspots > 0) {
         Titem::freealltype(it_bomb);
         bombcarrier = rotate(previouscarrier, [](const Tpl& p) { return p.team == 1; });
     }
     const int previousvip = vipid;
     vipid = 0;
-    if (gamemodeindex() == 0 && mission_vips > 0)
+    if (gamemodeindex() == gm_standard && mission_vips > 0)
         vipid = rotate(previousvip, [](const Tpl& p) { return p.team > 1; });
 
     playerlist.each([](Tpl& p) {
@@ -385,7 +385,7 @@ void hostround(int m, const hostagecount& hostages) {
 
     sendroundstart(m);
 
-    if (gamemodeindex() == 4 && cfg::mp_zombiespeedmod != 0) {
+    if (gamemodeindex() == gm_zombies && cfg::mp_zombiespeedmod != 0) {
         const int speed = int(std::clamp<int64_t>(int64_t(cfg::mp_zombiespeedmod) + 100, INT32_MIN, INT32_MAX));
         playerlist.each([&](Tpl& p) {
             if (p.team == 1) setplayer(p.id, pv_speed, speed);

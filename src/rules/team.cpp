@@ -23,6 +23,7 @@
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/hudqueue.h"
+#include "game/itemtable.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "net/hudlinks.h"
@@ -190,7 +191,7 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
     }
 
     if (p->health > 0 && p->team > 0) {
-        hostkill(id, 0, balancekill == 1 ? 252 : 0);
+        hostkill(id, 0, balancekill == 1 ? death_teambalance : 0);
         if ((p = Tpl::get(id)) == nullptr) return;
     }
     Tdo::killfromplayer(id, 0, 0);

@@ -45,7 +45,9 @@ constexpr float defusereach = 64;  // a client's defuse request, on each axis
 constexpr float buttonreach = 45;  // a client's button or supply request
 constexpr int lookstep = 16;       // pixels between the points ahead
 
-std::string message26(int id, int mode, int a, int b, int c) {
+// Message 26 `use`: from the host naming the player, from a client (id 0)
+// his request.
+std::string usemessage(int id, int mode, int a, int b, int c) {
     return id != 0 ? wire::write(wire::use{id, mode, a, b, c}) : wire::write(wire::useask{mode, a, b, c});
 }
 
@@ -154,7 +156,7 @@ found lookat(int id, int tx, int ty, bool& menu) {
         if (Thostage* h = hostageat(tx, ty)) {
             f.mode = h->follow == id ? use_hostagestop : use_hostagefollow;
             f.a = h->id;
-            if (hosting == 1) Thostage::use(id, f.a, f.mode == use_hostagefollow ? 1 : 0);
+            if (hosting == 1) Thostage::use(id, f.a, f.mode == use_hostagefollow ? Thostage::use_follow : Thostage::use_stand);
             if (Thostage* again = Thostage::get(f.a)) f.b = again->used;
             return f;
         }
@@ -198,10 +200,10 @@ void usekey(int id) {
     }
     if (Tpl::get(id) == nullptr) return;
     if (hosting == 1) {
-        sendtojoined(message26(id, f.mode, f.a, f.b, f.c), 1);
+        sendtojoined(usemessage(id, f.mode, f.a, f.b, f.c), 1);
         callhook("use", {id, f.mode, f.a, f.b, f.c});
     } else {
-        sendtoserver(message26(0, f.mode, f.a, f.b, f.c), 1);
+        sendtoserver(usemessage(0, f.mode, f.a, f.b, f.c), 1);
     }
 }
 
@@ -220,7 +222,7 @@ bool hostuse(int id, int& mode, int& a, int& b, int& c) {
         // What the hostage does depends on whom it follows now, not on what
         // the client thought.
         mode = h->follow == id ? use_hostagestop : use_hostagefollow;
-        Thostage::use(id, a, mode == use_hostagefollow ? 1 : 0);
+        Thostage::use(id, a, mode == use_hostagefollow ? Thostage::use_follow : Thostage::use_stand);
         const Thostage* again = Thostage::get(a);
         b = again != nullptr ? again->used : 0;
         c = 0;
@@ -266,7 +268,7 @@ void replay(int id, int mode, int a, int b, int c) {
     case use_hostagestop:
         if (Thostage* h = Thostage::get(a); h != nullptr && h->health > 0) {
             h->used = b;
-            Thostage::use(id, a, mode == use_hostagefollow ? 1 : 0);
+            Thostage::use(id, a, mode == use_hostagefollow ? Thostage::use_follow : Thostage::use_stand);
         }
         break;
     case use_defuse:
@@ -291,13 +293,13 @@ int use(int id, int mode, int a, int b, int c, int send) {
     if (hosting != 1) {
         // Asked here, only a supply menu's choice goes to the server.
         if (send == 1) {
-            if (mode == use_supply) sendtoserver(message26(0, mode, a, b, c), 1);
+            if (mode == use_supply) sendtoserver(usemessage(0, mode, a, b, c), 1);
         } else {
             replay(id, mode, a, b, c);
         }
         return 0;
     }
-    if (hostuse(id, mode, a, b, c) && Tpl::get(id) != nullptr) sendtojoined(message26(id, mode, a, b, c), 1);
+    if (hostuse(id, mode, a, b, c) && Tpl::get(id) != nullptr) sendtojoined(usemessage(id, mode, a, b, c), 1);
     if (Tpl::get(id) != nullptr) callhook("use", {id, mode, a, b, c});
     return 0;
 }

@@ -35,7 +35,6 @@ namespace {
 constexpr int votewait = 15;       // seconds between two votes of a player
 constexpr int refusalcost = 3;     // seconds a refused vote adds to the wait
 constexpr size_t maxrequest = 100; // the longest text a client asks with
-constexpr int kickleave = 13;      // the leave reason of a voted kick
 
 const int chatr = 255, chatg = 150, chatb = 0;
 
@@ -89,7 +88,7 @@ void kick(Tpl& p) {
     const uint32_t address = p.con != nullptr && p.ip != 0 ? p.con->ip : p.ip;
     const int id = p.id;
     Tban::tempban(address, confirmedvorxid(p));
-    playerleave(id, kickleave, 1, "");
+    playerleave(id, wire::leave_votekick, 1, "");
 }
 
 void countkicks() {

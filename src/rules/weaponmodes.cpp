@@ -285,7 +285,7 @@ int attack2(int id, int modevalue, int toggle) {
 
     if ((t == it_knife || t == it_claw) && (!local || toggle == 1)) {
         p->knifeslash = 8;
-        p->shoot(1, 0, itemdmg_z1[size_t(t)], -1, t == it_claw ? 2 : 0);
+        p->shoot(shot_melee, 0, itemdmg_z1[size_t(t)], -1, t == it_claw ? 2 : 0);
         if ((p = Tpl::get(id)) == nullptr) return 0;
         soundat(itemsound[size_t(t)], *p);
         arm(p->firetimer, 1200);
@@ -324,7 +324,7 @@ int selectweapon(int id, int type, int mode, int origin) {
         endprocess(*p);
         if (held && p->weapon != nullptr) {
             Titem& w = *p->weapon;
-            if (mode == 255) {
+            if (mode == wm_keep) {
                 if (scoped(w.typ)) w.mode = 0;
             } else {
                 w.mode = mode;
@@ -341,7 +341,7 @@ int selectweapon(int id, int type, int mode, int origin) {
         endprocess(*p);
         if ((p = Tpl::get(id)) == nullptr || p->weapon == nullptr) return 0;
         Titem& w = *p->weapon;
-        if (mode == 255) {
+        if (mode == wm_keep) {
             if (scoped(w.typ)) w.mode = 0;
         } else if (origin != 2 || ownmode(w.typ, mode)) {
             w.mode = mode;

@@ -116,7 +116,7 @@ Titem* firstofslot(const Tpl& bot, int slot) {
 // false when the bot left meanwhile.
 bool botselect(Tpl& bot, int type) {
     const int id = bot.id;
-    selectweapon(id, type, 255, 1);
+    selectweapon(id, type, wm_keep, 1);
     return playerlist.live(&bot) && Tpl::get(id) == &bot;
 }
 

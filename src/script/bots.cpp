@@ -22,6 +22,7 @@
 #include "script/botai.h"
 #include "script/lua.h"
 #include "script/luastate.h"
+#include "wire/notices.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"
@@ -194,7 +195,7 @@ int cmd_bot_add(int kind, const std::string& name) {
         }
     }
     const std::string wanted = name.empty() ? botname() : name;
-    Tpl* p = Tpl::add(1);
+    Tpl* p = Tpl::add(Tpl::add_freeid);
     if (p == nullptr) {
         // Every id is taken whatever sv_maxplayers says.
         refuse(397);
@@ -237,7 +238,7 @@ void cmd_bot_remove(int kind) {
         if (!start.has(&p) || p.bot != 1) return true;
         if (!(kind == bots_any || kind == bots_all || p.team == kind || (kind == bots_ct && p.team == 3)))
             return true;
-        playerleave(p.id, 2, 1, "");
+        playerleave(p.id, wire::leave_kick, 1, "");
         return kind == bots_all;
     });
 }

@@ -165,7 +165,7 @@ int ai_selectweapon(lua_State* L) {
     const int before = bot->weapon != nullptr ? bot->weapon->typ : 0;
     bot->setweapon(type, 0);
     const int after = bot->weapon != nullptr ? bot->weapon->typ : 0;
-    if (after != before) selectweapon(id, after, 255, 1);
+    if (after != before) selectweapon(id, after, wm_keep, 1);
     return 0;
 }
 

@@ -110,29 +110,29 @@ void starttween(int id, int mode, const tweenvalues& v) {
     if (o == nullptr) return;
     Ttween* tw = Ttween::addtween(o, mode, 1);
     if (tw == nullptr) return;
-    tw->duration = mode == 3 ? 0 : v.time;
+    tw->duration = mode == tw_spin ? 0 : v.time;
     switch (mode) {
-    case 0:
-    case 1:
+    case tw_move:
+    case tw_moveturn:
         tw->x = {o->x, v.a};
         tw->y = {o->y, v.b};
-        if (mode == 1) tw->rot = {o->rot, v.c};
+        if (mode == tw_moveturn) tw->rot = {o->rot, v.c};
         break;
-    case 2:
+    case tw_turn:
         tw->rot = {o->rot, v.a};
         break;
-    case 3:
+    case tw_spin:
         tw->rot = {o->rot, v.a};
         break;
-    case 4:
+    case tw_alpha:
         tw->alpha = {o->alpha, v.a};
         break;
-    case 5:
+    case tw_colour:
         tw->r = {lowbyte(std::clamp(o->color[0], 0, 255)), v.r};
         tw->g = {lowbyte(std::clamp(o->color[1], 0, 255)), v.g};
         tw->b = {lowbyte(std::clamp(o->color[2], 0, 255)), v.bl};
         break;
-    case 6:
+    case tw_scale:
         tw->sx = {o->scalex, v.a};
         tw->sy = {o->scaley, v.b};
         break;
@@ -183,15 +183,15 @@ bool clientdatavalues(int mode, int& a, int& b) {
         return static_cast<int>(std::clamp<int64_t>(int64_t(u) + v, INT32_MIN, INT32_MAX));
     };
     switch (mode) {
-    case 0:
+    case wire::clientdata_mouse:
         a = mousex;
         b = mousey;
         return true;
-    case 1:
+    case wire::clientdata_view:
         a = viewx;
         b = viewy;
         return true;
-    case 2:
+    case wire::clientdata_mapmouse:
         a = sum(viewx, mousex);
         b = sum(viewy, mousey);
         return true;
@@ -208,7 +208,7 @@ int recvclientdata(Tudp_p& p, int sender) {
         int a = 0, b = 0;
         if (!clientdatavalues(mode, a, b)) return 1;
         std::string answer = wire::write(m);
-        if (mode == 0)
+        if (mode == wire::clientdata_mouse)
             wire::write(answer, wire::clientdatashort{a, b});
         else
             wire::write(answer, wire::clientdataint{a, b});
@@ -218,12 +218,12 @@ int recvclientdata(Tudp_p& p, int sender) {
     // The answer comes from anybody's program: only a whole body of a mode
     // that was asked reaches the scripts.
     int a = 0, b = 0;
-    if (mode == 0) {
+    if (mode == wire::clientdata_mouse) {
         wire::clientdatashort v;
         if (!wire::take(p, v)) return 1;
         a = v.a;
         b = v.b;
-    } else if (mode == 1 || mode == 2) {
+    } else if (mode == wire::clientdata_view || mode == wire::clientdata_mapmouse) {
         wire::clientdataint v;
         if (!wire::take(p, v)) return 1;
         a = v.a;
@@ -330,24 +330,24 @@ int tween_move(lua_State* L) {
     const double rot = lua_isnoneornil(L, 5) ? norotation : luaL_checknumber(L, 5);
     const bool turns = rot > rotationgiven;
     if (turns) v.c = luafloat(L, 5, -maxwirerot, maxwirerot);
-    starttween(id, turns ? 1 : 0, v);
+    starttween(id, turns ? tw_moveturn : tw_move, v);
     return 0;
 }
 
 int tween_rotate(lua_State* L) {
-    return timedtween(L, 2, 1, -maxwirerot, maxwirerot);
+    return timedtween(L, tw_turn, 1, -maxwirerot, maxwirerot);
 }
 
 int tween_rotateconstantly(lua_State* L) {
     tweenvalues v;
     const int id = luaint(L, 1);
     v.a = luafloat(L, 2, -maxwirestep, maxwirestep);
-    starttween(id, 3, v);
+    starttween(id, tw_spin, v);
     return 0;
 }
 
 int tween_alpha(lua_State* L) {
-    return timedtween(L, 4, 1, 0, 1);
+    return timedtween(L, tw_alpha, 1, 0, 1);
 }
 
 int tween_color(lua_State* L) {
@@ -357,12 +357,12 @@ int tween_color(lua_State* L) {
     v.r = lowbyte(luaint(L, 3));
     v.g = lowbyte(luaint(L, 4));
     v.bl = lowbyte(luaint(L, 5));
-    starttween(id, 5, v);
+    starttween(id, tw_colour, v);
     return 0;
 }
 
 int tween_scale(lua_State* L) {
-    return timedtween(L, 6, 2, -maxwirescale, maxwirescale);
+    return timedtween(L, tw_scale, 2, -maxwirescale, maxwirescale);
 }
 
 } // namespace luafn

@@ -52,8 +52,38 @@ struct playerjoins {
     using fields = layout<u8<&playerjoins::player, firstplayer, lastplayer>, text8<&playerjoins::name>,
                           text8<&playerjoins::logo>>;
 };
-// 253 from the server: a player left for the reason (0..19); reasons from
-// 16 on go on with `leavetext`, which a sender may leave out.
+// Why a player leaves, the same on the wire, in the hook "leave" and in
+// every removal of a player (9 has no use).
+enum leavereasons : int {
+    leave_quit = 0,          // through the menu or the console
+    leave_timeout = 1,
+    leave_kick = 2,
+    leave_baddata = 3,
+    leave_serverclosed = 4,  // the host closes the server
+    leave_afterserver = 5,   // a client leaves because the server closed
+    leave_ban = 6,           // with the ban's reason as the text
+    leave_join = 7,          // during the join
+    leave_mapload = 8,       // during the join, the map failed
+    leave_highping = 10,
+    leave_teamkills = 11,
+    leave_hostagekills = 12,
+    leave_votekick = 13,
+    leave_reserved = 14,     // a reserved slot was taken back
+    leave_speedhack = 15,
+    leave_kickreason = 16,   // a kick with the reason as the text
+    leave_reroute = 17,      // sent on to the address in the text
+    leave_idle = 18,
+    leave_chatflood = 19,
+};
+// Whether a leave of the reason carries a text: the reasons from a kick
+// with a reason on.
+constexpr bool leavecarriestext(int reason) {
+    return reason >= leave_kickreason;
+}
+
+// 253 from the server: a player left for a `leavereasons` reason; the
+// reasons that carry a text go on with `leavetext`, which a sender may
+// leave out.
 struct leave {
     static constexpr msg id = msg::leave;
     int player = 0, reason = 0;

@@ -114,10 +114,14 @@ struct imageremove {
 
 // ---- Client data ----------------------------------------------------------------------
 
-// 53 from the server: it asks for the data of the mode (0 the mouse, 1 the
-// view, 2 the mouse on the map); from a client: the mode of the answer,
-// which goes on with `clientdatashort` for mode 0 and `clientdataint` for
-// the others.
+// 53 from the server: it asks for the data of the mode; from a client: the
+// mode of the answer, which goes on with `clientdatashort` for the mouse and
+// `clientdataint` for the others.
+enum clientdatamodes : int {
+    clientdata_mouse = 0,    // the mouse on the screen
+    clientdata_view = 1,     // the view's corner on the map
+    clientdata_mapmouse = 2, // the mouse on the map
+};
 struct clientdata {
     static constexpr msg id = msg::clientdata;
     int mode = 0;

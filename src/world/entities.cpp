@@ -280,21 +280,21 @@ int Te::arrange(int mode) {
         return s && (s->typ == ent_env_room || s->typ == ent_env_light || s->typ == ent_env_lightstripe);
     };
     switch (mode) {
-    case 0:
+    case arrange_first:
         slots[0] = slots[p];
         slots[p] = nullptr;
         break;
-    case 2:
+    case arrange_last:
         slots[n + 1] = slots[p];
         slots[p] = nullptr;
         break;
-    case -1:
+    case arrange_earlier:
         if (p > 1) {
             lightmoved = lightmoved || islight(slots[p - 1]);
             std::swap(slots[p], slots[p - 1]);
         }
         break;
-    case 1:
+    case arrange_later:
         if (p < n) {
             lightmoved = lightmoved || islight(slots[p + 1]);
             std::swap(slots[p], slots[p + 1]);

@@ -135,6 +135,15 @@ struct Tentlight {
     virtual void RemoveObject(int flag) = 0;
 };
 
+// Where Te::arrange moves an entity within entlist: to the front, one step
+// towards the front, one step towards the end, to the end.
+enum arrangemodes : int {
+    arrange_first = 0,
+    arrange_earlier = -1,
+    arrange_later = 1,
+    arrange_last = 2,
+};
+
 struct Te {
     std::string name;    // the entity's own name, "" unnamed
     int typ = 0;         // type number
@@ -175,8 +184,7 @@ struct Te {
     // bar is held). Sets edhoverent. Returns 0.
     static int drawineditor(int w, int h);
 
-    // Moves this record within entlist: 0 to the front, 2 to the end, -1 one
-    // step towards the front, 1 one step towards the end. Returns 0.
+    // Moves this record within entlist by an `arrangemodes` mode. Returns 0.
     int arrange(int mode);
     // Prepares the record after a load (showerrors 1) or a round reset (0).
     int setup(int showerrors);

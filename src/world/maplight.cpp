@@ -40,7 +40,7 @@ int clampint(int64_t v) {
 // The lighting engine's kind of a tile mode: 1 wall, 2 obstacle, 0 anything
 // else (the other blocking modes cast no shadow and stop no light).
 int lighttype(int mode) {
-    return mode == 1 || mode == 2 ? mode : 0;
+    return mode == mode_wall || mode == mode_obstacle ? mode : 0;
 }
 
 void progress(int showprogress, const std::string& text) {

@@ -95,14 +95,14 @@ bool withinbounds(const Tres& r) {
 gfx::ImageRef loadmodeimage(const std::string& path, int mode) {
     int flags = gfx::DEFAULTFLAGS;
     switch (mode) {
-    case 0:
+    case imgload_filtered:
         flags = gfx::FILTERED;
         break;
-    case 1:
+    case imgload_maskblack:
         gfx::setmaskcolor(0, 0, 0);
         break;
-    case 2:
-    case 4:
+    case imgload_topleft:
+    case imgload_maskmagenta:
         gfx::setmaskcolor(255, 0, 255);
         break;
     default:
@@ -110,10 +110,11 @@ gfx::ImageRef loadmodeimage(const std::string& path, int mode) {
     }
     gfx::ImageRef img = gfx::loadimage(path, flags);
     if (!img) return nullptr;
-    if (mode == 3) alphafromgray(img, 1, 1);
-    if (mode == 2)
+    if (mode == imgload_alphagray) alphafromgray(img, 1, 1);
+    if (mode == imgload_topleft)
         img->sethandle(0, 0);
-    else if (mode == 0 || mode == 1 || mode == 3 || mode == 4)
+    else if (mode == imgload_filtered || mode == imgload_maskblack || mode == imgload_alphagray ||
+             mode == imgload_maskmagenta)
         img->midhandle();
     return img;
 }

@@ -44,21 +44,30 @@ enum restypes : int {
     res_sound = 2,
 };
 
+// How an image resource is loaded (`Tres::mode`): filtered and not masked;
+// masked black; masked magenta with its handle at the top-left corner; its
+// alpha from its brightness, white; masked magenta. All but the top-left
+// one have their handle at the centre.
+enum imageloadmodes : int {
+    imgload_filtered = 0,
+    imgload_maskblack = 1,
+    imgload_topleft = 2,
+    imgload_alphagray = 3,
+    imgload_maskmagenta = 4,
+};
+
 struct Tres {
     std::string file;    // as the map or script first gave it
     std::string path;    // the file it stands for: the key of the record
     int typ = 0;         // `restypes`
-    int mode = 0;        // image load mode; 0 for sounds
+    int mode = 0;        // `imageloadmodes`; 0 for sounds
     gfx::ImageRef image; // the loaded image (type 1)
     audio::SoundPtr sound;
     bytebank buffer; // on the host: the file compressed; empty on a client
 
     // The listed record of (file, type, mode), loading it when new: null for
     // an empty name and for a file that does not load (with an error line
-    // when `showerrors` is 1). Image modes: 0 filtered, not masked; 1 masked
-    // black; 2 masked magenta, handle at the top-left corner; 3 alpha from
-    // brightness, white; 4 masked magenta. All but 2 have their handle at the
-    // centre.
+    // when `showerrors` is 1). Images load in an `imageloadmodes` mode.
     static std::shared_ptr<Tres> add(const std::string& file, int typ, int mode, int showerrors);
     // The first record of the file that name stands for and of that type,
     // whatever its mode; null when none.

@@ -192,11 +192,11 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         // messages, after the announcement; the only side's death then ends
         // the round as a draw.
         const std::string got = p.con && p.con->lp ? p.con->lp->d : "";
-        const std::string told = message240(0, 1, langline(801 + c.action, {"Idler"}));
+        const std::string told = chatmessage(0, 1, langline(801 + c.action, {"Idler"}));
         if (c.action == 2) {
             EXPECT_EQ(got, told + std::string("\x11\x02\x00\x5A\x00", 5));
         } else if (c.action == 3) {
-            EXPECT_EQ(got, told + std::string("\x13\x02\x00\x00\x64\x00\x64\x00", 8) + message240(0, 20, "3"));
+            EXPECT_EQ(got, told + std::string("\x13\x02\x00\x00\x64\x00\x64\x00", 8) + chatmessage(0, 20, "3"));
         }
         standincalls.clear();
         testing::clearhudqueues();

@@ -178,14 +178,14 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
         {"13 run and turn, relayed", [] { return hexbytes(movemessage(13, 32, 65535, 65536, 3.5f)); },
          "0D 20 FF FF 00 00 00 00 60 40"},
         {"32 spectator view", [] { return hexbytes(specposmessage(640, -1)); }, "20 80 02 00 00 FF FF FF FF"},
-        {"30 process from the host", [] { return hexbytes(message30(4, 3, 12, 300, 9, 35)); },
+        {"30 process from the host", [] { return hexbytes(processmessage(4, 3, 12, 300, 9, 35)); },
          "1E 04 03 0C 00 2C 01 09 00 23"},
-        {"30 process, the explosion", [] { return hexbytes(message30(0, 1, 0, 0, 0, 0)); }, "1E 00 01"},
-        {"30 process to the host", [] { return hexbytes(message30toserver(2)); }, "1E 02"},
-        {"240 chat from the host", [] { return hexbytes(message240(5, 1, "Hallo \xE4 |")); },
+        {"30 process, the explosion", [] { return hexbytes(processmessage(0, 1, 0, 0, 0, 0)); }, "1E 00 01"},
+        {"30 process to the host", [] { return hexbytes(processrequest(2)); }, "1E 02"},
+        {"240 chat from the host", [] { return hexbytes(chatmessage(5, 1, "Hallo \xE4 |")); },
          "F0 05 01 09 00 48 61 6C 6C 6F 20 E4 20 7C"},
         {"240 chat to the host",
-         [] { return hexbytes(message240toserver(2, std::string(300, 'x').substr(0, 3))); },
+         [] { return hexbytes(chatrequest(2, std::string(300, 'x').substr(0, 3))); },
          "F0 02 03 00 78 78 78"},
         {"31 entity event", [] { return hexbytes(entityeventmsg(17, 260, 1)); }, "1F 11 00 04 01 01"},
         {"36 object header", [] { return hexbytes(dodatamessage(513, dodata_upgrade)); }, "24 01 02 04"},
@@ -266,6 +266,95 @@ TEST_F(GoldenWire, TheWrittenBytesOfEveryMessageStayTheSame) {
              return askinfo(infoquestion(msgs::info_playerdetails));
          },
          "FB 05 02 02 03 41 6E 6E 01 07 00 00 00 FF FF FF FF 03 02 42 6F 02 00 00 00 00 00 00 00 00"},
+    };
+    expectbytes(cases);
+}
+
+// A player at (100, 100) of the team holding a carried weapon of the type in
+// a live round, with a full clip.
+Tpl& holding(int id, int team, int typ) {
+    roundlive = 1;
+    Tpl& p = CombatFixture::player(id, team);
+    Titem::give(id, typ, 90, 30);
+    p.setweapon(typ, 0);
+    return p;
+}
+
+// The weapon messages both ways and the client's request to die, each form
+// written by its sender.
+TEST_F(GoldenWire, TheWeaponMessagesAndTheKillRequestStayTheSame) {
+    const goldencase cases[] = {
+        {"7 fire, asked",
+         [] {
+             hosting = 0;
+             localplayer = &holding(1, 1, it_ak47);
+             attackkey(1, 1);
+             return sent();
+         },
+         "server 07 0"},
+        {"7 fire from the host",
+         [] {
+             holding(1, 1, it_ak47);
+             joined(2, 2, 300, 300);
+             attackkey(1, 1);
+             return sentwith(7);
+         },
+         "player 2 07 01 0"},
+        {"7 a swing, asked",
+         [] {
+             hosting = 0;
+             localplayer = &holding(1, 1, it_knife);
+             attackkey(1, 1);
+             return sent();
+         },
+         "server 07 0"},
+        {"7 a swing from the host",
+         [] {
+             holding(5, 1, it_knife);
+             joined(2, 2, 300, 300);
+             attackkey(5, 1);
+             return sentwith(7);
+         },
+         "player 2 07 05 0"},
+        {"8 a second attack, asked",
+         [] {
+             hosting = 0;
+             localplayer = &holding(1, 1, it_usp);
+             attack2(1, 0, 1);
+             return sent();
+         },
+         "server 08 01 1"},
+        {"8 a second attack from the host",
+         [] {
+             holding(3, 1, it_usp);
+             attack2(3, 0, 1);
+             return sent();
+         },
+         "joined 08 03 01 1"},
+        {"9 a weapon chosen, asked",
+         [] {
+             hosting = 0;
+             holding(1, 1, it_ak47);
+             Titem::give(1, it_usp, 24, 12);
+             selectweapon(1, it_usp, 1, 1);
+             return sent();
+         },
+         "server 09 01 01 1"},
+        {"9 a weapon chosen from the host",
+         [] {
+             holding(4, 1, it_ak47);
+             Titem::give(4, it_usp, 24, 12);
+             selectweapon(4, it_usp, 1, 1);
+             return sent();
+         },
+         "joined 09 04 01 01 1"},
+        {"19 to die, asked",
+         [] {
+             hosting = 0;
+             clientkill(255, 0, 0, 0, 0);
+             return sent();
+         },
+         "server 13 1"},
     };
     expectbytes(cases);
 }

@@ -191,57 +191,57 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          c300,
          0,
          {"chat " + c255 + " 255 220 0 10000"},
-         message240(0, 1, c255),
-         message240(0, 1, c255)},
+         chatmessage(0, 1, c255),
+         chatmessage(0, 1, c255)},
         {"a word and @C is a centre message",
          0,
          1,
          "hello@C",
          0,
          {"centre hello 255 220 0 5000"},
-         message240(0, 2, "hello"),
-         message240(0, 2, "hello")},
+         chatmessage(0, 2, "hello"),
+         chatmessage(0, 2, "hello")},
         {"only at the end",
          0,
          1,
          "a@Cb",
          0,
          {"chat a@Cb 255 220 0 10000"},
-         message240(0, 1, "a@Cb"),
-         message240(0, 1, "a@Cb")},
+         chatmessage(0, 1, "a@Cb"),
+         chatmessage(0, 1, "a@Cb")},
         {"a colour prefix colours the line",
          0,
          1,
          green + "go",
          0,
          {"chat go 0 255 0 10000"},
-         message240(0, 1, green + "go"),
-         message240(0, 1, green + "go")},
+         chatmessage(0, 1, green + "go"),
+         chatmessage(0, 1, green + "go")},
         {"a short prefix reads its missing digits as 0",
          0,
          1,
          left(green, 7),
          0,
          {"chat  0 255 0 10000"},
-         message240(0, 1, left(green, 7)),
-         message240(0, 1, left(green, 7))},
+         chatmessage(0, 1, left(green, 7)),
+         chatmessage(0, 1, left(green, 7))},
         {"a group that is not three digits reads 0",
          0,
          1,
          left(green, 4) + "x55200hi",
          0,
          {"chat hi 0 0 200 10000"},
-         message240(0, 1, left(green, 4) + "x55200hi"),
-         message240(0, 1, left(green, 4) + "x55200hi")},
+         chatmessage(0, 1, left(green, 4) + "x55200hi"),
+         chatmessage(0, 1, left(green, 4) + "x55200hi")},
         {"a centre line in its colour",
          0,
          2,
          green + "mid",
          0,
          {"centre mid 0 255 0 5000"},
-         message240(0, 2, green + "mid"),
-         message240(0, 2, green + "mid")},
-        {"to one player", 0, 1, "psst", 3, {}, "", message240(0, 1, "psst")},
+         chatmessage(0, 2, green + "mid"),
+         chatmessage(0, 2, green + "mid")},
+        {"to one player", 0, 1, "psst", 3, {}, "", chatmessage(0, 1, "psst")},
         {"to the host's player", 0, 1, "hi", 1, {"chat hi 255 220 0 10000"}, "", ""},
         {"a player line is cut to 50",
          1,
@@ -249,27 +249,27 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          p60,
          0,
          {"chat : " + p50 + " 255 220 0 10000"},
-         message240(1, 1, p50),
-         message240(1, 1, p50)},
+         chatmessage(1, 1, p50),
+         chatmessage(1, 1, p50)},
         {"team say stays on the side",
          1,
          2,
          "hold",
          0,
          {"chat : hold 255 220 0 10000"},
-         message240(1, 2, "hold"),
+         chatmessage(1, 2, "hold"),
          ""},
         {"a command line is neither shown nor sent", 1, 1, "/kill", 0, {}, "", ""},
         {"a server action is neither shown nor sent", 1, 4, "2", 0, {}, "", ""},
-        {"radio to the side", 1, 3, "5", 0, {"chat  L575: L606 255 220 0 10000"}, message240(1, 3, "5"), ""},
+        {"radio to the side", 1, 3, "5", 0, {"chat  L575: L606 255 220 0 10000"}, chatmessage(1, 3, "5"), ""},
         {"radio 27 to all",
          1,
          3,
          "27",
          0,
          {"chat  L575: L627 255 220 0 10000"},
-         message240(1, 3, "27"),
-         message240(1, 3, "27")},
+         chatmessage(1, 3, "27"),
+         chatmessage(1, 3, "27")},
         {"a radio number out of the table is dropped", 1, 3, "35", 0, {}, "", ""},
         {"an unknown player's line goes nowhere", 9, 1, "ghost", 0, {}, "", ""},
         {"a player line of another kind goes nowhere", 2, 20, "11", 0, {}, "", ""},
@@ -280,16 +280,16 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
          "2",
          0,
          {},
-         message240(0, 30, "2"),
-         message240(0, 30, "2")},
+         chatmessage(0, 30, "2"),
+         chatmessage(0, 30, "2")},
         {"remote output shows on clients only",
          0,
          3,
          "out",
          0,
          {},
-         message240(0, 3, "out"),
-         message240(0, 3, "out")},
+         chatmessage(0, 3, "out"),
+         chatmessage(0, 3, "out")},
     };
     for (const hostcase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,7 +418,7 @@ TEST_F(RoundsChat, TheFourthLineInASecondRemovesTheSpeakerButNeverTheHostsOwnPla
         chatmsg(id, 1, "line4", 1, 0);
         // The fourth line goes nowhere; the others learn that its speaker
         // left for flooding.
-        const std::string left = id == 1 ? "" : std::string("\xFD\x02\x13\x00", 4) + message240(0, 20, "3");
+        const std::string left = id == 1 ? "" : std::string("\xFD\x02\x13\x00", 4) + chatmessage(0, 20, "3");
         EXPECT_EQ(hex(received(three)), hex(before + left));
         EXPECT_EQ(hudqueues("action"),
                   id == 1 ? lines{} : lines{"action " + langline(667, {""}) + " 255 220 0 8000"});
@@ -549,7 +549,7 @@ TEST_F(RoundsChat, TheChatHooksGetTheLineAndALastResultOfOneStopsIt) {
         chatmsg(0, 20, "21", 1, 0);
         EXPECT_EQ(noted({"hook"}), lines{"hook endround 21"});
         const bool stopped = std::string(answer) == "return 1";
-        EXPECT_EQ(hex(received(two)), stopped ? "" : hex(message240(0, 20, "21")));
+        EXPECT_EQ(hex(received(two)), stopped ? "" : hex(chatmessage(0, 20, "21")));
         EXPECT_EQ(shown(), stopped ? lines{} : lines{"centre L585 255 220 0 5000"});
     }
     // Of two functions the last decides.
@@ -649,9 +649,9 @@ TEST_F(RoundsChat, LinesOfOnePlayerLessThanASecondApartAreShownOnce) {
 }
 
 TEST_F(RoundsChat, AClientSendsALineOnlyASecondAfterItsLastShownOneAndNotTwiceIn50ms) {
-    const std::string say = "sendtoserver " + hex(message240toserver(1, "hi")) + " 1";
-    const std::string action = "sendtoserver " + hex(message240toserver(4, "2")) + " 1";
-    const std::string radio = "sendtoserver " + hex(message240toserver(3, "5")) + " 1";
+    const std::string say = "sendtoserver " + hex(chatrequest(1, "hi")) + " 1";
+    const std::string action = "sendtoserver " + hex(chatrequest(4, "2")) + " 1";
+    const std::string radio = "sendtoserver " + hex(chatrequest(3, "5")) + " 1";
     EXPECT_EQ(say, "sendtoserver F0 01 02 00 68 69 1");
     struct row {
         const char* what;
@@ -702,10 +702,10 @@ TEST_F(RoundsChat, AClientSendsALineOnlyASecondAfterItsLastShownOneAndNotTwiceIn
 }
 
 TEST_F(RoundsChat, Message240HasItsLayoutBothWays) {
-    EXPECT_EQ(hex(message240(0, 1, "hi")), "F0 00 01 02 00 68 69");
-    EXPECT_EQ(hex(message240(3, 3, "27")), "F0 03 03 02 00 32 37");
-    EXPECT_EQ(hex(message240(0, 51, "")), "F0 00 33 00 00");
-    EXPECT_EQ(hex(message240toserver(2, "go")), "F0 02 02 00 67 6F");
+    EXPECT_EQ(hex(chatmessage(0, 1, "hi")), "F0 00 01 02 00 68 69");
+    EXPECT_EQ(hex(chatmessage(3, 3, "27")), "F0 03 03 02 00 32 37");
+    EXPECT_EQ(hex(chatmessage(0, 51, "")), "F0 00 33 00 00");
+    EXPECT_EQ(hex(chatrequest(2, "go")), "F0 02 02 00 67 6F");
     // What the host sends a joined player is those bytes.
     localplayer = &player(1, 2);
     Tpl& two = joined(2, 2);

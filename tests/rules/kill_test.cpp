@@ -71,7 +71,7 @@ TEST_F(CombatKill, RewardsFollowTheModeAndTheSides) {
             EXPECT_EQ(k.money, c.newmoney);
             EXPECT_EQ(k.score, c.newscore);
             EXPECT_EQ(k.teamkills, side == 1 && c.teamkill ? 1 : 0);
-            const lines radio = calls("sendtoplayer 3 " + hexbytes(message240(1, 3, "20")) + " 1");
+            const lines radio = calls("sendtoplayer 3 " + hexbytes(chatmessage(1, 3, "20")) + " 1");
             EXPECT_EQ(radio.size(), side == 1 && c.teamkill ? 1u : 0u);
             // The host tells clients about a bonus they would not add themselves.
             EXPECT_EQ(calls("sendtojoined 2A 01 01 ").size(), side == 1 && c.newscore == 3 ? 1u : 0u);

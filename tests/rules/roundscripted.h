@@ -167,7 +167,7 @@ class RoundsScripted : public MapFixture {
         for (const std::string& l : standincalls)
             for (int code : codes) {
                 const std::string text = std::to_string(code);
-                if (l == CombatFixture::joinednote(message240(0, 20, text), 1))
+                if (l == CombatFixture::joinednote(chatmessage(0, 20, text), 1))
                     return text;
             }
         return "-";

@@ -203,7 +203,7 @@ TEST_F(RoundsTeam, ZombiesKeepTheirSidesOnceTheRoundRuns) {
         // The two red lines reach him alone, as centre messages.
         const std::string got = received(p);
         std::string told;
-        for (const std::string& text : c.chat) told += message240(0, 2, text);
+        for (const std::string& text : c.chat) told += chatmessage(0, 2, text);
         EXPECT_EQ(got.find(std::string("\xF0\x00\x02", 3)) == std::string::npos, c.chat.empty());
         if (!told.empty()) {
             EXPECT_NE(got.find(told), std::string::npos);

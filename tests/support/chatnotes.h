@@ -14,11 +14,11 @@ namespace fw::testing {
 
 // Message 240 from the server to every joined player, as the watch notes it.
 inline std::string serverlinenote(int kind, const std::string& text) {
-    return "sendtojoined " + hexbytes(message240(0, kind, text)) + " 1";
+    return "sendtojoined " + hexbytes(chatmessage(0, kind, text)) + " 1";
 }
 // The same to one player.
 inline std::string serverlinenote(int kind, const std::string& text, int to) {
-    return "sendtoplayer " + std::to_string(to) + " " + hexbytes(message240(0, kind, text)) + " 1";
+    return "sendtoplayer " + std::to_string(to) + " " + hexbytes(chatmessage(0, kind, text)) + " 1";
 }
 // A centre message in the announcements' yellow, shown for the default time,
 // as hudqueues() lists it.

@@ -46,7 +46,7 @@ std::vector<token> tokens(const std::string& s) {
 }
 
 bool iskindname(const std::string& t) {
-    return t == "typ" || t == "type" || t == "kind";
+    return t == "typ" || t == "type" || t == "kind" || t == "weapon" || t == "mode" || t == "reason";
 }
 
 bool isinteger(const std::string& t) {

@@ -4,7 +4,8 @@
 // It reads the sources as text, without the preprocessor, in the tokens of
 // support/sourcetokens.h: comments, string and character literals and
 // preprocessor lines are dropped. A kind is a value held in a variable or
-// member named `typ`, `type` or `kind`; a number is bare when it is an
+// member named `typ`, `type`, `kind`, `weapon` (an item type or a death
+// code), `mode` or `reason`; a number is bare when it is an
 // integer other than 0 and -1 (which mean "none" or "unknown" in every
 // table) and stands
 //   - on one side of == or != whose other side ends in such a name

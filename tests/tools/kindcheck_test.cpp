@@ -40,9 +40,15 @@ TEST(KindCheck, FindsEachFormOfABareKind) {
         {"bool b = type != 55 && list[i].typ == -3;", {"1: type != 55", "1: typ == -3"}},
         // Case labels of a switch on a kind, not of other switches, nor of
         // an inner switch on something else.
-        {"switch (e.typ) {\ncase 0: break;\ncase 13:\n  switch (mode) { case 4: break; }\ncase 9: break;\n}",
+        {"switch (e.typ) {\ncase 0: break;\ncase 13:\n  switch (step) { case 4: break; }\ncase 9: break;\n}",
          {"3: case 13 in a switch on typ", "5: case 9 in a switch on typ"}},
-        {"switch (mode) {\ncase 3: break;\n}", {}},
+        {"switch (step) {\ncase 3: break;\n}", {}},
+        // A weapon (an item type or a death code), a mode and a reason are
+        // kinds too.
+        {"if (weapon != 252 && 4 == o.mode) f();\nswitch (p->weapon) {\ncase 240: break;\n}",
+         {"1: weapon != 252", "1: 4 == mode", "3: case 240 in a switch on weapon"}},
+        {"switch (reason) {\ncase 19: break;\n}\nbool b = mode != 2 || reason == 16;",
+         {"2: case 19 in a switch on reason", "4: mode != 2", "4: reason == 16"}},
         // Particles made and freed, also by the particle's own functions.
         {"Tp::Create(13, x, y, -1);\nTp* d = getOrCreate(10, x, y, 2);\nTp::freetype(pt_decal);",
          {"1: Tp::Create(13", "2: Tp::getOrCreate(10"}},
@@ -50,7 +56,8 @@ TEST(KindCheck, FindsEachFormOfABareKind) {
         // Named kinds, none and unknown, other names, floats, calls,
         // comments and literals are fine.
         {"if (typ == do_mine || typ == 0 || kind != -1) f();", {}},
-        {"if (mode == 14 || count == 3 || typ(2) == 4 || sx == 1.5f) f();\nbool b = kind == 1.5;", {}},
+        {"if (step == 14 || count == 3 || typ(2) == 4 || mode(1) == 2 || sx == 1.5f) f();\nbool b = kind == 1.5;",
+         {}},
         {"// typ == 55\nconst char* s = \"kind == 3\";\nchar c = '5'; /* case 4: */", {}},
     };
     for (const Case& c : cases) {
