@@ -195,7 +195,7 @@ void cmd_setname() {
     if (!hostedgame()) return;
     const Tpl* p = Tpl::get(id);
     if (p == nullptr) return;
-    if (name.empty()) name = langline(36);
+    if (name.empty()) name = langline(lang_player);
     if (name != p->name) setname(id, name, 1, 1);
 }
 

@@ -117,7 +117,7 @@ void win(const Tsetting&, const Sval& old, const Sval&) {
     const std::string why = changegraphics(old.i);
     if (why.empty()) return;
     savewinmode();
-    msgbox("Ferrowind", {why}, langline(30), "");
+    msgbox("Ferrowind", {why}, langline(lang_ok), "");
 }
 
 void shadows(const Tsetting&, const Sval& old, const Sval&) {

@@ -391,6 +391,7 @@ void wirelayers() {
     saveauthorid = [] { return vorxuserid; };
     menunewmap = newmap;
     tilesetloading = resettilepalette;
+    // 30 "OK"
     tilelimitexceeded = [] { msgbox("Tile limit exceeded!", {"Max 256 tiles allowed!"}, langtexts[30], ""); };
     edoldrender = drawworld;
     installsettingeffects();

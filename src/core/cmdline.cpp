@@ -289,7 +289,7 @@ void readsounddriver() {
         const std::string line = reader.readline();
         if (instr(line, "sounddriver") == 0) continue;
         const std::string value = trim(mid(line, 13));
-        if (value == langtexts[183]) {
+        if (value == langtexts[lang_default]) {
             cfg::sounddriver = value;
         } else if (audio::hasdriver(value)) {
             cfg::sounddriver = value;

@@ -18,6 +18,23 @@ namespace fw {
 // Entries 0 to 999, empty until a language file fills them.
 extern std::array<std::string, 1000> langtexts;
 
+// The entries that many places use, by name; every other use of an entry
+// number carries the entry's English text as a comment beside it.
+enum langentry : int {
+    lang_friends = 7, // "Friends"
+    lang_help = 18, // "Help"
+    lang_cancel = 27, // "Cancel"
+    lang_no = 29, // "No"
+    lang_ok = 30, // "OK"
+    lang_close = 31, // "Close"
+    lang_error = 34, // "Error"
+    lang_player = 36, // "Player"
+    lang_pleasewait = 170, // "Please wait..."
+    lang_othermaps = 182, // "Other maps"
+    lang_default = 183, // "Default"
+    lang_players = 201, // "Players"
+};
+
 // The file of a language: sysfolder + "\language\" + name + ".txt", as the
 // program names it in messages.
 std::string languagepath(const std::string& name);

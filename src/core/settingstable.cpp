@@ -65,7 +65,7 @@ namespace check {
 constexpr Scheck none = nullptr;
 
 bool name(const Tsetting&, Sval& v) {
-    if (v.s.empty()) v.s = langtexts[36];
+    if (v.s.empty()) v.s = langtexts[lang_player];
     return true;
 }
 
@@ -83,7 +83,7 @@ bool win(const Tsetting&, Sval&) {
 }
 
 bool sounddriver(const Tsetting&, Sval& v) {
-    if (v.s == langtexts[183]) return true;
+    if (v.s == langtexts[lang_default]) return true;
     return v.s != fw::cfg::sounddriver && audio::hasdriver(v.s);
 }
 

@@ -111,15 +111,16 @@ int fileissound(const std::string& path) {
 void edsavedialog() {
     edpickmode = 0;
     edbrowse("maps", "map");
-    browsewin.title = langtexts[423];
-    if (browseok) browseok->title = langtexts[546];
+    browsewin.title = langtexts[423]; // 423 "Save Map"
+    if (browseok) browseok->title = langtexts[546]; // 546 "Save"
     if (browsename) browsename->txt = mapname;
     if (browselist) browselist->selecttext(mapname);
     edopenwindow(browsewin);
     // A map without a spawn for each team cannot be played; it can be saved
     // all the same.
     if (Te::count(ent_info_t) == 0 || Te::count(ent_info_ct) == 0)
-        msgbox(langtexts[547], langtext(548), langtexts[30], "");
+        // 547 "Warning", 548 "This map lacks a spawn point for a team.|Plac..."
+        msgbox(langtexts[547], langtext(548), langtexts[lang_ok], "");
 }
 
 } // namespace fw

@@ -106,11 +106,11 @@ template <class T> std::shared_ptr<T> pooled(std::shared_ptr<T> widget) {
 void buildoptions() {
     Tgui* p = startwindow(edoptionswin, 441, 155, 5);
     Tgui_lbl::Create(p, colon(442), 16, 32);
-    edoptminimap = Tgui_chk::Create(p, langtexts[443], 100, 32);
-    edoptgrid = Tgui_chk::Create(p, langtexts[444], 100, 52);
-    edoptshadows = Tgui_chk::Create(p, langtexts[445], 100, 72);
-    edoptentities = Tgui_chk::Create(p, langtexts[446], 100, 92);
-    edoptentgfx = Tgui_chk::Create(p, langtexts[447], 100, 112);
+    edoptminimap = Tgui_chk::Create(p, langtexts[443], 100, 32); // 443 "Minimap"
+    edoptgrid = Tgui_chk::Create(p, langtexts[444], 100, 52); // 444 "Grid"
+    edoptshadows = Tgui_chk::Create(p, langtexts[445], 100, 72); // 445 "Shadows"
+    edoptentities = Tgui_chk::Create(p, langtexts[446], 100, 92); // 446 "Entities"
+    edoptentgfx = Tgui_chk::Create(p, langtexts[447], 100, 112); // 447 "Entity images"
     edoptok = button(p, 30, 74, 164);
     edoptcancel = button(p, 27, 184, 164);
 }
@@ -133,7 +133,7 @@ void buildmapsettings() {
     mapsettileset = Tgui_in::Create(p, 216, 57, 200, 20);
     Tgui_lbl::Create(p, colon(452), 16, 102);
     mapsetbackimg = Tgui_in::Create(p, 216, 102, 200, 20);
-    mapsetbackclear = Tgui_ibtn::Create(p, 421, 102, 0, langtexts[453]);
+    mapsetbackclear = Tgui_ibtn::Create(p, 421, 102, 0, langtexts[453]); // 453 "Remove the background image"
     Tgui_lbl::Create(p, colon(454), 16, 127);
     mapsetbackcolor = Tgui_col::Create(p, 216, 127, 110, 20);
     Tgui_lbl::Create(p, colon(455), 16, 152);
@@ -141,7 +141,7 @@ void buildmapsettings() {
     Tgui_lbl::Create(p, "x", 267, 152);
     mapsetscrolly = Tgui_in::Create(p, 276, 152, 50, 20);
     Tgui_lbl::Create(p, colon(456), 16, 177);
-    mapsetscrolltile = Tgui_chk::Create(p, langtexts[457], 216, 180);
+    mapsetscrolltile = Tgui_chk::Create(p, langtexts[457], 216, 180); // 457 "Background moves with the map"
     // Its text is squeezed within the window's inner edge, where the buttons end.
     mapsetscrolltile->w = mapsetwin.w - 16 - 216;
     mapsetok = button(p, 30, 259, 214);
@@ -153,7 +153,7 @@ void buildtileprops() {
     tilepropprev = Tgui_btn::Create(p, "<", 16, 32, 20, 32);
     tilepropimage = Tgui_img::Create(p, tilesetimg, 41, 32, "");
     tilepropnext = Tgui_btn::Create(p, ">", 78, 32, 20, 32);
-    tilepropnumber = Tgui_lbl::Create(p, langtexts[459], 108, 38);
+    tilepropnumber = Tgui_lbl::Create(p, langtexts[459], 108, 38); // 459 "Tile"
     std::vector<std::string> modes;
     for (int code : tilemodeentries) modes.push_back(tilemodename(code));
     tilepropmode = Tgui_opt::Create(p, modes, 16, 74);
@@ -164,7 +164,7 @@ void buildtileprops() {
 
 void buildentityprops() {
     Tgui* p = startwindow(entpropwin, 462, 155, 5);
-    entpropcoords = Tgui_lbl::Create(p, langline(463, {"X", "Y"}), 16, 32);
+    entpropcoords = Tgui_lbl::Create(p, langline(463, {"X", "Y"}), 16, 32); // 463 "Position $1, $2"
     // A long type name at far coordinates is squeezed short of the rows at 216.
     entpropcoords->w = 190;
     Tgui_lbl::Create(p, colon(199), 16, 57);
@@ -222,10 +222,10 @@ void buildblend() {
     for (int i = 0; i < 9; ++i)
         blenddirs[size_t(i)] = Tgui_ibtn::Create(p, float(43 + 22 * (i % 3)), float(32 + 22 * (i / 3)),
                                                  icons[size_t(i)], langtexts[size_t(476 + i)]);
-    blendtype = Tgui_combo::Create(p, langtext(485), 5, 105, 140);
+    blendtype = Tgui_combo::Create(p, langtext(485), 5, 105, 140); // 485 "Soft|Hard|Wide|Noisy|Jagged"
     blendtype->setid(0);
-    blendok = Tgui_btn::Create(p, langtexts[30], 5, float(blendwin.h - 36), 68, 20);
-    blendcancel = Tgui_btn::Create(p, langtexts[27], 77, float(blendwin.h - 36), 68, 20);
+    blendok = Tgui_btn::Create(p, langtexts[lang_ok], 5, float(blendwin.h - 36), 68, 20);
+    blendcancel = Tgui_btn::Create(p, langtexts[lang_cancel], 77, float(blendwin.h - 36), 68, 20);
 }
 
 } // namespace
@@ -268,11 +268,11 @@ void edopenwindow(Tgui_win& window) {
 }
 
 void edmessage(int title, const std::vector<std::string>& lines) {
-    msgbox(langtexts[size_t(title)], lines, "", langtexts[30]);
+    msgbox(langtexts[size_t(title)], lines, "", langtexts[lang_ok]);
 }
 
 void edquestion(int title, int text) {
-    msgbox(langtexts[size_t(title)], langtext(text), langtexts[28], langtexts[29]);
+    msgbox(langtexts[size_t(title)], langtext(text), langtexts[28], langtexts[lang_no]); // 28 "Yes"
 }
 
 bool edmsgboxtitled(int title) {

@@ -60,7 +60,7 @@ void openmap(const std::string& name) {
         edlastmap = name;
     } else {
         loadtileset(50, 50, eddefaulttileset);
-        edmessage(34, langtext(491));
+        edmessage(34, langtext(491)); // 491 "The map could not be loaded!"
         edlastmap = "";
     }
     edminimap();
@@ -79,7 +79,7 @@ void savemapok(const std::string& name) {
 // sprite its size in the next two inputs.
 void entityimageok(const std::string& path) {
     if (fileisimage(path) == 0) {
-        edmessage(34, langtext(495));
+        edmessage(34, langtext(495)); // 495 "This file is not an image!"
         return;
     }
     if (entpropinputs[0]) entpropinputs[0]->txt = path;
@@ -96,24 +96,24 @@ void browseokclick() {
     const std::string path = edbrowsefolder + "/" + name;
     if (browsertitled(422)) {
         if (name.empty())
-            edmessage(34, langtext(492));
+            edmessage(34, langtext(492)); // 492 "Please enter a name!"
         else
             openmap(name);
     } else if (browsertitled(423)) {
         if (name.empty())
-            edmessage(34, langtext(492));
+            edmessage(34, langtext(492)); // 492 "Please enter a name!"
         else
             savemapok(name);
     } else if (browsertitled(512)) {
         entityimageok(path);
     } else if (browsertitled(513)) {
         if (fileissound(path) == 0)
-            edmessage(34, langtext(496));
+            edmessage(34, langtext(496)); // 496 "This file is not a sound!"
         else if (entpropinputs[0])
             entpropinputs[0]->txt = path;
     } else if (browsertitled(514) || browsertitled(515)) {
         if (fileisimage(path) == 0)
-            edmessage(34, langtext(495));
+            edmessage(34, langtext(495)); // 495 "This file is not an image!"
         else if (browsertitled(514) && mapsetbackimg)
             mapsetbackimg->txt = name;
         else if (mapsettileset)
@@ -124,8 +124,8 @@ void browseokclick() {
 
 void mapsetokclick() {
     const int w = toint(mapsetwidth->txt), h = toint(mapsetheight->txt);
-    if (mapsetwin.title == langtexts[421]) {
-        loadingscreen(langtexts[170], "");
+    if (mapsetwin.title == langtexts[421]) { // 421 "New Map"
+        loadingscreen(langtexts[lang_pleasewait], "");
         loadtileset(w, h, mapsettileset->txt);
         // The new map has no entities: no line may point at the old ones.
         Ted_tr::update();
@@ -133,8 +133,8 @@ void mapsetokclick() {
         edminimap();
         mapsetwin.close(1);
         edlastmap = "";
-    } else if (mapsetwin.title == langtexts[424]) {
-        loadingscreen(langtexts[170], "");
+    } else if (mapsetwin.title == langtexts[424]) { // 424 "Map Properties"
+        loadingscreen(langtexts[lang_pleasewait], "");
         edresize(w, h, 0);
         edtileset(mapsettileset->txt);
         edapplysettings();
@@ -156,7 +156,7 @@ void optionsokclick() {
 void fillmapsettings(bool fresh) {
     edpickmode = 0;
     mapsetwin.title = langtexts[fresh ? 421 : 424];
-    mapsetok->title = langtexts[30];
+    mapsetok->title = langtexts[lang_ok];
     mapsetwidth->txt = fresh ? "50" : itos(int64_t(mapwidth) + 1);
     mapsetheight->txt = fresh ? "50" : itos(int64_t(mapheight) + 1);
     mapsettileset->txt = fresh ? std::string(eddefaulttileset) : tileset;
@@ -283,7 +283,7 @@ void edexport(int entry) {
     cfg::editor_entities = shown;
     edminimap();
     if (saved)
-        edmessage(510, langtext(511));
+        edmessage(510, langtext(511)); // 511 "The minimap was saved as 'mapexport.png'."
     else
         edmessage(34, {"Failed to save 'mapexport.png'!"});
 }
@@ -302,19 +302,19 @@ bool msgboxanswer(const Tgui* w) {
     } else if (edmsgboxtitled(498)) {
         const int saved = savetileinfo();
         if (saved == 1)
-            edmessage(30, langtext(503));
+            edmessage(30, langtext(503)); // 503 "The tile modes were saved."
         else if (saved == 0)
-            edmessage(34, langtext(504));
+            edmessage(34, langtext(504)); // 504 "Failed to save the tile modes!"
         else
             msgboxwin->close(1);
     } else if (edmsgboxtitled(499)) {
         const int loaded = loadtileinfo();
         if (loaded == 1)
-            edmessage(30, langtext(505));
+            edmessage(30, langtext(505)); // 505 "The tile modes were loaded."
         else if (loaded == 0)
-            edmessage(34, langtext(506));
+            edmessage(34, langtext(506)); // 506 "Failed to load the tile modes!"
         else if (loaded == -1)
-            edmessage(34, langtext(507));
+            edmessage(34, langtext(507)); // 507 "This tileset has no saved tile modes."
         else
             msgboxwin->close(1);
         edtilemodeshow(sbtilelist->sel);

@@ -145,7 +145,7 @@ void brushindicators() {
     sbrotation->frame = 15 + (modifier & 3);
     if (sbbrightness) {
         const int step = (modifier >> 2) & 15;
-        sbbrightness->title = langline(436, {itos(step == 0 ? 100 : step * 10)});
+        sbbrightness->title = langline(436, {itos(step == 0 ? 100 : step * 10)}); // 436 "$1%"
     }
 }
 
@@ -156,11 +156,12 @@ void edquitquestion() {
         msgboxwin->tofront();
         return;
     }
-    msgbox(langtexts[22], langtext(497), langtexts[28], langtexts[29]);
+    // 22 "Quit", 497 "Do you really want to leave the editor?|Chang...", 28 "Yes"
+    msgbox(langtexts[22], langtext(497), langtexts[28], langtexts[lang_no]);
 }
 
 void newmap() {
-    loadingscreen(langtexts[170], "");
+    loadingscreen(langtexts[lang_pleasewait], "");
     gamestate = gs_editor;
     // The new map leaves the camera where it was.
     const int keepx = viewx, keepy = viewy;
@@ -172,7 +173,7 @@ void newmap() {
     sidebarwin.visible = 1;
     sidebartab(0);
     sidebarmode(0);
-    const std::string all = langtext(433).front();
+    const std::string all = langtext(433).front(); // 433 "All|Info|Environment|Generators|Functions|Tri..."
     entityfilter(all);
     if (sbentcategory) sbentcategory->title = all;
     edloadcfg();

@@ -83,7 +83,7 @@ void drawblock() {
 }
 
 void failed(const std::string& line) {
-    msgbox(langtexts[34], {line}, "", langtexts[30]);
+    msgbox(langtexts[lang_error], {line}, "", langtexts[lang_ok]);
 }
 
 } // namespace
@@ -174,7 +174,7 @@ bool edexportimage(float scale) {
         failed("Unable to write 'mapexport.png'!");
         return false;
     }
-    msgbox("Image exported", {"Saved as 'mapexport.png' in your FWND folder!"}, "", langtexts[30]);
+    msgbox("Image exported", {"Saved as 'mapexport.png' in your FWND folder!"}, "", langtexts[lang_ok]);
     return true;
 }
 

@@ -88,7 +88,7 @@ void edtileset(const std::string& name) {
     // the editor has a tileset.
     loadtileset(50, 50, eddefaulttileset);
     Ted_tr::update();
-    edmessage(34, langtext(545));
+    edmessage(34, langtext(545)); // 545 "The tileset could not be loaded!|A new empty ..."
 }
 
 } // namespace fw

@@ -129,7 +129,8 @@ void edcursor() {
 std::string edstatustext() {
     if (mouseoverui()) return "";
     const int tx = screentile(mousex, viewx), ty = screentile(mousey, viewy);
-    std::string text = langtexts[542] + " " + itos(tx) + "|" + itos(ty);
+    std::string text = langtexts[542] + " " + itos(tx) + "|" + itos(ty); // 542 "Position"
+    // 544 "Tile"
     if (inmap(tx, ty) == 1) text += "  -  " + langtexts[544] + " #" + itos(mapframe.get(tx, ty));
     const std::shared_ptr<Te> hover = edhoverent.lock();
     if (!hover) return text;
@@ -146,6 +147,7 @@ std::string edstatustext() {
     });
     if (!found) return text;
     const std::string name = hover->typ >= 0 && hover->typ < entitytypecount ? entname[size_t(hover->typ)] : "";
+    // 543 "Level"
     return text + "  -  " + name + " (" + langtexts[543] + " " + itos(int(entlist.size()) - before) + ")";
 }
 

@@ -68,30 +68,32 @@ int initsidebar() {
     sidebarwin.moveable = 0;
     Tgui* p = &sidebarwin;
 
-    sbnew = Tgui_ibtn::Create(p, 5, 39, 1, langtexts[421]);
-    sbopen = Tgui_ibtn::Create(p, 27, 39, 2, langtexts[422]);
-    sbsave = Tgui_ibtn::Create(p, 49, 39, 3, langtexts[423]);
-    sbmapsettings = Tgui_ibtn::Create(p, 83, 39, 4, langtexts[424]);
-    sboptions = Tgui_ibtn::Create(p, 105, 39, 10, langtexts[425]);
-    sbquit = Tgui_ibtn::Create(p, 127, 39, 0, langtexts[426]);
-    sbtiles = Tgui_ibtn::Create(p, 5, 64, 8, langtexts[427]);
-    sbentities = Tgui_ibtn::Create(p, 27, 64, 9, langtexts[428]);
-    sbtools = Tgui_ibtn::Create(p, 49, 64, 4, langtexts[429]);
-    sbpaint = Tgui_ibtn::Create(p, 83, 64, 5, langtexts[430]);
-    sbrect = Tgui_ibtn::Create(p, 105, 64, 6, langtexts[431]);
-    sbfill = Tgui_ibtn::Create(p, 127, 64, 7, langtexts[432]);
+    sbnew = Tgui_ibtn::Create(p, 5, 39, 1, langtexts[421]); // 421 "New Map"
+    sbopen = Tgui_ibtn::Create(p, 27, 39, 2, langtexts[422]); // 422 "Open Map"
+    sbsave = Tgui_ibtn::Create(p, 49, 39, 3, langtexts[423]); // 423 "Save Map"
+    sbmapsettings = Tgui_ibtn::Create(p, 83, 39, 4, langtexts[424]); // 424 "Map Properties"
+    sboptions = Tgui_ibtn::Create(p, 105, 39, 10, langtexts[425]); // 425 "Editor Options"
+    sbquit = Tgui_ibtn::Create(p, 127, 39, 0, langtexts[426]); // 426 "Leave Editor"
+    sbtiles = Tgui_ibtn::Create(p, 5, 64, 8, langtexts[427]); // 427 "Tiles"
+    sbentities = Tgui_ibtn::Create(p, 27, 64, 9, langtexts[428]); // 428 "Entities"
+    sbtools = Tgui_ibtn::Create(p, 49, 64, 4, langtexts[429]); // 429 "Tools"
+    sbpaint = Tgui_ibtn::Create(p, 83, 64, 5, langtexts[430]); // 430 "Paint"
+    sbrect = Tgui_ibtn::Create(p, 105, 64, 6, langtexts[431]); // 431 "Rectangle"
+    sbfill = Tgui_ibtn::Create(p, 127, 64, 7, langtexts[432]); // 432 "Fill"
     sbtilelist = Tgui_tilelist::Create(p, 5, 90, 5, 15);
     sbtilelist->pulse = [] { return edpulse; };
+    // 433 "All|Info|Environment|Generators|Functions|Tri..."
     sbentcategory = Tgui_combo::Create(p, langtext(433), 5, 90, 142);
     sbentlist = Tgui_list::Create(p, 5, 115, 142, 377);
-    sbtileprops = Tgui_btn::Create(p, langtexts[434], 5, 469, 142, 17);
-    sbrotation = Tgui_ibtn::Create(p, 5, 488, 15, langtexts[435]);
-    sbbrightness = Tgui_btn::Create(p, langline(436, {"100"}), 27, 488, 60, 20);
-    sbtooloption = Tgui_opt::Create(p, langtext(437), 5, 90);
+    sbtileprops = Tgui_btn::Create(p, langtexts[434], 5, 469, 142, 17); // 434 "Tile Properties"
+    sbrotation = Tgui_ibtn::Create(p, 5, 488, 15, langtexts[435]); // 435 "Rotate brush"
+    sbbrightness = Tgui_btn::Create(p, langline(436, {"100"}), 27, 488, 60, 20); // 436 "$1%"
+    sbtooloption = Tgui_opt::Create(p, langtext(437), 5, 90); // 437 "Distance|Path length|Path search|Blend"
+    // 438 "Image 100%|Image 50%|Image 25%|Image 12.5%|Im..."
     sbexportscale = Tgui_combo::Create(p, langtext(438), 5, 197, 142);
     sbexportscale->setid(defaultexportscale);
-    sbexport = Tgui_btn::Create(p, langtexts[439], 5, 222, 142, 20);
-    sbshiftmap = Tgui_btn::Create(p, langtexts[440], 5, 257, 142, 20);
+    sbexport = Tgui_btn::Create(p, langtexts[439], 5, 222, 142, 20); // 439 "Export"
+    sbshiftmap = Tgui_btn::Create(p, langtexts[440], 5, 257, 142, 20); // 440 "Shift Map"
     // No tab is chosen until the editor is entered.
     sidebartab(-1);
     initdialogs();
@@ -135,6 +137,7 @@ void entityfilter(const std::string& category) {
     if (!sbentlist) return;
     std::vector<std::string>& list = sbentlist->list;
     list.clear();
+    // 433 "All|Info|Environment|Generators|Functions|Tri..."
     const std::vector<std::string> all = langtext(433);
     if (category == all.front()) {
         for (const char* prefix : {"inf", "env", "gen", "fun", "tri"})

@@ -38,7 +38,7 @@ void edtilemodeshow(int n) {
         tilepropimage->img = tilesetimg;
         tilepropimage->frame = n;
     }
-    std::string caption = langtexts[544] + " #" + itos(n);
+    std::string caption = langtexts[544] + " #" + itos(n); // 544 "Tile"
     if (hasmode(n)) {
         const int mode = tilemode[size_t(n)];
         caption += ", " + tilemodename(mode);

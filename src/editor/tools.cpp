@@ -206,7 +206,7 @@ int sign(int64_t v) {
 }
 
 void blendtool(int tx, int ty) {
-    titleandvalue(540, langtexts[541]);
+    titleandvalue(540, langtexts[541]); // 541 "Drag from a tile to the neighbour it blends with"
     if (edtooldrag == 0) {
         startdrag(tx, ty, walkable(tx, ty));
         return;
@@ -362,18 +362,19 @@ std::string edmeasure(int option, int tx, int ty) {
         const int64_t d = int64_t(std::hypot(dx, dy));
         return "( " + std::to_string(d) + " / " + std::to_string(d / tilesize) + " )";
     }
-    if (inmap(tx, ty) != 1) return langtexts[538];
+    if (inmap(tx, ty) != 1) return langtexts[538]; // 538 "Outside the map"
     if (option == 1) {
         const int n = pathlen(edpickx, edpicky, tx, ty, toolwaves);
-        if (n == nopathlen) return langtexts[535];
-        if (n >= toolwaves) return langtexts[537];
+        if (n == nopathlen) return langtexts[535]; // 535 "No path!"
+        if (n >= toolwaves) return langtexts[537]; // 537 "Too long"
         drawpaths();
         return "( " + itos(n) + " )";
     }
-    if (!walkable(tx, ty)) return langtexts[539];
+    if (!walkable(tx, ty)) return langtexts[539]; // 539 "Not walkable"
     const auto path = findpath(edpickx, edpicky, tx, ty, toolwaves, 0, 0, 0);
-    if (!path) return langtexts[535];
+    if (!path) return langtexts[535]; // 535 "No path!"
     drawpaths2(*path);
+    // 535 "No path!"
     return path->size() == toolpathcap ? langtexts[535] : "( " + std::to_string(path->size()) + " )";
 }
 

@@ -140,7 +140,7 @@ std::vector<std::string> edtilemenu() {
     entries.emplace_back();
     for (int p = 100; p >= 10; p -= 10) entries.push_back(prefixof(brightnessprefix) + itos(p) + "%");
     entries.emplace_back();
-    entries.push_back(langtexts[475]);
+    entries.push_back(langtexts[475]); // 475 "Blend"
     return entries;
 }
 

@@ -302,6 +302,7 @@ Tdo* Tdo::inibuilding(int id, int player, int typ, int mode, int tx, int ty) {
     if (typ == do_supply) {
         o->mode = 1;
         if (player > 0 && player == localid() && cfg::ah == 1)
+            // 420 "Press $1 at your supply to take items"
             hudcenter(langline(420, {Tbind::find("use")}), 0, 255, 0, -1, 0);
     }
     return o;

@@ -119,9 +119,10 @@ void flagrule(Tpl& p, int typ) {
         p.flag = 1;
         // The language file's "has the flag" lines; 704 and 705 say it was dropped.
         if (typ == it_redflag)
-            hudcenter(langline(707, {p.name}), 255, 25, 0, -1, 0);
+            hudcenter(langline(707, {p.name}), 255, 25, 0, -1, 0); // 707 "$1 has the red flag!"
         else
-            hudcenter(langline(708, {p.name}), 50, 150, 255, -1, 0);
+            hudcenter(langline(708, {p.name}), 50, 150, 255, -1, 0); // 708 "$1 has the blue flag!"
+        // 709 "Bring the flag to your base!"
         if (&p == localplayer && cfg::ah == 1) hudcenter(langline(709), 0, 255, 0, -1, 0);
         return;
     }

@@ -65,7 +65,7 @@ void Tconsolebox::draw() {
 
 void buildconsolewindow() {
     rebuildwindows({&conwin}, [] {
-        conwin = Tgui_win::Create(langtexts[1], 200, 10, 550, 450);
+        conwin = Tgui_win::Create(langtexts[1], 200, 10, 550, 450); // 1 "Console"
         auto box = newwidget<Tconsolebox>(gui_tb, conwin.get(), 16, 25, 518, 384);
         conwin->childs.push_back(box);
         box->vscr = Tgui_vscr::Create(conwin.get(), 16 + 518 - 16, 25, 384);

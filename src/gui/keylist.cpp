@@ -129,7 +129,7 @@ void Tgui_keys::draw() {
         gfx::drawtext(controllabels[i], float(sx + 5), float(t + 1));
         std::string keytext;
         if (waitingrow) {
-            if (caretblink == 1) keytext = langtexts[863];
+            if (caretblink == 1) keytext = langtexts[863]; // 863 "Press a key"
         } else if (controlkeys[i] > 0 && controlkeys[i] < keynamecount) {
             keytext = keynames[controlkeys[i]];
         }

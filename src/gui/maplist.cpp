@@ -93,22 +93,22 @@ void Tgui_ml::Load(const std::string& filter) {
     map = listmaps();
     std::vector<std::string> result, group;
     const size_t types = typecount();
-    if (filter.empty() || filter == langtexts[181]) {
+    if (filter.empty() || filter == langtexts[181]) { // 181 "All maps"
         // A map matching two prefixes goes under the first.
         for (size_t t = 0; t < types; ++t) {
             movematching(map, group, [&](const std::string& m) { return oftype(m, maptypeprefixes[t]); });
             addgroup(result, maptypenames[t], group, false);
         }
         group = std::move(map);
-        addgroup(result, langtexts[182], group, false);
-    } else if (filter == langtexts[182]) {
+        addgroup(result, langtexts[lang_othermaps], group, false);
+    } else if (filter == langtexts[lang_othermaps]) {
         std::erase_if(map, [&](const std::string& m) {
             for (size_t t = 0; t < types; ++t)
                 if (oftype(m, maptypeprefixes[t])) return true;
             return false;
         });
         group = std::move(map);
-        addgroup(result, langtexts[182], group, true);
+        addgroup(result, langtexts[lang_othermaps], group, true);
     } else {
         result.push_back(":" + filter);
         for (size_t t = 0; t < types; ++t) {

@@ -111,6 +111,7 @@ int unread() {
 
 void friendsbutton() {
     const bool opened = openorraise(friendswin.get(), 0, 0, false);
+    // 10 "You have unread messages on V.O.R.X.|Do you w...", 26 "Read", 27 "Cancel"
     if (opened && unread() == 1) msgbox(langline(unreadtitle), langtext(10), langline(26), langline(27));
 }
 
@@ -133,7 +134,7 @@ void optionsbutton() {
 
 void helpbutton() {
     openorraise(helpwin.get(), 200, 10);
-    showhelp(langline(35));
+    showhelp(langline(35)); // 35 "Index"
 }
 
 // The friends button's caption pulses from red to yellow while messages
@@ -143,27 +144,36 @@ void drawfriendspulse() {
     const int c = int(std::fabs(std::sin(a)) * 255.0);
     gfx::setfont(fontbig);
     gfx::setcolor(255, c, 0);
-    gfx::drawtext(langline(7), 15, 290);
+    gfx::drawtext(langline(lang_friends), 15, 290);
 }
 
 void drawbuttons() {
+    // 1 "Console", 2 "Open the console to type commands"
     if (menubutton(langline(1), 15, 190, langline(2))) consolebutton();
+    // 3 "New Game", 4 "Host a game on this computer"
     if (menubutton(langline(3), 15, 230, langline(4))) serveroptionsbutton();
+    // 5 "Server List", 6 "Find a server on the internet or in your LAN"
     if (menubutton(langline(5), 15, 250, langline(6)) && menuonline.serverlist) menuonline.serverlist();
     if (unread() == 1) {
-        if (menubutton(langline(7), 15, 290, langline(8))) friendsbutton();
+        // 8 "You have unread messages!"
+        if (menubutton(langline(lang_friends), 15, 290, langline(8))) friendsbutton();
         drawfriendspulse();
-    } else if (menubutton(langline(7), 15, 290, langline(11))) {
+    // 11 "See which of your friends are playing"
+    } else if (menubutton(langline(lang_friends), 15, 290, langline(11))) {
         friendsbutton();
     }
+    // 12 "Chat"
     if (menubutton(langline(12), 15, 310, menuonline.irctooltip ? menuonline.irctooltip() : std::string()))
         ircbutton();
+    // 14 "Options", 15 "Change your name, controls, graphics and sound"
     if (menubutton(langline(14), 15, 350, langline(15))) optionsbutton();
+    // 16 "Map Editor", 17 "Build your own maps"
     if (menubutton(langline(16), 15, 370, langline(17)) && menunewmap) menunewmap();
-    if (menubutton(langline(18), 15, 390, langline(19))) helpbutton();
+    if (menubutton(langline(lang_help), 15, 390, langline(19))) helpbutton(); // 19 "Read how the game works"
     // The window's close request asks as the button does; it is read every
     // frame, so a request is never left for later.
     const bool closerequest = input::closerequested();
+    // 20 "Quit", 21 "Close Ferrowind"
     if (menubutton(langline(20), 15, 445, langline(21)) || closerequest) askquit();
 }
 
@@ -211,7 +221,7 @@ void clickevent() {
     } else if (is(f, msgboxbtn2)) {
         if (msgboxwin) msgboxwin->close(1);
     } else if (is(f, helpindexbutton)) {
-        showhelp(langline(35));
+        showhelp(langline(35)); // 35 "Index"
     } else if (is(f, helpclosebutton)) {
         closewin(helpwin);
     } else if (optionsevent() == 1) {
@@ -325,7 +335,8 @@ void resetmenu() {
 const resetat registeredmenu(resetstage::console, resetmenu);
 
 void askquit() {
-    msgbox(langline(quittitle), langtext(23), langline(24), langline(29));
+    // 23 "Do you really want to quit Ferrowind?", 24 "Yes"
+    msgbox(langline(quittitle), langtext(23), langline(24), langline(lang_no));
 }
 
 void quitprogram() {
@@ -376,7 +387,7 @@ void mainmenu() {
     textright(menuversion, 637, 465);
     if (mousex >= 580 && mousey >= 465 && Tgui_win::covers(mousex, mousey) == 0) {
         tooltipshow = 1;
-        tooltip = langline(25, {replace(menuversion, "b", "Beta")});
+        tooltip = langline(25, {replace(menuversion, "b", "Beta")}); // 25 "Ferrowind $1"
         tooltipx = mousex;
         tooltipy = 450;
     }

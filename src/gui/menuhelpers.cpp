@@ -108,7 +108,7 @@ void helpoptions(int page, const std::vector<Tgui*>& flash) {
 // The help page of `topic` in the help window: title and lines; an unknown
 // or missing topic leaves the text view empty.
 void loadhelppage(const std::string& topic, const std::string& low) {
-    const std::string& index = langtexts[35];
+    const std::string& index = langtexts[35]; // 35 "Index"
     if ((!index.empty() && low == lower(index)) || low == "return") {
         helpwin->title = "Help - Index";
         helptext->loadfile("help/index.txt", 1);
@@ -343,6 +343,7 @@ void listdownloads() {
         });
     }
     resetdownloadsview();
+    // 177 "Downloads"
     if (downloadswin) downloadswin->title = langtexts[177] + " (" + itos(int64_t(downloadslist->list.size())) + ")";
 }
 
@@ -377,7 +378,8 @@ void startupdate() {
             if (sys::runprocess(args)) std::exit(0);
         }
     }
-    msgbox(langtexts[34], {langtexts[227]}, langtexts[30], "");
+    // 227 "The updater could not be started."
+    msgbox(langtexts[lang_error], {langtexts[227]}, langtexts[lang_ok], "");
 }
 
 void test_setupdater(const std::string& program, std::function<void(const std::vector<std::string>&)> start) {

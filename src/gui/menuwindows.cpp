@@ -113,7 +113,7 @@ void adopt(const Tmenuwidget& slot, const std::shared_ptr<Tgui_win>& win, float 
 }
 
 void buildhelp() {
-    helpwin = Tgui_win::Create(langtexts[18], 200, 10, 430, 460);
+    helpwin = Tgui_win::Create(langtexts[lang_help], 200, 10, 430, 460);
     helpclosebutton = button(helpwin, 31, 314, 424, 100);
     helpindexbutton = button(helpwin, 35, 16, 424, 100);
     helptext = textbox(helpwin, 16, 25, 398, 394, 1, 0);
@@ -121,11 +121,12 @@ void buildhelp() {
 }
 
 void buildserverlist() {
-    serverlistwin = Tgui_win::Create(langtexts[99], 10, 10, 620, 460);
+    serverlistwin = Tgui_win::Create(langtexts[99], 10, 10, 620, 460); // 99 "Servers"
     std::vector<std::string> tabs;
     for (int entry = 100; entry <= 103; ++entry) tabs.push_back(langline(entry, {"(0)"}));
     serverlisttabs = Tgui_tab::Create(serverlistwin.get(), tabs, 16, 25);
     adopt(browserwidget, serverlistwin, 16, 50, 598, 369);
+    // 104 "Filter $1"
     serverlistfilterbutton = Tgui_btn::Create(serverlistwin.get(), langline(104, {""}), 16, 424, 100, 20);
     serverlistrefreshbutton = button(serverlistwin, 105, 121, 424, 100);
     serverlistjoinbutton = button(serverlistwin, 106, 504, 424, 100);
@@ -133,16 +134,16 @@ void buildserverlist() {
 }
 
 void buildconnect() {
-    connectwin = Tgui_win::Create(langtexts[107], 200, 300, 242, 120);
+    connectwin = Tgui_win::Create(langtexts[107], 200, 300, 242, 120); // 107 "Enter address"
     connectaddress = Tgui_in::Create(connectwin.get(), 16, 32, 210, 20);
-    connectfavorite = Tgui_chk::Create(connectwin.get(), langtexts[108], 16, 57);
+    connectfavorite = Tgui_chk::Create(connectwin.get(), langtexts[108], 16, 57); // 108 "Add to favorites"
     connectjoinbutton = button(connectwin, 106, 16, 84, 100);
     connectcancelbutton = button(connectwin, 27, 126, 84, 100);
 }
 
 void buildfilters() {
-    filterwin = Tgui_win::Create(langline(104, {""}), 200, 250, 350, 370);
-    Tgui_lbl::Create(filterwin.get(), langtexts[109], 16, 27);
+    filterwin = Tgui_win::Create(langline(104, {""}), 200, 250, 350, 370); // 104 "Filter $1"
+    Tgui_lbl::Create(filterwin.get(), langtexts[109], 16, 27); // 109 "Show only servers that match:"
     // Label entry and item entry of each combo box, in the order of `filtercombos`.
     constexpr std::array<std::array<int, 2>, filtercombocount - 1> rows = {
         {{110, 111}, {112, 113}, {114, 113}, {115, 116}, {117, 118}, {119, 120}, {121, 113}, {122, 120}}};
@@ -154,29 +155,29 @@ void buildfilters() {
             items = langtext(rows[i][1]);
         } else {
             // The game mode: any, then every mode by name.
-            Tgui_lbl::Create(filterwin.get(), langtexts[123], 16, y + 2);
-            items.push_back(langtexts[124]);
+            Tgui_lbl::Create(filterwin.get(), langtexts[123], 16, y + 2); // 123 "Game mode"
+            items.push_back(langtexts[124]); // 124 "Any"
             items.insert(items.end(), gmname.begin(), gmname.end());
         }
         filtercombos[i] = Tgui_combo::Create(filterwin.get(), std::move(items), 141, y, 193);
     }
-    Tgui_lbl::Create(filterwin.get(), langtexts[125], 16, 277);
+    Tgui_lbl::Create(filterwin.get(), langtexts[125], 16, 277); // 125 "Name"
     filtername = Tgui_in::Create(filterwin.get(), 141, 275, 193, 20);
-    Tgui_lbl::Create(filterwin.get(), langtexts[126], 16, 302);
+    Tgui_lbl::Create(filterwin.get(), langtexts[126], 16, 302); // 126 "Map"
     filtermap = Tgui_in::Create(filterwin.get(), 141, 300, 193, 20);
     filterokbutton = button(filterwin, 30, 124, 334, 100);
     filtercancelbutton = button(filterwin, 27, 234, 334, 100);
 }
 
 void buildserverinfo() {
-    serverinfowin = Tgui_win::Create(langtexts[127], 215, 20, 380, 380);
+    serverinfowin = Tgui_win::Create(langtexts[127], 215, 20, 380, 380); // 127 "Server Info"
     serverinfotext = textbox(serverinfowin, 16, 25, 348, 100, 1, 1);
     serverinfoplayers = textbox(serverinfowin, 16, 130, 348, 205, 1, 1);
     serverinfookbutton = button(serverinfowin, 30, 264, 344, 100);
 }
 
 void buildrcon() {
-    rconwin = Tgui_win::Create(langtexts[128], 215, 20, 380, 380);
+    rconwin = Tgui_win::Create(langtexts[128], 215, 20, 380, 380); // 128 "Remote Control"
     Tgui_lbl::Create(rconwin.get(), withcolon(129), 16, 32);
     rconaddress = Tgui_in::Create(rconwin.get(), 164, 32, 200, 20);
     Tgui_lbl::Create(rconwin.get(), withcolon(130), 16, 57);
@@ -188,7 +189,7 @@ void buildrcon() {
 }
 
 void buildjoin() {
-    joinwin = Tgui_win::Create(langtexts[170], 150, 170, 350, 200);
+    joinwin = Tgui_win::Create(langtexts[lang_pleasewait], 150, 170, 350, 200);
     jointext = textbox(joinwin, 16, 25, 318, 134, 0, 0);
     jointext->vscr->visible = 0;
     joinok = button(joinwin, 30, 124, 164, 100);
@@ -200,7 +201,7 @@ void buildjoin() {
 }
 
 void buildupdate() {
-    updatewin = Tgui_win::Create(langtexts[171], 105, 115, 430, 275);
+    updatewin = Tgui_win::Create(langtexts[171], 105, 115, 430, 275); // 171 "New Version"
     updatetext = textbox(updatewin, 16, 25, 398, 184, 0, 0);
     updatetext->vscr->visible = 0;
     updatestartbutton = button(updatewin, 172, 16, 214, 398);
@@ -208,7 +209,7 @@ void buildupdate() {
 }
 
 void buildnews() {
-    newswin = Tgui_win::Create(langtexts[174], 50, 115, 540, 250);
+    newswin = Tgui_win::Create(langtexts[174], 50, 115, 540, 250); // 174 "News"
     newstext = textbox(newswin, 16, 25, 508, 184, 1, 0);
     newstext->links = 1;
     newswebbutton = button(newswin, 175, 314, 214, 100);
@@ -216,21 +217,21 @@ void buildnews() {
 }
 
 void buildirc() {
-    ircwin = Tgui_win::Create(langtexts[12], 5, 5, 630, 470);
+    ircwin = Tgui_win::Create(langtexts[12], 5, 5, 630, 470); // 12 "Chat"
     ircline = Tgui_in::Create(ircwin.get(), 16, 434, 598, 20);
     irctext = textbox(ircwin, 16, 35, 443, 394, 1, 0);
     ircnicks = Tgui_list::Create(ircwin.get(), 464, 35, 150, 394);
 }
 
 void buildfriends() {
-    friendswin = Tgui_win::Create(langtexts[7], 460, 0, 180, 480);
+    friendswin = Tgui_win::Create(langtexts[lang_friends], 460, 0, 180, 480);
     friendswin->moveable = 0;
     adopt(friendswidget, friendswin, 16, 32, 148, 407);
     friendswebbutton = button(friendswin, 176, 16, 444, 148);
 }
 
 void builddownloads() {
-    downloadswin = Tgui_win::Create(langtexts[177], 200, 10, 430, 460);
+    downloadswin = Tgui_win::Create(langtexts[177], 200, 10, 430, 460); // 177 "Downloads"
     downloadslist = Tgui_list::Create(downloadswin.get(), 16, 35, 398, 384);
     downloadsdeletebutton = button(downloadswin, 33, 16, 424, 100);
     downloadsdeleteallbutton = button(downloadswin, 178, 121, 424, 100);

@@ -29,7 +29,7 @@ void countfilters() {
     if (!serverlistfilterbutton) return;
     // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
     const std::string count = itos(filtercount());
-    serverlistfilterbutton->title = langline(104, {"(" + count + ")"});
+    serverlistfilterbutton->title = langline(104, {"(" + count + ")"}); // 104 "Filter $1"
 }
 
 void listreplays(const std::string& deletename) {

@@ -142,7 +142,7 @@ std::vector<std::string> languagenames() {
 
 // Entry 183 (the default driver), then the audio layer's drivers but "Null".
 std::vector<std::string> drivernames() {
-    std::vector<std::string> names = {langline(183)};
+    std::vector<std::string> names = {langline(lang_default)};
     for (const std::string& d : audio::drivers())
         if (d != "Null") names.push_back(d);
     return names;
@@ -321,13 +321,13 @@ void buildoptionswindow() {
     optionsfilled = false;
     optionspage = 0;
 
-    optionswin = Tgui_win::Create(langline(14), 200, 10, 430, 460);
+    optionswin = Tgui_win::Create(langline(14), 200, 10, 430, 460); // 14 "Options"
     std::vector<std::string> tabs;
     for (int e = 36; e <= 42; ++e) tabs.push_back(langline(e));
     optionstabs = Tgui_tab::Create(parentwin(), tabs, 16, 25);
-    optionsokbutton = Tgui_btn::Create(parentwin(), langline(30), 209, 424, 100, 20);
-    optionscancelbutton = Tgui_btn::Create(parentwin(), langline(27), 314, 424, 100, 20);
-    optionshelpbutton = Tgui_btn::Create(parentwin(), langline(18), 16, 424, 50, 20);
+    optionsokbutton = Tgui_btn::Create(parentwin(), langline(lang_ok), 209, 424, 100, 20);
+    optionscancelbutton = Tgui_btn::Create(parentwin(), langline(lang_cancel), 314, 424, 100, 20);
+    optionshelpbutton = Tgui_btn::Create(parentwin(), langline(lang_help), 16, 424, 50, 20);
 
     // Each page's widgets are the window's children made while it is built,
     // so the scroll bars that lists make beside themselves belong to it too.
@@ -355,11 +355,11 @@ void buildoptionswindow() {
 
     // Controls.
     label(49, 16, 65);
-    group("relativemovement", {langline(50), langline(51)}, 16, 85);
+    group("relativemovement", {langline(50), langline(51)}, 16, 85); // 50 "Absolute", 51 "Relative to aim"
     check("hud_fastswitch", 52, 16, 145);
     optionskeys = Tgui_keys::Create(parentwin(), 166, 65);
     label(53, 16, 185);
-    group("grenademode", {langline(54), langline(55)}, 16, 205);
+    group("grenademode", {langline(54), langline(55)}, 16, 205); // 54 "To the pointer", 55 "Fixed distance"
     endpage(1);
 
     // Game.
@@ -372,9 +372,9 @@ void buildoptionswindow() {
     label(62, 16, 185);
     optionsgorevalue = slider("gore", 4, 185);
     label(63, 16, 225);
-    group("drawradar", langtext(64), 166, 225);
+    group("drawradar", langtext(64), 166, 225); // 64 "Off|Transparent|Solid"
     {
-        std::string text = langline(65);
+        std::string text = langline(65); // 65 "Language"
         text.append(": ");
         Tgui_lbl::Create(parentwin(), text, 16, 300);
     }
@@ -409,9 +409,9 @@ void buildoptionswindow() {
     optionsvolumevalue = slider("volume", 100, 65);
     check("mapsounds", 83, 166, 100);
     label(84, 16, 170);
-    group("soundmode", langtext(85), 166, 170);
+    group("soundmode", langtext(85), 166, 170); // 85 "Mono|Stereo|Stereo (wide)"
     {
-        std::string text = langline(86);
+        std::string text = langline(86); // 86 "Sound driver"
         text.append(": ");
         Tgui_lbl::Create(parentwin(), text, 16, 250);
     }
@@ -421,7 +421,7 @@ void buildoptionswindow() {
 
     // Net.
     label(87, 16, 65);
-    group("connection", langtext(88), 166, 65);
+    group("connection", langtext(88), 166, 65); // 88 "Low send rate|Medium send rate|High send rate"
     label(89, 16, 145);
     field("localport", Optkind::input, Tgui_in::Create(parentwin(), 166, 145, 100, 20));
     label(90, 16, 185);
@@ -431,10 +431,13 @@ void buildoptionswindow() {
     optionsvorxpw = Tgui_in::Create(parentwin(), 166, 210, 175, 20);
     optionsvorxpw->pw = 1;
     field("vorx_pw", Optkind::input, optionsvorxpw);
+    // 92 "Forgot password?"
     optionslostpwbutton = Tgui_btn::Create(parentwin(), langline(92), 166, 235, 175, 20);
+    // 93 "Create an account"
     optionsregisterbutton = Tgui_btn::Create(parentwin(), langline(93), 166, 260, 175, 20);
     label(94, 16, 310);
     combo("download", 95, 166, 310);
+    // 96 "Downloaded files"
     optionsdownloadsbutton = Tgui_btn::Create(parentwin(), langline(96), 166, 335, 230, 20);
     endpage(5);
 
@@ -444,8 +447,8 @@ void buildoptionswindow() {
     moreinfo->w = 398; // the longer setting descriptions squeeze into the window
     moreinput = Tgui_in::Create(parentwin(), 16, 370, 200, 20);
     morecombo = Tgui_combo::Create(parentwin(), {""}, 16, 370, 230);
-    moresetbutton = Tgui_btn::Create(parentwin(), langline(97), 249, 370, 80, 20);
-    moredefaultbutton = Tgui_btn::Create(parentwin(), langline(98), 334, 370, 80, 20);
+    moresetbutton = Tgui_btn::Create(parentwin(), langline(97), 249, 370, 80, 20); // 97 "Set"
+    moredefaultbutton = Tgui_btn::Create(parentwin(), langline(98), 334, 370, 80, 20); // 98 "Default"
     endpage(6);
 
     optionscontrols = optionsvalue;
@@ -510,7 +513,7 @@ void showoptions(int page) {
         // everything below reads the globals of the build that is current.
         loadconfig();
         if (!optionswin) return;
-        if (!audio::hasdriver(cfg::sounddriver)) cfg::sounddriver = langline(183);
+        if (!audio::hasdriver(cfg::sounddriver)) cfg::sounddriver = langline(lang_default);
         loadcontrolslist();
         resetkeylist();
         fillcontrols(ownvalue);

@@ -102,10 +102,10 @@ void setshown(Tgui& widget, int shown) {
 
 void buildframe() {
     Tgui_win* win = serveroptionswin.get();
-    serveroptionstabs = Tgui_tab::Create(win, langtext(133), 16, 25);
-    serveroptionsstart = Tgui_btn::Create(win, langline(134), 209, 424, 100, 20);
-    serveroptionscancel = Tgui_btn::Create(win, langline(27), 314, 424, 100, 20);
-    serveroptionshelp = Tgui_btn::Create(win, langline(18), 16, 424, 50, 20);
+    serveroptionstabs = Tgui_tab::Create(win, langtext(133), 16, 25); // 133 "Server|Map|Settings|Bots|More"
+    serveroptionsstart = Tgui_btn::Create(win, langline(134), 209, 424, 100, 20); // 134 "Start"
+    serveroptionscancel = Tgui_btn::Create(win, langline(lang_cancel), 314, 424, 100, 20);
+    serveroptionshelp = Tgui_btn::Create(win, langline(lang_help), 16, 424, 50, 20);
 }
 
 void buildserverpage() {
@@ -122,6 +122,7 @@ void buildserverpage() {
     check("sv_maptransfer", 143, 166, 290);
     check("sv_spraytransfer", 144, 166, 310);
     combo("sv_gamemode", colon(145), {gmname.begin(), gmname.end()}, 166, 345, 248);
+    // 147 "No following|Follow anyone|Follow own team"
     combo("sv_specmode", colon(146), langtext(147), 166, 370, 248);
 }
 
@@ -163,8 +164,11 @@ void buildbotspage() {
     input("bot_prefix", 162, 166, 65, 150);
     input("bot_count", 163, 166, 90, 50);
     label(colon(164), 16, 125);
+    // 165 "Automatic|Terrorists|Counter-Terrorists"
     bind("bot_jointeam", Tgui_opt::Create(serveroptionswin.get(), langtext(165), 166, 125));
+    // 167 "Very easy|Easy|Normal|Hard|Very hard"
     combo("bot_skill", colon(166) + " ", langtext(167), 166, 205, 248);
+    // 169 "All weapons|Melee only|Pistols only|Shotguns ..."
     combo("bot_weapons", colon(168) + " ", langtext(169), 166, 230, 248);
 }
 
@@ -176,8 +180,8 @@ void buildmorepage() {
     svmoreinfo->w = 398; // the longer setting descriptions squeeze into the window
     svmoreinput = onpage(Tgui_in::Create(win, 16, 370, 200, 20));
     svmorecombo = onpage(Tgui_combo::Create(win, {""}, 16, 370, 230));
-    svmoreset = onpage(Tgui_btn::Create(win, langline(97), 249, 370, 80, 20));
-    svmoredefault = onpage(Tgui_btn::Create(win, langline(98), 334, 370, 80, 20));
+    svmoreset = onpage(Tgui_btn::Create(win, langline(97), 249, 370, 80, 20)); // 97 "Set"
+    svmoredefault = onpage(Tgui_btn::Create(win, langline(98), 334, 370, 80, 20)); // 98 "Default"
 }
 
 int shownpage() {
@@ -322,7 +326,7 @@ void buildserveroptionswindow() {
     for (const Control& c : controls) shown[c.cmd] = serveroptionsvalue(c.cmd);
     for (auto& p : pages) p.clear();
     controls.clear();
-    serveroptionswin = Tgui_win::Create(langline(132), 200, 10, 430, 460);
+    serveroptionswin = Tgui_win::Create(langline(132), 200, 10, 430, 460); // 132 "New Game"
     buildframe();
     buildserverpage();
     buildmappage();
@@ -370,11 +374,11 @@ void loadmaptypes() {
     if (!maptypecombo) return;
     std::vector<std::string> entries;
     entries.reserve(maptypenames.size() + 2);
-    entries.push_back(langline(181));
+    entries.push_back(langline(181)); // 181 "All maps"
     entries.insert(entries.end(), maptypenames.begin(), maptypenames.end());
-    entries.push_back(langline(182));
+    entries.push_back(langline(lang_othermaps));
     maptypecombo->combo = std::move(entries);
-    maptypecombo->title = langline(181);
+    maptypecombo->title = langline(181); // 181 "All maps"
 }
 
 int serveroptionsevent() {

@@ -165,6 +165,7 @@ void Tgui_spray::draw() {
             blendin = 255;
         }
     }
+    // 862 "The spray logo cannot be changed in a game"
     if (active == 0 && guitop == 1 && over) requesttooltip(langtexts[862]);
 
     if (guitop == 1 && active == 1) {

@@ -234,7 +234,9 @@ void Tgui_tb::draw() {
     if (guitop == 1 && mousedown[2] && mousein(sx, sy, w - 15, h)) {
         guievent = guiev_rightclick;
         setguievent(this);
+        // 220 "Copy line", 221 "Copy all"
         std::vector<std::string> entries = {langtexts[220], langtexts[221]};
+        // 222 "Clear console", 220 "Copy line", 221 "Copy all"
         if (this == conbox.get()) entries = {langtexts[222], "", langtexts[220], langtexts[221]};
         Tgui_cm::Create(parent, float(mousex), float(mousey), std::move(entries));
     }

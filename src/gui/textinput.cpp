@@ -171,6 +171,7 @@ void Tgui_in::draw() {
         guievent = guiev_rightclick;
         setguievent(this);
         Tgui_cm::Create(parent, float(mousex), float(mousey),
+                        // 223 "Clear", 224 "Cut", 225 "Copy", 226 "Paste"
                         {langtexts[223], langtexts[224], langtexts[225], langtexts[226]});
     } else if (hover && mousedown[1]) {
         // The caret goes under the pointer, in the text as it was shown:

@@ -70,7 +70,7 @@ void Tgui_tilelist::draw() {
                     guievent = guiev_click;
                     setguievent(this);
                 }
-                std::string tip = langtexts[544] + " #" + itos(f);
+                std::string tip = langtexts[544] + " #" + itos(f); // 544 "Tile"
                 if (size_t(f) < tilemode.size()) tip += ", " + tilemodename(tilemode[size_t(f)]);
                 tooltipshow = 1;
                 tooltip = tip;

@@ -14,12 +14,12 @@ namespace fw {
 std::string banline(int typ, const std::string& data, int temp) {
     std::string line;
     switch (typ) {
-    case ban_address: line = langtexts[197] + " " + data; break;
-    case ban_name: line = langtexts[199] + " '" + data + "'"; break;
+    case ban_address: line = langtexts[197] + " " + data; break; // 197 "Address"
+    case ban_name: line = langtexts[199] + " '" + data + "'"; break; // 199 "Name"
     case ban_userid: line = "VORX ID #" + itos(toint(data)); break;
     default: return "";
     }
-    if (temp == 1) line.append(" (").append(langtexts[800]).append(")");
+    if (temp == 1) line.append(" (").append(langtexts[800]).append(")"); // 800 "temporary"
     return line;
 }
 
@@ -49,9 +49,9 @@ int refreshbanlist(int tab) {
     if (banlistbox->vscr) banlistbox->vscr->maxscr = static_cast<int>(banlistbox->list.size());
 
     if (remote)
-        playerstabs->tab = {langtexts[201]};
+        playerstabs->tab = {langtexts[lang_players]};
     else
-        playerstabs->tab = {langtexts[201], langtexts[729]};
+        playerstabs->tab = {langtexts[lang_players], langtexts[729]}; // 729 "Bans"
     return 0;
 }
 

@@ -64,7 +64,7 @@ std::string price(int type) {
 }
 
 int buildpage(Tgui_hudmen& m, int h) {
-    hudmenuwin.title = langline(372);
+    hudmenuwin.title = langline(372); // 372 "Build"
     if (localplayer != nullptr) {
         for (const buildrow& r : buildrows) {
             const size_t t = size_t(r.type);
@@ -86,7 +86,7 @@ int buildpage(Tgui_hudmen& m, int h) {
             return 1;
         }
     }
-    if (m.button(rowx, h - 46, langline(27), 0, "", 1, roww) != 0) {
+    if (m.button(rowx, h - 46, langline(lang_cancel), 0, "", 1, roww) != 0) {
         m.close();
         return 1;
     }
@@ -95,7 +95,7 @@ int buildpage(Tgui_hudmen& m, int h) {
 }
 
 int supplypage(Tgui_hudmen& m, int h) {
-    hudmenuwin.title = langline(373);
+    hudmenuwin.title = langline(373); // 373 "Supply"
     if (localplayer != nullptr) {
         // Each character of the setting is an item type id (a byte, so the
         // ids above 127 stay positive); it comes from the server, so an id
@@ -115,22 +115,22 @@ int supplypage(Tgui_hudmen& m, int h) {
             y += key == 6 ? 50 : 30;
         }
     }
-    if (m.button(rowx, h - 46, langline(27), 0, "", 1, roww) != 0) m.close();
+    if (m.button(rowx, h - 46, langline(lang_cancel), 0, "", 1, roww) != 0) m.close();
     return 1;
 }
 
 int votepage(Tgui_hudmen& m, int h) {
     if (hudmenucombo) hudmenucombo->visible = 1;
     if (hudmenuinput) hudmenuinput->visible = 1;
-    hudmenuwin.title = langline(235);
+    hudmenuwin.title = langline(235); // 235 "Vote"
     const float tx = static_cast<float>(static_cast<int>(hudmenuwin.x) + 16);
     gfx::setalpha(1.0f);
     guicolor(255, hudmenuwin.blendin);
-    gfx::drawtext(langline(236), tx, 163);
-    gfx::drawtext(langline(237), tx, 178);
+    gfx::drawtext(langline(236), tx, 163); // 236 "Vote to kick"
+    gfx::drawtext(langline(237), tx, 178); // 237 "a teammate:"
     const int own = localid();
     const int canvote = localplayer != nullptr && localplayer->team > 0 ? 1 : 0;
-    if (m.button(346, 150, langline(238), 1, "", canvote, roww) != 0) {
+    if (m.button(346, 150, langline(238), 1, "", canvote, roww) != 0) { // 238 "Start vote"
         const std::string target = hudmenucombo ? hudmenucombo->title : "";
         vote(own, 1, target, 1);
         m.close();
@@ -138,15 +138,15 @@ int votepage(Tgui_hudmen& m, int h) {
     }
     gfx::setalpha(1.0f);
     guicolor(255, hudmenuwin.blendin);
-    gfx::drawtext(langline(239), tx, 213);
-    gfx::drawtext(langline(240), tx, 228);
-    if (m.button(346, 200, langline(241), 2, "", 1, roww) != 0) {
+    gfx::drawtext(langline(239), tx, 213); // 239 "Vote for"
+    gfx::drawtext(langline(240), tx, 228); // 240 "another map:"
+    if (m.button(346, 200, langline(241), 2, "", 1, roww) != 0) { // 241 "Start vote"
         const std::string map = noextension(hudmenuinput ? hudmenuinput->txt : "");
         vote(own, 2, map, 1);
         m.close();
         return 1;
     }
-    if (m.button(rowx, h - 46, langline(31), 0, "", 1, roww) != 0) m.close();
+    if (m.button(rowx, h - 46, langline(lang_close), 0, "", 1, roww) != 0) m.close();
     return 1;
 }
 
@@ -177,7 +177,7 @@ int servermenupage(Tgui_hudmen& m, int h) {
             return 1;
         }
     }
-    if (m.button(rowx, h - 46, langline(27), 0, "", 1, roww) != 0) menuchoice(0);
+    if (m.button(rowx, h - 46, langline(lang_cancel), 0, "", 1, roww) != 0) menuchoice(0);
     return 1;
 }
 

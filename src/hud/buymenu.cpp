@@ -39,7 +39,7 @@ std::string pricetext(int id) {
 }
 
 std::string title(int page) {
-    std::string t = langtexts[308];
+    std::string t = langtexts[308]; // 308 "Buy"
     if (page == 20) return t;
     t.append(" - ");
     t.append(langtexts[size_t(page == 26 ? 316 : 308 + page - 20)]);
@@ -48,11 +48,11 @@ std::string title(int page) {
 
 // The back row to page 20 and the close row; 1 when either fired.
 int backandclose(Tgui_hudmen& m, int h) {
-    if (m.button(16, h - 76, langtexts[32], -1, "", 1, 240) != 0) {
+    if (m.button(16, h - 76, langtexts[32], -1, "", 1, 240) != 0) { // 32 "Back"
         m.menu = 20;
         return 1;
     }
-    if (m.button(16, h - 46, langtexts[31], 0, "", 1, 240) != 0) {
+    if (m.button(16, h - 46, langtexts[lang_close], 0, "", 1, 240) != 0) {
         m.close();
         return 1;
     }
@@ -82,17 +82,17 @@ void drawbuymain(Tgui_hudmen& m, int h) {
             m.menu = r.page;
         return;
     }
-    if (m.button(16, h - 46, langtexts[31], 0, "", 1, 240) != 0) {
+    if (m.button(16, h - 46, langtexts[lang_close], 0, "", 1, 240) != 0) {
         m.close();
         return;
     }
     const int right = hudmenuwin.w - 256;
-    if (m.button(right, h - 76, langtexts[318], -1, "", 1, 240) != 0) {
+    if (m.button(right, h - 76, langtexts[318], -1, "", 1, 240) != 0) { // 318 "Autobuy"
         parsecmd("autobuy");
         m.close();
         return;
     }
-    if (m.button(right, h - 46, langtexts[317], -1, "", 1, 240) != 0) {
+    if (m.button(right, h - 46, langtexts[317], -1, "", 1, 240) != 0) { // 317 "Rebuy"
         parsecmd("rebuy");
         m.close();
         return;
@@ -236,7 +236,7 @@ std::vector<Tbuyinfoline> weaponinfolines(int item) {
         const int64_t interval = int64_t(itemrate[t]) * 40;
         std::string rate = itos(interval > 0 ? 60000 / interval : 0);
         rate.append(" ");
-        rate.append(langtexts[246]);
+        rate.append(langtexts[246]); // 246 "shots/min"
         add(80, label(245), rate);
         const int range = itemrange[t];
         std::string reach = langtexts[size_t(range <= 20 ? 248 : range <= 100 ? 249 : range <= 300 ? 250 : 251)];
@@ -249,10 +249,13 @@ std::vector<Tbuyinfoline> weaponinfolines(int item) {
         const int d = itemdispersion[t];
         add(140, label(255), langline(d == 0 ? 256 : d == 1 ? 257 : d <= 3 ? 258 : d <= 5 ? 259 : 260, {itos(d)}));
         std::string note;
-        if (item == it_usp || item == it_m4a1) note = langtexts[261];
+        if (item == it_usp || item == it_m4a1) note = langtexts[261]; // 261 "Secondary fire: silencer"
+        // 262 "Pellets: up to $1 damage"
         if (item == it_m3 || item == it_xm1014) note = langline(262, {itos(int64_t(itemdmg[t]) * 5)});
-        if (item == it_glock || item == it_famas) note = langtexts[263];
+        if (item == it_glock || item == it_famas) note = langtexts[263]; // 263 "Secondary fire: burst"
+        // 264 "Zoomed damage: $1"
         if (item == it_sg552 || item == it_aug) note = langline(264, {itos(itemdmg_z1[t])});
+        // 265 "Zoomed damage: $1 / $2"
         if (item == it_scout || item == it_awp || item == it_g3sg1 || item == it_sg550) note = langline(265, {itos(itemdmg_z1[t]), itos(itemdmg_z2[t])});
         if (!note.empty()) add(160, note, "");
         return lines;
@@ -262,7 +265,7 @@ std::vector<Tbuyinfoline> weaponinfolines(int item) {
     case it_kevlarhelm: {
         const std::string armour = item == it_kevlar ? "65" : "100";
         add(40, label(266), armour);
-        add(160, langline(267, {armour}), "");
+        add(160, langline(267, {armour}), ""); // 267 "Fills your armor up to $1."
         break;
     }
     case it_flashbang:

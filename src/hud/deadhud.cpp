@@ -81,19 +81,19 @@ void topline(const Tpl& lp) {
         if (left <= 0) {
             if (caretblink == 0) {
                 gfx::setcolor(255, 0, 0);
-                textcenter(langline(764), 320, 0);
+                textcenter(langline(764), 320, 0); // 764 "Click to respawn"
             }
             if (menuopen == 0 && mousehit[1] != 0 && mousey > topbar && mousey < bottombar) clickrespawn();
         } else {
             gfx::setcolor(200, 0, 0);
-            textcenter(langline(767, {itos(left)}), 320, 0);
+            textcenter(langline(767, {itos(left)}), 320, 0); // 767 "Respawn in $1 s"
         }
     } else if (playerescaped == 1) {
         gfx::setcolor(0, 255, 0);
-        textcenter(langline(766), 320, 0);
+        textcenter(langline(766), 320, 0); // 766 "You escaped!"
     } else {
         gfx::setcolor(255, 0, 0);
-        textcenter(langline(765), 320, 0);
+        textcenter(langline(765), 320, 0); // 765 "You are dead"
     }
 }
 
@@ -122,12 +122,14 @@ void viewbutton(bool nowindow) {
     if (allowed == 0) specview = 0;
     if (allowed == 2) specview = 2;
     if (specview == 0) {
-        drawhudbutton(505, 447, 130, langline(770), 0, 0);
+        drawhudbutton(505, 447, 130, langline(770), 0, 0); // 770 "No view"
         specid = 0;
     } else if (specview == 1) {
+        // 771 "Free view"
         if (drawhudbutton(505, 447, 130, langline(771), 0, nowindow ? 1 : 0) != 0) specview = 2;
     } else if (specview == 2) {
         const int enabled = nowindow && allowed == 1 ? 1 : 0;
+        // 772 "Follow view"
         if (drawhudbutton(505, 447, 130, langline(772), 0, enabled) != 0 && cfg::sv_specmode[1] == 1) specview = 1;
     }
 }
@@ -140,6 +142,7 @@ void followbutton(bool nowindow) {
         p = Tpl::get(specid);
     }
     if (p == nullptr || specview != 2) {
+        // 773 "Following players is off"
         drawhudbutton(140, 447, 360, allowed == 0 ? langline(773) : std::string("-"), 0, 0);
         return;
     }
@@ -362,14 +365,15 @@ void drawdeadhud() {
 
     if (const Tpl* lp = localplayer; lp != nullptr && lp->team != 0) topline(*lp);
     gfx::setcolor(150, 150, 150);
-    textcenter(langline(768), 320, 16);
+    textcenter(langline(768), 320, 16); // 768 "Hold the right mouse button to magnify"
     clockandmoney();
 
     // A click on a button may close or open windows; each button asks again.
-    if (drawhudbutton(5, 447, 46, langline(231), 0, menuopen == 0 ? 1 : 0) == 1) keyesc = 1;
+    if (drawhudbutton(5, 447, 46, langline(231), 0, menuopen == 0 ? 1 : 0) == 1) keyesc = 1; // 231 "Menu"
+    // 200 "Map"
     if (drawhudbutton(56, 447, 37, langline(200), 0, menuopen == 0 ? 1 : 0) == 1) toggle(specminimap);
     const int fowok = menuopen == 0 && cfg::sv_fow[1] == 1 && cfg::sv_specmode[1] == 1 ? 1 : 0;
-    if (drawhudbutton(98, 447, 37, langline(769), 0, fowok) == 1) toggle(specfow);
+    if (drawhudbutton(98, 447, 37, langline(769), 0, fowok) == 1) toggle(specfow); // 769 "Fog"
     viewbutton(menuopen == 0);
     followbutton(menuopen == 0);
 

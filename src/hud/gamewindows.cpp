@@ -224,7 +224,7 @@ int initgamemenu() {
     const int selected = playerlistbox ? playerlistbox->sel : 0;
     const std::string bansel = banlistbox ? banlistbox->sel : std::string();
 
-    emptywindow(hudmenuwin, langtexts[231]);
+    emptywindow(hudmenuwin, langtexts[231]); // 231 "Menu"
     hudmenu.typ = gui_hudmen;
     hudmenu.parent = &hudmenuwin;
     hudmenu.visible = 1;
@@ -235,29 +235,31 @@ int initgamemenu() {
     hudmenuinput = Tgui_in::Create(&hudmenuwin, 172, 202, 165, 20);
     hudmenuinput->visible = 0;
 
-    emptywindow(briefingwin, langtexts[727]);
+    emptywindow(briefingwin, langtexts[727]); // 727 "Briefing"
     briefingtext = windowbox(briefingwin, oldbriefing);
-    briefingok = Tgui_btn::Create(&briefingwin, langtexts[31], 16, 404, 568, 20);
+    briefingok = Tgui_btn::Create(&briefingwin, langtexts[lang_close], 16, 404, 568, 20);
 
     // An open information window keeps the server's title.
+    // 728 "Server Info"
     emptywindow(gameinfowin, gameinfowin.visible == 1 ? gameinfowin.title : langtexts[728]);
     gameinfotext = windowbox(gameinfowin, oldinfo);
-    gameinfook = Tgui_btn::Create(&gameinfowin, langtexts[31], 16, 404, 568, 20);
+    gameinfook = Tgui_btn::Create(&gameinfowin, langtexts[lang_close], 16, 404, 568, 20);
 
-    emptywindow(playerswin, langtexts[279]);
-    playerstabs = Tgui_tab::Create(&playerswin, {langtexts[201], langtexts[729]}, 16, 25);
+    emptywindow(playerswin, langtexts[279]); // 279 "Manage players"
+    // 729 "Bans"
+    playerstabs = Tgui_tab::Create(&playerswin, {langtexts[lang_players], langtexts[729]}, 16, 25);
     playerstabs->sel = tab;
     playerlistbox = Tgui_plist::Create(&playerswin, 16, 65, 568, 334);
     playerlistbox->sel = selected;
     banlistbox = Tgui_list::Create(&playerswin, 16, 65, 568, 334);
     banlistbox->sel = bansel;
-    kickbtn = Tgui_btn::Create(&playerswin, langtexts[730], 16, 404, 100, 20);
-    banipbtn = Tgui_btn::Create(&playerswin, langtexts[731], 121, 404, 100, 20);
-    bannamebtn = Tgui_btn::Create(&playerswin, langtexts[732], 226, 404, 100, 20);
-    banvorxbtn = Tgui_btn::Create(&playerswin, langtexts[733], 331, 404, 100, 20);
-    unbanbtn = Tgui_btn::Create(&playerswin, langtexts[734], 16, 404, 100, 20);
-    unbanallbtn = Tgui_btn::Create(&playerswin, langtexts[348], 121, 404, 100, 20);
-    playersclose = Tgui_btn::Create(&playerswin, langtexts[31], 484, 404, 100, 20);
+    kickbtn = Tgui_btn::Create(&playerswin, langtexts[730], 16, 404, 100, 20); // 730 "Kick"
+    banipbtn = Tgui_btn::Create(&playerswin, langtexts[731], 121, 404, 100, 20); // 731 "Ban IP"
+    bannamebtn = Tgui_btn::Create(&playerswin, langtexts[732], 226, 404, 100, 20); // 732 "Ban name"
+    banvorxbtn = Tgui_btn::Create(&playerswin, langtexts[733], 331, 404, 100, 20); // 733 "Ban ID"
+    unbanbtn = Tgui_btn::Create(&playerswin, langtexts[734], 16, 404, 100, 20); // 734 "Remove"
+    unbanallbtn = Tgui_btn::Create(&playerswin, langtexts[348], 121, 404, 100, 20); // 348 "Remove all"
+    playersclose = Tgui_btn::Create(&playerswin, langtexts[lang_close], 484, 404, 100, 20);
     // The tab decides which of the two lists and button rows show.
     refreshbanlist(tab);
     return 0;

@@ -111,7 +111,7 @@ void drawarmor(const Tpl& p) {
     const size_t mode = cfg::sv_gamemode[1];
     if (p.armor <= 200) {
         if (mode == gm_zombies && p.team == 1)
-            armorlines(langline(755), langline(744));
+            armorlines(langline(755), langline(744)); // 755 "Natural", 744 "armor"
         else
             drawhudtext(137, 448, itos(p.armor), 3, 150, 150, 0, 0, 1.0f);
     } else if (p.armor <= 206) {
@@ -119,8 +119,8 @@ void drawarmor(const Tpl& p) {
         const int k = p.armor - 201;
         static const char* const shares[] = {"25%", "50%", "75%", "50% + ", "95%", "0% + "};
         std::string share = shares[k];
-        if (p.armor == 204) share.append(langline(753));
-        if (p.armor == 206) share.append(langline(754));
+        if (p.armor == 204) share.append(langline(753)); // 753 "healing"
+        if (p.armor == 206) share.append(langline(754)); // 754 "stealth"
         armorlines(itemname[size_t(79 + k)], share);
     }
     gfx::setcolor(150, 150, 0);
@@ -215,8 +215,10 @@ void drawstatus(const Tpl& p) {
     if (mapentity.get(p.tilex, p.tiley) == 1) {
         const bool buyzone = nobuying == 0 && ((p.team == 1 && Te::inzone(p.tilex, p.tiley, ent_info_t) == 1) ||
                                                (p.team == 2 && Te::inzone(p.tilex, p.tiley, ent_info_ct) == 1));
-        if (buyzone) icon(4, 0, 255, langline(756));
+        if (buyzone) icon(4, 0, 255, langline(756)); // 756 "Buy zone"
+        // 757 "Rescue zone"
         if (Te::inzone(p.tilex, p.tiley, ent_info_rescuepoint) == 1) icon(5, 0, 255, langline(757));
+        // 758 "Escape zone"
         if (Te::inzone(p.tilex, p.tiley, ent_info_escapepoint) == 1) icon(5, 0, 255, langline(758));
     }
     gfx::setscale(1, 1);

@@ -131,23 +131,26 @@ void contextmenu() {
         const bool living = p->team > 0 && p->health > 0;
         std::vector<std::string> e;
         if (p == localplayer) {
+            // 783 "Slap", 784 "Slap to death"
             if (living) e.insert(e.end(), {langtexts[783], langtexts[784], ""});
         } else {
-            e.push_back(langtexts[730]);
+            e.push_back(langtexts[730]); // 730 "Kick"
             e.push_back("");
-            if (p->con || hosting == 0) e.push_back(langtexts[731]);
-            e.push_back(langtexts[732]);
-            if (p->vorxid != 0 || hosting == 0) e.push_back(langtexts[733]);
+            if (p->con || hosting == 0) e.push_back(langtexts[731]); // 731 "Ban IP"
+            e.push_back(langtexts[732]); // 732 "Ban name"
+            if (p->vorxid != 0 || hosting == 0) e.push_back(langtexts[733]); // 733 "Ban ID"
+            // 783 "Slap", 784 "Slap to death"
             if (living) e.insert(e.end(), {"", langtexts[783], langtexts[784]});
             e.push_back("");
         }
-        if (p->team != 1) e.push_back(langtexts[785]);
-        if (p->team < 2) e.push_back(langtexts[786]);
-        if (p->team > 0) e.push_back(langtexts[787]);
+        if (p->team != 1) e.push_back(langtexts[785]); // 785 "Make Terrorist"
+        if (p->team < 2) e.push_back(langtexts[786]); // 786 "Make Counter-Terrorist"
+        if (p->team > 0) e.push_back(langtexts[787]); // 787 "Make spectator"
         Tgui* win = playerlistbox->parent ? playerlistbox->parent : &playerswin;
         noteplayermenu(Tgui_cm::Create(win, float(mousex), float(mousey), e));
     } else if (is(f, banlistbox)) {
         Tgui* win = banlistbox->parent ? banlistbox->parent : &playerswin;
+        // 788 "Remove ban", 789 "Remove all bans"
         Tgui_cm::Create(win, float(mousex), float(mousey), {langtexts[788], "", langtexts[789]});
     }
 }
@@ -169,9 +172,9 @@ void menuentry(const std::string& text) {
         playeraction(e.action, selectedid());
         return;
     }
-    if (text == langtexts[788]) {
+    if (text == langtexts[788]) { // 788 "Remove ban"
         if (banlistbox) Tban::freeid(banlistbox->selid());
-    } else if (text == langtexts[789]) {
+    } else if (text == langtexts[789]) { // 789 "Remove all bans"
         Tban::freeall();
     } else {
         serverlistbuttons(text);
@@ -265,7 +268,7 @@ void playeraction(Playeraction action, int id) {
         break;
     case Playeraction::slap:
         if (p->team > 0 && p->health > 0) {
-            chatmsg(0, 1, langline(790, {p->name}), 1, 0);
+            chatmsg(0, 1, langline(790, {p->name}), 1, 0); // 790 "$1 was slapped by the admin"
             hosthit(id, 0, 10, -1, 0);
         }
         break;

@@ -114,11 +114,11 @@ std::string causename(int weapon) {
     case death_turret:
         return dotname[do_turret];
     case death_explosioncommand:
-        return langline(735);
+        return langline(735); // 735 "Trap"
     case death_npc:
-        return langline(736);
+        return langline(736); // 736 "Creature"
     case death_soldier:
-        return langline(737);
+        return langline(737); // 737 "Soldier"
     default:
         return {};
     }
@@ -152,26 +152,27 @@ void drawkillerbox(const Thud_msg& m, int y) {
     gfx::drawimage(hudshadeimg, 0, static_cast<float>(y + 1));
     gfx::setscale(1, 1);
     gfx::setalpha(m.fade);
-    Thud_msg::shadetxt(3, y + 2, langline(740, {m.txt[0]}), 255, 0, 0);
+    Thud_msg::shadetxt(3, y + 2, langline(740, {m.txt[0]}), 255, 0, 0); // 740 "Killed by $1"
     gfx::setalpha(m.fade * 0.4f);
     gfx::drawimage(hudshadeimg, 3, static_cast<float>(y + 18));
     gfx::setalpha(m.fade);
     gfx::setfont(fontsmall);
     if (m.txt[1] == "0") {
-        Thud_msg::shadetxt(3, y + 19, langline(741, {m.txt[0]}), 255, 220, 0);
+        Thud_msg::shadetxt(3, y + 19, langline(741, {m.txt[0]}), 255, 220, 0); // 741 "$1 is dead as well."
     } else {
         int rgb[3];
-        int x = shaded(3, y + 19, langline(742) + " ", yellowtext);
+        int x = shaded(3, y + 19, langline(742) + " ", yellowtext); // 742 "Your killer has"
         gradient(std::min(100, boxnumber(m.txt[1])), rgb);
-        x = shaded(x, y + 19, std::string(m.txt[1]).append(" ").append(langline(743)), rgb);
+        x = shaded(x, y + 19, std::string(m.txt[1]).append(" ").append(langline(743)), rgb); // 743 "HP"
         const int armour = boxnumber(m.txt[2]);
         if (armour >= 1 && armour <= 200) {
             x = shaded(x, y + 19, " & ", yellowtext);
             gradient(std::min(100, armour), rgb);
+            // 744 "armor"
             x = shaded(x, y + 19, std::string(m.txt[2]).append(" ").append(langline(744)), rgb);
         }
         // Appended: GCC 12 warns falsely about " " + text once inlined.
-        shaded(x, y + 19, std::string(" ").append(langline(745)), yellowtext);
+        shaded(x, y + 19, std::string(" ").append(langline(745)), yellowtext); // 745 "left."
     }
     gfx::setfont(fontmid);
 }
@@ -181,7 +182,7 @@ void drawkillerbox(const Thud_msg& m, int y) {
 // any other text (a count of 0 among them).
 void rankcolour(const std::string& text, int rgb[3]) {
     std::copy(yellowtext, yellowtext + 3, rgb);
-    const std::string sep = langline(637, {"", ""});
+    const std::string sep = langline(637, {"", ""}); // 637 "$1 of $2"
     if (sep.empty()) return;
     const std::vector<std::string> pieces = split(text, sep);
     if (pieces.size() != 2) return;
@@ -207,12 +208,12 @@ void drawrankbox(const Thud_msg& m, int y) {
     gfx::drawimage(hudshadeimg, 0, static_cast<float>(y + 1));
     gfx::setscale(1, 1);
     gfx::setalpha(m.fade);
-    Thud_msg::shadetxt(3, y + 2, langline(746, {m.txt[0] + ":"}), 255, 220, 0);
+    Thud_msg::shadetxt(3, y + 2, langline(746, {m.txt[0] + ":"}), 255, 220, 0); // 746 "Statistics of $1"
     gfx::setalpha(m.fade * 0.4f);
     gfx::drawimage(hudshadeimg, 3, static_cast<float>(y + 18));
     gfx::setalpha(m.fade);
     gfx::setfont(fontsmall);
-    Thud_msg::shadetxt(3, y + 19, langline(747) + ":", 255, 220, 0);
+    Thud_msg::shadetxt(3, y + 19, langline(747) + ":", 255, 220, 0); // 747 "Rank"
     int rgb[3];
     rankcolour(m.txt[1], rgb);
     shaded(113, y + 19, m.txt[1], rgb);
@@ -313,7 +314,7 @@ void Thud_msg::add_kill(int killer, int weapon, int victim, int time, const std:
             conmsg(m.txt[0] + " killed " + m.txt[2] + " with " + cause);
     } else {
         playerpart(m, 0, victim);
-        setpart(m, 1, langline(738), yellowtext);
+        setpart(m, 1, langline(738), yellowtext); // 738 "died"
         conmsg(m.txt[0] + " died");
     }
     start(m, time, 17);
@@ -340,7 +341,7 @@ Thud_msg* Thud_msg::add_chat(int id, const std::string& text, int r, int g, int 
                 m.extra = 0;
                 m.txt[0].clear();
                 m.txt[2].clear();
-                setpart(m, 1, langline(739, {pieces[1], pieces[2]}), rgb);
+                setpart(m, 1, langline(739, {pieces[1], pieces[2]}), rgb); // 739 "$1 is ranked $2"
                 start(m, cfg::hud_saytext_time * 1000, 17);
             }
             return nullptr;

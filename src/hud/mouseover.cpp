@@ -71,14 +71,14 @@ bool pointedplayer(Tmouseover& m) {
     if (enemy) {
         if (Tpro::smokegren_cover(std::trunc(p->x), std::trunc(p->y)) != 0) return true;
         const int enemyred[3] = {255, 0, 0};
-        box(m, langline(774).append(": ").append(p->name), -25, enemyred);
+        box(m, langline(774).append(": ").append(p->name), -25, enemyred); // 774 "Enemy"
         if (cfg::sv_specmode[1] == 1 && localalive == 0) healthbox(m, p->health);
     } else if (local == nullptr || local->team == 0) {
         box(m, p->name, -25, yellow);
         healthbox(m, p->health);
     } else {
         const int green[3] = {0, 255, 0};
-        box(m, langline(775).append(": ").append(p->name), -25, green);
+        box(m, langline(775).append(": ").append(p->name), -25, green); // 775 "Teammate"
         healthbox(m, p->health);
     }
     m.player = id;
@@ -89,7 +89,7 @@ bool pointedhostage(Tmouseover& m) {
     bool found = false;
     hostagelist.each([&](Thostage& h) {
         if (h.health < 1 || h.fog != 0 || !near(h.x, h.y, 20)) return true;
-        box(m, langline(776), -25, yellow);
+        box(m, langline(776), -25, yellow); // 776 "Hostage"
         healthbox(m, h.health);
         found = true;
         return false;
@@ -137,14 +137,14 @@ void pointedbuilding(Tmouseover& m) {
     if (o->player == 0) {
         if (o->team >= 0 && o->team <= 2) box(m, name, -25, colour);
     } else if (const Tpl* owner = Tpl::get(o->player)) {
-        box(m, langline(777, {name, owner->name}), -25, colour);
+        box(m, langline(777, {name, owner->name}), -25, colour); // 777 "$1 of $2"
     } else {
         box(m, name, -25, colour);
     }
     int h = 0, u = 0;
     buildingstate(*o, h, u);
     healthbox(m, h);
-    if (u > 0) box(m, langline(778).append(" ").append(itos(u)).append("%"), 45, yellow);
+    if (u > 0) box(m, langline(778).append(" ").append(itos(u)).append("%"), 45, yellow); // 778 "Upgrade"
 }
 
 // One line of the item list: a colour letter and the text.
@@ -154,7 +154,7 @@ std::string itemline(const Titem& it) {
     switch (it.typ) {
     case it_plantedbomb: {
         const double a = clockms / 2.0 * 3.14159265358979323846 / 180.0;
-        return std::string(1, std::sin(a) <= 0 ? 'y' : 'r').append(langline(798));
+        return std::string(1, std::sin(a) <= 0 ? 'y' : 'r').append(langline(798)); // 798 "Planted bomb"
     }
     case it_bomb:
     case it_redflag:
@@ -167,10 +167,11 @@ std::string itemline(const Titem& it) {
     std::string line = std::string("y").append(name);
     if (itemammo[t] > 0 && itemammoin[t] > 0) {
         if (cfg::mp_infammo[1] != 0)
+            // 762 "inf"
             return line.append(" (").append(itos(it.ammoin)).append("|").append(langline(762)).append(")");
         if (static_cast<int64_t>(it.ammoin) + it.ammo > 0)
             return line.append(" (").append(itos(it.ammoin)).append("|").append(itos(it.ammo)).append(")");
-        return std::string("r").append(name).append(" (").append(langline(799)).append(")");
+        return std::string("r").append(name).append(" (").append(langline(799)).append(")"); // 799 "empty"
     }
     if (itemammoin[t] > 0) return line.append(" (").append(itos(it.ammoin)).append(")");
     return line;

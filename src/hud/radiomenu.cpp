@@ -124,52 +124,54 @@ void botpanels(Tgui_hudmen& m, int x0, int y0, int tb, int ctb) {
 }
 
 int botpage(Tgui_hudmen& m, int x0, int y0, int h) {
-    hudmenuwin.title = langline(163);
+    hudmenuwin.title = langline(163); // 163 "Bots"
     const int tb = countbots(1, 0), ctb = countbots(2, 0), live = countbots(0, 1);
     const int np = static_cast<int>(playerlist.size()), max = cfg::sv_maxplayers[1];
     const int room = np < max ? 1 : 0;
 
-    if (m.button(rowx, 30, langline(343), 1, "", live > 0 ? 1 : 0, roww) != 0) {
+    if (m.button(rowx, 30, langline(343), 1, "", live > 0 ? 1 : 0, roww) != 0) { // 343 "Kill all bots"
         cmd_bot_kill();
         m.close();
         return 1;
     }
     // Adding and removing single bots keeps the menu open, so that the
     // counts update while the same number is pressed again.
-    if (m.button(rowx, 80, langline(344), 2, count(tb), room, roww) != 0) {
+    if (m.button(rowx, 80, langline(344), 2, count(tb), room, roww) != 0) { // 344 "Add bot (T)"
         cmd_bot_add(1, "");
         return 1;
     }
-    if (m.button(rowx, 110, langline(345), 3, count(ctb), room, roww) != 0) {
+    if (m.button(rowx, 110, langline(345), 3, count(ctb), room, roww) != 0) { // 345 "Add bot (CT)"
         cmd_bot_add(2, "");
         return 1;
     }
-    if (m.button(rowx, 160, langline(346), 4, count(tb), tb > 0 ? 1 : 0, roww) != 0) {
+    if (m.button(rowx, 160, langline(346), 4, count(tb), tb > 0 ? 1 : 0, roww) != 0) { // 346 "Remove bot (T)"
         cmd_bot_remove(1);
         return 1;
     }
+    // 347 "Remove bot (CT)"
     if (m.button(rowx, 190, langline(347), 5, count(ctb), ctb > 0 ? 1 : 0, roww) != 0) {
         cmd_bot_remove(2);
         return 1;
     }
+    // 348 "Remove all"
     if (m.button(rowx, 240, langline(348), 6, count(tb + ctb), tb + ctb > 0 ? 1 : 0, roww) != 0) {
         cmd_bot_remove(-1);
         m.close();
         return 1;
     }
     // Only the host fills its own server; a client's row stays empty.
-    if (hosting == 1 && m.button(rowx, 270, langline(349), 7, "", room, roww) != 0) {
+    if (hosting == 1 && m.button(rowx, 270, langline(349), 7, "", room, roww) != 0) { // 349 "Fill the server"
         botqueue = max > np ? max - np : 0;
         botqueueteam = 0;
         botqueuedelay = 0;
         m.close();
         return 1;
     }
-    if (m.button(rowx, 300, langline(350), 8, "", 1, roww) != 0) {
+    if (m.button(rowx, 300, langline(350), 8, "", 1, roww) != 0) { // 350 "Bot skill"
         m.menu = 51;
         return 1;
     }
-    if (m.button(rowx, 330, langline(351), 9, "", 1, roww) != 0) {
+    if (m.button(rowx, 330, langline(351), 9, "", 1, roww) != 0) { // 351 "Bot weapons"
         m.menu = 52;
         return 1;
     }
@@ -199,7 +201,7 @@ int botsettingpage(Tgui_hudmen& m, int h, int titleentry, int firsty, int values
         m.close();
         return 1;
     }
-    if (m.button(rowx, h - 76, langline(32), -1, "", 1, roww) != 0) {
+    if (m.button(rowx, h - 76, langline(32), -1, "", 1, roww) != 0) { // 32 "Back"
         m.menu = 50;
         return 1;
     }

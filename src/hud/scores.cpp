@@ -99,17 +99,17 @@ void hoverline(const Tpl& p, const int rgb[3]) {
 
 std::string scorecount(int n) {
     std::string out = " (";
-    if (n == 1) return out.append("1 ").append(langline(36)).append(")");
-    return out.append(itos(n)).append(" ").append(langline(201)).append(")");
+    if (n == 1) return out.append("1 ").append(langline(lang_player)).append(")");
+    return out.append(itos(n)).append(" ").append(langline(lang_players)).append(")");
 }
 
 std::string scorestatus(const Tpl& p) {
     const Tpl* local = localplayer;
     const int localteam = local != nullptr ? local->team : 0;
-    if (p.health < 1) return langline(792);
-    if (p.team == 3) return localteam > 1 ? langline(794) : std::string();
-    if (p.bomb == 1) return localteam == 1 ? langline(795) : std::string();
-    if (p.flag > 0) return langline(793);
+    if (p.health < 1) return langline(792); // 792 "DEAD"
+    if (p.team == 3) return localteam > 1 ? langline(794) : std::string(); // 794 "VIP"
+    if (p.bomb == 1) return localteam == 1 ? langline(795) : std::string(); // 795 "BOMB"
+    if (p.flag > 0) return langline(793); // 793 "FLAG"
     return {};
 }
 
@@ -118,13 +118,13 @@ Tscoreping scoreping(const Tpl& p) {
     const int ping = p.ping;
     if (hosting == 1) {
         if (p.id == localid())
-            out.text = langline(281);
+            out.text = langline(281); // 281 "Server"
         else if (p.bot == 1)
-            out.text = langline(229);
+            out.text = langline(229); // 229 "Bot"
     } else if (ping == 65535) {
-        out.text = langline(281);
+        out.text = langline(281); // 281 "Server"
     } else if (ping == 65534) {
-        out.text = langline(229);
+        out.text = langline(229); // 229 "Bot"
     } else if (ping >= 65501) {
         return out;
     }
@@ -221,9 +221,9 @@ int drawscores() {
     if (namew > 330) gfx::setscale(330.0f / static_cast<float>(namew), 1);
     text(name, 36, 20);
     gfx::setscale(1, 1);
-    text(langline(748), 375, 20);
-    text(langline(750), 460, 20);
-    text(langline(202), 550, 20);
+    text(langline(748), 375, 20); // 748 "Score"
+    text(langline(750), 460, 20); // 750 "Deaths"
+    text(langline(202), 550, 20); // 202 "Ping"
     gfx::setcolor(100, 100, 100);
     gfx::drawrect(36, 40, 568, 1);
 
@@ -232,19 +232,21 @@ int drawscores() {
     int y = 0;
     if (teammode()) {
         const int red[3] = {255, 25, 0}, blue[3] = {50, 150, 255};
-        std::string t1 = gmteam1name[gm].empty() ? langline(352) : gmteam1name[gm];
+        std::string t1 = gmteam1name[gm].empty() ? langline(352) : gmteam1name[gm]; // 352 "Terrorists"
         y = title(t1.append(scorecount(l.t)), red, 45, itos(tscore));
         y = rows(scorerows(Scoresection::team1), y, l);
+        // 353 "Counter-Terrorists"
         std::string t2 = gmteam2name[gm].empty() ? langline(353) : gmteam2name[gm];
         y = title(t2.append(scorecount(l.ct)), blue, y + 10, itos(ctscore));
         y = rows(scorerows(Scoresection::team2), y, l);
     } else {
         const int grey[3] = {150, 150, 150};
-        y = title(langline(201).append(" (").append(itos(l.t + l.ct)).append(")"), grey, 45, {});
+        y = title(langline(lang_players).append(" (").append(itos(l.t + l.ct)).append(")"), grey, 45, {});
         y = rows(scorerows(Scoresection::teams), y, l);
     }
     if (l.s > 0) {
         const int grey[3] = {180, 180, 180};
+        // 791 "Spectators"
         y = title(langline(791).append(" (").append(itos(l.s)).append(")"), grey, y + 10, {});
         rows(scorerows(Scoresection::spectators), y, l);
     }

@@ -189,10 +189,11 @@ void drawslotcell(Titem& it, int slot, int x, int y, bool lit) {
     std::string second;
     if ((slot == 1 || slot == 2) && it.typ != it_shield && itemammo[t] >= 0) {
         second = itos(it.ammoin).append(" | ");
-        second.append(cfg::mp_infammo[1] != 0 ? langline(762) : itos(it.ammo));
+        second.append(cfg::mp_infammo[1] != 0 ? langline(762) : itos(it.ammo)); // 762 "inf"
     } else if (slot == 4) {
         second = itos(it.ammoin).append(" x");
     } else if (slot == 6) {
+        // 763 "detonator"
         second = it.ammoin < 1 ? std::string("0 x - ").append(langline(763)) : itos(it.ammoin).append(" x");
     }
     if (!second.empty()) shadowtext(second, tx, y + 18, r, g, 0, 0);

@@ -136,7 +136,7 @@ int playernotice(int id, const std::string& name, const std::string& logo) {
     Tpl* p = Tpl::add(Tpl::add_givenid, id);
     if (p == nullptr) return 0;
     p->name = shown;
-    hudaction(langline(400, {shown}), 255, 220, 0, -1);
+    hudaction(langline(400, {shown}), 255, 220, 0, -1); // 400 "$1 has joined the game"
     p->setspray(logo, 0, sprayfrom::peer);
     return 1;
 }
@@ -171,7 +171,8 @@ void disconnect() {
     const bool client = hosting == 0;
     backtomenu();
     conmsg(colorprefix(255, 255, 255) + "----- Disconnected -----");
-    if (client && menulinks.msgbox) menulinks.msgbox(langline(647), langtext(648), langline(30), "");
+    // 647 "Disconnected", 648 "The connection to the server has ended."
+    if (client && menulinks.msgbox) menulinks.msgbox(langline(647), langtext(648), langline(lang_ok), "");
     if (onlinelinks.relogin) onlinelinks.relogin();
 }
 

@@ -249,7 +249,7 @@ void admit(const std::shared_ptr<Tudp_con>& con, const std::string& wanted, cons
     p->money = cfg::mp_startmoney[1];
     const int id = p->id;
     appendreliable(*con, acceptanswer(id));
-    hudaction(langline(400, {name}), 255, 220, 0, -1);
+    hudaction(langline(400, {name}), 255, 220, 0, -1); // 400 "$1 has joined the game"
     std::string line = name;
     line.append(" is using IP ").append(address(con->ip, con->port));
     if (userid == 0) {
@@ -361,7 +361,7 @@ int mapcheck() {
 
     Tpl* p = joinedsender();
     const int id = p != nullptr ? p->id : 0;
-    const std::string name = p != nullptr ? p->name : langline(36);
+    const std::string name = p != nullptr ? p->name : langline(lang_player);
     int joinmode = 0;
     if (p != nullptr) {
         joinmode = p->net_joinmode;

@@ -25,14 +25,14 @@ void Tjoinstate::reset() {
     holepunch = 0;
     clearvalues(mapname, banreason, dlfnum, dlftotal, dlfile, dlprog, dlperc);
     jointimer.reset(0);
-    joinshowpage(*this, 0, langline(781));
+    joinshowpage(*this, 0, langline(781)); // 781 "Connecting"
 }
 void Tjoinstate::pwprompt() {
-    joinshowpage(*this, 1, langline(782));
+    joinshowpage(*this, 1, langline(782)); // 782 "Password"
 }
 void Tjoinstate::errorprompt(int code) {
     error = code;
-    joinshowpage(*this, 2, langline(34));
+    joinshowpage(*this, 2, langline(lang_error));
 }
 void Tjoinstate::uservalidation() {
     joinshowpage(*this, 4, "User Validation");

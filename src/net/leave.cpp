@@ -115,7 +115,7 @@ void showbox(int reason, const std::string& name, const std::string& text) {
     else if (reason == wire::leave_kickreason || reason == wire::leave_reroute)
         params = {text};
     const std::string button1 = langline(reason == wire::leave_reroute ? 692 : 30);
-    const std::string button2 = reason == wire::leave_reroute ? langline(27) : "";
+    const std::string button2 = reason == wire::leave_reroute ? langline(lang_cancel) : "";
     if (menulinks.msgbox) menulinks.msgbox(langline(v.boxtitle), langtext(v.boxtext, params), button1, button2);
 }
 

@@ -190,7 +190,7 @@ void timeouts() {
         if (hosting == 1) {
             if (const int id = playerbyaddress(c->ip, c->port)) playerleave(id, wire::leave_timeout, 1, "");
         } else if (c->ip == serverip && static_cast<int>(c->port) == serverport) {
-            hudcenter(langline(726), 255, 0, 0, 10000, 0);
+            hudcenter(langline(726), 255, 0, 0, 10000, 0); // 726 "The server does not answer!"
         }
         Tudp_con::Free(c.get());
     }

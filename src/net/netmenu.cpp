@@ -137,7 +137,7 @@ int joinready() {
     if (static_cast<int>(cfg::name.size()) > maxjoinname) cfg::name = left(cfg::name, maxjoinname);
     // A fresh settings folder has no name yet; every server refuses an empty
     // one, so the join goes out under the default player name instead.
-    const std::string joinname = cfg::name.empty() ? left(langline(36), maxjoinname) : cfg::name;
+    const std::string joinname = cfg::name.empty() ? left(langline(lang_player), maxjoinname) : cfg::name;
     std::string m = wire::write(wire::join{wire::joinstep_attempt});
     wire::write(m, wire::joinattempt{joinname, scramble(joinpassword, scramblekey_joinpassword, scramble_mask),
                                      scramble(thisversion, scramblekey_version, scramble_mask), wire::thisbuild,
@@ -184,7 +184,7 @@ int joinanswer(const Tudp_con& from) {
         joinstate.joinid = id;
         joinstate.mapname = map;
         joinstate.menu = 3;
-        joinstate.title = langline(170);
+        joinstate.title = langline(lang_pleasewait);
         maphash = localmaphash(map);
         std::string m = wire::write(wire::join{wire::joinstep_mapcheck});
         wire::write(m, wire::joinmapcheck{maphash, cfg::download});

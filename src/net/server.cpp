@@ -261,7 +261,8 @@ void startserver() {
         // In the menu the program hosts nothing and so has no script state.
         hosting = 0;
         if (scriptlinks.reset) scriptlinks.reset();
-        if (menulinks.msgbox) menulinks.msgbox(langline(34), {langline(491)}, langline(30), "");
+        // 491 "The map could not be loaded!"
+        if (menulinks.msgbox) menulinks.msgbox(langline(lang_error), {langline(491)}, langline(lang_ok), "");
         return;
     }
     // 8-10: the game begins on the map, known to joiners by its checksum.
@@ -350,7 +351,7 @@ void drawmapchange(int32_t t) {
     if (hudlinks.scores) hudlinks.scores();
     gfx::setfont(fontbig);
     gfx::setcolor(noticer, noticeg, noticeb);
-    const std::string text = langline(646);
+    const std::string text = langline(646); // 646 "Changing the map..."
     textcenter(text, 320, 455);
     textcenter(text, 320, 3);
     if (t > 4500) {

@@ -174,7 +174,7 @@ void connectjoin() {
     std::string why;
     if (!connectaddressok(connectaddress ? connectaddress->txt : std::string(), why)) {
         conmsg(color_red + "Enter address: " + why);
-        msgbox(langline(107), {color_red + why}, "", langline(30));
+        msgbox(langline(107), {color_red + why}, "", langline(lang_ok)); // 107 "Enter address"
         return;
     }
     if (connectfavorite && connectfavorite->state == 1 && serverip != 0) {
@@ -225,6 +225,7 @@ void showserverinfo(uint32_t ip, int port) {
     if (const Tsvref sv = serverlist.getserver(ip, port)) {
         line(199, sv->name);
         line(200, sv->map);
+        // 163 "Bots"
         line(201, itos(sv->pl) + "/" + itos(sv->plmax) + " (" + itos(sv->bots) + " " + langtexts[163] + ")");
         if (sv->gotping == 1) {
             line(202, itos(sv->ping));
@@ -278,7 +279,7 @@ void offerversion() {
 }
 
 std::string irctooltip() {
-    return langline(13, {ircchannel, ircserverhost});
+    return langline(13, {ircchannel, ircserverhost}); // 13 "Talk with other players in $1 on $2"
 }
 
 bool browserclick(const std::shared_ptr<Tgui>& f) {
@@ -347,7 +348,8 @@ bool browserchoice(const std::string& choice) {
     } else if (is(216)) {
         serverlist.copyaddress(1);
     } else if (is(217)) {
-        msgbox(langtexts[179], langtext(180), langtexts[28], langtexts[29]);
+        // 179 "Recent Servers", 180 "Do you want to clear the list of recently joi...", 28 "Yes"
+        msgbox(langtexts[179], langtext(180), langtexts[28], langtexts[lang_no]);
     } else {
         return false;
     }
@@ -366,7 +368,7 @@ void loginstatusbox() {
     if (hovered) {
         std::string id;
         if (vorxuserid > 0) id.append("| ID #").append(itos(vorxuserid));
-        requesttooltip(langline(185, {id}));
+        requesttooltip(langline(185, {id})); // 185 "V.O.R.X. login status$1"
         if (mousedown[1]) {
             openhelpwindow(200, 10);
             showhelp("vorxloginstatus");
@@ -380,9 +382,9 @@ void loginstatusbox() {
     case 0:
         if (!cfg::vorx_user.empty() && !cfg::vorx_pw.empty()) {
             if (vorxip == 0) {
-                text = langtexts[186];
+                text = langtexts[186]; // 186 "Searching V.O.R.X..."
             } else {
-                text = langtexts[187];
+                text = langtexts[187]; // 187 "Logging in..."
                 if (caretblink == 1) shown = alpha / 2;
             }
         } else {
@@ -397,7 +399,7 @@ void loginstatusbox() {
     case 2:
         g = 200 * h;
         b = 200 * h;
-        text = langtexts[188];
+        text = langtexts[188]; // 188 "Login failed!"
         if (caretblink == 1) shown = alpha / 2;
         break;
     default:
@@ -421,11 +423,11 @@ void refreshbrowser() {
             const size_t t = static_cast<size_t>(tab);
             const int countdown = serverlist.refresh[t];
             if (serverlist.state[t] == 1) {
-                serverlistrefreshbutton->title = langline(105);
+                serverlistrefreshbutton->title = langline(105); // 105 "Stop"
                 serverlistrefreshbutton->active = 1;
                 if (countdown <= 0) serverlist.state[t] = 0;
             } else {
-                serverlistrefreshbutton->title = langline(194);
+                serverlistrefreshbutton->title = langline(194); // 194 "Refresh"
                 serverlistrefreshbutton->active = countdown <= 0 ? 1 : 0;
             }
             serverlistrefreshbutton->progress =

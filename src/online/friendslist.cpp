@@ -217,10 +217,10 @@ void Tgui_frlist::draw() {
                 setguievent(this);
                 std::vector<std::string> entries;
                 if (playshere(f)) {
-                    entries.push_back(langtexts[218]);
+                    entries.push_back(langtexts[218]); // 218 "Join friend"
                     entries.emplace_back();
                 }
-                entries.push_back(langtexts[219]);
+                entries.push_back(langtexts[219]); // 219 "Show profile"
                 Tgui_cm::Create(parent, float(mousex), float(mousey), entries);
             }
         }
@@ -248,11 +248,11 @@ void Tgui_frlist::tick() {
 
 bool friendschoice(const std::string& choice) {
     if (choice.empty()) return false;
-    if (!langtexts[218].empty() && choice == langtexts[218]) {
+    if (!langtexts[218].empty() && choice == langtexts[218]) { // 218 "Join friend"
         friendslist.joinfriend();
         return true;
     }
-    if (!langtexts[219].empty() && choice == langtexts[219]) {
+    if (!langtexts[219].empty() && choice == langtexts[219]) { // 219 "Show profile"
         friendslist.openprofilewebsite();
         return true;
     }

@@ -61,7 +61,7 @@ bool joinerrortext(int code, std::vector<std::string>& lines) {
 }
 
 std::string joinaddress() {
-    return langline(374, {TNetwork::StringIP(serverip), itos(serverport)});
+    return langline(374, {TNetwork::StringIP(serverip), itos(serverport)}); // 374 "Connecting to $1:$2"
 }
 
 // Asks the master to have the server send towards us, so that a router in
@@ -117,16 +117,16 @@ void showjoinpage() {
     joinshowwidget(joinpwinput, page == 1);
     joinshowwidget(joinchoice, page == 2 && joinstate.error == 11);
     if (page == 1) {
-        if (joinok) joinok->title = langline(106);
+        if (joinok) joinok->title = langline(106); // 106 "Join"
         if (joinpwinput) {
             joinpwinput->txt.clear();
             guievent = 0;
             setguievent(joinpwinput);
         }
     } else if (page == 2) {
-        if (joinok) joinok->title = langline(30);
+        if (joinok) joinok->title = langline(lang_ok);
         if (joinchoice && joinstate.error == 11) {
-            joinchoice->opt = langtext(860);
+            joinchoice->opt = langtext(860); // 860 "Download a temporary copy|Download and replac..."
             joinchoice->sel = 0;
         }
     }
@@ -164,11 +164,13 @@ std::vector<Tjoinline> joinpagelines() {
     case 0: {
         lines.push_back({32, joinaddress()});
         const int t = clocksub(clockms, joinstate.jointimer.time);
+        // 375 "No answer yet, giving up in $1 s"
         if (t >= joincountdownms) lines.push_back({52, langline(375, {itos(15 - t / 1000)})});
         break;
     }
-    case 1: lines.push_back({32, langline(376)}); break;
+    case 1: lines.push_back({32, langline(376)}); break; // 376 "This server needs a password:"
     case 2: {
+        // 377 "Could not join $1:$2"
         lines.push_back({32, langline(377, {TNetwork::StringIP(serverip), itos(serverport)}), true});
         std::vector<std::string> text;
         if (joinerrortext(joinstate.error, text))
@@ -180,12 +182,12 @@ std::vector<Tjoinline> joinpagelines() {
         static const char* const stages[] = {"Loading players...",         "Loading hostages...",
                                              "Loading items...",           "Loading map state...",
                                              "Loading dynamic objects...", "Loading projectiles..."};
-        lines.push_back({32, langline(779)});
+        lines.push_back({32, langline(779)}); // 779 "Loading the game..."
         if (joinstate.joinstep >= 1 && joinstate.joinstep <= 6)
             lines.push_back({72, stages[joinstate.joinstep - 1]});
         break;
     }
-    case 4: lines.push_back({32, langline(780)}); break;
+    case 4: lines.push_back({32, langline(780)}); break; // 780 "Checking your V.O.R.X. account..."
     case 5:
     case 6: lines.push_back({32, joinaddress()}); break;
     case 10:

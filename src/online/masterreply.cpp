@@ -113,12 +113,12 @@ void loginfailedbox(int result) {
                {color_red + "V.O.R.X. Login failed!", color_red + "Wrong username or wrong password!", "",
                 "Please check your account data at", linkline(accountpage), "", "Lost your data? Recover it at",
                 linkline(recoverpage)},
-               "", langline(30));
+               "", langline(lang_ok));
     } else if (result == -1) {
         msgbox(title,
                {color_red + "V.O.R.X. Login failed!", color_red + "Account has been permanently banned!", "",
                 "Check the account state at", linkline(accountpage)},
-               "", langline(30));
+               "", langline(lang_ok));
     }
 }
 

@@ -405,7 +405,7 @@ void Tgui_sl::copyaddress(int withname) {
     if (!sv) return;
     std::string text;
     if (withname == 1) {
-        text = sv->name.empty() ? "FWND " + langtexts[281] : sv->name;
+        text = sv->name.empty() ? "FWND " + langtexts[281] : sv->name; // 281 "Server"
         text.append(" ");
     }
     text.append(TNetwork::StringIP(sv->ip)).append(":").append(itos(sv->port));

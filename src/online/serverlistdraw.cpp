@@ -114,8 +114,9 @@ Slstatus Tgui_sl::emptystatus(int tab) const {
         // once the cache had its turn, with the word that there is none.
         const bool waited = cachewait >= 6;
         if (vorxlistreceived == 1 || (waited && count > 0)) {
+            // 865 "$1 servers are hidden", 866 "Change the filter to see them."
             if (count > 0) return {langline(865, {itos(count)}), langline(866), false, false};
-            return {langline(864), "", false, false};
+            return {langline(864), "", false, false}; // 864 "No servers online"
         }
         if (waited)
             return {"No online server list",
@@ -124,15 +125,19 @@ Slstatus Tgui_sl::emptystatus(int tab) const {
     }
     if (tab == sl_lan) {
         if (lanfound == 1) {
+            // 870 "$1 LAN servers are hidden", 866 "Change the filter to see them."
             if (count > 0) return {langline(870, {itos(count)}), langline(866), false, false};
-            return {langline(869), "", false, false};
+            return {langline(869), "", false, false}; // 869 "No LAN servers found"
         }
-        return {langline(867), "", true, true};
+        return {langline(867), "", true, true}; // 867 "Searching the LAN..."
     }
     if (tab == sl_favourites) {
+        // 873 "$1 favorites are hidden", 866 "Change the filter to see them."
         if (count > 0) return {langline(873, {itos(count)}), langline(866), false, false};
+        // 871 "You have no favorites yet", 872 "Right-click a server to add it."
         return {langline(871), langline(872), false, false};
     }
+    // 874 "No servers joined yet", 875 "Servers you join show up here."
     return {langline(874), langline(875), false, false};
 }
 
@@ -211,7 +216,7 @@ void Tgui_sl::draw() {
         statustext(st.first, st.second, cx, cy, blend, st.blink);
         if (tab == sl_lan && st.spinner) {
             guicolor(50, blend);
-            textcenter(langline(868), cx, ay + h / 2 + 5);
+            textcenter(langline(868), cx, ay + h / 2 + 5); // 868 "Servers in your network show up here."
         }
         if (st.spinner) {
             loading_rot = (loading_rot + 5) % 360;
@@ -256,12 +261,14 @@ void Tgui_sl::draw() {
             } else if (mousedown[2] != 0) {
                 sel_ip = sv->ip;
                 sel_port = sv->port;
+                // 106 "Join", 195 "Remote control", 196 "Server info"
                 std::vector<std::string> entries = {langtexts[106], "", langtexts[195], "", langtexts[196],
                                                     langtexts[isfavouriteentry(*this, sv) ? 214 : 108],
+                                                    // 215 "Copy address", 216 "Copy name and address"
                                                     langtexts[215], langtexts[216]};
                 if (tab == sl_recent) {
                     entries.emplace_back();
-                    entries.push_back(langtexts[217]);
+                    entries.push_back(langtexts[217]); // 217 "Clear this list"
                 }
                 Tgui_cm::Create(parent, float(mousex), float(mousey), entries);
             }

@@ -210,7 +210,7 @@ void Tgui_sl::offlineserverlist_load() {
     conmsg(color_red + "WARNING: Using cached list (servers: " + itos(count) + ") instead of online list");
     conmsg(color_red + "this means that FWND failed to retrieve the current list from the V.O.R.X. masterserver");
     update();
-    if (serverlistwin) serverlistwin->title = langtexts[861];
+    if (serverlistwin) serverlistwin->title = langtexts[861]; // 861 "Servers (cached list)"
 }
 
 } // namespace fw

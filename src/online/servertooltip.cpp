@@ -176,6 +176,7 @@ void drawservertooltip(const std::string& key, int x, int y) {
     value(itos(sv->ping) + " ms", r, g, 0, known, x2, ty + 35);
 
     caption(201, x1, ty + 50);
+    // 229 "Bot", 163 "Bots"
     const std::string bots = sv->bots == 1 ? "1 " + langtexts[229] : itos(sv->bots) + " " + langtexts[163];
     const std::string players = itos(sv->pl) + "/" + itos(sv->plmax) + " (" + bots + ")";
     if (sv->pl >= sv->plmax)
@@ -187,15 +188,15 @@ void drawservertooltip(const std::string& key, int x, int y) {
 
     caption(140, x1, ty + 65);
     if (sv->ff == 1)
-        value(langtexts[209], 0, 255, 0, known, x2, ty + 65);
+        value(langtexts[209], 0, 255, 0, known, x2, ty + 65); // 209 "On"
     else
-        value(langtexts[210], 255, 0, 0, known, x2, ty + 65);
+        value(langtexts[210], 255, 0, 0, known, x2, ty + 65); // 210 "Off"
 
     caption(211, x1, ty + 80);
     if (sv->lua == 1)
-        value(langtexts[230], 115, 110, 255, known, x2, ty + 80);
+        value(langtexts[230], 115, 110, 255, known, x2, ty + 80); // 230 "Yes"
     else
-        value(langtexts[213], grey, grey, grey, known, x2, ty + 80);
+        value(langtexts[213], grey, grey, grey, known, x2, ty + 80); // 213 "No"
 
     caption(145, x1, ty + 95);
     if (sv->gmode == 0)

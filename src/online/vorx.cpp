@@ -648,15 +648,17 @@ void vorxrecvlist() {
 
 void showversion() {
     if (!updatewin || !updatetext) return;
-    updatewin->title = langtexts[171];
+    updatewin->title = langtexts[171]; // 171 "New Version"
     updatetext->clear();
-    updatetext->addline(langtexts[808]);
+    updatetext->addline(langtexts[808]); // 808 "A newer version of Ferrowind is out!"
     updatetext->addline("");
+    // 809 "Your version"
     updatetext->addline(colorprefix(150, 100, 100) + langtexts[809] + ": " + ourversion);
+    // 810 "Newest version"
     updatetext->addline(colorprefix(100, 150, 100) + langtexts[810] + ": " + vorxlatestversion);
     updatetext->addline("");
-    updatetext->addline(langtexts[811]);
-    updatetext->addline(langtexts[812]);
+    updatetext->addline(langtexts[811]); // 811 "The update downloads and installs itself,"
+    updatetext->addline(langtexts[812]); // 812 "then Ferrowind starts again."
     if (updatewin->visible == 1) {
         updatewin->tofront();
     } else {

@@ -187,12 +187,12 @@ void announce(const std::string& text) {
 }
 
 void notice(const std::string& text) {
-    if (text == "1") centre(langline(595));
-    if (text == "2") centre(langline(596));
-    if (text == "3") centre(langline(597));
+    if (text == "1") centre(langline(595)); // 595 "Enemies are near, you cannot take this point!"
+    if (text == "2") centre(langline(596)); // 596 "You need a teammate here to take this point!"
+    if (text == "3") centre(langline(597)); // 597 "You need more teammates here to take this point!"
     if (text == "10") {
-        centre(langline(598));
-        centre(langline(599));
+        centre(langline(598)); // 598 "Stop destroying the buildings of your team!"
+        centre(langline(599)); // 599 "Each one costs you twice its reward."
     }
 }
 
@@ -243,6 +243,7 @@ void showserverline(int kind, const std::string& text, int target) {
         break;
     case chat_serverinfo:
         if (text == "1" && hudlinks.serverinfoclose) hudlinks.serverinfoclose();
+        // 600 "Info"
         if (text == "2" && hudlinks.serverinfoopen) hudlinks.serverinfoopen(cfg::sv_name[1] + " - " + langline(600));
         break;
     case chat_serverinfoline:
@@ -265,8 +266,8 @@ void showplayerline(int sender, int kind, const std::string& text) {
         std::string line = p->name;
         // Appended piece by piece: GCC 12's optimiser warns falsely about
         // " " + text.
-        if (kind == chat_sayteam) line.append(" ").append(langline(574));
-        if (p->health <= 0 || p->team == 0) line.append(" ").append(langline(573));
+        if (kind == chat_sayteam) line.append(" ").append(langline(574)); // 574 "(Team)"
+        if (p->health <= 0 || p->team == 0) line.append(" ").append(langline(573)); // 573 "*DEAD*"
         conmsg(line + ": " + text);
         bubble(*p, 10.0f);
         return;
@@ -275,7 +276,7 @@ void showplayerline(int sender, int kind, const std::string& text) {
     if (n < 0) return;
     // The name in the sender's chat colour, then the radio tag and the call.
     std::string line = " ";
-    line.append(langline(575)).append(": ").append(langline(radiotexts[n]));
+    line.append(langline(575)).append(": ").append(langline(radiotexts[n])); // 575 "(Radio)"
     hudchat(sender, line, yellow[0], yellow[1], yellow[2], -1);
     playsound(gamemodeindex() == gm_zombies && p->team == 1 ? snd_zmradio : snd_radio[n], 1.0f);
     bubble(*p, 8.0f);
@@ -355,19 +356,20 @@ void rankword(int sender) {
     p->net_msgactiontimer += 5;
     const std::string name = p->name;
     if (cfg::stats != 1 || cfg::stats_rank <= 0) {
-        chatmsg(0, chat_line, langline(638, {name}), 1, 0);
+        chatmsg(0, chat_line, langline(638, {name}), 1, 0); // 638 "Statistics are off on this server."
         return;
     }
     const int r = getrank(sender);
     const std::string ranked = itos(int64_t(statsuserlist.size()));
     std::string line;
     if (r == -1)
-        line = langline(634, {name});
+        line = langline(634, {name}); // 634 "$1 has no V.O.R.X. ID and no rank."
     else if (r == 0)
-        line = langline(635, {name});
+        line = langline(635, {name}); // 635 "$1 has no rank yet."
     else if (cfg::stats_rank == 1)
-        line = langline(636, {name, itos(r), ranked});
+        line = langline(636, {name, itos(r), ranked}); // 636 "$1 is ranked $2 of $3."
     else
+        // 637 "$1 of $2"
         line = "r\xA6" + name + "\xA6" + langline(637, {itos(r), ranked}) + "\xA6" + getrankinfo(sender);
     chatmsg(0, chat_line, line, 1, 0);
 }

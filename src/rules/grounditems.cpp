@@ -135,7 +135,9 @@ Titem* putdown(int itemid, int type, int tilex, int tiley, int ammoin, int ammo,
 }
 
 void tellflagdropped(const Tpl& p, int type) {
+    // 704 "$1 dropped the red flag!"
     if (type == it_redflag) hudcenter(langline(704, {p.name}), 255, 25, 0, -1, 0);
+    // 705 "$1 dropped the blue flag!"
     if (type == it_blueflag) hudcenter(langline(705, {p.name}), 50, 150, 255, -1, 0);
 }
 
@@ -294,6 +296,7 @@ int takeinventory(Tpl& p, int type, int ammoin, int ammo, int mode) {
     }
     if (type == it_bomb) {
         p.bomb = 1;
+        // 706 "You have the bomb! Plant it at a bomb site."
         if (&p == localplayer && cfg::ah == 1) hudcenter(langline(706), 0, 255, 0, -1, 0);
     }
     playsoundat(snd_pickup, pixelint(p.x), pixelint(p.y), 1.0f, 0);

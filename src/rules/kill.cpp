@@ -356,6 +356,7 @@ void endlife(int victim, int killer, int weapon) {
         k->teamkills = addclamped(k->teamkills, 1);
         const int limit = cfg::mp_teamkillpenalty[1];
         if (limit > 0 && k->teamkills >= limit && k.get() != localplayer) {
+            // 693 "$1 was kicked for $2 team kills"
             chatmsg(0, 1, langline(693, {k->name, itos(k->teamkills)}), 1, 0);
             if (k) playerleave(k->id, wire::leave_teamkills, 1, "");
         }

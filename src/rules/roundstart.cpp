@@ -312,7 +312,7 @@ void punishteamkillers() {
         const int id = p.id;
         const std::string name = p.name;
         hostkill(id, 0, 0);
-        chatmsg(0, 1, langline(642, {name}), 1, 0);
+        chatmsg(0, 1, langline(642, {name}), 1, 0); // 642 "$1 was punished for killing a teammate"
     });
 }
 
@@ -469,9 +469,9 @@ void startround(Tudp_p* packet) {
     // A client knows the carrier and the VIP only by their equipment.
     if (cfg::ah == 1 && localplayer != nullptr) {
         if (localplayer->bomb == 1)
-            hudcenter(langline(643), 0, 255, 0, -1, 0);
+            hudcenter(langline(643), 0, 255, 0, -1, 0); // 643 "You carry the bomb! Plant it at a bomb site."
         else if (localplayer->team == 3)
-            hudcenter(langline(644), 0, 255, 0, -1, 0);
+            hudcenter(langline(644), 0, 255, 0, -1, 0); // 644 "You are the VIP! Reach an escape point."
     }
     savebuylist();
     playerescaped = 0;

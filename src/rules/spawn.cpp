@@ -75,7 +75,7 @@ Tpl* balancerespawn(int id) {
     if (to == 0) return Tpl::get(id);
     changeteam(id, to, 4, 1, 1, 0);
     if (Tpl::get(id) == nullptr) return nullptr;
-    chatmsg(0, 2, langline(645), 1, id);
+    chatmsg(0, 2, langline(645), 1, id); // 645 "The teams were balanced."
     return Tpl::get(id);
 }
 

@@ -68,17 +68,18 @@ void showrefusal(int code) {
     switch (code) {
     case refused_team1full:
     case refused_team2full:
+        // 553 "The team $1 is full!"
         hudcenter(langline(553, {teamname(code == refused_team1full ? 1 : 2)}), 255, 0, 0, -1, 0);
         openteammenu(teampage);
         break;
     case refused_changed:
         closeteammenu();
-        hudcenter(langline(554), 255, 0, 0, -1, 0);
+        hudcenter(langline(554), 255, 0, 0, -1, 0); // 554 "You may change your team only once a round!"
         break;
     case refused_zombies:
         closeteammenu();
-        hudcenter(langline(555), 255, 0, 0, -1, 0);
-        hudcenter(langline(556), 255, 0, 0, -1, 0);
+        hudcenter(langline(555), 255, 0, 0, -1, 0); // 555 "The round is running, you cannot change sides!"
+        hudcenter(langline(556), 255, 0, 0, -1, 0); // 556 "Wait for the next round."
         break;
     case refused_script:
         closeteammenu();
@@ -110,6 +111,7 @@ void takeupteam(Tpl& p, int team, int look) {
     p.team = team;
     p.look = look;
     p.freeweapons();
+    // 558 "$1 is now a spectator", 559 "$1 joined the $2"
     const std::string line = team == 0 ? langline(558, {p.name}) : langline(559, {p.name, teamname(team)});
     hudaction(line, 255, 220, 0, -1);
     resettimer(p.respawn, 0);
@@ -160,8 +162,9 @@ void hostteam(int id, int team, int look, int forced, int balancekill) {
         } else if (team == 2 && t > 0 && c > 0 && phaseseconds() > 30) {
             // Too late to survive: a late joiner starts among the zombies.
             team = 1;
+            // 551 "It is too late to join the survivors."
             chatmsg(0, 1, color_red + langline(551) + "@C", 1, id);
-            chatmsg(0, 1, color_red + langline(552) + "@C", 1, id);
+            chatmsg(0, 1, color_red + langline(552) + "@C", 1, id); // 552 "You join the zombies instead."
             if ((p = Tpl::get(id)) == nullptr) return;
         }
     }

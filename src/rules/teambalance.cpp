@@ -67,7 +67,7 @@ void dealzombies() {
 void eventeams() {
     int t = Tpl::count_t(), c = Tpl::count_ct();
     if (std::abs(t - c) <= 1) return;
-    chatmsg(0, 2, langline(645), 1, 0);
+    chatmsg(0, 2, langline(645), 1, 0); // 645 "The teams were balanced."
     const bool fromt = t > c;
     std::vector<int> ids;
     playerlist.each([&](Tpl& p) { ids.push_back(p.id); });

@@ -131,6 +131,7 @@ void announceline(const Tpl& voter, int entry, const std::string& what) {
     hudchat(0, line, chatr, chatg, chatb, -1);
     conmsg2(line);
     if (hosting == 0 && localid() != voter.id && cfg::ah == 1)
+        // 724 "Press $1 to vote as well"
         hudchat(0, langline(724, {Tbind::find("votemenu")}), chatr, chatg, chatb, -1);
 }
 
@@ -225,7 +226,7 @@ void clientvote(int kind, const std::string& text) {
 int vote(int id, int kind, const std::string& text, int request) {
     if (request == 1) {
         if (hosting == 1) {
-            hudcenter(langline(717), 255, 0, 0, -1, 0);
+            hudcenter(langline(717), 255, 0, 0, -1, 0); // 717 "The host cannot start votes."
             return 0;
         }
         if (text.size() <= maxrequest && (kind == vote_kick || kind == vote_map))

@@ -92,9 +92,9 @@ void wrenchkey(Tpl& p) {
     if (verdict == 1) {
         if (hudlinks.openmenu) hudlinks.openmenu(60);
     } else if (verdict == 0) {
-        hudcenter(langline(694), 255, 0, 0, -1, 0);
+        hudcenter(langline(694), 255, 0, 0, -1, 0); // 694 "You cannot build here!"
     } else if (verdict == -1) {
-        hudcenter(langline(695), 255, 0, 0, -1, 0);
+        hudcenter(langline(695), 255, 0, 0, -1, 0); // 695 "Somebody is standing in the way!"
     }
 }
 

@@ -141,7 +141,7 @@ void loadbotnames() {
 }
 
 std::string botname() {
-    if (botnames.empty()) return cfg::bot_prefix + langline(36);
+    if (botnames.empty()) return cfg::bot_prefix + langline(lang_player);
     const int last = static_cast<int>(botnames.size()) - 1;
     for (int tries = 0; tries < 320; ++tries) {
         std::string name = cfg::bot_prefix;
@@ -211,7 +211,7 @@ int cmd_bot_add(int kind, const std::string& name) {
         return 0;
     }
     const std::string botnameshown = p->name;
-    hudaction(langline(400, {botnameshown}), 255, 220, 0, -1);
+    hudaction(langline(400, {botnameshown}), 255, 220, 0, -1); // 400 "$1 has joined the game"
     playernotice(id, botnameshown, "");
     if (Tpl::get(id) == nullptr) return 1;
 
