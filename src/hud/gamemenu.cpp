@@ -11,7 +11,6 @@
 
 #include "base/framestate.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/text.h"

@@ -22,7 +22,6 @@
 #include "base/codec.h"
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/text.h"

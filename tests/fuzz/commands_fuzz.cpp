@@ -21,7 +21,6 @@
 // program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
 // mutation test in commands_fuzz_test.cpp that every build runs.
 #include "app/commands.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "core/command.h"
@@ -39,6 +38,7 @@
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -186,7 +186,7 @@ int commandsfuzzinput(const uint8_t* data, size_t size) {
     dolist.freeall();
     tweenlist.freeall();
     localplayer = nullptr;
-    standincalls.clear();
+    calllog::lines.clear();
     conlines.clear();
     sys::test_releaseclock();
     return 0;

@@ -2,7 +2,6 @@
 // ids, the ways objects are made and announced, the lookups, the laser beam,
 // the state byte and the collision rectangles.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "core/command.h"
@@ -12,6 +11,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "wire/messages.h"
@@ -41,7 +41,7 @@ class DynObj : public ::testing::Test {
         tilemode.assign(1, mode_floor_dirt);
         mapframe.fill(0);
         testing::namedobjecttypes();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     static Tpl& player(int id, int team) {
         auto p = std::make_shared<Tpl>();

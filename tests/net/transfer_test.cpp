@@ -9,7 +9,6 @@
 
 #include "base/codec.h"
 #include "base/color.h"
-#include "base/standins.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -18,6 +17,7 @@
 #include "net/transfer.h"
 #include "online/http.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "world/map.h"
 #include "world/resources.h"
 #include "world/tiles.h"
@@ -533,7 +533,7 @@ struct TransferClient : TempFolder {
         joinmode = 0;
         joinstate.mapname = "Arena"; // the map being joined
         conlines.clear();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     void TearDown() override {
         resetprocess();
