@@ -21,8 +21,9 @@
 // leave (nothing draws them here) are not timed.
 #include "app/reset.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
+#include "base/npchealth.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/settings.h"
 #include "game/dynobj.h"

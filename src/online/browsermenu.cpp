@@ -1,8 +1,8 @@
 #include "online/browsermenu.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/lang.h"

@@ -22,7 +22,6 @@
 // mutation test in commands_fuzz_test.cpp that every build runs.
 #include "app/commands.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/lang.h"

@@ -27,7 +27,6 @@
 // mutation test in netgame_fuzz_test.cpp that every build runs.
 #include "base/framestate.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"

@@ -10,8 +10,8 @@
 // The same entry point serves two drivers: libFuzzer (the roundstart_fuzz
 // program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
 // mutation test in roundstart_fuzz_test.cpp that every build runs.
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

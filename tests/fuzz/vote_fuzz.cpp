@@ -14,8 +14,8 @@
 // The same entry point serves two drivers: libFuzzer (the vote_fuzz program
 // of the clang build, which defines FW_FUZZ_ENTRY) and the seeded mutation
 // test in vote_fuzz_test.cpp that every build runs.
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"

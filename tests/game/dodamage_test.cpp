@@ -4,7 +4,6 @@
 // and NPCs.
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/lang.h"
 #include "core/settings.h"

@@ -3,7 +3,6 @@
 // range, what the host sends, and a client's side of 35, 37 and 49.
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/lang.h"
 #include "core/settings.h"

@@ -3,7 +3,6 @@
 // the state byte and the collision rectangles.
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/lang.h"

@@ -5,7 +5,6 @@
 #include "base/color.h"
 #include "base/framestate.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"

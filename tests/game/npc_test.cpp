@@ -5,7 +5,6 @@
 // and an NPC freed in the middle of its own frame.
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "game/dynobj.h"
 #include "game/player.h"
 #include "net/udpcon.h"

@@ -4,8 +4,8 @@
 // asks of the rules is read from the call log.
 #include "app/reset.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/lang.h"
 #include "core/settings.h"

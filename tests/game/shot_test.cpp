@@ -3,7 +3,6 @@
 // with a plain walk that tests every player at every pixel.
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

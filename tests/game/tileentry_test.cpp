@@ -4,7 +4,6 @@
 #include "app/reset.h"
 #include "base/color.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"

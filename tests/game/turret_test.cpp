@@ -2,8 +2,8 @@
 // when the bursts fire and how many shots each volley has, what the shots
 // hurt, the rescan after a burst and the sway while idle.
 #include "app/reset.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

@@ -3,9 +3,9 @@
 // or raise, the friends pulse, the quit question and its answer, and what
 // the menu windows' widgets do when clicked or answered.
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
 #include "base/text.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/command.h"
 #include "core/console.h"

@@ -7,8 +7,8 @@
 // language texts of the run folder.
 #include "base/color.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"

@@ -3,7 +3,7 @@
 // window's rules in the menu and in a game; the language and sound driver
 // lists; and the filter count and the replay list beside it.
 #include "base/color.h"
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/binds.h"

@@ -8,8 +8,8 @@
 #include "support/scenesetup.h"
 #include "support/tempfolder.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "core/rcon.h"

@@ -7,8 +7,8 @@
 #include "hud/hud.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/binds.h"
 #include "core/lang.h"
 #include "core/media.h"

@@ -3,7 +3,8 @@
 #include "world/mapfixture.h"
 
 #include "base/codec.h"
-#include "base/tables.h"
+#include "base/gamemodes.h"
+#include "base/hooktable.h"
 #include "core/settings.h"
 #include "core/settingstable.h"
 #include "core/svsettings.h"

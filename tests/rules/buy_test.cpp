@@ -5,7 +5,6 @@
 // purchases, and hostile ids, types and money.
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

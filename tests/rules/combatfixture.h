@@ -6,7 +6,6 @@
 
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/items.h"

@@ -4,7 +4,6 @@
 // values from a client's drop request.
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"

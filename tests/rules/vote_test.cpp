@@ -2,8 +2,8 @@
 // refuses and announces, how it counts from the players who are there at
 // the moment of the count, and what a client sends and shows.
 #include "app/reset.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"

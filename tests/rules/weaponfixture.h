@@ -5,7 +5,6 @@
 
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/items.h"

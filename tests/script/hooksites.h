@@ -5,8 +5,8 @@
 
 #include "app/reset.h"
 #include "base/color.h"
+#include "base/hooktable.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "game/items.h"

@@ -5,8 +5,8 @@
 // Scripts run in a real state made by luareset on a host; what they do is
 // read from the console lines they print.
 #include "app/reset.h"
+#include "base/hooktable.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/conlog.h"

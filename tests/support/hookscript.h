@@ -5,8 +5,8 @@
 // and whose functions decide what a test wants them to decide.
 #pragma once
 
+#include "base/hooktable.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "script/lua.h"
 #include "support/calllog.h"

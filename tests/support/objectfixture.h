@@ -4,8 +4,9 @@
 #pragma once
 
 #include "app/reset.h"
+#include "base/gamemodes.h"
+#include "base/npchealth.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/dynobj.h"

@@ -6,7 +6,7 @@
 // the script functions that the cases attach to hooks note theirs there too;
 // the cases compare those notes, and the particles that the effects leave.
 #include "base/color.h"
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
