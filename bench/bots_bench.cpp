@@ -37,7 +37,6 @@
 #include "app/gameframe.h"
 #include "app/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/console.h"

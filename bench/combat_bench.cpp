@@ -15,8 +15,8 @@
 // which are never walked, so the ratio shows what walking the long ones
 // costs.
 #include "app/reset.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"

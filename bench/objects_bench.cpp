@@ -21,9 +21,9 @@
 // leave (nothing draws them here) are not timed.
 #include "app/reset.h"
 #include "base/framestate.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
+#include "base/npchealth.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
@@ -32,6 +32,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
@@ -183,7 +184,7 @@ void BM_ObjectsHostFrame(benchmark::State& state) {
             Tdo::draw_overwall();
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            if (standincalls.size() > 1000) standincalls.clear();
+            if (calllog::lines.size() > 1000) calllog::lines.clear();
             Tp::freeall();
             feed.topup();
             restored += restoreobjects(setup);

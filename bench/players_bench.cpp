@@ -14,7 +14,6 @@
 // Run headless with SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl.
 #include "app/reset.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/timer.h"
 #include "core/media.h"
@@ -29,6 +28,7 @@
 #include "platform/gfx.h"
 #include "platform/sys.h"
 #include "rules/attack.h"
+#include "support/calllog.h"
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/tiles.h"
@@ -249,7 +249,7 @@ void BM_ItemsHostFrame(benchmark::State& state) {
         // Nothing draws the particles here, which would let them fade: the
         // frame's trails and clouds go, so the layers stay as short as in a game.
         Tp::freeall();
-        standincalls.clear();
+        calllog::lines.clear();
         ++frames;
     }
     gfx::test_countonly(false);

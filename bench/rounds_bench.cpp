@@ -17,8 +17,8 @@
 // host with 31 joined receivers, the speakers taking turns and never
 // counted as a flood. Goal: under 50 microseconds.
 #include "app/reset.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"

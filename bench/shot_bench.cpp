@@ -2,8 +2,8 @@
 // steps on the host, three players in the line, the others about the map.
 // The baseline is the same walk done plainly, every player tested at every
 // pixel, in the same run; the goal for the shot is 50 microseconds.
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/items.h"

@@ -7,8 +7,13 @@
 // the game leaves it, and every stop ends the process from where it is decided.
 #include "app/app.h"
 
+#include "base/botskills.h"
+#include "base/gamemodes.h"
+#include "base/hooktable.h"
+#include "base/npchealth.h"
 #include "base/reset.h"
 #include "app/wiring.h"
+#include "base/spraycolors.h"
 #include "core/cmdline.h"
 #include "core/console.h"
 #include "core/draw.h"
@@ -22,7 +27,6 @@
 #include "core/settings.h"
 #include "core/settingsfiles.h"
 #include "core/svsettings.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "editor/editor.h"

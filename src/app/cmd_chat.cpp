@@ -1,8 +1,8 @@
 // The command bodies of chat.
 #include "app/cmdgroups.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "game/player.h"

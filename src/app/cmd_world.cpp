@@ -11,9 +11,9 @@
 #include "app/cmdgroups.h"
 
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/reclist.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "core/conlog.h"

@@ -1,6 +1,6 @@
-// The groups of command bodies the program registers over the console's
-// stand-ins, a group to a file, each named after the part of the game it
-// drives.
+// The groups of command bodies the program registers in the console's
+// command table, a group to a file, each named after the part of the game
+// it drives.
 #pragma once
 
 namespace fw {

@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include "app/commands.h"
+#include "base/hooktable.h"
 #include "base/reset.h"
 #include "app/screenshot.h"
 #include "app/testscript.h"
@@ -11,7 +12,6 @@
 #include "base/state.h"
 #include "core/media.h"
 #include "core/settings.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "game/player.h"

@@ -9,8 +9,8 @@
 #include "app/scene.h"
 
 #include "app/gameframe.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

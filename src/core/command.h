@@ -9,8 +9,7 @@
 //
 // Every command name lives in one table (name -> handler, flags). Later parts
 // of the program register their commands in it with regcmd; a registration
-// replaces an earlier one of the same name, so a stand-in registered here is
-// simply overwritten by the real command.
+// replaces an earlier one of the same name.
 //
 // Lines know where they came from (console, file, key bind, remote control,
 // script). Remote control and scripts are outside sources: they stay in force

@@ -36,8 +36,7 @@ namespace fw {
 
 namespace {
 
-// The conditions under which a console-only body or a stand-in reads its
-// parameters.
+// The conditions under which a console-only body reads its parameters.
 namespace when {
 bool always() {
     return true;

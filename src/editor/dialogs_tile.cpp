@@ -1,7 +1,7 @@
 // The dialogs that act on tiles and entities: tile properties, entity
 // properties, the colour picker, the shift dialog and the tile blend, and
 // what they refresh in every editor frame.
-#include "base/tables.h"
+#include "base/npchealth.h"
 #include "base/text.h"
 #include "core/lang.h"
 #include "core/media.h"

@@ -8,7 +8,7 @@
 // the two cannot drift apart. Rows take the pooled widgets of their kind in
 // order, so the first input row of a type is the first parameter input,
 // which the dialog's file browser, sprite size and decal preview address.
-#include "base/tables.h"
+#include "base/npchealth.h"
 #include "base/text.h"
 #include "core/media.h"
 #include "core/settings.h"

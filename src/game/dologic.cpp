@@ -14,9 +14,9 @@
 #include "game/dynobj.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/settings.h"

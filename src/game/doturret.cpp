@@ -17,8 +17,8 @@
 // teams or with nobody credited), whatever friendly fire says.
 #include "game/dopass.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/media.h"
 #include "core/settings.h"

@@ -12,7 +12,6 @@
 
 #include "base/color.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"

@@ -15,8 +15,8 @@
 // still listed, and a shooting player who is gone ends the trace at once.
 #include "game/hitscan.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/hooks.h"
 #include "core/media.h"

@@ -1,5 +1,4 @@
-// Items carried and lying on the map (Titem), and for now the stand-ins of
-// the projectile and hostage lists.
+// Items carried and lying on the map (Titem).
 //
 // Every item, carried or lying, is one record of `itemlist`. A carried item
 // has id 0 and its player's id; an item on the map has an id of 1 to 65535
@@ -16,10 +15,10 @@
 
 #include "base/color.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
+#include "base/text.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"

@@ -14,8 +14,8 @@
 // is still listed, so a dead NPC touches nothing more and stops thinking.
 #include "game/dopass.h"
 
+#include "base/npchealth.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/media.h"
 #include "core/settings.h"

@@ -8,8 +8,8 @@
 #include "game/player.h"
 
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "base/reclist.h"
-#include "platform/audio.h"
-#include "platform/gfx.h"
+#include "platform/channel.h"
+#include "platform/imageref.h"
 
 #include <array>
 #include <cstdint>

@@ -11,7 +11,7 @@
 // Flags byte: 1 bomb or defuse kit, 2 night vision, 4 VIP, 8 flag, 16 gas
 // mask, 32 flashlight. Packing reads the record; bits 1, 2 and 4 only ever
 // set their fields when unpacked, bits 8, 16 and 32 set or clear theirs.
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "core/svsettings.h"
 #include "game/items.h"
 #include "game/itemtable.h"

@@ -11,7 +11,6 @@
 // upgrades his side's buildings.
 #include "game/player.h"
 
-#include "base/tables.h"
 #include "core/settings.h"
 #include "game/hitscan.h"
 #include "game/items.h"

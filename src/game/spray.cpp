@@ -17,6 +17,7 @@
 #include "base/text.h"
 #include "core/conlog.h"
 #include "game/player.h"
+#include "platform/gfx.h"
 #include "platform/paths.h"
 #include "platform/pixmap.h"
 #include "platform/sys.h"

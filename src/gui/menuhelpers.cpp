@@ -4,7 +4,6 @@
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/console.h"

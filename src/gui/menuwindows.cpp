@@ -1,7 +1,7 @@
 #include "gui/menuwindows.h"
 
+#include "base/gamemodes.h"
 #include "base/reset.h"
-#include "base/tables.h"
 #include "core/lang.h"
 #include "gui/optionswindow.h"
 #include "gui/serveroptionswindow.h"

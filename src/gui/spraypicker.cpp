@@ -10,7 +10,7 @@
 
 #include "base/framestate.h"
 #include "base/color.h"
-#include "base/tables.h"
+#include "base/spraycolors.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/draw.h"

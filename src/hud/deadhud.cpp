@@ -1,9 +1,9 @@
 #include "hud/deadhud.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/cmdline.h"

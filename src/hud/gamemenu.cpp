@@ -10,10 +10,9 @@
 #include "hud/gamemenu.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/draw.h"
 #include "core/keys.h"

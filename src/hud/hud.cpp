@@ -1,9 +1,9 @@
 #include "hud/hud.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/binds.h"
 #include "core/console.h"

@@ -1,9 +1,9 @@
 #include "hud/hudmsg.h"
 
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/draw.h"

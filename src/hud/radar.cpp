@@ -2,9 +2,9 @@
 
 #include "base/angles.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/draw.h"
 #include "core/media.h"

@@ -1,8 +1,8 @@
 #include "hud/scores.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/lang.h"
 #include "core/media.h"

@@ -24,7 +24,7 @@ void test_watchsendtoserver(std::function<void(const std::string& message, int r
 // No watch, as at program start.
 void resetsendto();
 // The bytes of a message in upper-case hexadecimal, separated by blanks:
-// how the stand-ins of the senders note what they were asked to send.
+// how the tests' watches on the senders note what they were given.
 std::string hexbytes(const std::string& message);
 
 } // namespace fw

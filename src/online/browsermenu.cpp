@@ -2,8 +2,8 @@
 
 #include "base/color.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"

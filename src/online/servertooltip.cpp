@@ -15,7 +15,7 @@
 // the panel, so a name that stays wide at the squeeze's floor is cut there.
 #include "online/servertooltip.h"
 
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "base/text.h"
 #include "core/draw.h"
 #include "core/lang.h"

@@ -17,6 +17,8 @@
 // settings say (SDL_AUDIODRIVER=disk writes the mixed output to SDL's file).
 #pragma once
 
+#include "platform/channel.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -99,13 +101,7 @@ void decodeinbackground();
 
 // ---- Channels ----
 
-// A handle to one playing sound. It stays valid as a handle after the sound
-// ends: calls on it then do nothing, even when its slot plays another sound.
-struct Channel {
-    uint32_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    friend bool operator==(Channel, Channel) = default;
-};
+// Channel (platform/channel.h): a handle to one playing sound.
 
 // Cues a sound on a new paused channel at volume 1, pan 0, rate 1. Gives a
 // null channel for a null sound, in the "Null" state, or when every channel

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/font.h"
+#include "platform/imageref.h"
 #include "platform/pixmap.h"
 
 #include <cstdint>
@@ -127,9 +128,7 @@ enum ImageFlag : int {
 };
 constexpr int DEFAULTFLAGS = MASKED | FILTERED;
 
-class Image;
-using ImageRef = std::shared_ptr<Image>;
-
+// Images are held by ImageRef, a shared pointer (platform/imageref.h).
 class Image {
   public:
     // Use the load and create functions below; these are public for make_shared.

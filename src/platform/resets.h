@@ -51,9 +51,9 @@ enum class resetstage {
     // The console, the command table, the settings, and what the subsystems
     // keep beside them: windows, menus, connections, the editor.
     console,
-    // The program frame, the process flags, the layers' links and the
-    // stand-ins' notes: last above the platform, so that every reset before
-    // them still sees the process as it was wired.
+    // The program frame, the process flags and the layers' links: last
+    // above the platform, so that every reset before them still sees the
+    // process as it was wired.
     process,
     // The platform's state and test seams (the clock, the random generator,
     // the window, the audio), once nothing above holds its images, sounds or

@@ -16,9 +16,10 @@
 //             the asker alone with an empty name.
 #include "rules/actions.h"
 
+#include "base/gamemodes.h"
 #include "base/reset.h"
+#include "base/spraycolors.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/hooks.h"

@@ -20,9 +20,9 @@
 // no later purchase of the list can pass stop both replays.
 #include "rules/buy.h"
 
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/hooks.h"
 #include "core/lang.h"

@@ -17,9 +17,9 @@
 #include "rules/chat.h"
 
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/conlog.h"

@@ -9,8 +9,8 @@
 // held by its record and looked up again after it.
 #include "rules/damage.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/hooks.h"
 #include "core/media.h"

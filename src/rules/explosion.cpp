@@ -15,9 +15,9 @@
 #include "rules/damage.h"
 
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

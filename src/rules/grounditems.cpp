@@ -16,8 +16,8 @@
 // free the player and items: they are looked up again after each.
 #include "rules/grounditems.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/hooks.h"
 #include "core/lang.h"
 #include "core/media.h"

@@ -16,8 +16,8 @@
 #include "rules/damage.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/hooks.h"

@@ -16,8 +16,8 @@
 // a handler keeps ids across them and looks records up again afterwards.
 #include "rules/recvrules.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"

@@ -10,9 +10,9 @@
 #include "rules/round.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/media.h"
 #include "core/settings.h"

@@ -20,9 +20,9 @@
 
 #include "base/color.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/hooks.h"

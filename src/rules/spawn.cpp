@@ -16,8 +16,8 @@
 #include "rules/spawn.h"
 
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/hooks.h"
 #include "core/lang.h"

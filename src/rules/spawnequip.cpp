@@ -7,7 +7,7 @@
 // after a give looks the player up again by id and stops when he is gone.
 #include "rules/spawn.h"
 
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "base/text.h"
 #include "core/hooks.h"
 #include "game/items.h"

@@ -13,8 +13,8 @@
 #include "rules/team.h"
 
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/conlog.h"
 #include "core/hooks.h"

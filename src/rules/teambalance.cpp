@@ -12,7 +12,7 @@
 // player on the way: the walks hold ids and look each one up again.
 #include "rules/roundstart.h"
 
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "core/lang.h"
 #include "core/svsettings.h"
 #include "game/player.h"

@@ -4,8 +4,8 @@
 // by id only.
 #include "rules/vote.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/binds.h"
 #include "core/conlog.h"

@@ -1,10 +1,11 @@
 #include "script/botai.h"
 
 #include "base/angles.h"
+#include "base/botskills.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

@@ -1,10 +1,10 @@
 #include "script/bots.h"
 
+#include "base/botskills.h"
 #include "base/color.h"
 #include "base/framestate.h"
 #include "base/reset.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/lang.h"

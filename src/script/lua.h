@@ -6,7 +6,7 @@
 // no script error or endless loop can end or stall the program.
 #pragma once
 
-#include "base/tables.h"
+#include "base/hooktable.h"
 #include "core/hooks.h"
 #include "script/luastate.h"
 

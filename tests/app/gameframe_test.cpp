@@ -6,7 +6,6 @@
 #include "support/sendwatch.h"
 
 #include "app/gameframe.h"
-#include "base/standins.h"
 #include "core/keys.h"
 #include "game/itemtable.h"
 #include "game/tween.h"
@@ -19,6 +18,7 @@
 #include "rules/round.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "support/calllog.h"
 #include "world/freemap.h"
 #include "world/map.h"
 
@@ -389,7 +389,7 @@ TEST_F(GameFrame, AWaitingPurchaseHoldsBothQueuesUntilItsAnswer) {
     rebuy = 1;
     rebuylist = {30, 57};
     testing::watchsendtoserver();
-    standincalls.clear();
+    calllog::lines.clear();
     frame();
     EXPECT_EQ(rebuy, 2);
     frame();
@@ -400,7 +400,7 @@ TEST_F(GameFrame, AWaitingPurchaseHoldsBothQueuesUntilItsAnswer) {
     EXPECT_EQ(rebuy, 2);
     EXPECT_EQ(rebuylist, (std::vector<int>{0, 0}));
     std::vector<std::string> asked;
-    for (const std::string& l : standincalls)
+    for (const std::string& l : calllog::lines)
         if (l.rfind("sendtoserver 17 ", 0) == 0) asked.push_back(l);
     EXPECT_EQ(asked, (std::vector<std::string>{"sendtoserver 17 1E 01 1", "sendtoserver 17 39 01 1"}));
 }

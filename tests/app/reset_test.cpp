@@ -4,8 +4,8 @@
 #include "app/reset.h"
 
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "base/timer.h"
 #include "core/binds.h"

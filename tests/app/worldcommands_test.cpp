@@ -237,10 +237,10 @@ TEST_F(WorldCommands, TriggerVetoedByTheHookFiresNothing) {
     startscripts();
     watchhook("triggerentity");
     watchhook("trigger", "if select(1, ...) == 'a' then return 1 end");
-    standincalls.clear();
+    calllog::lines.clear();
     run("trigger a,b");
     EXPECT_EQ(CombatFixture::calls("hook"), lines{"hook trigger a true"});
-    standincalls.clear();
+    calllog::lines.clear();
     run("trigger \" b , c\"");
     EXPECT_EQ(CombatFixture::calls("hook"), (lines{"hook trigger b true", "hook triggerentity " + itos(tx + 1) + " " + itos(ty),
                                     "hook trigger c true"}));

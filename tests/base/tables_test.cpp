@@ -1,4 +1,8 @@
-#include "base/tables.h"
+#include "base/botskills.h"
+#include "base/gamemodes.h"
+#include "base/hooktable.h"
+#include "base/npchealth.h"
+#include "base/spraycolors.h"
 #include "base/text.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 // The editor's dialogs as a mapper uses them: opened from the sidebar or the
 // map, driven by clicks through the platform's event queue on the test
 // clock, told apart by their titles.
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/lang.h"
@@ -42,20 +41,11 @@ class EditorDialogs : public testing::GameDriver {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
         ASSERT_NO_FATAL_FAILURE(entereditor());
         step(2);
-        standincalls.clear();
     }
     void clickon(const std::shared_ptr<Tgui>& widget) {
         ASSERT_TRUE(widget);
         ASSERT_EQ(widget->visible, 1);
         click(widget->screenx() + std::max(widget->w, 8) / 2, widget->screeny() + std::max(widget->h, 8) / 2);
-    }
-    // The standin notes that begin with `name`, then none kept.
-    lines calls(const std::string& name) {
-        lines out;
-        for (const std::string& c : standincalls)
-            if (c == name || c.starts_with(name + " ")) out.push_back(c);
-        standincalls.clear();
-        return out;
     }
     // The message box open with the title of language text `title`.
     bool box(int title) const {
@@ -307,7 +297,6 @@ TEST_F(EditorDialogs, ClosingTheTileDialogRefreshesTheTiles) {
         ASSERT_EQ(tilepropwin.visible, 1);
         tilemode[0] = closebox ? 1 : 2;
         EXPECT_NE(maptile.get(4, 4), tilemode[0]);
-        standincalls.clear();
         if (closebox)
             click(tilepropwin.screenx() + tilepropwin.w - 26, tilepropwin.screeny() + 8);
         else

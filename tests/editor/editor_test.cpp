@@ -2,7 +2,6 @@
 // stepped by the main loop on the test clock, keys, clicks and the window's
 // close request through the platform's event queue.
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/lang.h"
@@ -36,20 +35,12 @@ class Editor : public testing::GameDriver {
         ASSERT_NO_FATAL_FAILURE(GameDriver::SetUp());
         ASSERT_NO_FATAL_FAILURE(entereditor());
         step(2);
-        standincalls.clear();
     }
     // Presses the left button over the widget's middle in one frame and
     // releases it in the next.
     void clickon(const std::shared_ptr<Tgui>& widget) {
         ASSERT_TRUE(widget);
         click(widget->screenx() + widget->w / 2, widget->screeny() + widget->h / 2);
-    }
-    lines calls(const std::string& name) {
-        lines out;
-        for (const std::string& c : standincalls)
-            if (c == name || c.starts_with(name + " ")) out.push_back(c);
-        standincalls.clear();
-        return out;
     }
     bool quitquestionopen() const { return msgboxwin && msgboxwin->visible == 1 && msgboxwin->title == langtexts[22]; }
 };

@@ -5,7 +5,7 @@
 // The widgets are found by where a row puts them (the pooled widget a row
 // takes is the form's own business), and the editor is entered as the main
 // menu's button enters it.
-#include "base/tables.h"
+#include "base/npchealth.h"
 #include "base/text.h"
 #include "core/media.h"
 #include "core/settings.h"

@@ -1,7 +1,6 @@
 // Reshaping the map (resize and shift), the brush on tiles that carry a
 // display record, and the blend dialog's direction buttons and docking, on
 // small maps without a window.
-#include "base/standins.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/edtools.h"
@@ -26,7 +25,6 @@ class EditorPaint : public MapFixture {
         MapFixture::SetUp();
         sbtilelist = Tgui_tilelist::Create(nullptr, 0, 0, 5, 15);
         newmap(4, 3);
-        standincalls.clear();
     }
     // Marks tile (x, y) with a frame, a modifier and a display record of
     // the same number.
@@ -119,7 +117,6 @@ TEST_F(EditorPaint, ShiftMovesTilesRecordsEntitiesAndTeleportTargets) {
         Te& other = entity(ent_info_ct, 2, 2);
         other.ints[0] = 3;
         entity(ent_env_decal, 1, 1);
-        standincalls.clear();
         edshift(c.dx, c.dy);
         EXPECT_EQ(mapframe.at(2 + c.dx, 1 + c.dy), 7);
         EXPECT_EQ(mapmod.at(2 + c.dx, 1 + c.dy), 0x47);

@@ -4,7 +4,6 @@
 // tile (x, y) lies under screen point (32x + 16, 32y + 16); the tools act
 // right of the sidebar only.
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/lang.h"
@@ -42,7 +41,6 @@ class EditorTools : public testing::GameDriver {
         viewx = viewy = 0;
         cfg::editor_minimap = 0;
         step(2);
-        standincalls.clear();
         floor = wall = -1;
         for (int f = 0; f <= tilecount; ++f) {
             const int cls = tileclassof(tilemode[size_t(f)]);
@@ -432,19 +430,18 @@ TEST_F(EditorTools, TheEntityMenusEntries) {
         bool onentity;
         std::string order; // the list's names afterwards, "N" a new entity
         bool clipped;      // the clipboard holds A afterwards
-        lines notes;
     };
     const Case cases[] = {
-        {517, true, "ABC", false, {}},
-        {518, false, "BCN", false, {}},
-        {519, true, "BC", false, {}},
-        {520, true, "BC", true, {}},
-        {521, true, "ABC", true, {}},
-        {522, false, "BCA", true, {}},
-        {523, true, "BCA", false, {}},
-        {524, true, "BAC", false, {}},
-        {525, true, "ABC", false, {}},
-        {526, true, "ABC", false, {}},
+        {517, true, "ABC", false},
+        {518, false, "BCN", false},
+        {519, true, "BC", false},
+        {520, true, "BC", true},
+        {521, true, "ABC", true},
+        {522, false, "BCA", true},
+        {523, true, "BCA", false},
+        {524, true, "BAC", false},
+        {525, true, "ABC", false},
+        {526, true, "ABC", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -462,7 +459,6 @@ TEST_F(EditorTools, TheEntityMenusEntries) {
             Te::free(6, 5);
             sbentlist->sel = entname[ent_info_bombspot];
         }
-        standincalls.clear();
         entpropwin.visible = 0;
         clicktile(6, 5, 2);
         ASSERT_TRUE(openmenu());
@@ -472,10 +468,6 @@ TEST_F(EditorTools, TheEntityMenusEntries) {
         for (Te* e : entities()) order += e->name.empty() ? "N" : e->name;
         EXPECT_EQ(order, c.order);
         EXPECT_EQ(edclipboard != nullptr && edclipboard->name == "A", c.clipped);
-        lines notes;
-        for (const std::string& n : standincalls)
-            if (!n.starts_with("edminimap")) notes.push_back(n);
-        EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(entpropwin.visible, c.entry == 517 ? 1 : 0) << "only the properties entry opens the dialog";
         if (c.entry == 518) {
             // A new bomb spot with its defaults, picking its radius.
@@ -794,7 +786,6 @@ TEST_F(EditorTools, EntitiesOffTheMapAreKeptAndRemovedSafely) {
     for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{50, 49}, std::pair{-2, -2}, std::pair{-40000, 7},
                                 std::pair{INT32_MAX, INT32_MIN}, std::pair{INT32_MIN, 0}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-        standincalls.clear();
         edpaste(x, y);
         ASSERT_NE(Te::get(x, y), nullptr);
         EXPECT_EQ(maptile.data(), modes) << "nothing on the map changed";

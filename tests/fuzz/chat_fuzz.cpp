@@ -14,14 +14,14 @@
 // The same entry point serves two drivers: libFuzzer (the chat_fuzz program
 // of the clang build, which defines FW_FUZZ_ENTRY) and the seeded mutation
 // test in chat_fuzz_test.cpp that every build runs.
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "game/player.h"
 #include "platform/files.h"
 #include "rules/chat.h"
+#include "support/calllog.h"
 #include "support/wavbytes.h"
 #include "world/particles.h"
 
@@ -83,7 +83,7 @@ void check(const std::string& before) {
         if (p.health != (p.team > 0 ? 100 : 0) && !(p.team == 3 && p.health == 0)) fail("health changed");
         if (p.flag != 0 && p.flag != 1) fail("flag changed");
     });
-    for (const std::string& line : standincalls)
+    for (const std::string& line : calllog::lines)
         if (line.rfind("sendtoserver", 0) == 0) fail(line);
     if (svsound && (svsound->pcm.empty() || svsound->pcm[0] != inside))
         fail("a sound beside the sound folder");
@@ -128,7 +128,7 @@ int chatfuzzinput(const uint8_t* data, size_t size) {
         const std::string before = snapshot();
         chatmsg(sender, kind, text, 0, 0);
         check(before);
-        standincalls.clear();
+        calllog::lines.clear();
         conlines.clear();
     }
     Tpl::freeall();

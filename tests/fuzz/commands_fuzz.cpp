@@ -21,9 +21,7 @@
 // program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
 // mutation test in commands_fuzz_test.cpp that every build runs.
 #include "app/commands.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/lang.h"
@@ -39,6 +37,7 @@
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -186,7 +185,7 @@ int commandsfuzzinput(const uint8_t* data, size_t size) {
     dolist.freeall();
     tweenlist.freeall();
     localplayer = nullptr;
-    standincalls.clear();
+    calllog::lines.clear();
     conlines.clear();
     sys::test_releaseclock();
     return 0;

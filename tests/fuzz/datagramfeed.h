@@ -12,12 +12,12 @@
 #pragma once
 
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/conlog.h"
 #include "net/udpcon.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -89,7 +89,7 @@ void feeddatagrams(const uint8_t* data, size_t size, bool recording, std::deque<
 // One pass of a receive loop over what is queued, the n-th of the input:
 // every fourth is a main pass with its second tick, one second later on the
 // clock. `loop(main)` runs the loop, `check()` what must hold afterwards;
-// the console's lines and the stand-ins' notes are dropped, so that a long
+// the console's lines and the call log's notes are dropped, so that a long
 // input does not grow them.
 template <class Loop, class Check>
 void feedpass(std::deque<feedlink::datagram>& queue, int n, int32_t& clock, Loop loop, Check check) {
@@ -106,7 +106,7 @@ void feedpass(std::deque<feedlink::datagram>& queue, int n, int32_t& clock, Loop
     }
     check();
     fw::conlines.clear();
-    fw::standincalls.clear();
+    fw::calllog::lines.clear();
 }
 
 } // namespace fw::fuzz

@@ -24,7 +24,6 @@
 // test in hudpages_fuzz_test.cpp that every build runs.
 #include "app/reset.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -38,6 +37,7 @@
 #include "hud/hudpages.h"
 #include "platform/font.h"
 #include "platform/gfx.h"
+#include "support/calllog.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -146,7 +146,7 @@ int hudpagesfuzzinput(const uint8_t* data, size_t size) {
         page(61 + a % 2, b, a / 6 % 11 - 1);
         break;
     }
-    standincalls.clear();
+    calllog::lines.clear();
     conlines.clear();
     return 0;
 }

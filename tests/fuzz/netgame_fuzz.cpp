@@ -26,9 +26,7 @@
 // program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
 // mutation test in netgame_fuzz_test.cpp that every build runs.
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -51,6 +49,7 @@
 #include "platform/sys.h"
 #include "rules/recvrules.h"
 #include "script/luaimages.h"
+#include "support/calllog.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/mapfile.h"

@@ -39,9 +39,9 @@
 // program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
 // mutation test in netmenu_fuzz_test.cpp that every build runs.
 #include "base/framestate.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
+#include "base/npchealth.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -70,6 +70,7 @@
 #include "platform/sock.h"
 #include "platform/sys.h"
 #include "rules/recvrules.h"
+#include "support/calllog.h"
 #include "world/entities.h"
 #include "world/freemap.h"
 #include "world/map.h"

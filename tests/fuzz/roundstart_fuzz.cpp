@@ -10,9 +10,8 @@
 // The same entry point serves two drivers: libFuzzer (the roundstart_fuzz
 // program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
 // mutation test in roundstart_fuzz_test.cpp that every build runs.
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -20,6 +19,7 @@
 #include "game/itemtable.h"
 #include "game/player.h"
 #include "rules/roundstart.h"
+#include "support/calllog.h"
 #include "wire/packet.h"
 #include "world/map.h"
 
@@ -93,7 +93,7 @@ int roundstartfuzzinput(const uint8_t* data, size_t size) {
     check();
     Tpl::freeall();
     itemlist.freeall();
-    standincalls.clear();
+    calllog::lines.clear();
     conlines.clear();
     return 0;
 }

@@ -15,7 +15,6 @@
 // program of the clang build, which defines FW_FUZZ_ENTRY) and the seeded
 // mutation test in servermenu_fuzz_test.cpp that every build runs.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/conlog.h"
 #include "core/settings.h"
@@ -24,6 +23,7 @@
 #include "rules/servermenu.h"
 #include "script/lua.h"
 #include "script/luastate.h"
+#include "support/calllog.h"
 
 #include <lua.hpp>
 
@@ -123,7 +123,7 @@ int servermenufuzzinput(const uint8_t* data, size_t size) {
     const scriptmenu sent = readscriptmenu(text.substr(0, 65535));
     const bool runs = sent.opens == 1 && title == sent.title && button >= 0 && button <= 9;
     if (pressed() - before != (runs ? 1 : 0)) fail(runs ? "the hook did not run" : "the hook ran");
-    standincalls.clear();
+    calllog::lines.clear();
     conlines.clear();
     return 0;
 }

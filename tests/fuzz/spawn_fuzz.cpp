@@ -10,8 +10,8 @@
 // The same entry point serves two drivers: libFuzzer (the spawn_fuzz program
 // of the clang build, which defines FW_FUZZ_ENTRY) and the seeded mutation
 // test in spawn_fuzz_test.cpp that every build runs.
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "game/items.h"
 #include "game/itemtable.h"

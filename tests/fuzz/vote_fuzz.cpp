@@ -14,9 +14,8 @@
 // The same entry point serves two drivers: libFuzzer (the vote_fuzz program
 // of the clang build, which defines FW_FUZZ_ENTRY) and the seeded mutation
 // test in vote_fuzz_test.cpp that every build runs.
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -26,6 +25,7 @@
 #include "net/netstate.h"
 #include "platform/files.h"
 #include "rules/vote.h"
+#include "support/calllog.h"
 #include "world/mapcycle.h"
 
 #include <stdlib.h>
@@ -147,7 +147,7 @@ int votefuzzinput(const uint8_t* data, size_t size) {
             vote(id, kind, text, 0);
             checkhost(cycle);
         }
-        standincalls.clear();
+        calllog::lines.clear();
         conlines.clear();
     }
     Tpl::freeall();

@@ -2,7 +2,8 @@
 // and its floor tiles as places to put players and things.
 #pragma once
 
-#include "base/tables.h"
+#include "base/gamemodes.h"
+#include "base/npchealth.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/dynobj.h"

@@ -3,9 +3,7 @@
 // chains of destruction inside walks, and shots and the wrench at buildings
 // and NPCs.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -14,6 +12,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
@@ -59,7 +58,7 @@ class DoDamage : public ::testing::Test {
         testing::namedobjecttypes();
         testing::startscripts();
         for (const char* hook : {"objectdamage", "objectkill", "objectupgrade"}) testing::watchhook(hook);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     Tpl& player(int id, int team, float x = 0, float y = 0, float rot = 0, int typ = 0) {
@@ -193,7 +192,7 @@ TEST_F(DoDamage, DestructionPaysAndTellsOnce) {
     // Now his shots no longer hurt them, but a blast of his still can.
     Tdo::get(6)->damage(1000, 1);
     EXPECT_EQ(Tdo::get(6)->health, 500);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     Tpl::get(1)->money = 1000;
     Tdo::kill(6, 1);
@@ -244,7 +243,7 @@ TEST_F(DoDamage, UpgradesChain) {
                 EXPECT_EQ(o.doupgrade(1), 1);
                 EXPECT_EQ(o.upgrade, i);
             }
-            standincalls.clear();
+            calllog::lines.clear();
             testing::clearhudqueues();
             EXPECT_EQ(o.doupgrade(1), 1);
             EXPECT_EQ(o.typ, next);
@@ -382,7 +381,7 @@ TEST_F(DoDamage, ShotsHitBuildingsAndNpcs) {
     npc.health = 100;
     Tdo& wall = object(3, 6, 9, 2, 2); // x 192..223: a wall tile now
     ASSERT_EQ(maptile.get(6, 9), mode_wall);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     Tpl::get(1)->shoot(0, 0, -1, -1, 0);
     EXPECT_EQ(npc.health, 75);
@@ -400,7 +399,7 @@ TEST_F(DoDamage, WrenchRepairsAndUpgradesForMoney) {
     Tpl& p = player(1, 1, 80, 300, 90, wrench);
     Tdo& w = object(3, 3, 9, 1, 1); // x 96: 16 pixels ahead
     w.health = 400;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     p.shoot(1, 0, -1, wrench, 0);
     EXPECT_EQ(w.health, 415);

@@ -2,14 +2,13 @@
 // bodies cut short, unknown ids and kinds, values from the wire held in
 // range, what the host sends, and a client's side of 35, 37 and 49.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "wire/messages.h"
@@ -41,7 +40,7 @@ class DoData : public ::testing::Test {
         initparticlelists();
         testing::namedobjecttypes();
         hosting = 0;
-        standincalls.clear();
+        calllog::lines.clear();
     }
     static Tdo& object(int typ, int tx, int ty, int team = 1, int owner = 3, int mode = 0) {
         Tdo* o = Tdo::add(-1, typ, float(tx * 32), float(ty * 32));
@@ -52,8 +51,8 @@ class DoData : public ::testing::Test {
         return *o;
     }
     static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
+        lines out(calllog::lines.begin(), calllog::lines.end());
+        calllog::lines.clear();
         return out;
     }
 };

@@ -2,9 +2,7 @@
 // ids, the ways objects are made and announced, the lookups, the laser beam,
 // the state byte and the collision rectangles.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/lang.h"
@@ -12,6 +10,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
 #include "wire/messages.h"
@@ -41,7 +40,7 @@ class DynObj : public ::testing::Test {
         tilemode.assign(1, mode_floor_dirt);
         mapframe.fill(0);
         testing::namedobjecttypes();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     static Tpl& player(int id, int team) {
         auto p = std::make_shared<Tpl>();

@@ -4,9 +4,7 @@
 #include "app/reset.h"
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -16,6 +14,7 @@
 #include "game/player.h"
 #include "platform/sys.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
@@ -64,7 +63,7 @@ class Hostages : public ::testing::Test {
         initparticlelists();
         testing::floormap(19, 19, 5);
         testing::plainshots();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     // A living player of the team at the centre of tile (tx, ty).
@@ -88,14 +87,14 @@ class Hostages : public ::testing::Test {
         return *h;
     }
     static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
+        lines out(calllog::lines.begin(), calllog::lines.end());
+        calllog::lines.clear();
         testing::clearhudqueues();
         return out;
     }
     static lines calls(const std::string& name) {
         lines out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.rfind(name + " ", 0) == 0 || l == name) out.push_back(l);
         return out;
     }
@@ -203,7 +202,7 @@ TEST_F(Hostages, AHostageFollowsAlongThePathAndStopsNearItsLeader) {
     leader.con = hostageconnection();
     Thostage& h = hostage(2, 2);
     Thostage::use(1, h.id, 1);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     Thostage::draw();
     EXPECT_EQ(h.tx, 3); // the next tile on the way
@@ -295,7 +294,7 @@ TEST_F(Hostages, DamageCostsTheAttackerAndZeroHealthIsAKill) {
         EXPECT_EQ(testing::hudchats(),
                   c.killed ? lines{attacker.name + " (Radio): Hostage down. 255 220 0 10000"} : lines{});
         EXPECT_EQ(Thostage::livingcount(), c.killed ? 0 : 1);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     // Without an attacker nothing is paid and nothing breaks.
@@ -342,7 +341,7 @@ TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
     mission_hostages = 1;
     testing::startscripts();
     testing::watchhook("hostagerescue");
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     for (int frame = 0; frame < 200 && h.health > 0; ++frame) Thostage::draw();
     EXPECT_EQ(h.health, 0);
@@ -356,7 +355,7 @@ TEST_F(Hostages, ARescueInARescueZonePaysAndAsksTheRound) {
     EXPECT_EQ(mate.money_add, 100 + 150);
     EXPECT_EQ(enemy.money_add, 0);
     // Rescued: not drawn, walked, counted or usable; the list keeps it.
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     walkuntilstill(30);
     EXPECT_TRUE(calls().empty());
@@ -438,7 +437,7 @@ TEST_F(Hostages, ShotsPassThroughHostagesAndHurtThemOnlyWhenVulnerable) {
         v.x = 200, v.y = 300;
         Thostage& h = hostage(0, 0);
         h.x = 120, h.y = 300;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         s.shoot(0, 0, -1, -1, 0);
         EXPECT_EQ(h.temp, 1);
@@ -471,7 +470,7 @@ TEST_F(Hostages, AKickForAHostageKillInTheMiddleOfAShotEndsIt) {
     Thostage& second = hostage(0, 0);
     second.x = 160, second.y = 300;
     const int firstid = first.id;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     playerlist.each([](Tpl& p) {
         if (p.id == 1) p.shoot(0, 0, -1, -1, 0);

@@ -7,7 +7,6 @@
 #include "app/reset.h"
 #include "app/scene.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "game/player.h"
 #include "game/tween.h"
@@ -15,6 +14,7 @@
 #include "net/sendto.h"
 #include "platform/gfx.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/runfolderscene.h"
 #include "support/scenesetup.h"
 #include "support/screencompare.h"
@@ -77,9 +77,9 @@ class Images : public ::testing::Test {
     }
     static lines sent() {
         lines out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.rfind("sendtojoined ", 0) == 0) out.push_back(l);
-        standincalls.clear();
+        calllog::lines.clear();
         return out;
     }
     // Message 51 of the kind with its tail, without its id byte.

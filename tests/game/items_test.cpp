@@ -3,8 +3,8 @@
 // fading of dropped items by game mode and second, and removals that leave
 // no player holding a removed item.
 //
-// The neighbours these call (the HUD, item spawning, the network) are still
-// stand-ins that note their calls in `standincalls`; the cases compare those.
+// What these ask of their neighbours (the HUD, item spawning, the network) is
+// noted in the call log (support/calllog.h); the cases compare those notes.
 #include "game/items.h"
 #include "support/hudqueues.h"
 #include "support/runfolderscene.h"
@@ -13,7 +13,6 @@
 #include "app/reset.h"
 #include "app/scene.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/conlog.h"
 #include "core/lang.h"
@@ -24,6 +23,7 @@
 #include "game/player.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/screencompare.h"
 #include "support/tempfolder.h"
 #include "world/entities.h"
@@ -220,7 +220,7 @@ TEST_F(Items, GiveAppliesEachEffectWithinItsLimits) {
         langtexts[709] = "Bring it home";
         Tpl& p = player(1, 2);
         c.before(p);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         EXPECT_EQ(Titem::give(1, c.typ, -1, -1), nullptr);
         c.check(p);
@@ -243,7 +243,7 @@ TEST_F(Items, ReturningAFlagPaysAndRunsItsTakenBase) {
         e.ints[0] = b[0];
         e.state = b[1];
     }
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     Titem::give(1, 70, -1, -1);
     EXPECT_EQ(p.money, 16000);
@@ -411,7 +411,7 @@ TEST_F(Items, IdZeroNeverReachesACarriedItem) {
     Tpl& p = player(1, 1);
     p.weapon = Titem::give(1, 30, -1, -1);
     Titem::add(-1, 32, 1, 1);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     EXPECT_EQ(Titem::get(0), nullptr);
     EXPECT_EQ(Titem::free(0), 0);
@@ -482,7 +482,7 @@ TEST_F(Items, DroppedItemsFadeByModeAndSecond) {
         Titem* it = Titem::add(5, 30, 1, 2);
         it->dropped = c.dropped;
         it->rot = 90;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         // Frames without a passing second count nothing.
         Titem::draw();
@@ -509,7 +509,7 @@ TEST_F(Items, FadeoutLeavesTheFadingPictureAndOnlyTheHostTellsTheClients) {
         maptile.set(6, 7, mode_floor_water);
         Titem* it = Titem::add(300, 47, 6, 7);
         it->rot = 45;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         Titem::fadeout(300);
         EXPECT_EQ(Titem::get(300), nullptr);

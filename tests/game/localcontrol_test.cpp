@@ -3,13 +3,13 @@
 // near and far players. What is sent is read from the senders' notes.
 #include "app/reset.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/binds.h"
 #include "core/settings.h"
 #include "game/items.h"
 #include "game/localcontrol.h"
 #include "game/player.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/sendwatch.h"
 #include "world/map.h"
@@ -61,9 +61,9 @@ class LocalControl : public ::testing::Test {
     }
     static std::vector<std::string> sent() {
         std::vector<std::string> out;
-        for (const std::string& c : standincalls)
+        for (const std::string& c : calllog::lines)
             if (c.rfind("sendto", 0) == 0) out.push_back(c);
-        standincalls.clear();
+        calllog::lines.clear();
         return out;
     }
 };
@@ -217,7 +217,7 @@ TEST_F(LocalControl, TheHostRunsTheMoveHookWithTheWalkFlag) {
     heldspeed = 1;
     localmove();
     std::vector<std::string> hooks;
-    for (const std::string& c : standincalls)
+    for (const std::string& c : calllog::lines)
         if (c.rfind("hook ", 0) == 0) hooks.push_back(c);
     EXPECT_EQ(hooks, std::vector<std::string>{"hook move 1 402 400 1"});
     EXPECT_EQ(p.net_moved, 2);

@@ -4,13 +4,12 @@
 // to where it last saw its target, what they set off on entering a tile,
 // and an NPC freed in the middle of its own frame.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "game/dynobj.h"
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
@@ -64,8 +63,8 @@ class Npcs : public ::testing::Test {
         lines out;
         for (int f = 1; f <= frames; ++f) {
             updatenpc(n);
-            for (const std::string& l : standincalls) out.push_back(std::to_string(f) + ": " + l);
-            standincalls.clear();
+            for (const std::string& l : calllog::lines) out.push_back(std::to_string(f) + ": " + l);
+            calllog::lines.clear();
         }
         return out;
     }
@@ -150,7 +149,7 @@ TEST_F(Npcs, StepsGoRoundCornersAndNeverIntoTheLastRowOrColumn) {
         const bool moved = c.stepx >= 0;
         EXPECT_EQ(n.m_x, moved ? float(c.stepx * 32 + 16) : n.x);
         EXPECT_EQ(n.m_y, moved ? float(c.stepy * 32 + 16) : n.y);
-        EXPECT_EQ(standincalls.size(), moved ? 1u : 0u);
+        EXPECT_EQ(calllog::lines.size(), moved ? 1u : 0u);
     }
 }
 
@@ -158,7 +157,7 @@ TEST_F(Npcs, TheHostAnnouncesEachStep) {
     Tdo& n = npc(300, 1, 5, 5);
     npcgoto(n, 276, 76);
     // Kind 7: the tile centre (208, 144) and the wanted rotation 45.
-    EXPECT_EQ(standincalls, (std::deque<std::string>{"sendtojoined 24 2C 01 07 D0 00 90 00 2D 00 1"}));
+    EXPECT_EQ(calllog::lines, (std::deque<std::string>{"sendtojoined 24 2C 01 07 D0 00 90 00 2D 00 1"}));
     EXPECT_FLOAT_EQ(n.m_rot, 45);
 }
 

@@ -1,7 +1,7 @@
 // What the player record says about its weapons: the weapon held before a
 // switch, the held weapon's clip, and the equipment flags byte.
 #include "app/reset.h"
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "core/svsettings.h"
 #include "game/items.h"
 #include "game/player.h"

@@ -1,12 +1,11 @@
 // The players' per-frame pass under a set clock: the host's rules of a
 // second (buffered shots, idle actions, zombie respawns), the position
 // history, what the drawing corrects and what it leaves out. What the pass
-// asks of the rules not built yet is read from the stand-ins' notes.
+// asks of the rules is read from the call log.
 #include "app/reset.h"
 #include "base/framestate.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -19,6 +18,7 @@
 #include "platform/sys.h"
 #include "rules/messages.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/chatnotes.h"
 #include "support/hudqueues.h"
 #include "world/fog.h"
@@ -77,9 +77,9 @@ class PlayerFrame : public ::testing::Test {
     }
     std::vector<std::string> calls(const std::string& prefix) {
         std::vector<std::string> out;
-        for (const std::string& c : standincalls)
+        for (const std::string& c : calllog::lines)
             if (c.rfind(prefix, 0) == 0) out.push_back(c);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         return out;
     }
@@ -198,7 +198,7 @@ TEST_F(PlayerFrame, AnIdleJoinedPlayerGetsTheConfiguredAction) {
         } else if (c.action == 3) {
             EXPECT_EQ(got, told + std::string("\x13\x02\x00\x00\x64\x00\x64\x00", 8) + chatmessage(0, 20, "3"));
         }
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
 }

@@ -3,11 +3,11 @@
 // target, however far or broken, leaves a player in a wall or off the map
 // or costs more than the map is wide.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/settings.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -157,10 +157,11 @@ TEST_F(PlayerMove, ObstaclesBlockDeadlyGroundAndFloorsDoNot) {
 TEST_F(PlayerMove, AMoveToWhereThePlayerStandsOnlyAbortsThePlant) {
     Tpl& p = player(40, 40);
     p.proc = 1;
-    standincalls.clear();
+    calllog::lines.clear();
     p.move(40, 40, 1, 1);
     EXPECT_EQ(p.proc, 0);
-    EXPECT_EQ(std::vector<std::string>(standincalls.begin(), standincalls.end()), std::vector<std::string>{});
+    EXPECT_EQ(std::vector<std::string>(calllog::lines.begin(), calllog::lines.end()),
+              std::vector<std::string>{});
     EXPECT_EQ(p.tilex, -1); // no tile entry
     EXPECT_EQ(p.lastmove, 0);
     EXPECT_EQ(p.movedframe, 0);

@@ -5,7 +5,7 @@
 // kick of the owner in the middle of every walk that can free.
 //
 // The blasts are watched with their arguments and the hits show through the
-// hook "hit" and message 17, noted in order in `standincalls` with the
+// hook "hit" and message 17, noted in order in `calllog::lines` with the
 // hostages' damage messages; the cases compare those notes.
 #include "game/projectiles.h"
 #include "support/explosionwatch.h"
@@ -18,7 +18,6 @@
 #include "app/reset.h"
 #include "app/scene.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/settings.h"
@@ -30,6 +29,7 @@
 #include "platform/gfx.h"
 #include "rules/round.h"
 #include "script/lua.h"
+#include "support/calllog.h"
 #include "world/freeline.h"
 #include "world/map.h"
 #include "world/mapfile.h"
@@ -82,7 +82,7 @@ class Projectiles : public ::testing::Test {
     ~Projectiles() override { resetprocess(); }
 
     static lines calls() { return testing::notesandqueues(); }
-    // The notes of one stand-in only.
+    // The call log's notes of one name only.
     static lines calls(const std::string& name) {
         lines out;
         for (const std::string& l : calls())
@@ -652,7 +652,7 @@ void kickowner() {
 TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
     struct Case {
         const char* what;
-        const char* trigger; // the stand-in note that kicks
+        const char* trigger; // the call log's note that kicks
         std::function<void()> setup;
         std::function<void()> frame;
     } const cases[] = {
@@ -710,7 +710,7 @@ TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
         c.setup();
         const std::string trigger = c.trigger;
         int kicks = 0;
-        test_standinwatch = [&](const std::string& line) {
+        calllog::watch = [&](const std::string& line) {
             if (line.rfind(trigger + " ", 0) == 0 && playerlist.get(owner) != nullptr) {
                 ++kicks;
                 kickowner();
@@ -718,7 +718,7 @@ TEST_F(Projectiles, AKickInsideEveryWalkLeavesNothingDangling) {
         };
         calls();
         c.frame();
-        test_standinwatch = nullptr;
+        calllog::watch = nullptr;
         EXPECT_EQ(kicks, 1);
         EXPECT_TRUE(projlist.empty());
         EXPECT_TRUE(groundprojlist.empty());

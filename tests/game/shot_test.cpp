@@ -2,15 +2,14 @@
 // the host decides about each hit; and, on random scenes, that it agrees
 // with a plain walk that tests every player at every pixel.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
@@ -59,15 +58,15 @@ class Shot : public ::testing::Test {
         itemdmg[gun] = 25;
         testing::startscripts();
         testing::watchhook("hit");
-        standincalls.clear();
+        calllog::lines.clear();
     }
     // A living player at (x, y) facing `rot`, holding `typ` (0 nothing).
     Tpl& player(int id, int team, float x, float y, float rot = 0, int typ = 0) {
         return testing::armedplayer(id, team, x, y, rot, typ, weapons);
     }
     static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
+        lines out(calllog::lines.begin(), calllog::lines.end());
+        calllog::lines.clear();
         return out;
     }
     // Where the last laser beam ended.
@@ -243,7 +242,7 @@ TEST_F(Shot, HitsStopsAndDecides) {
             fresh();
             Tpl& s = player(1, 1, 50, 300, 90, gun);
             c.setup(*this);
-            standincalls.clear();
+            calllog::lines.clear();
             EXPECT_EQ(s.shoot(kind, 0, c.damage, -1, 0), 0);
             EXPECT_EQ(calls(), c.notes);
             if (kind == 2) {
@@ -389,7 +388,7 @@ TEST_F(Shot, RandomScenesMatchThePlainWalk) {
             if (rng() % 8 == 0) v.rsarmor = 10;
         }
         const refresult want = refshot(s, 3 * itemrange[gun], itemlength[gun]);
-        standincalls.clear();
+        calllog::lines.clear();
         s.shoot(2, 0, -1, -1, 0);
         ASSERT_EQ(calls(), want.notes);
         float x = 0, y = 0;

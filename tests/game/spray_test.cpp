@@ -5,6 +5,7 @@
 #include "base/codec.h"
 #include "core/conlog.h"
 #include "game/player.h"
+#include "platform/gfx.h"
 #include "platform/pixmap.h"
 #include "support/tempfolder.h"
 

@@ -3,9 +3,7 @@
 // objects, and what it changed in the round and the entities.
 #include "app/reset.h"
 #include "base/color.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -18,6 +16,7 @@
 #include "platform/sys.h"
 #include "rules/round.h"
 #include "script/lua.h"
+#include "support/calllog.h"
 #include "support/chatnotes.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
@@ -55,7 +54,7 @@ class TileEntry : public ::testing::Test {
             testing::watchhook(hook);
         initentitytypes();
         initdotypes();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     // A living player of the team at the centre of tile (tx, ty), not yet
@@ -380,7 +379,7 @@ TEST_F(TileEntry, RunsTheRulesInOrder) {
         fresh();
         player(1, 1, 3, 3);
         c.setup();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         EXPECT_EQ(Tpl::get(1)->tilepos(1), 0);
         EXPECT_EQ(calls(), testing::shownlast(c.notes));
@@ -395,7 +394,7 @@ TEST_F(TileEntry, TeleportsActOnlyAfterAMove) {
     object(6, 22, 3, 3, 0, 1);
     object(7, 23, 8, 8, 0, 1);
     Tpl& p = player(1, 1, 3, 3);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     p.tilepos(0);
     EXPECT_EQ(calls(), lines{entered});
@@ -457,7 +456,7 @@ TEST_F(TileEntry, FlagsAreTakenAndCaptured) {
             testing::watchhook("flagtake", "return 1");
             testing::watchhook("flagcapture", "return 1");
         }
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         p.tilepos(1);
         EXPECT_EQ(calls(), testing::shownlast(c.notes));
@@ -535,7 +534,7 @@ TEST_F(TileEntry, DominationPointsNeedTheSideAroundThem) {
         for (auto& o : c.others) player(o[0], o[1], o[2], 3).tilex = o[2];
         ent(ent_info_dom_point, 3, 3, {0, c.needed});
         if (c.otherpoint >= 0) ent(ent_info_dom_point, 8, 8, {c.otherpoint});
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         p.tilepos(1);
         lines seen;
@@ -555,7 +554,7 @@ TEST_F(TileEntry, APlayerFreedOnTheWayEndsTheEntry) {
     Tpl& p = player(1, 1, 3, 3);
     p.bot = 1;
     testing::watchhook("movetile", "act('free')", "free", [] { playerlist.free(Tpl::get(1)); });
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     playerlist.each([](Tpl& q) { q.tilepos(1); });
     EXPECT_EQ(calls(), lines{entered});

@@ -2,9 +2,8 @@
 // when the bursts fire and how many shots each volley has, what the shots
 // hurt, the rescan after a burst and the sway while idle.
 #include "app/reset.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -13,6 +12,7 @@
 #include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
@@ -74,8 +74,8 @@ class Turrets : public ::testing::Test {
         lines out;
         for (int f = 1; f <= frames; ++f) {
             Tdo::draw_wall();
-            for (const std::string& l : standincalls) out.push_back(std::to_string(f) + ": " + l);
-            standincalls.clear();
+            for (const std::string& l : calllog::lines) out.push_back(std::to_string(f) + ": " + l);
+            calllog::lines.clear();
             clockms += 20;
         }
         return out;
@@ -267,10 +267,10 @@ TEST_F(Turrets, TheShotKeepsTheObjectsRules) {
         player(7, 1, cx - 200, cy); // the owner, out of the line
         player(3, 2, cx + 100, cy);
         c.setup(held);
-        standincalls.clear();
+        calllog::lines.clear();
         EXPECT_EQ(Tdo::shoot(cx, cy, 90, c.owner, 253, 10, 10, 0, nullptr, -1), 0);
         lines hits;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.find("hook hit ") != std::string::npos) hits.push_back(l);
         EXPECT_EQ(hits, c.notes);
         hostagelist.each([](Thostage& h) {

@@ -3,10 +3,9 @@
 // or raise, the friends pulse, the quit question and its answer, and what
 // the menu windows' widgets do when clicked or answered.
 #include "base/framestate.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
 #include "base/text.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/command.h"
 #include "core/console.h"
@@ -29,6 +28,7 @@
 #include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/sock.h"
+#include "support/calllog.h"
 #include "support/guidriver.h"
 #include "support/tempfolder.h"
 #include "support/program.h"
@@ -90,7 +90,7 @@ class MenuScreen : public testing::GuiDriver {
             opened.push_back(args.back());
             return true;
         });
-        standincalls.clear();
+        calllog::lines.clear();
         menufade = 2.0f;
         // The browser's lists and the settings files go to sys/ of a folder
         // of the test's own.
@@ -149,10 +149,10 @@ class MenuScreen : public testing::GuiDriver {
         menuframe();
     }
     static Tgui_win* consolewindow() { return static_cast<Tgui_win*>(coninput->parent); }
-    // The stand-ins' calls noted so far, then forgotten.
+    // The calls noted so far, then forgotten.
     static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
+        lines out(calllog::lines.begin(), calllog::lines.end());
+        calllog::lines.clear();
         return out;
     }
     static lines callsnamed(const std::string& prefix) {

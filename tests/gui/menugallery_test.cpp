@@ -7,8 +7,8 @@
 // line, and each widget lies inside its window, clear of its neighbours.
 #include "base/color.h"
 #include "base/framestate.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "core/console.h"

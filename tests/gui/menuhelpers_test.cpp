@@ -7,9 +7,8 @@
 // language texts of the run folder.
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"
@@ -35,6 +34,7 @@
 #include "platform/gfx.h"
 #include "platform/pixmap.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/guidriver.h"
 #include "support/tempfolder.h"
 
@@ -625,10 +625,10 @@ TEST_F(MenuServerListButtons, BrowserAndFriendsEntries) {
     serverlistbuttons(langtexts[216]);
     EXPECT_EQ(sys::getclipboard(), "FWND " + langtexts[281] + " 192.168.1.20:40000");
     EXPECT_EQ(::chdir(oldcwd), 0);
-    standincalls.clear();
+    calllog::lines.clear();
     serverlistbuttons("no such entry");
     serverlistbuttons("");
-    EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(calllog::lines.empty());
 
     serverlistbuttons(langtexts[217]);
     ASSERT_TRUE(msgboxwin);

@@ -3,8 +3,8 @@
 // build (a language change) replacing the first without leaving its windows
 // behind.
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/binds.h"
 #include "core/command.h"
 #include "core/conlog.h"

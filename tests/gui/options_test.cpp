@@ -3,7 +3,7 @@
 // window's rules in the menu and in a game; the language and sound driver
 // lists; and the filter count and the replay list beside it.
 #include "base/color.h"
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/binds.h"
@@ -24,7 +24,6 @@
 #include "gui/optionswindow.h"
 #include "gui/popups.h"
 #include "gui/serveroptionswindow.h"
-#include "base/standins.h"
 #include "net/netstate.h"
 #include "net/server.h"
 #include "net/udpcon.h"
@@ -32,6 +31,7 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
+#include "support/calllog.h"
 #include "support/guidriver.h"
 #include "support/tempfolder.h"
 #include "wire/messages.h"

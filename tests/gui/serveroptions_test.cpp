@@ -7,8 +7,8 @@
 #include "support/guidriver.h"
 
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "core/conlog.h"

@@ -8,7 +8,7 @@
 // smoothed, so its edges are darker than its strokes).
 #include "world/mapfixture.h"
 
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "base/text.h"
 #include "core/imagetable.h"
 #include "core/lang.h"

@@ -40,7 +40,7 @@ class HudBotsClient : public HudPages {
     // What the client sent the server since the page opened.
     static lines sent() {
         lines out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.rfind("sendtoserver ", 0) == 0) out.push_back(l);
         return out;
     }

@@ -209,7 +209,7 @@ TEST_F(HudVote, RowsSendTheVote) {
     EXPECT_EQ(calls(), lines{sent(votemessage(1, "vip"))});
     EXPECT_EQ(hudmenuwin.visible, 0);
 
-    standincalls.clear();
+    calllog::lines.clear();
     open(100);
     hudmenuinput->txt = "as_snow.map";
     clickat(346, 200, 30);

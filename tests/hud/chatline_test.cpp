@@ -4,8 +4,8 @@
 // keys, the click that places the caret, and the commands that open it.
 #include "hud/chatline.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "core/console.h"

@@ -7,7 +7,6 @@
 #include "app/reset.h"
 #include "base/framestate.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/timer.h"
 #include "core/command.h"
 #include "core/svsettings.h"

@@ -8,9 +8,8 @@
 #include "support/scenesetup.h"
 #include "support/tempfolder.h"
 
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/command.h"
 #include "core/rcon.h"
@@ -26,6 +25,7 @@
 #include "net/netstate.h"
 #include "online/serverlist.h"
 #include "platform/files.h"
+#include "support/calllog.h"
 #include "world/map.h"
 
 #include <unistd.h>

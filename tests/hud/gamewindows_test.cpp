@@ -5,7 +5,6 @@
 #include "app/reset.h"
 #include "base/codec.h"
 #include "base/color.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/command.h"
 #include "core/conlog.h"
@@ -21,6 +20,7 @@
 #include "net/ban.h"
 #include "net/netstate.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/netfixture.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -61,7 +61,7 @@ class GameWindows : public TempFolder {
         gamestate = gs_game;
         hosting = host;
         if (host == 0) asclient();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     // The host's own player, alive in team 1.
     Tpl& me(int id = 1) {
@@ -90,9 +90,9 @@ class GameWindows : public TempFolder {
     }
     static lines sent() {
         lines out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.rfind("sendtoserver ", 0) == 0) out.push_back(l);
-        standincalls.clear();
+        calllog::lines.clear();
         return out;
     }
     static std::string rconsent(const std::string& password, const std::string& command) {

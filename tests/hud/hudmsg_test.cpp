@@ -5,8 +5,8 @@
 
 #include "app/reset.h"
 #include "base/color.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/media.h"

@@ -7,9 +7,8 @@
 #include "hud/hud.h"
 
 #include "base/framestate.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/binds.h"
 #include "core/lang.h"
 #include "core/media.h"
@@ -26,6 +25,7 @@
 #include "platform/pixmap.h"
 #include "platform/sys.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/runfolderscene.h"
 #include "support/screencompare.h"
 #include "world/entities.h"

@@ -5,8 +5,8 @@
 // the player found.
 #include "hud/mouseover.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/lang.h"
 #include "core/svsettings.h"

@@ -10,13 +10,13 @@
 #include "support/sendwatch.h"
 
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/lang.h"
 #include "game/player.h"
 #include "gui/popups.h"
 #include "gui/textinput.h"
 #include "hud/gamemenu.h"
+#include "support/calllog.h"
 
 #include <memory>
 #include <string>
@@ -36,7 +36,7 @@ class HudPages : public GuiDriver {
         hudmenucombo = Tgui_combo::Create(&hudmenuwin, {}, 172, 152, 150);
         hudmenuinput = Tgui_in::Create(&hudmenuwin, 172, 202, 150, 20);
         gamestate = gs_game;
-        standincalls.clear();
+        calllog::lines.clear();
     }
     void TearDown() override {
         hudmenuwin.childs.clear();
@@ -71,7 +71,7 @@ class HudPages : public GuiDriver {
         hudmenuwin.w = w;
         hudmenuwin.open(0, 1);
         frame();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     // The number key k pressed while the menu is open, and one frame.
     void number(int k) {
@@ -81,8 +81,8 @@ class HudPages : public GuiDriver {
     // A click into the middle of the row at (x, y) of the window.
     void clickrow(int x, int y) { click(static_cast<int>(hudmenuwin.x) + x + 30, static_cast<int>(hudmenuwin.y) + y + 12); }
 
-    // The stand-ins' calls since the page opened, the hooks' among them.
-    static std::vector<std::string> calls() { return {standincalls.begin(), standincalls.end()}; }
+    // The call log since the page opened, the hooks' calls among them.
+    static std::vector<std::string> calls() { return {calllog::lines.begin(), calllog::lines.end()}; }
     static std::string sent(const std::string& message) { return "sendtoserver " + hexbytes(message) + " 1"; }
 };
 

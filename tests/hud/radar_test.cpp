@@ -7,7 +7,6 @@
 #include "app/reset.h"
 #include "base/framestate.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

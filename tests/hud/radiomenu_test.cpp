@@ -64,8 +64,8 @@ TEST_F(HudRadio, AffirmativeRowPicksEitherMessage) {
     for (int i = 0; i < 40; ++i) {
         open(42, 272);
         number(1);
-        ASSERT_EQ(standincalls.size(), 1u);
-        seen.insert(standincalls.front());
+        ASSERT_EQ(calllog::lines.size(), 1u);
+        seen.insert(calllog::lines.front());
     }
     EXPECT_EQ(seen.count("hook radio 1 0") + seen.count("hook radio 1 28"), 40u);
     EXPECT_GE(seen.count("hook radio 1 0"), 10u);
@@ -227,8 +227,8 @@ TEST_P(HudBotSettings, SetsOrAsksTheServer) {
         EXPECT_TRUE(calls().empty());
     } else {
         EXPECT_EQ(setting, c.current);
-        ASSERT_EQ(standincalls.size(), 1u);
-        EXPECT_NE(standincalls.front().find(hexbytes(c.rcon)), std::string::npos) << standincalls.front();
+        ASSERT_EQ(calllog::lines.size(), 1u);
+        EXPECT_NE(calllog::lines.front().find(hexbytes(c.rcon)), std::string::npos) << calllog::lines.front();
     }
 }
 

@@ -4,8 +4,8 @@
 // (tests/data/screenshots/scoreboard32.png; see tests/support/screencompare.h).
 #include "hud/scores.h"
 
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/lang.h"
 #include "core/svsettings.h"
 #include "game/player.h"

@@ -6,7 +6,6 @@
 
 #include "base/framestate.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/command.h"
 #include "core/settings.h"
 #include "gui/gui.h"

@@ -1,13 +1,13 @@
 // The console's administration of players on the host: kicks, bans that
 // remove every matching player, slaps and team moves, and what they refuse.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "game/player.h"
 #include "net/ban.h"
+#include "support/calllog.h"
 #include "support/netfixture.h"
 #include "support/objectfixture.h"
 #include "support/tempfolder.h"

@@ -2,7 +2,6 @@
 // running out, and bans.lst written, read and read again.
 #include "app/reset.h"
 #include "base/color.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/conlog.h"
 #include "core/lang.h"
@@ -12,6 +11,7 @@
 #include "net/ban.h"
 #include "platform/files.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/tempfolder.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ class Bans : public TempFolder {
         sysfolder = dir;
         sys::test_setdatetime("05 Mar 2026", "14:03:59");
         conlines.clear();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     void TearDown() override { resetprocess(); }
 

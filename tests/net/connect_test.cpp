@@ -4,7 +4,6 @@
 #include "app/reset.h"
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/command.h"
@@ -30,6 +29,7 @@
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/pixmap.h"
+#include "support/calllog.h"
 #include "support/hudqueues.h"
 #include "support/memlink.h"
 #include "support/netfixture.h"
@@ -209,7 +209,7 @@ TEST_F(ServerSession, TheHostAnnouncesANewPlayerToTheOthers) {
     joinedplayer(4).net_mode = 0; // still joining
     joinedplayer(5);
     playerat(6, 1, 48, 48); // a bot: no connection
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     EXPECT_EQ(playernotice(3, "Neo", "wings.png"), 1);
     const std::string bytes = "F8 03 03 4E 65 6F 09 77 69 6E 67 73 2E 70 6E 67";
@@ -254,12 +254,12 @@ TEST_F(ServerSession, AClientMakesTheAnnouncedPlayer) {
         Tpl& me = playerat(1, 1, 48, 48);
         me.name = "Me";
         localplayer = &me;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         EXPECT_EQ(playernotice(c.id, c.name, c.logo), c.result);
         if (c.result == 0) {
             EXPECT_EQ(playerlist.size(), 1u);
-            EXPECT_TRUE(standincalls.empty());
+            EXPECT_TRUE(calllog::lines.empty());
             EXPECT_TRUE(testing::hudqueues().empty());
             continue;
         }
@@ -292,7 +292,7 @@ TEST_F(ServerSession, RetryInAGameLeavesAndJoinsTheLastServerAgain) {
     lastjoinpassword = "pw";
     Tpl& me = playerat(1, 1, 48, 48);
     localplayer = &me;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     parsecmd("reconnect");
     EXPECT_EQ(saidhere(), lines{"Reconnecting..."});
@@ -315,7 +315,7 @@ TEST_F(ServerSession, ExitLeavesTheGameThroughTheFade) {
     gamestate = gs_game;
     localplayer = &playerat(1, 1, 48, 48);
     hudmenuwin.w = 272;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     parsecmd("exit");
     parsecmd("disconnect");

@@ -85,12 +85,12 @@ class GoldenWire : public CombatFixture {
 // one line per send, forgotten afterwards.
 std::string sentjoined() {
     std::string out;
-    for (const std::string& l : standincalls) {
+    for (const std::string& l : calllog::lines) {
         if (l.rfind("sendtojoined ", 0) != 0) continue;
         if (!out.empty()) out += " | ";
         out += l.substr(13);
     }
-    standincalls.clear();
+    calllog::lines.clear();
     return out;
 }
 
@@ -99,12 +99,12 @@ std::string sentjoined() {
 // reliable", "server HEX reliable"), forgotten afterwards.
 std::string sent() {
     std::string out;
-    for (const std::string& l : standincalls) {
+    for (const std::string& l : calllog::lines) {
         if (l.rfind("sendto", 0) != 0) continue;
         if (!out.empty()) out += " | ";
         out += l.substr(6);
     }
-    standincalls.clear();
+    calllog::lines.clear();
     return out;
 }
 
@@ -113,7 +113,7 @@ std::string sent() {
 std::string sentwith(int id) {
     const std::string idhex = hexbytes(std::string(1, char(id)));
     std::string out;
-    for (const std::string& l : standincalls) {
+    for (const std::string& l : calllog::lines) {
         if (l.rfind("sendto", 0) != 0) continue;
         const std::string note = l.substr(6);
         size_t at = note.find(' ') + 1;
@@ -122,7 +122,7 @@ std::string sentwith(int id) {
         if (!out.empty()) out += " | ";
         out += note;
     }
-    standincalls.clear();
+    calllog::lines.clear();
     return out;
 }
 
@@ -1139,7 +1139,7 @@ std::shared_ptr<Tudp_con> admittedjoiner() {
     deliver(goldenattempt(scramble("b 0.1.2.0", scramblekey_version, 0)) + msgs::write(msgs::attemptmode{0}),
             con);
     takequeued(con);
-    standincalls.clear();
+    calllog::lines.clear();
     return con;
 }
 

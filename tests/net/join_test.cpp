@@ -114,7 +114,7 @@ struct JoinServer : ::testing::Test {
         cfg::sv_checkvorxlogin = 0;
         cfg::sv_vorxonly[1] = 0;
         conlines.clear();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
@@ -137,7 +137,7 @@ struct JoinServer : ::testing::Test {
         join(a);
         Tpl* p = Tpl::get(playerbyaddress(sock::loopback, joinerport));
         EXPECT_NE(p, nullptr);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         conlines.clear();
         return *p;
@@ -156,7 +156,7 @@ struct JoinServer : ::testing::Test {
     static bool leftfor(int id, int reason) {
         char want[32];
         std::snprintf(want, sizeof want, "sendtojoined FD %02X %02X", id, reason);
-        return std::any_of(standincalls.begin(), standincalls.end(),
+        return std::any_of(calllog::lines.begin(), calllog::lines.end(),
                            [&](const std::string& c) { return c.rfind(want, 0) == 0; });
     }
 
@@ -302,7 +302,7 @@ TEST_F(JoinServer, AnAcceptedAttemptMakesThePlayer) {
         const std::string notice = fw::wire::write(fw::wire::playerjoins{3, "Neo", logo});
         const lines announced = {"sendtoplayer 2 " + hexbytes(notice) + " 1"};
         lines sent;
-        for (const auto& c : standincalls)
+        for (const auto& c : calllog::lines)
             if (c.rfind("sendtoplayer", 0) == 0) sent.push_back(c);
         EXPECT_EQ(sent, announced);
         const lines shown = testing::hudactions();
@@ -516,8 +516,8 @@ TEST_F(JoinServer, TheJoinEndsWithLogosInformationAndTheHook) {
     std::vector<std::pair<int, int>> jobs;
     spraylist.each([&](Ttrans_spray& j) { jobs.emplace_back(j.dest, j.source); });
     EXPECT_EQ(jobs, (std::vector<std::pair<int, int>>{{id, 1}, {id, 2}}));
-    EXPECT_NE(std::find(standincalls.begin(), standincalls.end(), "hook join " + std::to_string(id)),
-              standincalls.end());
+    EXPECT_NE(std::find(calllog::lines.begin(), calllog::lines.end(), "hook join " + std::to_string(id)),
+              calllog::lines.end());
 }
 
 // Step 51 from the player's own connection ends its downloads and, without
@@ -629,7 +629,7 @@ TEST_F(JoinServer, AReservedSlotIsFreedOnlyForAConfirmedId) {
         EXPECT_EQ(join(a), answerhex(6));
         EXPECT_EQ(players(), 3);
         ASSERT_EQ(vorxureqlist.size(), 1u);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         r.meanwhile();
         Tvorx_ureq::getanswer(sock::loopback, r.answered);

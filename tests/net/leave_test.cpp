@@ -4,7 +4,6 @@
 // back to the menu.
 #include "app/reset.h"
 #include "base/color.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -24,6 +23,7 @@
 #include "net/sessionfixture.h"
 #include "net/udpcon.h"
 #include "online/vorx.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "support/netfixture.h"
@@ -50,7 +50,7 @@ void clientgame() {
     me.name = "Me";
     localplayer = &me;
     playerat(2, 2, 80, 80).name = "Bo";
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
 }
 // The action and chat lines the screen shows.
@@ -67,7 +67,7 @@ std::string boxtext() {
 }
 lines sent(const std::string& to) {
     lines out;
-    for (const std::string& l : standincalls)
+    for (const std::string& l : calllog::lines)
         if (l.rfind(to + " ", 0) == 0) out.push_back(l);
     return out;
 }
@@ -140,7 +140,7 @@ TEST_F(ServerSession, EveryReasonShowsItsNoticeAndItsBox) {
         // The host shows the same notice for one of his players.
         fresh();
         joinedplayer(2).name = "Bo";
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         playerleave(2, c.reason, 1, "why");
         EXPECT_EQ(shown(), c.notice);
@@ -191,7 +191,7 @@ TEST_F(ServerSession, TheHostTellsEveryJoinedPlayer) {
         joinedplayer(2);
         joinedplayer(3);
         const auto con = Tudp_con::Get(sock::loopback, peerport(2), 0);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         playerleave(2, c.reason, 1, c.text);
         EXPECT_EQ(sent("sendtojoined FD"), lines{"sendtojoined " + std::string(c.bytes) + " 1"});
@@ -206,7 +206,7 @@ TEST_F(ServerSession, TheHostTellsEveryJoinedPlayer) {
 TEST_F(ServerSession, AClientsOwnLeaveGoesToTheServer) {
     clientgame();
     playerleave(1, 0, 1, "");
-    EXPECT_EQ(standincalls, (std::deque<std::string>{"sendtoserver FD 00 1"}));
+    EXPECT_EQ(calllog::lines, (std::deque<std::string>{"sendtoserver FD 00 1"}));
     EXPECT_EQ(Tpl::get(1), nullptr);
     EXPECT_EQ(localplayer, nullptr);
 }
@@ -218,12 +218,12 @@ TEST_F(ServerSession, LeavesThatChangeNothing) {
     localplayer = &host;
     Tpl& bot = playerat(2, 2, 80, 80);
     bot.bot = 1;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     for (int reason : {1, 2, 16}) playerleave(1, reason, 1, "x");
     playerleave(2, 1, 1, "");
     for (int id : {0, 3, 33, 255, -1}) playerleave(id, 2, 1, "");
-    EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(calllog::lines.empty());
     EXPECT_NE(Tpl::get(1), nullptr);
     EXPECT_NE(Tpl::get(2), nullptr);
     playerleave(2, 2, 1, "");
@@ -236,7 +236,7 @@ TEST_F(ServerSession, TheHostLeavingClosesTheServer) {
     Tpl& host = playerat(1, 1, 48, 48);
     localplayer = &host;
     joinedplayer(2);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     playerleave(1, 4, 1, "");
     EXPECT_EQ(localplayer, nullptr);
@@ -307,7 +307,7 @@ TEST_F(ServerSession, TheHostDropsWhatTheLeavingPlayerHad) {
     Titem::give(2, 55, -1, -1);
     p.bomb = 1;
     objectat(7, 10, 8, 8).player = 2;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     playerleave(2, 2, 1, "");
     EXPECT_EQ(Tpl::get(2), nullptr);
@@ -333,7 +333,7 @@ TEST_F(ServerSession, TheLeaveHookSeesEveryRemoval) {
     watchhook("leave", "act('free', ...)", "free", [](const std::vector<int>& a) { Tpl::free(a[0]); });
     joinedplayer(2);
     joinedplayer(3);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     playerleave(2, 13, 1, "");
     playerleave(3, 16, 1, "bye");

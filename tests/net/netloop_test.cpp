@@ -98,7 +98,7 @@ class ServerLoop : public ::testing::Test {
         }
     }
     // The leaves told to the joined players so far (message 253); the
-    // stand-ins' calls are then forgotten.
+    // call log is then forgotten.
     static std::vector<std::string> leaves() {
         std::vector<std::string> out;
         for (const auto& l : takecalls())
@@ -552,7 +552,7 @@ TEST_F(ServerLoop, MasterServerReplies) {
         serverlisted = c.listedbefore;
         serverlistcountdown = 7;
         conlines.clear();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         // Each reply is followed by a second one that shows whether reading went on.
         arrive(masterport, c.body);
@@ -702,7 +702,7 @@ TEST_F(ServerLoop, AClientLosingTheServerShowsTheRedNoticeOnceAndFreesTheConnect
     auto server = asclient();
     auto other = strangercon(45000);
     seconds(30);
-    EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(calllog::lines.empty());
     EXPECT_TRUE(testing::hudqueues().empty());
     seconds(1);
     EXPECT_EQ(takecalls(), std::vector<std::string>{"centre lost the server 255 0 0 10000"});
@@ -880,7 +880,7 @@ class ServerLoopMessages : public ServerSession {
         cfg::debug = 1;
         udpstream = net.link(sock::loopback, defaultserverport);
         regcmd("probe", [this](const std::string&) { probed.push_back(probe()); });
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         conlines.clear();
     }
@@ -930,7 +930,7 @@ TEST_F(ServerLoopMessages, AClientsOwnLeaveIsReadToTheEndOfItsPacket) {
     EXPECT_EQ(udppacket, nullptr);
     EXPECT_EQ(udppacketcon, nullptr);
     ASSERT_FALSE(con3->freed);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     for (int s = 0; s < 5 && !con3->freed; ++s) {
         secondtick = 1;

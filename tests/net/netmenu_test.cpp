@@ -6,7 +6,6 @@
 // messages valid in the menu and the idle connections it frees.
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -29,6 +28,7 @@
 #include "online/serverlist.h"
 #include "online/vorx.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/joinserver.h"
 #include "support/objectfixture.h"
 #include "wire/messages.h"
@@ -90,7 +90,7 @@ class JoinClient : public MapFixture {
         serverip = menuhere;
         serverport = serverport_;
         conlines.clear();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     void TearDown() override {
         server.reset();

@@ -4,7 +4,6 @@
 #include "app/reset.h"
 #include "base/codec.h"
 #include "base/color.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/command.h"
 #include "core/conlog.h"
@@ -19,6 +18,7 @@
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/sock.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/memlink.h"
 #include "support/netfixture.h"
@@ -60,7 +60,7 @@ bool hasline(const std::string& line) {
     return std::find(conlines.begin(), conlines.end(), line) != conlines.end();
 }
 bool noted(const std::string& line) {
-    return std::find(standincalls.begin(), standincalls.end(), line) != standincalls.end();
+    return std::find(calllog::lines.begin(), calllog::lines.end(), line) != calllog::lines.end();
 }
 // The menu's remote-control window, open, with an empty output box.
 void openrconwindow() {
@@ -292,7 +292,7 @@ TEST_F(ServerRcon, TheRconHookMayTakeTheCommandOver) {
         watchhook("rcon", c.then);
         joinedplayer(2);
         auto con = sendercon(c.ispublic);
-        standincalls.clear();
+        calllog::lines.clear();
         fromsender(c.ispublic ? msg242(password, "echo ran") : msg241(password, "echo ran"));
         EXPECT_TRUE(noted(c.args));
         EXPECT_EQ(hasline("ran"), c.runs);

@@ -54,7 +54,7 @@ struct ServerMessages : ::testing::Test {
     void TearDown() override { resetprocess(); }
 
     int send(from who, const std::string& message) {
-        standincalls.clear();
+        calllog::lines.clear();
         if (who == from::joined || who == from::stranger) {
             hosting = 1;
             return who == from::joined ? deliverfrom(2, message) : deliver(message, strangercon());
@@ -64,7 +64,7 @@ struct ServerMessages : ::testing::Test {
     }
 
     static bool noted(const std::string& line) {
-        return std::find(standincalls.begin(), standincalls.end(), line) != standincalls.end();
+        return std::find(calllog::lines.begin(), calllog::lines.end(), line) != calllog::lines.end();
     }
     static bool printed(const std::string& part) {
         return std::any_of(conlines.begin(), conlines.end(),
@@ -205,8 +205,8 @@ TEST_F(ServerMessages, EveryIdChecksSideSenderAndLengthThenPassesItsValuesOn) {
         if (r.effect)
             EXPECT_TRUE(r.effect()) << r.what;
         else if (r.note.empty())
-            EXPECT_TRUE(standincalls.empty())
-                << r.what << ": " << (standincalls.empty() ? "" : standincalls[0]);
+            EXPECT_TRUE(calllog::lines.empty())
+                << r.what << ": " << (calllog::lines.empty() ? "" : calllog::lines[0]);
         else
             EXPECT_TRUE(noted(r.note)) << r.what;
         TearDown();
@@ -236,7 +236,7 @@ TEST_F(ServerMessages, PerPlayerGuardsDropTheMessageOverTheirLimit) {
                 Tfloodguard::iguard(2, sock::loopback, uint8_t(r.msg), uint8_t(r.max), uint16_t(r.window)),
                 1);
         EXPECT_EQ(send(from::joined, r.message), recv_ok) << r.msg;
-        EXPECT_TRUE(standincalls.empty()) << r.msg;
+        EXPECT_TRUE(calllog::lines.empty()) << r.msg;
         ASSERT_NE(Tpl::get(2), nullptr) << r.msg;
         EXPECT_EQ(Tpl::get(2)->name, "Player 2") << r.msg;
         EXPECT_EQ(Tpl::get(2)->ping, 0) << r.msg;
@@ -347,7 +347,7 @@ TEST_F(ServerMessages, SettingsOutOfTheirRangeAreRefused) {
                                              msgs::write(msgs::settingnumber{int32_t(v)})),
                       recv_content)
                 << channel << " " << v;
-            EXPECT_TRUE(standincalls.empty()) << channel << " " << v;
+            EXPECT_TRUE(calllog::lines.empty()) << channel << " " << v;
         }
         EXPECT_EQ(send(from::server,
                        msgs::write(msgs::changesettings{channel}) + msgs::write(msgs::settingnumber{s->hi})),
@@ -363,7 +363,7 @@ TEST_F(ServerMessages, SettingsOutOfTheirRangeAreRefused) {
                        msgs::write(msgs::changesettings{channel}) + msgs::write(msgs::settingnumber{1})),
                   recv_content)
             << channel;
-        EXPECT_TRUE(standincalls.empty()) << channel;
+        EXPECT_TRUE(calllog::lines.empty()) << channel;
     }
     // A text is cut to what its setting stores.
     const std::string longname(200, 'n');
@@ -454,7 +454,7 @@ TEST_F(ServerMessages, TheHostMeasuresPingsAndKicksAPlayerWhosePingStaysTooHigh)
     Tpl::get(2)->net_highping = 8;
     EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 300})), recv_ok);
     EXPECT_EQ(Tpl::get(2)->net_highping, 9);
-    EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(calllog::lines.empty());
     EXPECT_EQ(send(from::joined, msgs::write(msgs::ping{500000 - 300})), recv_ok);
     const std::string kick =
         hexbytes(msgs::write(msgs::chat{0, 1, "Player 2 has been kicked. Ping too high (300)."}));

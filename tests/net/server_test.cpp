@@ -3,7 +3,8 @@
 #include "world/mapfixture.h"
 
 #include "base/codec.h"
-#include "base/tables.h"
+#include "base/gamemodes.h"
+#include "base/hooktable.h"
 #include "core/settings.h"
 #include "core/settingstable.h"
 #include "core/svsettings.h"
@@ -57,7 +58,7 @@ class ServerStart : public MapFixture {
     // the order they came.
     static std::vector<std::string> calls(const std::vector<std::string>& starts) {
         std::vector<std::string> out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             for (const std::string& s : starts)
                 if (l.rfind(s, 0) == 0) out.push_back(l);
         return out;
@@ -112,7 +113,7 @@ TEST_F(ServerStart, RunsItsStepsInOrder) {
     cfg::bot_jointeam = 2;
     cfg::bot_freeze = 1;
     conlines.clear();
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     startserver();
 
@@ -168,7 +169,7 @@ TEST_F(ServerStart, WithoutDebugItsStepsPrintOnlyTheAnnouncement) {
     cfg::mp_autogamemode = 1;
     cfg::debug = 0;
     conlines.clear();
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     startserver();
     std::vector<std::string> said = lines();
@@ -375,7 +376,7 @@ TEST_F(ServerStart, TheHostSendsEachChannelsValueInForceWithItsNotice) {
         initgamemodes();
         joinedplayer(2);
         c.set(c.value, c.text);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         hostserversettings(c.channel);
         std::vector<std::string> want;
@@ -431,7 +432,7 @@ TEST_F(ServerStart, AClientRefusesValuesOutsideTheSettingsRange) {
         if (c.channel != 0) clientserversettings(c.channel, c.value, c.text);
         EXPECT_EQ(cfg::sv_gamemode[1], mode);
         EXPECT_EQ(cfg::mp_roundtime[1], roundtime);
-        EXPECT_TRUE(standincalls.empty()) << c.channel << " " << c.value;
+        EXPECT_TRUE(calllog::lines.empty()) << c.channel << " " << c.value;
         EXPECT_TRUE(testing::hudqueues().empty()) << c.channel << " " << c.value;
     }
     // Texts are cut where they are stored.
@@ -480,7 +481,7 @@ class ServerMapChange : public ServerStart {
         joinedplayer(3);
         clockms = 10000;
         conlines.clear();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     // A frame of the map change at `ms` after its start.

@@ -5,7 +5,6 @@
 #include "support/gamedriver.h"
 
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/svsettings.h"
 #include "game/items.h"
 #include "game/player.h"

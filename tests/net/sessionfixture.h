@@ -1,17 +1,17 @@
 // The world of the session tests: a hosted game on a floor map, run in a
 // folder of its own with an empty logos/ folder, with short language texts
 // that show their parameters ("L649 $1 $2"), and every message to a peer
-// noted among the stand-ins' calls.
+// noted in the call log.
 #pragma once
 
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/player.h"
+#include "support/calllog.h"
 #include "support/netfixture.h"
 #include "support/tempfolder.h"
 
@@ -54,7 +54,7 @@ class ServerSession : public TempFolder {
         langtexts[30] = "OK";
         langtexts[27] = "Cancel";
         langtexts[692] = "Join";
-        standincalls.clear();
+        calllog::lines.clear();
         conlines.clear();
     }
     // The console's lines so far.
@@ -62,7 +62,7 @@ class ServerSession : public TempFolder {
     // The noted calls of one name.
     static lines notes(const std::string& name) {
         lines out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.rfind(name + " ", 0) == 0 || l == name) out.push_back(l);
         return out;
     }

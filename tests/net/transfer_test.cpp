@@ -9,7 +9,6 @@
 
 #include "base/codec.h"
 #include "base/color.h"
-#include "base/standins.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -19,6 +18,7 @@
 #include "online/http.h"
 #include "platform/files.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "world/freemap.h"
 #include "world/map.h"
 #include "world/resources.h"
@@ -535,7 +535,7 @@ struct TransferClient : TempFolder {
         joinmode = 0;
         joinstate.mapname = "Arena"; // the map being joined
         conlines.clear();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     void TearDown() override {
         resetprocess();

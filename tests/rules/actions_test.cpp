@@ -1,7 +1,6 @@
 // The use key, the spray, the flashlight and the name change on the host and
 // on a client: what each finds, checks, changes and sends, the bytes of
 // their messages, their hooks and what hostile values leave alone.
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/lang.h"
 #include "core/media.h"
@@ -16,6 +15,7 @@
 #include "rules/actions.h"
 #include "rules/combatfixture.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "world/entities.h"
@@ -47,7 +47,7 @@ class RoundsActions : public CombatFixture {
         cfg::mp_flashlight = {1, 1};
         startscripts();
         for (const char* h : {"use", "usebutton", "spray", "flashlight"}) watchhook(h);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
 
@@ -56,13 +56,13 @@ class RoundsActions : public CombatFixture {
     static lines take(const std::string& start) {
         lines out;
         std::deque<std::string> rest;
-        for (std::string& l : standincalls) {
+        for (std::string& l : calllog::lines) {
             if (l.rfind(start, 0) == 0)
                 out.push_back(l);
             else
                 rest.push_back(l);
         }
-        standincalls.swap(rest);
+        calllog::lines.swap(rest);
         return out;
     }
     static lines sent() { return take("sendtojoined "); }
@@ -182,7 +182,7 @@ TEST_F(RoundsActions, TheUseKeyTakesTheFirstThingAheadByPriority) {
         SetUp();
         player(1, c.team, 100, 112).rot = c.rot;
         c.place();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         use(1, 0, 0, 0, 0, 1);
         EXPECT_EQ(hooks("usebutton"),
@@ -227,7 +227,7 @@ TEST_F(RoundsActions, TheHostChecksAClientsUseAgainstItsOwnWorld) {
         Tpl& p = joined(1, 2, 106, 112);
         p.defuse = 1;
         c.place();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         use(1, c.mode, c.a, c.b, c.c, 0);
         EXPECT_EQ(sent(), c.accepted ? lines{use26(1, c.smode, c.sa, c.sb, c.sc)} : lines{});
@@ -255,7 +255,7 @@ TEST_F(RoundsActions, AButtonObeysItsTeamAndReachForClients) {
         SetUp();
         joined(1, c.team, 106, 112);
         button(c.tx, 3, c.rule);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         use(1, 100, 0, c.tx, 3, 0);
         EXPECT_EQ(hooks("usebutton"),
@@ -282,7 +282,7 @@ TEST_F(RoundsActions, AButtonsMinimumIntervalHoldsForEveryAsker) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.after);
         clockms = start + s.after;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         if (s.local)
             use(1, 0, 0, 0, 0, 1);
@@ -305,7 +305,7 @@ TEST_F(RoundsActions, OnesOwnSupplyOpensItsMenuAndSendsNothing) {
         localplayer = &p;
         supply(c.typ, 4, 3, c.owner);
         hudmenu.menu = 10;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         use(1, 0, 0, 0, 0, 1);
         if (c.menu != 0) {
@@ -325,7 +325,7 @@ TEST_F(RoundsActions, OnesOwnSupplyOpensItsMenuAndSendsNothing) {
     SetUp();
     localplayer = &player(1, 1, 100, 112);
     Tdo& o = supply(9, 4, 3, 1);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     use(1, 150, 2, 4, 3, 1);
     EXPECT_EQ(o.mode, 2);
@@ -353,7 +353,7 @@ TEST_F(RoundsActions, AClientAsksTheServerAndReplaysItsAnswer) {
     Thostage::freeall();
     plantedbomb(4, 3);
     p.defuse = 1;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     use(1, 0, 0, 0, 0, 1);
     EXPECT_EQ(p.proc, 3);
@@ -364,7 +364,7 @@ TEST_F(RoundsActions, AClientAsksTheServerAndReplaysItsAnswer) {
 
     // A supply menu's choice goes to the server; its answer sets the entry.
     Tdo& o = supply(9, 6, 6, 1);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     use(1, 150, 4, 6, 6, 1);
     EXPECT_EQ(toserver(), lines{"sendtoserver 1A 96 04 00 00 00 06 00 06 00 1"});
@@ -425,7 +425,7 @@ TEST_F(RoundsActions, AClientsSprayStaysNearItsPlayerInThePalette) {
         SCOPED_TRACE(c.what);
         SetUp();
         joined(1, 2, 100, 112);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         spray(1, c.x, c.y, c.colour, 0);
         EXPECT_EQ(sent(), lines{"sendtojoined " + std::string(c.bytes) + " 1"});
@@ -451,7 +451,7 @@ TEST_F(RoundsActions, AZombiesSprayHealsTheWoundedZombiesAroundHim) {
     };
     for (const Near& n : near) player(n.id, n.team, n.x, 112).health = n.health;
     listen(snd_zmspray, z);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     spray(1, 0, 0, 3, 1);
     EXPECT_EQ(z.health, 70);
@@ -505,7 +505,7 @@ TEST_F(RoundsActions, TheFlashlightSwitchesOnlyWhereItIsAllowed) {
         p.health = c.health;
         p.flashlight = c.before;
         listen(snd_flashlight, p);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         flashlight(1, c.state, 0);
         EXPECT_EQ(p.flashlight, c.after);
@@ -538,7 +538,7 @@ TEST_F(RoundsActions, AJoinedPlayerRenamesOncePerRound) {
     Tpl& p = joined(2, 1, 100, 112);
     p.name = "Alpha";
     joined(3, 2, 200, 112).name = "Neo";
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     // Taken by player 3, so he is "Neo 2".
     setname(2, "  Neo  ", 0, 0);
@@ -724,7 +724,7 @@ TEST_F(RoundsActions, AHookThatRemovesThePlayerEndsTheAction) {
         watchhook(c.hook, "act('leave')", "leave", [] { Tpl::free(1); });
         Tpl& p = joined(1, 2, 106, 112);
         p.rot = 90;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         c.act();
         EXPECT_EQ(Tpl::get(1), nullptr);

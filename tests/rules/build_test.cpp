@@ -5,7 +5,6 @@
 // a server.
 #include "app/reset.h"
 #include "base/color.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -18,6 +17,7 @@
 #include "net/sendto.h"
 #include "net/udpcon.h"
 #include "rules/build.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
@@ -68,7 +68,7 @@ class CombatBuild : public ::testing::Test {
         defineitems();
         testing::namedobjecttypes();
         for (int t : {562, 710, 711, 712, 713, 714, 715, 716}) langtexts[size_t(t)] = "text " + itos(t);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
@@ -188,7 +188,7 @@ TEST_F(CombatBuild, RefusalCodesComeInOrder) {
         Tpl& p = builder();
         Titem::give(1, mine, -1, -1);
         c.setup(p);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         ask(c.type, c.tx, c.ty);
         EXPECT_EQ(outcome(), c.code);
@@ -309,7 +309,7 @@ TEST_F(CombatBuild, TheRemovalFormDestroysThePlayersBuildingsOfTheType) {
         Tdo& other = owned(c.type == 255 ? 8 : c.type, 1, 12, 1, 2); // a teammate's
         Tdo& away = owned(c.type == 255 ? 8 : c.type, 2, 12, 2, 1);  // his own on the other side
         const int otherid = other.id, awayid = away.id;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         build(1, 0, c.type, 65535, 65535, 0, 0, 0, 0, 1);
         std::vector<int> left;
@@ -345,7 +345,7 @@ TEST_F(CombatBuild, ALaserMineHangsOnTheWallThePlayerFaces) {
         p.rot = c.rot;
         Titem::give(1, lasermine, -1, 2);
         wallat(c.wallx, c.wally);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         ask(21, 5, 5, 123);
         Tdo* o = Tdo::get(1);
@@ -376,7 +376,7 @@ TEST_F(CombatBuild, ALaserMineHangsOnTheWallThePlayerFaces) {
         wallat(4, 5);
         mapframe.set(c.wallx, c.wally, 0);
         maptile.set(c.wallx, c.wally, mode_floor_dirt);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         ask(21, 5, 5, 123);
         EXPECT_EQ(Tdo::get(1), nullptr);
@@ -533,7 +533,7 @@ TEST_F(CombatBuild, TheHooksSeeTheBuildAndMayCancelIt) {
         testing::watchhook("buildattempt", c.attempt);
         testing::watchhook("build", c.then);
         testing::objectat(1, 3, 0, 0); // the next free id is 2
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         ask(1, c.tx, 5, 45, 1, 9);
         lines seen;
@@ -555,7 +555,7 @@ TEST_F(CombatBuild, ABuilderRemovedByAScriptBuildsNothing) {
         testing::startscripts();
         builder();
         testing::watchhook(hook, "act('leave')", "leave", [] { Tpl::free(1); });
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         ask(1, 6, 5);
         EXPECT_TRUE(dolist.empty());

@@ -4,9 +4,7 @@
 // the local replays stopping or going on by the answer, the round's list of
 // purchases, and hostile ids, types and money.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -18,6 +16,7 @@
 #include "net/udpcon.h"
 #include "rules/buy.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
@@ -59,7 +58,7 @@ class RoundsBuy : public ::testing::Test {
         mission_bombspots = 1;
         phasetimer.time = clockms;
         for (int i = 560; i <= 572; ++i) langtexts[size_t(i)] = "refusal " + std::to_string(i);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
@@ -158,7 +157,7 @@ TEST_F(RoundsBuy, RefusalsFollowTheirPrecedenceAndReachTheBuyerAlone) {
         if (c.setup) c.setup(p);
         const int money = p.money, armor = p.armor;
         const size_t items = itemlist.size();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         EXPECT_EQ(buy(1, c.type, 0, 0, 0), 0);
         EXPECT_EQ(sends(), lines{"sendtoplayer 1 " + hex(msg23(1, c.code, money, 0)) + " 1"});
@@ -173,7 +172,7 @@ TEST_F(RoundsBuy, TheBuyHooksRefusalIsCodeTwoFortyTwo) {
     testing::startscripts();
     testing::watchhook("buy", "return 1");
     Tpl& p = buyer(4, 1);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     EXPECT_EQ(buy(4, 30, 0, 0, 0), 0);
     EXPECT_EQ(takecalls(), (lines{"hook buy 4 30", "sendtoplayer 4 " + hex(msg23(4, 242, 16000, 0)) + " 1"}));
@@ -237,7 +236,7 @@ TEST_F(RoundsBuy, APurchaseGivesThePaysAndTellsEveryJoinedPlayer) {
         SetUp();
         Tpl& p = buyer(2, c.team, c.money);
         if (c.setup) c.setup(p);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         EXPECT_EQ(buy(2, c.type, 0, 0, 0), 1);
         EXPECT_EQ(p.money, c.wantmoney);
@@ -254,7 +253,7 @@ TEST_F(RoundsBuy, TheOldWeaponOfTheSlotIsDroppedBeforeTheNewOneComes) {
     Tpl& p = buyer(1, 1, 3000);
     Titem::give(1, 38, 20, 35);
     p.setweapon(38, 0);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     EXPECT_EQ(buy(1, 30, 0, 0, 0), 1);
     const lines sent = sends();
@@ -278,7 +277,7 @@ TEST_F(RoundsBuy, ABuyerRemovedByHisOldWeaponsDropGetsNothing) {
     testing::watchhook("drop", "act('leave')", "leave", [] { Tpl::free(1); });
     buyer(1, 1, 3000);
     Titem::give(1, 38, 20, 35);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     EXPECT_EQ(buy(1, 30, 0, 0, 0), 0);
     EXPECT_EQ(Tpl::get(1), nullptr);

@@ -46,7 +46,7 @@ class RoundsChat : public CombatFixture {
         for (int i = 0; i < 35; ++i) snd_radio[i] = tone(int16_t(100 + 10 * i));
         snd_zmradio = tone(1000);
         snd_mystery = tone(2000);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     static audio::SoundPtr tone(int16_t value) {
@@ -64,7 +64,7 @@ class RoundsChat : public CombatFixture {
     // The calls noted so far that start with one of the names.
     static lines noted(std::initializer_list<const char*> names) {
         lines out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             for (const char* n : names)
                 if (l.rfind(std::string(n) + " ", 0) == 0 || l == n) out.push_back(l);
         return out;
@@ -298,7 +298,7 @@ TEST_F(RoundsChat, TheHostCutsMarksAndColoursLinesAndSendsThemToWhoMaySeeThem) {
         localplayer = &player(1, 1);
         Tpl& two = joined(2, 1);
         Tpl& three = joined(3, 2);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         chatmsg(c.sender, c.kind, c.text, 1, c.target);
         EXPECT_EQ(shown(), shownlast(c.shown));
@@ -425,7 +425,7 @@ TEST_F(RoundsChat, TheFourthLineInASecondRemovesTheSpeakerButNeverTheHostsOwnPla
         EXPECT_EQ(Tpl::get(id) != nullptr, id == 1);
         // A new second starts the count again.
         if (Tpl* p = Tpl::get(id)) p->chatpersecond = 0;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         chatmsg(id, 1, "again", 1, 0);
         EXPECT_EQ(hudqueues("action"), lines{});
@@ -524,7 +524,7 @@ TEST_F(RoundsChat, TheChatHooksGetTheLineAndALastResultOfOneStopsIt) {
                       0);
             localplayer = &player(1, 1);
             Tpl& two = joined(2, 1);
-            standincalls.clear();
+            calllog::lines.clear();
             testing::clearhudqueues();
             chatmsg(2, r.kind, r.text, 1, 0);
             const lines hooks = noted({"hook"});
@@ -544,7 +544,7 @@ TEST_F(RoundsChat, TheChatHooksGetTheLineAndALastResultOfOneStopsIt) {
         startscripts();
         watchhook("endround", answer);
         Tpl& two = joined(2, 1);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         chatmsg(0, 20, "21", 1, 0);
         EXPECT_EQ(noted({"hook"}), lines{"hook endround 21"});
@@ -604,7 +604,7 @@ TEST_F(RoundsChat, TheBotsHearChatAndRadioAndAFailingListenerFreezesThem) {
                                                           "'bot_freeze 0' to unfreeze bots!");
             }
             // Frozen bots hear nothing more.
-            standincalls.clear();
+            calllog::lines.clear();
             testing::clearhudqueues();
             Tpl::get(2)->chatpersecond = 0;
             clockms += 2000;
@@ -638,7 +638,7 @@ TEST_F(RoundsChat, LinesOfOnePlayerLessThanASecondApartAreShownOnce) {
         } steps[] = {{0, true}, {500, false}, {1000, false}, {1001, true}, {2002, true}, {2500, false}};
         for (const auto& s : steps) {
             SCOPED_TRACE(s.at);
-            standincalls.clear();
+            calllog::lines.clear();
             testing::clearhudqueues();
             clockms = start + s.at;
             Tpl::get(2)->chatpersecond = 0;
@@ -678,7 +678,7 @@ TEST_F(RoundsChat, AClientSendsALineOnlyASecondAfterItsLastShownOneAndNotTwiceIn
         Tpl& me = client(1, 1);
         if (r.lastshown != INT_MIN) me.net_lastmsg = Ttimer::set(-r.lastshown);
         lastchatsend = r.lastsent == INT_MIN ? clockms - 100000 : clockms - r.lastsent;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         chatmsg(1, r.kind, r.text, 1, 0);
         EXPECT_EQ(noted({"sendtoserver"}), r.sent);
@@ -840,7 +840,7 @@ TEST_F(RoundsChat, HostileServerLinesShowNothingWrongAndNeverCrash) {
                 for (const std::string& t : texts) {
                     chatmsg(sender, kind, t, 0, 0);
                     heard();
-                    standincalls.clear();
+                    calllog::lines.clear();
                     testing::clearhudqueues();
                     conlines.clear();
                     if (Tpl* p = Tpl::get(1)) p->chatpersecond = 0, p->net_msgactiontimer = 0;

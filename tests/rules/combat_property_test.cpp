@@ -48,7 +48,7 @@ class CombatProperty : public TempFolder {
         fs::copy_file(run / "maps/dm_yard.map", "maps/dm_yard.map");
     }
     void TearDown() override {
-        test_standinwatch = nullptr;
+        calllog::watch = nullptr;
         resetprocess();
         ASSERT_EQ(::chdir(oldcwd), 0);
         TempFolder::TearDown();
@@ -228,7 +228,7 @@ TEST_F(CombatProperty, NoLifeEndsTwiceAndMoneyStaysInRange) {
             ASSERT_TRUE(alive.count(p.id) == 1) << p.id;
             ASSERT_EQ(alive[p.id], p.health > 0) << p.id;
         });
-        standincalls.clear();
+        calllog::lines.clear();
     }
     // The game was bloody enough to mean something.
     EXPECT_GT(deaths, 100);

@@ -1,13 +1,11 @@
 // The hosted floor map of the combat tests: the item table filled, the
-// messages to the joined players noted among the stand-ins' calls, players
+// messages to the joined players noted in the call log, players
 // made living with full health, and the helpers that spell the messages the
 // host sends.
 #pragma once
 
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/items.h"
@@ -15,6 +13,7 @@
 #include "game/player.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
+#include "support/calllog.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "wire/messages.h"
@@ -57,7 +56,7 @@ class CombatFixture : public ::testing::Test {
         cfg::mp_killinfo = 0;
         cfg::mp_deathdrop = 0;
         cfg::dmgindicator = 0;
-        standincalls.clear();
+        calllog::lines.clear();
     }
 
     // A living player of the team at (x, y), on that tile.
@@ -77,7 +76,7 @@ class CombatFixture : public ::testing::Test {
     // Of the calls noted so far, those that start with `start`.
     static lines calls(const std::string& start) {
         lines out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.rfind(start, 0) == 0) out.push_back(l);
         for (const std::string& l : hudqueues())
             if (l.rfind(start, 0) == 0) out.push_back(l);

@@ -3,9 +3,7 @@
 // hooks around them, the item spawner, a client's side of each, and hostile
 // values from a client's drop request.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -15,6 +13,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "rules/grounditems.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
@@ -46,7 +45,7 @@ class CombatItems : public ::testing::Test {
         langtexts[705] = "$1 dropped the Blue Flag";
         langtexts[706] = "You have the bomb";
         langtexts[709] = "Bring it home";
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
@@ -63,7 +62,7 @@ class CombatItems : public ::testing::Test {
     static int lying(int type, int tx = 3, int ty = 4) {
         const int id = Titem::getnextfreeid();
         spawnitem(type, tx, ty, -1, 0);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         return Titem::get(id) != nullptr ? id : 0;
     }
@@ -363,7 +362,7 @@ TEST_F(CombatItems, AWalkoverVetoLeavesTheItemAndSendsNothing) {
     testing::watchhook("collect");
     player(1, 1);
     const int ak = lying(30);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     collect(1, ak, 0, 0, 0, 0);
     EXPECT_EQ(takecalls(), lines{"hook walkover 1 1 30 30 90 0"});
@@ -583,7 +582,7 @@ TEST_F(CombatItems, TheDropHookCancelsOrKeepsTheItemFromFading) {
         testing::watchhook("drop", c.answer);
         player(1, 1);
         Titem::give(1, 30, 90, 30);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         drop(1, 30, 0, 0, 0, 0, 0, 0, 0, 1);
         const lines calls = takecalls();
@@ -602,7 +601,7 @@ TEST_F(CombatItems, TheDropHookHearsOfARefusedDropWithItemIdZero) {
     testing::watchhook("drop");
     player(1, 1);
     Titem::give(1, 50, -1, -1);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     drop(1, 50, 0, 0, 0, 0, 0, 0, 0, 1);
     EXPECT_EQ(takecalls(), lines{"hook drop 1 0 50 0 0 0 3 4"});

@@ -331,7 +331,7 @@ TEST_F(CombatKill, AClientReplaysTheKill) {
     EXPECT_EQ(k.money, 300);
     EXPECT_EQ(calls("sendtojoined"), lines{});
     EXPECT_EQ(calls("drop"), lines{});
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     clientkill(255, 0, 0, 0, 0);
     EXPECT_EQ(calls(), lines{"sendtoserver 13 1"});

@@ -5,7 +5,6 @@
 #include "app/reset.h"
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -17,6 +16,7 @@
 #include "net/udpcon.h"
 #include "rules/movecheck.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
@@ -42,7 +42,7 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-// What the code asked of the stand-ins and sent.
+// What the code noted in the call log and sent.
 using testing::takecalls;
 
 // What a speeder's removal shows and sends: the notice and the red line, the
@@ -337,7 +337,7 @@ TEST_F(CombatMove, TeleporterOnTheWayEndsAtItsExit) {
     maptile.set(7, 6, mode_floor_dirt);
     ent(ent_func_teleport, 2, 3, {7, 6});
     // Until the real position setter is in, the test does what it does.
-    test_standinwatch = [](const std::string& line) {
+    calllog::watch = [](const std::string& line) {
         std::istringstream in(line);
         std::string name;
         int id = 0, x = 0, y = 0, flag = 0;

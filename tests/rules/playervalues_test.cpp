@@ -3,7 +3,6 @@
 // score, a client applying what the host sent, and the teleport of setpos
 // with its message 15 and its tile entry.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/timer.h"
 #include "game/items.h"
@@ -12,6 +11,7 @@
 #include "net/stats.h"
 #include "net/udpcon.h"
 #include "rules/playervalues.h"
+#include "support/calllog.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "world/entities.h"
@@ -37,7 +37,7 @@ class CombatPlayerValues : public ::testing::Test {
         testing::objectmap(9, 9, 5000, 3);
         defineitems();
         initentitytypes();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     void TearDown() override { resetprocess(); }
@@ -143,7 +143,7 @@ TEST_F(CombatPlayerValues, EachKindIsBoundedAppliedAndSentToWhoNeedsIt) {
         Tpl& p = player(1);
         Tpl& other = player(2);
         c.setup(p);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         EXPECT_EQ(setplayer(1, c.kind, c.value), 0);
         c.check(p);

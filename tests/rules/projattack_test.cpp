@@ -13,7 +13,6 @@
 #include "app/reset.h"
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "base/timer.h"
 #include "core/conlog.h"
@@ -29,6 +28,7 @@
 #include "rules/round.h"
 #include "script/bots.h"
 #include "script/lua.h"
+#include "support/calllog.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/tiles.h"
@@ -100,7 +100,7 @@ class CombatProjectiles : public ::testing::Test {
     }
     static lines noted(const std::string& start) {
         lines out;
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.rfind(start, 0) == 0) out.push_back(l);
         return out;
     }
@@ -276,7 +276,7 @@ TEST_F(CombatProjectiles, TheHostRefusesProjectilesThePlayerCannotThrow) {
         joined(playerat(2, 2, 50, 50));
         r.setup(p);
         const int ammoin = p.weapon != nullptr ? p.weapon->ammoin : -1;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         fireprojectile(1, r.typ, 176, 176, 0, 100, 1);
         EXPECT_TRUE(flying().empty());
@@ -331,7 +331,7 @@ TEST_F(CombatProjectiles, AnEmptyLauncherClicksAndTheLastRoundStartsAReload) {
 
     p.firetimer->reset(0);
     p.reload = 0;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     projattack(p, 1);
     EXPECT_EQ(flying().size(), 1u); // nothing more launched
@@ -363,7 +363,7 @@ TEST_F(CombatProjectiles, TheSecondaryAttackSetsOffEverySatchelChargeOfThePlayer
     air->flydist = 50;
     Tpro::addground(4, smoketype, 1, 200, 200);
     Tpro::addground(1, satchel, 2, 400, 400);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     removeplaced(1, satchel, 1);
     lines groundleft;
@@ -374,15 +374,15 @@ TEST_F(CombatProjectiles, TheSecondaryAttackSetsOffEverySatchelChargeOfThePlayer
     EXPECT_EQ(noted("sendtojoined 38"), lines{"sendtojoined 38 01 59 1"});
 
     // Other types place nothing; a client asks the server.
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     removeplaced(1, he, 1);
-    EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(calllog::lines.empty());
     hosting = 0;
     removeplaced(1, satchel, 1);
     EXPECT_EQ(takecalls(), lines{"sendtoserver 38 59 1"});
     removeplaced(1, satchel, 0);
-    EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(calllog::lines.empty());
 }
 
 // ---- The bomb plant --------------------------------------------------------------
@@ -669,7 +669,7 @@ TEST_F(CombatProjectiles, TheHooksGetTheirArgumentsOnTheHostOnly) {
         fresh();
         startscripts();
         watchhook(r.hook);
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         r.event();
         EXPECT_EQ(noted("hook"), lines{r.args});
@@ -683,7 +683,7 @@ TEST_F(CombatProjectiles, AVetoedPlantPlantsNothingButTheBotsStillHearTheRadio) 
     bombspot(5, 5);
     Tpl& p = planter(planttime);
     playerat(2, 2, 50, 50).bot = 1;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     bombplant(p, 3, 1, 0, 0, 0, 0);
     EXPECT_EQ(takecalls(), (lines{"hook bombplant 1 5 5", "hook radio 1 4"}));
@@ -832,7 +832,7 @@ TEST_F(CombatProjectiles, APlayerRemovedByHisOwnBlastOrPortalGoesUnannounced) {
     joined(holding(1, 1, 5, 5, satchel));
     joined(playerat(2, 2, 50, 50));
     for (int id : {1, 2, 3}) Tpro::addground(id, satchel, 1, float(100 * id), 100);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     removeplaced(1, satchel, 1);
     EXPECT_EQ(Tpl::get(1), nullptr);
@@ -845,7 +845,7 @@ TEST_F(CombatProjectiles, APlayerRemovedByHisOwnBlastOrPortalGoesUnannounced) {
     gunner();
     joined(playerat(2, 2, 50, 50));
     objectat(7, 22, 6, 6).player = 1;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     portalfire(1, 1, 300, 200, 1);
     EXPECT_EQ(Tpl::get(1), nullptr);

@@ -77,7 +77,7 @@ worldview world() {
             itemlist.size(),
             projlist.size(),
             hostagelist.size(),
-            std::vector<std::string>(standincalls.begin(), standincalls.end())};
+            std::vector<std::string>(calllog::lines.begin(), calllog::lines.end())};
 }
 
 class ServerGame7 : public CombatFixture {
@@ -92,7 +92,7 @@ class ServerGame7 : public CombatFixture {
         Tpl& two = joinedplayer(2, 2, 400, 400);
         two.money = 800;
         watchsendtojoined();
-        standincalls.clear();
+        calllog::lines.clear();
     }
 
     // A client (playing player 2) of the server at 127.0.0.1:36963 with the
@@ -107,7 +107,7 @@ class ServerGame7 : public CombatFixture {
         two.money = 800;
         localplayer = &two;
         watchsendtojoined();
-        standincalls.clear();
+        calllog::lines.clear();
     }
 
     void as(role r) { r == onhost ? host() : client(); }
@@ -326,7 +326,7 @@ TEST_F(ServerGame7, RequestsOverTheGuardAreDroppedAndThePacketReadsOn) {
         host();
         Tpl::get(1)->proc = 2; // a defuse for 30 to abort
         for (int i = 0; i < c.max; ++i) ASSERT_TRUE(playerguard(*Tpl::get(1), c.msg, c.max, c.window));
-        standincalls.clear();
+        calllog::lines.clear();
         const worldview before = world();
         // The kill request carries nothing behind it: it must end its packet.
         if (c.msg == 19) {
@@ -419,13 +419,13 @@ TEST_F(ServerGame7, HostTakesModeSelectionReloadAndRotation) {
     EXPECT_EQ(deliverfrom(1, msgs::write(msgs::attack2ask{1})), recv_ok);
     EXPECT_EQ(one.weapon->mode, 1);
     EXPECT_EQ(calls("sendtojoined"), lines{"sendtojoined 08 01 01 1"});
-    standincalls.clear();
+    calllog::lines.clear();
     // 9: the request is the sender's own, so he is left out of the news.
     EXPECT_EQ(deliverfrom(1, msgs::write(msgs::selectweaponask{30, 0})), recv_ok);
     EXPECT_EQ(one.weapon->typ, 30);
     EXPECT_EQ(calls("sendtoplayer 2 09"), lines{"sendtoplayer 2 09 01 1E 00 1"});
     EXPECT_TRUE(calls("sendtoplayer 1 09").empty());
-    standincalls.clear();
+    calllog::lines.clear();
     // 16: a client may ask to start a reload, never to finish one.
     one.weapon->ammoin = 10;
     EXPECT_EQ(deliverfrom(1, msgs::write(msgs::reloadask{2})), recv_ok);
@@ -481,7 +481,7 @@ TEST_F(ServerGame7, HostKillsAndMovesTheSenderOnRequest) {
     EXPECT_EQ(deliverfrom(1, msgs::write(msgs::killask{})), recv_ok);
     EXPECT_EQ(calls("sendtojoined 13").size(), 1u);
     // 20 moves him to the other team with a look.
-    standincalls.clear();
+    calllog::lines.clear();
     EXPECT_EQ(deliverfrom(1, msgs::write(msgs::teamask{2, 1})), recv_ok);
     EXPECT_EQ(Tpl::get(1)->team, 2);
     EXPECT_EQ(Tpl::get(1)->look, 1);
@@ -518,7 +518,7 @@ TEST_F(ServerGame7, HostDropsThrowsAndSprays) {
               recv_ok);
     EXPECT_EQ(calls("sendtojoined 1C"), lines{"sendtojoined 1C 01 00 20 00 20 00 03 1"});
     // 28 kind 2: the logo bank is his, and its bytes are read.
-    standincalls.clear();
+    calllog::lines.clear();
     EXPECT_EQ(sendpacket(onhost, msgs::write(msgs::sprayask{2}) +
                                      msgs::write(msgs::spraylogo{"\x01\x02\x03"}) +
                                      std::string(msgs::write(msgs::rotask{10}))),
@@ -548,7 +548,7 @@ TEST_F(ServerGame7, HostBuysUsesAndAbortsDefuses) {
     EXPECT_EQ(deliverfrom(1, msgs::write(msgs::buyask{57, 0})), recv_ok);
     EXPECT_EQ(calls("sendtojoined 17").size() + calls("sendtoplayer 1 17").size(), 1u);
     // 30 kind 4 aborts his defuse; kind 3 is never a client's to send.
-    standincalls.clear();
+    calllog::lines.clear();
     one.proc = 2;
     EXPECT_EQ(deliverfrom(1, msgs::write(msgs::processask{4})), recv_ok);
     EXPECT_EQ(one.proc, 0);
@@ -762,7 +762,7 @@ TEST_F(ServerGame7, ClientReplaysProjectilesSpraysAndLogos) {
     takequeued(server);
     EXPECT_EQ(deliver(msgs::write(msgs::spray{0, 1}), server), recv_ok);
     EXPECT_EQ(hexbytes(takequeued(server)), "1C 02 02 00 61 62");
-    standincalls.clear();
+    calllog::lines.clear();
     // 28 kind 2: player 1's logo.
     EXPECT_EQ(deliver(msgs::write(msgs::spray{1, 2}) + msgs::write(msgs::spraylogo{"\x09\x09"}), server),
               recv_ok);

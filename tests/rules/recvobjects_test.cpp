@@ -1,7 +1,6 @@
 // The receive handlers of the game messages 33 to 57 on the host and on a
 // client: their checks of side, sender, length and flood guard, what each
 // applies from a whole message, and the values from the wire they refuse.
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
@@ -15,6 +14,7 @@
 #include "net/recvcheck.h"
 #include "net/sendto.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/netfixture.h"
 #include "world/map.h"
@@ -80,7 +80,7 @@ class ServerGame33 : public ::testing::Test {
         }
         viewx = 10;
         viewy = 20;
-        standincalls.clear();
+        calllog::lines.clear();
     }
 
     int send(const std::string& message, from f) {
@@ -122,7 +122,7 @@ class ServerGame33 : public ::testing::Test {
                 {to_string(p.x), to_string(p.y), to_string(p.rot), to_string(p.health), to_string(p.score),
                  to_string(p.money), to_string(p.flashlight)});
         });
-        for (const auto& c : standincalls) {
+        for (const auto& c : calllog::lines) {
             s += "[";
             s += c;
             s += "]";
@@ -138,13 +138,13 @@ std::string hex(const std::string& message) {
 }
 
 bool noted(const std::string& line) {
-    for (const auto& c : standincalls)
+    for (const auto& c : calllog::lines)
         if (c == line) return true;
     return false;
 }
 
 bool notedprefix(const std::string& prefix) {
-    for (const auto& c : standincalls)
+    for (const auto& c : calllog::lines)
         if (c.rfind(prefix, 0) == 0) return true;
     return false;
 }
@@ -175,7 +175,7 @@ std::vector<validcase> validcases() {
          [p] {
              Titem::give(1, wrench, -1, -1);
              p(1)->money = 300;
-             standincalls.clear();
+             calllog::lines.clear();
          },
          [p] {
              const Tdo* o = Tdo::getatpos(2, 1, -1);
@@ -366,7 +366,7 @@ TEST_F(ServerGame33, ARequestOverTheFloodGuardIsDropped) {
         cfg::sv_gamemode[1] = 1;
         Tpl::get(1)->health = 0;
         for (int i = 0; i < c.max; ++i) playerguard(*Tpl::get(1), id, c.max, c.window);
-        standincalls.clear();
+        calllog::lines.clear();
         const std::string before = snapshot();
         EXPECT_EQ(send(c.message, player1), recv_ok);
         EXPECT_EQ(snapshot(), before);
@@ -468,7 +468,7 @@ TEST_F(ServerGame33, HostileValuesAreRefused) {
         SCOPED_TRACE(c.name);
         world(c.r);
         Titem::give(1, portalgun, -1, -1);
-        standincalls.clear();
+        calllog::lines.clear();
         const std::string before = snapshot();
         EXPECT_EQ(send(c.message, c.r == host ? player1 : server), recv_content);
         EXPECT_EQ(snapshot(), before);
@@ -554,7 +554,7 @@ TEST_F(ServerGame33, ClientDataFromNoPlayerReachesTheHookAsPlayerZero) {
     world(host);
     startscripts();
     watchhook("clientdata");
-    standincalls.clear();
+    calllog::lines.clear();
     EXPECT_EQ(send(msgs::write(msgs::clientdata{0}) + msgs::write(msgs::clientdatashort{16, 32}), stranger),
               recv_ok);
     EXPECT_EQ(send(msgs::write(msgs::clientdata{2}) + msgs::write(msgs::clientdataint{-5, 7}), player1),

@@ -5,7 +5,7 @@
 // The record has one line for each round end, "<announced> <pending mode>
 // <delay> @<second>", and one for the next round's start, "next @<second>",
 // the seconds counted from the round's start. The announcement is read from
-// whatever carries it: the chat line noted by a stand-in or message 240 to
+// whatever carries it: the chat line noted in the call log or message 240 to
 // the joined players.
 #pragma once
 
@@ -117,7 +117,7 @@ class RoundsScripted : public MapFixture {
             Tpl& p = CombatFixture::joined(int(i) + 1, teams[i], x, y);
             p.name = std::string("P").append(std::to_string(i + 1));
         }
-        standincalls.clear();
+        calllog::lines.clear();
     }
 
     // Runs the round in frames of 20 ms until `until` ms or the next round's
@@ -133,11 +133,11 @@ class RoundsScripted : public MapFixture {
             if (roundendmode != lastmode && roundendmode != 0)
                 record.push_back(announcement() + " " + std::to_string(roundendmode) + " " +
                                  std::to_string(roundenddelay) + at);
-            for (const std::string& l : standincalls) next = next || l.rfind("startround", 0) == 0;
+            for (const std::string& l : calllog::lines) next = next || l.rfind("startround", 0) == 0;
             next = next || (lastmode != 0 && roundendmode == 0);
             if (next) record.push_back("next" + at);
             lastmode = roundendmode;
-            standincalls.clear();
+            calllog::lines.clear();
         };
         for (int32_t t = 0; t <= until && !next; t += 20) {
             clockms = clockadd(startclock, t);
@@ -164,7 +164,7 @@ class RoundsScripted : public MapFixture {
     // The round-end code announced among this frame's notes, "-" for none.
     static std::string announcement() {
         static const int codes[] = {1, 2, 3, 4, 5, 10, 11, 12, 20, 21, 22, 30, 31, 40, 41, 50, 51, 60, 61};
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             for (int code : codes) {
                 const std::string text = std::to_string(code);
                 if (l == CombatFixture::joinednote(chatmessage(0, 20, text), 1))

@@ -204,7 +204,7 @@ TEST_F(RoundsScripted, TheTimeLimitWaitsForTheRoundsEnd) {
             secondtick = t % 1000 == 0 ? 1 : 0;
             roundtimer();
             if (mapchangeto != "-") break;
-            standincalls.clear();
+            calllog::lines.clear();
         }
         EXPECT_EQ(mapchangeto, c.changeto);
     }

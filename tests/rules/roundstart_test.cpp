@@ -46,7 +46,7 @@ class RoundsStart : public CombatFixture {
         cfg::mp_tkpunish = {0, 0};
         // Placement and team changes act as the real ones do: a placed
         // player lives, a forced move changes the team.
-        test_standinwatch = [](const std::string& line) {
+        calllog::watch = [](const std::string& line) {
             const std::vector<std::string> w = split(line, " ");
             Tpl* p = w.size() > 2 ? Tpl::get(toint(w[1])) : nullptr;
             if (p == nullptr) return;
@@ -694,7 +694,7 @@ TEST_F(RoundsStart, PlayersRemovedByTheSpawnHookAreLeftAlone) {
     };
     watchhook("spawn", "act('leave')", "leave", leave);
     // The same, for as long as the spawn hook's caller is the stand-in.
-    test_standinwatch = [leave](const std::string& line) {
+    calllog::watch = [leave](const std::string& line) {
         if (line == "spawnplayer 1 0 0 -1 -1") Tpl::get(1)->health = 100;
         if (line == "spawnhook 1") leave();
     };

@@ -1,12 +1,12 @@
 // Script menus: the reader of menu texts, what a client shows and sends,
 // and what the host sends and lets players answer.
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "game/player.h"
 #include "hud/gamemenu.h"
 #include "net/udpcon.h"
 #include "rules/servermenu.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -28,7 +28,7 @@ class CombatMenu : public ::testing::Test {
     void SetUp() override {
         resetprocess();
         watchsendtojoined();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     void TearDown() override { resetprocess(); }
 
@@ -57,7 +57,7 @@ class CombatMenu : public ::testing::Test {
         player(4, false).con = Tudp_con::Create(0x7F000001, 42004);
         player(5, false).bot = 1;
         watchhook("menu");
-        standincalls.clear();
+        calllog::lines.clear();
     }
 };
 

@@ -1,6 +1,6 @@
 // Spawning: the spawn hook's answer and the equipment it gives, the
 // placement, the respawn's money and message 21 on both sides.
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "game/items.h"

@@ -1,6 +1,5 @@
 // Team and look choice: the host's refusals, the "Zombies!" rules, the menu
 // step, the first choice's spawn, message 20 both ways and the team hook.
-#include "base/tables.h"
 #include "base/text.h"
 #include "core/conlog.h"
 #include "core/lang.h"

@@ -2,9 +2,8 @@
 // refuses and announces, how it counts from the players who are there at
 // the moment of the count, and what a client sends and shows.
 #include "app/reset.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "core/settings.h"
@@ -15,6 +14,7 @@
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "rules/vote.h"
+#include "support/calllog.h"
 #include "support/chatnotes.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
@@ -62,7 +62,7 @@ class CombatVote : public TempFolder {
         cfg::mp_mapvoteratio = 0.6f;
         cfg::sv_gamemode = {0, 0};
         cfg::ah = 1;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
     }
     void TearDown() override {

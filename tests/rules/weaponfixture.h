@@ -4,9 +4,7 @@
 #pragma once
 
 #include "app/reset.h"
-#include "base/standins.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
@@ -14,6 +12,7 @@
 #include "game/player.h"
 #include "net/udpcon.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
@@ -37,8 +36,8 @@ class WeaponFixture : public ::testing::Test {
     void SetUp() override { fresh(); }
     void TearDown() override { resetprocess(); }
 
-    // The host of a live round; every message to the joined players and
-    // every stand-in's call is noted.
+    // The host of a live round; every message to the joined players is
+    // noted in the call log.
     static void fresh() {
         objectmap(19, 19, start, 7);
         initparticlelists();
@@ -49,7 +48,7 @@ class WeaponFixture : public ::testing::Test {
         cfg::sv_gamemode = {0, 0};
         cfg::mp_infammo = {0, 0};
         roundlive = 1;
-        standincalls.clear();
+        calllog::lines.clear();
     }
     // A living player at (x, y) facing `rot`, holding his carried weapon of
     // type `typ` (0 nothing) with `ammoin` rounds in the clip and `ammo` spare.

@@ -366,7 +366,7 @@ TEST_F(CombatWeaponModes, ReloadingThePortalGunClosesThePlayersPortals) {
     objectat(5, 22, 2, 2).player = 1;
     objectat(6, 23, 4, 2).player = 1;
     objectat(7, 22, 6, 2).player = 2;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     reload(1, 1, 2);
     EXPECT_EQ(Tdo::get(5), nullptr);
@@ -414,7 +414,7 @@ TEST_F(CombatWeaponModes, AClientsReload) {
 
     Tpl& g = armed(2, 2, 88, 0, 0);
     localplayer = &g;
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     reload(2, 1, 1);
     EXPECT_EQ(notes("sendto"), lines{"sendtoserver 10 64 1"});

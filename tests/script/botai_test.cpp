@@ -8,6 +8,7 @@
 #include "support/hudqueues.h"
 #include "support/luafixture.h"
 
+#include "base/botskills.h"
 #include "base/framestate.h"
 #include "base/timer.h"
 #include "core/settings.h"

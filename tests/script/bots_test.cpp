@@ -6,7 +6,6 @@
 #include "base/codec.h"
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "core/command.h"
 #include "core/conlog.h"
 #include "core/lang.h"
@@ -19,6 +18,7 @@
 #include "script/botai.h"
 #include "script/bots.h"
 #include "script/lua.h"
+#include "support/calllog.h"
 #include "wire/messages.h"
 #include "world/map.h"
 
@@ -340,23 +340,23 @@ TEST_F(Bots, AClientForwardsItsBotCommandsThroughRemoteControl) {
     for (const char* command : {"bot_add", "bot_add_t", "bot_add_ct", "bot_remove", "bot_remove_t",
                                 "bot_remove_ct", "bot_remove_all", "bot_kill"}) {
         SCOPED_TRACE(command);
-        standincalls.clear();
+        calllog::lines.clear();
         parsecmd(command);
-        EXPECT_EQ(lines(standincalls.begin(), standincalls.end()), lines{rcon(command)});
+        EXPECT_EQ(lines(calllog::lines.begin(), calllog::lines.end()), lines{rcon(command)});
     }
-    standincalls.clear();
+    calllog::lines.clear();
     EXPECT_EQ(cmd_bot_add(2, ""), 1);
     cmd_bot_remove(-1);
     cmd_bot_kill();
-    EXPECT_EQ(lines(standincalls.begin(), standincalls.end()),
+    EXPECT_EQ(lines(calllog::lines.begin(), calllog::lines.end()),
               (lines{rcon("bot_add_ct"), rcon("bot_remove_all"), rcon("bot_kill")}));
     EXPECT_TRUE(botids().empty());
 
     gamestate = gs_menu;
-    standincalls.clear();
+    calllog::lines.clear();
     parsecmd("bot_add");
     EXPECT_EQ(cmd_bot_add(1, ""), 0);
-    EXPECT_TRUE(standincalls.empty());
+    EXPECT_TRUE(calllog::lines.empty());
     gamestate = gs_game;
     hosting = 1;
 }

@@ -3,7 +3,7 @@
 // game that add a hook's site move it from that list to the raised ones,
 // where driving the site shows it raised; nothing goes back into the list.
 #include "app/frame.h"
-#include "base/tables.h"
+#include "base/hooktable.h"
 #include "base/timer.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

@@ -5,14 +5,14 @@
 
 #include "app/reset.h"
 #include "base/color.h"
-#include "base/standins.h"
+#include "base/hooktable.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "script/lua.h"
+#include "support/calllog.h"
 #include "support/hudqueues.h"
 #include "support/objectfixture.h"
 #include "support/tempfolder.h"
@@ -66,7 +66,7 @@ class LuaHooks : public TempFolder {
         luafile(std::string(FW_SOURCE_DIR) + "/tests/data/lua/hooks.lua");
         luafile(std::string(FW_SOURCE_DIR) + "/tests/data/lua/" + family + ".lua");
         ASSERT_EQ(luastring("plan['" + hook + "'] = {first = " + first + ", last = " + last + "}", 0, 0), 0);
-        standincalls.clear();
+        calllog::lines.clear();
         seen = conlines.size();
     }
     // The calls of the hook's functions so far.
@@ -90,7 +90,7 @@ class LuaHooks : public TempFolder {
         return out;
     }
     static bool noted(const std::string& start) {
-        for (const std::string& l : standincalls)
+        for (const std::string& l : calllog::lines)
             if (l.rfind(start, 0) == 0) return true;
         for (const std::string& l : hudqueues())
             if (l.rfind(start, 0) == 0) return true;

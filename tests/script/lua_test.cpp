@@ -5,9 +5,8 @@
 // Scripts run in a real state made by luareset on a host; what they do is
 // read from the console lines they print.
 #include "app/reset.h"
-#include "base/standins.h"
+#include "base/hooktable.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/cmdline.h"
 #include "core/command.h"
 #include "core/conlog.h"
@@ -19,6 +18,7 @@
 #include "script/lua.h"
 #include "script/luafns.h"
 #include "script/luastate.h"
+#include "support/calllog.h"
 #include "support/chatnotes.h"
 #include "support/hudqueues.h"
 #include "support/sendwatch.h"
@@ -974,7 +974,7 @@ TEST_F(LuaCore, PrintMsgAndParseReachTheConsoleAndTheChat) {
     three->con = Tudp_con::Create(0x7F000001, 41003);
     three->net_mode = 1;
     playerlist.add(three);
-    standincalls.clear();
+    calllog::lines.clear();
     testing::clearhudqueues();
     lua("print('hello') msg('to all') msg2(3, 'to three') parse('echo parsed')");
     EXPECT_EQ(printed(), (lines{"hello", "to all", "parsed"}));

@@ -3,7 +3,6 @@
 // what it asked at a safe moment) and the game goes on. A Lua panic, which
 // would end the program, fails the test.
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

@@ -6,7 +6,6 @@
 #include "app/reset.h"
 #include "base/color.h"
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "base/state.h"
 #include "core/conlog.h"
 #include "game/dynobj.h"
@@ -19,6 +18,7 @@
 #include "platform/sock.h"
 #include "script/lua.h"
 #include "script/luaimages.h"
+#include "support/calllog.h"
 #include "support/hookscript.h"
 #include "support/objectfixture.h"
 #include "support/sendwatch.h"
@@ -61,7 +61,7 @@ class Console {
 
 // A hosted game in a working folder of its own (gfx/sprites/dot.png is a
 // loadable picture), with a Lua state and the messages to joined players
-// noted among the stand-ins' calls.
+// noted in the call log.
 class LuaImages : public TempFolder {
   protected:
     void SetUp() override {
@@ -79,7 +79,7 @@ class LuaImages : public TempFolder {
         namedobjecttypes();
         startscripts();
         console.skip();
-        standincalls.clear();
+        calllog::lines.clear();
     }
     void TearDown() override {
         resetprocess();
@@ -99,7 +99,7 @@ class LuaImages : public TempFolder {
     // A script image made by `image`, its id.
     int scriptimage(const std::string& args = "'<tile:1>', 64, 96, 0") {
         EXPECT_TRUE(run("id = image(" + args + ")"));
-        standincalls.clear();
+        calllog::lines.clear();
         console.skip();
         return int(global("id"));
     }
@@ -140,7 +140,7 @@ TEST_F(LuaImages, ImageLoadsItsPictureOrSaysWhyNot) {
             EXPECT_EQ(console.take(), lines{refused + c.path + "' (" + c.why + ")"});
             EXPECT_TRUE(dolist.empty());
             EXPECT_TRUE(reslist.empty());
-            EXPECT_TRUE(standincalls.empty());
+            EXPECT_TRUE(calllog::lines.empty());
             continue;
         }
         const Tdo* o = Tdo::get(id);
@@ -159,9 +159,9 @@ TEST_F(LuaImages, ImageLoadsItsPictureOrSaysWhyNot) {
             EXPECT_NE(o->img, nullptr);
         }
         // The clients hear of it: message 51, kind 0.
-        ASSERT_EQ(standincalls.size(), 1u);
-        EXPECT_EQ(standincalls[0].rfind("sendtojoined 33 00 ", 0), 0u) << standincalls[0];
-        standincalls.clear();
+        ASSERT_EQ(calllog::lines.size(), 1u);
+        EXPECT_EQ(calllog::lines[0].rfind("sendtojoined 33 00 ", 0), 0u) << calllog::lines[0];
+        calllog::lines.clear();
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(LuaImages, ImageArgumentsAreCheckedBeforeAnythingIsMade) {
         ASSERT_EQ(out.size(), 1u);
         EXPECT_NE(out[0].find("bad argument"), std::string::npos) << out[0];
         EXPECT_TRUE(dolist.empty());
-        EXPECT_TRUE(standincalls.empty());
+        EXPECT_TRUE(calllog::lines.empty());
     }
     // The owners every client takes: everybody (0) and each player id.
     for (const char* call : {"image('<tile:1>', 1, 2, 0, 0)", "image('<tile:1>', 1, 2, 0, 32)"}) {
@@ -186,7 +186,7 @@ TEST_F(LuaImages, ImageArgumentsAreCheckedBeforeAnythingIsMade) {
         EXPECT_TRUE(run(call));
     }
     dolist.freeall();
-    standincalls.clear();
+    calllog::lines.clear();
     // Positions far off are held where every client holds them too, and
     // what is no number at all is 0.
     ASSERT_TRUE(run("id = image('<tile:1>', 1e30, -1/0, 0)"));
@@ -240,9 +240,9 @@ TEST_F(LuaImages, TheSettersChangeTheImageAndTellTheClients) {
         EXPECT_EQ(o->x, c.x);
         EXPECT_EQ(o->y, c.y);
         EXPECT_EQ(o->rot, c.rot);
-        ASSERT_EQ(standincalls.size(), 1u);
-        EXPECT_EQ(standincalls[0].rfind("sendtojoined 33 0", 0), 0u) << standincalls[0];
-        standincalls.clear();
+        ASSERT_EQ(calllog::lines.size(), 1u);
+        EXPECT_EQ(calllog::lines[0].rfind("sendtojoined 33 0", 0), 0u) << calllog::lines[0];
+        calllog::lines.clear();
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(LuaImages, NoIdOfAnyObjectIsChangedOrAnnounced) {
           "imagepos(999, 1, 2, 3)", "freeimage(999)", "imagepos(-1, 1, 2, 3)", "freeimage(0)"}) {
         SCOPED_TRACE(call);
         ASSERT_TRUE(run(call));
-        EXPECT_TRUE(standincalls.empty());
+        EXPECT_TRUE(calllog::lines.empty());
         EXPECT_EQ(console.take(), lines{});
     }
     for (const char* call : {"imagecolor(1, 1, 2)", "imagealpha('x', 1)", "imagepos(1, 2, 3)", "freeimage()",
@@ -270,7 +270,7 @@ TEST_F(LuaImages, NoIdOfAnyObjectIsChangedOrAnnounced) {
         SCOPED_TRACE(call);
         EXPECT_FALSE(run(call));
         EXPECT_EQ(console.take().size(), 1u);
-        EXPECT_TRUE(standincalls.empty());
+        EXPECT_TRUE(calllog::lines.empty());
     }
 }
 
@@ -367,7 +367,7 @@ TEST_F(LuaImages, EachTweenFunctionStartsItsModeFromTheImagesValues) {
         const int id = scriptimage();
         ASSERT_TRUE(run(
             "imagepos(id, 64, 96, 30) imagealpha(id, 0.5) imagescale(id, 2, 3) imagecolor(id, 10, 20, 30)"));
-        standincalls.clear();
+        calllog::lines.clear();
         char call[80];
         std::snprintf(call, sizeof call, c.call, id);
         ASSERT_TRUE(run(call));
@@ -392,10 +392,10 @@ TEST_F(LuaImages, EachTweenFunctionStartsItsModeFromTheImagesValues) {
             EXPECT_EQ(int(t.b[1]), 255);
         }
         // Every joined player hears of it in a reliable packet of its own.
-        ASSERT_EQ(standincalls.size(), 1u);
-        EXPECT_EQ(standincalls[0].rfind("sendtojoined 36 0" + std::to_string(c.mode), 0), 0u)
-            << standincalls[0];
-        standincalls.clear();
+        ASSERT_EQ(calllog::lines.size(), 1u);
+        EXPECT_EQ(calllog::lines[0].rfind("sendtojoined 36 0" + std::to_string(c.mode), 0), 0u)
+            << calllog::lines[0];
+        calllog::lines.clear();
         tweenlist.freeall();
     }
 }
@@ -408,7 +408,7 @@ TEST_F(LuaImages, TweensOfWhatIsNoImageStartNothing) {
         SCOPED_TRACE(call);
         ASSERT_TRUE(run(call));
         EXPECT_TRUE(tweenlist.empty());
-        EXPECT_TRUE(standincalls.empty());
+        EXPECT_TRUE(calllog::lines.empty());
     }
     const int id = scriptimage();
     for (std::string call : {"tween_move(id, 100, 1)", "tween_rotate(id, 0/0, 1)", "tween_alpha(id)",
@@ -453,7 +453,7 @@ TEST_F(LuaImages, MenuOpensTheServerMenuOfThePlayer) {
     for (const char* call : {"menu('x', 'Title')", "menu(3)", "menu()"}) {
         SCOPED_TRACE(call);
         EXPECT_FALSE(run(call));
-        EXPECT_TRUE(standincalls.empty());
+        EXPECT_TRUE(calllog::lines.empty());
     }
 }
 
@@ -481,7 +481,7 @@ class LuaClientData : public LuaImages {
         viewx = 1000;
         viewy = 2000;
         watchhook("clientdata");
-        standincalls.clear();
+        calllog::lines.clear();
     }
     void client(int id, TUDPStream& s, int mode) {
         Tpl& p = playerat(id, 2, 300, 100);
@@ -543,7 +543,7 @@ TEST_F(LuaClientData, TheHostAnswersForItsOwnPlayerAndAsksTheJoinedClients) {
     for (const char* call : {"reqcld()", "reqcld(0)", "reqcld(0/0, 1)", "reqcld('all', 1)"}) {
         SCOPED_TRACE(call);
         EXPECT_FALSE(run(call));
-        EXPECT_TRUE(standincalls.empty());
+        EXPECT_TRUE(calllog::lines.empty());
         EXPECT_TRUE(quiet(3));
     }
 }

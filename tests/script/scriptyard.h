@@ -3,7 +3,7 @@
 // with the hook names filled and the script debug lines off.
 #pragma once
 
-#include "base/tables.h"
+#include "base/hooktable.h"
 #include "core/conlog.h"
 #include "core/settings.h"
 #include "core/svsettings.h"

@@ -1,11 +1,11 @@
-// Explosions noted among the stand-ins' calls as "explosion X Y RADIUS
+// Explosions noted in the call log as "explosion X Y RADIUS
 // DAMAGE SOURCE WEAPON FIXED NOCURTAIL": the tests of what sets blasts off
 // (projectiles, mines, breakables, NPCs) read each blast's arguments in order
 // with the rest of what happened, while the blast itself does its damage.
 #pragma once
 
-#include "base/standins.h"
 #include "rules/damage.h"
+#include "support/calllog.h"
 
 namespace fw::testing {
 
@@ -13,7 +13,7 @@ namespace fw::testing {
 inline void watchexplosions() {
     test_watchexplosion(
         [](int x, int y, float radius, float damage, int source, int weapon, int fixed, int nocurtail) {
-            notestandin("explosion", x, y, radius, damage, source, weapon, fixed, nocurtail);
+            calllog::note("explosion", x, y, radius, damage, source, weapon, fixed, nocurtail);
         });
 }
 

@@ -37,7 +37,6 @@
 
 #include "app/app.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/cmdline.h"
 #include "core/console.h"
 #include "core/keys.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/app.h"
-#include "base/tables.h"
+#include "base/spraycolors.h"
 #include "core/cmdline.h"
 #include "core/console.h"
 #include "core/lang.h"

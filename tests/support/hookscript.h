@@ -1,15 +1,15 @@
 // Script functions on the game's hooks, for the tests of the event sites: a
-// real Lua state on the host whose hooked functions note each call among
-// the stand-ins' calls as "hook NAME ARG ...", so that a test reads one
-// ordered record of what the code did with the hooks' calls in their place,
+// real Lua state on the host whose hooked functions note each call in the
+// call log as "hook NAME ARG ...", so that a test reads one ordered record
+// of what the code did with the hooks' calls in their place,
 // and whose functions decide what a test wants them to decide.
 #pragma once
 
-#include "base/standins.h"
+#include "base/hooktable.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "base/text.h"
 #include "script/lua.h"
+#include "support/calllog.h"
 
 #include <lua.hpp>
 
@@ -52,7 +52,7 @@ inline int notehook(lua_State* L) {
             line += lua_typename(L, lua_type(L, i));
         }
     }
-    notestandin("hook", line);
+    calllog::note("hook", line);
     return 0;
 }
 

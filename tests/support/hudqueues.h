@@ -15,9 +15,9 @@
 // order of queues.
 #pragma once
 
-#include "base/standins.h"
 #include "base/text.h"
 #include "hud/hudmsg.h"
+#include "support/calllog.h"
 
 #include <string>
 #include <vector>
@@ -88,11 +88,11 @@ inline std::vector<std::string> takehudqueues() {
     return out;
 }
 
-// The stand-ins' notes with hudqueues() after them, both emptied: for tests
+// The call log's notes with hudqueues() after them, both emptied: for tests
 // that read everything a step did. Compare with shownlast(expected).
 inline std::vector<std::string> notesandqueues() {
-    std::vector<std::string> out(standincalls.begin(), standincalls.end());
-    standincalls.clear();
+    std::vector<std::string> out(calllog::lines.begin(), calllog::lines.end());
+    calllog::lines.clear();
     for (std::string& l : takehudqueues()) out.push_back(std::move(l));
     return out;
 }

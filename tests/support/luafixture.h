@@ -15,8 +15,8 @@
 #pragma once
 
 #include "app/reset.h"
+#include "base/gamemodes.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/conlog.h"
 #include "core/lang.h"
 #include "game/dynobj.h"

@@ -1,18 +1,19 @@
 // A small open map with objects and players on it, for the tests of what
 // objects do every frame: an all-floor map, the host's side, the messages
-// to the joined players noted among the stand-ins' calls.
+// to the joined players noted in the call log.
 #pragma once
 
 #include "app/reset.h"
-#include "base/standins.h"
+#include "base/gamemodes.h"
+#include "base/npchealth.h"
 #include "base/state.h"
-#include "base/tables.h"
 #include "core/lang.h"
 #include "core/settings.h"
 #include "game/dynobj.h"
 #include "game/items.h"
 #include "game/player.h"
 #include "platform/sys.h"
+#include "support/calllog.h"
 #include "support/hudqueues.h"
 #include "support/sendwatch.h"
 #include "world/entities.h"
@@ -56,7 +57,7 @@ inline void objectmap(int w, int h, int32_t clock, int32_t seed) {
     floormap(w, h, seed);
     initnpchealth();
     clockms = clock;
-    standincalls.clear();
+    calllog::lines.clear();
 }
 
 // The object type table with a language's names ("name 401" ...): types
@@ -139,7 +140,7 @@ inline Tpl& armedplayer(int id, int team, float x, float y, float rot, int typ,
     return playerlist.add(p);
 }
 
-// The stand-ins' calls so far and then the HUD queues' lines
+// The call log so far and then the HUD queues' lines
 // (support/hudqueues.h), which are then forgotten.
 inline std::vector<std::string> takecalls() {
     return notesandqueues();

@@ -1,11 +1,11 @@
-// Messages to the joined players, noted among the stand-ins' calls: the
-// tests of code that both calls stand-ins and sends read one ordered record
-// of everything it did.
+// Messages to the joined players, noted in the call log (support/calllog.h):
+// the tests of code that both calls its neighbours and sends read one
+// ordered record of everything it did.
 #pragma once
 
-#include "base/standins.h"
 #include "net/sendto.h"
 #include "net/udpcon.h"
+#include "support/calllog.h"
 
 namespace fw::testing {
 
@@ -15,16 +15,18 @@ namespace fw::testing {
 // resetprocess() takes the watches away: call it again after each reset.
 inline void watchsendtoplayer() {
     test_watchsendtoplayer([](int id, const std::string& message, int reliable) {
-        notestandin("sendtoplayer", id, hexbytes(message), reliable);
+        calllog::note("sendtoplayer", id, hexbytes(message), reliable);
     });
 }
 inline void watchsendtoserver() {
-    test_watchsendtoserver(
-        [](const std::string& message, int reliable) { notestandin("sendtoserver", hexbytes(message), reliable); });
+    test_watchsendtoserver([](const std::string& message, int reliable) {
+        calllog::note("sendtoserver", hexbytes(message), reliable);
+    });
 }
 inline void watchsendtojoined() {
-    test_watchsendtojoined(
-        [](const std::string& message, int reliable) { notestandin("sendtojoined", hexbytes(message), reliable); });
+    test_watchsendtojoined([](const std::string& message, int reliable) {
+        calllog::note("sendtojoined", hexbytes(message), reliable);
+    });
     watchsendtoplayer();
     watchsendtoserver();
 }

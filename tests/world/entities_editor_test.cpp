@@ -6,13 +6,13 @@
 #include "platform/gfx_fixture.h"
 
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "core/media.h"
 #include "core/settings.h"
 #include "editor/editor.h"
 #include "gui/tooltip.h"
 #include "gui/window.h"
 #include "platform/input.h"
+#include "support/calllog.h"
 #include "world/entities.h"
 #include "world/map.h"
 

@@ -1,17 +1,17 @@
 // The entities' per-frame logic in pass 2, under a set clock and set tick
 // flags: the flag that returns home, the item spawner, the ambient sounds,
 // the hurting area, the turning light, the generators and their bounds, the
-// thunder and the delays. Neighbours that are still stand-ins (items, damage)
-// are read through the calls they noted.
+// thunder and the delays. What they ask of their neighbours (items, damage)
+// is read from the call log.
 #include "mapfixture.h"
 #include "support/sendwatch.h"
 
 #include "base/framestate.h"
-#include "base/standins.h"
 #include "core/settings.h"
 #include "game/items.h"
 #include "platform/audio.h"
 #include "rules/round.h"
+#include "support/calllog.h"
 #include "world/entlogic.h"
 #include "world/lighting/slengine.h"
 #include "world/lighting/smartlighting.h"
@@ -38,7 +38,7 @@ class EntityLogic : public MapFixture {
         watchsendtojoined();
         hosting = 1;
         viewx = viewy = 0;
-        standincalls.clear();
+        calllog::lines.clear();
         audio::test_setmixrate(22050);
         cfg::volume = 100;
         cfg::mapsounds = 1;
@@ -53,8 +53,8 @@ class EntityLogic : public MapFixture {
         secondtick = ms100tick = ms50tick = 0;
     }
     static lines calls() {
-        lines out(standincalls.begin(), standincalls.end());
-        standincalls.clear();
+        lines out(calllog::lines.begin(), calllog::lines.end());
+        calllog::lines.clear();
         return out;
     }
     static int oftype(int typ) {

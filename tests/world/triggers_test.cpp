@@ -2,12 +2,11 @@
 // the recorded states, message 31, the queue, and chains that never end.
 //
 // The neighbours that triggers call (players, objects, HUD, chat, rules,
-// network) are still stand-ins that note their calls in `standincalls`, and
+// network) are still stand-ins that note their calls in `calllog::lines`, and
 // the script functions that the cases attach to hooks note theirs there too;
 // the cases compare those notes, and the particles that the effects leave.
 #include "base/color.h"
-#include "base/standins.h"
-#include "base/tables.h"
+#include "base/gamemodes.h"
 #include "core/settings.h"
 #include "core/svsettings.h"
 #include "game/dynobj.h"
@@ -17,6 +16,7 @@
 #include "net/udpcon.h"
 #include "rules/round.h"
 #include "script/lua.h"
+#include "support/calllog.h"
 #include "support/chatnotes.h"
 #include "support/explosionwatch.h"
 #include "support/hookscript.h"
@@ -41,7 +41,7 @@ class Triggers : public MapFixture {
         initgamemodes(); // deaths end rounds by the mode's rules
         newmap(9, 9);
         startscripts();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         watchsends();
     }
@@ -57,7 +57,7 @@ class Triggers : public MapFixture {
         e.trigger = trigger;
         return e;
     }
-    // The notes of the stand-ins since the last call, without the lookups
+    // The call log's notes since the last call, without the lookups
     // that only answer (the hooks are noted where the case sets them).
     static lines calls() { return notesandqueues(); }
     static std::vector<std::array<int, 3>> recorded() {
@@ -115,7 +115,7 @@ TEST_F(Triggers, MessageThirtyOneBytes) {
     EXPECT_EQ(sent(4, 2, 1), "sendtojoined 1F 04 00 02 00 01 1");
 }
 
-// Each case builds its entities, acts and compares the notes of the stand-ins,
+// Each case builds its entities, acts and compares the call log's notes,
 // the states it cares about and what the host recorded for joining clients.
 struct Case {
     const char* what;
@@ -404,7 +404,7 @@ TEST_F(Triggers, Runs) {
         initgamemodes();
         newmap(9, 9);
         startscripts();
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         watchsends();
         c.act();
@@ -452,7 +452,7 @@ TEST_F(Triggers, GameActions) {
         Te& g = ent(ent_func_gameaction, 1, 1);
         g.ints[0] = a.action;
         g.strs[0] = a.str0;
-        standincalls.clear();
+        calllog::lines.clear();
         testing::clearhudqueues();
         Tee::run(1, 1, 1, 0, 1, 0, 0);
         EXPECT_EQ(calls(), shownlast(a.expect));
