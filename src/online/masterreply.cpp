@@ -43,10 +43,10 @@ struct Towed {
     int count;
     int32_t asked;
 };
-std::array<Towed, online::id(mastermsg::remove) + 1> owed;
+std::array<Towed, online::id(mastermsg::remove) + 1> masterowed;
 
 void resetowed() {
-    clearvalues(owed);
+    clearvalues(masterowed);
 }
 const resetat registeredowed(resetstage::console, resetowed);
 
@@ -81,7 +81,7 @@ int owedkind(int id) {
 bool takeowed(int id) {
     const int kind = owedkind(id);
     if (kind < 0) return false;
-    Towed& o = owed[size_t(kind)];
+    Towed& o = masterowed[size_t(kind)];
     if (o.count <= 0) return false;
     const int32_t since = clocksub(clockms, o.asked);
     if (since < 0 || since > masteranswerwait) {
@@ -253,7 +253,7 @@ int unasked(int id, int menu) {
 void masterasked(int id) {
     const int kind = owedkind(id);
     if (kind < 0) return;
-    Towed& o = owed[size_t(kind)];
+    Towed& o = masterowed[size_t(kind)];
     // Requests older than the wait are owed nothing any more.
     const int32_t since = clocksub(clockms, o.asked);
     if (since < 0 || since > masteranswerwait) o.count = 0;
