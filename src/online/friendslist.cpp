@@ -15,6 +15,7 @@
 #include "net/netstate.h"
 #include "net/network.h"
 #include "net/udpcon.h"
+#include "online/masterreply.h"
 #include "online/masterwire.h"
 #include "online/vorx.h"
 #include "platform/gfx.h"
@@ -127,6 +128,7 @@ void Tgui_frlist::netupdate() {
     if (!con) return;
     if (vorxstate != 1 || vorxuserid == 0) return;
     const udppacketptr p = con->Createpacket(0, 0);
+    masterasked(online::id(online::mastermsg::friends));
     if (mode < 0 || mode > 3) {
         conmsg(color_red + "ERROR: internal friends list mode error (" + itos(mode) + ")");
         p->append(wire::write(online::master::friendsnokind{vorxuserid}));

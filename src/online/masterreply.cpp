@@ -1,6 +1,7 @@
 #include "online/masterreply.h"
 
 #include "base/color.h"
+#include "base/reset.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "base/timer.h"
@@ -18,6 +19,7 @@
 #include "online/vorx.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +36,67 @@ constexpr int replyshort = -1;
 constexpr int replytaken = -2;
 // The longest time a ping may take: a clock from the future or from before a wrap shows as 0 or this.
 constexpr int32_t pingmax = 9999;
+
+// What the master owes of each kind, by the id its answers are kept under:
+// how many answers, and the clock at the last request.
+struct Towed {
+    int count;
+    int32_t asked;
+};
+std::array<Towed, online::id(mastermsg::remove) + 1> masterowed;
+
+void resetowed() {
+    clearvalues(masterowed);
+}
+const resetat registeredowed(resetstage::console, resetowed);
+
+// The kind an answer or a request is kept under; -1 for none kept.
+int owedkind(int id) {
+    switch (static_cast<mastermsg>(id)) {
+    case mastermsg::ping:
+    case mastermsg::login:
+    case mastermsg::usercheck:
+    case mastermsg::ipusers:
+    case mastermsg::username:
+    case mastermsg::state:
+    case mastermsg::friends:
+    case mastermsg::serverlist:
+        return id;
+    case mastermsg::entry:
+    case mastermsg::update:
+    case mastermsg::entryport:
+    case mastermsg::updateport:
+    case mastermsg::add:
+    case mastermsg::addport:
+        return online::id(mastermsg::update);
+    case mastermsg::remove:
+    case mastermsg::removeport:
+        return online::id(mastermsg::remove);
+    default:
+        return -1;
+    }
+}
+
+// Whether an answer of this id was asked for; taking it pays the request.
+bool takeowed(int id) {
+    const int kind = owedkind(id);
+    if (kind < 0) return false;
+    Towed& o = masterowed[size_t(kind)];
+    if (o.count <= 0) return false;
+    const int32_t since = clocksub(clockms, o.asked);
+    if (since < 0 || since > masteranswerwait) {
+        o.count = 0;
+        return false;
+    }
+    --o.count;
+    return true;
+}
+
+// Reads over a message without taking it: 0, or replyshort when it is cut short.
+template <class M> int readover() {
+    M m;
+    return readin(m) ? 0 : replyshort;
+}
 
 // The answers to adding or updating the server's list entry.
 void listentryanswer(int result) {
@@ -152,7 +215,51 @@ void loginanswer(int result, int menu) {
     vorxcountdown = 60;
 }
 
+// An answer nobody asked for: read over to its end where its length is
+// known (the packet's next message is then read as usual), else the rest of
+// the packet goes with it; nothing changes and nothing is said.
+int unasked(int id, int menu) {
+    switch (static_cast<mastermsg>(id)) {
+    case mastermsg::ping:
+        return readover<master::ping>();
+    case mastermsg::login:
+        return readover<master::loginresult>();
+    case mastermsg::usercheck:
+        return readover<master::usercheck>();
+    case mastermsg::username:
+        return readover<master::usernamed>();
+    case mastermsg::state: {
+        master::playing m;
+        if (!readin(m)) return replyshort;
+        master::where at;
+        if (m.flag != 0) readin(at);
+        return 0;
+    }
+    case mastermsg::ipusers:
+    case mastermsg::friends:
+    case mastermsg::serverlist:
+        return replytaken;
+    default:
+        break;
+    }
+    // The list entry's answers: the menu reads them as it always does, the
+    // removal's result without taking it.
+    if (menu == 1 && id != online::id(mastermsg::remove)) return menuentryanswer(id);
+    return readover<master::entryresult>();
+}
+
 } // namespace
+
+void masterasked(int id) {
+    const int kind = owedkind(id);
+    if (kind < 0) return;
+    Towed& o = masterowed[size_t(kind)];
+    // Requests older than the wait are owed nothing any more.
+    const int32_t since = clocksub(clockms, o.asked);
+    if (since < 0 || since > masteranswerwait) o.count = 0;
+    o.count = std::min(o.count + 1, masterowedmax);
+    o.asked = clockms;
+}
 
 // The game and the menu read the same replies; they differ in the words of
 // the ping and state lines, in the menu's message box for a failed login,
@@ -160,6 +267,7 @@ void loginanswer(int result, int menu) {
 // menu passes over 27 and 28 and takes only the removal of 29.
 int masterreply(int id, int menu) {
     masterseen = 1;
+    if (owedkind(id) >= 0 && !takeowed(id)) return unasked(id, menu);
     switch (static_cast<mastermsg>(id)) {
     case mastermsg::ping: { // the answer to our ping, carrying the clock it was sent at
         master::ping m;
@@ -183,7 +291,8 @@ int masterreply(int id, int menu) {
     case mastermsg::logout: { // logged out by the master server
         master::loggedout m;
         if (!readin(m)) return replyshort;
-        if (m.flag == 1) {
+        // Only a login there is can end.
+        if (m.flag == 1 && vorxstate == 1) {
             vorxstate = 0;
             vorxcountdown = 10;
             vorxloggedinname.clear();
@@ -227,9 +336,7 @@ int masterreply(int id, int menu) {
     case mastermsg::holepunch:
         return vorxholepunch() ? 0 : replyshort;
     case mastermsg::serverlist:
-        // Only a list the browser asked for is taken; any other is dropped
-        // without a word, however often it comes.
-        if (vorxlistasked == 1) vorxrecvlist();
+        vorxrecvlist();
         return replytaken;
     default:
         break;

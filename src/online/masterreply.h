@@ -24,4 +24,20 @@ namespace fw {
 // master's address and port.
 int masterreply(int id, int menu);
 
+// The answers the master owes. Every sender of a request notes it here by
+// its id (`masterasked`); an answer is taken only while a request of its
+// kind is owed, the last of them sent at most `masteranswerwait` ms (on
+// `clockms`) before, and each answer taken pays one of them. Any other
+// answer (a master, or one sending from its address, that answers nothing
+// it was asked) is read over without a change and without a line, however
+// often it comes. The list entry's answers share one kind (27, 28, 30, 31,
+// 33, 34), its removals another (29, 32); 12, by which the master ends a
+// login, is taken only while logged in, and 18, a hole punch the master
+// relays to a host, is no answer.
+void masterasked(int id);
+constexpr int masteranswerwait = 10000;
+// At most this many answers of one kind are owed at once, however many
+// requests a silent master left unanswered.
+constexpr int masterowedmax = 64;
+
 } // namespace fw

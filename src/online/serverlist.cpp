@@ -18,6 +18,7 @@
 #include "net/lan.h"
 #include "net/network.h"
 #include "net/udpcon.h"
+#include "online/masterreply.h"
 #include "online/masterwire.h"
 #include "online/vorx.h"
 #include "platform/sys.h"
@@ -374,7 +375,7 @@ void vorxrequestlist() {
     if (cfg::debug == 1) conmsg(colorprefix(0, 125, 0) + "V.O.R.X.: Requesting serverlist...");
     const udppacketptr p = con->Createpacket(0, 0);
     p->append(wire::write(online::master::ask<online::mastermsg::serverlist>{}));
-    vorxlistasked = 1;
+    masterasked(online::id(online::mastermsg::serverlist));
 }
 
 // ---- Reset and the clipboard ------------------------------------------------------

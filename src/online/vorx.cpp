@@ -25,6 +25,7 @@
 #include "net/udpcon.h"
 #include "net/usercheck.h"
 #include "online/friendslist.h"
+#include "online/masterreply.h"
 #include "online/masterwire.h"
 #include "online/serverlist.h"
 #include "platform/files.h"
@@ -281,6 +282,7 @@ void sendentry(int add, int update) {
     if (!con) return;
     const udppacketptr p = con->Createpacket(0, 0);
     const bool implicit = realport == 1;
+    masterasked(online::id(add == 1 || update == 1 ? mastermsg::update : mastermsg::remove));
     std::string out;
     if (add == 1) {
         if (implicit)
@@ -323,7 +325,6 @@ std::string vorxlatestversion;
 int vorxunread;
 int vorxlistreceived;
 int vorxlistcountdown;
-int vorxlistasked;
 
 const std::string vorxuserkey = "\xC3\xA7\xB9\xD1\x8E\xF2\x9B\xE4";
 const std::string vorxpasskey = "\xA9\xD7\x8C\xF1\xB3\x9E\xC8\xE5\x97\xBA";
@@ -433,6 +434,7 @@ void vorxping() {
     if (!con) return;
     const udppacketptr p = con->Createpacket(0, 0);
     p->append(wire::write(master::friends{friends_unread, vorxuserid}));
+    masterasked(online::id(mastermsg::friends));
 }
 
 void vorxlogin() {
@@ -459,6 +461,7 @@ void vorxlogin() {
         const udppacketptr p = con->Createpacket(0, 0);
         p->append(wire::write(master::login{vorxscramble(cfg::vorx_user, vorxuserkey, scramble_mask),
                                             vorxscramble(cfg::vorx_pw, vorxpasskey, scramble_mask)}));
+        masterasked(online::id(mastermsg::login));
         vorxloginname = cfg::vorx_user;
         vorxloginpw = cfg::vorx_pw;
         vorxcountdown = 3;
@@ -471,8 +474,10 @@ void vorxlogin() {
             m.ip = hosting == 1 ? 1u : serverip;
             m.port = static_cast<uint16_t>(hosting == 1 ? cfg::sv_hostport[1] : serverport);
             p->append(wire::write(m));
+            masterasked(online::id(mastermsg::state));
         } else {
             p->append(wire::write(master::ping{clockms}));
+            masterasked(online::id(mastermsg::ping));
         }
         vorxcountdown = 5;
     } else {
@@ -523,8 +528,10 @@ void vorxserver(int force) {
 
 void vorxcheckuser(uint32_t ip, int userid) {
     if (vorxip == 0) return;
-    if (const auto con = Tudp_con::Get(vorxip, static_cast<uint16_t>(vorxport), 1))
+    if (const auto con = Tudp_con::Get(vorxip, static_cast<uint16_t>(vorxport), 1)) {
         con->Createpacket(0, 0)->append(wire::write(master::usercheck{ip, userid}));
+        masterasked(online::id(mastermsg::usercheck));
+    }
 }
 
 void vorxlogout() {
@@ -641,7 +648,6 @@ void vorxrecvlist() {
         svlappend(ip, port, online, known);
     }
     vorxlistreceived = 1;
-    vorxlistasked = 0;
     if (serverlistwin) serverlistwin->title = "Servers";
     serverlist.update();
 }
@@ -689,6 +695,7 @@ void registervorxcommands() {
         if (ip == 0) return;
         const udppacketptr p = con->Createpacket(0, 0);
         p->append(wire::write(master::ipusers{ip}));
+        masterasked(online::id(mastermsg::ipusers));
     });
     regcmd("vorx_getname", [](const std::string&) {
         const int id = toint(nextparam());
@@ -696,12 +703,14 @@ void registervorxcommands() {
         if (!con) return;
         const udppacketptr p = con->Createpacket(0, 0);
         p->append(wire::write(master::username{id}));
+        masterasked(online::id(mastermsg::username));
     });
     regcmd("vorx_ping", [](const std::string&) {
         const auto con = vorxconnection();
         if (!con) return;
         const udppacketptr p = con->Createpacket(0, 0);
         p->append(wire::write(master::ping{sys::millisecs()}));
+        masterasked(online::id(mastermsg::ping));
         conmsg(vorxgreen + "V.O.R.X.: Sending ping-message...");
     });
     regcmd("vorx_info", [](const std::string&) {
@@ -730,8 +739,7 @@ void registervorxcommands() {
 void resetvorx() {
     clearvalues(vorxhosts, vorxnewsstamp, vorxstate, vorxcountdown, vorxpingcountdown, vorxuserid, vorxloginname,
                 vorxloginpw, vorxloggedinname, masterseen, serverlisted, serverlistcountdown, vorxserverlist,
-                vorxneedupdate, vorxlatestversion, vorxunread, vorxlistreceived, vorxlistcountdown, vorxlistasked,
-                resolver);
+                vorxneedupdate, vorxlatestversion, vorxunread, vorxlistreceived, vorxlistcountdown, resolver);
 }
 const resetat registeredvorx(resetstage::console, resetvorx);
 

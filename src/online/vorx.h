@@ -119,10 +119,6 @@ extern std::string vorxlatestversion;
 extern int vorxunread;
 extern int vorxlistreceived;
 extern int vorxlistcountdown;
-// 1 from a request for the online list until a list answers it: a list the
-// client did not ask for (a master, or one sending from its address, that
-// sends lists unasked) is dropped unread and unlogged.
-extern int vorxlistasked;
 // Fills the window offering the newer version and opens it.
 void showversion();
 

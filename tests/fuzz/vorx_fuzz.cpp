@@ -7,7 +7,8 @@
 // id, its message, the next id, until the dispatch ends the packet. The
 // setup byte's bits: 0 the game's loop (else the menu's), 1 hosting, 2
 // logged in, 3 checks of joining players waiting, 4 the packets go to the
-// start-up's readers instead, 5 the friends list loaded. After each input
+// start-up's readers instead, 5 the friends list loaded, 6 nothing asked
+// (else each answer comes to a request of its kind). After each input
 // what the readers keep must stay within its bounds.
 #include "app/reset.h"
 #include "base/state.h"
@@ -79,6 +80,7 @@ int vorxfuzzinput(const uint8_t* data, size_t size) {
         for (uint32_t k = 0; k < 4; ++k) Tvorx_ureq::add(sock::loopback + k % 2, uint16_t(45000 + k), 7, "x", "", 0);
     if ((setup & 32) != 0) friendslist.loaded = 1;
     const bool startup = (setup & 16) != 0;
+    const bool asked = (setup & 64) == 0;
     int phase = 0;
     size_t at = 1;
     while (at < size) {
@@ -97,6 +99,7 @@ int vorxfuzzinput(const uint8_t* data, size_t size) {
                 phase = next;
                 continue;
             }
+            if (asked) masterasked(id);
             const int result = masterreply(id, menu);
             check(*p);
             if (result != 0) break;

@@ -61,7 +61,7 @@ std::vector<std::string> seeds() {
         for (int code : {0, 1, 2, 50, 100, 101, 102, 200})
             answers.push_back(wire::write(master::head{id}) + wire::write(master::entryresult{code}));
     std::vector<std::string> out;
-    for (int setup : {0, 1, 2, 3, 6, 7, 14, 15, 16, 39, 47}) {
+    for (int setup : {0, 1, 2, 3, 6, 7, 14, 15, 16, 39, 47, 64, 71}) {
         std::string all(1, char(setup));
         for (const std::string& a : answers) {
             if (a.size() > 255) continue;

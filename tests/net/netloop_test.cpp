@@ -22,6 +22,7 @@
 #include "net/usercheck.h"
 #include "online/vorx.h"
 #include "support/hudqueues.h"
+#include "support/masterpeer.h"
 #include "support/memlink.h"
 #include "support/netfixture.h"
 #include "support/program.h"
@@ -551,6 +552,9 @@ TEST_F(ServerLoop, MasterServerReplies) {
         vorxcountdown = 5;
         serverlisted = c.listedbefore;
         serverlistcountdown = 7;
+        // The master answers what it was asked: each kind asked twice, as
+        // the program's own senders ask.
+        testing::askmasterall(2);
         conlines.clear();
         calllog::lines.clear();
         testing::clearhudqueues();

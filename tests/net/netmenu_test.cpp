@@ -30,6 +30,7 @@
 #include "rules/round.h"
 #include "support/calllog.h"
 #include "support/joinserver.h"
+#include "support/masterpeer.h"
 #include "support/objectfixture.h"
 #include "wire/messages.h"
 #include "world/mapfixture.h"
@@ -854,6 +855,9 @@ TEST_F(JoinClient, MasterRepliesAsTheMenuReadsThem) {
         langtexts[30] = "OK";
         vorxstate = c.statebefore;
         serverlisted = c.listedbefore;
+        // The master answers what it was asked: each kind asked twice, as
+        // the program's own senders ask.
+        testing::askmasterall(2);
         conlines.clear();
         net.inject(menuhere, menumasterport, menuhere, menuclientport, std::string("\x01\x00", 2) + c.body);
         client();

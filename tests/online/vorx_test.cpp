@@ -29,6 +29,7 @@
 #include "online/friendslist.h"
 #include "online/masterreply.h"
 #include "online/masterwire.h"
+#include "online/serverlist.h"
 #include "online/vorx.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -467,6 +469,7 @@ TEST_F(Vorx, APingFromTheFutureOrAWrappedClockIsClamped) {
         p->append(wire::write(master::ping{r.sent}));
         udppacket = p;
         p->rbyte();
+        askmaster(online::id(mastermsg::ping));
         const size_t mark = conlines.size();
         EXPECT_EQ(masterreply(10, 1), 0);
         EXPECT_EQ(linesfrom(mark), std::vector<std::string>{green + "V.O.R.X.: Ping/State 'idle' (" + r.ms + " ms)"});
@@ -586,6 +589,157 @@ TEST_F(Vorx, LookUpCommands) {
     EXPECT_EQ(lines[7], "User Data: , #0");
 }
 
+// ---- Answers nobody asked for ------------------------------------------------------
+
+// Each kind of the master's answers: sent unasked (many times, from the
+// master's own address) it is read over without a change and without a
+// line; asked through the program's own sender, the faithful peer's answer
+// is taken as always, once.
+TEST_F(Vorx, AnAnswerNobodyAskedForIsDroppedWithoutAWord) {
+    const uint32_t other = TNetwork::IntIP("1.2.3.4");
+    peer->logic.usersat[sock::loopback] = 7;
+    peer->logic.usersat[other] = 7;
+    peer->logic.names[7] = "trinity";
+    peer->logic.unread = 1;
+    peer->logic.friends = {{3, "morpheus", 0, 0, 0, 0}};
+    peer->logic.list = {{0x0A000001, 36963}};
+    peer->logic.logoutanswer = 1;
+    const auto entryanswer = [](mastermsg id, int result) {
+        return wire::write(master::head{online::id(id)}) + wire::write(master::entryresult{result});
+    };
+    const auto loggedinas5 = [] {
+        cfg::vorx_user = "neo";
+        cfg::vorx_pw = "zion";
+        vorxstate = 1;
+        vorxuserid = 5;
+    };
+    struct row {
+        const char* what;
+        std::function<void()> setup;  // the state before, nothing sent
+        std::string unasked;          // the answer, as the master writes it
+        std::function<void()> ask;    // the program's own request
+        std::function<int()> observe; // what the answer sets
+        int before, after;
+        std::string line; // a line the answer writes ("" none)
+    };
+    const std::vector<row> rows = {
+        {"10 ping", [&] { loggedinas5(); vorxcountdown = 7; },
+         wire::write(master::ping{clockms - 40}), [] { parsecmd("vorx_ping"); }, [] { return vorxcountdown; }, 7,
+         60, "V.O.R.X.: Ping/State 'idle' ("},
+        {"11 login",
+         [] {
+             cfg::vorx_user = "neo";
+             cfg::vorx_pw = "zion";
+         },
+         wire::write(master::loginresult{5}), [] { vorxloginnow(); }, [] { return vorxstate; }, 0, 1,
+         "V.O.R.X.: Logged in as 'neo' (ID 5)"},
+        {"12 logged out while not logged in", [] { vorxstate = 2; }, wire::write(master::loggedout{1}),
+         [&] {
+             loggedinas5();
+             vorxlogout();
+         },
+         [] { return vorxstate; }, 2, 0, ""},
+        {"13 user check", [] {}, wire::write(master::usercheck{sock::loopback, 7}),
+         [] { vorxcheckuser(sock::loopback, 7); }, [] { return 0; }, 0, 0,
+         "V.O.R.X.: 127.0.0.1 is using V.O.R.X. ID #7"},
+        {"14 users at an address", [] {},
+         wire::write(master::ipuserlist{other, 1}) + wire::write(master::ipuser{7, "trinity"}),
+         [] { parsecmd("vorx_checkip 1.2.3.4"); }, [] { return 0; }, 0, 0,
+         "V.O.R.X.: Users currently using IP 1.2.3.4: 1"},
+        {"15 user name", [] {}, wire::write(master::usernamed{7, "trinity"}),
+         [] { parsecmd("vorx_getname 7"); }, [] { return 0; }, 0, 0, "V.O.R.X.: User #7 has the name 'trinity'"},
+        {"16 state in a game",
+         [&] {
+             loggedinas5();
+             gamestate = gs_game;
+             vorxcountdown = 7;
+         },
+         wire::write(master::playing{1}) + wire::write(master::where{other, 36963}), [] { vorxloginnow(); },
+         [] { return vorxcountdown; }, 7, 60, "V.O.R.X.: Ping/State 'playing'"},
+        {"17 unread flag", loggedinas5, wire::write(master::friendlist{0, master::friends_unread, 1}),
+         [] {
+             vorxpingcountdown = 0;
+             vorxping();
+         },
+         [] { return vorxunread; }, 0, 1, ""},
+        {"17 friends list", loggedinas5,
+         wire::write(master::friendlist{0, master::friends_full, 1}) + wire::write(master::friendentry{3, 0}) +
+             wire::write(master::friendname{"morpheus"}),
+         [] { friendslist.netupdate(); }, [] { return int(friendslist.list.size()); }, 0, 1, ""},
+        {"20 server list", [] {},
+         wire::write(master::serverlist{1}) + wire::write(master::where{0x0C000001, 36963}),
+         [] {
+             vorxlistcountdown = 1;
+             secondtick = 1;
+             vorxrequestlist();
+             secondtick = 0;
+         },
+         [] { return int(serverlist.lists[sl_online].size()); }, 0, 1, "V.O.R.X.: Received serverlist (servers: 1)"},
+        {"33 entry added",
+         [] {
+             hosting = 1;
+             gamestate = gs_game;
+             cfg::sv_name[1] = "Zion";
+         },
+         entryanswer(mastermsg::add, 1),
+         [] {
+             serverlistcountdown = 0;
+             vorxserver(1);
+         },
+         [] { return serverlisted; }, 0, 1, "V.O.R.X.: Server added to serverlist"},
+        {"29 entry removed",
+         [] {
+             hosting = 1;
+             gamestate = gs_game;
+             serverlisted = 1;
+         },
+         entryanswer(mastermsg::remove, 1),
+         [] {
+             leavegame = 1;
+             vorxserver(1);
+         },
+         [] { return serverlisted; }, 1, 0, "V.O.R.X.: Server removed from serverlist"},
+    };
+    const auto flood = [&](const std::string& answer) {
+        const size_t mark = conlines.size();
+        for (int k = 0; k < 20; ++k)
+            net.inject(sock::loopback, vorxmasterport, sock::loopback, vorxclientport, datagram(answer));
+        EXPECT_TRUE(exchange().empty());
+        EXPECT_EQ(linesfrom(mark), std::vector<std::string>{});
+    };
+    const auto count = [](size_t mark, const std::string& line) {
+        const auto lines = linesfrom(mark);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(line) != std::string::npos; });
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Whatever an earlier row left owed is past its time.
+        clockms += masteranswerwait + 1000;
+        sys::test_setclock(clockms);
+        vorxstate = 0;
+        vorxuserid = 0;
+        vorxunread = 0;
+        gamestate = gs_menu;
+        hosting = 0;
+        leavegame = 0;
+        serverlisted = 0;
+        friendslist.clear();
+        r.setup();
+        ASSERT_EQ(r.observe(), r.before);
+        flood(r.unasked);
+        EXPECT_EQ(r.observe(), r.before);
+        size_t mark = conlines.size();
+        r.ask();
+        EXPECT_FALSE(exchange().empty());
+        EXPECT_EQ(r.observe(), r.after);
+        if (!r.line.empty()) EXPECT_EQ(count(mark, r.line), 1);
+        // Answered, the request is paid: the same answer again is dropped.
+        flood(r.unasked);
+        EXPECT_EQ(r.observe(), r.after);
+    }
+}
+
 // ---- Answers cut short ------------------------------------------------------------
 
 TEST_F(Vorx, EveryAnswerCutShortChangesNothingAndStopsThePacket) {
@@ -613,6 +767,7 @@ TEST_F(Vorx, EveryAnswerCutShortChangesNothingAndStopsThePacket) {
                     p->append(full.substr(0, cut));
                     udppacket = p;
                     const int id = p->rbyte();
+                    askmaster(id);
                     const int result = masterreply(id, menu);
                     if (id == 100 || id == 101) continue; // read only by the start-up
                     EXPECT_LE(p->readpos, p->size());

@@ -21,6 +21,7 @@
 #include "net/usercheck.h"
 #include "online/masterreply.h"
 #include "online/masterwire.h"
+#include "online/vorx.h"
 #include "platform/sys.h"
 #include "world/map.h"
 
@@ -78,6 +79,10 @@ struct Validation : ::testing::Test {
     // The master says `userid` is logged in at the joiner's address, read
     // as the game loop reads it.
     static void answer(int userid) {
+        // Asked as a pass of the check asks it.
+        vorxip = sock::loopback;
+        vorxport = 47000;
+        vorxcheckuser(sock::loopback, 7);
         auto p = Tudp_p::Create();
         p->append(wire::write(online::master::usercheck{sock::loopback, userid}));
         udppacket = p;

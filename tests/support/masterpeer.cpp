@@ -1,8 +1,16 @@
 #include "support/masterpeer.h"
 
+#include "base/framestate.h"
+#include "base/state.h"
 #include "base/text.h"
+#include "core/command.h"
+#include "core/conlog.h"
+#include "core/settings.h"
+#include "core/svsettings.h"
 #include "net/network.h"
 #include "online/masterwire.h"
+#include "online/friendslist.h"
+#include "online/serverlist.h"
 #include "online/vorx.h"
 #include "wire/packet.h"
 #include "wire/take.h"
@@ -179,6 +187,89 @@ std::vector<std::string> masterlogic::answer(const std::string& packet) {
         out.push_back(a);
     }
     return out;
+}
+
+void askmaster(int id) {
+    const auto is = [id](std::initializer_list<mastermsg> kinds) {
+        for (mastermsg k : kinds)
+            if (id == online::id(k)) return true;
+        return false;
+    };
+    // What the senders touch, put back afterwards.
+    const size_t lines = conlines.size();
+    const int state = vorxstate, countdown = vorxcountdown, pingcountdown = vorxpingcountdown, user = vorxuserid;
+    const int game = gamestate, host = hosting, leaving = leavegame, tick = secondtick;
+    const int listed = serverlisted, listcountdown = serverlistcountdown, needupdate = vorxneedupdate;
+    const int listreceived = vorxlistreceived, listasked = vorxlistcountdown;
+    const std::string loginname = vorxloginname, loginpw = vorxloginpw, cfguser = cfg::vorx_user, cfgpw = cfg::vorx_pw;
+    const auto lan = cfg::sv_lan[1];
+    if (cfg::vorx_user.empty()) cfg::vorx_user = "asker";
+    if (cfg::vorx_pw.empty()) cfg::vorx_pw = "asker";
+    if (is({mastermsg::ping, mastermsg::state})) {
+        // The keep-alive of a login: a ping in the menu, the state in a game.
+        vorxstate = 1;
+        vorxpingcountdown = 1;
+        gamestate = id == online::id(mastermsg::ping) ? gs_menu : gs_game;
+        vorxloginnow();
+    } else if (is({mastermsg::login})) {
+        vorxstate = 0;
+        vorxpingcountdown = 1;
+        vorxloginnow();
+    } else if (is({mastermsg::usercheck})) {
+        vorxcheckuser(0x0A000001, 0);
+    } else if (is({mastermsg::ipusers})) {
+        parsecmd("vorx_checkip 10.0.0.1");
+    } else if (is({mastermsg::username})) {
+        parsecmd("vorx_getname 1");
+    } else if (is({mastermsg::friends})) {
+        vorxstate = 1;
+        if (vorxuserid == 0) vorxuserid = 1;
+        vorxpingcountdown = 0;
+        vorxping();
+    } else if (is({mastermsg::serverlist})) {
+        vorxlistreceived = 0;
+        vorxlistcountdown = 1;
+        secondtick = 1;
+        vorxrequestlist();
+    } else if (is({mastermsg::entry, mastermsg::update, mastermsg::entryport, mastermsg::updateport, mastermsg::add,
+                   mastermsg::addport, mastermsg::remove, mastermsg::removeport})) {
+        // The hosted server's entry: added or kept, or removed as the game ends.
+        hosting = 1;
+        gamestate = gs_game;
+        cfg::sv_lan[1] = 0;
+        vorxneedupdate = 0;
+        serverlistcountdown = 0;
+        leavegame = is({mastermsg::remove, mastermsg::removeport}) ? 1 : 0;
+        if (leavegame == 1 && serverlisted == 0) serverlisted = 1;
+        vorxserver(1);
+    }
+    vorxstate = state;
+    vorxcountdown = countdown;
+    vorxpingcountdown = pingcountdown;
+    vorxuserid = user;
+    gamestate = game;
+    hosting = host;
+    leavegame = leaving;
+    secondtick = tick;
+    serverlisted = listed;
+    serverlistcountdown = listcountdown;
+    vorxneedupdate = needupdate;
+    vorxlistreceived = listreceived;
+    vorxlistcountdown = listasked;
+    vorxloginname = loginname;
+    vorxloginpw = loginpw;
+    cfg::vorx_user = cfguser;
+    cfg::vorx_pw = cfgpw;
+    cfg::sv_lan[1] = lan;
+    while (conlines.size() > lines) conlines.pop_back();
+}
+
+void askmasterall(int times) {
+    for (int k = 0; k < times; ++k)
+        for (mastermsg m : {mastermsg::ping, mastermsg::login, mastermsg::usercheck, mastermsg::ipusers,
+                            mastermsg::username, mastermsg::state, mastermsg::friends, mastermsg::serverlist,
+                            mastermsg::update, mastermsg::remove})
+            askmaster(online::id(m));
 }
 
 masterpeer::masterpeer(memnet& net, uint32_t ip, uint16_t port, memfaults faults) {

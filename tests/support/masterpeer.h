@@ -71,6 +71,15 @@ class masterlogic {
 std::string unmaskname(const std::string& masked);
 std::string unmaskpassword(const std::string& masked);
 
+// Makes the program send, through its own sender, a request that the
+// master's answer `id` answers (10, 11, 13 to 17, 20, 27 to 34), so that a
+// test may hand it that answer as the master would; the states, countdowns
+// and console lines the senders touch are left as they were. The request
+// stays in the master connection's packet, sent at its next send pass.
+void askmaster(int id);
+// askmaster for every kind the client asks, `times` times each.
+void askmasterall(int times = 1);
+
 class masterpeer {
   public:
     // What it sends meets `faults` (a delay, loss, ...) on the way.
