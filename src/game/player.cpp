@@ -37,12 +37,12 @@ constexpr int maxnamesuffix = 100;
 // The language entry of the default player name.
 constexpr int lang_defaultname = 36;
 
-bool validid(int id) {
+bool validplayerid(int id) {
     return id >= 1 && id <= maxplayers;
 }
 
 // What leaving the list takes with it, for one player and for all.
-void release(Tpl& p) {
+void releaseplayer(Tpl& p) {
     for (auto* t : {&p.net_synctimer, &p.net_lastmsg, &p.net_trace, &p.net_tracelr, &p.as_timer, &p.firetimer,
                     &p.reloadtimer, &p.proctimer, &p.respawn})
         Ttimer::free(*t);
@@ -52,7 +52,7 @@ void release(Tpl& p) {
 }
 
 void lightoff(int id) {
-    if (validid(id) && playerlights[size_t(id)]) playerlights[size_t(id)]->SetState(0);
+    if (validplayerid(id) && playerlights[size_t(id)]) playerlights[size_t(id)]->SetState(0);
 }
 
 bool nametaken(const std::string& name) {
@@ -85,7 +85,7 @@ Tpl* Tpl::add(int mode, int id) {
             conmsg(color_red + "Tpl.add - unable to get free id (Dozo_playeridlimit=32)");
             return nullptr;
         }
-    } else if (!validid(id) || playerlist.get(id) != nullptr) {
+    } else if (!validplayerid(id) || playerlist.get(id) != nullptr) {
         return nullptr;
     }
     auto rec = std::make_shared<Tpl>();
@@ -111,7 +111,7 @@ int Tpl::free(int id) {
     Tpl* p = playerlist.get(id);
     if (p == nullptr) return 0;
     lightoff(id);
-    release(*p);
+    releaseplayer(*p);
     if (localplayer == p) localplayer = nullptr;
     playerlist.free(p);
     playerlist.each([id](Tpl& other) {
@@ -122,7 +122,7 @@ int Tpl::free(int id) {
 
 void Tpl::freeall() {
     localplayer = nullptr;
-    playerlist.each([](Tpl& p) { release(p); });
+    playerlist.each([](Tpl& p) { releaseplayer(p); });
     playerlist.freeall();
     for (int id = 1; id <= maxplayers; ++id) lightoff(id);
 }

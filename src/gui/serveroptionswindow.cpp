@@ -71,7 +71,7 @@ template <class T> std::shared_ptr<T> bind(const char* cmd, std::shared_ptr<T> w
     return onpage(widget);
 }
 
-std::string colon(int entry) {
+std::string servercolon(int entry) {
     std::string s = langline(entry);
     s.push_back(':');
     return s;
@@ -81,10 +81,10 @@ void label(const std::string& text, float x, float y) {
 }
 // A text input with its label at x 16 on its row.
 std::shared_ptr<Tgui_in> input(const char* cmd, int entry, float x, float y, int w) {
-    label(colon(entry), 16, y);
+    label(servercolon(entry), 16, y);
     return bind(cmd, Tgui_in::Create(serveroptionswin.get(), x, y, w, 20));
 }
-std::shared_ptr<Tgui_chk> check(const char* cmd, int entry, float x, float y) {
+std::shared_ptr<Tgui_chk> servercheck(const char* cmd, int entry, float x, float y) {
     return bind(cmd, Tgui_chk::Create(serveroptionswin.get(), langline(entry), x, y));
 }
 std::shared_ptr<Tgui_combo> combo(const char* cmd, const std::string& caption, std::vector<std::string> items,
@@ -115,20 +115,20 @@ void buildserverpage() {
     input("sv_rcon", 130, 166, 115, 150)->pw = 1;
     svhostportinput = input("sv_hostport", 137, 166, 140, 100);
     input("sv_maxplayers", 138, 166, 165, 50);
-    check("sv_fow", 139, 166, 210);
-    check("sv_friendlyfire", 140, 166, 230);
-    svlancheck = check("sv_lan", 141, 166, 250);
-    svvorxonlycheck = check("sv_vorxonly", 142, 166, 270);
-    check("sv_maptransfer", 143, 166, 290);
-    check("sv_spraytransfer", 144, 166, 310);
-    combo("sv_gamemode", colon(145), {gmname.begin(), gmname.end()}, 166, 345, 248);
+    servercheck("sv_fow", 139, 166, 210);
+    servercheck("sv_friendlyfire", 140, 166, 230);
+    svlancheck = servercheck("sv_lan", 141, 166, 250);
+    svvorxonlycheck = servercheck("sv_vorxonly", 142, 166, 270);
+    servercheck("sv_maptransfer", 143, 166, 290);
+    servercheck("sv_spraytransfer", 144, 166, 310);
+    combo("sv_gamemode", servercolon(145), {gmname.begin(), gmname.end()}, 166, 345, 248);
     // 147 "No following|Follow anyone|Follow own team"
-    combo("sv_specmode", colon(146), langtext(147), 166, 370, 248);
+    combo("sv_specmode", servercolon(146), langtext(147), 166, 370, 248);
 }
 
 void buildmappage() {
     building = 1;
-    const std::string caption = colon(148);
+    const std::string caption = servercolon(148);
     label(caption, 16, 50);
     // The box keeps its right edge and gives way to a caption too long for
     // the room left of it.
@@ -153,23 +153,23 @@ void buildsettingspage() {
                 {"mp_startmoney", 155, 215, 100},   {"mp_teamkillpenalty", 156, 255, 50},
                 {"mp_hostagepenalty", 157, 280, 50}};
     for (const auto& r : rows) input(r.cmd, r.entry, 196, float(r.y), r.w);
-    check("mp_tkpunish", 158, 196, 315);
-    check("mp_idlekick", 159, 196, 335);
-    check("mp_vulnerablehostages", 160, 196, 355);
-    check("mp_autoteambalance", 161, 196, 375);
+    servercheck("mp_tkpunish", 158, 196, 315);
+    servercheck("mp_idlekick", 159, 196, 335);
+    servercheck("mp_vulnerablehostages", 160, 196, 355);
+    servercheck("mp_autoteambalance", 161, 196, 375);
 }
 
 void buildbotspage() {
     building = 3;
     input("bot_prefix", 162, 166, 65, 150);
     input("bot_count", 163, 166, 90, 50);
-    label(colon(164), 16, 125);
+    label(servercolon(164), 16, 125);
     // 165 "Automatic|Terrorists|Counter-Terrorists"
     bind("bot_jointeam", Tgui_opt::Create(serveroptionswin.get(), langtext(165), 166, 125));
     // 167 "Very easy|Easy|Normal|Hard|Very hard"
-    combo("bot_skill", colon(166) + " ", langtext(167), 166, 205, 248);
+    combo("bot_skill", servercolon(166) + " ", langtext(167), 166, 205, 248);
     // 169 "All weapons|Melee only|Pistols only|Shotguns ..."
-    combo("bot_weapons", colon(168) + " ", langtext(169), 166, 230, 248);
+    combo("bot_weapons", servercolon(168) + " ", langtext(169), 166, 230, 248);
 }
 
 void buildmorepage() {
@@ -258,7 +258,7 @@ void copyin(const std::function<std::string(const std::string&)>& value) {
 
 // Only the page's widgets shown, with the captions and rules of the menu or
 // of a game.
-void showpage(int page) {
+void showserverpage(int page) {
     if (page < 0 || page >= pagecount) page = 0;
     const bool game = stateclass() == 1;
     serveroptionstabs->sel = page;
@@ -334,7 +334,7 @@ void buildserveroptionswindow() {
     buildbotspage();
     buildmorepage();
     if (again) copyin([&](const std::string& cmd) { return shown[cmd]; });
-    showpage(again ? page : 0);
+    showserverpage(again ? page : 0);
     serveroptionscontrols = serveroptionsvalue;
 }
 
@@ -346,7 +346,7 @@ void showserveroptions(int page) {
         copyin(settingshown);
         Tmo::updatelist_server();
     }
-    showpage(page);
+    showserverpage(page);
 }
 
 void loadmaptypes() {
