@@ -812,7 +812,11 @@ bool PngRowWriter::writerows(const Pixmap& band) {
     for (int y = 0; y < band.height; ++y) {
         const uint32_t* in = &band.pixels[size_t(y) * size_t(band.width)];
         uint8_t* o = s->row.data();
-        for (int x = 0; x < band.width; ++x, o += 3) o[0] = uint8_t(in[x] >> 16), o[1] = uint8_t(in[x] >> 8), o[2] = uint8_t(in[x]);
+        for (int x = 0; x < band.width; ++x, o += 3) {
+            o[0] = uint8_t(in[x] >> 16);
+            o[1] = uint8_t(in[x] >> 8);
+            o[2] = uint8_t(in[x]);
+        }
         if (!pngbandrow(&s->band, s->row.data())) {
             s->drop();
             return false;

@@ -5,7 +5,8 @@
 // uint16. The byte-order change happens only at the system calls. Every socket
 // is non-blocking: a send that cannot go at once, a receive with nothing
 // waiting and a connect still under way all return at once. Only the host-name
-// look-ups block (`Lookup` does one on a thread of its own). Writing to a socket whose peer is gone never raises SIGPIPE.
+// look-ups block (`Lookup` does one on a thread of its own). Writing to a
+// socket whose peer is gone never raises SIGPIPE.
 // Nothing throws: failures give false, 0, -1 or an empty result.
 #pragma once
 
