@@ -388,6 +388,9 @@ TEST_F(ServerGame7, AFloodIsCutWhereTheTableSays) {
         resetprocess();
         fresh();
         host();
+        // The pings carry an old clock: no ping limit, so that a process
+        // that has run a while does not kick the sender for a high ping.
+        cfg::mp_pinglimit = 0;
         const uint32_t key = (1u << 8) | static_cast<uint32_t>(c.message[0] & 255);
         for (int i = 0; i < c.limit.max; ++i) ASSERT_EQ(deliverfrom(1, c.message), recv_ok);
         ASSERT_EQ(ifloodguards.count(key), 1u);
