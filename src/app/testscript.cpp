@@ -369,7 +369,7 @@ bool act(const Step& s) {
             else
                 test_lanalsoasks(ip, toint(mid(targets[t], colon + 1)));
         }
-        if (!udpstream) initudp(cfg::localport);
+        if (!udpstream) initudp(cfg::localport, udpportfor::client);
         lanfound = 0;
         lancountdown = 0;
         script.lansearch = 1;

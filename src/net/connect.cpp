@@ -81,7 +81,7 @@ void connect(int delay) {
     if (menulinks.joinwindow) menulinks.joinwindow();
     joinstate.reset();
 
-    initudp(cfg::localport);
+    initudp(cfg::localport, udpportfor::client);
 
     rcon_password.clear();
     rconpwsent.clear();

@@ -202,20 +202,20 @@ int socketport() {
     return s ? s->GetLocalPort() : 0;
 }
 
-// Places a socket just opened on `port`. A port that cannot be had leaves
-// no socket at all, never one on a port of the system's choosing: a server
-// there would wait for players who look for it elsewhere. `why` gets the
-// system's reason then.
-void placeat(int port, int& why) {
+// Places a socket just opened on `port`; `why` gets the system's reason
+// when the port cannot be had. The socket opened on a port of the system's
+// choosing and stays there for a client. A server's goes: there it would
+// wait for players who look for it elsewhere.
+void placeat(int port, udpportfor whose, int& why) {
     if (port == 0 || udpport(port) == 1) return;
     const TUDPStream* s = udpsocket();
     why = s && s->BindError != 0 ? s->BindError : EADDRINUSE;
-    udpclose(0);
+    if (whose == udpportfor::server) udpclose(0);
 }
 
-void openat(int port, int& why) {
+void openat(int port, udpportfor whose, int& why) {
     udpclose(0);
-    if (udpopen() == 1) placeat(port, why);
+    if (udpopen() == 1) placeat(port, whose, why);
 }
 
 // Reads a port number: 1..65535, else 0.
@@ -260,30 +260,32 @@ void netgame(int mainpass) {
     udppassend();
 }
 
-int initudp(int port) {
+int initudp(int port, udpportfor whose) {
     // A handler asking for it waits until the packet loop's pass is over.
     if (udpinpass()) {
         const bool moves = udpstream && port != 0 && socketport() != port && udpsocket();
-        udpafterpass([port] { initudp(port); }, moves);
+        udpafterpass([port, whose] { initudp(port, whose); }, moves);
         return 0;
     }
     udp_partsize = gamepartsize;
     udp_maxsize = gamemaxsize;
-    int why = 0; // the system's reason when `port` could not be had
+    int why = 0;         // the system's reason when `port` could not be had
+    bool opened = false; // a socket was opened or moved now: a line names its port
     if (!udpstream) {
-        if (udpopen() == 1) placeat(port, why);
-        if (udpstream) conmsg("UDP socket initialized using port " + itos(socketport()));
+        if (udpopen() == 1) placeat(port, whose, why);
+        opened = udpstream != nullptr;
     } else if (udpsocket() && port != 0 && socketport() != port) {
-        openat(port, why);
+        openat(port, whose, why);
         if (socketport() == 0) {
             sys::delay(100);
             why = 0;
-            openat(port, why);
+            openat(port, whose, why);
         }
-        if (udpstream && socketport() != 0) conmsg("UDP socket initialized using port " + itos(socketport()));
+        opened = udpstream && socketport() != 0;
     }
     // Which port was wanted and why it could not be had, also on standard
     // output: an owner who started the server from a shell finds it there.
+    // A client's next line names the port it got instead.
     if (why != 0) {
         const std::string line =
             "FAILED TO INITIALIZE UDP SOCKET ON PORT " + itos(port) + " (" + sock::errortext(why) + ")!";
@@ -291,6 +293,7 @@ int initudp(int port) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
+    if (opened) conmsg("UDP socket initialized using port " + itos(socketport()));
     if (TUDPStream* s = udpsocket(); s && s->SetBroadcast(1) != 1)
         conmsg(color_red + "UDP BROADCASTING FAILURE!");
     if (!udpstream) {

@@ -12,11 +12,23 @@ struct Tudp_con;
 // pumping passes between the 1 ms sleeps of the frame pacing.
 void netmenu(int mainpass);
 void netgame(int mainpass);
+// Whose port the game socket is asked for, which decides what a port that
+// another program holds means.
+enum class udpportfor {
+    // A server's (-port, New Game): players look for the server there, so
+    // a port that cannot be had leaves no socket at all, never one on
+    // another port, and the failure's message box follows.
+    server,
+    // A client's (clientport: start-up, the server browser, a join): only
+    // the answers to what it sends come back to it, so it goes on from a
+    // port of the system's choosing.
+    client,
+};
 // Opens the game socket on `port` (0: any free port), or moves it there.
-// When `port` (not 0) cannot be had there is no socket afterwards, never
-// one on another port: the console, the log and standard output name the
-// port and the system's reason, and the failure's message box follows.
-int initudp(int port);
+// When `port` (not 0) cannot be had, the console, the log and standard
+// output name the port and the system's reason; then `whose` decides, and a
+// client's "UDP socket initialized" line names the port it got instead.
+int initudp(int port, udpportfor whose = udpportfor::server);
 // Sets serverip and serverport from a host name or dotted address,
 // optionally followed by ":" and a port.
 void setserveraddress(const std::string& address);

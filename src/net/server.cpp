@@ -249,7 +249,7 @@ void startserver() {
     hosting = 1;
     hostserversettings(0);
     if (TUDPStream* s = udpsocket()) s->Flush();
-    initudp(cfg::sv_hostport[1]);
+    initudp(cfg::sv_hostport[1], udpportfor::server);
     if (TUDPStream* s = udpsocket()) s->Flush();
     // 4-6: statistics, the server's information text, a new script state.
     loadallstats();

@@ -256,7 +256,7 @@ bool insidebox(int px, int py) {
 
 void serverlistbutton() {
     Tgui_ml::Loadall();
-    initudp(cfg::localport);
+    initudp(cfg::localport, udpportfor::client);
     if (serverlistwin) {
         if (serverlistwin->visible == 0) {
             loadfilters();

@@ -377,7 +377,7 @@ void vorxstart() {
         return;
     }
     vorxip = resolvemaster();
-    initudp(cfg::localport);
+    initudp(cfg::localport, udpportfor::client);
     if (cfg::vorx_checkversion == 0) {
         conmsg(color_red + "WARNING: vorx_checkversion is 0! Skipping version and news synchronization!");
         return;

@@ -13,11 +13,13 @@
 #include "support/program.h"
 
 #include "base/text.h"
+#include "platform/files.h"
 #include "platform/sock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -53,26 +55,42 @@ bool logholds(Program& server, const std::string& text, int count, int timeoutms
     return false;
 }
 
-// The UDP sockets a process holds: the socket inodes of its descriptors
-// that the system's UDP table lists.
-std::set<std::string> udpsockets(pid_t pid) {
+// The local ports of the UDP sockets a process holds: the sockets of its
+// descriptors that the system's UDP table lists, by their inodes.
+std::set<int> udpports(pid_t pid) {
     std::set<std::string> held;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
         const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
         if (target.rfind("socket:[", 0) == 0) held.insert(target.substr(8, target.size() - 9));
     }
-    std::set<std::string> udp;
+    std::set<int> ports;
     std::ifstream table("/proc/net/udp");
     std::string row;
     std::getline(table, row); // the heading
     while (std::getline(table, row)) {
+        // sl, local address:port (hexadecimal), ..., the inode tenth.
         std::istringstream fields(row);
-        std::string field, inode;
-        for (int i = 0; i < 10 && fields >> field; ++i) inode = field;
-        if (held.count(inode) != 0) udp.insert(inode);
+        std::string field, local, inode;
+        for (int i = 0; i < 10 && fields >> field; ++i) {
+            if (i == 1) local = field;
+            inode = field;
+        }
+        const int colon = instr(local, ":");
+        if (held.count(inode) != 0 && colon != 0)
+            ports.insert(int(std::strtol(mid(local, colon + 1).c_str(), nullptr, 16)));
     }
-    return udp;
+    return ports;
+}
+
+// The port of the last "UDP socket initialized using port N" line in `text`;
+// 0 when there is none.
+int initializedport(const std::string& text) {
+    const std::string line = "UDP socket initialized using port ";
+    int port = 0;
+    for (int at = instr(text, line); at != 0; at = instr(text, line, at + 1))
+        port = toint(mid(text, at + int(line.size()), 5));
+    return port;
 }
 
 // Every file of the settings folder but the logs, with its size and time.
@@ -207,10 +225,64 @@ TEST(ServerProcess, AServerOnAPortAnotherProgramHoldsHasNoSocketAndSaysWhichPort
     EXPECT_NE(instr(log, failed), 0) << log;
     EXPECT_NE(instr(log, "FAILED TO INITIALIZE UDP SOCKET!"), 0) << log;
     EXPECT_EQ(instr(log, "UDP socket initialized using port"), 0) << log;
-    EXPECT_FALSE(udpsockets(getpid()).empty()); // the holder: what a held socket looks like
-    EXPECT_TRUE(udpsockets(server.pid()).empty());
+    EXPECT_EQ(udpports(getpid()).count(port), 1u); // the holder: what a held socket looks like
+    EXPECT_TRUE(udpports(server.pid()).empty());
     server.stop();
     EXPECT_FALSE(sanitizerreport(server.output())) << server.output();
+}
+
+// A client's port (clientport) that another program holds is no reason to
+// go without a socket: only the answers to what a client sends come back to
+// it. Two clients that want the held port, one opening its socket at
+// start-up and searching the local network, one opening it as it joins,
+// each say which port they wanted, go on from a port of the system's
+// choosing and do what needs the socket: the search finds the server on
+// loopback, the join gets into its game.
+TEST(ServerProcess, AClientOnAPortAnotherProgramHoldsMovesAndStillSearchesAndJoins) {
+    const int port = freeport();
+    Program host;
+    ASSERT_TRUE(starthost(host, "dm_yard", port, {"sv_name Held Port"})) << host.log();
+    const int held = freeport();
+    sock::Udp holder;
+    ASSERT_TRUE(holder.open(static_cast<uint16_t>(held)));
+    const std::string failed =
+        "FAILED TO INITIALIZE UDP SOCKET ON PORT " + itos(held) + " (" + sock::errortext(EADDRINUSE) + ")!";
+
+    Program searcher, joiner;
+    std::vector<std::string> settings = sessionsettings("Searcher");
+    settings.push_back("clientport " + itos(held));
+    searcher.autoexec(settings);
+    scriptfor(searcher, "lansearch 127.0.0.1:" + itos(port) + "\nlanfound\ndump lan.txt\n" +
+                            dumpsteps("held") + "quit\n");
+    ASSERT_TRUE(searcher.start({"-nointro"})); // online as shipped: the socket opens at start-up
+    ASSERT_TRUE(startclient(joiner, "Visitor", "127.0.0.1:" + itos(port), {"clientport " + itos(held)}))
+        << joiner.log() << host.log();
+    ASSERT_TRUE(searcher.waitfor("testscript: dump lan.txt", 60000)) << searcher.log() << host.log();
+
+    for (Program* p : {&searcher, &joiner}) {
+        const std::string log = p->log();
+        const std::string output = p->output();
+        EXPECT_NE(instr(log, failed), 0) << log;
+        EXPECT_NE(instr(output, failed + "\n"), 0) << output;
+        EXPECT_EQ(instr(log, "FAILED TO INITIALIZE UDP SOCKET!"), 0) << log;
+        EXPECT_EQ(instr(output, "Failed to initialize UDP Socket!"), 0) << output;
+        // The red line comes first, then the port the client got.
+        const int got = initializedport(log);
+        EXPECT_GT(instr(log, "UDP socket initialized using port "), instr(log, failed)) << log;
+        EXPECT_NE(got, 0) << log;
+        EXPECT_NE(got, held) << log;
+        const std::set<int> ports = udpports(p->pid());
+        EXPECT_EQ(ports.count(got), 1u) << log;
+        EXPECT_EQ(ports.count(held), 0u) << log;
+    }
+    std::string text;
+    ASSERT_TRUE(files::readfile(searcher.at("lan.txt"), text)) << searcher.log();
+    EXPECT_EQ(Dump::parse(text).field("lan 127.0.0.1:" + itos(port), "name"), "Held Port") << text;
+    goahead(searcher, "held");
+    EXPECT_EQ(searcher.wait(60000).code, 0) << searcher.log();
+    joiner.stop();
+    host.stop();
+    for (Program* p : {&host, &searcher, &joiner}) EXPECT_FALSE(sanitizerreport(p->output())) << p->output();
 }
 
 // A crowd of new senders, about three times the connection table's size a

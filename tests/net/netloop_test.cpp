@@ -804,26 +804,49 @@ TEST_F(ServerLoop, InitudpOpensMovesAndSizesTheSocket) {
     EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()),
               std::vector<std::string>{"UDP socket initialized using port " + std::to_string(wanted)});
     // A port that another socket holds, asked for with a socket open and
-    // without one: no socket on any other port, but the failure, which
-    // names the port and the reason.
+    // without one. Both name the port and the reason; then a server has no
+    // socket on any other port, but the failure, while a client goes on
+    // from a port of the system's choosing and names it.
     TUDPStream holder;
     ASSERT_EQ(holder.Init(), 1);
     ASSERT_EQ(holder.SetLocalPort(0), 1);
     const int taken = holder.GetLocalPort();
-    const std::vector<std::string> failed = {
-        color_red + "FAILED TO INITIALIZE UDP SOCKET ON PORT " + std::to_string(taken) + " (" +
-            sock::errortext(EADDRINUSE) + ")!",
-        color_red + "FAILED TO INITIALIZE UDP SOCKET!"};
-    for (const bool open : {true, false}) {
-        SCOPED_TRACE(open ? "moved" : "opened");
-        if (open) ASSERT_NE(udpsocket(), nullptr);
+    const std::string refused = color_red + "FAILED TO INITIALIZE UDP SOCKET ON PORT " + std::to_string(taken) +
+                                " (" + sock::errortext(EADDRINUSE) + ")!";
+    struct Case {
+        const char* what;
+        udpportfor whose;
+        bool open; // a socket is open before
+    };
+    const Case cases[] = {{"a server's, moved", udpportfor::server, true},
+                          {"a server's, opened", udpportfor::server, false},
+                          {"a client's, moved", udpportfor::client, true},
+                          {"a client's, opened", udpportfor::client, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        udpstream.reset();
+        if (c.open) {
+            initudp(wanted, udpportfor::client);
+            ASSERT_NE(udpsocket(), nullptr);
+            ASSERT_EQ(udpsocket()->GetLocalPort(), wanted);
+        }
         conlines.clear();
-        initudp(taken);
-        EXPECT_FALSE(udpstream);
-        EXPECT_EQ(std::vector<std::string>(conlines.begin(), conlines.end()), failed);
+        initudp(taken, c.whose);
+        const std::vector<std::string> lines(conlines.begin(), conlines.end());
+        if (c.whose == udpportfor::server) {
+            EXPECT_FALSE(udpstream);
+            EXPECT_EQ(lines, (std::vector<std::string>{refused, color_red + "FAILED TO INITIALIZE UDP SOCKET!"}));
+            continue;
+        }
+        ASSERT_NE(udpsocket(), nullptr);
+        const int got = udpsocket()->GetLocalPort();
+        EXPECT_NE(got, 0);
+        EXPECT_NE(got, taken);
+        EXPECT_EQ(udpsocket()->GetBroadcast(), 1);
+        EXPECT_EQ(lines, (std::vector<std::string>{refused, "UDP socket initialized using port " + std::to_string(got)}));
     }
-    // The next start that asks for a free port has its socket again.
-    initudp(wanted);
+    // The next start that asks for a free port has its socket there again.
+    initudp(wanted, udpportfor::server);
     ASSERT_NE(udpsocket(), nullptr);
     EXPECT_EQ(udpsocket()->GetLocalPort(), wanted);
     // An in-memory link is no socket to move.
