@@ -288,11 +288,13 @@ int masterreply(int id, int menu) {
         loginanswer(m.result, menu);
         return 0;
     }
-    case mastermsg::logout: { // logged out by the master server
+    case mastermsg::logout: { // the master server asks for a login again
         master::loggedout m;
         if (!readin(m)) return replyshort;
-        // Only a login there is can end.
-        if (m.flag == 1 && vorxstate == 1) {
+        // In any state: a failed login sends nothing more, and this is the
+        // master's way to have it sent again without the user typing the
+        // account anew.
+        if (m.flag == 1) {
             vorxstate = 0;
             vorxcountdown = 10;
             vorxloggedinname.clear();

@@ -4,7 +4,7 @@
 //
 // A reply is an id byte and its fields, little-endian: 10 the answer to our
 // ping (int the clock it was sent at), 11 the login's answer (int: the
-// account id, 0 wrong data, -1 banned), 12 logged out (byte 1), 13 and 14
+// account id, 0 wrong data, -1 banned), 12 log in again (byte 1), 13 and 14
 // users, 15 a user's name (int id, sstr name), 16 a ping with the state
 // (byte playing, 6 bytes more while playing), 17 a state, 18 a hole punch,
 // 20 a list; only to a hosting program 27, 28, 30, 31, 33, 34 (byte: the
@@ -31,9 +31,10 @@ int masterreply(int id, int menu);
 // answer (a master, or one sending from its address, that answers nothing
 // it was asked) is read over without a change and without a line, however
 // often it comes. The list entry's answers share one kind (27, 28, 30, 31,
-// 33, 34), its removals another (29, 32); 12, by which the master ends a
-// login, is taken only while logged in, and 18, a hole punch the master
-// relays to a host, is no answer.
+// 33, 34), its removals another (29, 32). 12, by which the master asks for
+// a login again, and 18, a hole punch the master relays to a host, are no
+// answers: taken whenever they come from the master's address and port,
+// 12 in any login state (after a failed login too).
 void masterasked(int id);
 constexpr int masteranswerwait = 10000;
 // At most this many answers of one kind are owed at once, however many

@@ -459,6 +459,65 @@ TEST_F(Vorx, LogoutGoesOutAtOnceWhenLoggedIn) {
     EXPECT_EQ(peer->pump(), std::vector<std::string>{"12 5"});
 }
 
+// The master's word to log in again (12) is no answer: from the master's
+// address and port it ends the login state, whatever it is, and the login
+// goes out again within 10 seconds; from another address or port it changes
+// nothing. After a failed login, which sends nothing more, it is the only
+// way back short of typing the account anew.
+TEST_F(Vorx, TheMastersWordToLogInAgainIsTakenInAnyLoginState) {
+    struct row {
+        const char* what;
+        const char* user;
+        const char* pw;
+        int state;   // after the first login
+        int reasked; // the state after the login asked again
+        int userid;  // and the id then
+    };
+    const std::vector<row> rows = {
+        {"logged in", "neo", "zion", 1, 1, 5},
+        {"after a wrong password", "neo", "nope", 2, 2, 0},
+        {"after a banned account's login", "smith", "mr", 2, 1, 9},
+    };
+    const std::string again = datagram(wire::write(master::loggedout{1}));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        peer->logic.accounts["smith"] = {"mr", -1};
+        cfg::vorx_user = r.user;
+        cfg::vorx_pw = r.pw;
+        vorxstate = 0;
+        vorxuserid = 0;
+        vorxcountdown = 1;
+        second();
+        ASSERT_EQ(vorxstate, r.state);
+        const int userid = vorxuserid;
+        // A failed login stays silent however long one waits.
+        if (r.state == 2) EXPECT_EQ(countprefix(seconds(70), "11 "), 0u);
+        peer->logic.accounts["smith"].result = 9; // the ban is lifted meanwhile
+        // From another address, or from the master's address on another
+        // port: nothing changes, nothing is asked.
+        net.inject(TNetwork::IntIP("127.0.0.2"), vorxmasterport, sock::loopback, vorxclientport, again);
+        net.inject(sock::loopback, vorxmasterport + 1, sock::loopback, vorxclientport, again);
+        const auto quiet = seconds(12);
+        EXPECT_EQ(vorxstate, r.state);
+        EXPECT_EQ(vorxuserid, userid);
+        EXPECT_EQ(countprefix(quiet, "11 "), 0u);
+        // From the master: the login goes out again and is answered.
+        peer->push(wire::write(master::loggedout{1}));
+        exchange();
+        EXPECT_EQ(vorxstate, 0);
+        EXPECT_EQ(vorxuserid, 0);
+        const auto asked = seconds(10);
+        EXPECT_EQ(countprefix(asked, std::string("11 ") + r.user + " " + r.pw), 1u);
+        EXPECT_EQ(vorxstate, r.reasked);
+        EXPECT_EQ(vorxuserid, r.userid);
+        // Any other byte is no such word.
+        const int before = vorxstate;
+        peer->push(wire::write(master::loggedout{2}));
+        exchange();
+        EXPECT_EQ(vorxstate, before);
+    }
+}
+
 TEST_F(Vorx, APingFromTheFutureOrAWrappedClockIsClamped) {
     const struct {
         int32_t sent;
@@ -633,12 +692,6 @@ TEST_F(Vorx, AnAnswerNobodyAskedForIsDroppedWithoutAWord) {
          },
          wire::write(master::loginresult{5}), [] { vorxloginnow(); }, [] { return vorxstate; }, 0, 1,
          "V.O.R.X.: Logged in as 'neo' (ID 5)"},
-        {"12 logged out while not logged in", [] { vorxstate = 2; }, wire::write(master::loggedout{1}),
-         [&] {
-             loggedinas5();
-             vorxlogout();
-         },
-         [] { return vorxstate; }, 2, 0, ""},
         {"13 user check", [] {}, wire::write(master::usercheck{sock::loopback, 7}),
          [] { vorxcheckuser(sock::loopback, 7); }, [] { return 0; }, 0, 0,
          "V.O.R.X.: 127.0.0.1 is using V.O.R.X. ID #7"},
