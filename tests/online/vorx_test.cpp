@@ -491,7 +491,9 @@ TEST_F(Vorx, TheMastersWordToLogInAgainIsTakenInAnyLoginState) {
         ASSERT_EQ(vorxstate, r.state);
         const int userid = vorxuserid;
         // A failed login stays silent however long one waits.
-        if (r.state == 2) EXPECT_EQ(countprefix(seconds(70), "11 "), 0u);
+        if (r.state == 2) {
+            EXPECT_EQ(countprefix(seconds(70), "11 "), 0u);
+        }
         peer->logic.accounts["smith"].result = 9; // the ban is lifted meanwhile
         // From another address, or from the master's address on another
         // port: nothing changes, nothing is asked.
@@ -786,7 +788,9 @@ TEST_F(Vorx, AnAnswerNobodyAskedForIsDroppedWithoutAWord) {
         r.ask();
         EXPECT_FALSE(exchange().empty());
         EXPECT_EQ(r.observe(), r.after);
-        if (!r.line.empty()) EXPECT_EQ(count(mark, r.line), 1);
+        if (!r.line.empty()) {
+            EXPECT_EQ(count(mark, r.line), 1);
+        }
         // Answered, the request is paid: the same answer again is dropped.
         flood(r.unasked);
         EXPECT_EQ(r.observe(), r.after);
