@@ -26,8 +26,9 @@ enum class udpportfor {
 };
 // Opens the game socket on `port` (0: any free port), or moves it there.
 // When `port` (not 0) cannot be had, the console, the log and standard
-// output name the port and the system's reason; then `whose` decides, and a
-// client's "UDP socket initialized" line names the port it got instead.
+// output name the port and the system's reason; then `whose` decides (a
+// server's unless said, the side that must not move), and a client's
+// "UDP socket initialized" line names the port it got instead.
 int initudp(int port, udpportfor whose = udpportfor::server);
 // Sets serverip and serverport from a host name or dotted address,
 // optionally followed by ":" and a port.
