@@ -40,15 +40,14 @@ bool forwarding;                            // Tconlog::forward is sending
 
 // What keeps a flood of lines from filling the disk or stopping the log:
 // the last line written (without its stamp) and how often it came again
-// since; the shape of the current run of lines (the line with its digit
-// runs masked), the run's credit in ms (a line written costs 1000, the
+// since; of the current run of lines of one shape (lines that differ only in
+// their numbers), its credit in ms (a line written costs 1000, the
 // clock adds its milliseconds, up to logrunburst lines' worth), the clock
 // when the credit was last counted, and the run's lines left out since the
-// last one written.
+// last one written. The run's shape is the last written line's.
 std::string loglast;
 bool loghaslast;
 int logrepeats;
-std::string logshape;
 int64_t logcredit;
 int32_t logcreditms;
 int logskipped;
@@ -108,19 +107,21 @@ std::string newlogname() {
     return replace(replace(sys::currentdate() + "_" + sys::currenttime(), ":", "-"), " ", "-");
 }
 
-// The line with every run of digits replaced by one '#': lines that differ
-// only in their numbers have one shape.
-std::string lineshape(const std::string& text) {
-    std::string shape;
-    shape.reserve(text.size());
-    bool indigits = false;
-    for (char c : text) {
-        const bool digit = c >= '0' && c <= '9';
-        if (!digit) shape += c;
-        else if (!indigits) shape += '#';
-        indigits = digit;
+// Whether two lines differ only in their numbers: equal once every run of
+// digits is taken as one and the same mark. Compared in place, since the
+// lines of a flood may be long.
+bool sameshape(std::string_view a, std::string_view b) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            while (i < a.size() && digit(a[i])) ++i;
+            while (j < b.size() && digit(b[j])) ++j;
+        } else if (a[i++] != b[j++]) {
+            return false;
+        }
     }
-    return shape;
+    return i == a.size() && j == b.size();
 }
 
 std::string captext() {
@@ -253,7 +254,7 @@ void endpending() {
 
 // A new log name starts a new chain: its files are the ones it may delete.
 void newchain() {
-    clearvalues(loglast, loghaslast, logrepeats, logshape, logcredit, logcreditms, logskipped);
+    clearvalues(loglast, loghaslast, logrepeats, logcredit, logcreditms, logskipped);
     clearvalues(logbytes, logfresh, logchain);
     logbase = logname;
     logsuffix = 1;
@@ -340,12 +341,11 @@ void writelog(const std::string& text, int stamp) {
 
     // The same line again is counted. A line of the current run's shape
     // waits for the run's credit; one of another shape starts a new run.
-    const std::string shape = lineshape(text);
     if (loghaslast && logskipped == 0 && text == loglast) {
         ++logrepeats;
         return;
     }
-    if (loghaslast && shape == logshape) {
+    if (loghaslast && sameshape(text, loglast)) {
         const int64_t elapsed = std::max<int32_t>(clocksub(clockms, logcreditms), 0);
         logcredit = std::min<int64_t>(logcredit + elapsed, int64_t{logrunburst} * 1000);
         logcreditms = clockms;
@@ -356,7 +356,6 @@ void writelog(const std::string& text, int stamp) {
             return;
         }
     } else {
-        logshape = shape;
         logcredit = int64_t{logrunburst} * 1000;
         logcreditms = clockms;
     }
@@ -381,7 +380,7 @@ void closelog() {
     logfile.reset();
     // The next line opens the file again and appends: it is a new line
     // there, whatever came last.
-    clearvalues(loglast, loghaslast, logshape);
+    clearvalues(loglast, loghaslast);
 }
 
 void test_setlogcap(int64_t bytes) {
