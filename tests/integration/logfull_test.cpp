@@ -15,7 +15,7 @@
 namespace fw::testing {
 namespace {
 
-std::string readwhole(const std::filesystem::path& path) {
+std::string logfiletext(const std::filesystem::path& path) {
     std::string data;
     EXPECT_TRUE(files::readfile(path.string(), data)) << path;
     return data;
@@ -66,13 +66,13 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
     for (const auto& f : files) total += int64_t(std::filesystem::file_size(f));
     EXPECT_GT(total, int64_t{20} * 1000 * 1000);
     EXPECT_LE(total, logmaxfiles * (logmaxbytes + 200));
-    const std::string first = readwhole(files[0]);
+    const std::string first = logfiletext(files[0]);
     EXPECT_EQ(left(first, 30), "Ferrowind b 0.1.2.0 Logfile - ");
     EXPECT_EQ(right(first, files[1].filename().string().size() + 2),
               files[1].filename().string() + "\r\n");
     EXPECT_NE(instr(first, "\r\nLog file is full (16 MB): the log goes on in " + files[1].filename().string()), 0);
     EXPECT_LE(int64_t(first.size()), logmaxbytes + 200);
-    const std::string last = readwhole(files.back());
+    const std::string last = logfiletext(files.back());
     EXPECT_NE(instr(last, "\r\nthe last line of the flood\r\n"), 0) << right(last, 200);
 }
 
