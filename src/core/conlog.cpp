@@ -211,13 +211,22 @@ bool placeline(const std::string& line) {
     return putline(left(line, static_cast<int>(std::max<int64_t>(logcap - logbytes - 2, 0))));
 }
 
+// "(" + the count + the text. Appended to a named string: a literal + a
+// temporary string draws a false warning from GCC 12 (GCC bug 105329).
+std::string countnote(int count, const char* text) {
+    std::string note = "(";
+    note += itos(count);
+    note += text;
+    return note;
+}
+
 // Writes a line of the log, preceded by the count of the lines that could
 // not be written before it; a line that cannot be written is counted and
 // the console told, once until a line is written again.
 void emitline(const std::string& line) {
     if (loglost > 0) {
         const std::string note = loglost == 1 ? std::string("(1 line could not be written to the log)")
-                                              : "(" + itos(loglost) + " lines could not be written to the log)";
+                                              : countnote(loglost, " lines could not be written to the log)");
         if (!placeline(note)) {
             ++loglost;
             return;
@@ -248,7 +257,7 @@ void endpending() {
     endrepeats();
     if (logskipped > 0)
         emitline(logskipped == 1 ? std::string("(1 more line like the last one)")
-                                 : "(" + itos(logskipped) + " more lines like the last one)");
+                                 : countnote(logskipped, " more lines like the last one)"));
     logskipped = 0;
 }
 

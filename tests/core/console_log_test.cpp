@@ -294,7 +294,9 @@ TEST_F(ConsoleLog, AFullLogFileGoesOnInAFreshOneAndTheOldestOfTheRunGoes) {
         const std::string day = pass == 0 ? "02" : "03";
         const std::string first = day + "-Mar-2027_12-00-00";
         const std::string earlier = "Ferrowind b 0.1.2.0 Logfile - " + day + " Mar 2027, 12:00:00\r\n\r\nearlier\r\n";
-        if (pass == 1) ASSERT_TRUE(files::writefile(logs + first + ".txt", earlier));
+        if (pass == 1) {
+            ASSERT_TRUE(files::writefile(logs + first + ".txt", earlier));
+        }
         sys::test_setdatetime(day + " Mar 2027", "12:00:00");
         std::vector<std::string> sent;
         for (int n = 1; n <= 150; ++n) {
