@@ -11,6 +11,7 @@
 #include "base/state.h"
 #include "core/settings.h"
 #include "base/text.h"
+#include "base/timer.h"
 #include "platform/files.h"
 #include "platform/sock.h"
 #include "platform/sys.h"
@@ -37,14 +38,37 @@ std::unique_ptr<files::LineWriter> logfile; // null when no log file is open
 bool inloghook;                             // the "log" hook is running
 bool forwarding;                            // Tconlog::forward is sending
 
-// What keeps a flood of lines from filling the disk: the last line written
-// to the file, how often it came again since (not written yet), the bytes
-// the file holds, and whether it reached `logmaxbytes` and takes no more.
+// What keeps a flood of lines from filling the disk or stopping the log:
+// the last line written (without its stamp) and how often it came again
+// since; of the current run of lines of one shape (lines that differ only in
+// their numbers), its credit in ms (a line written costs 1000, the
+// clock adds its milliseconds, up to logrunburst lines' worth), the clock
+// when the credit was last counted, and the run's lines left out since the
+// last one written. The run's shape is the last written line's.
 std::string loglast;
 bool loghaslast;
 int logrepeats;
+int64_t logcredit;
+int32_t logcreditms;
+int logskipped;
+// The open file's bytes, and whether it holds nothing but its header yet
+// (such a file is never left for a fresh one: a line longer than a whole
+// file is cut to fit instead).
 int64_t logbytes;
-bool logfull;
+bool logfresh;
+// The files this log name's chain created, oldest first: the only ones the
+// chain deletes. `logbase` and `logsuffix` are the date-and-time name last
+// chosen and the number last put behind it ("_2" ...), so that a further
+// file of the same second gets a name of its own.
+std::deque<std::string> logchain;
+std::string logbase;
+int logsuffix;
+// Lines that could not be written since the last one that was, and whether
+// the console was told.
+int loglost;
+bool loglostsaid;
+// The cap a file takes (logmaxbytes but in tests).
+int64_t logcap = logmaxbytes;
 
 // The long-text encoding of the wire: 16-bit little-endian length, then one
 // byte per character. Longer texts are cut so the count matches the bytes.
@@ -71,29 +95,178 @@ int print(const std::string& text, bool fromnet) {
     return 0;
 }
 
-// Writes a line to the open file and counts its bytes.
-void putline(const std::string& line) {
-    logfile->writeline(line);
-    logbytes += static_cast<int64_t>(line.size()) + 2;
+std::string logfolder() {
+    return sysfolder + "\\logs";
+}
+std::string logpath(const std::string& name) {
+    return logfolder() + "\\" + name + ".txt";
 }
 
-// The count of the last line's repeats, written before the next different
-// line (or the file's end), so that a line sent again and again costs one
-// line in the file.
-void endrepeats() {
-    if (logrepeats > 0 && logfile && !logfull)
-        putline(logrepeats == 1 ? std::string("(last line repeated once more)")
-                                : "(last line repeated " + itos(logrepeats) + " more times)");
-    logrepeats = 0;
-}
-
-// Forgets the file's line and size accounting: a new file starts.
-void newfileaccount() {
-    clearvalues(loglast, loghaslast, logrepeats, logbytes, logfull);
-}
-
+// A log name from the date and time now: 07-Mar-2026_18-05-09.
 std::string newlogname() {
     return replace(replace(sys::currentdate() + "_" + sys::currenttime(), ":", "-"), " ", "-");
+}
+
+// Whether two lines differ only in their numbers: equal once every run of
+// digits is taken as one and the same mark. Compared in place, since the
+// lines of a flood may be long.
+bool sameshape(std::string_view a, std::string_view b) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            while (i < a.size() && digit(a[i])) ++i;
+            while (j < b.size() && digit(b[j])) ++j;
+        } else if (a[i++] != b[j++]) {
+            return false;
+        }
+    }
+    return i == a.size() && j == b.size();
+}
+
+std::string captext() {
+    constexpr int64_t mb = 1024 * 1024;
+    return logcap % mb == 0 ? itos(logcap / mb) + " MB" : itos(logcap) + " bytes";
+}
+
+// Writes a line to the open file and counts its bytes; false when it did not
+// reach the file.
+bool putline(const std::string& line) {
+    if (!logfile->writeline(line)) return false;
+    logbytes += static_cast<int64_t>(line.size()) + 2;
+    return true;
+}
+
+// Starts the file at `name`'s path with its header; false when it cannot be
+// created.
+bool createlogfile(const std::string& name) {
+    auto file = std::make_unique<files::LineWriter>();
+    if (!file->open(logpath(name), true)) return false;
+    logfile = std::move(file);
+    logbytes = 0;
+    putline("Ferrowind b 0.1.2.0 Logfile - " + sys::currentdate() + ", " + sys::currenttime());
+    putline("");
+    logfresh = true;
+    if (std::find(logchain.begin(), logchain.end(), name) == logchain.end()) logchain.push_back(name);
+    return true;
+}
+
+// Makes `logname`'s file the open one: an existing file is appended to, a
+// missing one (never made, or gone meanwhile) is created with its header.
+bool openlogfile() {
+    const std::string path = logpath(logname);
+    if (files::filetype(path) != files::isfile) return createlogfile(logname);
+    if (logfile) return true;
+    logfile = std::make_unique<files::LineWriter>();
+    if (!logfile->open(path, true)) {
+        logfile.reset();
+        return false;
+    }
+    logbytes = std::max<int64_t>(files::filesize(path), 0);
+    logfresh = false;
+    return true;
+}
+
+// The full file is left for a fresh one of a new name, with a last line
+// that says where the log goes on, and the chain's oldest file of its own
+// goes when the chain holds more than logmaxfiles. False (nothing changed)
+// when no fresh file can be made.
+bool continuelog() {
+    const std::string base = newlogname();
+    int suffix = base == logbase ? logsuffix + 1 : 1;
+    std::string name;
+    for (int tries = 0;; ++tries, ++suffix) {
+        if (tries == 1000) return false;
+        name = suffix == 1 ? base : base + "_" + itos(suffix);
+        if (files::filetype(logpath(name)) == files::nofile) break;
+    }
+    std::unique_ptr<files::LineWriter> full = std::move(logfile);
+    if (!createlogfile(name)) {
+        logfile = std::move(full);
+        return false;
+    }
+    const std::string note = "Log file is full (" + captext() + "): the log goes on in " + name + ".txt";
+    full->writeline(note);
+    // The console line is not logged: it is the full file's own news.
+    conshow(color_red + note);
+    logname = name;
+    logbase = base;
+    logsuffix = suffix;
+    while (logchain.size() > static_cast<size_t>(logmaxfiles)) {
+        files::deletefile(logpath(logchain.front()));
+        logchain.pop_front();
+    }
+    return true;
+}
+
+// Writes one line to the log, in a fresh file when the open one is full;
+// false when it did not reach a file.
+bool placeline(const std::string& line) {
+    if (!openlogfile()) return false;
+    const int64_t need = static_cast<int64_t>(line.size()) + 2;
+    if (logbytes + need > logcap && !logfresh && !continuelog()) return false;
+    logfresh = false;
+    if (logbytes + need <= logcap) return putline(line);
+    // Longer than a whole file: as much of it as fits.
+    return putline(left(line, static_cast<int>(std::max<int64_t>(logcap - logbytes - 2, 0))));
+}
+
+// "(" + the count + the text. Appended to a named string: a literal + a
+// temporary string draws a false warning from GCC 12 (GCC bug 105329).
+std::string countnote(int count, const char* text) {
+    std::string note = "(";
+    note += itos(count);
+    note += text;
+    return note;
+}
+
+// Writes a line of the log, preceded by the count of the lines that could
+// not be written before it; a line that cannot be written is counted and
+// the console told, once until a line is written again.
+void emitline(const std::string& line) {
+    if (loglost > 0) {
+        const std::string note = loglost == 1 ? std::string("(1 line could not be written to the log)")
+                                              : countnote(loglost, " lines could not be written to the log)");
+        if (!placeline(note)) {
+            ++loglost;
+            return;
+        }
+        clearvalues(loglost, loglostsaid);
+    }
+    if (placeline(line)) return;
+    ++loglost;
+    if (!loglostsaid) {
+        loglostsaid = true;
+        // Shown, not logged: the log is what failed.
+        conshow(color_red + "Could not write the log file (" + logpath(logname) +
+                "): lines are lost until a log file takes them again, and then counted there");
+    }
+}
+
+// The counts of the last line's exact repeats and of the run's lines left
+// out, written before the next line (or the file's end), so that a line
+// sent again and again, or a stream of lines that differ only in a number,
+// costs a line or two in the file.
+void endrepeats() {
+    if (logrepeats > 0)
+        emitline(logrepeats == 1 ? std::string("(last line repeated once more)")
+                                 : "(last line repeated " + itos(logrepeats) + " more times)");
+    logrepeats = 0;
+}
+void endpending() {
+    endrepeats();
+    if (logskipped > 0)
+        emitline(logskipped == 1 ? std::string("(1 more line like the last one)")
+                                 : countnote(logskipped, " more lines like the last one)"));
+    logskipped = 0;
+}
+
+// A new log name starts a new chain: its files are the ones it may delete.
+void newchain() {
+    clearvalues(loglast, loghaslast, logrepeats, logcredit, logcreditms, logskipped);
+    clearvalues(logbytes, logfresh, logchain);
+    logbase = logname;
+    logsuffix = 1;
 }
 
 // "host" or "host:port" as an address and a port; the address is 0 when the
@@ -151,13 +324,15 @@ void writelog(const std::string& text, int stamp) {
 
     // The folder, made when missing. When it cannot be made, logging turns
     // itself off before it says so, so that the message is not logged again.
-    const std::string folder = sysfolder + "\\logs";
+    const std::string folder = logfolder();
     if (files::filetype(folder) != files::isfolder) {
         files::createfolder(folder, true);
         if (files::filetype(folder) != files::isfolder) {
             cfg::debuglog = 0;
             conmsg(color_red + "ERROR: Failed to create/access log-folder (" + sysfolder +
                    "\\logs)! Logging disabled!");
+            // That line says all: no line is counted as lost in a log that is off.
+            return;
         }
     }
 
@@ -165,75 +340,60 @@ void writelog(const std::string& text, int stamp) {
     // of the month starts a new file.
     if (logname.empty()) {
         logname = newlogname();
+        newchain();
     } else if (cfg::logsplit == 1 && left(sys::currentdate(), 2) != left(logname, 2)) {
-        endrepeats();
+        endpending();
         logname = newlogname();
         logfile.reset();
-        newfileaccount();
+        newchain();
     }
 
-    // A file that reached its cap takes nothing more (a new day's file
-    // starts again while logsplit is on); the same line again is counted.
-    if (logfull) return;
-    if (loghaslast && text == loglast) {
+    // The same line again is counted. A line of the current run's shape
+    // waits for the run's credit; one of another shape starts a new run.
+    if (loghaslast && logskipped == 0 && text == loglast) {
         ++logrepeats;
         return;
     }
-
-    // An existing file is appended to; a new one starts with its header.
-    const std::string path = folder + "\\" + logname + ".txt";
-    if (files::filetype(path) == files::isfile) {
-        if (!logfile) {
-            logfile = std::make_unique<files::LineWriter>();
-            if (logfile->open(path, true))
-                logbytes = std::max<int64_t>(files::filesize(path), 0);
-            else
-                logfile.reset();
+    if (loghaslast && sameshape(text, loglast)) {
+        const int64_t elapsed = std::max<int32_t>(clocksub(clockms, logcreditms), 0);
+        logcredit = std::min<int64_t>(logcredit + elapsed, int64_t{logrunburst} * 1000);
+        logcreditms = clockms;
+        if (logcredit < 1000) {
+            // The repeats belong before the lines left out.
+            endrepeats();
+            ++logskipped;
+            return;
         }
     } else {
-        newfileaccount();
-        logfile = std::make_unique<files::LineWriter>();
-        if (logfile->open(path, true)) {
-            putline("Ferrowind b 0.1.2.0 Logfile - " + sys::currentdate() + ", " + sys::currenttime());
-            putline("");
-        } else {
-            logfile.reset();
-        }
+        logcredit = int64_t{logrunburst} * 1000;
+        logcreditms = clockms;
     }
+    logcredit -= 1000;
+    endpending();
 
     // The line itself. An append writer writes each line through at once, so
     // a program that ends abruptly still leaves its last lines in the file.
-    if (!logfile) return;
-    endrepeats();
-    std::string line;
     if (cfg::logstamp != 0 || stamp != 0) {
         // Named: a literal + a temporary string draws a false warning from GCC 12 (GCC bug 105329).
         const std::string now = sys::currenttime();
-        line = "[" + now + "] " + text;
+        emitline("[" + now + "] " + text);
     } else {
-        line = text;
+        emitline(text);
     }
-    if (logbytes + static_cast<int64_t>(line.size()) + 2 > logmaxbytes) {
-        // Said once, in the file and in the console; the console line is
-        // not logged, since the file is full.
-        logfull = true;
-        const std::string note = "Log file is full (" + itos(logmaxbytes / (1024 * 1024)) +
-                                 " MB): no more lines are written to it";
-        logfile->writeline(note);
-        conshow(color_red + note);
-        return;
-    }
-    putline(line);
     loglast = text;
     loghaslast = true;
 }
 
 void closelog() {
-    endrepeats();
+    endpending();
     logfile.reset();
     // The next line opens the file again and appends: it is a new line
     // there, whatever came last.
-    loghaslast = false;
+    clearvalues(loglast, loghaslast);
+}
+
+void test_setlogcap(int64_t bytes) {
+    logcap = bytes > 0 ? bytes : logmaxbytes;
 }
 
 void rconecho(const std::string& text) {
@@ -305,8 +465,9 @@ int Tconlog::forward(const std::string& text) {
 void resetconlog() {
     // The log file closes with its writer.
     clearvalues(conlines, conscrolldown, conmute, rconechomode, rconechoip, rconechoport, logname, conloglist);
-    clearvalues(logfile, inloghook, forwarding);
-    newfileaccount();
+    clearvalues(logfile, inloghook, forwarding, loglost, loglostsaid, logbase);
+    newchain();
+    logcap = logmaxbytes;
 }
 const resetat registeredconlog(resetstage::console, resetconlog);
 

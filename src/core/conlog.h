@@ -13,13 +13,28 @@
 //   Ferrowind b 0.1.2.0 Logfile - DD Mon YYYY, HH:MM:SS
 // followed by an empty line.
 //
-// A flood of lines cannot fill the disk: a line written again right after
-// itself is counted, and the count is written as one line
-// "(last line repeated N more times)" before the next different line (or
-// when the file closes); and a file takes at most `logmaxbytes` bytes: the
-// line that would pass them is replaced by one line saying the file is full,
-// and nothing more goes to that file (while logsplit is on, the next day
-// starts a new one).
+// A flood of lines cannot fill the disk, nor stop the log:
+// - a line written again right after itself is counted, and the count is
+//   written as one line "(last line repeated N more times)" before the next
+//   different line (or when the file closes);
+// - a run of lines that differ from the line before only in their numbers
+//   (a counter, a message id: the same line once every digit run is masked)
+//   writes its first `logrunburst` lines at once and then one a second of
+//   the frame clock on average; the lines left out are counted, and the
+//   count is written as "(N more lines like the last one)" before the next
+//   line written. A line of another shape ends the run and is written at
+//   once, so only a stream of one kind of line is thinned out;
+// - a file takes at most `logmaxbytes` bytes: the line that would pass them
+//   goes to a fresh file of a new name (made as the first one's, from the
+//   date and time, with "_2", "_3" ... when that name is taken), after the
+//   full file's last line "Log file is full (16 MB): the log goes on in
+//   NAME.txt". Of the files that one log name started (the run's first, or
+//   a new day's while logsplit is on), the newest `logmaxfiles` stay: the
+//   oldest one this run created goes when a further one starts. A file this
+//   run did not create (one it appended to) is never deleted.
+// A line that cannot be written (a full disk, a file that does not open) is
+// not lost silently: the console says so once, and the next line that is
+// written is preceded by "(N lines could not be written to the log)".
 //
 // Lines that arrived from the network (conmsgnet) are never forwarded to the
 // log addresses again: two programs that log to each other, or one that logs
@@ -58,8 +73,12 @@ extern int rconechomode;
 extern uint32_t rconechoip;
 extern int rconechoport;
 
-// The most bytes one log file takes.
+// The most bytes one log file takes, and how many files one log name's
+// chain keeps.
 constexpr int64_t logmaxbytes = int64_t{16} * 1024 * 1024;
+constexpr int logmaxfiles = 4;
+// The lines of one run of a shape written before it is held to one a second.
+constexpr int logrunburst = 10;
 
 // The current log file's name without folder and extension; empty until the
 // first line is written.
@@ -85,6 +104,10 @@ void writelog(const std::string& text, int stamp);
 void rconecho(const std::string& text);
 // Closes the log file (at program end; the next line opens it again).
 void closelog();
+// Test seam, not a user feature: the most bytes a log file takes from now on
+// instead of logmaxbytes (0 or less: logmaxbytes again). The process reset
+// puts it back.
+void test_setlogcap(int64_t bytes);
 
 // Runs the script functions of a hook that takes one text ("parse", "log"):
 // false when none is added to it; else true with the decision of the last

@@ -348,26 +348,30 @@ bool LineWriter::open(const std::string& p, bool appending, int mode) {
     return true;
 }
 
-void LineWriter::write(std::string_view text) {
-    if (!opened) return;
+bool LineWriter::write(std::string_view text) {
+    if (!opened) return false;
     if (append) {
-        if (!writeall(fd, text.data(), text.size())) failed = true;
+        if (faultat(Writefault::append) || !writeall(fd, text.data(), text.size())) {
+            failed = true;
+            return false;
+        }
     } else {
         buffer.append(text);
     }
+    return true;
 }
 
-void LineWriter::writeline(std::string_view text) {
-    if (!opened) return;
+bool LineWriter::writeline(std::string_view text) {
+    if (!opened) return false;
     if (append) {
         // One write per line, so a line is never split by a stop between calls.
         std::string line(text);
         line += "\r\n";
-        write(line);
-    } else {
-        buffer.append(text);
-        buffer += "\r\n";
+        return write(line);
     }
+    buffer.append(text);
+    buffer += "\r\n";
+    return true;
 }
 
 bool LineWriter::close() {

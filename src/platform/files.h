@@ -42,9 +42,11 @@ bool writefile(const std::string& path, std::string_view data, int mode = -1);
 // Test seam, not a user feature: the next atomic write (writefile, copyfile,
 // a rewriting LineWriter's close) to reach the stage named fails there, as a
 // full disk (data) or a folder that takes no new names (rename) would make
-// it fail: false, the old file untouched, no temporary file left. Only that
-// one write fails; none clears a fault that is still pending.
-enum class Writefault { none, data, rename };
+// it fail: false, the old file untouched, no temporary file left. With
+// `append`, the next write of an appending LineWriter fails as on a full
+// disk instead: nothing of it reaches the file. Only that one write fails;
+// none clears a fault that is still pending.
+enum class Writefault { none, data, rename, append };
 void test_failnextwrite(Writefault where);
 
 // Appends to a file, creating it when missing (logs, download lists).
@@ -108,8 +110,11 @@ class LineWriter {
     // `mode` as for writefile (rewrite only).
     bool open(const std::string& path, bool append = false, int mode = -1);
     bool isopen() const { return opened; }
-    void write(std::string_view text);     // text as it is
-    void writeline(std::string_view text); // text and CR LF
+    // Text as it is, or text and CR LF. An append reports whether the text
+    // reached the file (a log counts what a full disk lost); a rewrite only
+    // collects it and reports true while open.
+    bool write(std::string_view text);
+    bool writeline(std::string_view text);
     bool close();
 
   private:

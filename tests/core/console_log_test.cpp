@@ -162,37 +162,258 @@ TEST_F(ConsoleLog, RepeatedLinesAreWrittenOnceWithTheirCount) {
     EXPECT_EQ(std::count(conlines.begin(), conlines.end(), "y"), 3);
 }
 
-// A file holds at most logmaxbytes: the line that would pass them is
-// replaced by one note, said once, and then nothing more is written to it;
-// the next day's file takes lines again.
-TEST_F(ConsoleLog, AFullLogFileSaysSoOnceAndTakesNoMore) {
+// The log file's text after its header.
+std::string logbody(const std::string& path) {
+    std::string data;
+    EXPECT_TRUE(files::readfile(path, data)) << path;
+    return mid(data, instr(data, "\r\n\r\n") + 4);
+}
+
+// A line per number whose letters differ too, so that no two of them have
+// one shape: "line bcd 123".
+std::string lettered(int n) {
+    std::string letters;
+    for (int v = n; v > 0 || letters.empty(); v /= 26) letters += static_cast<char>('a' + v % 26);
+    return "line " + letters + " " + itos(n);
+}
+
+// Lines that differ from the one before only in their numbers are written
+// at first, then one a second of the frame clock with a count of the lines
+// left out; any other line is written at once, after that count.
+TEST_F(ConsoleLog, RunsOfLinesThatDifferOnlyInNumbersAreThinnedToOneASecond) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
+    sys::test_setdatetime("05 May 2027", "09:00:00");
+    const std::string master = "V.O.R.X.: Received unexpected masterserver message (";
+    struct Row {
+        const char* what;
+        std::vector<std::pair<int32_t, std::string>> sent; // frame clock, line
+        std::string written;                               // after the header
+    };
+    std::vector<Row> rows;
+    {
+        // A counter, a line every 10 ms for 10 s: the first ten, then one a
+        // second (each hundredth line).
+        Row r{"counter", {}, {}};
+        for (int n = 1; n <= 1000; ++n) r.sent.push_back({(n - 1) * 10, "counter " + itos(n)});
+        for (int n = 1; n <= 10; ++n) r.written += "counter " + itos(n) + "\r\n";
+        r.written += "(90 more lines like the last one)\r\n";
+        for (int n = 101; n <= 901; n += 100) {
+            r.written += "counter " + itos(n) + "\r\n";
+            r.written += "(99 more lines like the last one)\r\n";
+        }
+        rows.push_back(r);
+    }
+    {
+        // A master that sends garbage: a burst in one frame, then one line a
+        // second for 5 s; a kill line ends the run and is written at once.
+        Row r{"master", {}, {}};
+        for (int i = 0; i < 300; ++i) r.sent.push_back({0, colorprefix(0, 200, 0) + master + itos(i * 37 % 256) + ")"});
+        for (int i = 0; i < 10; ++i) r.written += master + itos(i * 37 % 256) + ")\r\n";
+        r.written += "(290 more lines like the last one)\r\n";
+        for (int s = 1; s <= 5; ++s) {
+            for (int i = 0; i < 100; ++i) r.sent.push_back({s * 1000 + i, master + itos(i) + ")"});
+            r.written += master + "0)\r\n(99 more lines like the last one)\r\n";
+        }
+        r.sent.push_back({5100, "Player 3 killed Player 12 with AK-47"});
+        r.written += "Player 3 killed Player 12 with AK-47\r\n";
+        rows.push_back(r);
+    }
+    {
+        // Lines of two shapes in turn are each the end of a run: all written.
+        Row r{"interleaved", {}, {}};
+        for (int i = 1; i <= 30; ++i) {
+            r.sent.push_back({0, master + itos(i) + ")"});
+            r.sent.push_back({0, "Player " + itos(i) + " says hello"});
+            r.written += master + itos(i) + ")\r\nPlayer " + itos(i) + " says hello\r\n";
+        }
+        rows.push_back(r);
+    }
+    {
+        // Exact repeats keep their count and cost the run nothing; within a
+        // thinned run they are lines of it like the others.
+        Row r{"repeats", {}, {}};
+        for (int i = 0; i < 5; ++i) r.sent.push_back({0, "x 1"});
+        for (int n = 2; n <= 12; ++n) r.sent.push_back({0, "x " + itos(n)});
+        for (int i = 0; i < 3; ++i) r.sent.push_back({0, "x 12"});
+        r.sent.push_back({0, "end"});
+        r.sent.push_back({0, "end"});
+        r.written = "x 1\r\n(last line repeated 4 more times)\r\n";
+        for (int n = 2; n <= 10; ++n) r.written += "x " + itos(n) + "\r\n";
+        r.written += "(5 more lines like the last one)\r\nend\r\n(last line repeated once more)\r\n";
+        rows.push_back(r);
+    }
+    {
+        // A run across a second: held until a full second of credit came
+        // back, and a line of another shape writes the pending count first.
+        Row r{"second", {}, {}};
+        for (int n = 1; n <= 12; ++n) r.sent.push_back({500, "n " + itos(n)});
+        r.sent.push_back({1499, "n 13"});
+        r.sent.push_back({1500, "n 14"});
+        r.sent.push_back({1500, "n 15"});
+        r.sent.push_back({1500, "other"});
+        for (int n = 1; n <= 10; ++n) r.written += "n " + itos(n) + "\r\n";
+        r.written += "(3 more lines like the last one)\r\nn 14\r\n(1 more line like the last one)\r\nother\r\n";
+        rows.push_back(r);
+    }
+    const std::string path = sysfolder + "/logs/05-May-2027_09-00-00.txt";
+    for (const Row& r : rows) {
+        closelog();
+        logname.clear();
+        files::deletefile(path);
+        size_t shown = 0;
+        for (const auto& [ms, line] : r.sent) {
+            clockms = ms;
+            conmsg(line);
+            shown += conlines.back() == line ? 1 : 0;
+        }
+        closelog();
+        EXPECT_EQ(logbody(path), r.written) << r.what;
+        // The console shows every line.
+        EXPECT_EQ(shown, r.sent.size()) << r.what;
+    }
+}
+
+// A full file goes on in a fresh one, and of one log name's files the
+// newest logmaxfiles stay: the last line is always written, the folder
+// stays bounded, and only this run's own files are deleted.
+TEST_F(ConsoleLog, AFullLogFileGoesOnInAFreshOneAndTheOldestOfTheRunGoes) {
     cfg::debuglog = 1;
     cfg::logstamp = 0;
     cfg::logsplit = 1;
+    constexpr int64_t cap = 300;
+    test_setlogcap(cap);
+    const std::string logs = sysfolder + "/logs/";
+    files::createfolder(logs);
+    // Another run's log, and (in the second pass) a file of this run's first
+    // name that an earlier run of the same second left: neither goes.
+    const std::string other = "Ferrowind b 0.1.2.0 Logfile - 01 Jan 2027, 08:00:00\r\n\r\nother run\r\n";
+    ASSERT_TRUE(files::writefile(logs + "01-Jan-2027_08-00-00.txt", other));
+    // The second pass is the next day of the same run: a chain of its own.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string day = pass == 0 ? "02" : "03";
+        const std::string first = day + "-Mar-2027_12-00-00";
+        const std::string earlier = "Ferrowind b 0.1.2.0 Logfile - " + day + " Mar 2027, 12:00:00\r\n\r\nearlier\r\n";
+        if (pass == 1) {
+            ASSERT_TRUE(files::writefile(logs + first + ".txt", earlier));
+        }
+        sys::test_setdatetime(day + " Mar 2027", "12:00:00");
+        std::vector<std::string> sent;
+        for (int n = 1; n <= 150; ++n) {
+            // A few files on, a second passes: the next name is its own.
+            if (n == 100) sys::test_setdatetime(day + " Mar 2027", "12:00:07");
+            sent.push_back(lettered(n));
+            conmsg(sent.back());
+        }
+        // The newest files of this name: the run's oldest ones went.
+        std::vector<std::string> kept;
+        for (const std::string& name : files::listfolder(logs))
+            if (left(name, 2) == day) kept.push_back(name);
+        // Eight files were started; the newest four stay, and in the second
+        // pass the earlier run's file that the chain began in as well.
+        const std::string later = day + "-Mar-2027_12-00-07";
+        std::vector<std::string> own = {first + "_5.txt", later + ".txt", later + "_2.txt", later + "_3.txt"};
+        std::vector<std::string> expected = own;
+        if (pass == 1) expected.insert(expected.begin(), first + ".txt");
+        EXPECT_EQ(kept, expected) << pass;
+        EXPECT_EQ(logname + ".txt", kept.back());
+        const auto note = [](const std::string& next) {
+            return "Log file is full (300 bytes): the log goes on in " + next + "\r\n";
+        };
+        if (pass == 1) {
+            const std::string body = logbody(logs + first + ".txt");
+            EXPECT_EQ(left(body, 19), "earlier\r\nline b 1\r\n");
+            EXPECT_EQ(right(body, note(first + "_2.txt").size()), note(first + "_2.txt"));
+        }
+        // Each full file ends by naming the next one, holds at most the cap
+        // and the note, and the lines run on without a gap to the last one.
+        std::string lines;
+        int64_t total = 0;
+        for (size_t i = 0; i < own.size(); ++i) {
+            const int64_t size = files::filesize(logs + own[i]);
+            std::string body = logbody(logs + own[i]);
+            if (i + 1 < own.size()) {
+                EXPECT_EQ(right(body, note(own[i + 1]).size()), note(own[i + 1])) << own[i];
+                body = left(body, body.size() - note(own[i + 1]).size());
+                EXPECT_LE(size, cap + int64_t(note(own[i + 1]).size())) << own[i];
+                EXPECT_GT(size, cap - 40) << own[i];
+            }
+            total += size;
+            lines += body;
+        }
+        std::string tail;
+        for (size_t i = sent.size() - std::count(lines.begin(), lines.end(), '\n'); i < sent.size(); ++i)
+            tail += sent[i] + "\r\n";
+        EXPECT_EQ(lines, tail) << pass;
+        EXPECT_LE(total, logmaxfiles * (cap + 100));
+        EXPECT_EQ(right(lines, sent.back().size() + 2), sent.back() + "\r\n");
+        // The console was told where the log went on.
+        EXPECT_EQ(conlines.back(), sent.back());
+        EXPECT_EQ(std::count(conlines.begin(), conlines.end(),
+                             color_red + "Log file is full (300 bytes): the log goes on in " + kept.back()),
+                  1);
+    }
+    // Neither the other run's file nor the first day's kept files went when
+    // the next day's chain deleted its own.
+    std::string data;
+    ASSERT_TRUE(files::readfile(logs + "01-Jan-2027_08-00-00.txt", data));
+    EXPECT_EQ(data, other);
+    EXPECT_EQ(files::filetype(logs + "02-Mar-2027_12-00-07_3.txt"), files::isfile);
+    EXPECT_EQ(files::filetype(logs + "02-Mar-2027_12-00-00.txt"), files::nofile);
+
+    // A line longer than a whole file goes to a fresh one, cut to fit it.
+    const std::string before = logname;
+    conmsg(std::string(3000, 'w'));
+    EXPECT_NE(logname, before);
+    const int64_t size = files::filesize(logs + logname + ".txt");
+    EXPECT_EQ(size, cap);
+    conmsg("next");
+    EXPECT_EQ(logbody(logs + logname + ".txt"), "next\r\n");
+}
+
+// The real cap: a file takes 16 MB, then says so and where the log goes on.
+TEST_F(ConsoleLog, TheRealCapIs16MB) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
     sys::test_setdatetime("03 Mar 2027", "12:00:00");
     const std::string pad(1000, '.');
-    const int64_t needed = logmaxbytes / 1002 + 2;
-    for (int64_t i = 0; i < needed + 50; ++i) conmsg(itos(i) + pad);
-    const std::string path = sysfolder + "/logs/03-Mar-2027_12-00-00.txt";
-    const int64_t size = files::filesize(path);
-    const std::string note = "Log file is full (16 MB): no more lines are written to it";
+    const int64_t needed = logmaxbytes / 1010 + 2;
+    for (int64_t n = 0; n < needed; ++n) conmsg(lettered(int(n)) + pad);
+    const std::string first = sysfolder + "/logs/03-Mar-2027_12-00-00.txt";
+    const std::string note = "Log file is full (16 MB): the log goes on in 03-Mar-2027_12-00-00_2.txt";
+    const int64_t size = files::filesize(first);
     EXPECT_LE(size, logmaxbytes + int64_t(note.size()) + 2);
     EXPECT_GT(size, logmaxbytes - 1100);
     std::string data;
-    ASSERT_TRUE(files::readfile(path, data));
+    ASSERT_TRUE(files::readfile(first, data));
     EXPECT_EQ(right(data, note.size() + 2), note + "\r\n");
-    EXPECT_EQ(instr(data, note), int(data.size() - note.size() - 1)) << "said once";
-    EXPECT_EQ(std::count(conlines.begin(), conlines.end(), color_red + note), 1);
-    // Lines after it, repeated or not, change nothing.
-    conmsg("late");
-    conmsg("late");
-    closelog();
-    EXPECT_EQ(files::filesize(path), size);
-    // A new day's file starts empty again.
-    sys::test_setdatetime("04 Mar 2027", "00:00:01");
-    conmsg("next day");
-    ASSERT_TRUE(files::readfile(sysfolder + "/logs/04-Mar-2027_00-00-01.txt", data));
-    EXPECT_EQ(right(data, 10), "next day\r\n");
+    const std::string last = lettered(int(needed - 1)) + pad + "\r\n";
+    EXPECT_EQ(right(logbody(sysfolder + "/logs/03-Mar-2027_12-00-00_2.txt"), last.size()), last);
+}
+
+// A line that does not reach the file is not lost silently: the console
+// says so once, and the next line written is preceded by the count.
+TEST_F(ConsoleLog, AFailedWriteIsSaidAndCounted) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
+    sys::test_setdatetime("06 Jun 2027", "10:00:00");
+    const std::string path = sysfolder + "/logs/06-Jun-2027_10-00-00.txt";
+    conmsg("first");
+    for (int failed = 1; failed <= 2; ++failed) {
+        conlines.clear();
+        for (int i = 1; i <= failed; ++i) {
+            files::test_failnextwrite(files::Writefault::append);
+            conmsg("lost " + std::string(size_t(i), 'x'));
+        }
+        std::vector<std::string> expected{"lost x", color_red + "Could not write the log file (" + sysfolder +
+                                                        "\\logs\\06-Jun-2027_10-00-00.txt): lines are lost until "
+                                                        "a log file takes them again, and then counted there"};
+        if (failed == 2) expected.push_back("lost xx");
+        EXPECT_EQ(lines(), expected);
+        conmsg("after " + itos(failed));
+    }
+    EXPECT_EQ(logbody(path), "first\r\n(1 line could not be written to the log)\r\nafter 1\r\n"
+                             "(2 lines could not be written to the log)\r\nafter 2\r\n");
 }
 
 TEST_F(ConsoleLog, UnusableLogFolderSwitchesLoggingOff) {
