@@ -157,7 +157,11 @@ bool connectaddressok(const std::string& typed, std::string& why) {
         return false;
     }
     if (colon > 0 && portof(trim(mid(text, colon + 1))) == 0) {
-        why = "'" + left(mid(text, colon + 1), 32) + "' is no port: a port is a number from 1 to 65535.";
+        // Appended in steps: GCC's optimiser took "'" + text for a copy of
+        // an unbounded size here and warned (-Wstringop-overflow).
+        why = "'";
+        why += left(mid(text, colon + 1), 32);
+        why += "' is no port: a port is a number from 1 to 65535.";
         return false;
     }
     setserveraddress(text);

@@ -733,7 +733,9 @@ TEST_F(Vorx, AnAnswerNobodyAskedForIsDroppedWithoutAWord) {
         r.ask();
         EXPECT_FALSE(exchange().empty());
         EXPECT_EQ(r.observe(), r.after);
-        if (!r.line.empty()) EXPECT_EQ(count(mark, r.line), 1);
+        if (!r.line.empty()) {
+            EXPECT_EQ(count(mark, r.line), 1);
+        }
         // Answered, the request is paid: the same answer again is dropped.
         flood(r.unasked);
         EXPECT_EQ(r.observe(), r.after);
