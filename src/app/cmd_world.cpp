@@ -610,9 +610,9 @@ void registerworldcommands() {
     regcmd("kill", [](const std::string&) {
         if (!playerexists()) return;
         if (hosting == 1)
-            hostkill(255, 0, 0);
+            hostkill(victim_local, 0, 0);
         else
-            clientkill(255, 0, 0, 0, 0);
+            clientkill(victim_local, 0, 0, 0, 0);
     });
     for (const char* n : {"serveraction1", "serveraction2", "serveraction3"})
         regcmd(n, [](const std::string& word) { chatmsg(localid(), 4, right(word, 1), 1, 0); });

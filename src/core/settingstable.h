@@ -97,7 +97,8 @@ void setsval(const Sref& r, const Sval& v);
 std::string settingtext(const Tsetting& s);
 
 // The configured value, as text, of the settings the option lists and the
-// scripts may ask for (154 names, settingvaluenames); "" for any other name.
+// scripts may ask for (the names settingvaluenames lists: every row's name
+// without sf_hidden); "" for any other name.
 // Names match exactly, case counting.
 std::string settingvalue(const std::string& name);
 const std::vector<std::string>& settingvaluenames();

@@ -314,7 +314,7 @@ Titem* Titem::give(int player, int typ, int ammo, int ammoin) {
     case it_superarmor:
     case it_stealthsuit:
         dropoldarmor(player);
-        p->armor = 201 + (typ - 79);
+        p->armor = armourcode(typ);
         sound = &snd_kevlar;
         break;
     default:
@@ -426,8 +426,8 @@ void fadegrounditems(int type) {
 
 void Titem::dropoldarmor(int player) {
     const Tpl* p = Tpl::get(player);
-    if (p == nullptr || p->armor < 201 || p->armor > 206) return;
-    gamerules.spawnitem(79 + (p->armor - 201), p->tilex, p->tiley, -1, 1);
+    if (p == nullptr || !specialarmour(p->armor)) return;
+    gamerules.spawnitem(armouritem(p->armor), p->tilex, p->tiley, -1, 1);
 }
 
 void resetitems() {

@@ -120,6 +120,31 @@ enum deathcodes : int {
     death_barbedwire = 255,       // costs nothing when it kills a team mate
 };
 
+// A player's armour is its points, 0 to 200, or one of these codes of the
+// special armour it wears: the armour's item type counted from 201, the
+// same on the wire and in the scripts' player values.
+enum armourcodes : int {
+    armour_light = 201,   // it_lightarmor
+    armour_normal = 202,  // it_armor
+    armour_heavy = 203,   // it_heavyarmor
+    armour_medic = 204,   // it_medicarmor: heals its wearer
+    armour_super = 205,   // it_superarmor
+    armour_stealth = 206, // it_stealthsuit: its wearer is all but invisible
+};
+
+// The code of the special armour of item type `type` (it_lightarmor to
+// it_stealthsuit), and the item type of a special armour's code.
+constexpr int armourcode(int type) {
+    return armour_light + (type - it_lightarmor);
+}
+constexpr int armouritem(int armour) {
+    return it_lightarmor + (armour - armour_light);
+}
+// The armour is one of the special armours' codes, not points.
+constexpr bool specialarmour(int armour) {
+    return armour >= armour_light && armour <= armour_stealth;
+}
+
 // One type's constant values.
 struct Titemtype {
     int id = 0;

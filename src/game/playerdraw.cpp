@@ -150,7 +150,8 @@ bool drawplayer(Tpl& p) {
     const gfx::ImageRef* body = bodyimage(p);
     if (body == nullptr) return false; // a team byte out of range shows nothing
 
-    const float basealpha = p.armor == 206 ? float(0.05 + std::fabs(dsin(double(clockms / 10))) * 0.1) : 1.0f;
+    const float basealpha =
+        p.armor == armour_stealth ? float(0.05 + std::fabs(dsin(double(clockms / 10))) * 0.1) : 1.0f;
     int sx = wholeint(double(p.x) - viewx), sy = wholeint(double(p.y) - viewy);
     if (cfg::recoil != 0) {
         sx = wholeint(sx - dsin(p.rot) * p.recoil);
@@ -183,8 +184,9 @@ bool drawplayer(Tpl& p) {
     gfx::setrotation(float(rot));
     gfx::drawimage(*body, float(sx), float(sy), bodyframe(p));
 
-    if (p.armor > 200 && p.armor < 206 && itemimg(p.armor - 122)) {
-        gfx::drawimage(itemimg(p.armor - 122), float(sx), float(sy));
+    // The stealth suit is not drawn over its wearer.
+    if (specialarmour(p.armor) && p.armor != armour_stealth && itemimg(armouritem(p.armor))) {
+        gfx::drawimage(itemimg(armouritem(p.armor)), float(sx), float(sy));
     }
     drawheld(p, sx, sy, rot);
     gfx::setalpha(basealpha);

@@ -109,19 +109,19 @@ void drawarmor(const Tpl& p) {
     gfx::setblend(gfx::Blend::Light);
     gfx::setalpha(1.0f);
     const size_t mode = cfg::sv_gamemode[1];
-    if (p.armor <= 200) {
+    if (p.armor < armour_light) {
         if (mode == gm_zombies && p.team == 1)
             armorlines(langline(755), langline(744)); // 755 "Natural", 744 "armor"
         else
             drawhudtext(137, 448, itos(p.armor), 3, 150, 150, 0, 0, 1.0f);
-    } else if (p.armor <= 206) {
+    } else if (specialarmour(p.armor)) {
         // The special armours: their name and how much they protect.
-        const int k = p.armor - 201;
+        const int k = p.armor - armour_light;
         static const char* const shares[] = {"25%", "50%", "75%", "50% + ", "95%", "0% + "};
         std::string share = shares[k];
-        if (p.armor == 204) share.append(langline(753)); // 753 "healing"
-        if (p.armor == 206) share.append(langline(754)); // 754 "stealth"
-        armorlines(itemname[size_t(79 + k)], share);
+        if (p.armor == armour_medic) share.append(langline(753));   // 753 "healing"
+        if (p.armor == armour_stealth) share.append(langline(754)); // 754 "stealth"
+        armorlines(itemname[size_t(armouritem(p.armor))], share);
     }
     gfx::setcolor(150, 150, 0);
     symbol(hudsymbols, 1, 110, 448);

@@ -165,7 +165,7 @@ void drawkillerbox(const Thud_msg& m, int y) {
         gradient(std::min(100, boxnumber(m.txt[1])), rgb);
         x = shaded(x, y + 19, std::string(m.txt[1]).append(" ").append(langline(743)), rgb); // 743 "HP"
         const int armour = boxnumber(m.txt[2]);
-        if (armour >= 1 && armour <= 200) {
+        if (armour >= 1 && armour < armour_light) {
             x = shaded(x, y + 19, " & ", yellowtext);
             gradient(std::min(100, armour), rgb);
             // 744 "armor"

@@ -49,17 +49,31 @@ enum class floodpart : uint8_t {
     whole,
     spraypaint, // 28 with a spot of paint
     spraylogo,  // 28 with a logo
-    infolist,   // 251 asking for the player list (the other kinds: whole)
+    infolist,   // 251 asking for the player list, plain or detailed (the other kinds: whole)
     joinloaded, // 252's step saying the map is loaded (the others: whole)
+    // The kinds of 251 that the bursts count apart.
+    infoserver,     // the server's information, for a browser or the LAN search
+    infoadditional, // the additional information
+    infoplayers,    // the player list
+    infodetails,    // the detailed player list
 };
 
+// How a limit counts: in a fixed window from the first message
+// (`Tfloodguard`), or in bursts of one request kind that end once the
+// requests pause longer than the window (`Tnamedguard`, whose records are
+// kept by the row's name).
+enum class floodcount : uint8_t { window, burst };
+
 // A message's flood limit: at most `max` of it from one sender within a
-// window of `window` ms.
+// window of `window` ms; for a burst, a request is refused when it is the
+// `max`-th in a row with less than `window` ms between neighbours.
 struct Tfloodlimit {
     wire::msg msg;
     floodpart part;
     uint8_t max;
     uint16_t window;
+    floodcount count = floodcount::window;
+    const char* name = ""; // a burst's request kind, named in its warning
 };
 
 // The flood limits of every guarded message, by message id: each receive
@@ -99,29 +113,46 @@ inline constexpr Tfloodlimit floodlimits[] = {
     {wire::msg::serverlistping, floodpart::whole, 30, 10000},
     {wire::msg::info, floodpart::whole, 60, 60000},
     {wire::msg::info, floodpart::infolist, 20, 60000},
+    // The kinds of 251 in bursts, besides the address's window: the names
+    // are those of the warnings.
+    {wire::msg::info, floodpart::infoserver, 5, 500, floodcount::burst, "inforeq"},
+    {wire::msg::info, floodpart::infoadditional, 1, 1500, floodcount::burst, "info-additional"},
+    {wire::msg::info, floodpart::infoplayers, 1, 1500, floodcount::burst, "playerlist"},
+    {wire::msg::info, floodpart::infodetails, 1, 1500, floodcount::burst, "playerlist-detailed"},
     {wire::msg::join, floodpart::whole, 60, 60000},
     {wire::msg::join, floodpart::joinloaded, 30, 60000},
 };
 
-// The limit of message `m` (its kind `part`); a message without a row does
-// not compile.
+// The window limit of message `m` (its kind `part`); a message without a
+// row does not compile.
 consteval Tfloodlimit floodlimit(wire::msg m, floodpart part = floodpart::whole) {
     for (const Tfloodlimit& l : floodlimits)
-        if (l.msg == m && l.part == part) return l;
+        if (l.msg == m && l.part == part && l.count == floodcount::window) return l;
     throw "a guarded message without a row in floodlimits";
 }
 
-// One row per message and part: the lookup takes the first.
+// The burst limit of message `m`'s kind `part`, likewise.
+consteval Tfloodlimit burstlimit(wire::msg m, floodpart part) {
+    for (const Tfloodlimit& l : floodlimits)
+        if (l.msg == m && l.part == part && l.count == floodcount::burst) return l;
+    throw "a request kind without a burst row in floodlimits";
+}
+
+// One row per message, part and count, and a name for every burst and for
+// no window: the lookups take the first, and a burst's records are kept by
+// its name.
 consteval bool floodrowsunique() {
     for (const Tfloodlimit& a : floodlimits) {
         int same = 0;
         for (const Tfloodlimit& b : floodlimits)
-            if (a.msg == b.msg && a.part == b.part) ++same;
+            if (a.msg == b.msg && a.part == b.part && a.count == b.count) ++same;
         if (same != 1) return false;
+        if ((a.count == floodcount::burst) == (a.name[0] == '\0')) return false;
     }
     return true;
 }
-static_assert(floodrowsunique(), "two rows of floodlimits for one message and part");
+static_assert(floodrowsunique(),
+              "two rows of floodlimits for one message, part and count, or a burst without a name");
 
 struct Tfloodguard {
     uint32_t ip = 0;
@@ -151,6 +182,10 @@ struct Tnamedguard {
 
     // 1 = handle the request, 0 = refuse it. Counts whatever mp_floodprot says.
     static int guard(const std::string& name, uint32_t ip, int duration, int max);
+    // The same with the limit of a burst row of `floodlimits`.
+    static int guard(uint32_t ip, const Tfloodlimit& limit) {
+        return guard(limit.name, ip, limit.window, limit.max);
+    }
 };
 
 // On the host, counts a message without a handler against the connection it

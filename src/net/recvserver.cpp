@@ -260,13 +260,14 @@ int recvinfo() {
         wire::infobuild b;
         if (!readin(b)) b.build = 0;
         if (!addressguard(floodlimit(wire::msg::info))) return recv_ok;
-        if (Tnamedguard::guard("inforeq", ip, 500, 5) != 1) return recv_ok;
+        if (Tnamedguard::guard(ip, burstlimit(wire::msg::info, floodpart::infoserver)) != 1) return recv_ok;
         answerqueued(infoanswer(m.kind, b.build));
         return recv_ok;
     }
     case wire::info_additional: {
         if (!addressguard(floodlimit(wire::msg::info))) return recv_ok;
-        if (Tnamedguard::guard("info-additional", ip, 1500, 1) != 1) return recv_ok;
+        if (Tnamedguard::guard(ip, burstlimit(wire::msg::info, floodpart::infoadditional)) != 1)
+            return recv_ok;
         answerqueued(wire::write(wire::info{wire::info_additional}));
         return recv_ok;
     }
@@ -274,8 +275,9 @@ int recvinfo() {
     case wire::info_playerdetails: {
         const bool detailed = m.kind == wire::info_playerdetails;
         if (!addressguard(floodlimit(wire::msg::info, floodpart::infolist))) return recv_ok;
-        if (Tnamedguard::guard(detailed ? "playerlist-detailed" : "playerlist", ip, 1500, 1) != 1)
-            return recv_ok;
+        constexpr Tfloodlimit players = burstlimit(wire::msg::info, floodpart::infoplayers);
+        constexpr Tfloodlimit details = burstlimit(wire::msg::info, floodpart::infodetails);
+        if (Tnamedguard::guard(ip, detailed ? details : players) != 1) return recv_ok;
         answerqueued(playerlistanswer(detailed));
         return recv_ok;
     }

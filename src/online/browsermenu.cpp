@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -157,7 +159,13 @@ bool connectaddressok(const std::string& typed, std::string& why) {
         return false;
     }
     if (colon > 0 && portof(trim(mid(text, colon + 1))) == 0) {
-        why = "'" + left(mid(text, colon + 1), 32) + "' is no port: a port is a number from 1 to 65535.";
+        // Built by appending to a string of its own and moved in: GCC's
+        // optimiser took a copy into `why` or in front of the port's text
+        // for one of an unbounded size and warned (-Wstringop-overflow).
+        std::string message(1, '\'');
+        message += left(mid(text, colon + 1), 32);
+        message += "' is no port: a port is a number from 1 to 65535.";
+        why = std::move(message);
         return false;
     }
     setserveraddress(text);

@@ -45,19 +45,19 @@ int clampint(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
-// What the special armours (201 Light Armor to 206 Stealth Suit) let
-// through of a hit.
+// What the special armours (Light Armor to Stealth Suit) let through of a
+// hit.
 double specialarmourshare(int armour) {
     switch (armour) {
-    case 201:
+    case armour_light:
         return 0.75;
-    case 202:
+    case armour_normal:
         return 0.5;
-    case 203:
+    case armour_heavy:
         return 0.25;
-    case 204:
+    case armour_medic:
         return 0.5;
-    case 205:
+    case armour_super:
         return 0.05;
     default:
         return 1.0;

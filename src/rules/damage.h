@@ -7,6 +7,12 @@
 
 namespace fw {
 
+// A victim of hostkill and clientkill is a player id, 1 to 32, or this code
+// of the local player, which the console's "kill" gives.
+enum victimcodes : int {
+    victim_local = 255,
+};
+
 // One hit on a player, decided on the host: armour, the hook "hit", the new
 // health and armour for everybody, and the kill at 0. `source` is the
 // player who hit (0 none), `weapon` the item type or death code (-1: the
@@ -19,10 +25,12 @@ int hosthit(int victim, int source, int damage, int weapon, int ignorearmour);
 int clienthit(int victim, int source, int newhealth, int newarmour);
 // Ends a player's life, decided on the host: kill feed, rewards, the hooks
 // "kill" and "die", the drops, the win check, the death effects where the
-// victim stands. Victim 255: the local player. Nothing on a client.
+// victim stands. Victim `victim_local`: the local player. Nothing on a
+// client.
 void hostkill(int victim, int killer, int weapon);
 // A kill as the host tells it to a client (message 19), with the death
-// effects at (x, y). Victim 255: the local player asks the host to die.
+// effects at (x, y). Victim `victim_local`: the local player asks the host
+// to die.
 void clientkill(int victim, int killer, int weapon, int x, int y);
 // Radius damage around map pixel (x, y) to players, hostages, breakables and
 // objects. `fixed` 1 gives every target the full damage; `nocurtail` 1 lets

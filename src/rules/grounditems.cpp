@@ -248,7 +248,7 @@ bool mayslottake(const Tpl& p, int type) {
         case it_blueflag:
             return true;
         default:
-            return type >= 79 && type <= 84 && p.armor != 201 + (type - 79);
+            return type >= it_lightarmor && type <= it_stealthsuit && p.armor != armourcode(type);
         }
     case 1:
     case 2:

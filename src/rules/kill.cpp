@@ -163,7 +163,7 @@ void dropitems(const heldplayer& v, bool keep) {
     if (v && v->gasmask != 0 && !keep && dd < 2) drop(id, 60, 0, 0, 0, 0, 0, 0, 0, 1);
     if (v && v->defuse != 0 && !keep && dd < 3) drop(id, 56, 0, 0, 0, 0, 0, 0, 0, 1);
     if (v && v->flag > 0) drop(id, v->team == 1 ? 71 : 70, 0, 0, 0, 0, 0, 0, 0, 1);
-    if (v && v->armor > 200 && !keep && dd < 4) Titem::dropoldarmor(id);
+    if (v && v->armor >= armour_light && !keep && dd < 4) Titem::dropoldarmor(id);
 }
 
 // A flag carried into deadly ground goes home.
@@ -286,7 +286,7 @@ void localdeath(const Tpl& v) {
 } // namespace
 
 void clientkill(int victim, int killer, int weapon, int x, int y) {
-    if (victim == 255) {
+    if (victim == victim_local) {
         sendtoserver(wire::write(wire::killask{}), 1);
         return;
     }
@@ -367,7 +367,7 @@ void endlife(int victim, int killer, int weapon) {
 
 void hostkill(int victim, int killer, int weapon) {
     if (hosting != 1) return;
-    if (victim == 255) {
+    if (victim == victim_local) {
         if (localplayer == nullptr) return;
         victim = localplayer->id;
     }

@@ -117,7 +117,7 @@ void hostsecond(Tpl& p) {
         if (!stilllisted(p)) return;
     }
     if (p.team > 0) {
-        if (p.armor == 204 && p.health < p.maxhealth) setplayer(p.id, pv_health, p.health + 10);
+        if (p.armor == armour_medic && p.health < p.maxhealth) setplayer(p.id, pv_health, p.health + 10);
         if (cfg::sv_gamemode[1] == gm_zombies && p.team == 1 && cfg::mp_zombierecover > 0 && p.health < p.maxhealth)
             setplayer(p.id, pv_health, p.health + cfg::mp_zombierecover);
     }

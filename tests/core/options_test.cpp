@@ -6,6 +6,7 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace fw {
 namespace {
@@ -19,10 +20,21 @@ int headings(const std::vector<Tmo>& list) {
         std::count_if(list.begin(), list.end(), [](const Tmo& r) { return r.cmd[0] == ':'; }));
 }
 
+// The records the option dialogs' "more" lists show, headings included: a
+// row of core/settingslist.h with a record (FW_OPT, FW_OPTRANGE,
+// FW_OPTDEFAULT or FW_CHOICE) adds one to the list of the heading above it,
+// an FW_HEADING one more. A list that changed is a decision: the counts
+// are raised with it.
+constexpr size_t optionsrecords = 33, serveroptionsrecords = 66;
+constexpr const char* recordschanged =
+    "the records of the \"more\" lists changed: a row of core/settingslist.h with a record adds one to the "
+    "list of the FW_HEADING above it (options below category 100, server options from 100 on); raise the "
+    "count of that list here";
+
 TEST_F(SettingsTest, RecordsOfBothLists) {
-    EXPECT_EQ(optionslist.size(), 33u);
+    EXPECT_EQ(optionslist.size(), optionsrecords) << recordschanged;
     EXPECT_EQ(headings(optionslist), 5);
-    EXPECT_EQ(serveroptionslist.size(), 66u);
+    EXPECT_EQ(serveroptionslist.size(), serveroptionsrecords) << recordschanged;
     EXPECT_EQ(headings(serveroptionslist), 6);
     // Every record's command is a setting that settingvalue knows.
     const auto& known = settingvaluenames();
@@ -37,8 +49,8 @@ TEST_F(SettingsTest, RecordsOfBothLists) {
 
 TEST_F(SettingsTest, FillingWithNothingSelectedShowsOnlyTheList) {
     Tmo::updatelist_options();
-    EXPECT_EQ(moreview.lines.size(), 33u);
-    EXPECT_EQ(moreview.maxscr, 33);
+    EXPECT_EQ(moreview.lines.size(), optionsrecords) << recordschanged;
+    EXPECT_EQ(moreview.maxscr, int(optionsrecords)) << recordschanged;
     EXPECT_EQ(moreview.lines[0], ":Debugging and Logging");
     EXPECT_EQ(moreview.lines[1], "debug" + sep + "1");
     EXPECT_FALSE(moreview.infovisible || moreview.inputvisible || moreview.combovisible ||

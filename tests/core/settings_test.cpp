@@ -93,8 +93,14 @@ TEST(SettingsTable, RowsAreWellFormed) {
     }
 }
 
+// The names a script's game("...") and the "more" lists may read are the
+// scripts' interface: a setting that appears there, or leaves it, is a
+// decision, not a side effect of a new row.
 TEST_F(SettingsTest, SettingValueKnowsItsNames) {
-    ASSERT_EQ(settingvaluenames().size(), 154u);
+    ASSERT_EQ(settingvaluenames().size(), 154u)
+        << "the settings the scripts (game(\"name\")) and the \"more\" lists may read changed: a row of "
+           "core/settingslist.h without sf_hidden adds its name (and, with sf_aliasvalue, its aliases). A "
+           "setting the scripts may read: raise this count; one they may not: give its row sf_hidden";
     for (const std::string& n : settingvaluenames()) EXPECT_NE(findsetting(n), nullptr) << n;
     EXPECT_EQ(settingvalue("Debug"), "");
     EXPECT_EQ(settingvalue("light"), "");

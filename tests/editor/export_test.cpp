@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "gui/msgbox.h"
 #include "platform/files.h"
+#include "platform/gfx.h"
 #include "platform/pixmap.h"
 #include "support/allocwatch.h"
 #include "support/gamedriver.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -129,21 +131,60 @@ std::string bytesof(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// At a scale where a screen is no whole number of pixels (57.6 x 43.2 at
-// 0.09) the screens meet at rounded edges: the bands written one after
-// another still make the file the whole picture's writer makes of it.
+// The whole picture as the export wrote it before it had bands: each
+// screen's scaled pixels, grabbed from the back buffer as the export leaves
+// them when it shows that screen's progress (the camera still on the
+// screen), put at the screen's own place in one picture of the export's
+// size, later screens over earlier ones.
+struct wholepicture {
+    float scale;
+    Pixmap picture;
+    wholepicture(float s, int w, int h) : scale(s), picture(w, h, 0xFF000000u) {}
+    void screen(const std::string& title) {
+        if (title != "Exporting Map as Image") return;
+        const Pixmap scaled = gfx::grabpixmap(0, 0, int(640 * scale), int(480 * scale));
+        const int u = int(std::trunc(double(viewx) * scale)), v = int(std::trunc(double(viewy) * scale));
+        for (int j = 0; j < scaled.height && v + j < picture.height; ++j)
+            for (int i = 0; i < scaled.width && u + i < picture.width; ++i)
+                picture.set(u + i, v + j, scaled.get(i, j) | 0xFF000000u);
+    }
+};
+wholepicture* drawingwhole = nullptr;
+
+// At scales where a screen is no whole number of pixels (57.6 x 43.2 at
+// 0.09, 44.8 x 33.6 at 0.07, where the rows of screens are 33 and 34 pixels
+// apart by turns) the screens meet at rounded edges: the bands written one
+// after another make the very file that the whole picture makes, so no band
+// and no screen in it lies a pixel away from its place, and no edge between
+// them is left out.
 TEST_F(EditorExport, TheBandsMakeTheWholePicturesFile) {
     cfg::light = 0;
     ASSERT_EQ(edresize(44, 37, 0), 0);
     mapmod.set(21, 16, 5 << 2);
     mapmod.set(40, 30, 5 << 2);
-    for (float scale : {0.09f, 0.25f}) {
+    mapmod.set(19, 14, 5 << 2);
+    for (float scale : {0.09f, 0.07f, 0.25f}) {
         SCOPED_TRACE(scale);
-        ASSERT_TRUE(edexportimage(scale));
+        wholepicture whole(scale, edexportside(44, scale), edexportside(37, scale));
+        drawingwhole = &whole;
+        test_edexportscreen = [](const std::string& title, const std::string& line) {
+            screen(title, line);
+            drawingwhole->screen(title);
+        };
+        const bool exported = edexportimage(scale);
+        test_edexportscreen = screen;
+        drawingwhole = nullptr;
+        ASSERT_TRUE(exported);
+        ASSERT_TRUE(savepng(whole.picture, "whole.png", 9));
         const Pixmap png = loadpixmap("mapexport.png");
-        ASSERT_EQ(png.width, edexportside(44, scale));
-        ASSERT_EQ(png.height, edexportside(37, scale));
-        ASSERT_TRUE(savepng(png, "whole.png", 9));
+        ASSERT_EQ(png.width, whole.picture.width);
+        ASSERT_EQ(png.height, whole.picture.height);
+        int wrong = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x)
+                if (png.get(x, y) != whole.picture.get(x, y) && wrong++ < 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y;
+        EXPECT_EQ(wrong, 0);
         EXPECT_EQ(bytesof("mapexport.png"), bytesof("whole.png"));
         msgboxwin->close(1);
     }

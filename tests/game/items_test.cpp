@@ -75,7 +75,7 @@ class Items : public ::testing::Test {
         p->tiley = 4;
         return playerlist.add(p);
     }
-    // The notes of the stand-ins since the last call.
+    // The watches' notes and the HUD's queued lines since the last call.
     static lines calls() { return testing::notesandqueues(); }
     static std::vector<int> mapids() {
         std::vector<int> ids;

@@ -291,6 +291,49 @@ TEST_F(ServerMessages, AddressAndNamedGuardsLeaveBrowsersUnanswered) {
     EXPECT_NE(takequeued(con), "");
 }
 
+// Each kind of 251 is cut in bursts where its row of the flood table says,
+// counted by the row's name apart from the other kinds, and a pause longer
+// than the row's window starts a new burst.
+TEST_F(ServerMessages, InfoQuestionsAreCutInBurstsWhereTheTableSays) {
+    struct row {
+        int kind;
+        Tfloodlimit limit;
+    };
+    const row rows[] = {
+        {msgs::info_browser, burstlimit(wire::msg::info, floodpart::infoserver)},
+        {msgs::info_lan, burstlimit(wire::msg::info, floodpart::infoserver)},
+        {msgs::info_additional, burstlimit(wire::msg::info, floodpart::infoadditional)},
+        {msgs::info_players, burstlimit(wire::msg::info, floodpart::infoplayers)},
+        {msgs::info_playerdetails, burstlimit(wire::msg::info, floodpart::infodetails)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.limit.name);
+        SetUp();
+        hosting = 1;
+        auto con = strangercon();
+        const auto ask = [&] {
+            EXPECT_EQ(deliver(infoquestion(r.kind), con), recv_ok);
+            return !takequeued(con).empty();
+        };
+        // The max-th question in a row is the first refused; the first of
+        // a burst is always answered.
+        const int answered = std::max(1, r.limit.max - 1);
+        for (int i = 0; i < answered; ++i) {
+            EXPECT_TRUE(ask()) << i;
+            clockms += r.limit.window - 1;
+        }
+        EXPECT_FALSE(ask());
+        EXPECT_EQ(floodvios[sock::loopback].count, 1);
+        // The other kinds have bursts of their own.
+        const int other = r.kind == msgs::info_additional ? msgs::info_players : msgs::info_additional;
+        EXPECT_EQ(deliver(infoquestion(other), con), recv_ok);
+        EXPECT_NE(takequeued(con), "");
+        clockms += r.limit.window + 1;
+        EXPECT_TRUE(ask());
+        TearDown();
+    }
+}
+
 TEST_F(ServerMessages, AHudTextFillsItsSlotAndEndsTheSlotsTween) {
     ASSERT_NE(Ttween::addtween(nullptr, 0, -7), nullptr);
     ASSERT_NE(Ttween::addtween(nullptr, 0, -8), nullptr);

@@ -166,12 +166,13 @@ TEST_F(BrowserWidget, TheInternetTabWithoutAMasterEndsItsWait) {
         ASSERT_EQ(vorxip, 0u);
         files::createfolder(sysfolder + "/core", true);
         files::deletefile(sysfolder + "/core/svl.cache");
-        if (c.cache)
+        if (c.cache) {
             ASSERT_TRUE(files::writefile(sysfolder + "/core/svl.cache",
                                          std::string("// Serverlist cached\r\n"
                                                      "\x01\x00\x00\x0A\x63\x90"
                                                      "\x02\x00\x00\x0A\xD2\x04",
                                                      22 + 12)));
+        }
         nocache = c.nocache;
         serverlist.lists[sl_online].clear();
         vorxlistreceived = 0;

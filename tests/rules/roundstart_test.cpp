@@ -44,15 +44,6 @@ class RoundsStart : public CombatFixture {
         cfg::mp_startmoney = {800, 800};
         cfg::mp_autoteambalance = {0, 0};
         cfg::mp_tkpunish = {0, 0};
-        // Placement and team changes act as the real ones do: a placed
-        // player lives, a forced move changes the team.
-        calllog::watch = [](const std::string& line) {
-            const std::vector<std::string> w = split(line, " ");
-            Tpl* p = w.size() > 2 ? Tpl::get(toint(w[1])) : nullptr;
-            if (p == nullptr) return;
-            if (w[0] == "spawnplayer") p->health = 100;
-            if (w[0] == "changeteam") p->team = toint(w[2]);
-        };
     }
     // A map entity that the round reset places again.
     static void startentity(int typ, int x, int y, const std::vector<int>& ints = {}) {
@@ -693,11 +684,6 @@ TEST_F(RoundsStart, PlayersRemovedByTheSpawnHookAreLeftAlone) {
         Tpl::free(3);
     };
     watchhook("spawn", "act('leave')", "leave", leave);
-    // The same, for as long as the spawn hook's caller is the stand-in.
-    calllog::watch = [leave](const std::string& line) {
-        if (line == "spawnplayer 1 0 0 -1 -1") Tpl::get(1)->health = 100;
-        if (line == "spawnhook 1") leave();
-    };
     std::vector<int> sentto;
     std::string sent;
     test_watchsendtoplayer([&](int id, const std::string& message, int) {

@@ -1,7 +1,5 @@
-// The hook catalogue: the 56 hooks by id and name, which of them the game
-// raises, and the list of those that no site raises yet. The parts of the
-// game that add a hook's site move it from that list to the raised ones,
-// where driving the site shows it raised; nothing goes back into the list.
+// The hook catalogue: the 56 hooks by id and name, and that the game raises
+// every one of them, each by a site the tests drive or by the frame.
 #include "app/frame.h"
 #include "base/hooktable.h"
 #include "base/timer.h"
@@ -15,25 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fw::testing {
 namespace {
-
-// The hooks no site raises yet: their sites belong to the rounds, combat,
-// the server's joins and leaves and the player actions, which are still
-// stand-ins. Shorten it as the sites come; never lengthen it.
-// clang-format off
-const std::set<std::string> notraisedyet = {
-};
-// clang-format on
 
 // The hooks the frame raises without arguments in a hosted game.
 const std::set<std::string> timehooks = {"ms100", "second", "minute", "always"};
@@ -67,40 +53,15 @@ TEST_F(LuaHookCatalogue, TheFiftySixHooksHaveTheirIds) {
     }
 }
 
-// Every hook is either raised, by a site the hook tests drive or by the
-// frame, or in the list; never both.
-TEST_F(LuaHookCatalogue, EveryHookIsRaisedOrWaitsForItsSite) {
+// Every hook is raised, by a site the hook tests drive or by the frame.
+TEST_F(LuaHookCatalogue, EveryHookIsRaisedByADrivenSiteOrTheFrame) {
     inithooknames();
     std::set<std::string> raised(timehooks);
     raised.insert("join");
     for (const sitecase& c : hooksites()) raised.insert(c.hook);
     for (const std::string& name : hookname) {
         if (name.empty()) continue;
-        SCOPED_TRACE(name);
-        EXPECT_NE(raised.count(name) + notraisedyet.count(name), 0u) << "neither raised nor listed";
-        EXPECT_EQ(raised.count(name) * notraisedyet.count(name), 0u) << "raised and listed";
-    }
-}
-
-// A listed hook has no call in the game's code: a part that adds one takes
-// the hook off the list and adds its site to the driven ones.
-TEST_F(LuaHookCatalogue, NoSiteRaisesAListedHook) {
-    inithooknames();
-    std::string code;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(FW_SOURCE_DIR "/src")) {
-        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        code.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    for (int id = 1; id < hookcount; ++id) {
-        const std::string& name = hookname[size_t(id)];
-        if (notraisedyet.count(name) == 0) continue;
-        SCOPED_TRACE(name);
-        for (const std::string& call :
-             {"callhook(\"" + name + "\"", "callhooktext(\"" + name + "\"", "runtexthook(\"" + name + "\"",
-              "texthook(\"" + name + "\"", "hookinuse(\"" + name + "\"",
-              "hookused[" + std::to_string(id) + "]", "runhook(" + std::to_string(id) + ")"})
-            EXPECT_EQ(code.find(call), std::string::npos) << call;
+        EXPECT_EQ(raised.count(name), 1u) << name << " is raised by no site the tests drive";
     }
 }
 

@@ -25,13 +25,15 @@ std::string cat(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
-// The shared tokens (support/sourcetokens.h) with "==" and "!=" made one
-// token each and every literal the token "\"\"", so that it only separates.
+// The shared tokens (support/sourcetokens.h) with "==", "!=", "<=" and ">="
+// made one token each and every literal the token "\"\"", so that it only
+// separates.
 std::vector<token> tokens(const std::string& s) {
     std::vector<token> out;
     const std::vector<sourcetokens::token> t = sourcetokens::tokens(s);
     for (size_t k = 0; k < t.size(); ++k) {
-        const bool joins = k + 1 < t.size() && (t[k].text == "=" || t[k].text == "!") &&
+        const std::string& x = t[k].text;
+        const bool joins = k + 1 < t.size() && (x == "=" || x == "!" || x == "<" || x == ">") &&
                            t[k + 1].text == "=" && t[k + 1].pos == t[k].pos + 1;
         if (joins) {
             out.push_back({cat({t[k].text, "="}), t[k].line});
@@ -47,6 +49,33 @@ std::vector<token> tokens(const std::string& s) {
 
 bool iskindname(const std::string& t) {
     return t == "typ" || t == "type" || t == "kind" || t == "weapon" || t == "mode" || t == "reason";
+}
+
+// A value that is an amount or an id below its first code and a code from
+// there on: a player's armour (points 0 to 200, the special armours from
+// 201) and a kill's victim (a player id 1 to 32, the local player 255).
+struct codedvalue {
+    const char* name;
+    long first;
+};
+constexpr codedvalue codedvalues[] = {{"armor", 201}, {"armour", 201}, {"victim", 33}};
+// The calls whose first argument is a victim.
+constexpr const char* victimcalls[] = {"hostkill", "clientkill"};
+
+// The first code of a coded value's name, or 0 when the name is none.
+long firstcode(const std::string& t) {
+    for (const codedvalue& c : codedvalues)
+        if (t == c.name) return c.first;
+    return 0;
+}
+
+// What a coded value is compared with, set to or offset by.
+bool codedop(const std::string& x) {
+    return x == "==" || x == "!=" || x == "<" || x == "<=" || x == ">" || x == ">=" || x == "=" || x == "+" ||
+           x == "-";
+}
+bool comparison(const std::string& x) {
+    return x == "==" || x == "!=" || x == "<" || x == "<=" || x == ">" || x == ">=";
 }
 
 bool isinteger(const std::string& t) {
@@ -68,15 +97,30 @@ bool bare(const std::string& number) {
     return !number.empty() && number != "0" && number != "-1";
 }
 
+// The number (as numberat gives it) is one of the codes from `first` on.
+bool barecode(const std::string& number, long first) {
+    if (first == 0 || number.empty() || number[0] == '-') return false;
+    std::string digits;
+    for (char c : number)
+        if (c != '\'') digits += c;
+    // More digits than a long holds is a code all the same.
+    return digits.size() > 9 || std::stol(digits) >= first;
+}
+
 // A name of the kind ends the operand before tokens[k]: "typ", "o.typ",
 // "p->weapon->typ", "list[i].kind".
 bool kindbefore(const std::vector<token>& t, size_t k) {
     return k > 0 && iskindname(t[k - 1].text) && (k < 2 || t[k - 2].text != "::");
 }
 
-// A name of the kind follows tokens[k] as a whole operand: "kind", "o.typ",
-// "p->weapon->typ" (and not "typ(" or "typ[").
-bool kindafter(const std::vector<token>& t, size_t k, std::string& name) {
+// The same for a coded value's name: its first code, or 0.
+long codedbefore(const std::vector<token>& t, size_t k) {
+    return k > 0 && (k < 2 || t[k - 2].text != "::") ? firstcode(t[k - 1].text) : 0;
+}
+
+// A name that `named` accepts follows tokens[k] as a whole operand: "kind",
+// "o.typ", "p->weapon->typ" (and not "typ(" or "typ[").
+template <class Named> bool nameafter(const std::vector<token>& t, size_t k, std::string& name, Named named) {
     size_t j = k;
     std::string last;
     while (j < t.size()) {
@@ -89,10 +133,14 @@ bool kindafter(const std::vector<token>& t, size_t k, std::string& name) {
         }
         break;
     }
-    if (!iskindname(last)) return false;
+    if (!named(last)) return false;
     if (j < t.size() && (t[j].text == "(" || t[j].text == "[")) return false;
     name = last;
     return true;
+}
+
+bool kindafter(const std::vector<token>& t, size_t k, std::string& name) {
+    return nameafter(t, k, name, iskindname);
 }
 
 } // namespace
@@ -105,9 +153,11 @@ std::vector<barekind> barekinds(const std::string& source) {
     struct openswitch {
         int depth;
         std::string kind;
+        long first = 0; // a coded value's first code, with its name as `kind`
     };
     std::vector<openswitch> switches;
     std::string pendingswitch; // a switch whose body has not opened yet
+    long pendingfirst = 0;
     bool switchpending = false;
     int depth = 0;
     for (size_t k = 0; k < t.size(); ++k) {
@@ -115,7 +165,7 @@ std::vector<barekind> barekinds(const std::string& source) {
         if (x == "{") {
             ++depth;
             if (switchpending) {
-                switches.push_back({depth, pendingswitch});
+                switches.push_back({depth, pendingswitch, pendingfirst});
                 switchpending = false;
             }
         } else if (x == "}") {
@@ -129,12 +179,14 @@ std::vector<barekind> barekinds(const std::string& source) {
                 if (t[j].text == "(") ++parens;
                 if (t[j].text == ")" && --parens == 0) break;
             }
-            pendingswitch = j < t.size() && kindbefore(t, j) ? t[j - 1].text : "";
+            pendingfirst = j < t.size() ? codedbefore(t, j) : 0;
+            pendingswitch = j < t.size() && (kindbefore(t, j) || pendingfirst != 0) ? t[j - 1].text : "";
             switchpending = true;
         } else if (x == "case" && !switches.empty() && !switches.back().kind.empty()) {
             const std::string number = numberat(t, k + 1);
-            if (bare(number))
-                out.push_back({t[k].line, cat({"case ", number, " in a switch on ", switches.back().kind})});
+            const openswitch& s = switches.back();
+            if (s.first == 0 ? bare(number) : barecode(number, s.first))
+                out.push_back({t[k].line, cat({"case ", number, " in a switch on ", s.kind})});
         } else if (x == "==" || x == "!=") {
             const std::string right = numberat(t, k + 1);
             std::string name;
@@ -154,6 +206,23 @@ std::vector<barekind> barekinds(const std::string& source) {
                                                 : t[k - 1].text != "." && t[k - 1].text != "->");
             const std::string number = numberat(t, k + 2);
             if (particle && bare(number)) out.push_back({t[k].line, cat({"Tp::", x, "(", number})});
+        } else if (std::find(std::begin(victimcalls), std::end(victimcalls), x) != std::end(victimcalls) &&
+                   k + 1 < t.size() && t[k + 1].text == "(") {
+            const std::string number = numberat(t, k + 2);
+            if (barecode(number, firstcode("victim"))) out.push_back({t[k].line, cat({x, "(", number})});
+        }
+        // A coded value compared with, set to or offset by a code on its
+        // right, or compared with one on its left.
+        if (codedop(x) && k > 0) {
+            const std::string right = numberat(t, k + 1);
+            std::string name;
+            if (barecode(right, codedbefore(t, k))) {
+                out.push_back({t[k].line, cat({t[k - 1].text, " ", x, " ", right})});
+            } else if (comparison(x) &&
+                       nameafter(t, k + 1, name, [](const std::string& n) { return firstcode(n) != 0; }) &&
+                       barecode(numberat(t, k - 1), firstcode(name))) {
+                out.push_back({t[k].line, cat({t[k - 1].text, " ", x, " ", name})});
+            }
         }
     }
     return out;

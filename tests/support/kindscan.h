@@ -13,6 +13,16 @@
 //   - as a case label of a switch on such a name ("case 13" in
 //     "switch (p.typ)"),
 //   - as the type of a particle made or freed ("Tp::Create(13").
+// Some values are amounts or ids up to a point and codes above it: a
+// variable or member named `armor` or `armour` (points 0 to 200, the
+// special armours' codes from 201) or `victim` (a player id 1 to 32, the
+// local player 255). A number of their codes is bare when it stands
+//   - on one side of ==, !=, <, <=, > or >= whose other side ends in such a
+//     name ("p.armor <= 206", "255 == victim"),
+//   - to the right of =, + or - after such a name ("p->armor = 201 + k",
+//     "armor - 201"),
+//   - as a case label of a switch on such a name,
+//   - as the victim of a kill ("hostkill(255").
 // Numbers that are data and not a kind (a message's own "type" byte, a
 // setting's value) are listed in the allowed list.
 #pragma once

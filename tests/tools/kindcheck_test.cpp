@@ -53,6 +53,20 @@ TEST(KindCheck, FindsEachFormOfABareKind) {
         {"Tp::Create(13, x, y, -1);\nTp* d = getOrCreate(10, x, y, 2);\nTp::freetype(pt_decal);",
          {"1: Tp::Create(13", "2: Tp::getOrCreate(10"}},
         {"light->Create(3, 1);\nTfoo::Create(4);", {}},
+        // An armour's codes and a victim's code, in comparisons of every
+        // kind, settings, offsets, case labels and the kills' first
+        // argument; their points and player ids are data.
+        {"if (p.armor == 204 || 206 != v->armour) f();\nbool s = p.armor > 200 && p.armor <= 206;",
+         {"1: armor == 204", "1: 206 != armour", "2: armor <= 206"}},
+        {"p->armor = 201 + (typ - 79);\nspawn(79 + (p->armor - 201));\n"
+         "switch (armour) {\ncase 205: break;\n}",
+         {"1: armor = 201", "2: armor - 201", "4: case 205 in a switch on armour"}},
+        {"if (victim == 255) {}\nif (255 == m.victim) hostkill(255, 0, 0);\nclientkill(255, 0, 0, 0, 0);",
+         {"1: victim == 255", "2: 255 == victim", "2: hostkill(255", "3: clientkill(255"}},
+        {"p.armor = 200;\nif (p.armor < 65 || armour >= 1 || 100 > p.armor) f();\n"
+         "if (victim == 3) hostkill(id, 0, 0);\nint armor = 0;\nhostkill(victim_local, 0, 0);\n"
+         "if (p.armor == armour_medic) f();",
+         {}},
         // Named kinds, none and unknown, other names, floats, calls,
         // comments and literals are fine.
         {"if (typ == do_mine || typ == 0 || kind != -1) f();", {}},

@@ -2,9 +2,11 @@
 // the recorded states, message 31, the queue, and chains that never end.
 //
 // The neighbours that triggers call (players, objects, HUD, chat, rules,
-// network) are still stand-ins that note their calls in `calllog::lines`, and
-// the script functions that the cases attach to hooks note theirs there too;
-// the cases compare those notes, and the particles that the effects leave.
+// network) are the program's own; the tests' watches note the messages sent
+// and the explosions asked for in `calllog::lines`, and the script functions
+// that the cases attach to hooks note their calls there too. The cases
+// compare those notes, the HUD's queues and chat lines, the records the
+// triggers changed, and the particles that the effects leave.
 #include "base/color.h"
 #include "base/gamemodes.h"
 #include "core/settings.h"
