@@ -15,9 +15,9 @@
 //    it raises, and from then on raises at every instruction and every
 //    such return until the outermost entry returns, so `pcall` cannot keep
 //    a script going. Its error line is printed once.
-//  - The game's own work inside one API call (and inside each command a
-//    `parse` runs) counts at most `luaapicapus`; the Lua of the entries
-//    nested in it counts in full.
+//  - The game's own work for each console command that a script's `parse`
+//    runs counts at most `luacommandcapus`; the Lua of the entries nested
+//    in it counts in full.
 //  - A frame's hook calls and timers share the frame's budget: an outermost
 //    one may use what the frame has left when it starts, so a call still
 //    running when that is spent ends there. That end is told by the
@@ -188,30 +188,27 @@ bool nestedtoodeep;
 
 constexpr int64_t entrytime = int64_t(luatimebudgetms) * 1'000'000;
 constexpr int64_t framebudgettime = int64_t(luaframebudgetus) * 1000;
-constexpr int64_t apicap = int64_t(luaapicapus) * 1000;
+constexpr int64_t commandcap = int64_t(luacommandcapus) * 1000;
 // A frame's call always ends at the frame's budget, never at its own first,
 // and a frame's hook may ask for a few pieces of the game's work.
-static_assert(luaframebudgetus < luatimebudgetms * 1000 && luaapicapus * 5 < luaframebudgetus);
+static_assert(luaframebudgetus < luatimebudgetms * 1000 && luacommandcapus * 5 < luaframebudgetus);
 
-// The game's work of the API call running at one depth of entries, from
-// `start` (its start, or the start of the command its `parse` runs now):
-// `nested` is the time of the entries nested in it, which count on their
-// own, and `forgiven` what of its time past the cap was forgiven already
-// (when an entry nested in it began). A call that raises leaves its record
-// open; whatever catches the error closes it (luacaught), before any Lua of
-// that depth runs again.
-struct apiwork {
+// The command that a script's `parse` runs now at one depth of entries,
+// from `start`: `nested` is the time of the entries nested in it (the hooks
+// a kick raises), which count on their own, and `forgiven` what of its time
+// past the cap was forgiven already (when an entry nested in it began).
+struct commandwork {
     bool open;
     int64_t start;
     int64_t nested;
     int64_t forgiven;
 };
-apiwork apiworks[luamaxdepth + 2];
+commandwork commandworks[luamaxdepth + 2];
 
 // Forgives what the work of `w` took past the cap by `now` and was not
 // forgiven yet.
-void forgivework(apiwork& w, int64_t now) {
-    const int64_t excess = now - w.start - w.nested - apicap - w.forgiven;
+void forgivework(commandwork& w, int64_t now) {
+    const int64_t excess = now - w.start - w.nested - commandcap - w.forgiven;
     if (excess <= 0) return;
     forgiven += excess;
     w.forgiven += excess;
@@ -220,9 +217,9 @@ void forgivework(apiwork& w, int64_t now) {
 // The budget's time the outermost entry has spent by `now`.
 int64_t spentby(int64_t now) {
     int64_t spent = now - entrystart - forgiven;
-    // The running API call's work past the cap does not count either.
-    const apiwork& w = apiworks[depth];
-    if (w.open) spent -= std::max<int64_t>(0, now - w.start - w.nested - apicap - w.forgiven);
+    // The running command's work past the cap does not count either.
+    const commandwork& w = commandworks[depth];
+    if (w.open) spent -= std::max<int64_t>(0, now - w.start - w.nested - commandcap - w.forgiven);
     return spent;
 }
 
@@ -367,7 +364,6 @@ void startbudget(lua_State* L, long stepsallowed, int64_t timeallowed, bool forf
     allocgathered = 0;
     entrystart = budgetclock();
     forgiven = 0;
-    apiworks[1].open = false;
     steplimit = stepsallowed;
     timelimit = timeallowed;
     framebound = forframe;
@@ -383,12 +379,10 @@ bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t ti
 // (a bound missed, or a full machine) becomes Lua's memory error, raised
 // once the C++ frames are gone, instead of ending the program. A Lua error
 // raised by the function longjmps across the try block, which holds nothing
-// to destroy. Inside an entry the call spends the budget's time, its own
-// work at most `apicap`, and past the budget it raises at its return.
+// to destroy. Past the budget the call raises at its return: the count hook
+// sees it as one instruction, however long it took.
 int guardedapi(lua_State* L) {
     const auto* f = static_cast<const luafunction*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const int at = depth;
-    if (at > 0) apiworks[at] = {true, budgetclock(), 0, 0};
     int results = 0;
     bool failed = false;
     try {
@@ -396,16 +390,12 @@ int guardedapi(lua_State* L) {
     } catch (const std::bad_alloc&) {
         failed = true;
     }
-    if (at > 0) {
-        forgivework(apiworks[at], budgetclock());
-        apiworks[at].open = false;
-    }
     if (failed) {
         // The message of Lua's own memory error, without a position.
         lua_pushliteral(L, "not enough memory");
         return lua_error(L);
     }
-    if (at > 0) luacharge(L, 0);
+    luacharge(L, 0);
     return results;
 }
 
@@ -480,8 +470,8 @@ namespace {
 bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t timeallowed, bool forframe) {
     lua_State* L = luastate;
     if (L == nullptr || resetwaiting) return false;
-    // The API call that the game's work raising this entry runs for.
-    apiwork* outer = nullptr;
+    // The command whose work raised this entry.
+    commandwork* outer = nullptr;
     int64_t nestedstart = 0;
     if (depth == 0) {
         startbudget(L, stepsallowed, timeallowed, forframe);
@@ -493,18 +483,17 @@ bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t ti
                    " levels)!");
             return false;
         }
-        if (apiworks[depth].open) {
-            // What the call's work took so far past the cap is forgiven now,
-            // so that the Lua nested in it starts on what the budget has
-            // left without that work; its own time then counts in full.
-            outer = &apiworks[depth];
+        if (commandworks[depth].open) {
+            // What the command's work took so far past the cap is forgiven
+            // now, so that the Lua nested in it starts on what the budget
+            // has left without that work; its own time then counts in full.
+            outer = &commandworks[depth];
             nestedstart = budgetclock();
             forgivework(*outer, nestedstart);
         }
     }
     luabusy busy;
     ++depth;
-    apiworks[depth].open = false;
     // The entry runs on the main thread, even when a coroutine called it.
     lua_State* const thread = runningthread;
     runningthread = nullptr;
@@ -517,8 +506,6 @@ bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t ti
     if (rc != 0) error = budgeterror ? std::string(luatoolong) : errortext(L);
     lua_settop(L, top);
     runningthread = thread;
-    // An API call of this entry that raised is over.
-    apiworks[depth].open = false;
     --depth;
     if (outer != nullptr) outer->nested += budgetclock() - nestedstart;
     if (depth == 0) {
@@ -592,13 +579,7 @@ bool luaframeentry(int (*body)(lua_State*), void* data, const char* hook, const 
 }
 
 void luacallreturned(lua_State* L) {
-    if (depth == 0) return;
-    luacaught();
     luacharge(L, 0);
-}
-
-void luacaught() {
-    apiworks[depth].open = false;
 }
 
 void test_luaclockstep(int64_t stepns) {
@@ -805,17 +786,16 @@ bool chargeline(size_t len) {
 constexpr size_t maxparsequeuebytes = size_t(1) << 20;
 size_t queuedbytes;
 
-// Charges each command that a script's `parse` runs. Each is a piece of
-// the game's work of its own: what it took past the cap is forgiven as an
-// API call's is, so that a line of a few kicks finishes, while a fan-out
-// of quick commands spends the budget in full.
+// Charges each command that a script's `parse` runs, before it runs. Each
+// is a piece of the game's work of its own: what it takes past the cap is
+// forgiven, so that a line of a few kicks and a map change finishes even
+// where each takes long, while a loop of such lines, or a fan-out of quick
+// commands, spends the budget.
 bool metercommand() {
-    apiwork& w = apiworks[depth];
-    if (w.open) {
-        const int64_t now = budgetclock();
-        forgivework(w, now);
-        w = {true, now, 0, 0};
-    }
+    commandwork& w = commandworks[depth];
+    const int64_t now = budgetclock();
+    if (w.open) forgivework(w, now);
+    w = {true, now, 0, 0};
     return !luachargequiet(commandsteps);
 }
 
@@ -898,6 +878,12 @@ int parse(lua_State* L) {
         commandmeter = metercommand;
         parsecmd(luatext(L, 1), Cmdsrc::script);
         commandmeter = outer;
+        // The last command's work is over.
+        commandwork& w = commandworks[depth];
+        if (w.open) {
+            forgivework(w, budgetclock());
+            w.open = false;
+        }
     }
     luacharge(L, 0);
     return 0;
@@ -998,7 +984,7 @@ void resetlua() {
     clearvalues(liveblocks, topclass, runningthread);
     clearvalues(frameopen, frameused, framecut, framereported, framelineshown, framelineat, queuedsteps,
                 queuedstart, queuedspent, queuedbytes);
-    clearvalues(steplimit, timelimit, entrystart, forgiven, lastspent, framebound, apiworks);
+    clearvalues(steplimit, timelimit, entrystart, forgiven, lastspent, framebound, commandworks);
     clearvalues(lastreading, fakeclock, fakestep, fakens);
     luachargeallocations = chargeallocationsatstart;
 }

@@ -88,13 +88,13 @@ constexpr int luaframebudgetus = 10'000;
 // "script ran too long" ends a call at its own limit (which the frame's
 // always comes before). Every call into the API or the libraries spends
 // budget, so no loop of any kind holds the frame past it.
-// The game's own work that one API call asks for (a kick, a map change,
-// each of which may run hooks of its own) counts at most this much of the
-// budget, and so does each console command that a `parse` runs: the call
-// that asked for it finishes even where that work takes long, while a loop
-// of such calls still ends when the budget is spent. Lua that runs inside
-// such a call (the hooks a kick raises) counts in full.
-constexpr int luaapicapus = 1'000;
+// The game's own work for each console command that a script's `parse`
+// runs (a kick, a map change, each of which may run hooks of its own)
+// counts at most this much of the budget: the call that asked for it
+// finishes even where that work takes long, while a loop of such calls
+// still ends when the budget is spent. Lua that runs inside such a command
+// (the hooks a kick raises) counts in full.
+constexpr int luacommandcapus = 1'000;
 // The frame's line ("Scripts used this frame's time", naming the call that
 // was ended) comes at most once in this many milliseconds of `clockms`,
 // however many frames spend the budget.

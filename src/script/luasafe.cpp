@@ -139,7 +139,6 @@ int safexpcall(lua_State* L) {
     }
     // The error has unwound: the handler is an ordinary call now, under
     // the count hook like any other.
-    luacaught();
     lua_pushvalue(L, 2);
     lua_insert(L, -2);
     if (lua_pcall(L, 1, 1, 0) != 0) {
@@ -477,8 +476,6 @@ int resumeon(lua_State* L, lua_State* co, int original) {
     lua_State* const outer = luaresuming(co);
     const int rc = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
     luaresumed(outer);
-    // The coroutine's error, if any, is caught.
-    luacaught();
     if (rc != 0) lua_error(L);
     // A coroutine that ended the budget ends its resumer as well.
     luacharge(L, 0);

@@ -52,9 +52,6 @@ bool luachargequiet(long steps);
 // count hook counts as one instruction each, ends like any loop. Call it
 // only inside a protected call.
 void luacallreturned(lua_State* L);
-// Told by a C function that caught an error (a protected call) before it
-// runs Lua of its own: an API call that the error ended is over.
-void luacaught();
 // Told by the coroutine library around each resume: `co` runs from now on,
 // until luaresumed gets back what luaresuming gave (the thread that ran
 // before, or null for the main one). The budget watches the thread that runs.

@@ -509,8 +509,8 @@ TEST_F(LuaBudget, ATimerAddingUpThreeHundredThousandNumbersFinishes) {
     EXPECT_EQ(printed(), (lines{"45000150000"}));
 }
 
-// The game's own work for one API call (a kick, a map change) counts at
-// most a millisecond: a hook that asks for several pieces of long work,
+// The game's own work for each command of a `parse` (a kick, a map change)
+// counts at most a millisecond: a hook that asks for several pieces of long work,
 // each raising a hook of its own, finishes and leaves the frame's later
 // calls their turn, while a loop of such calls ends when the budget is
 // spent, and Lua that spins inside such a call is still ended.
@@ -542,8 +542,8 @@ TEST_F(LuaBudget, TheGamesWorkForACallFinishesItButALoopOfItEnds) {
     lines out = printed();
     ASSERT_FALSE(out.empty());
     const int n = std::stoi(out.back());
-    EXPECT_GE(n, luaframebudgetus / luaapicapus / 2);
-    EXPECT_LE(n, luaframebudgetus / luaapicapus);
+    EXPECT_GE(n, luaframebudgetus / luacommandcapus / 2);
+    EXPECT_LE(n, luaframebudgetus / luacommandcapus);
     EXPECT_EQ(errorlines(out), (lines{framecutline("hook 'always' function 'loop'")}));
 
     // The hook raised by the work spins: it ends, and the call that asked
