@@ -494,6 +494,7 @@ bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t ti
     }
     luabusy busy;
     ++depth;
+    commandworks[depth].open = false;
     // The entry runs on the main thread, even when a coroutine called it.
     lua_State* const thread = runningthread;
     runningthread = nullptr;
@@ -791,11 +792,15 @@ size_t queuedbytes;
 // forgiven, so that a line of a few kicks and a map change finishes even
 // where each takes long, while a loop of such lines, or a fan-out of quick
 // commands, spends the budget.
+// Lines that the game runs while a nested entry runs (not by a `parse` of
+// that entry's own) have no record open at that depth and are charged only.
 bool metercommand() {
     commandwork& w = commandworks[depth];
-    const int64_t now = budgetclock();
-    if (w.open) forgivework(w, now);
-    w = {true, now, 0, 0};
+    if (w.open) {
+        const int64_t now = budgetclock();
+        forgivework(w, now);
+        w = {true, now, 0, 0};
+    }
     return !luachargequiet(commandsteps);
 }
 
@@ -876,6 +881,7 @@ int parse(lua_State* L) {
         // have unwound the call raises the budget's error.
         bool (*const outer)() = commandmeter;
         commandmeter = metercommand;
+        commandworks[depth] = {true, budgetclock(), 0, 0};
         parsecmd(luatext(L, 1), Cmdsrc::script);
         commandmeter = outer;
         // The last command's work is over.
