@@ -179,9 +179,9 @@ long steps;
 long steplimit;
 int64_t entrystart; // the budget's clock at its start
 int64_t timelimit;
-int64_t forgiven; // the game's work past the cap, which does not count
+int64_t forgiven;  // the game's work past the cap, which does not count
 int64_t lastspent; // what the last outermost entry spent
-bool framebound;  // the limits are the frame's
+bool framebound;   // the limits are the frame's
 bool overbudget;
 bool toolongreported;
 bool nestedtoodeep;
@@ -550,10 +550,11 @@ void frameline(const char* hook, const std::string* func) {
     framelineat = clockms;
     std::string ended;
     if (func != nullptr)
-        ended = (hook != nullptr ? "hook '" + std::string(hook) + "' function '" : std::string("timer function '")) +
+        ended = (hook != nullptr ? "hook '" + std::string(hook) + "' function '"
+                                 : std::string("timer function '")) +
                 left(*func, int(maxluaname)) + "' was ended, and ";
-    conmsg(color_red + "LUA ERROR: Scripts used this frame's time (" + itos(luaframebudgetus / 1000) + " ms): " +
-           ended + "the frame's remaining hook calls and timers are skipped");
+    conmsg(color_red + "LUA ERROR: Scripts used this frame's time (" + itos(luaframebudgetus / 1000) +
+           " ms): " + ended + "the frame's remaining hook calls and timers are skipped");
 }
 
 } // namespace

@@ -177,7 +177,7 @@ void stepclock() {
 }
 
 // The lines that start with "LUA ERROR".
-lines errorlines(const lines& out) {
+lines budgeterrorlines(const lines& out) {
     lines errors;
     for (const std::string& l : out)
         if (l.rfind("LUA ERROR", 0) == 0) errors.push_back(l);
@@ -398,7 +398,8 @@ TEST_F(LuaBudget, ACallStillRunningEndsWhenTheFramesBudgetIsSpent) {
     const row rows[] = {
         {"a hook spinning in Lua", "while true do n = n + 1 end", framelooks * 10000 / 4,
          "hook 'always' function 'spin'"},
-        {"a loop of msg", "while true do msg('x') n = n + 1 end", framelooks, "hook 'always' function 'spin'"},
+        {"a loop of msg", "while true do msg('x') n = n + 1 end", framelooks,
+         "hook 'always' function 'spin'"},
         {"a loop of print", "while true do print('x') n = n + 1 end", framelooks,
          "hook 'always' function 'spin'"},
         {"a loop of parse", "while true do parse('test_nothing') n = n + 1 end", framelooks,
@@ -446,7 +447,7 @@ TEST_F(LuaBudget, ACallStillRunningEndsWhenTheFramesBudgetIsSpent) {
             EXPECT_GT(n, 0) << frame;
             EXPECT_LE(n, r.most) << frame;
             out.resize(out.size() - 2);
-            EXPECT_EQ(errorlines(out), frame == 0 ? lines{framecutline(r.ended)} : lines{}) << frame;
+            EXPECT_EQ(budgeterrorlines(out), frame == 0 ? lines{framecutline(r.ended)} : lines{}) << frame;
         }
         // The next frame without the script's work runs its calls again.
         lua("freehook('always', 'spin') function quick() print('quick') end addhook('always', 'quick') "
@@ -523,7 +524,8 @@ TEST_F(LuaBudget, TheGamesWorkForACallFinishesItButALoopOfItEnds) {
         callhook("join", {2});
     });
     lua("function joined(id) print('joined ' .. id) end addhook('join', 'joined') "
-        "function five() for i = 1, 5 do parse('test_work') end parse('test_work; test_work') print('done') end "
+        "function five() for i = 1, 5 do parse('test_work') end parse('test_work; test_work') "
+        "print('done') end "
         "function after() print('after') end "
         "addhook('always', 'five') addhook('always', 'after', 1)");
     luaframebegin();
@@ -544,7 +546,7 @@ TEST_F(LuaBudget, TheGamesWorkForACallFinishesItButALoopOfItEnds) {
     const int n = std::stoi(out.back());
     EXPECT_GE(n, luaframebudgetus / luacommandcapus / 2);
     EXPECT_LE(n, luaframebudgetus / luacommandcapus);
-    EXPECT_EQ(errorlines(out), (lines{framecutline("hook 'always' function 'loop'")}));
+    EXPECT_EQ(budgeterrorlines(out), (lines{framecutline("hook 'always' function 'loop'")}));
 
     // The hook raised by the work spins: it ends, and the call that asked
     // for the work with it.
@@ -589,7 +591,9 @@ TEST_F(LuaBudget, TheFramesLineComesAtMostOnceASecond) {
             luaframebegin();
             runhook(9);
             const lines out = printed();
-            for (const std::string& l : out) EXPECT_EQ(l, framecutline("hook 'always' function 'spin'")) << frame;
+            for (const std::string& l : out) {
+                EXPECT_EQ(l, framecutline("hook 'always' function 'spin'")) << frame;
+            }
             if (!out.empty()) printing.push_back(int(frame));
         }
         EXPECT_EQ(printing, r.printing);
