@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -374,6 +375,43 @@ TEST_F(LuaBudget, AFramesHooksAndTimersShareOneBudgetAndTheRestIsSkippedWithOneL
     runhook(9);
     Tluatimer::update();
     EXPECT_EQ(printed(), (lines{"a", "b", "t"}));
+}
+
+// Every library function is called through a wrapper that looks at the
+// budget's clock: what the function does stays Lua's own, the levels that
+// `error` and `getfenv` count, the names in argument errors, and yields.
+TEST_F(LuaBudget, TheLibrarysFunctionsBehaveAsLuasOwnBehindTheBudgetsLook) {
+    struct row {
+        const char* script;
+        const char* want;
+    };
+    const row rows[] = {
+        {"print(select(2, pcall(function() error('boom') end)))", "[string \"t\"]:1: boom"},
+        {"local function f() error('up', 2) end print(select(2, pcall(function() f() end)))",
+         "[string \"t\"]:1: up"},
+        {"print(select(2, pcall(function() local x = ('x'):rep() end)))",
+         "[string \"t\"]:1: bad argument #1 to 'rep' (number expected, got no value)"},
+        {"print(tostring(getfenv(1) == _G) .. ' ' .. tostring(getfenv(0) == _G))", "true true"},
+        {"local co = coroutine.create(function(a) local b = coroutine.yield(a + 1) return b * 2 end) "
+         "print(select(2, coroutine.resume(co, 1)) .. ' ' .. select(2, coroutine.resume(co, 5)))",
+         "2 10"},
+        {"local g = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end) "
+         "print(g() .. g() .. g())",
+         "123"},
+        {"for k, v in pairs({a = 1}) do print(k .. v) end", "a1"},
+    };
+    for (const row& r : rows) {
+        struct chunk {
+            static int body(lua_State* L) {
+                const char* text = static_cast<const char*>(lua_touserdata(L, 1));
+                if (luaL_loadbuffer(L, text, std::strlen(text), "t") != 0) lua_error(L);
+                lua_call(L, 0, 0);
+                return 0;
+            }
+        };
+        EXPECT_TRUE(luaentry(chunk::body, const_cast<char*>(r.script))) << r.script;
+        EXPECT_EQ(printed(), (lines{r.want})) << r.script;
+    }
 }
 
 // A call still running when the frame's budget is spent ends there, not at
