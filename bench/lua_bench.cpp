@@ -10,6 +10,10 @@
 // LuaBudgetedLoop: a tight Lua loop run as an entry call (with the budget's count
 // hook) against the same loop in a plain state without the hook. Goal: the
 // hook adds under 5%.
+// LuaLibraryCall: `math.abs(i)` called from a script loop, per call, as an
+// entry call (each call's wrapper looks at the budget's clock) against
+// LuaLibraryCallPlain, the same loop in a plain state. Goal: the look adds
+// under 0.1 us a call.
 // LuaBotFrameCharged: the bot script's frame, the bot driver (`updatebots`)
 // with the shipped bot script for the host's 31 bots on de_foundry (hosted
 // in the program's start-up order, as the bots benchmark does, on a fixed
@@ -127,6 +131,29 @@ void LuaBudgetedLoop(benchmark::State& state) {
 }
 BENCHMARK(LuaPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(LuaBudgetedLoop)->Unit(benchmark::kMillisecond);
+
+constexpr int librarycalls = 100000;
+const std::string libraryloop =
+    "local abs = math.abs for i = 1, " + std::to_string(librarycalls) + " do local v = abs(i) end";
+
+void LuaLibraryCallPlain(benchmark::State& state) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    for (auto _ : state) {
+        luaL_loadstring(L, libraryloop.c_str());
+        lua_pcall(L, 0, 0, 0);
+    }
+    lua_close(L);
+    state.SetItemsProcessed(state.iterations() * librarycalls);
+}
+void LuaLibraryCall(benchmark::State& state) {
+    hoststate();
+    for (auto _ : state) luastring(libraryloop, 0, 0);
+    state.SetItemsProcessed(state.iterations() * librarycalls);
+    resetprocess();
+}
+BENCHMARK(LuaLibraryCallPlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LuaLibraryCall)->Unit(benchmark::kMicrosecond);
 
 // ---- The bot script's frame ---------------------------------------------
 

@@ -9,14 +9,20 @@
 //  - One budget covers an outermost entry and every entry nested in it: a
 //    count hook every `luahookinterval` instructions (fewer while the state
 //    holds large blocks, which one instruction may walk) adds them up and
-//    reads the thread's processor clock; past the budget it raises, and from then on raises at every
-//    instruction until the outermost entry returns, so `pcall` cannot keep a
-//    script going. Its error line is printed once.
+//    looks at the budget's clock (the thread's processor time); so does
+//    every API function and every library function at its return, since
+//    the count hook sees each of them as one instruction. Past the budget
+//    it raises, and from then on raises at every instruction and every
+//    such return until the outermost entry returns, so `pcall` cannot keep
+//    a script going. Its error line is printed once.
+//  - The game's own work for each console command that a script's `parse`
+//    runs counts at most `luacommandcapus`; the Lua of the entries nested
+//    in it counts in full.
 //  - A frame's hook calls and timers share the frame's budget: an outermost
-//    one runs on the instructions the frame has left (always fewer than its
-//    own), so a call still running when they are spent ends there. That
-//    end is told by the frame's line, at most once a second, not by an error
-//    line per call.
+//    one may use what the frame has left when it starts, so a call still
+//    running when that is spent ends there. That end is told by the
+//    frame's line, which names the call, at most once a second, not by an
+//    error line per call.
 //  - The state's allocator refuses to grow past `luamemorycap`, and inside
 //    an entry call charges what it hands out to the budget and refuses past
 //    it: work in C functions that allocates (string functions, `..`,
@@ -47,7 +53,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,12 +72,58 @@ int parsequeueactive;
 
 namespace {
 
+int64_t readclock(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 // The budgets' time is the main thread's processor time, which the scripts
 // spend: a busy machine that holds the thread back does not end them early.
-std::chrono::nanoseconds threadtime() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+int64_t threadtime() {
+    return readclock(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Reading the thread's clock is a system call: a few microseconds on a
+// virtual machine, as long as thousands of Lua instructions, too dear for
+// each of the API and library calls that the budget must look at (the bot
+// script makes hundreds a frame). The monotonic clock is read in user space
+// in a few tens of nanoseconds, and the thread's clock never runs faster.
+// So a look at the budget's clock reads the monotonic clock, and the
+// thread's clock only when this long has passed since it last did; in
+// between it gives the last reading plus the monotonic time since, which is
+// never below the thread's time and at most this much above it. A look that
+// finds the budget spent on that estimate reads the thread's clock to be
+// sure, so a loaded machine that holds the thread back ends nothing early.
+constexpr int64_t clockcheckns = 100'000;
+
+struct clockreading {
+    int64_t mono = 0;
+    int64_t thread = 0;
+    bool taken = false;
+};
+clockreading lastreading;
+
+// The test seam's clock (test_luaclockstep).
+bool fakeclock;
+int64_t fakestep;
+int64_t fakens;
+
+// The budget's clock as one look reads it.
+int64_t budgetclock() {
+    if (fakeclock) return fakens += fakestep;
+    const int64_t mono = readclock(CLOCK_MONOTONIC);
+    const int64_t since = mono - lastreading.mono;
+    if (lastreading.taken && since >= 0 && since < clockcheckns) return lastreading.thread + since;
+    lastreading = {mono, threadtime(), true};
+    return lastreading.thread;
+}
+
+// The budget's clock read from the thread's clock itself.
+int64_t budgetclockexact() {
+    if (fakeclock) return fakens;
+    lastreading = {readclock(CLOCK_MONOTONIC), threadtime(), true};
+    return lastreading.thread;
 }
 
 // The count hook runs every this many instructions: calling it costs far
@@ -117,8 +168,7 @@ std::vector<std::function<void()>> afterreset; // work asked while a reset waite
 
 // The frame's budget for hook calls and timers.
 bool frameopen;
-long framesteps;
-std::chrono::nanoseconds luaframetime;
+int64_t frameused;   // the budget's time the frame's calls spent
 bool framecut;       // a call of this frame was ended by the frame's budget
 bool framereported;  // this frame has had its turn at the frame's line
 bool framelineshown; // the frame's line was printed, at `framelineat`
@@ -127,20 +177,56 @@ int32_t framelineat;
 // The outermost entry's budget: its own, or what is left of the frame's.
 long steps;
 long steplimit;
-std::chrono::nanoseconds entrystart;
-std::chrono::nanoseconds timelimit;
-bool framebound; // the limits are the frame's
+int64_t entrystart; // the budget's clock at its start
+int64_t timelimit;
+int64_t forgiven;  // the game's work past the cap, which does not count
+int64_t lastspent; // what the last outermost entry spent
+bool framebound;   // the limits are the frame's
 bool overbudget;
 bool toolongreported;
 bool nestedtoodeep;
 
-constexpr std::chrono::nanoseconds entrytime = std::chrono::milliseconds(luatimebudgetms);
-constexpr std::chrono::nanoseconds framebudgettime = std::chrono::microseconds(luaframebudgetus);
-// A frame's call always ends at the frame's budget, never at its own first.
-static_assert(luaframebudgetus < luatimebudgetms * 1000 && luaframeinstructions < luainstructionbudget);
+constexpr int64_t entrytime = int64_t(luatimebudgetms) * 1'000'000;
+constexpr int64_t framebudgettime = int64_t(luaframebudgetus) * 1000;
+constexpr int64_t commandcap = int64_t(luacommandcapus) * 1000;
+// A frame's call always ends at the frame's budget, never at its own first,
+// and a frame's hook may ask for a few pieces of the game's work.
+static_assert(luaframebudgetus < luatimebudgetms * 1000 && luacommandcapus * 5 < luaframebudgetus);
+
+// The command that a script's `parse` runs now at one depth of entries,
+// from `start`: `nested` is the time of the entries nested in it (the hooks
+// a kick raises), which count on their own, and `forgiven` what of its time
+// past the cap was forgiven already (when an entry nested in it began).
+struct commandwork {
+    bool open;
+    int64_t start;
+    int64_t nested;
+    int64_t forgiven;
+};
+commandwork commandworks[luamaxdepth + 2];
+
+// Forgives what the work of `w` took past the cap by `now` and was not
+// forgiven yet.
+void forgivework(commandwork& w, int64_t now) {
+    const int64_t excess = now - w.start - w.nested - commandcap - w.forgiven;
+    if (excess <= 0) return;
+    forgiven += excess;
+    w.forgiven += excess;
+}
+
+// The budget's time the outermost entry has spent by `now`.
+int64_t spentby(int64_t now) {
+    int64_t spent = now - entrystart - forgiven;
+    // The running command's work past the cap does not count either.
+    const commandwork& w = commandworks[depth];
+    if (w.open) spent -= std::max<int64_t>(0, now - w.start - w.nested - commandcap - w.forgiven);
+    return spent;
+}
 
 bool withinbudget() {
-    return steps < steplimit && threadtime() - entrystart < timelimit;
+    if (steps >= steplimit) return false;
+    if (spentby(budgetclock()) < timelimit) return true;
+    return spentby(budgetclockexact()) < timelimit;
 }
 
 // Adds `n` steps to the running entry's budget; gives false once it is
@@ -273,10 +359,11 @@ void reporterror(const std::string& text, bool budget) {
     conmsg(color_red + "LUA ERROR: " + text.substr(0, maxluaconsoleline));
 }
 
-void startbudget(lua_State* L, long stepsallowed, std::chrono::nanoseconds timeallowed, bool forframe) {
+void startbudget(lua_State* L, long stepsallowed, int64_t timeallowed, bool forframe) {
     steps = 0;
     allocgathered = 0;
-    entrystart = threadtime();
+    entrystart = budgetclock();
+    forgiven = 0;
     steplimit = stepsallowed;
     timelimit = timeallowed;
     framebound = forframe;
@@ -286,14 +373,14 @@ void startbudget(lua_State* L, long stepsallowed, std::chrono::nanoseconds timea
 
 // Runs `body` as one entry call; an outermost one gets `stepsallowed` and
 // `timeallowed`, told to be the frame's by `forframe`.
-bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, std::chrono::nanoseconds timeallowed,
-              bool forframe);
+bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t timeallowed, bool forframe);
 
 // Calls the API function of upvalue 1. An allocation that fails inside it
 // (a bound missed, or a full machine) becomes Lua's memory error, raised
 // once the C++ frames are gone, instead of ending the program. A Lua error
 // raised by the function longjmps across the try block, which holds nothing
-// to destroy.
+// to destroy. Past the budget the call raises at its return: the count hook
+// sees it as one instruction, however long it took.
 int guardedapi(lua_State* L) {
     const auto* f = static_cast<const luafunction*>(lua_touserdata(L, lua_upvalueindex(1)));
     int results = 0;
@@ -308,6 +395,7 @@ int guardedapi(lua_State* L) {
         lua_pushliteral(L, "not enough memory");
         return lua_error(L);
     }
+    luacharge(L, 0);
     return results;
 }
 
@@ -379,10 +467,12 @@ bool luaentry(int (*body)(lua_State*), void* data) {
 
 namespace {
 
-bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, std::chrono::nanoseconds timeallowed,
-              bool forframe) {
+bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t timeallowed, bool forframe) {
     lua_State* L = luastate;
     if (L == nullptr || resetwaiting) return false;
+    // The command whose work raised this entry.
+    commandwork* outer = nullptr;
+    int64_t nestedstart = 0;
     if (depth == 0) {
         startbudget(L, stepsallowed, timeallowed, forframe);
     } else {
@@ -393,9 +483,18 @@ bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, std::chron
                    " levels)!");
             return false;
         }
+        if (commandworks[depth].open) {
+            // What the command's work took so far past the cap is forgiven
+            // now, so that the Lua nested in it starts on what the budget
+            // has left without that work; its own time then counts in full.
+            outer = &commandworks[depth];
+            nestedstart = budgetclock();
+            forgivework(*outer, nestedstart);
+        }
     }
     luabusy busy;
     ++depth;
+    commandworks[depth].open = false;
     // The entry runs on the main thread, even when a coroutine called it.
     lua_State* const thread = runningthread;
     runningthread = nullptr;
@@ -409,7 +508,9 @@ bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, std::chron
     lua_settop(L, top);
     runningthread = thread;
     --depth;
+    if (outer != nullptr) outer->nested += budgetclock() - nestedstart;
     if (depth == 0) {
+        lastspent = std::max<int64_t>(0, budgetclock() - entrystart - forgiven);
         const bool stopped = overbudget;
         overbudget = false;
         if (stopped && framebound) framecut = true;
@@ -427,49 +528,69 @@ bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, std::chron
 
 void luaframebegin() {
     frameopen = true;
-    framesteps = 0;
-    luaframetime = {};
+    frameused = 0;
     framecut = false;
     framereported = false;
 }
 
+namespace {
+
+// Prints the frame's line, naming the call that the budget ended (`func` of
+// the hook `hook`, or of a timer when it is null) when `func` is given, unless
+// this frame had its line or the last came less than `luaframelinegapms`
+// ago. A script that spends every frame would say so fifty times a second:
+// the line comes again only after a second of the clock (or at once when
+// the clock went back).
+void frameline(const char* hook, const std::string* func) {
+    if (framereported) return;
+    framereported = true;
+    const int32_t since = clocksub(clockms, framelineat);
+    if (framelineshown && since < luaframelinegapms && since >= 0) return;
+    framelineshown = true;
+    framelineat = clockms;
+    std::string ended;
+    if (func != nullptr)
+        ended = (hook != nullptr ? "hook '" + std::string(hook) + "' function '"
+                                 : std::string("timer function '")) +
+                left(*func, int(maxluaname)) + "' was ended, and ";
+    conmsg(color_red + "LUA ERROR: Scripts used this frame's time (" + itos(luaframebudgetus / 1000) +
+           " ms): " + ended + "the frame's remaining hook calls and timers are skipped");
+}
+
+} // namespace
+
 bool luaframespent() {
     if (!frameopen || depth > 0) return false;
-    if (!framecut && framesteps < luaframeinstructions && luaframetime < framebudgettime) return false;
-    if (!framereported) {
-        framereported = true;
-        // A script that spends every frame would say so fifty times a
-        // second: the line comes again only after a second of the clock (or
-        // at once when the clock went back).
-        const int32_t since = clocksub(clockms, framelineat);
-        if (!framelineshown || since >= luaframelinegapms || since < 0) {
-            framelineshown = true;
-            framelineat = clockms;
-            conmsg(color_red + "LUA ERROR: Scripts used this frame's time (" + itos(luaframebudgetus / 1000) +
-                   " ms): the call running then ends, and the frame's remaining hook calls and timers are "
-                   "skipped");
-        }
-    }
+    if (!framecut && frameused < framebudgettime) return false;
+    frameline(nullptr, nullptr);
     return true;
 }
 
-bool luaframeentry(int (*body)(lua_State*), void* data) {
+bool luaframeentry(int (*body)(lua_State*), void* data, const char* hook, const std::string& func) {
     if (!frameopen || depth > 0) return luaentry(body, data);
-    // The call gets the instructions the frame has left, at least one, so
-    // that once they are spent it ends at its next count. Its time stays its
-    // own limit: time also counts what the call does in the game through the
-    // API (a kick, a map change), which a slow machine may stretch past the
-    // frame's time without any script spinning; the frame's time still skips
-    // the calls after it.
-    const long stepsleft = std::max(1L, luaframeinstructions - framesteps);
-    const std::chrono::nanoseconds start = threadtime();
-    steps = 0; // nothing runs, so the last entry's count may go
-    const bool ran = runentry(body, data, stepsleft, entrytime, true);
-    luaframetime += threadtime() - start;
-    framesteps += steps;
+    // The call may use what the frame has left, at least a moment, so that
+    // once that is spent it ends at its next look at the clock; never more
+    // than its own limit.
+    const int64_t left = std::max<int64_t>(1, framebudgettime - frameused);
+    lastspent = 0;
+    const bool ran = runentry(body, data, luainstructionbudget, std::min(left, entrytime), true);
+    frameused += lastspent;
     // The line of a call that the frame's budget ended.
-    if (framecut) luaframespent();
+    if (framecut) frameline(hook, &func);
     return ran;
+}
+
+void luacallreturned(lua_State* L) {
+    luacharge(L, 0);
+}
+
+void test_luaclockstep(int64_t stepns) {
+    fakeclock = stepns > 0;
+    fakestep = stepns;
+}
+
+void test_luaclockadvance(int64_t ns) {
+    fakens += ns;
 }
 
 void luacharge(lua_State* L, long n) {
@@ -587,14 +708,13 @@ namespace {
 // as large as an entry's, so a queued alias fan-out stops as it would
 // inside the script.
 long queuedsteps;
-std::chrono::nanoseconds queuedstart;
+int64_t queuedstart;
 bool queuedspent;
 
 bool meterqueued() {
     if (queuedspent) return true;
     queuedsteps += commandsteps;
-    const auto used = threadtime() - queuedstart;
-    if (queuedsteps < luainstructionbudget && used < std::chrono::milliseconds(luatimebudgetms)) return false;
+    if (queuedsteps < luainstructionbudget && budgetclock() - queuedstart < entrytime) return false;
     queuedspent = true;
     conmsg(color_red + "LUA ERROR: " + luatoolong);
     return true;
@@ -622,7 +742,7 @@ void luarunparse() {
     const bool metered = commandmeter == nullptr;
     if (metered) {
         queuedsteps = 0;
-        queuedstart = threadtime();
+        queuedstart = budgetclock();
         queuedspent = false;
         commandmeter = meterqueued;
     }
@@ -668,8 +788,20 @@ bool chargeline(size_t len) {
 constexpr size_t maxparsequeuebytes = size_t(1) << 20;
 size_t queuedbytes;
 
-// Charges each command that a script's `parse` runs.
+// Charges each command that a script's `parse` runs, before it runs. Each
+// is a piece of the game's work of its own: what it takes past the cap is
+// forgiven, so that a line of a few kicks and a map change finishes even
+// where each takes long, while a loop of such lines, or a fan-out of quick
+// commands, spends the budget.
+// Lines that the game runs while a nested entry runs (not by a `parse` of
+// that entry's own) have no record open at that depth and are charged only.
 bool metercommand() {
+    commandwork& w = commandworks[depth];
+    if (w.open) {
+        const int64_t now = budgetclock();
+        forgivework(w, now);
+        w = {true, now, 0, 0};
+    }
     return !luachargequiet(commandsteps);
 }
 
@@ -750,8 +882,15 @@ int parse(lua_State* L) {
         // have unwound the call raises the budget's error.
         bool (*const outer)() = commandmeter;
         commandmeter = metercommand;
+        commandworks[depth] = {true, budgetclock(), 0, 0};
         parsecmd(luatext(L, 1), Cmdsrc::script);
         commandmeter = outer;
+        // The last command's work is over.
+        commandwork& w = commandworks[depth];
+        if (w.open) {
+            forgivework(w, budgetclock());
+            w.open = false;
+        }
     }
     luacharge(L, 0);
     return 0;
@@ -850,9 +989,10 @@ void resetlua() {
     memused = 0;
     allocgathered = 0;
     clearvalues(liveblocks, topclass, runningthread);
-    clearvalues(frameopen, framesteps, luaframetime, framecut, framereported, framelineshown, framelineat,
-                queuedsteps, queuedstart, queuedspent, queuedbytes);
-    clearvalues(steplimit, timelimit, framebound);
+    clearvalues(frameopen, frameused, framecut, framereported, framelineshown, framelineat, queuedsteps,
+                queuedstart, queuedspent, queuedbytes);
+    clearvalues(steplimit, timelimit, entrystart, forgiven, lastspent, framebound, commandworks);
+    clearvalues(lastreading, fakeclock, fakestep, fakens);
     luachargeallocations = chargeallocationsatstart;
 }
 const resetat registeredlua(resetstage::records, resetlua);

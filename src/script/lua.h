@@ -2,8 +2,9 @@
 //
 // Only a hosting program has a state; on a client every function here does
 // nothing. Every entry into Lua (a hook, a timer, the console's `lua`, a
-// script file) runs inside a protected call under an instruction budget, so
-// no script error or endless loop can end or stall the program.
+// script file) runs inside a protected call under a budget of time and
+// instructions, so no script error or endless loop can end or stall the
+// program.
 #pragma once
 
 #include "base/hooktable.h"
@@ -11,6 +12,7 @@
 #include "script/luastate.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -74,21 +76,28 @@ void startserverscripts();
 // printed as a "LUA ERROR: " line. Gives 0 when the text ran, else 1.
 int luastring(const std::string& text, int argcount, int resultcount);
 // The hook calls and timers of one frame share one budget besides each
-// call's own: this much time or these many instructions, whichever comes
-// first. Half of the 20 ms frame: the game's own work and drawing keep the
-// other half, so a host whose scripts spend it all still holds its frame
-// rate, while an ordinary frame's scripts (the bot script's hooks and a
-// server script's) take well under a millisecond and never come near it.
+// call's own: this much of the thread's processor time, measured on the
+// machine that runs them. Half of the 20 ms frame: the game's own work and
+// drawing keep the other half, so a host whose scripts spend it all still
+// holds its frame rate, while an ordinary frame's scripts (the bot script's
+// hooks and a server script's) take well under a millisecond and never come
+// near it.
 constexpr int luaframebudgetus = 10'000;
 // The frame's budget binds a running call too: an outermost hook call or
-// timer gets only the instructions the frame has left, so one that is still
-// running when they are spent ends there, as "script ran too long" ends a
-// call at its own limit (which the frame's always comes before). Its time is
-// its own limit, since time also counts the game's work that the call asks
-// for through the API.
-constexpr long luaframeinstructions = luainstructionbudget / luatimebudgetms * 10;
-// The frame's line ("Scripts used this frame's time") comes at most once in
-// this many milliseconds of `clockms`, however many frames spend the budget.
+// timer may use what the frame has left when it starts, and ends there, as
+// "script ran too long" ends a call at its own limit (which the frame's
+// always comes before). Every call into the API or the libraries spends
+// budget, so no loop of any kind holds the frame past it.
+// The game's own work for each console command that a script's `parse`
+// runs (a kick, a map change, each of which may run hooks of its own)
+// counts at most this much of the budget: the call that asked for it
+// finishes even where that work takes long, while a loop of such calls
+// still ends when the budget is spent. Lua that runs inside such a command
+// (the hooks a kick raises) counts in full.
+constexpr int luacommandcapus = 1'000;
+// The frame's line ("Scripts used this frame's time", naming the call that
+// was ended) comes at most once in this many milliseconds of `clockms`,
+// however many frames spend the budget.
 constexpr int luaframelinegapms = 1000;
 // Starts a frame's script budget (the frame loop, at each frame's begin).
 // Until the first call there is no frame budget.
@@ -101,8 +110,17 @@ void luaframebegin();
 bool luaframespent();
 // Runs `body` as luaentry does; an outermost call runs on what is left of
 // the frame's budget and counts against it. A call that the frame's budget
-// ends prints no error line of its own, but the frame's line (as above).
-bool luaframeentry(int (*body)(lua_State*), void* data);
+// ends prints no error line of its own, but the frame's line, which names
+// it: the function `func` of the hook `hook`, or of a timer when `hook` is
+// null.
+bool luaframeentry(int (*body)(lua_State*), void* data, const char* hook, const std::string& func);
+// Test seam: from the first call with a step above 0 (until a reset) the
+// budgets' clock no longer reads the machine; it moves on by `stepns` at
+// each look the budget takes (each count hook, each return from a library
+// or API function, each charge, an entry's start and end) and by what
+// test_luaclockadvance adds (a test's stand-in for long work of the game).
+void test_luaclockstep(int64_t stepns);
+void test_luaclockadvance(int64_t ns);
 // Runs every function attached to an argument-less hook (second, minute,
 // always, ms100).
 void runhook(int id);

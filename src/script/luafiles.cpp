@@ -49,7 +49,7 @@ namespace {
 
 // The registry's name of the handles' metatable, as Lua's error messages
 // show it ("FILE* expected").
-constexpr char handletype[] = "FILE*";
+constexpr const char* handletype = scripthandletype;
 // The longest name a script may give; the resolved path fits `pathbytes`.
 constexpr size_t maxnamebytes = 1024;
 constexpr size_t pathbytes = 4096;

@@ -10,6 +10,8 @@ namespace fw {
 // The most files one state holds open at once; io.open past it fails as
 // the system's "too many open files" would.
 constexpr int maxscriptfiles = 64;
+// The registry name of the file handles' metatable.
+inline constexpr char scripthandletype[] = "FILE*";
 // What a name outside the scripts' reach fails with.
 inline constexpr char scriptpathrefused[] = "not in a folder scripts may use";
 

@@ -95,7 +95,7 @@ void walkhook(int id, const hookarg* args, size_t count, bool textresult, int& d
     hooklist[id].walk([&](Thook& h) {
         if (luaresetwaiting() || luaframespent()) return false;
         hookcall c{&h.tables, args, count, textresult, 0, {}};
-        if (luaframeentry(callbody, &c)) {
+        if (luaframeentry(callbody, &c, hookname[id].c_str(), h.name)) {
             decision = c.result;
             if (text != nullptr) *text = std::move(c.text);
         }

@@ -27,6 +27,12 @@
 // The coroutine library's `resume` and `wrap` tell the budget which thread
 // runs (luaresuming).
 //
+// The count hook sees a call of a C function as one instruction, however
+// long the call takes (`os.clock` and `os.date` ask the system, `print`
+// writes the console): so every C function of these libraries is called
+// through a wrapper that lets the budget look at its clock when the
+// function returns, and a loop of calls ends like any loop.
+//
 // These are Lua C functions: a Lua error longjmps through them, so they
 // keep nothing with a destructor on the C stack.
 #include "script/luafiles.h"
@@ -38,6 +44,7 @@
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace fw {
 
@@ -526,6 +533,77 @@ void opencoroutine(lua_State* L) {
     lua_pop(L, 1);
 }
 
+// Calls the library's C function that upvalue N + 1 holds, with the
+// function's own N upvalues and environment as its wrapper's, in the
+// wrapper's own frame: the levels that `error`, `getfenv` and `setfenv`
+// count and the name an argument error gives stay Lua's own, and
+// `coroutine.yield`'s result (below 0) goes back to Lua untouched, as Lua
+// requires (the coroutine has yielded: nothing may look or raise then).
+template <int N> int budgetedcall(lua_State* L) {
+    const lua_CFunction f = *static_cast<const lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(N + 1)));
+    const int results = f(L);
+    if (results >= 0) luacallreturned(L);
+    return results;
+}
+
+// By the number of upvalues of the function they call.
+constexpr lua_CFunction budgetedcalls[] = {budgetedcall<0>, budgetedcall<1>, budgetedcall<2>,
+                                           budgetedcall<3>};
+
+bool isbudgeted(lua_CFunction f) {
+    for (lua_CFunction b : budgetedcalls)
+        if (f == b) return true;
+    return false;
+}
+
+// Replaces every C function among the fields of the table at `table` by its
+// budgeted wrapper.
+void budgetfields(lua_State* L, int table) {
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+        const int fn = lua_gettop(L);
+        const lua_CFunction f = lua_iscfunction(L, fn) ? lua_tocfunction(L, fn) : nullptr;
+        int upvalues = 0;
+        if (f != nullptr && !isbudgeted(f)) {
+            while (lua_getupvalue(L, fn, upvalues + 1) != nullptr) ++upvalues;
+            // The values were pushed in order: they become the wrapper's
+            // upvalues 1 to N.
+        }
+        if (f == nullptr || isbudgeted(f) || upvalues >= int(std::size(budgetedcalls))) {
+            lua_settop(L, fn - 1);
+            continue;
+        }
+        *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = f;
+        lua_pushcclosure(L, budgetedcalls[upvalues], upvalues + 1);
+        lua_getfenv(L, fn);
+        lua_setfenv(L, -2);
+        // Setting a field that the walk holds is allowed while it walks.
+        lua_pushvalue(L, fn - 1);
+        lua_insert(L, -2);
+        lua_rawset(L, table);
+        lua_settop(L, fn - 1);
+    }
+}
+
+// The base functions, each library's and the file handles' methods.
+void budgetlibs(lua_State* L) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    budgetfields(L, lua_gettop(L));
+    lua_pop(L, 1);
+    for (const char* name : {"coroutine", "table", "string", "math", "os", "io"}) {
+        lua_getglobal(L, name);
+        if (lua_istable(L, -1)) budgetfields(L, lua_gettop(L));
+        lua_pop(L, 1);
+    }
+    luaL_getmetatable(L, scripthandletype);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "__index");
+        if (lua_istable(L, -1)) budgetfields(L, lua_gettop(L));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 int openall(lua_State* L) {
     openbase(L);
     opencoroutine(L);
@@ -534,6 +612,7 @@ int openall(lua_State* L) {
     openlib(L, luaopen_math);
     openos(L);
     openscriptfiles(L);
+    budgetlibs(L);
     return 0;
 }
 

@@ -3,7 +3,8 @@
 // how a script function is found by its (possibly dotted) name.
 //
 // Every entry into Lua runs through luaentry: one protected call, under one
-// budget of instructions and time, nested at most `luamaxdepth` deep. Lua is
+// budget of instructions and time, nested at most `luamaxdepth` deep; every
+// call into the API or the library spends time of that budget. Lua is
 // built as C here, so its errors are longjmps: the C functions run inside an
 // entry hold no C++ object with a destructor across a call that may raise.
 #pragma once
@@ -44,6 +45,13 @@ void luacharge(lua_State* L, long steps);
 // gives false once the budget is spent, and the next luacharge (or the next
 // instructions) then raise. Outside an entry call it charges nothing.
 bool luachargequiet(long steps);
+// Every C function of the standard library that scripts reach is called
+// through a wrapper that calls this at the function's return: the budget
+// looks at its clock (cheaply: the thread's clock only every so often) and
+// raises past the budget, so that a loop over library functions, which the
+// count hook counts as one instruction each, ends like any loop. Call it
+// only inside a protected call.
+void luacallreturned(lua_State* L);
 // Told by the coroutine library around each resume: `co` runs from now on,
 // until luaresumed gets back what luaresuming gave (the thread that ran
 // before, or null for the main one). The budget watches the thread that runs.

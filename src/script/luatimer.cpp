@@ -89,7 +89,7 @@ void Tluatimer::update() {
         if (int64_t(now) - t.start < t.time && now >= t.start) return true;
         t.start = now;
         timercall call{&t.funct, &t.param};
-        luaframeentry(firebody, &call);
+        luaframeentry(firebody, &call, nullptr, t.func);
         // The walk stands on this timer: dropping it needs no search, so a
         // frame that ends many one-shot timers stays linear.
         if (!t.removed && t.c >= 1 && --t.c == 0) {

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -160,10 +161,29 @@ TEST_F(LuaState, AFileRunsAndItsErrorsNameIt) {
 
 using LuaBudget = LuaFixture;
 
-// The line of a frame whose scripts spent its budget.
-const std::string framespentline =
-    "LUA ERROR: Scripts used this frame's time (10 ms): the call running then ends, "
-    "and the frame's remaining hook calls and timers are skipped";
+// The frame's line naming the call that its budget ended ("hook 'always'
+// function 'spin'", "timer function 'tick'").
+std::string framecutline(const std::string& call) {
+    return "LUA ERROR: Scripts used this frame's time (10 ms): " + call +
+           " was ended, and the frame's remaining hook calls and timers are skipped";
+}
+
+// The frame tests run on the budget's test clock: each look the budget
+// takes at it moves it on by `lookus`, so what a frame's budget holds is a
+// count of looks, whatever the machine's speed or load.
+constexpr int lookus = 100;
+constexpr int framelooks = luaframebudgetus / lookus;
+void stepclock() {
+    test_luaclockstep(int64_t(lookus) * 1000);
+}
+
+// The lines that start with "LUA ERROR".
+lines budgeterrorlines(const lines& out) {
+    lines errors;
+    for (const std::string& l : out)
+        if (l.rfind("LUA ERROR", 0) == 0) errors.push_back(l);
+    return errors;
+}
 
 TEST_F(LuaBudget, ALoopEndsWithOneLineEvenInsidePcallAndTheGameGoesOn) {
     const char* loops[] = {
@@ -322,10 +342,11 @@ TEST_F(LuaBudget, TheCountHookComesMoreOftenWhileTheStateHoldsLargeBlocks) {
 }
 
 TEST_F(LuaBudget, AFramesHooksAndTimersShareOneBudgetAndTheRestIsSkippedWithOneLine) {
+    stepclock();
     // Each function stays far inside its own budget, and one alone is past
     // the frame's.
-    lua("function spin(name) print(name) for i = 1, 2 * " + std::to_string(luaframeinstructions) +
-        " do end end "
+    lua("function spin(name) print(name) for i = 1, " + std::to_string(framelooks * 3 / 2) +
+        " do os.clock() end end "
         "function a() spin('a') end function b() spin('b') end function t() spin('t') end "
         "addhook('always', 'a') addhook('always', 'b', 1) timer(0, 't', '', 0)");
     // Without frames (the calls of a tool or a test) there is no frame budget.
@@ -337,8 +358,17 @@ TEST_F(LuaBudget, AFramesHooksAndTimersShareOneBudgetAndTheRestIsSkippedWithOneL
         luaframebegin();
         runhook(9);
         Tluatimer::update();
-        EXPECT_EQ(printed(), (lines{"a", framespentline})) << frame;
+        EXPECT_EQ(printed(), (lines{"a", framecutline("hook 'always' function 'a'")})) << frame;
     }
+    // A call starts on what the frame has left: the second of two calls
+    // that together spend more than the frame's budget ends.
+    lua("function spin(name) print(name) for i = 1, " + std::to_string(framelooks * 2 / 3) +
+        " do os.clock() end end");
+    clockms += luaframelinegapms;
+    luaframebegin();
+    runhook(9);
+    Tluatimer::update();
+    EXPECT_EQ(printed(), (lines{"a", "b", framecutline("hook 'always' function 'b'")}));
     // A frame with work inside its budget runs everything.
     lua("function spin(name) print(name) end");
     luaframebegin();
@@ -347,36 +377,99 @@ TEST_F(LuaBudget, AFramesHooksAndTimersShareOneBudgetAndTheRestIsSkippedWithOneL
     EXPECT_EQ(printed(), (lines{"a", "b", "t"}));
 }
 
+// Every library function is called through a wrapper that looks at the
+// budget's clock: what the function does stays Lua's own, the levels that
+// `error` and `getfenv` count, the names in argument errors, and yields.
+TEST_F(LuaBudget, TheLibrarysFunctionsBehaveAsLuasOwnBehindTheBudgetsLook) {
+    struct row {
+        const char* script;
+        const char* want;
+    };
+    const row rows[] = {
+        {"print(select(2, pcall(function() error('boom') end)))", "[string \"t\"]:1: boom"},
+        {"local function f() error('up', 2) end print(select(2, pcall(function() f() end)))",
+         "[string \"t\"]:1: up"},
+        {"print(select(2, pcall(function() local x = ('x'):rep() end)))",
+         "[string \"t\"]:1: bad argument #1 to 'rep' (number expected, got no value)"},
+        {"print(tostring(getfenv(1) == _G) .. ' ' .. tostring(getfenv(0) == _G))", "true true"},
+        {"local co = coroutine.create(function(a) local b = coroutine.yield(a + 1) return b * 2 end) "
+         "print(select(2, coroutine.resume(co, 1)) .. ' ' .. select(2, coroutine.resume(co, 5)))",
+         "2 10"},
+        {"local g = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end) "
+         "print(g() .. g() .. g())",
+         "123"},
+        {"for k, v in pairs({a = 1}) do print(k .. v) end", "a1"},
+    };
+    for (const row& r : rows) {
+        struct chunk {
+            static int body(lua_State* L) {
+                const char* text = static_cast<const char*>(lua_touserdata(L, 1));
+                if (luaL_loadbuffer(L, text, std::strlen(text), "t") != 0) lua_error(L);
+                lua_call(L, 0, 0);
+                return 0;
+            }
+        };
+        EXPECT_TRUE(luaentry(chunk::body, const_cast<char*>(r.script))) << r.script;
+        EXPECT_EQ(printed(), (lines{r.want})) << r.script;
+    }
+}
+
 // A call still running when the frame's budget is spent ends there, not at
-// its own budget: each row's script spins and counts its loop's rounds in
-// `n`, which the frame's budget holds far below the own budget's rounds
-// (every round is several instructions). Only the first call of the frame
-// starts; no call prints an error line of its own, and the frame's line comes
-// once a second.
+// its own budget, whatever it loops on: Lua, API functions, library
+// functions, inside pcall or a coroutine. Each row's script counts its
+// rounds in `n`; the frame's budget holds them below `most`, while each
+// round but the pure Lua one takes at least one look at the clock (the
+// count hook looks once in 10,000 instructions, a round of the Lua spin is
+// 4). Only the first call of the frame starts; no call prints an error line
+// of its own, and the frame's line, which names the call, comes once a
+// second.
 TEST_F(LuaBudget, ACallStillRunningEndsWhenTheFramesBudgetIsSpent) {
+    regcmd("test_nothing", [](const std::string&) {});
     struct row {
         const char* what;
         const char* script;
+        long most;
+        const char* ended;
     };
+    const std::string spin = "function spin() started = started + 1 ";
+    const char* always = "addhook('always', 'spin')";
     const row rows[] = {
-        {"a hook spinning for ever", "function spin() started = started + 1 while true do n = n + 1 end end "
-                                     "addhook('always', 'spin')"},
-        // Each would finish inside its own budget, as a busy hook of 200 ms
-        // does, and together they would hold the frame for seconds.
-        {"twenty long hooks", "function long() started = started + 1 for i = 1, 2000000 do n = n + 1 end end "
-                              "for i = 1, 20 do _G['h' .. i] = long addhook('always', 'h' .. i) end"},
-        {"an endless timer", "function spin() started = started + 1 while true do n = n + 1 end end "
-                             "timer(0, 'spin', '', 0)"},
-        {"an endless loop inside pcall", "function spin() started = started + 1 while true do "
-                                         "pcall(function() while true do n = n + 1 end end) "
-                                         "end end addhook('always', 'spin')"},
+        {"a hook spinning in Lua", "while true do n = n + 1 end", framelooks * 10000 / 4,
+         "hook 'always' function 'spin'"},
+        {"a loop of msg", "while true do msg('x') n = n + 1 end", framelooks,
+         "hook 'always' function 'spin'"},
+        {"a loop of print", "while true do print('x') n = n + 1 end", framelooks,
+         "hook 'always' function 'spin'"},
+        {"a loop of parse", "while true do parse('test_nothing') n = n + 1 end", framelooks,
+         "hook 'always' function 'spin'"},
+        {"a loop of os.clock", "while true do os.clock() n = n + 1 end", framelooks,
+         "hook 'always' function 'spin'"},
+        {"a loop of os.date", "while true do os.date('%c') n = n + 1 end", framelooks,
+         "hook 'always' function 'spin'"},
+        {"a large string's functions", "while true do big:rep(1) big:upper() big:find('y') n = n + 1 end",
+         framelooks, "hook 'always' function 'spin'"},
+        {"a loop of msg inside pcall",
+         "while true do pcall(function() while true do msg('x') n = n + 1 end end) end", framelooks,
+         "hook 'always' function 'spin'"},
+        {"pcall around a Lua spin", "while true do pcall(function() while true do n = n + 1 end end) end",
+         framelooks * 10000 / 4, "hook 'always' function 'spin'"},
+        {"a loop of os.clock inside a coroutine",
+         "coroutine.resume(coroutine.create(function() while true do os.clock() n = n + 1 end end)) "
+         "while true do end",
+         framelooks, "hook 'always' function 'spin'"},
+        {"a coroutine yielding to a loop",
+         "local co = coroutine.wrap(function() while true do n = n + 1 coroutine.yield() end end) "
+         "while true do co() end",
+         framelooks, "hook 'always' function 'spin'"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         // A state and a frame's line of its own.
         resetlua();
         luareset();
-        lua(r.script);
+        stepclock();
+        ASSERT_EQ(luaL_dostring(luastate, "big = string.rep('x', 2^20)"), 0);
+        lua(spin + r.script + " end " + always);
         ASSERT_TRUE(printed().empty());
         constexpr int frames = 5;
         for (int frame = 0; frame < frames; ++frame) {
@@ -384,23 +477,123 @@ TEST_F(LuaBudget, ACallStillRunningEndsWhenTheFramesBudgetIsSpent) {
             lua("n = 0 started = 0");
             luaframebegin();
             runhook(9);
-            Tluatimer::update();
             lua("print(started) print(n)");
-            const lines out = printed();
+            lines out = printed();
             ASSERT_GE(out.size(), 2u) << frame;
             EXPECT_EQ(out[out.size() - 2], "1") << frame;
-            EXPECT_LE(std::stol(out.back()), luaframeinstructions / 2) << frame;
-            EXPECT_EQ(out.size(), frame == 0 ? 3u : 2u) << frame;
-            if (frame == 0) EXPECT_EQ(out[0], framespentline);
+            const long n = std::stol(out.back());
+            EXPECT_GT(n, 0) << frame;
+            EXPECT_LE(n, r.most) << frame;
+            out.resize(out.size() - 2);
+            EXPECT_EQ(budgeterrorlines(out), frame == 0 ? lines{framecutline(r.ended)} : lines{}) << frame;
         }
         // The next frame without the script's work runs its calls again.
-        lua("freehook('always', 'spin') freetimer() for i = 1, 20 do freehook('always', 'h' .. i) end");
-        lua("function quick() print('quick') end addhook('always', 'quick') timer(0, 'quick', '', 1)");
+        lua("freehook('always', 'spin') function quick() print('quick') end addhook('always', 'quick') "
+            "timer(0, 'quick', '', 1)");
         luaframebegin();
         runhook(9);
         Tluatimer::update();
         EXPECT_EQ(printed(), (lines{"quick", "quick"}));
     }
+}
+
+// Many long calls, or one that never ends, hold a frame no longer than one
+// short one: each row's first call ends at the budget and the rest of the
+// frame's calls are skipped.
+TEST_F(LuaBudget, LongHooksAndAnEndlessTimerEndAtTheFramesBudget) {
+    struct row {
+        const char* what;
+        const char* script;
+        const char* ended;
+    };
+    const row rows[] = {
+        // As a busy hook of 200 ms each: each would finish inside its own
+        // budget, and together they would hold the frame for seconds.
+        {"twenty hooks spinning on os.clock",
+         "function long() started = started + 1 local t = os.clock() "
+         "while os.clock() - t < 0.2 do n = n + 1 end end "
+         "for i = 1, 20 do _G['h' .. i] = long addhook('always', 'h' .. i) end",
+         "hook 'always' function 'h20'"},
+        {"an endless timer",
+         "function spin() started = started + 1 while true do n = n + 1 end end timer(0, 'spin', '', 0)",
+         "timer function 'spin'"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        resetlua();
+        luareset();
+        stepclock();
+        lua(r.script);
+        for (int frame = 0; frame < 3; ++frame) {
+            clockms += luaframelinegapms;
+            lua("n = 0 started = 0");
+            luaframebegin();
+            runhook(9);
+            Tluatimer::update();
+            lua("print(started)");
+            EXPECT_EQ(printed(), (lines{framecutline(r.ended), "1"})) << frame;
+        }
+    }
+}
+
+// A timer that adds up 300,000 numbers (1.2 million instructions, a few ms
+// on a current machine) finishes, where a figure of instructions assumed
+// for a slower machine ended it: here the count hook's 10,000 instructions
+// take 50 us.
+TEST_F(LuaBudget, ATimerAddingUpThreeHundredThousandNumbersFinishes) {
+    test_luaclockstep(50'000);
+    lua("function sum() local s = 0 for i = 1, 300000 do s = s + i end print(s) end timer(0, 'sum')");
+    luaframebegin();
+    Tluatimer::update();
+    EXPECT_EQ(printed(), (lines{"45000150000"}));
+}
+
+// The game's own work for each command of a `parse` (a kick, a map change)
+// counts at most a millisecond: a hook that asks for several pieces of long work,
+// each raising a hook of its own, finishes and leaves the frame's later
+// calls their turn, while a loop of such calls ends when the budget is
+// spent, and Lua that spins inside such a call is still ended.
+TEST_F(LuaBudget, TheGamesWorkForACallFinishesItButALoopOfItEnds) {
+    // Looks of 10 us: the calls' work, not the looks, spends the budget.
+    test_luaclockstep(10'000);
+    // Work that takes 50 ms of the thread's time and raises the join hook.
+    regcmd("test_work", [](const std::string&) {
+        test_luaclockadvance(50'000'000);
+        callhook("join", {2});
+    });
+    lua("function joined(id) print('joined ' .. id) end addhook('join', 'joined') "
+        "function five() for i = 1, 5 do parse('test_work') end parse('test_work; test_work') "
+        "print('done') end "
+        "function after() print('after') end "
+        "addhook('always', 'five') addhook('always', 'after', 1)");
+    luaframebegin();
+    runhook(9);
+    lines want(7, "joined 2");
+    want.push_back("done");
+    want.push_back("after");
+    EXPECT_EQ(printed(), want);
+
+    lua("freehook('always', 'five') n = 0 function loop() while true do parse('test_work') n = n + 1 end end "
+        "addhook('always', 'loop', -1)");
+    clockms += luaframelinegapms;
+    luaframebegin();
+    runhook(9);
+    lua("print(n)");
+    lines out = printed();
+    ASSERT_FALSE(out.empty());
+    const int n = std::stoi(out.back());
+    EXPECT_GE(n, luaframebudgetus / luacommandcapus / 2);
+    EXPECT_LE(n, luaframebudgetus / luacommandcapus);
+    EXPECT_EQ(budgeterrorlines(out), (lines{framecutline("hook 'always' function 'loop'")}));
+
+    // The hook raised by the work spins: it ends, and the call that asked
+    // for the work with it.
+    lua("freehook('always', 'loop') function joined() while true do os.clock() end end "
+        "function once() parse('test_work') print('not reached') end addhook('always', 'once')");
+    clockms += luaframelinegapms;
+    luaframebegin();
+    runhook(9);
+    EXPECT_EQ(printed(), (lines{framecutline("hook 'always' function 'once'")}));
 }
 
 // However many frames spend their budget, the frame's line comes once in a
@@ -428,6 +621,7 @@ TEST_F(LuaBudget, TheFramesLineComesAtMostOnceASecond) {
         SCOPED_TRACE(r.what);
         resetlua();
         luareset();
+        test_luaclockstep(1'000'000);
         lua("function spin() while true do end end addhook('always', 'spin')");
         std::vector<int> printing;
         for (size_t frame = 0; frame < r.clock.size(); ++frame) {
@@ -435,7 +629,9 @@ TEST_F(LuaBudget, TheFramesLineComesAtMostOnceASecond) {
             luaframebegin();
             runhook(9);
             const lines out = printed();
-            for (const std::string& l : out) EXPECT_EQ(l, framespentline) << frame;
+            for (const std::string& l : out) {
+                EXPECT_EQ(l, framecutline("hook 'always' function 'spin'")) << frame;
+            }
             if (!out.empty()) printing.push_back(int(frame));
         }
         EXPECT_EQ(printing, r.printing);

@@ -224,8 +224,9 @@ TEST_F(LuaFiles, SysLuaNamesTheSettingsFolderWhereverItIs) {
         EXPECT_EQ(read("sys/lua/data.lua"), "return 'data'");
         EXPECT_FALSE(fs::exists(temp.at(folder + "/lua/renamed.lua")));
         // The settings folder's own relative path names it as well.
-        if (r.sys.front() != '/')
+        if (r.sys.front() != '/') {
             EXPECT_EQ(box.show("io.open('" + folder + "/lua/new.txt'):read('*a')"), "true \"written\"");
+        }
         fs::remove_all(temp.at(folder));
     }
 }
