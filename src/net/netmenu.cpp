@@ -110,14 +110,15 @@ udppacketptr answer() {
 
 // ---- The join --------------------------------------------------------------
 
-// Back to the join window with the error page of broken join data.
-void abandonjoin() {
+// Back to the join window with the error page of broken join data (or
+// of another end of the join).
+void abandonjoin(int code = 201) {
     joinstate.joinstep = 0;
     freemap();
     gamestate = gs_menu;
     if (menulinks.closewindows) menulinks.closewindows();
     if (menulinks.joinwindow) menulinks.joinwindow();
-    joinstate.errorprompt(201);
+    joinstate.errorprompt(code);
 }
 
 // A map name the server may give: a file name of the maps folder, without
@@ -670,14 +671,39 @@ void menupacketloop() {
     udppacketcon.reset();
 }
 
+// Whether a join waits on the server: for the map decision, the settings
+// and the join data (page 3), the online network's check of our id (page
+// 4) or the files (page 10). A join that completed keeps page 3 with its
+// data's final mark.
+bool joinwaiting() {
+    const int page = joinstate.menu;
+    return (page == 3 || page == 4 || page == 10) && joinstate.joinstep != finalkind;
+}
+
+// A server that goes silent in the middle of a join has ended it (a drop
+// it does not announce, a kick, its own end) or cannot be reached: nothing
+// more will come of the join (a connection made anew would not take what
+// the old one left), so it ends here too, as a broken one does, with the
+// page that says the server does not answer, and its downloads stop. While
+// the server keeps the join, its pings keep the connection from idling.
+void serversilent() {
+    if (!joinwaiting()) return;
+    if (onlinelinks.stopdownloads) onlinelinks.stopdownloads();
+    abandonjoin(200);
+}
+
 void idlefrees() {
     std::vector<std::shared_ptr<Tudp_con>> due;
     udpconlist.each([&](Tudp_con& c) {
         if (c.timeout < INT_MAX) ++c.timeout;
         if (c.timeout > menuidlelimit && !c.freeasked) due.push_back(udpconlist.share(&c));
     });
-    for (const auto& c : due)
-        if (!c->freed) Tudp_con::Free(c.get());
+    for (const auto& c : due) {
+        if (c->freed) continue;
+        const bool server = isserver(*c);
+        Tudp_con::Free(c.get());
+        if (server) serversilent();
+    }
 }
 
 } // namespace
