@@ -671,15 +671,6 @@ void menupacketloop() {
     udppacketcon.reset();
 }
 
-// Whether a join waits on the server: for the map decision, the settings
-// and the join data (page 3), the online network's check of our id (page
-// 4) or the files (page 10). A join that completed keeps page 3 with its
-// data's final mark.
-bool joinwaiting() {
-    const int page = joinstate.menu;
-    return (page == 3 || page == 4 || page == 10) && joinstate.joinstep != finalkind;
-}
-
 // A server that goes silent in the middle of a join has ended it (a drop
 // it does not announce, a kick, its own end) or cannot be reached: nothing
 // more will come of the join (a connection made anew would not take what
@@ -687,7 +678,7 @@ bool joinwaiting() {
 // page that says the server does not answer, and its downloads stop. While
 // the server keeps the join, its pings keep the connection from idling.
 void serversilent() {
-    if (!joinwaiting()) return;
+    if (!joinstate.waitsonserver()) return;
     if (onlinelinks.stopdownloads) onlinelinks.stopdownloads();
     abandonjoin(200);
 }
