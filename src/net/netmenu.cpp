@@ -52,6 +52,7 @@
 #include "net/server.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
+#include "net/usercheck.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sys.h"
@@ -683,11 +684,18 @@ void serversilent() {
     abandonjoin(200);
 }
 
+// Seconds a connection may stay silent in the menu. The server says
+// nothing while it has the online network check our id: its connection
+// has the check's whole time on top, so that a slow answer still comes.
+int menuidlelimitof(const Tudp_con& c) {
+    return joinstate.menu == 4 && isserver(c) ? menuidlelimit + vorxureqpasses : menuidlelimit;
+}
+
 void idlefrees() {
     std::vector<std::shared_ptr<Tudp_con>> due;
     udpconlist.each([&](Tudp_con& c) {
         if (c.timeout < INT_MAX) ++c.timeout;
-        if (c.timeout > menuidlelimit && !c.freeasked) due.push_back(udpconlist.share(&c));
+        if (c.timeout > menuidlelimitof(c) && !c.freeasked) due.push_back(udpconlist.share(&c));
     });
     for (const auto& c : due) {
         if (c->freed) continue;

@@ -23,6 +23,7 @@
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
+#include "net/usercheck.h"
 #include "online/http.h"
 #include "online/joinmenu.h"
 #include "online/masterwire.h"
@@ -917,7 +918,8 @@ TEST_F(JoinClient, SilentConnectionsAreFreedAfterTenSeconds) {
 // A server that ends a join without a word (a drop, a kick, its own end)
 // or cannot be reached any more goes silent: at whatever step the join
 // waits, the client frees the silent connection after ten seconds as ever
-// and leaves the join with the page that says the server does not answer,
+// (while the server checks its id, after that check's time on top) and
+// leaves the join with the page that says the server does not answer,
 // back in the menu without the join's map, players or downloads. A server
 // that keeps the join pings the client, and the join waits on.
 TEST_F(JoinClient, AJoinTheServerLeavesSilentEndsWithItsReason) {
@@ -925,6 +927,7 @@ TEST_F(JoinClient, AJoinTheServerLeavesSilentEndsWithItsReason) {
         const char* what;
         std::function<void()> to;
         int page;
+        int quiet = 10; // the seconds of silence the join waits
     };
     const std::vector<row> rows = {
         {"waiting for the map decision", [this] { tomapcheck(); }, 3},
@@ -940,7 +943,8 @@ TEST_F(JoinClient, AJoinTheServerLeavesSilentEndsWithItsReason) {
              toattempt();
              serversends(refused(6));
          },
-         4},
+         // The server's check of the id has its own 15 s.
+         4, 10 + vorxureqpasses},
         {"waiting for the files",
          [this] {
              tomapcheck();
@@ -978,11 +982,11 @@ TEST_F(JoinClient, AJoinTheServerLeavesSilentEndsWithItsReason) {
         }
         EXPECT_EQ(joinstate.menu, r.page);
         server->heard();
-        // Then it says nothing more: ten seconds after its last word the
-        // join still waits, the eleventh ends it.
+        // Then it says nothing more: its silence ends the join once it
+        // lasted longer than the wait.
         server->send(wire::write(wire::ping{60}));
         tick();
-        for (int s = 0; s < 9; ++s) tick();
+        for (int s = 1; s < r.quiet; ++s) tick();
         EXPECT_EQ(joinstate.menu, r.page);
         tick();
         EXPECT_EQ(joinstate.menu, 2);
