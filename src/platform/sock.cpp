@@ -9,14 +9,15 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
+#include <mutex>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netdb.h>
@@ -24,7 +25,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -152,7 +152,8 @@ int resolvernumber(std::string_view s) {
     bool negative = false;
     if (at < s.size() && (s[at] == '+' || s[at] == '-')) negative = s[at++] == '-';
     long long v = 0;
-    for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at) v = std::min(v * 10 + (s[at] - '0'), 1LL << 32);
+    for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at)
+        v = std::min(v * 10 + (s[at] - '0'), 1LL << 32);
     v = negative ? -v : v;
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
@@ -171,8 +172,10 @@ void resolveroptions(Resolversettings& s, std::string_view words) {
         size_t end = at;
         while (end < words.size() && words[end] != ' ' && words[end] != '\t') ++end;
         const std::string_view word = words.substr(at, end - at);
-        if (word.rfind("timeout:", 0) == 0) s.timeout = std::min(resolvernumber(word.substr(8)), resolvermaxtimeout);
-        if (word.rfind("attempts:", 0) == 0) s.attempts = std::min(resolvernumber(word.substr(9)), resolvermaxattempts);
+        if (word.rfind("timeout:", 0) == 0)
+            s.timeout = std::min(resolvernumber(word.substr(8)), resolvermaxtimeout);
+        if (word.rfind("attempts:", 0) == 0)
+            s.attempts = std::min(resolvernumber(word.substr(9)), resolvermaxattempts);
         at = end;
     }
 }
@@ -189,7 +192,8 @@ bool resolverkeyword(std::string_view line, std::string_view word) {
 bool resolveraddress(std::string_view word) {
     std::string text(word);
     in_addr a{};
-    const bool blank = std::any_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    const bool blank = std::any_of(text.begin(), text.end(),
+                                   [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
     if (!text.empty() && !blank && ::inet_aton(text.c_str(), &a) != 0) return true;
     text = text.substr(0, text.find('%'));
     in6_addr a6{};

@@ -35,9 +35,9 @@ class SlowJoinProcess : public ::testing::Test {
         web.put("files/httptiles.png", tiles);
         ASSERT_TRUE(web.start());
         const int tilerate = static_cast<int>(tiles.size()) / seconds + 1;
-        host.put("sys/servertransfer.lst", "http://" + web.rated(4096, "files/httpjoin.map") + ">maps/httpjoin.map\r\n" +
-                                               web.rated(tilerate, "files/httptiles.png") +
-                                               ">gfx/tiles/httptiles.png\r\n");
+        host.put("sys/servertransfer.lst",
+                 "http://" + web.rated(4096, "files/httpjoin.map") + ">maps/httpjoin.map\r\n" +
+                     web.rated(tilerate, "files/httptiles.png") + ">gfx/tiles/httptiles.png\r\n");
         host.setenv("FW_TEST_JOINSTALL", itos(stallseconds));
     }
     std::string clientfile(const std::string& rel) const {

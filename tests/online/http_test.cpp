@@ -310,7 +310,8 @@ TEST_F(Http, ANameThatNeverResolvesHoldsNoFrame) {
         conlines.clear();
         Thttp::addjob(url, "gfx/a.png");
         // The redirect first, in lighttpd's own time.
-        ASSERT_TRUE(stepuntil([] { return httpjobs.front().file_url.find("never-answers.test") != std::string::npos; }));
+        ASSERT_TRUE(stepuntil(
+            [] { return httpjobs.front().file_url.find("never-answers.test") != std::string::npos; }));
         // Then a frame of 20 ms each step.
         int steps = 0;
         for (; !httpjobs.empty() && steps < 10000; ++steps, clockms += 20) Thttp::get(100000);
@@ -406,7 +407,8 @@ TEST_F(Http, JobsWithoutProgressEndTogether) {
     EXPECT_GE(timeouts, httpidletime / (course + 40) - 1);
     EXPECT_LE(timeouts, httpidletime / course);
     const int left = listed - static_cast<int>(timeouts);
-    EXPECT_TRUE(printed("HTTP downloads stopped after 120 s without progress (" + itos(left) + " files not loaded)"))
+    EXPECT_TRUE(
+        printed("HTTP downloads stopped after 120 s without progress (" + itos(left) + " files not loaded)"))
         << left;
     EXPECT_EQ(written(), std::vector<std::string>{});
     EXPECT_EQ(takequeued(server), donemessage());

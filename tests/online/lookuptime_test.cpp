@@ -51,8 +51,8 @@ TEST(LookupTime, TheResolversCourseFromItsSettings) {
          20000},
         // The resolver takes no address with a carriage return behind it,
         // and falls back on the local server.
-        {"carriage returns", "nameserver 10.0.0.1\r\nnameserver 10.0.0.2\r\noptions timeout:2\r\n", nullptr, 2, 2, 1,
-         4000},
+        {"carriage returns", "nameserver 10.0.0.1\r\nnameserver 10.0.0.2\r\noptions timeout:2\r\n", nullptr,
+         2, 2, 1, 4000},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -72,7 +72,8 @@ TEST(LookupTime, ThisMachinesResolverWithinAMinute) {
     {
         ScopedEnv quick("RES_OPTIONS", "timeout:1 attempts:1");
         EXPECT_EQ(sock::lookuptime(),
-                  sock::resolvercourse(sock::resolversettings(conf, "timeout:1 attempts:1")) + sock::lookupslack);
+                  sock::resolvercourse(sock::resolversettings(conf, "timeout:1 attempts:1")) +
+                      sock::lookupslack);
     }
     {
         ScopedEnv patient("RES_OPTIONS", "timeout:30 attempts:5");

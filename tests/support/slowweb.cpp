@@ -10,7 +10,8 @@ namespace fw::testing {
 bool Slowweb::start() {
     dir.put("www/.keep", "");
     if (!server.start("/usr/bin/python3",
-                      {std::string(FW_SOURCE_DIR) + "/tests/support/tools/slowhttp.py", dir.at("www")}, dir.path()))
+                      {std::string(FW_SOURCE_DIR) + "/tests/support/tools/slowhttp.py", dir.at("www")},
+                      dir.path()))
         return false;
     portnumber = listeningport(server);
     if (portnumber <= 0 || !waitlistening(portnumber)) {
