@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -81,6 +82,17 @@ enum loadcode { load_failed = 20, load_wrong = 21 };
 
 // Seconds a half-joined player may go without progress.
 constexpr int joinstall = 60;
+
+// The seconds of `joinstall`, or those the test seam FW_TEST_JOINSTALL
+// names: with it a test of real processes sees the watch at work in
+// seconds. Not a user feature.
+int joinstalllimit() {
+    if (const char* test = std::getenv("FW_TEST_JOINSTALL")) {
+        const int seconds = toint(test);
+        if (seconds > 0) return seconds;
+    }
+    return joinstall;
+}
 
 // Records per packet of each kind of join data.
 constexpr int perpacket_players = 8;
@@ -729,15 +741,21 @@ void refusejoin(const Tvorx_ureq& check, int code) {
 void joinwatch() {
     if (hosting != 1) return;
     std::vector<int> stalled;
+    const int limit = joinstalllimit();
     playerlist.each([&](Tpl& p) {
         if (!p.con || p.bot == 1 || p.net_mode == 1 || &p == localplayer) return;
-        // Files still flowing to the player are progress of their own.
-        if (Ttrans::hastransfer(p.id) == 1 && p.httptransfer == 0) {
+        // Files still flowing to the player are progress of their own, and
+        // so are the player's own downloads from the web addresses this
+        // server listed, which it cannot see: they take as long as they
+        // move, and meanwhile the player's program answers the pings. Its
+        // own limits end a download that is stuck, and when the program is
+        // gone its connection's time-out removes the player.
+        if (Ttrans::hastransfer(p.id) == 1 || p.httptransfer == 1) {
             p.net_joinidle = 0;
             return;
         }
         p.net_joinidle += 1;
-        if (p.net_joinidle >= joinstall) stalled.push_back(p.id);
+        if (p.net_joinidle >= limit) stalled.push_back(p.id);
     });
     for (int id : stalled) {
         const Tpl* p = Tpl::get(id);

@@ -20,6 +20,10 @@ void refusejoin(const Tvorx_ureq& check, int code);
 
 // Host, once a second: a player whose join has made no progress for 60
 // seconds leaves (reason 7), so half-joined players cannot hold slots.
+// Files this server sends, and the player's own HTTP downloads of the
+// addresses it listed (from the request that announced them to step 51),
+// are progress: a player fetching them is ended only by its connection's
+// time-out.
 void joinwatch();
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "base/reset.h"
 #include "core/lang.h"
+#include "net/joinrecords.h"
 
 namespace fw {
 
@@ -45,6 +46,10 @@ void Tjoinstate::mapdownload() {
     dlfile = "Waiting for transmission...";
     clearvalues(dlprog, dlperc, dlfnum, dlftotal);
     joinshowpage(*this, 10, "Downloading");
+}
+
+bool Tjoinstate::waitsonserver() const {
+    return (menu == 3 || menu == 4 || menu == 10) && joinstep != joinkind_final;
 }
 
 void resetjoinstate() {

@@ -44,6 +44,12 @@ struct Tjoinstate {
     // The page that tries the join again every 10 seconds.
     void autoretry();
     void mapdownload();
+
+    // Whether the join waits on the server, not on the user: for the map
+    // decision, the settings and the join data (page 3), the online
+    // network's check of the id (page 4) or the files (page 10). A join
+    // that completed keeps page 3 with its data's final mark (200).
+    bool waitsonserver() const;
 };
 
 extern Tjoinstate joinstate;

@@ -52,6 +52,7 @@
 #include "net/server.h"
 #include "net/transfer.h"
 #include "net/udpcon.h"
+#include "net/usercheck.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sys.h"
@@ -110,14 +111,15 @@ udppacketptr answer() {
 
 // ---- The join --------------------------------------------------------------
 
-// Back to the join window with the error page of broken join data.
-void abandonjoin() {
+// Back to the join window with the error page of broken join data (or
+// of another end of the join).
+void abandonjoin(int code = 201) {
     joinstate.joinstep = 0;
     freemap();
     gamestate = gs_menu;
     if (menulinks.closewindows) menulinks.closewindows();
     if (menulinks.joinwindow) menulinks.joinwindow();
-    joinstate.errorprompt(201);
+    joinstate.errorprompt(code);
 }
 
 // A map name the server may give: a file name of the maps folder, without
@@ -670,14 +672,37 @@ void menupacketloop() {
     udppacketcon.reset();
 }
 
+// A server that goes silent in the middle of a join has ended it (a drop
+// it does not announce, a kick, its own end) or cannot be reached: nothing
+// more will come of the join (a connection made anew would not take what
+// the old one left), so it ends here too, as a broken one does, with the
+// page that says the server does not answer, and its downloads stop. While
+// the server keeps the join, its pings keep the connection from idling.
+void serversilent() {
+    if (!joinstate.waitsonserver()) return;
+    if (onlinelinks.stopdownloads) onlinelinks.stopdownloads();
+    abandonjoin(200);
+}
+
+// Seconds a connection may stay silent in the menu. The server says
+// nothing while it has the online network check our id: its connection
+// has the check's whole time on top, so that a slow answer still comes.
+int menuidlelimitof(const Tudp_con& c) {
+    return joinstate.menu == 4 && isserver(c) ? menuidlelimit + vorxureqpasses : menuidlelimit;
+}
+
 void idlefrees() {
     std::vector<std::shared_ptr<Tudp_con>> due;
     udpconlist.each([&](Tudp_con& c) {
         if (c.timeout < INT_MAX) ++c.timeout;
-        if (c.timeout > menuidlelimit && !c.freeasked) due.push_back(udpconlist.share(&c));
+        if (c.timeout > menuidlelimitof(c) && !c.freeasked) due.push_back(udpconlist.share(&c));
     });
-    for (const auto& c : due)
-        if (!c->freed) Tudp_con::Free(c.get());
+    for (const auto& c : due) {
+        if (c->freed) continue;
+        const bool server = isserver(*c);
+        Tudp_con::Free(c.get());
+        if (server) serversilent();
+    }
 }
 
 } // namespace

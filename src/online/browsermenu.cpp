@@ -442,8 +442,10 @@ void refreshbrowser() {
                 countdown <= 0 ? 0 : static_cast<int>(100.0 - std::min(15, countdown) / 15.0 * 100.0);
         }
     }
-    if (joinwin && joinwin->visible == 1) {
-        // The join dialog waits for the user, not for the server.
+    if (joinwin && joinwin->visible == 1 && !joinstate.waitsonserver()) {
+        // The join dialog waits for the user (a password, a choice, a look
+        // at the error), not for the server. While the join waits on the
+        // server, the server's silence is its end (net/netmenu.cpp).
         if (auto con = Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 0)) con->timeout = 0;
     }
     if (serverinfowin && serverinfowin->visible == 1 && secondtick != 0 && serverinfoplayers &&

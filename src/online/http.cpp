@@ -37,12 +37,15 @@ struct Download {
     int32_t since = 0;    // the clock at the look-up's or connection's start or the last byte
     int failures = 0;     // connection attempts that failed for this job
     int redirects = 0;    // redirects followed for this job
+    int32_t window = 0;   // the clock at the start of the body's current window
+    int64_t windowfrom = 0; // the body bytes received by then
 };
 Download dl;
-// The clock at the first step of this join's downloads; `joinstarted`
-// while they run.
-bool joinstarted;
-int32_t joinstart;
+// The clock at the join's last progress (its first step, a file come
+// whole, a body's window kept at the floor pace); `downloadsrunning` once
+// the join's downloads took their first step.
+bool downloadsrunning;
+int32_t lastprogress;
 
 // Closes the connection and drops the unfinished file of the first job.
 void dropdownload() {
@@ -92,11 +95,12 @@ void start(const Thttp& job) {
 }
 
 // The host's address has come (dotted text at once): the connection
-// starts. A resolver that stays silent ends the job.
+// starts. A resolver still silent when its whole course is over has given
+// up: the job ends.
 void lookupstep() {
     uint32_t ip = 0;
     if (!dl.lookup.answered(ip)) {
-        if (clocksub(clockms, dl.since) > httplookuptimeout) {
+        if (clocksub(clockms, dl.since) > dl.lookup.patience()) {
             conmsg("HTTP Timeout");
             finish();
         }
@@ -136,6 +140,7 @@ bool writebody(std::string_view bytes) {
 
 // Every announced byte has come: the file takes its name.
 void complete() {
+    lastprogress = clockms;
     dl.tcp.close();
     if (receivedscriptfits(dl.path)) {
         // The map's script is the join's to write: at once when the map
@@ -185,6 +190,8 @@ void startbody(const Thttp& job, const Httphead& head, std::string_view rest) {
     httpprogress.received = 0;
     dl.stage = Stage::body;
     dl.since = clockms;
+    dl.window = clockms;
+    dl.windowfrom = 0;
     if (!writebody(rest)) return cannot();
     if (httpprogress.received >= httpprogress.length) complete();
 }
@@ -274,15 +281,28 @@ void bodystep() {
     }
     if (clocksub(clockms, dl.since) > httpstalltimeout) {
         conmsg("HTTP Timeout");
-        finish();
+        return finish();
     }
+    // A window is over: the body kept the floor pace (or brought all it
+    // still owed), which is progress of the join, or it ends.
+    if (clocksub(clockms, dl.window) < httpfloorwindow) return;
+    const int64_t owed = httpprogress.length - dl.windowfrom;
+    const int64_t pace = static_cast<int64_t>(httpfloorrate) * httpfloorwindow / 1000;
+    const int64_t kept = httpprogress.received - dl.windowfrom;
+    if (kept < std::min(pace, owed)) {
+        conmsg("HTTP download too slow (" + itos(kept) + " b in " + itos(httpfloorwindow / 1000) + " s)");
+        return finish();
+    }
+    dl.window = clockms;
+    dl.windowfrom = httpprogress.received;
+    lastprogress = clockms;
 }
 
-// The join's downloads have had their time: the jobs left are dropped, and
-// the server hears that the downloads are over.
+// The join's downloads made no progress for `httpidletime`: the jobs left
+// are dropped, and the server hears that the downloads are over.
 void stopall() {
     const size_t left = httpjobs.size();
-    conmsg("HTTP downloads stopped after " + itos(httpjointime / 1000) + " s (" +
+    conmsg("HTTP downloads stopped after " + itos(httpidletime / 1000) + " s without progress (" +
            itos(static_cast<int64_t>(left)) + (left == 1 ? " file" : " files") + " not loaded)");
     httpjobs.erase(httpjobs.begin() + 1, httpjobs.end());
     finish();
@@ -303,16 +323,16 @@ int Thttp::pending() {
 
 void Thttp::reset() {
     dropdownload();
-    clearvalues(httpjobs, httpprogress, joinstarted, joinstart);
+    clearvalues(httpjobs, httpprogress, downloadsrunning, lastprogress);
 }
 const resetat registeredhttp(resetstage::console, Thttp::reset);
 
 void Thttp::get(int64_t limit) {
     if (httpjobs.empty()) return;
-    if (!joinstarted) {
-        joinstarted = true;
-        joinstart = clockms;
-    } else if (clocksub(clockms, joinstart) > httpjointime) {
+    if (!downloadsrunning) {
+        downloadsrunning = true;
+        lastprogress = clockms;
+    } else if (clocksub(clockms, lastprogress) > httpidletime) {
         return stopall();
     }
     Thttp& job = httpjobs.front();

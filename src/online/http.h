@@ -5,14 +5,18 @@
 // A step never waits: it starts a host name's look-up (on a thread of its
 // own, sock::Lookup) or a connection, sends the request, reads what has
 // arrived of the answer's head, or takes at most `httpblock` bytes of the
-// body. What a server lists cannot hold the join for long: a look-up has
-// `httplookuptimeout`, and all of a join's downloads together, redirects
-// and retries included, have `httpjointime`. A file is written only where the join's folder rules allow it,
-// first into a temporary file beside it that is renamed when every
-// announced byte has come; a download that fails leaves nothing behind.
-// When the last job is done, the server hears that this client's downloads
-// are over (join step 51), whatever became of them: the server decides what
-// missing files mean.
+// body. What a server lists cannot hold the join for ever, yet a download
+// that moves goes on however long it takes: a look-up has the resolver's
+// whole course (`sock::lookuptime`), a connection and its head
+// `httpheadtimeout`, a body may fall silent for `httpstalltimeout` and must
+// keep `httpfloorrate` over every `httpfloorwindow`, and once the join's
+// downloads have gone `httpidletime` without a file coming whole or a body
+// keeping that pace, the jobs left end. A file is written only where the
+// join's folder rules allow it, first into a temporary file beside it that
+// is renamed when every announced byte has come; a download that fails
+// leaves nothing behind. When the last job is done, the server hears that
+// this client's downloads are over (join step 51), whatever became of them:
+// the server decides what missing files mean.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +33,22 @@ constexpr int httpmaxfailures = 10;
 // the longest silence in the middle of a body.
 constexpr int httpheadtimeout = 5000;
 constexpr int httpstalltimeout = 15000;
-// Milliseconds a host name's look-up may take. A resolver that has not
-// answered by then would not answer a second asking sooner, so the job
-// ends ("HTTP Timeout") rather than asking again.
-constexpr int httplookuptimeout = 5000;
-// Milliseconds all the downloads of one join may take from their first
-// step: three minutes carry tens of megabytes at a block a frame, while a
-// server that lists endless slow or unanswered addresses holds the join no
-// longer. Past it the jobs left are dropped with one line and the server
-// hears that the downloads are over.
-constexpr int httpjointime = 180000;
+// The slowest pace a body may keep: over every `httpfloorwindow` ms it
+// brings `httpfloorrate` bytes a second, or all it still owed at the
+// window's start. A kilobyte a second is less than the game itself needs
+// of a link, so a slower server is no honest one worth waiting for; and a
+// server that trickles a byte now and then to dodge the silence limit ends
+// at the window's end. So a file may take as long as its length at that
+// pace: the bound scales with what was announced, however large.
+constexpr int httpfloorrate = 1024;
+constexpr int httpfloorwindow = 30000;
+// Milliseconds the join's downloads may go without progress (a file come
+// whole, or a body's window kept at the floor pace) before the jobs left
+// are dropped with one line and the server hears that the downloads are
+// over: addresses that never answer, answer only "not found" or trickle
+// end there, whatever their number. Two minutes give a job its look-up (at
+// most `sock::lookupmost`), its connection and a first window of body.
+constexpr int httpidletime = 120000;
 
 // One download job: the address as the server announced it and the local
 // path it is saved to.

@@ -113,22 +113,23 @@ bool Tirc_server::dialing() const {
 int Tirc_server::dial() {
     if (stage == Stage::open) return 0;
     if (stage == Stage::closed) return -1;
-    if (clocksub(clockms, dialstart) > ircdialtime) {
+    const auto giveup = [this] {
         lookup.cancel();
         stream.close();
         stage = Stage::closed;
         return -1;
-    }
+    };
     if (stage == Stage::lookup) {
+        // The look-up has the resolver's whole course, as the downloads'
+        // do; the connection then has its own seconds.
         uint32_t ip = 0;
-        if (!lookup.answered(ip)) return 1;
+        if (!lookup.answered(ip)) return clocksub(clockms, dialstart) > lookup.patience() ? giveup() : 1;
         lookup.cancel();
-        if (ip == 0 || !stream.connect(ip, port)) {
-            stage = Stage::closed;
-            return -1;
-        }
+        if (ip == 0 || !stream.connect(ip, port)) return giveup();
         stage = Stage::connecting;
+        dialstart = clockms;
     }
+    if (clocksub(clockms, dialstart) > ircdialtime) return giveup();
     switch (stream.state()) {
     case sock::Tcp::State::connecting:
         return 1;

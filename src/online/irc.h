@@ -34,10 +34,10 @@ extern const char* const ircident;
 extern const char* const ircquittext;
 
 // The bounds on what a server sends (see above), and the time limits: the
-// look-up and connect of one attempt, the wait after a failed one, the
-// silence after which the connection is dropped, the interval between two
-// answers to client queries and the number of nick retries of a
-// connection.
+// connect of one attempt (its look-up has the resolver's whole course,
+// sock::Lookup), the wait after a failed one, the silence after which the
+// connection is dropped, the interval between two answers to client
+// queries and the number of nick retries of a connection.
 constexpr size_t ircmaxline = 8192;
 constexpr int irclinesperframe = 200;
 constexpr size_t ircmaxusers = 1000;
@@ -112,8 +112,8 @@ class Tirc_server {
     static std::unique_ptr<Tirc_server> connect(const std::string& address, uint16_t port,
                                                 const std::string& nick);
     // One frame of a connection still being made: 1 while it goes on, 0
-    // once it stands (registered), -1 when it failed or took longer than
-    // `ircdialtime`.
+    // once it stands (registered), -1 when it failed, its look-up outlasted
+    // the resolver's course or its connect took longer than `ircdialtime`.
     int dial();
     bool dialing() const;
     // True while the connection stands.

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
+#include <mutex>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netdb.h>
@@ -22,7 +25,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -140,6 +142,116 @@ bool invalidname(const std::string& host) {
 
 } // namespace
 
+namespace {
+
+// A number as the C library's atoi reads it: blanks, a sign, digits, and
+// whatever follows them ignored; held within the int range.
+int resolvernumber(std::string_view s) {
+    size_t at = 0;
+    while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+    bool negative = false;
+    if (at < s.size() && (s[at] == '+' || s[at] == '-')) negative = s[at++] == '-';
+    long long v = 0;
+    for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at)
+        v = std::min(v * 10 + (s[at] - '0'), 1LL << 32);
+    v = negative ? -v : v;
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+// The resolver's own bounds on its options.
+constexpr int resolvermaxtimeout = 30;
+constexpr int resolvermaxattempts = 5;
+constexpr int resolvermaxservers = 3;
+
+// The words of an "options" line or of RES_OPTIONS, blank-separated; only
+// the two that set the course matter here.
+void resolveroptions(Resolversettings& s, std::string_view words) {
+    size_t at = 0;
+    while (at < words.size()) {
+        while (at < words.size() && (words[at] == ' ' || words[at] == '\t')) ++at;
+        size_t end = at;
+        while (end < words.size() && words[end] != ' ' && words[end] != '\t') ++end;
+        const std::string_view word = words.substr(at, end - at);
+        if (word.rfind("timeout:", 0) == 0)
+            s.timeout = std::min(resolvernumber(word.substr(8)), resolvermaxtimeout);
+        if (word.rfind("attempts:", 0) == 0)
+            s.attempts = std::min(resolvernumber(word.substr(9)), resolvermaxattempts);
+        at = end;
+    }
+}
+
+// The line starts with the keyword and a blank after it.
+bool resolverkeyword(std::string_view line, std::string_view word) {
+    return line.size() > word.size() && line.compare(0, word.size(), word) == 0 &&
+           (line[word.size()] == ' ' || line[word.size()] == '\t');
+}
+
+// A name server's address as the resolver takes it: the whole word an IPv4
+// address in any form inet_aton reads, or IPv6 with an optional scope after
+// "%". A carriage return left at the end makes it none.
+bool resolveraddress(std::string_view word) {
+    std::string text(word);
+    in_addr a{};
+    const bool blank = std::any_of(text.begin(), text.end(),
+                                   [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    if (!text.empty() && !blank && ::inet_aton(text.c_str(), &a) != 0) return true;
+    text = text.substr(0, text.find('%'));
+    in6_addr a6{};
+    return !text.empty() && ::inet_pton(AF_INET6, text.c_str(), &a6) == 1;
+}
+
+} // namespace
+
+Resolversettings resolversettings(std::string_view conf, const char* options) {
+    Resolversettings s;
+    int servers = 0;
+    size_t at = 0;
+    while (at < conf.size()) {
+        size_t end = conf.find('\n', at);
+        if (end == std::string_view::npos) end = conf.size();
+        const std::string_view line = conf.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (resolverkeyword(line, "nameserver")) {
+            std::string_view rest = line.substr(10);
+            while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
+            rest = rest.substr(0, rest.find_first_of(" \t"));
+            if (servers < resolvermaxservers && resolveraddress(rest)) ++servers;
+        } else if (resolverkeyword(line, "options")) {
+            resolveroptions(s, line.substr(7));
+        }
+    }
+    if (options != nullptr) resolveroptions(s, options);
+    s.servers = std::max(servers, 1);
+    return s;
+}
+
+int32_t resolvercourse(const Resolversettings& s) {
+    const int servers = std::clamp(s.servers, 1, resolvermaxservers);
+    const int timeout = std::min(s.timeout, resolvermaxtimeout);
+    int64_t round = 0;
+    for (int i = 0; i < servers; ++i) {
+        int64_t seconds = timeout > 0 ? static_cast<int64_t>(timeout) << i : 0;
+        if (i > 0) seconds /= servers;
+        round += std::max<int64_t>(seconds, 1);
+    }
+    const int rounds = std::clamp(s.attempts, 0, resolvermaxattempts);
+    return static_cast<int32_t>(round * rounds * 1000);
+}
+
+int32_t lookuptime() {
+    std::string conf;
+    if (std::FILE* f = std::fopen("/etc/resolv.conf", "rb")) {
+        char buf[4096];
+        size_t n = 0;
+        // A resolv.conf is a few lines; a huge one is read as far as this.
+        while (conf.size() < (1u << 20) && (n = std::fread(buf, 1, sizeof buf, f)) > 0) conf.append(buf, n);
+        std::fclose(f);
+    }
+    const int32_t course = resolvercourse(resolversettings(conf, std::getenv("RES_OPTIONS")));
+    return std::min(course + lookupslack, lookupmost);
+}
+
 struct Lookup::State {
     std::mutex m;
     bool done = false;
@@ -148,6 +260,7 @@ struct Lookup::State {
 
 bool Lookup::start(const std::string& name) {
     state = std::make_shared<State>();
+    wait = 0;
     uint32_t ip = 0;
     if (parseip(name, ip)) {
         state->ip = ip;
@@ -158,6 +271,7 @@ bool Lookup::start(const std::string& name) {
         state->done = true;
         return false;
     }
+    wait = lookuptime();
     if (lookupsilent) return true;
     try {
         std::thread([s = state, name] {

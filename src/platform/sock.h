@@ -38,13 +38,43 @@ std::string reversename(uint32_t ip);
 // This machine's host name.
 std::string localname();
 
+// The system resolver's settings that decide how long it may work on one
+// name before it gives up, as glibc applies them: the seconds it waits for
+// one name server ("options timeout:N", 5 unless set, at most 30), the
+// rounds it makes over the name servers ("options attempts:N", 2 unless
+// set, at most 5) and the name servers it asks (the first 3 "nameserver"
+// lines with an address; none listed means the local one).
+struct Resolversettings {
+    int timeout = 5;
+    int attempts = 2;
+    int servers = 1;
+};
+// The settings of a resolv.conf text, the options of RES_OPTIONS (null when
+// unset) over its own, as the resolver reads them.
+Resolversettings resolversettings(std::string_view conf, const char* options);
+// The milliseconds the resolver works on a name before it gives up: each
+// round asks the name servers in turn, the first for `timeout` seconds and
+// the one at index i for timeout * 2^i / servers (at least a second).
+int32_t resolvercourse(const Resolversettings& s);
+// How long a look-up may take on this machine: its resolver's whole course
+// (/etc/resolv.conf and RES_OPTIONS as they are now) and `lookupslack` for
+// the work around it (the hosts file, the thread), at most `lookupmost`. A
+// resolver whose first name server is down answers only once that server's
+// time is over: a deadline of one server's time misses every answer.
+int32_t lookuptime();
+constexpr int32_t lookupslack = 2000;
+// A minute: a resolver set to work longer on one name (up to seven and a
+// half minutes) serves no frame-paced caller.
+constexpr int32_t lookupmost = 60000;
+
 // A host-name look-up for callers that must not wait, such as a frame: the
 // resolver is asked on a thread of its own, and later frames ask whether
-// its answer has come (each caller keeps its own deadline: a resolver may
-// take minutes). Dotted text needs no resolver and is answered at once, as
-// are names of the reserved top-level name "invalid", which never resolve
-// (with no address). The thread may outlive the look-up that started it:
-// what it finds then goes nowhere.
+// its answer has come, until the look-up's `patience` (the resolver's whole
+// course, `lookuptime`) is over: by then the resolver has given up, and a
+// second asking would take as long. Dotted text needs no resolver and is
+// answered at once, as are names of the reserved top-level name "invalid",
+// which never resolve (with no address). The thread may outlive the look-up
+// that started it: what it finds then goes nowhere.
 class Lookup {
   public:
     // Starts looking `name` up, dropping a look-up under way. False when it
@@ -55,12 +85,16 @@ class Lookup {
     // when the name has none); false while the resolver works or when
     // nothing was started.
     bool answered(uint32_t& ip) const;
+    // The milliseconds the look-up started last may take: `lookuptime` as it
+    // was then (0 for one answered at once or none started).
+    int32_t patience() const { return wait; }
     // Forgets the look-up under way.
     void cancel() { state.reset(); }
 
   private:
     struct State;
     std::shared_ptr<State> state;
+    int32_t wait = 0;
 };
 // Test seam: while on, a look-up that would ask the resolver never gets its
 // answer, as with a name server that never answers (no thread is started).

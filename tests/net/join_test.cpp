@@ -577,19 +577,36 @@ TEST_F(JoinServer, AStalledJoinEndsAfterAMinute) {
     EXPECT_EQ(failures(), lines{failure(yellow, "Neo", "join stalled")});
 }
 
-// Files still flowing to a joining player are progress; waiting for its own
-// downloads is not.
+// Files still flowing to a joining player are progress, and so are its own
+// downloads over HTTP, which the server cannot see (from the request that
+// announces them to step 51): such a player is not removed however long
+// they take (its connection's time-out ends a dead one). Once they are
+// over, the minute counts again.
 TEST_F(JoinServer, AJoinReceivingFilesIsNoStall) {
-    for (int waiting : {0, 1}) {
-        SCOPED_TRACE(waiting);
+    const std::string httprequest =
+        joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request}, msgs::transfernames{1000});
+    for (const bool sending : {false, true}) {
+        SCOPED_TRACE(sending);
         SetUp();
         Tpl& p = admitted();
         const int id = p.id;
-        p.httptransfer = waiting;
         udppacketcon = joiner();
-        ASSERT_NE(Ttrans::add(), nullptr);
-        for (int s = 1; s <= 60; ++s) joinwatch();
-        EXPECT_EQ(Tpl::get(id) == nullptr, waiting == 1);
+        if (sending) ASSERT_NE(Ttrans::add(), nullptr);
+        udppacketcon.reset();
+        EXPECT_EQ(deliver(httprequest, joiner()), recv_ok);
+        ASSERT_EQ(p.httptransfer, 1);
+        // Ten minutes of a slow web server.
+        for (int s = 1; s <= 600; ++s) joinwatch();
+        ASSERT_NE(Tpl::get(id), nullptr);
+        EXPECT_TRUE(failures().empty());
+        EXPECT_EQ(deliver(joinstep(msgs::joinstep_downloads, msgs::joindownloads{id}), joiner()), recv_ok);
+        ASSERT_EQ(p.httptransfer, 0);
+        if (sending) Ttrans::free(id);
+        for (int s = 1; s <= 59; ++s) joinwatch();
+        ASSERT_NE(Tpl::get(id), nullptr);
+        joinwatch();
+        EXPECT_EQ(Tpl::get(id), nullptr);
+        EXPECT_TRUE(leftfor(id, 7));
     }
 }
 

@@ -23,6 +23,8 @@
 #include "net/lan.h"
 #include "net/netloop.h"
 #include "net/netstate.h"
+#include "net/usercheck.h"
+#include "online/http.h"
 #include "online/joinmenu.h"
 #include "online/masterwire.h"
 #include "online/serverlist.h"
@@ -911,6 +913,107 @@ TEST_F(JoinClient, SilentConnectionsAreFreedAfterTenSeconds) {
     tick();
     EXPECT_TRUE(quiet->freed);
     EXPECT_EQ(Tudp_con::Get(menuhere, otherport, 0), nullptr);
+}
+
+// A server that ends a join without a word (a drop, a kick, its own end)
+// or cannot be reached any more goes silent: at whatever step the join
+// waits, the client frees the silent connection after ten seconds as ever
+// (while the server checks its id, after that check's time on top) and
+// leaves the join with the page that says the server does not answer,
+// back in the menu without the join's map, players or downloads. A server
+// that keeps the join pings the client, and the join waits on.
+TEST_F(JoinClient, AJoinTheServerLeavesSilentEndsWithItsReason) {
+    struct row {
+        const char* what;
+        std::function<void()> to;
+        int page;
+        int quiet = 10; // the seconds of silence the join waits
+    };
+    const std::vector<row> rows = {
+        {"waiting for the map decision", [this] { tomapcheck(); }, 3},
+        {"waiting for the settings", [this] { toloaded(); }, 3},
+        {"in the join data",
+         [this] {
+             tojoindata();
+             serversends(data(1, std::vector<player>{player{}}));
+         },
+         3},
+        {"waiting for the online network's check",
+         [this] {
+             toattempt();
+             serversends(refused(6));
+         },
+         // The server's check of the id has its own 15 s.
+         4, 10 + vorxureqpasses},
+        {"waiting for the files",
+         [this] {
+             tomapcheck();
+             serversends(decision(13));
+         },
+         10},
+        {"downloading from the web",
+         [this] {
+             tomapcheck();
+             serversends(decision(13));
+             Thttp::addjob("http://files.never-answers.test/a.png", "gfx/a.png");
+         },
+         10},
+    };
+    const auto tick = [] {
+        secondtick = 1;
+        netmenu(1);
+        secondtick = 0;
+    };
+    sock::test_lookupsilent(true);
+    int32_t clock = startclock;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Each join a session of its own.
+        clock += 1000;
+        setclock(clock);
+        resetjoinmenu();
+        r.to();
+        ASSERT_EQ(joinstate.menu, r.page);
+        server->heard();
+        // A server that keeps the join pings every two seconds.
+        for (int s = 0; s < 60; ++s) {
+            if (s % 2 == 0) server->send(wire::write(wire::ping{s}));
+            tick();
+        }
+        EXPECT_EQ(joinstate.menu, r.page);
+        server->heard();
+        // Then it says nothing more: its silence ends the join once it
+        // lasted longer than the wait.
+        server->send(wire::write(wire::ping{60}));
+        tick();
+        for (int s = 1; s < r.quiet; ++s) tick();
+        EXPECT_EQ(joinstate.menu, r.page);
+        tick();
+        EXPECT_EQ(joinstate.menu, 2);
+        EXPECT_EQ(joinstate.error, 200);
+        EXPECT_EQ(joinstate.joinstep, 0);
+        EXPECT_EQ(gamestate, gs_menu);
+        EXPECT_TRUE(mapname.empty());
+        EXPECT_EQ(Tpl::get(1), nullptr);
+        EXPECT_TRUE(httpjobs.empty());
+        EXPECT_EQ(Tudp_con::Get(serverip, static_cast<uint16_t>(serverport), 0), nullptr);
+        server->heard();
+    }
+    setclock(clock + 1000);
+    // A join that completed, back in the menu after its game, is no join
+    // that waits: its server's silence changes no page.
+    resetjoinmenu();
+    tojoindata();
+    player me;
+    me.id = 3;
+    serversends(data(1, std::vector<player>{me}));
+    serversends(endmarkers(1));
+    serversends(joinwire::final());
+    ASSERT_EQ(gamestate, gs_game);
+    gamestate = gs_menu;
+    for (int s = 0; s < 11; ++s) tick();
+    EXPECT_EQ(joinstate.menu, 3);
+    EXPECT_EQ(joinstate.joinstep, 200);
 }
 
 } // namespace

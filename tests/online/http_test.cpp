@@ -1,9 +1,10 @@
 // The join's HTTP downloader against real web servers on 127.0.0.1: lighttpd
-// for files, redirects and CGI scripts, and a python3 server for the heads a
-// real one never sends. Each test drives the downloader as the join dialog
-// does, one step a frame on the test clock, in a folder of its own, and then
-// looks at what the folder holds, what the console said and what the server
-// heard.
+// for files, redirects and CGI scripts, a python3 server for the heads a
+// real one never sends, and a server the test paces itself for the slow
+// ones. Each test drives the downloader as the join dialog does, one step a
+// frame on the test clock, in a folder of its own, and then looks at what
+// the folder holds, what the console said and what the server heard. Every
+// wait on a server has a deadline of real time that fails the test.
 #include "support/netfixture.h"
 #include "support/tempfolder.h"
 #include "support/webserver.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,46 @@ std::string pattern(size_t n) {
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
     return s;
 }
+
+// A web server the test paces: it answers one request with a head that
+// announces `length` bytes and then sends the body only as the test feeds
+// it, so that a download's pace on the test clock is exact whatever the
+// machine's load.
+class Pacedweb {
+  public:
+    bool start() { return listener.open(sock::loopback, 0); }
+    std::string address(const std::string& path) const {
+        return "127.0.0.1:" + itos(listener.localport()) + path;
+    }
+    // Takes the downloader's connection and its request, and answers it
+    // with the head; true once the head went out.
+    bool answer(int64_t length) {
+        if (headsent) return true;
+        if (con.state() != sock::Tcp::State::connected && !listener.accept(con)) return false;
+        con.recv(request);
+        if (request.find("\r\n\r\n") == std::string::npos) return false;
+        headsent = true;
+        send("HTTP/1.1 200 OK\r\nContent-Length: " + itos(length) + "\r\n\r\n");
+        return true;
+    }
+    // Sends bytes of the body (all of them: the socket takes them on
+    // loopback, or the test fails).
+    void send(std::string bytes) {
+        for (int tries = 0; !bytes.empty() && tries < 1000; ++tries) {
+            const int sent = con.send(bytes);
+            ASSERT_GE(sent, 0);
+            bytes.erase(0, static_cast<size_t>(sent));
+            if (!bytes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(bytes.empty());
+    }
+
+  private:
+    sock::TcpListener listener;
+    sock::Tcp con;
+    std::string request;
+    bool headsent = false;
+};
 
 class Http : public ::testing::Test {
   protected:
@@ -86,8 +128,27 @@ class Http : public ::testing::Test {
         }
         return steps;
     }
+    // Steps the downloader as `run` does until `done` holds; false, with
+    // the test failed, when it does not within `ms` of real time.
+    bool stepuntil(const std::function<bool()>& done, int ms = 30000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the web server did not answer within " << ms << " ms";
+                return false;
+            }
+            Thttp::get(104857600);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return true;
+    }
     bool printed(const std::string& line) const {
         return std::find(conlines.begin(), conlines.end(), line) != conlines.end();
+    }
+    // Lines that start with `head`.
+    int printedstarting(const std::string& head) const {
+        return static_cast<int>(std::count_if(conlines.begin(), conlines.end(),
+                                              [&](const std::string& l) { return l.rfind(head, 0) == 0; }));
     }
     // Every file below the folder but the program's own: its log and the
     // downloads list.
@@ -235,28 +296,29 @@ TEST_F(Http, NoServerTimesOutAfterTenAttempts) {
 
 // A host name whose name server never answers, listed at once or reached
 // by a redirect: the steps go on without waiting for it, one a frame, and
-// when the look-up has had its time the job ends with "HTTP Timeout" and the
-// server hears that the downloads are over. Nothing is asked again.
+// when the look-up has had the resolver's whole course the job ends with
+// "HTTP Timeout" and the server hears that the downloads are over. Nothing
+// is asked again.
 TEST_F(Http, ANameThatNeverResolvesHoldsNoFrame) {
     sock::test_lookupsilent(true);
     Webserver web;
     web.redirect("^/away$", "http://files.never-answers.test/a.png");
     ASSERT_TRUE(web.start());
+    const int32_t course = sock::lookuptime();
     for (const std::string& url : {std::string("http://maps.never-answers.test/a.png"), web.address("/away")}) {
         SCOPED_TRACE(url);
         conlines.clear();
         Thttp::addjob(url, "gfx/a.png");
-        // A frame of 20 ms each step (the web server has a moment of real
-        // time for each).
+        // The redirect first, in lighttpd's own time.
+        ASSERT_TRUE(stepuntil(
+            [] { return httpjobs.front().file_url.find("never-answers.test") != std::string::npos; }));
+        // Then a frame of 20 ms each step.
         int steps = 0;
-        for (; !httpjobs.empty() && steps < 2000; ++steps, clockms += 20) {
-            Thttp::get(100000);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (; !httpjobs.empty() && steps < 10000; ++steps, clockms += 20) Thttp::get(100000);
         EXPECT_TRUE(httpjobs.empty());
         // The frames went on until the look-up had had its time.
-        EXPECT_GE(steps, httplookuptimeout / 20);
-        EXPECT_LE(steps, httplookuptimeout / 20 + 100);
+        EXPECT_GE(steps, course / 20);
+        EXPECT_LE(steps, course / 20 + 2);
         EXPECT_EQ(std::count(conlines.begin(), conlines.end(), std::string("HTTP Timeout")), 1);
         EXPECT_EQ(written(), std::vector<std::string>{});
         EXPECT_EQ(takequeued(server), donemessage());
@@ -264,13 +326,68 @@ TEST_F(Http, ANameThatNeverResolvesHoldsNoFrame) {
     EXPECT_TRUE(printed("HTTP download '" + web.address("/away") + "' to 'gfx/a.png'"));
 }
 
-// All the downloads of one join have `httpjointime` together: a server that
-// lists many addresses that never answer holds the join that long and no
-// longer; the jobs left are dropped with one line, and the server hears
-// once that the downloads are over.
-TEST_F(Http, AJoinsDownloadsHaveATimeLimitInAll) {
+// A download from a server on a slow link goes on as long as it moves: a
+// file that comes at one and a half kilobytes a second takes well over three
+// minutes of the program's clock and arrives whole.
+TEST_F(Http, ASlowButLiveServerIsWaitedFor) {
+    Pacedweb web;
+    ASSERT_TRUE(web.start());
+    const std::string body = pattern(300 * 1024);
+    Thttp::addjob(web.address("/tiles.png"), "gfx/tiles/yard.png");
+    const int32_t start = clockms;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    size_t fed = 0;
+    // A second of the program's clock a step, and 1,500 bytes with it.
+    while (!httpjobs.empty() && std::chrono::steady_clock::now() < deadline) {
+        if (web.answer(static_cast<int64_t>(body.size())) && fed < body.size()) {
+            const size_t n = std::min<size_t>(1500, body.size() - fed);
+            web.send(body.substr(fed, n));
+            fed += n;
+        }
+        Thttp::get(104857600);
+        clockms += 1000;
+    }
+    ASSERT_TRUE(httpjobs.empty()) << "the download did not end";
+    EXPECT_EQ(read("gfx/tiles/yard.png"), body);
+    EXPECT_GT(clocksub(clockms, start), 200000);
+    EXPECT_EQ(printedstarting("HTTP download too slow"), 0);
+    EXPECT_EQ(printedstarting("HTTP downloads stopped"), 0);
+    EXPECT_TRUE(printed("File loaded (" + itos(static_cast<int64_t>(body.size())) + " b)"));
+    EXPECT_EQ(takequeued(server), donemessage());
+}
+
+// A server that trickles a byte now and then never falls silent long enough
+// for the silence limit, and yet cannot hold the client: a body that does
+// not keep a kilobyte a second over its window ends there.
+TEST_F(Http, ATricklingServerEndsAtItsFirstWindow) {
+    Pacedweb web;
+    ASSERT_TRUE(web.start());
+    Thttp::addjob(web.address("/tiles.png"), "gfx/tiles/yard.png");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int bodysteps = 0;
+    // A second of the program's clock a step, a byte every fifth.
+    while (!httpjobs.empty() && std::chrono::steady_clock::now() < deadline) {
+        if (web.answer(100000)) {
+            if (bodysteps % 5 == 0) web.send("x");
+            ++bodysteps;
+        }
+        Thttp::get(104857600);
+        clockms += 1000;
+    }
+    ASSERT_TRUE(httpjobs.empty()) << "the download did not end";
+    EXPECT_LE(bodysteps, httpfloorwindow / 1000 + 3);
+    EXPECT_EQ(printedstarting("HTTP download too slow ("), 1);
+    EXPECT_FALSE(printed("HTTP Timeout"));
+    EXPECT_EQ(written(), std::vector<std::string>{});
+    EXPECT_EQ(takequeued(server), donemessage());
+}
+
+// A server that lists many addresses that never answer holds the join
+// `httpidletime` without progress and no longer: the jobs left are dropped
+// with one line, and the server hears once that the downloads are over.
+TEST_F(Http, JobsWithoutProgressEndTogether) {
     sock::test_lookupsilent(true);
-    constexpr int listed = 60;
+    constexpr int listed = 200;
     for (int i = 0; i < listed; ++i)
         Thttp::addjob("http://host" + itos(i) + ".never-answers.test/a.png", "gfx/a" + itos(i) + ".png");
     const int32_t start = clockms;
@@ -282,12 +399,17 @@ TEST_F(Http, AJoinsDownloadsHaveATimeLimitInAll) {
     }
     EXPECT_TRUE(httpjobs.empty());
     const int32_t took = clocksub(clockms, start);
-    EXPECT_GT(took, httpjointime);
-    EXPECT_LE(took, httpjointime + 40);
+    EXPECT_GT(took, httpidletime);
+    EXPECT_LE(took, httpidletime + 40);
+    // Each job had its look-up's time (and a step or two around it).
     const auto timeouts = std::count(conlines.begin(), conlines.end(), std::string("HTTP Timeout"));
-    EXPECT_GE(timeouts, httpjointime / (httplookuptimeout + 40) - 1);
+    const int32_t course = sock::lookuptime();
+    EXPECT_GE(timeouts, httpidletime / (course + 40) - 1);
+    EXPECT_LE(timeouts, httpidletime / course);
     const int left = listed - static_cast<int>(timeouts);
-    EXPECT_TRUE(printed("HTTP downloads stopped after 180 s (" + itos(left) + " files not loaded)")) << left;
+    EXPECT_TRUE(
+        printed("HTTP downloads stopped after 120 s without progress (" + itos(left) + " files not loaded)"))
+        << left;
     EXPECT_EQ(written(), std::vector<std::string>{});
     EXPECT_EQ(takequeued(server), donemessage());
     // The next join starts with the whole time again.
@@ -311,10 +433,7 @@ TEST_F(Http, TheMapsScriptComesOnlyWithTheMap) {
     Thttp::addjob(web.address("/files/yard.lua"), "maps/yard.lua");
     Thttp::addjob(web.address("/files/yard.map"), "maps/yard.map");
     // The script has come, its map not yet.
-    while (httpjobs.size() == 2) {
-        Thttp::get(100000);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    ASSERT_TRUE(stepuntil([] { return httpjobs.size() != 2; }));
     EXPECT_EQ(written(), std::vector<std::string>{});
     run();
     EXPECT_EQ(written(), (std::vector<std::string>{"maps/yard.lua", "maps/yard.map"}));
@@ -338,11 +457,7 @@ TEST_F(Http, AResetInTheMiddleDropsTheHalfFile) {
     web.put("files/a.png", pattern(50000));
     ASSERT_TRUE(web.start());
     Thttp::addjob(web.address("/files/a.png"), "gfx/a.png");
-    for (int i = 0; i < 2000 && httpprogress.received < 8192; ++i) {
-        Thttp::get(100000);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    ASSERT_GE(httpprogress.received, 8192);
+    ASSERT_TRUE(stepuntil([] { return httpprogress.received >= 8192; }));
     ASSERT_FALSE(written().empty());
     Thttp::reset();
     EXPECT_EQ(written(), std::vector<std::string>{});

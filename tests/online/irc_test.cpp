@@ -409,13 +409,16 @@ TEST_F(Irc, AHostNameIsLookedUpAside) {
 }
 
 // A name server that never answers holds no frame: the attempt goes on
-// frame by frame and is given up after its 3 s.
+// frame by frame and is given up once the resolver's whole course is over
+// (not after the connect's 3 s, which a resolver whose first name server
+// is down outlasts with every answer).
 TEST_F(Irc, ALookUpThatNeverAnswersIsGivenUp) {
     sock::test_lookupsilent(true);
     clockms = 1000;
+    const int32_t course = sock::lookuptime();
     auto s = Tirc_server::connect("chat.never-answers.test", ircport, "me");
     ASSERT_TRUE(s);
-    for (; clockms <= 1000 + ircdialtime; clockms += 20) ASSERT_EQ(s->dial(), 1) << clockms;
+    for (; clockms <= 1000 + course; clockms += 20) ASSERT_EQ(s->dial(), 1) << clockms;
     EXPECT_EQ(s->dial(), -1);
     EXPECT_FALSE(s->dialing());
     // Dotted text needs no name server.
