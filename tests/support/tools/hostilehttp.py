@@ -5,10 +5,12 @@ before their length or stall, heads that never end or are too long. It
 listens on 127.0.0.1 at the port given (0: any free one), prints
 "listening PORT" and answers each request by its path until it is killed.
 """
-import socket
 import sys
-import threading
 import time
+
+# The shared part is imported from the source tree, which keeps no compiled copy.
+sys.dont_write_bytecode = True
+from testhttp import requestpath, servelocal  # noqa: E402
 
 
 def head(length_line, body=b""):
@@ -36,18 +38,9 @@ ANSWERS = {
 
 def serve(conn):
     with conn:
-        data = b""
-        conn.settimeout(10)
-        try:
-            while b"\r\n\r\n" not in data and len(data) < 65536:
-                chunk = conn.recv(4096)
-                if not chunk:
-                    return
-                data += chunk
-        except OSError:
+        path = requestpath(conn, 10)
+        if path is None:
             return
-        line = data.split(b"\r\n", 1)[0].decode("latin-1").split(" ")
-        path = line[1] if len(line) > 1 else ""
         answer, hold = ANSWERS.get(path, (b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", 0))
         try:
             conn.sendall(answer)
@@ -59,16 +52,7 @@ def serve(conn):
 
 def main():
     port = int(sys.argv[1]) if len(sys.argv) > 1 else 0
-    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", port))
-    server.listen(16)
-    # One write, so that a reader never sees the words without the number.
-    sys.stdout.write("listening %d\n" % server.getsockname()[1])
-    sys.stdout.flush()
-    while True:
-        conn, _ = server.accept()
-        threading.Thread(target=serve, args=(conn,), daemon=True).start()
+    servelocal(port, "listening %d\n", serve)
 
 
 if __name__ == "__main__":

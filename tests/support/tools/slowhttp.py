@@ -13,10 +13,12 @@ each request by its path until it is killed:
 Anything else is a 404.
 """
 import os
-import socket
 import sys
-import threading
 import time
+
+# The shared part is imported from the source tree, which keeps no compiled copy.
+sys.dont_write_bytecode = True
+from testhttp import requestpath, servelocal  # noqa: E402
 
 
 def answer(conn, length, chunks):
@@ -40,16 +42,11 @@ def trickled(length, ms):
 
 def serve(conn, root):
     with conn:
-        data = b""
-        conn.settimeout(30)
+        target = requestpath(conn, 30)
+        if target is None:
+            return
+        parts = target.split("/")
         try:
-            while b"\r\n\r\n" not in data and len(data) < 65536:
-                chunk = conn.recv(4096)
-                if not chunk:
-                    return
-                data += chunk
-            line = data.split(b"\r\n", 1)[0].decode("latin-1").split(" ")
-            parts = (line[1] if len(line) > 1 else "").split("/")
             if len(parts) >= 4 and parts[1] == "rate" and parts[2].isdigit():
                 path = os.path.realpath(os.path.join(root, "/".join(parts[3:])))
                 if path.startswith(os.path.realpath(root) + os.sep) and os.path.isfile(path):
@@ -67,16 +64,7 @@ def serve(conn, root):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
-    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", 0))
-    server.listen(16)
-    # One write, so that a reader never sees the words without the number.
-    sys.stdout.write("port %d listening\n" % server.getsockname()[1])
-    sys.stdout.flush()
-    while True:
-        conn, _ = server.accept()
-        threading.Thread(target=serve, args=(conn, root), daemon=True).start()
+    servelocal(0, "port %d listening\n", lambda conn: serve(conn, root))
 
 
 if __name__ == "__main__":
