@@ -11,11 +11,11 @@
 //   os.clock.
 // The script marks frames 50 and 150 with files of its own folder, which the
 // benchmark waits for; the program ends itself at frame 160.
+#include "programrun.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,44 +23,20 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The run folder linked into a temporary one, its settings folder copied,
-// removed at the process's end; empty when it cannot be made.
+// The run folder linked into a temporary one with the settings this
+// benchmark wants, removed at the process's end; empty when it cannot be made.
 std::string luaframefolder() {
-    std::string tmpl = (fs::temp_directory_path() / "fwluaframeXXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return "";
-    static std::string made;
-    made = tmpl;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(made, ec);
-    });
-    const fs::path from = FW_RUN_DIR;
+    const std::string tmpl = fwbench::runfoldercopy("fwluaframe");
+    if (tmpl.empty()) return "";
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(from, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string name = fs::relative(it->path(), from).generic_string();
-        if (name == "ferrowind" || name == "sys/logs") {
-            if (it->is_directory()) it.disable_recursion_pending();
-            continue;
-        }
-        const fs::path dest = fs::path(tmpl) / name;
-        if (it->is_directory())
-            fs::create_directory(dest, ec);
-        else if (name.rfind("sys/", 0) == 0)
-            fs::copy_file(it->path(), dest, ec);
-        else if (fs::create_hard_link(it->path(), dest, ec); ec)
-            fs::copy_file(it->path(), dest, ec);
-    }
     fs::create_directories(fs::path(tmpl) / "sys/lua", ec);
     std::ofstream(tmpl + "/sys/autoexec.cfg", std::ios::app) << "debuglog 1\r\nlogstamp 0\r\nmp_luamap 0\r\n";
     return ec ? "" : tmpl;
@@ -137,49 +113,11 @@ void LuaFrameProgram(benchmark::State& state, const luaframecase* c) {
         std::error_code ec;
         for (const std::string& m : marks) fs::remove(fs::path(folder) / m, ec);
         fs::remove_all(fs::path(folder) / "sys/logs", ec);
-        const std::string port = std::to_string(luaframeport());
-        std::vector<std::string> args = {program, "-nointro",  "-map",  "de_foundry",
-                                         "-lua",  "bench.lua", "-port", port};
-        std::vector<std::string> envs = {
-            "SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=opengl",       "SDL_AUDIODRIVER=dummy",
-            "LP_NUM_THREADS=0",          "MESA_SHADER_CACHE_DISABLE=true", "GALLIUM_NOOP=true",
-            "FW_TEST_FRAMES=400"};
-        const size_t ours = envs.size();
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('=') + 1);
-            bool replaced = name == "TMP=" || name == "PROGRAMFILES=";
-            for (size_t i = 0; i < ours; ++i) replaced = replaced || envs[i].rfind(name, 0) == 0;
-            if (!replaced) envs.push_back(entry);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : envs) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int null = ::open("/dev/null", O_RDWR);
-            if (::chdir(folder.c_str()) != 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 ||
-                ::dup2(null, 2) < 0)
-                ::_exit(126);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        if (pid < 0) {
-            state.SkipWithError("the program cannot be started");
-            return;
-        }
-        std::vector<std::chrono::steady_clock::time_point> at;
-        int status = 0;
-        for (;;) {
-            const pid_t got = ::waitpid(pid, &status, WNOHANG);
-            if (got == pid || (got < 0 && errno != EINTR)) break;
-            if (at.size() < marks.size() && fs::exists(fs::path(folder) / marks[at.size()]))
-                at.push_back(std::chrono::steady_clock::now());
-            ::usleep(1000);
-        }
-        if (at.size() != marks.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const std::vector<std::string> args = {"-nointro", "-map", "de_foundry", "-lua", "bench.lua", "-port",
+                                               std::to_string(luaframeport())};
+        const fwbench::Programrun r =
+            fwbench::runprogram(program, folder, args, {"GALLIUM_NOOP=true", "FW_TEST_FRAMES=400"}, marks);
+        if (!r.ok || r.markat.size() != marks.size()) {
             state.SkipWithError("the program did not end cleanly or marked no frames");
             return;
         }
@@ -187,7 +125,7 @@ void LuaFrameProgram(benchmark::State& state, const luaframecase* c) {
             state.SkipWithError("the log lacks the script's line");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(at[1] - at[0]).count());
+        state.SetIterationTime(std::chrono::duration<double>(r.markat[1] - r.markat[0]).count());
     }
 }
 

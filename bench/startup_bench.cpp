@@ -24,6 +24,7 @@
 // instead of this build's, one benchmark per build, so that two builds can be
 // compared in one run: add --benchmark_enable_random_interleaving=true and
 // repetitions.
+#include "programrun.h"
 #include "support/litmap.h"
 #include "world/entities.h"
 #include "world/tiles.h"
@@ -31,19 +32,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -54,36 +48,8 @@ namespace fs = std::filesystem;
 // since the program writes there), removed at the process's end; empty when
 // it cannot be made. `lit` adds the lit map and the lighting settings.
 std::string runcopy(bool lit) {
-    std::string tmpl = (fs::temp_directory_path() / "fwstartbenchXXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return "";
-    static std::vector<std::string> made;
-    if (made.empty())
-        std::atexit([] {
-            for (const std::string& d : made) {
-                std::error_code ec;
-                fs::remove_all(d, ec);
-            }
-        });
-    made.push_back(tmpl);
-    const fs::path from = FW_RUN_DIR;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(from, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const fs::path rel = fs::relative(it->path(), from);
-        const std::string name = rel.generic_string();
-        if (name == "ferrowind" || name == "sys/logs") {
-            if (it->is_directory()) it.disable_recursion_pending();
-            continue;
-        }
-        const fs::path dest = fs::path(tmpl) / rel;
-        if (it->is_directory())
-            fs::create_directory(dest, ec);
-        else if (name.rfind("sys/", 0) == 0)
-            fs::copy_file(it->path(), dest, ec);
-        else if (fs::create_hard_link(it->path(), dest, ec); ec)
-            fs::copy_file(it->path(), dest, ec);
-    }
-    if (ec) return "";
+    const std::string tmpl = fwbench::runfoldercopy("fwstartbench");
+    if (tmpl.empty()) return "";
     if (lit) {
         char old[4096] = {};
         if (!::getcwd(old, sizeof old) || ::chdir(tmpl.c_str()) != 0) return "";
@@ -97,87 +63,16 @@ std::string runcopy(bool lit) {
     return tmpl;
 }
 
-struct Run {
-    double cpu = 0, wall = 0;
-    bool ok = false;
-    std::vector<double> markcpu; // the CPU time when each mark file appeared
-};
-
-// A process's CPU time so far (all its threads, user and system), from
-// /proc; negative when it cannot be read.
-double cputime(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    // Fields 3 to 13 come before utime (14) and stime (15).
-    for (int i = 3; i <= 13 && fields >> field;) ++i;
-    double utime = 0, stime = 0;
-    if (!(fields >> utime >> stime)) return -1;
-    return (utime + stime) / double(::sysconf(_SC_CLK_TCK));
-}
-
 // Runs the program in `folder` to frame `frames` (the first by default),
 // with the test script `script` when one is named, and waits for its end.
 // With `marks` (files the script writes in the folder, in that order) the
 // process's CPU time is read as each appears.
-Run runprogram(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
-               int frames = 1, const std::string& script = "", const std::vector<std::string>& marks = {}) {
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> envs;
-    std::vector<std::string> headless = {"SDL_VIDEODRIVER=offscreen",      "SDL_RENDER_DRIVER=opengl",
-                                         "SDL_AUDIODRIVER=dummy",          "LP_NUM_THREADS=0",
-                                         "MESA_SHADER_CACHE_DISABLE=true", "FW_TEST_FRAMES=" + std::to_string(frames)};
-    if (!script.empty()) headless.push_back("FW_TEST_SCRIPT=" + script);
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = name == "TMP" || name == "PROGRAMFILES";
-        for (const std::string& h : headless) replaced = replaced || h.rfind(name + "=", 0) == 0;
-        if (!replaced) envs.push_back(entry);
-    }
-    envs.insert(envs.end(), headless.begin(), headless.end());
-    std::vector<char*> cargv, cenvp;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (std::string& e : envs) cenvp.push_back(e.data());
-    cenvp.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        if (::chdir(folder.c_str()) != 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 ||
-            ::dup2(null, 2) < 0)
-            ::_exit(126);
-        ::execve(cargv[0], cargv.data(), cenvp.data());
-        ::_exit(127);
-    }
-    Run r;
-    if (pid < 0) return r;
-    int status = 0;
-    rusage use{};
-    pid_t got;
-    if (marks.empty()) {
-        do {
-            got = ::wait4(pid, &status, 0, &use);
-        } while (got < 0 && errno == EINTR);
-    } else {
-        for (;;) {
-            got = ::wait4(pid, &status, WNOHANG, &use);
-            if (got != 0 && !(got < 0 && errno == EINTR)) break;
-            if (r.markcpu.size() < marks.size() && fs::exists(fs::path(folder) / marks[r.markcpu.size()]))
-                r.markcpu.push_back(cputime(pid));
-            ::usleep(1000);
-        }
-    }
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-            double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-    r.ok = got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return r;
+fwbench::Programrun runtoframe(const std::string& program, const std::string& folder,
+                               const std::vector<std::string>& args, int frames = 1, const std::string& script = "",
+                               const std::vector<std::string>& marks = {}) {
+    std::vector<std::string> env = {"FW_TEST_FRAMES=" + std::to_string(frames)};
+    if (!script.empty()) env.push_back("FW_TEST_SCRIPT=" + script);
+    return fwbench::runprogram(program, folder, args, env, marks);
 }
 
 struct StartupCase {
@@ -197,13 +92,13 @@ void BM_Startup(benchmark::State& state, const StartupCase* c) {
     std::vector<std::string> args = {"-nointro"};
     if (lit) args.insert(args.end(), {"-map", "lit100"});
     // The first run writes the settings files the later ones find.
-    if (!runprogram(c->program, folder, args).ok) {
+    if (!runtoframe(c->program, folder, args).ok) {
         state.SkipWithError("the program did not end cleanly");
         return;
     }
     double wall = 0;
     for (auto _ : state) {
-        const Run r = runprogram(c->program, folder, args);
+        const fwbench::Programrun r = runtoframe(c->program, folder, args);
         if (!r.ok) {
             state.SkipWithError("the program did not end cleanly");
             return;
@@ -249,7 +144,7 @@ void BM_Frames(benchmark::State& state, const Framecase* c) {
     const std::vector<std::string> marks = {"mark1", "mark2"};
     for (auto _ : state) {
         for (const std::string& m : marks) fs::remove(fs::path(folder) / m);
-        const Run r = runprogram(c->program, folder, args, to + 2, script, marks);
+        const fwbench::Programrun r = runtoframe(c->program, folder, args, to + 2, script, marks);
         if (!r.ok || r.markcpu.size() != 2 || r.markcpu[0] < 0 || r.markcpu[1] < 0) {
             state.SkipWithError("the program did not end cleanly or wrote no marks");
             return;
