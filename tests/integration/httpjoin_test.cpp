@@ -19,21 +19,14 @@ class HttpJoinProcess : public ::testing::Test {
     // The host with the map and its tileset, its transfer list naming both
     // at the web server's addresses (the map's at `mappath`).
     void sethost(const std::string& mappath) {
-        ASSERT_TRUE(putmap("httpjoin", {&host}));
-        ASSERT_TRUE(files::readfile(std::string(FW_RUN_DIR) + "/gfx/tiles/standard.png", tiles));
-        host.put("gfx/tiles/httptiles.png", tiles);
-        ASSERT_TRUE(files::readfile(host.at("maps/httpjoin.map"), map));
-        web.put("files/httpjoin.map", map);
-        web.put("files/httptiles.png", tiles);
+        ASSERT_TRUE(puthttpfiles(
+            "httpjoin", host, [this](const std::string& rel, const std::string& bytes) { web.put(rel, bytes); }, map,
+            tiles));
         ASSERT_TRUE(web.start());
         host.put("sys/servertransfer.lst", "http://" + web.address(mappath) + ">maps/httpjoin.map\r\n" +
                                                web.address("/files/httptiles.png") + ">gfx/tiles/httptiles.png\r\n");
     }
-    std::string clientfile(const std::string& rel) const {
-        std::string bytes;
-        files::readfile(client.at(rel), bytes);
-        return bytes;
-    }
+    std::string clientfile(const std::string& rel) const { return programfile(client, rel); }
 
     Program host, client;
     Webserver web;

@@ -27,12 +27,9 @@ class SlowJoinProcess : public ::testing::Test {
     // The host with the map and its tileset, its transfer list naming both
     // at the slow server's addresses, the tileset taking about `seconds`.
     void sethost(int seconds) {
-        ASSERT_TRUE(putmap("httpjoin", {&host}));
-        ASSERT_TRUE(files::readfile(std::string(FW_RUN_DIR) + "/gfx/tiles/standard.png", tiles));
-        host.put("gfx/tiles/httptiles.png", tiles);
-        ASSERT_TRUE(files::readfile(host.at("maps/httpjoin.map"), map));
-        web.put("files/httpjoin.map", map);
-        web.put("files/httptiles.png", tiles);
+        ASSERT_TRUE(puthttpfiles(
+            "httpjoin", host, [this](const std::string& rel, const std::string& bytes) { web.put(rel, bytes); }, map,
+            tiles));
         ASSERT_TRUE(web.start());
         const int tilerate = static_cast<int>(tiles.size()) / seconds + 1;
         host.put("sys/servertransfer.lst",
@@ -40,11 +37,7 @@ class SlowJoinProcess : public ::testing::Test {
                      web.rated(tilerate, "files/httptiles.png") + ">gfx/tiles/httptiles.png\r\n");
         host.setenv("FW_TEST_JOINSTALL", itos(stallseconds));
     }
-    std::string clientfile(const std::string& rel) const {
-        std::string bytes;
-        files::readfile(client.at(rel), bytes);
-        return bytes;
-    }
+    std::string clientfile(const std::string& rel) const { return programfile(client, rel); }
 
     Program host, client;
     Slowweb web;

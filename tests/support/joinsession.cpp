@@ -195,6 +195,30 @@ bool putmap(const std::string& name, const std::vector<Program*>& programs) {
     return true;
 }
 
+bool puthttpfiles(const std::string& name, Program& host,
+                  const std::function<void(const std::string& rel, const std::string& bytes)>& toweb,
+                  std::string& map, std::string& tiles) {
+    if (!putmap(name, {&host})) return false;
+    if (!files::readfile(std::string(FW_RUN_DIR) + "/gfx/tiles/standard.png", tiles)) {
+        ADD_FAILURE() << "no shipped tileset";
+        return false;
+    }
+    host.put("gfx/tiles/httptiles.png", tiles);
+    if (!files::readfile(host.at("maps/" + name + ".map"), map)) {
+        ADD_FAILURE() << "no map " << name;
+        return false;
+    }
+    toweb("files/" + name + ".map", map);
+    toweb("files/httptiles.png", tiles);
+    return true;
+}
+
+std::string programfile(const Program& p, const std::string& rel) {
+    std::string bytes;
+    files::readfile(p.at(rel), bytes);
+    return bytes;
+}
+
 int startproxy(Process& proxy, int target, const std::string& faults, const std::string& recording, int seed) {
     std::filesystem::create_directories("recordings");
     const std::string file = (std::filesystem::current_path() / "recordings" / (recording + ".bin")).string();

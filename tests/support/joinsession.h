@@ -12,6 +12,7 @@
 
 #include "support/program.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +83,17 @@ bool startclient(Program& client, const std::string& name, const std::string& ad
 // cannot. Runs the generator in the test process and resets the process
 // after it.
 bool putmap(const std::string& name, const std::vector<Program*>& programs);
+
+// The files of a join over HTTP: puts the map `name` (putmap's) on `host`
+// with a copy of the shipped tileset as gfx/tiles/httptiles.png, and hands
+// both to `toweb` as files/`name`.map and files/httptiles.png, for the web
+// server's folder; `map` and `tiles` get their bytes. False with the test
+// failed when a file cannot be made or read.
+bool puthttpfiles(const std::string& name, Program& host,
+                  const std::function<void(const std::string& rel, const std::string& bytes)>& toweb,
+                  std::string& map, std::string& tiles);
+// The bytes of the file `rel` in a program's folder ("" when it has none).
+std::string programfile(const Program& p, const std::string& rel);
 
 // Starts the fault-injecting proxy (tests/support/tools/udpproxy) in front
 // of 127.0.0.1:`target` with the same faults both ways ("loss,duplicates,
