@@ -591,7 +591,9 @@ TEST_F(JoinServer, AJoinReceivingFilesIsNoStall) {
         Tpl& p = admitted();
         const int id = p.id;
         udppacketcon = joiner();
-        if (sending) ASSERT_NE(Ttrans::add(), nullptr);
+        if (sending) {
+            ASSERT_NE(Ttrans::add(), nullptr);
+        }
         udppacketcon.reset();
         EXPECT_EQ(deliver(httprequest, joiner()), recv_ok);
         ASSERT_EQ(p.httptransfer, 1);
