@@ -269,7 +269,10 @@ void check() {
         if (!finite(p.x) || !finite(p.y) || !finite(p.rot)) fail("position of " + std::to_string(p.id));
         if (p.team < 0 || p.team > 3) fail("team of " + std::to_string(p.id));
     });
-    if (localplayer != nullptr && (Tpl::get(localplayer->id) != localplayer || localplayer->id != ourid))
+    // The local player is the one the join gave: the stage's own, or the
+    // one of a join the server answered afresh (which frees the map first).
+    if (localplayer != nullptr &&
+        (Tpl::get(localplayer->id) != localplayer || localplayer->id != joinstate.joinid))
         fail("local player " + std::to_string(localplayer->id));
     hostagelist.each([](Thostage& h) {
         if (h.id < 1 || h.id > 255) fail("hostage id " + std::to_string(h.id));
