@@ -135,7 +135,7 @@ TEST_F(ResetProcess, DropsTheCommandsATestRegistered) {
     ASSERT_EQ(conlines.size(), 4u); // echo, then the unknown command's three lines
     EXPECT_EQ(conlines[0], "back");
     EXPECT_NE(conlines[1].find("Unknown command 'fwtest_extra'"), std::string::npos) << conlines[1];
-    // The body the wiring registers, not the stand-in below it, took the request.
+    // The body the wiring registers, not core's console-only body below it, took the request.
     EXPECT_EQ(rebuy, 1);
 }
 
