@@ -38,9 +38,10 @@ void Tjoinstate::pwprompt() {
 }
 void Tjoinstate::errorprompt(int code) {
     error = code;
-    // 377 "Could not join $1:$2", 395 "The server does not answer."
+    // The page's words, as the console's lines are: in English.
     if (code == joinerror_noanswer)
-        conmsg(color_red + langline(377, {sock::iptext(serverip), itos(serverport)}) + " - " + langline(395));
+        conmsg(color_red + "Could not join " + sock::iptext(serverip) + ":" + itos(serverport) +
+               " - The server does not answer.");
     joinshowpage(*this, 2, langline(lang_error));
 }
 void Tjoinstate::uservalidation() {

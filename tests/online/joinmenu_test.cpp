@@ -9,6 +9,7 @@
 #include "support/program.h"
 #include "support/tempfolder.h"
 
+#include "base/color.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -135,6 +136,10 @@ TEST_F(JoinDialog, TheConnectingPageCountsDownAndGivesUpAtFifteenSeconds) {
         EXPECT_EQ(joinpagelines(), r.lines);
     }
     EXPECT_EQ(joinstate.error, 200);
+    // The console says it once.
+    EXPECT_EQ(std::count(conlines.begin(), conlines.end(),
+                         color_red + "Could not join 10.0.0.9:36000 - The server does not answer."),
+              1);
     EXPECT_EQ(joinwin->title, "T34");
     EXPECT_EQ(joinwin->loading, 0);
     EXPECT_EQ(shown(), "ok cancel ");
