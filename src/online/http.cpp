@@ -93,9 +93,9 @@ void failed() {
     finish();
 }
 
-// The address of a job, split; false when it is none.
-bool jobaddress(const Thttp& job, Httpaddress& to) {
-    std::string address = job.file_url;
+// A job's address, split; false when it is none.
+bool urladdress(const std::string& url, Httpaddress& to) {
+    std::string address = url;
     if (address.rfind("http://", 0) == 0) address.erase(0, 7);
     address = replace(address, " ", "%20");
     return splitaddress(address, to);
@@ -104,7 +104,7 @@ bool jobaddress(const Thttp& job, Httpaddress& to) {
 // The host name of an address in lower case, empty when it is none.
 std::string hostof(const std::string& url) {
     Httpaddress to;
-    return jobaddress(Thttp{url, {}, 0, {}}, to) ? lower(to.hostname) : std::string();
+    return urladdress(url, to) ? lower(to.hostname) : std::string();
 }
 
 // The entry of a job's host name, null when it has none (yet).
@@ -166,7 +166,7 @@ void start(const Thttp& job) {
     httpprogress.dest = job.file_dest;
     httpprogress.length = 0;
     httpprogress.received = 0;
-    if (!jobaddress(job, dl.to)) return failed();
+    if (!urladdress(job.file_url, dl.to)) return failed();
     const Hostname* h = hostentry(job);
     if (!h || h->state != Hostname::State::found || !dl.tcp.connect(h->ip, dl.to.port)) return failed();
     dl.stage = Stage::connecting;
