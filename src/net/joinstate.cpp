@@ -1,8 +1,13 @@
 #include "net/joinstate.h"
 
+#include "base/color.h"
 #include "base/reset.h"
+#include "base/text.h"
+#include "core/conlog.h"
 #include "core/lang.h"
 #include "net/joinrecords.h"
+#include "net/netstate.h"
+#include "platform/sock.h"
 
 namespace fw {
 
@@ -24,7 +29,7 @@ void Tjoinstate::reset() {
     joinid = 0;
     joinstep = 0;
     holepunch = 0;
-    clearvalues(mapname, banreason, dlfnum, dlftotal, dlfile, dlprog, dlperc);
+    clearvalues(mapname, banreason, dlfnum, dlftotal, dlfile, dlprog, dlperc, dlasked, dlfover);
     jointimer.reset(0);
     joinshowpage(*this, 0, langline(781)); // 781 "Connecting"
 }
@@ -33,6 +38,10 @@ void Tjoinstate::pwprompt() {
 }
 void Tjoinstate::errorprompt(int code) {
     error = code;
+    // The page's words, as the console's lines are: in English.
+    if (code == joinerror_noanswer)
+        conmsg(color_red + "Could not join " + sock::iptext(serverip) + ":" + itos(serverport) +
+               " - The server does not answer.");
     joinshowpage(*this, 2, langline(lang_error));
 }
 void Tjoinstate::uservalidation() {
@@ -44,8 +53,12 @@ void Tjoinstate::autoretry() {
 }
 void Tjoinstate::mapdownload() {
     dlfile = "Waiting for transmission...";
-    clearvalues(dlprog, dlperc, dlfnum, dlftotal);
+    clearvalues(dlprog, dlperc, dlfnum, dlftotal, dlasked, dlfover);
     joinshowpage(*this, 10, "Downloading");
+}
+
+bool Tjoinstate::transferover() const {
+    return dlasked && dlfover >= dlftotal;
 }
 
 bool Tjoinstate::waitsonserver() const {

@@ -12,6 +12,10 @@
 
 namespace fw {
 
+// The error code of a join whose server went silent, whose page says "The
+// server does not answer."
+enum joinerrors { joinerror_noanswer = 200 };
+
 struct Tjoinstate {
     // The page: 0 connecting, 1 password prompt, 2 error, 3 map check,
     // 4 user validation, 5 waiting to connect, 6 automatic retry,
@@ -29,6 +33,12 @@ struct Tjoinstate {
     int dlfnum = 0, dlftotal = 0;
     std::string dlfile, dlprog;
     float dlperc = 0;
+    // Whether the request for the server's files went out, and how many of
+    // the files asked for are over, counted in the order asked (the server
+    // sends them in that order): saved, refused, failed or passed over by
+    // the server, since every file's end is the server's to judge.
+    bool dlasked = false;
+    int dlfover = 0;
     Ttimer jointimer;   // restarted with each attempt: the connecting page's clock
     int holepunch = 0;  // requests to the master to open the way, this attempt (0..3)
     Ttimer retrytimer;  // the waiting pages connect once the clock passes it
@@ -39,11 +49,17 @@ struct Tjoinstate {
     void reset();
     // The pages a join answer leads to.
     void pwprompt();
+    // The error page of the code; a server that does not answer is named
+    // on the console (and so in the log) too, since nothing else says why
+    // the join ended.
     void errorprompt(int code);
     void uservalidation();
     // The page that tries the join again every 10 seconds.
     void autoretry();
     void mapdownload();
+    // Every file asked of the server is over (or none was asked): the
+    // join's own HTTP downloads may run.
+    bool transferover() const;
 
     // Whether the join waits on the server, not on the user: for the map
     // decision, the settings and the join data (page 3), the online

@@ -681,7 +681,7 @@ void menupacketloop() {
 void serversilent() {
     if (!joinstate.waitsonserver()) return;
     if (onlinelinks.stopdownloads) onlinelinks.stopdownloads();
-    abandonjoin(200);
+    abandonjoin(joinerror_noanswer);
 }
 
 // Seconds a connection may stay silent in the menu. The server says

@@ -254,6 +254,13 @@ void requestfiles() {
                   onlinelinks.downloading && onlinelinks.downloading() == 1 ? 1000 : 0);
     joinstate.dlfnum = 0;
     joinstate.dlftotal = static_cast<int>(n);
+    joinstate.dlasked = true;
+    joinstate.dlfover = 0;
+}
+
+// The files asked for, up to `count` of them in the order asked, are over.
+void filesover(int count) {
+    joinstate.dlfover = std::max(joinstate.dlfover, count);
 }
 
 void showprogress(const Ttrans_recv& r) {
@@ -291,13 +298,23 @@ void clienttransfermsg(int kind) {
     const bytebank bytes(at, at + n);
     udppacket->rbytes(n);
     // Only what this client asked for is taken.
-    if (!contains(transferlist, name)) {
+    const auto asked = std::find(transferlist.begin(), transferlist.end(), name);
+    if (asked == transferlist.end()) {
         if (start) conmsg(color_red + "NET: Transmission of '" + name + "' failed (not requested)");
         return;
     }
-    if (start && Ttrans_recv::ini(name, total) == 0) return;
+    // The server sends the files in the order asked, so a file's start
+    // means that every file before it is over, one the server passed over
+    // among them; and a file refused, failed or saved is over too: the
+    // join goes on to its downloads and the server decides what a missing
+    // file means.
+    const int order = static_cast<int>(asked - transferlist.begin());
+    if (start) filesover(order);
+    if (start && Ttrans_recv::ini(name, total) == 0) return filesover(order + 1);
     const int kept = bytes.empty() ? 1 : Ttrans_recv::add(name, bytes);
-    if (kind == wire::transfer_last && kept == 1) Ttrans_recv::finish(name);
+    if (kind != wire::transfer_last) return;
+    if (kept == 1) Ttrans_recv::finish(name);
+    filesover(order + 1);
 }
 
 Ttrans_recv* firstrecord(const std::string& name) {
@@ -612,13 +629,14 @@ void transferpump() {
 int Ttrans_recv::ini(const std::string& name, int total) {
     // A new start replaces what came before under that name.
     while (Ttrans_recv* old = firstrecord(name)) recvlist.free(old);
+    // A refused file is one of the transfer's files all the same.
+    ++joinstate.dlfnum;
+    joinstate.dlftotal = std::max(joinstate.dlftotal, joinstate.dlfnum);
     if (total < 0 || total > clientlimit()) return failed(name, "file too large");
     Ttrans_recv& r = recvlist.make();
     r.file = name;
     r.tsize = total;
     conmsg("Downloading '" + name + "' from server...");
-    ++joinstate.dlfnum;
-    joinstate.dlftotal = std::max(joinstate.dlftotal, joinstate.dlfnum);
     return 1;
 }
 

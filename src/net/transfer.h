@@ -108,8 +108,9 @@ struct Ttrans_recv {
     int tsize = 0;    // total compressed size announced
     bytebank data;    // the bytes received so far
 
-    // Starts the file anew, replacing a record of that name: 1, or 0 (and
-    // no record) when the total is more than this client accepts.
+    // Starts the file anew, replacing a record of that name, and counts it
+    // as the dialog's next file: 1, or 0 (and no record) when the total is
+    // more than this client accepts.
     static int ini(const std::string& name, int total);
     // Appends bytes to the record of that name: 1, or 0 when there is none
     // (a chunk without its start) or the bytes would pass its total or the

@@ -13,6 +13,7 @@
 #include "platform/sock.h"
 
 #include <algorithm>
+#include <map>
 
 namespace fw {
 
@@ -21,26 +22,39 @@ Thttpprogress httpprogress;
 
 namespace {
 
-// Where the first job stands: no connection, looking its host up,
-// connecting, reading the answer's head, reading the body.
-enum class Stage { idle, lookup, connecting, head, body };
+// Where the first job stands: no connection, connecting, reading the
+// answer's head, reading the body.
+enum class Stage { idle, connecting, head, body };
 
 struct Download {
     Stage stage = Stage::idle;
-    sock::Lookup lookup;
     sock::Tcp tcp;
     Httpaddress to;
     std::string out;      // request bytes the socket has not taken yet
     std::string in;       // the head as far as it has come
     std::string path;     // the destination, checked
     std::string temp;     // the file the body goes to until it is complete
-    int32_t since = 0;    // the clock at the look-up's or connection's start or the last byte
+    int32_t since = 0;    // the clock at the connection's start or the last byte
     int failures = 0;     // connection attempts that failed for this job
-    int redirects = 0;    // redirects followed for this job
     int32_t window = 0;   // the clock at the start of the body's current window
     int64_t windowfrom = 0; // the body bytes received by then
 };
 Download dl;
+
+// A host name of the join's addresses and its look-up: each name is looked
+// up once a join, and what came of it (an address, or none) holds for
+// every job of the name. Names are looked up side by side, up to
+// `httplookups` at once, in the order their jobs were queued.
+struct Hostname {
+    enum class State { asking, found, failed };
+    State state = State::asking;
+    sock::Lookup lookup;
+    int32_t since = 0; // the clock at the look-up's start
+    uint32_t ip = 0;
+};
+// By name in lower case (`Thttp::host`): names are the same in any case.
+std::map<std::string, Hostname> hostnames;
+
 // The clock at the join's last progress (its first step, a file come
 // whole, a body's window kept at the floor pace); `downloadsrunning` once
 // the join's downloads took their first step.
@@ -54,22 +68,22 @@ void dropdownload() {
     dl = Download{};
 }
 
-// Ends the first job, whatever became of it, and when it was the last one
-// tells the server that this client's downloads are over.
-void finish() {
-    dropdownload();
+// Ends the job at `at` (the first, the current one, unless given),
+// whatever became of it, and when it was the last one tells the server
+// that this client's downloads are over.
+void finish(size_t at = 0) {
+    if (at == 0) dropdownload();
     httpprogress.dest.clear();
     httpprogress.length = 0;
     httpprogress.received = 0;
-    if (httpjobs.empty()) return;
-    httpjobs.erase(httpjobs.begin());
+    if (at >= httpjobs.size()) return;
+    httpjobs.erase(httpjobs.begin() + static_cast<std::ptrdiff_t>(at));
     if (httpjobs.empty()) senddownloadsdone(joinstate.joinid);
 }
 
 // A connection attempt that failed: the next step tries again, until there
 // were too many.
 void failed() {
-    dl.lookup.cancel();
     dl.tcp.close();
     dl.stage = Stage::idle;
     dl.out.clear();
@@ -79,37 +93,108 @@ void failed() {
     finish();
 }
 
-void lookupstep();
+// A job's address, split; false when it is none.
+bool urladdress(const std::string& url, Httpaddress& to) {
+    std::string address = url;
+    if (address.rfind("http://", 0) == 0) address.erase(0, 7);
+    address = replace(address, " ", "%20");
+    return splitaddress(address, to);
+}
 
+// The host name of an address in lower case, empty when it is none.
+std::string hostof(const std::string& url) {
+    Httpaddress to;
+    return urladdress(url, to) ? lower(to.hostname) : std::string();
+}
+
+// The entry of a job's host name, null when it has none (yet).
+Hostname* hostentry(const Thttp& job) {
+    if (job.host.empty()) return nullptr;
+    const auto it = hostnames.find(job.host);
+    return it == hostnames.end() ? nullptr : &it->second;
+}
+
+// The look-ups under way take their answers, or end when the resolver's
+// whole course is over (by then it has given up); then the names of the
+// queued jobs that have none yet start theirs, in the jobs' order, while
+// there is room. Dotted text and reserved names are answered at once.
+void lookupstep() {
+    int asking = 0;
+    for (auto& [name, h] : hostnames) {
+        if (h.state != Hostname::State::asking) continue;
+        uint32_t ip = 0;
+        if (h.lookup.answered(ip)) {
+            h.lookup.cancel();
+            h.ip = ip;
+            h.state = ip != 0 ? Hostname::State::found : Hostname::State::failed;
+        } else if (clocksub(clockms, h.since) > h.lookup.patience()) {
+            h.lookup.cancel();
+            h.state = Hostname::State::failed;
+        } else {
+            ++asking;
+        }
+    }
+    for (const Thttp& job : httpjobs) {
+        // Dotted text takes no place: it needs no resolver.
+        uint32_t dotted = 0;
+        if (job.host.empty() || hostentry(job)) continue;
+        if (asking >= httplookups && !sock::parseip(job.host, dotted)) continue;
+        Hostname& h = hostnames[job.host];
+        h.since = clockms;
+        h.lookup.start(job.host);
+        uint32_t ip = 0;
+        if (h.lookup.answered(ip)) {
+            h.ip = ip;
+            h.state = ip != 0 ? Hostname::State::found : Hostname::State::failed;
+        } else {
+            ++asking;
+        }
+    }
+}
+
+// Whether a job can take its turn: its name's look-up has ended (or its
+// address is none, which its attempts find out).
+bool jobready(const Thttp& job) {
+    if (job.host.empty()) return true;
+    const Hostname* h = hostentry(job);
+    return h && h->state != Hostname::State::asking;
+}
+
+// The first job's connection starts, to the address its name's look-up
+// found.
 void start(const Thttp& job) {
     httpprogress.dest = job.file_dest;
     httpprogress.length = 0;
     httpprogress.received = 0;
-    std::string address = job.file_url;
-    if (address.rfind("http://", 0) == 0) address.erase(0, 7);
-    address = replace(address, " ", "%20");
-    if (!splitaddress(address, dl.to) || !dl.lookup.start(dl.to.hostname)) return failed();
-    dl.stage = Stage::lookup;
-    dl.since = clockms;
-    lookupstep();
-}
-
-// The host's address has come (dotted text at once): the connection
-// starts. A resolver still silent when its whole course is over has given
-// up: the job ends.
-void lookupstep() {
-    uint32_t ip = 0;
-    if (!dl.lookup.answered(ip)) {
-        if (clocksub(clockms, dl.since) > dl.lookup.patience()) {
-            conmsg("HTTP Timeout");
-            finish();
-        }
-        return;
-    }
-    dl.lookup.cancel();
-    if (ip == 0 || !dl.tcp.connect(ip, dl.to.port)) return failed();
+    if (!urladdress(job.file_url, dl.to)) return failed();
+    const Hostname* h = hostentry(job);
+    if (!h || h->state != Hostname::State::found || !dl.tcp.connect(h->ip, dl.to.port)) return failed();
     dl.stage = Stage::connecting;
     dl.since = clockms;
+}
+
+// The next job takes its turn: the first queued one whose name's look-up
+// has ended, so that a name still asked about holds none of the others.
+// The jobs of a name that has no address end at once, each with its line.
+void nextjob() {
+    for (size_t i = 0; i < httpjobs.size();) {
+        const Hostname* h = hostentry(httpjobs[i]);
+        if (!h || h->state != Hostname::State::failed) {
+            ++i;
+            continue;
+        }
+        conmsg("HTTP Timeout");
+        finish(i);
+    }
+    for (size_t i = 0; i < httpjobs.size(); ++i) {
+        if (!jobready(httpjobs[i])) continue;
+        // The job becomes the first, the others keep their order.
+        std::rotate(httpjobs.begin(), httpjobs.begin() + static_cast<std::ptrdiff_t>(i),
+                    httpjobs.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return start(httpjobs.front());
+    }
+    // Every job waits for its name: the page shows the first.
+    if (!httpjobs.empty()) httpprogress.dest = httpjobs.front().file_dest;
 }
 
 void connecting(const Thttp& job) {
@@ -214,16 +299,15 @@ void answer(Thttp& job, const Httphead& head, std::string_view rest, int64_t lim
             conmsg("Unexpected reply (" + code + ")");
             return finish();
         }
-        if (++dl.redirects > maxredirects) {
+        if (++job.redirects > maxredirects) {
             conmsg("HTTP redirects stopped after " + itos(maxredirects) + " for '" + job.file_dest + "'");
             return finish();
         }
-        // The address changes, never the destination.
+        // The address changes, never the destination; a new name waits
+        // for its look-up like any other.
         job.file_url = next;
-        dl.tcp.close();
-        dl.stage = Stage::idle;
-        dl.out.clear();
-        dl.in.clear();
+        job.host = hostof(next);
+        dropdownload();
         return;
     }
     if (code == "sizelimit") {
@@ -313,7 +397,7 @@ void stopall() {
 void Thttp::addjob(const std::string& url, const std::string& dest) {
     for (const Thttp& j : httpjobs)
         if (j.file_url == url && j.file_dest == dest) return;
-    httpjobs.push_back({url, dest});
+    httpjobs.push_back({url, dest, 0, hostof(url)});
     ++httpprogress.jobstotal;
 }
 
@@ -323,7 +407,7 @@ int Thttp::pending() {
 
 void Thttp::reset() {
     dropdownload();
-    clearvalues(httpjobs, httpprogress, downloadsrunning, lastprogress);
+    clearvalues(httpjobs, httpprogress, downloadsrunning, lastprogress, hostnames);
 }
 const resetat registeredhttp(resetstage::console, Thttp::reset);
 
@@ -335,12 +419,12 @@ void Thttp::get(int64_t limit) {
     } else if (clocksub(clockms, lastprogress) > httpidletime) {
         return stopall();
     }
+    lookupstep();
+    if (dl.stage == Stage::idle) return nextjob();
     Thttp& job = httpjobs.front();
     switch (dl.stage) {
     case Stage::idle:
-        return start(job);
-    case Stage::lookup:
-        return lookupstep();
+        return;
     case Stage::connecting:
         return connecting(job);
     case Stage::head:

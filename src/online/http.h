@@ -2,14 +2,19 @@
 // addresses, fetched one after the other while the join dialog shows its
 // download page, one step a frame.
 //
-// A step never waits: it starts a host name's look-up (on a thread of its
-// own, sock::Lookup) or a connection, sends the request, reads what has
+// A step never waits: it starts host names' look-ups (each on a thread of
+// its own, sock::Lookup) or a connection, sends the request, reads what has
 // arrived of the answer's head, or takes at most `httpblock` bytes of the
-// body. What a server lists cannot hold the join for ever, yet a download
-// that moves goes on however long it takes: a look-up has the resolver's
-// whole course (`sock::lookuptime`), a connection and its head
-// `httpheadtimeout`, a body may fall silent for `httpstalltimeout` and must
-// keep `httpfloorrate` over every `httpfloorwindow`, and once the join's
+// body. Each host name is looked up once a join, up to `httplookups` names
+// side by side, and its answer holds for all of its jobs: the jobs take
+// their turns in the order queued as their names' look-ups end, the jobs of
+// a name without an address end at once ("HTTP Timeout"), and a name still
+// asked about holds no other name's jobs. What a server lists cannot hold
+// the join for ever, yet a download that moves goes on however long it
+// takes: a look-up has the resolver's whole course (`sock::lookuptime`),
+// a connection and its head `httpheadtimeout`, a body may fall silent for
+// `httpstalltimeout` and must keep `httpfloorrate` over every
+// `httpfloorwindow`, and once the join's
 // downloads have gone `httpidletime` without a file coming whole or a body
 // keeping that pace, the jobs left end. A file is written only where the
 // join's folder rules allow it, first into a temporary file beside it that
@@ -27,6 +32,9 @@ namespace fw {
 
 // The body bytes one step takes at most.
 constexpr int httpblock = 4096;
+// Host names looked up at once. A name that never answers holds its place
+// for the resolver's whole course; the others go on meanwhile.
+constexpr int httplookups = 8;
 // Connection attempts for one job before it is given up ("HTTP Timeout").
 constexpr int httpmaxfailures = 10;
 // Milliseconds a connection may take to be made and to send its head, and
@@ -50,11 +58,13 @@ constexpr int httpfloorwindow = 30000;
 // most `sock::lookupmost`), its connection and a first window of body.
 constexpr int httpidletime = 120000;
 
-// One download job: the address as the server announced it and the local
-// path it is saved to.
+// One download job: the address as the server announced it (or as a
+// redirect changed it) and the local path it is saved to.
 struct Thttp {
     std::string file_url;
     std::string file_dest;
+    int redirects = 0; // redirects followed for this job
+    std::string host;  // the address's host name in lower case, empty when it is none
 
     // Queues a job unless one with the same address and destination is
     // queued already.
@@ -62,7 +72,9 @@ struct Thttp {
     // Closes the connection, drops a half-written file and every job, and
     // zeroes the progress.
     static void reset();
-    // One step of the first job; `limit` is the largest file accepted.
+    // One step of the downloads: the look-ups' answers, then a step of
+    // the current job (the first), or the next job's start; `limit` is the
+    // largest file accepted.
     static void get(int64_t limit);
     // 1 while jobs are queued.
     static int pending();

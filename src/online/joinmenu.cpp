@@ -137,7 +137,7 @@ void joinpagetick() {
     case 0: {
         const int t = clocksub(clockms, joinstate.jointimer.time);
         if (t >= jointimeoutms) {
-            joinstate.errorprompt(200);
+            joinstate.errorprompt(joinerror_noanswer);
             return;
         }
         if (joinstate.holepunch < joinpunches && t >= joinpunchms[joinstate.holepunch]) joinholepunch();
@@ -235,7 +235,7 @@ void Tgui_joinmen::draw() {
 }
 
 bool joinhttpview() {
-    return joinstate.menu == 10 && !httpjobs.empty() && joinstate.dlfnum >= joinstate.dlftotal;
+    return joinstate.menu == 10 && !httpjobs.empty() && joinstate.transferover();
 }
 
 void joinhttpstep() {

@@ -47,8 +47,8 @@ struct Tjoinline {
 // The lines of the page as it stands now.
 std::vector<Tjoinline> joinpagelines();
 
-// The download page shows the HTTP downloads once the game's own file
-// transfer is over and HTTP jobs are queued.
+// The download page shows the HTTP downloads once every file asked of the
+// server is over (saved, refused or failed) and HTTP jobs are queued.
 bool joinhttpview();
 // One step of the HTTP downloader, then the progress the page shows.
 void joinhttpstep();

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <mutex>
@@ -25,6 +27,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -239,28 +242,75 @@ int32_t resolvercourse(const Resolversettings& s) {
     return static_cast<int32_t>(round * rounds * 1000);
 }
 
-int32_t lookuptime() {
+namespace {
+
+// The resolver's settings file; the test seam's stand-in for it.
+constexpr const char* resolvconf = "/etc/resolv.conf";
+std::string resolvconfpath = resolvconf;
+// The latest resolv.conf text a look-up's thread (or `lookuptime`) read,
+// for the patience a look-up has before its own thread has read the file.
+std::mutex lastconfm;
+std::string lastconf;
+bool haslastconf;
+// Look-ups that asked the resolver, for the test seam.
+std::atomic<int> resolverasks;
+
+// What the resolver would read of its settings file: a regular file only
+// (a named pipe or a device would hold the reader, or feed it for ever), at
+// most `resolvconfmost` bytes of it; empty when there is none.
+std::string readresolvconf(const std::string& path) {
     std::string conf;
-    if (std::FILE* f = std::fopen("/etc/resolv.conf", "rb")) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return conf;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return conf;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         char buf[4096];
-        size_t n = 0;
-        // A resolv.conf is a few lines; a huge one is read as far as this.
-        while (conf.size() < (1u << 20) && (n = std::fread(buf, 1, sizeof buf, f)) > 0) conf.append(buf, n);
-        std::fclose(f);
+        while (conf.size() < resolvconfmost) {
+            const size_t want = std::min(sizeof buf, resolvconfmost - conf.size());
+            const ssize_t n = ::read(fd, buf, want);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            conf.append(buf, static_cast<size_t>(n));
+        }
     }
-    const int32_t course = resolvercourse(resolversettings(conf, std::getenv("RES_OPTIONS")));
+    ::close(fd);
+    return conf;
+}
+
+void rememberconf(const std::string& conf) {
+    const std::lock_guard<std::mutex> g(lastconfm);
+    lastconf = conf;
+    haslastconf = true;
+}
+
+int32_t coursefor(std::string_view conf, const char* options) {
+    const int32_t course = resolvercourse(resolversettings(conf, options));
     return std::min(course + lookupslack, lookupmost);
+}
+
+} // namespace
+
+int32_t lookuptime() {
+    std::string path;
+    {
+        const std::lock_guard<std::mutex> g(lastconfm);
+        path = resolvconfpath;
+    }
+    const std::string conf = readresolvconf(path);
+    rememberconf(conf);
+    return coursefor(conf, std::getenv("RES_OPTIONS"));
 }
 
 struct Lookup::State {
     std::mutex m;
     bool done = false;
     uint32_t ip = 0;
+    int32_t wait = 0;
 };
 
 bool Lookup::start(const std::string& name) {
     state = std::make_shared<State>();
-    wait = 0;
     uint32_t ip = 0;
     if (parseip(name, ip)) {
         state->ip = ip;
@@ -271,10 +321,30 @@ bool Lookup::start(const std::string& name) {
         state->done = true;
         return false;
     }
-    wait = lookuptime();
-    if (lookupsilent) return true;
+    // The resolver reads its settings on the look-up's thread, and so does
+    // the course: a settings file that is slow to read never holds the
+    // caller. Until the thread has read it the look-up has the course of
+    // the settings read last (the most there is before any was read).
+    const char* env = std::getenv("RES_OPTIONS");
+    const bool hasoptions = env != nullptr;
+    const std::string options = hasoptions ? env : "";
+    std::string path;
+    {
+        const std::lock_guard<std::mutex> g(lastconfm);
+        state->wait = haslastconf ? coursefor(lastconf, hasoptions ? options.c_str() : nullptr) : lookupmost;
+        path = resolvconfpath;
+    }
+    ++resolverasks;
+    const bool silent = lookupsilent;
     try {
-        std::thread([s = state, name] {
+        std::thread([s = state, name, path, options, hasoptions, silent] {
+            const std::string conf = readresolvconf(path);
+            rememberconf(conf);
+            {
+                const std::lock_guard<std::mutex> g(s->m);
+                s->wait = coursefor(conf, hasoptions ? options.c_str() : nullptr);
+            }
+            if (silent) return;
             const uint32_t found = lookup(name);
             const std::lock_guard<std::mutex> g(s->m);
             s->ip = found;
@@ -282,6 +352,7 @@ bool Lookup::start(const std::string& name) {
         }).detach();
     } catch (const std::system_error&) {
         state->done = true;
+        state->wait = 0;
         return false;
     }
     return true;
@@ -295,13 +366,33 @@ bool Lookup::answered(uint32_t& ip) const {
     return true;
 }
 
+int32_t Lookup::patience() const {
+    if (!state) return 0;
+    const std::lock_guard<std::mutex> g(state->m);
+    return state->wait;
+}
+
 void test_lookupsilent(bool on) {
     lookupsilent = on;
+}
+
+void test_resolvconf(const std::string& path) {
+    const std::lock_guard<std::mutex> g(lastconfm);
+    resolvconfpath = path.empty() ? std::string(resolvconf) : path;
+}
+
+int test_resolverasks() {
+    return resolverasks;
 }
 
 namespace {
 void resetlookups() {
     lookupsilent = false;
+    resolverasks = 0;
+    const std::lock_guard<std::mutex> g(lastconfm);
+    resolvconfpath = resolvconf;
+    lastconf.clear();
+    haslastconf = false;
 }
 const resetat registeredlookups(resetstage::platform, resetlookups);
 } // namespace

@@ -60,8 +60,11 @@ int32_t resolvercourse(const Resolversettings& s);
 // (/etc/resolv.conf and RES_OPTIONS as they are now) and `lookupslack` for
 // the work around it (the hosts file, the thread), at most `lookupmost`. A
 // resolver whose first name server is down answers only once that server's
-// time is over: a deadline of one server's time misses every answer.
+// time is over: a deadline of one server's time misses every answer. It
+// reads the file (only a regular file, at most `resolvconfmost` bytes of
+// it), so a frame never calls it: a look-up reads it on its own thread.
 int32_t lookuptime();
+constexpr size_t resolvconfmost = 8192;
 constexpr int32_t lookupslack = 2000;
 // A minute: a resolver set to work longer on one name (up to seven and a
 // half minutes) serves no frame-paced caller.
@@ -73,8 +76,10 @@ constexpr int32_t lookupmost = 60000;
 // course, `lookuptime`) is over: by then the resolver has given up, and a
 // second asking would take as long. Dotted text needs no resolver and is
 // answered at once, as are names of the reserved top-level name "invalid",
-// which never resolve (with no address). The thread may outlive the look-up
-// that started it: what it finds then goes nowhere.
+// which never resolve (with no address). The thread reads the resolver's
+// settings before it asks, as the resolver does, so nothing here reads a
+// file on the caller's thread. The thread may outlive the look-up that
+// started it: what it finds then goes nowhere.
 class Lookup {
   public:
     // Starts looking `name` up, dropping a look-up under way. False when it
@@ -85,21 +90,28 @@ class Lookup {
     // when the name has none); false while the resolver works or when
     // nothing was started.
     bool answered(uint32_t& ip) const;
-    // The milliseconds the look-up started last may take: `lookuptime` as it
-    // was then (0 for one answered at once or none started).
-    int32_t patience() const { return wait; }
+    // The milliseconds the look-up started last may take: `lookuptime` with
+    // RES_OPTIONS as it was at the start, of the settings file its thread
+    // read; until the thread has read it, of the file as read last (by any
+    // look-up or `lookuptime`), or `lookupmost` when none was read yet. 0 for
+    // one answered at once or none started.
+    int32_t patience() const;
     // Forgets the look-up under way.
     void cancel() { state.reset(); }
 
   private:
     struct State;
     std::shared_ptr<State> state;
-    int32_t wait = 0;
 };
-// Test seam: while on, a look-up that would ask the resolver never gets its
-// answer, as with a name server that never answers (no thread is started).
-// Not a user feature.
+// Test seams, not user features. While `test_lookupsilent` is on, a look-up
+// that would ask the resolver never gets its answer, as with a name server
+// that never answers (its thread reads the settings and stops there).
+// `test_resolvconf` reads another file (or whatever is at that path) as the
+// resolver's settings; empty for /etc/resolv.conf again.
+// `test_resolverasks` counts the look-ups that went to the resolver.
 void test_lookupsilent(bool on);
+void test_resolvconf(const std::string& path);
+int test_resolverasks();
 
 // A network adapter with its first IPv4 address (0 when it has none) and
 // that address's netmask; the hardware address is all zero when the adapter

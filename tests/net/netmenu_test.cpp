@@ -5,6 +5,7 @@
 // answers, the master server's replies as the menu reads them, the game
 // messages valid in the menu and the idle connections it frees.
 #include "base/color.h"
+#include "platform/sock.h"
 #include "base/framestate.h"
 #include "core/conlog.h"
 #include "core/lang.h"
@@ -988,9 +989,14 @@ TEST_F(JoinClient, AJoinTheServerLeavesSilentEndsWithItsReason) {
         tick();
         for (int s = 1; s < r.quiet; ++s) tick();
         EXPECT_EQ(joinstate.menu, r.page);
+        conlines.clear();
         tick();
         EXPECT_EQ(joinstate.menu, 2);
         EXPECT_EQ(joinstate.error, 200);
+        // The console and its log say why, too.
+        EXPECT_TRUE(printed(color_red + "Could not join " + sock::iptext(serverip) + ":" + itos(serverport) +
+                            " - The server does not answer."))
+            << ::testing::PrintToString(lines());
         EXPECT_EQ(joinstate.joinstep, 0);
         EXPECT_EQ(gamestate, gs_menu);
         EXPECT_TRUE(mapname.empty());

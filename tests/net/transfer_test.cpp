@@ -16,6 +16,7 @@
 #include "net/netstate.h"
 #include "net/transfer.h"
 #include "online/http.h"
+#include "online/joinmenu.h"
 #include "platform/files.h"
 #include "platform/sys.h"
 #include "support/calllog.h"
@@ -892,6 +893,92 @@ TEST_F(TransferClient, ReceivesAndSavesRequestedFiles) {
     EXPECT_EQ(joinstate.dlftotal, 2);
     EXPECT_EQ(contents("sys/core/dls.cache"), "13 Dec 2026gfx/sprites/tree.png\r\n13 Dec 2026maps/arena.txt\r\n");
     EXPECT_EQ(downloadslist->list, (names{"[13 Dec 2026] gfx/sprites/tree.png", "[13 Dec 2026] maps/arena.txt"}));
+}
+
+// Every file asked for ends, saved or not: a file over the client's limit
+// (the server offers the map's own files whatever the limit), one that
+// cannot be written, one the server passes over. Once the last is over the
+// join goes on to its own downloads (and the server decides what a missing
+// file means), but for a map that could not be written, which ends the
+// join on its page.
+TEST_F(TransferClient, EveryFileAskedForEndsTheTransfer) {
+    const std::string tiles = "gfx/tiles/big.png", map = "maps/arena.map";
+    const std::string fail = color_red + "NET: Transmission of '";
+    const int over = 300000; // past the 250 KB of setting 6
+    struct row {
+        const char* what;
+        names offered;
+        std::function<void(TransferClient&)> send;
+        bool ended;       // every file asked for is over
+        std::string line; // printed; empty: none expected
+        int page;
+        names saved;
+    };
+    const std::vector<row> rows = {
+        {"a tileset over the limit, then the map", {tiles, map},
+         [&](TransferClient& t) {
+             t.sendfile(tiles, packed("tiles"), over);
+             EXPECT_FALSE(joinstate.transferover());
+             t.sendfile(map, packed("map"));
+         },
+         true, fail + tiles + "' failed (file too large)", 10, {"arena.map"}},
+        {"a map over the limit", {map}, [&](TransferClient& t) { t.data(5, map, "", over); }, true,
+         fail + map + "' failed (file too large)", 10, {}},
+        {"a tileset that cannot be written", {tiles, map},
+         [&](TransferClient& t) {
+             std::filesystem::create_directories(tiles);
+             t.sendfile(tiles, packed("tiles"));
+             t.sendfile(map, packed("map"));
+         },
+         true, fail + tiles + "' failed (file exists)", 10, {"arena.map"}},
+        {"a map that cannot be written", {tiles, map},
+         [&](TransferClient& t) {
+             t.sendfile(tiles, packed("tiles"));
+             std::filesystem::create_directories(map);
+             t.sendfile(map, packed("map"));
+         },
+         true, fail + map + "' failed (file exists)", 2, {}},
+        {"a file the server passes over", {tiles, map},
+         [&](TransferClient& t) { t.sendfile(map, packed("map")); }, true, "", 10, {"arena.map"}},
+        {"the last file still to come", {tiles, map},
+         [&](TransferClient& t) { t.sendfile(tiles, packed("tiles")); }, false, "", 10, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all("gfx");
+        std::filesystem::remove_all("maps");
+        transferlist.clear();
+        Thttp::reset();
+        joinstate.mapdownload();
+        conlines.clear();
+        cfg::download = 6;
+        names offered = r.offered;
+        offered.push_back("http://127.0.0.1:1/x.png>gfx/x.png");
+        offer(offered);
+        ASSERT_EQ(transferlist, r.offered);
+        EXPECT_FALSE(joinstate.transferover());
+        EXPECT_FALSE(joinhttpview());
+        r.send(*this);
+        EXPECT_EQ(joinstate.transferover(), r.ended);
+        EXPECT_EQ(joinhttpview(), r.ended && r.page == 10);
+        if (!r.line.empty()) {
+            EXPECT_TRUE(printed(r.line)) << r.line;
+        }
+        EXPECT_EQ(joinstate.menu, r.page);
+        if (r.page == 2) {
+            EXPECT_EQ(joinstate.error, 103);
+        }
+        if (r.ended && r.page == 10) {
+            EXPECT_EQ(joinstate.dlfnum, int(r.offered.size()) - (r.line.empty() ? 1 : 0));
+            EXPECT_EQ(joinstate.dlftotal, int(r.offered.size()));
+        }
+        names saved;
+        if (std::filesystem::is_directory("maps"))
+            for (const auto& e : std::filesystem::directory_iterator("maps"))
+                if (e.is_regular_file()) saved.push_back(e.path().filename().string());
+        EXPECT_EQ(saved, r.saved);
+        Ttrans_recv::freeall();
+    }
 }
 
 // The map under each join mode: a temporary copy, a replaced map, or a map

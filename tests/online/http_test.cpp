@@ -326,6 +326,60 @@ TEST_F(Http, ANameThatNeverResolvesHoldsNoFrame) {
     EXPECT_TRUE(printed("HTTP download '" + web.address("/away") + "' to 'gfx/a.png'"));
 }
 
+// A name is looked up once a join, whatever number of its jobs: when the
+// resolver gives up on it, every job of the name ends at once, each with its
+// line, and nothing asks again. Names are the same in any case. The next
+// join asks afresh.
+TEST_F(Http, ANameIsLookedUpOncePerJoin) {
+    sock::test_lookupsilent(true);
+    const int32_t course = sock::lookuptime();
+    const int asked = sock::test_resolverasks();
+    for (int i = 0; i < 3; ++i)
+        Thttp::addjob("http://files.never-answers.test/a" + itos(i) + ".png", "gfx/a" + itos(i) + ".png");
+    Thttp::addjob("http://FILES.never-answers.test/b.png", "gfx/b.png");
+    Thttp::addjob("http://maps.never-answers.test/c.png", "gfx/c.png");
+    int steps = 0;
+    for (; !httpjobs.empty() && steps < 10000; ++steps, clockms += 20) Thttp::get(100000);
+    EXPECT_TRUE(httpjobs.empty());
+    // Both names side by side, within one look-up's time.
+    EXPECT_LE(steps, course / 20 + 3);
+    EXPECT_EQ(sock::test_resolverasks(), asked + 2);
+    EXPECT_EQ(std::count(conlines.begin(), conlines.end(), std::string("HTTP Timeout")), 5);
+    EXPECT_EQ(takequeued(server), donemessage());
+    Thttp::reset();
+    Thttp::addjob("http://files.never-answers.test/a0.png", "gfx/a0.png");
+    Thttp::get(100000);
+    EXPECT_EQ(sock::test_resolverasks(), asked + 3);
+}
+
+// Names that never resolve cost a file of a live server nothing: it takes
+// its turn while they are looked up, and arrives, however many of them were
+// listed before it; names of the reserved top-level name end at once
+// without asking the resolver. Then the dead names' jobs end, and the
+// server hears that the downloads are over.
+TEST_F(Http, DeadNamesCostLiveFilesNothing) {
+    sock::test_lookupsilent(true);
+    Webserver web;
+    web.put("files/c.png", pattern(3000));
+    ASSERT_TRUE(web.start());
+    const int asked = sock::test_resolverasks();
+    Thttp::addjob("http://gone.invalid/a.png", "gfx/a.png");
+    for (int i = 0; i < 2 * httplookups; ++i)
+        Thttp::addjob("http://dead" + itos(i) + ".never-answers.test/b.png", "gfx/b" + itos(i) + ".png");
+    Thttp::addjob(web.address("/files/c.png"), "gfx/c.png");
+    // The frame clock stands still: no look-up runs out of time meanwhile.
+    ASSERT_TRUE(stepuntil([] { return files::filetype("gfx/c.png") == files::isfile; }));
+    EXPECT_EQ(read("gfx/c.png"), pattern(3000));
+    EXPECT_EQ(httpjobs.size(), static_cast<size_t>(2 * httplookups));
+    EXPECT_EQ(sock::test_resolverasks(), asked + httplookups);
+    EXPECT_EQ(std::count(conlines.begin(), conlines.end(), std::string("HTTP Timeout")), 1);
+    EXPECT_TRUE(takequeued(server).empty());
+    run(100000, true);
+    EXPECT_EQ(std::count(conlines.begin(), conlines.end(), std::string("HTTP Timeout")), 1 + 2 * httplookups);
+    EXPECT_EQ(written(), std::vector<std::string>{"gfx/c.png"});
+    EXPECT_EQ(takequeued(server), donemessage());
+}
+
 // A download from a server on a slow link goes on as long as it moves: a
 // file that comes at one and a half kilobytes a second takes well over three
 // minutes of the program's clock and arrives whole.
@@ -401,11 +455,12 @@ TEST_F(Http, JobsWithoutProgressEndTogether) {
     const int32_t took = clocksub(clockms, start);
     EXPECT_GT(took, httpidletime);
     EXPECT_LE(took, httpidletime + 40);
-    // Each job had its look-up's time (and a step or two around it).
+    // The names were looked up `httplookups` at a time, each for its
+    // look-up's time (and a step or two around it).
     const auto timeouts = std::count(conlines.begin(), conlines.end(), std::string("HTTP Timeout"));
     const int32_t course = sock::lookuptime();
-    EXPECT_GE(timeouts, httpidletime / (course + 40) - 1);
-    EXPECT_LE(timeouts, httpidletime / course);
+    EXPECT_GE(timeouts, httplookups * (httpidletime / (course + 40) - 1));
+    EXPECT_LE(timeouts, httplookups * (httpidletime / course));
     const int left = listed - static_cast<int>(timeouts);
     EXPECT_TRUE(
         printed("HTTP downloads stopped after 120 s without progress (" + itos(left) + " files not loaded)"))

@@ -9,6 +9,7 @@
 #include "support/program.h"
 #include "support/tempfolder.h"
 
+#include "base/color.h"
 #include "base/state.h"
 #include "base/text.h"
 #include "core/conlog.h"
@@ -135,6 +136,10 @@ TEST_F(JoinDialog, TheConnectingPageCountsDownAndGivesUpAtFifteenSeconds) {
         EXPECT_EQ(joinpagelines(), r.lines);
     }
     EXPECT_EQ(joinstate.error, 200);
+    // The console says it once.
+    EXPECT_EQ(std::count(conlines.begin(), conlines.end(),
+                         color_red + "Could not join 10.0.0.9:36000 - The server does not answer."),
+              1);
     EXPECT_EQ(joinwin->title, "T34");
     EXPECT_EQ(joinwin->loading, 0);
     EXPECT_EQ(shown(), "ok cancel ");
@@ -387,13 +392,18 @@ TEST_F(JoinDialog, TheDownloadPageShowsTheTransferOrTheHttpDownloads) {
                                        {87, "maps/de_dust.map"},
                                        {107, "3/8 kb - 40 %"},
                                        {132, "File 2 of 3"}}));
-    // HTTP jobs wait while the transfer still has files to go.
+    // HTTP jobs wait while the transfer still has files to go: the third
+    // has started, and the second is over.
     const int webport = freeport();
     Thttp::addjob("http://127.0.0.1:" + itos(webport) + "/a.bmp", "gfx/a.bmp");
     Thttp::addjob("http://127.0.0.1:" + itos(webport) + "/b.wav", "sfx/b.wav");
-    EXPECT_FALSE(joinhttpview());
-    // Once it is over the page shows the web's: nothing has come yet.
+    joinstate.dlasked = true;
+    joinstate.dlfover = 2;
     joinstate.dlfnum = 3;
+    EXPECT_FALSE(joinhttpview());
+    // Once the third is over (saved, refused or failed) the page shows the
+    // web's: nothing has come yet.
+    joinstate.dlfover = 3;
     frame();
     ASSERT_TRUE(joinhttpview());
     EXPECT_EQ(joinpagelines(), (jlines{{32, "Downloading data (HTTP)..."},

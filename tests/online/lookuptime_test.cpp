@@ -4,13 +4,21 @@
 // resolver gives only after its first name server's time (that server
 // down, the next one answering) still counts.
 #include "support/scopedenv.h"
+#include "support/tempfolder.h"
 
 #include "platform/files.h"
 #include "platform/sock.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace fw::testing {
 namespace {
@@ -92,6 +100,84 @@ TEST(LookupTime, ThisMachinesResolverWithinAMinute) {
               sock::resolvercourse(sock::resolversettings(conf, "timeout:1 attempts:1")) + sock::lookupslack);
     EXPECT_EQ(dotted.patience(), 0);
     sock::test_lookupsilent(false);
+}
+
+// The resolver's settings file as this program reads it: a regular file,
+// through a link too, at most `resolvconfmost` bytes of it; anything else
+// (a named pipe, which would hold a reader for ever, a device, a folder,
+// nothing) reads as no file. None of them holds the reader.
+TEST(LookupTime, OnlyARegularSettingsFileIsReadAndNoMoreThanItsStart) {
+    TempDir folder;
+    const std::string& dir = folder.path();
+    const std::string quick = dir + "/quick.conf";
+    ASSERT_TRUE(files::writefile(quick, "nameserver 10.0.0.1\noptions timeout:1 attempts:1\n"));
+    const std::string link = dir + "/link.conf";
+    ASSERT_EQ(::symlink(quick.c_str(), link.c_str()), 0);
+    const std::string fifo = dir + "/fifo.conf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The first lines set the course; what lies past the bound is not read.
+    std::string huge = "options timeout:3 attempts:1\n";
+    while (huge.size() < 4 * 1024 * 1024) huge += "# a comment line of no use at all to the resolver\n";
+    huge += "options timeout:30 attempts:5\n";
+    const std::string hugefile = dir + "/huge.conf";
+    ASSERT_TRUE(files::writefile(hugefile, huge));
+    const int32_t none = sock::resolvercourse(sock::resolversettings("", nullptr)) + sock::lookupslack;
+    struct row {
+        const char* what;
+        std::string path;
+        int32_t time;
+    };
+    const row rows[] = {
+        {"a regular file", quick, 1000 + sock::lookupslack},
+        {"a link to one", link, 1000 + sock::lookupslack},
+        {"a named pipe with no writer", fifo, none},
+        {"a device that never ends", "/dev/zero", none},
+        {"a folder", dir, none},
+        {"nothing", dir + "/missing.conf", none},
+        {"a huge file", hugefile, 3000 + sock::lookupslack},
+    };
+    ScopedEnv nooptions("RES_OPTIONS", nullptr);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        sock::test_resolvconf(r.path);
+        // On a thread of its own, so that a reader held for ever fails the
+        // row rather than the whole run.
+        auto done = std::make_shared<std::promise<int32_t>>();
+        std::future<int32_t> time = done->get_future();
+        std::thread([done] { done->set_value(sock::lookuptime()); }).detach();
+        ASSERT_EQ(time.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(time.get(), r.time);
+    }
+    sock::test_resolvconf("");
+}
+
+// A look-up reads the settings on its own thread: until that thread has
+// read them it has the course of the file as read last, then its own.
+TEST(LookupTime, ALookupReadsTheSettingsOnItsOwnThread) {
+    TempDir folder;
+    const std::string slow = folder.path() + "/slow.conf";
+    const std::string quick = folder.path() + "/quick.conf";
+    ASSERT_TRUE(files::writefile(slow, "options timeout:4 attempts:2\n"));
+    ASSERT_TRUE(files::writefile(quick, "options timeout:1 attempts:1\n"));
+    ScopedEnv nooptions("RES_OPTIONS", nullptr);
+    sock::test_resolvconf(slow);
+    EXPECT_EQ(sock::lookuptime(), 8000 + sock::lookupslack);
+    sock::test_lookupsilent(true);
+    sock::test_resolvconf(quick);
+    const int asked = sock::test_resolverasks();
+    sock::Lookup named;
+    ASSERT_TRUE(named.start("files.never-answers.test"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (named.patience() != 1000 + sock::lookupslack && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(named.patience(), 1000 + sock::lookupslack);
+    // The file its thread read is the one the next look-up starts with.
+    sock::Lookup next;
+    ASSERT_TRUE(next.start("other.never-answers.test"));
+    EXPECT_EQ(next.patience(), 1000 + sock::lookupslack);
+    EXPECT_EQ(sock::test_resolverasks(), asked + 2);
+    sock::test_lookupsilent(false);
+    sock::test_resolvconf("");
 }
 
 } // namespace
