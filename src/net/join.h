@@ -20,10 +20,13 @@ void refusejoin(const Tvorx_ureq& check, int code);
 
 // Host, once a second: a player whose join has made no progress for 60
 // seconds leaves (reason 7), so half-joined players cannot hold slots.
-// Files this server sends, and the player's own HTTP downloads of the
-// addresses it listed (from the request that announced them to step 51),
-// are progress: a player fetching them is ended only by its connection's
-// time-out.
+// Files this server still sends are progress. A player that claimed its own
+// HTTP downloads (from the request that announced them to step 51) gets
+// instead, when this server listed web files to it, the longest those
+// downloads can take under the client's own limits: per file listed two
+// minutes and its largest size by the announced download setting at a
+// kilobyte a second and an eighth, and two minutes and the minute on top.
+// A claim with no web file listed changes nothing.
 void joinwatch();
 
 } // namespace fw
