@@ -94,22 +94,15 @@ int joinstalllimit() {
     return joinstall;
 }
 
-// The limits a client keeps on its own downloads of the web files a server
-// lists (its join's downloader, above this layer, holds them): the files
-// come one after another, a body must bring `clientwebfloor` bytes a second
-// over every window of its own, and all the jobs left end once
-// `clientwebidle` seconds pass without a file come whole or a window kept.
-constexpr int64_t clientwebfloor = 1024;
-constexpr int64_t clientwebidle = 120;
-
 // The seconds an honest client's own downloads of the web files this server
 // listed to it can take at most, or 0 when it listed none. The server sees
 // neither those downloads nor the files' sizes; it knows how many it listed
 // and the largest file the client takes, by the download setting it
-// announced (`sizelimit`). Under the client's limits each file has the
-// idle limit for its look-up, connection, head and first window, then runs
-// at the floor pace at worst: its largest size at a kilobyte a second, and
-// an eighth more, since the client closes each window only on a frame after
+// announced (`sizelimit`). The client fetches the files one after another
+// under its limits (`joinwebidle`, `joinwebfloor`): each file has the idle
+// limit for its look-up, connection, head and first window, then runs at
+// the floor pace at worst, its largest size at a kilobyte a second, and an
+// eighth more, since the client closes each window only on a frame after
 // its end (a window kept brought 30 KB at 4 KB a frame, so its frames were
 // at most about 4 s apart). After the last file or window kept the jobs
 // left may still run the idle limit before they end together, and the
@@ -121,17 +114,17 @@ constexpr int64_t clientwebidle = 120;
 int64_t webdownloadtime(const Tpl& p, int stall) {
     const int64_t listed = countpairs(p.transferoffer);
     if (listed == 0) return 0;
-    const int64_t floortime = sizelimit(p.transfersetting) / clientwebfloor;
-    return listed * (clientwebidle + floortime + floortime / 8) + clientwebidle + stall;
+    const int64_t floortime = sizelimit(p.transfersetting) / joinwebfloor;
+    return listed * (joinwebidle + floortime + floortime / 8) + joinwebidle + stall;
 }
 
 // The seconds without progress the server can see after which a half-joined
 // player is stalled. A client that claims its own downloads (a request
 // closed with 1000) gets the time they can take, counted from the claim or
 // from the last file this server sent it: the downloads began with the
-// offer, before either.
-// A claim without web files listed to it is ignored: the client can be
-// fetching nothing, and the minute counts as after any step.
+// offer, before either. A claim without web files listed to it is ignored:
+// the client can be fetching nothing, and the minute counts as after any
+// step.
 int64_t joinlimit(const Tpl& p, int stall) {
     if (p.httptransfer != 1) return stall;
     return std::max<int64_t>(stall, webdownloadtime(p, stall));

@@ -3,6 +3,8 @@
 
 #include "net/usercheck.h"
 
+#include <cstdint>
+
 namespace fw {
 
 // Host: a client whose claimed user id the online network confirmed. A
@@ -17,6 +19,14 @@ int admitjoin(const Tvorx_ureq& check);
 // Host: refuses the join waiting for the check with a step-2 code (2 not a
 // registered user, 7 the check timed out); nothing when its client left.
 void refusejoin(const Tvorx_ureq& check, int code);
+
+// A client's own limits on its downloads of the web files a server lists,
+// which bound how long its claim of them holds its join: all its jobs left
+// end once `joinwebidle` seconds pass without a file come whole or a body's
+// window kept at `joinwebfloor` bytes a second. The downloader above this
+// layer (online/http.h) keeps them; these are its figures.
+constexpr int64_t joinwebidle = 120;
+constexpr int64_t joinwebfloor = 1024;
 
 // Host, once a second: a player whose join has made no progress for 60
 // seconds leaves (reason 7), so half-joined players cannot hold slots.

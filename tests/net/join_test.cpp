@@ -22,6 +22,7 @@
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/usercheck.h"
+#include "online/http.h"
 #include "online/vorx.h"
 #include "rules/round.h"
 #include "wire/messages.h"
@@ -653,6 +654,14 @@ TEST_F(JoinServer, AClaimOfDownloadsHoldsTheJoinOnlyWhileAnHonestOneCouldRun) {
         EXPECT_TRUE(leftfor(id, 7));
         EXPECT_EQ(failures(), lines{failure(yellow, "Neo", "join stalled")});
     }
+}
+
+// The figures by which the watch bounds a claim of downloads are those the
+// client's downloader keeps: were the client to wait longer or accept a
+// slower pace, the server would drop honest players.
+TEST(JoinServerWebLimits, AreTheDownloadersOwn) {
+    EXPECT_EQ(joinwebidle * 1000, httpidletime);
+    EXPECT_EQ(joinwebfloor, httpfloorrate);
 }
 
 // A full server holds a slot for a reserved id only once the online
