@@ -94,6 +94,50 @@ int joinstalllimit() {
     return joinstall;
 }
 
+// The seconds an honest client's own downloads of the web files this server
+// listed to it can take at most, or 0 when it listed none. The server sees
+// neither those downloads nor the files' sizes; it knows how many it listed
+// and the largest file the client takes, by the download setting it
+// announced (`sizelimit`). The client fetches the files one after another
+// under its limits (`joinwebidle`, `joinwebfloor`): each file has the idle
+// limit for its look-up, connection, head and first window, then runs at
+// the floor pace at worst, its largest size at a kilobyte a second, and an
+// eighth more, since the client closes each window only on a frame after
+// its end (a window kept brought 30 KB at 4 KB a frame, so its frames were
+// at most about 4 s apart). After the last file or window kept the jobs
+// left may still run the idle limit before they end together, and the
+// client's word that they are over (step 51) then has the `stall` seconds
+// any step has to come. One file of the 250 KB of the default setting 6
+// gets about ten minutes, one of the 100 MB of setting 1 about 32 hours: an
+// honest client on a slow link keeps its place, a silent one holds it no
+// longer than that.
+int64_t webdownloadtime(const Tpl& p, int stall) {
+    const int64_t listed = countpairs(p.transferoffer);
+    if (listed == 0) return 0;
+    const int64_t floortime = sizelimit(p.transfersetting) / joinwebfloor;
+    return listed * (joinwebidle + floortime + floortime / 8) + joinwebidle + stall;
+}
+
+// The seconds without progress the server can see after which a half-joined
+// player is stalled. A client that claims its own downloads (a request
+// closed with 1000) gets the time they can take, counted from the claim or
+// from the last file this server sent it: the downloads began with the
+// offer, before either. A claim without web files listed to it is ignored:
+// the client can be fetching nothing, and the minute counts as after any
+// step.
+int64_t joinlimit(const Tpl& p, int stall) {
+    if (p.httptransfer != 1) return stall;
+    return std::max<int64_t>(stall, webdownloadtime(p, stall));
+}
+
+// Whether this server still has files to send the player. A transfer whose
+// files are all sent and that waits only for the client's own downloads
+// (the answer goes out with step 51) sends nothing.
+bool sendingfiles(int id) {
+    const Ttrans* t = translist.get(id);
+    return t != nullptr && (!t->cfile.empty() || !t->files.empty());
+}
+
 // Records per packet of each kind of join data.
 constexpr int perpacket_players = 8;
 constexpr int perpacket_hostages = 50;
@@ -744,18 +788,14 @@ void joinwatch() {
     const int limit = joinstalllimit();
     playerlist.each([&](Tpl& p) {
         if (!p.con || p.bot == 1 || p.net_mode == 1 || &p == localplayer) return;
-        // Files still flowing to the player are progress of their own, and
-        // so are the player's own downloads from the web addresses this
-        // server listed, which it cannot see: they take as long as they
-        // move, and meanwhile the player's program answers the pings. Its
-        // own limits end a download that is stuck, and when the program is
-        // gone its connection's time-out removes the player.
-        if (Ttrans::hastransfer(p.id) == 1 || p.httptransfer == 1) {
+        // Files still flowing to the player are progress of their own; the
+        // connection's time-out ends a player that no longer takes them.
+        if (sendingfiles(p.id)) {
             p.net_joinidle = 0;
             return;
         }
         p.net_joinidle += 1;
-        if (p.net_joinidle >= limit) stalled.push_back(p.id);
+        if (p.net_joinidle >= joinlimit(p, limit)) stalled.push_back(p.id);
     });
     for (int id : stalled) {
         const Tpl* p = Tpl::get(id);

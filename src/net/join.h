@@ -3,6 +3,8 @@
 
 #include "net/usercheck.h"
 
+#include <cstdint>
+
 namespace fw {
 
 // Host: a client whose claimed user id the online network confirmed. A
@@ -18,12 +20,23 @@ int admitjoin(const Tvorx_ureq& check);
 // registered user, 7 the check timed out); nothing when its client left.
 void refusejoin(const Tvorx_ureq& check, int code);
 
+// A client's own limits on its downloads of the web files a server lists,
+// which bound how long its claim of them holds its join: all its jobs left
+// end once `joinwebidle` seconds pass without a file come whole or a body's
+// window kept at `joinwebfloor` bytes a second. The downloader above this
+// layer (online/http.h) keeps them; these are its figures.
+constexpr int64_t joinwebidle = 120;
+constexpr int64_t joinwebfloor = 1024;
+
 // Host, once a second: a player whose join has made no progress for 60
 // seconds leaves (reason 7), so half-joined players cannot hold slots.
-// Files this server sends, and the player's own HTTP downloads of the
-// addresses it listed (from the request that announced them to step 51),
-// are progress: a player fetching them is ended only by its connection's
-// time-out.
+// Files this server still sends are progress. A player that claimed its own
+// HTTP downloads (from the request that announced them to step 51) gets
+// instead, when this server listed web files to it, the longest those
+// downloads can take under the client's own limits: per file listed two
+// minutes and its largest size by the announced download setting at a
+// kilobyte a second and an eighth, and two minutes and the minute on top.
+// A claim with no web file listed changes nothing.
 void joinwatch();
 
 } // namespace fw

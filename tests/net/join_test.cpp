@@ -22,6 +22,7 @@
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/usercheck.h"
+#include "online/http.h"
 #include "online/vorx.h"
 #include "rules/round.h"
 #include "wire/messages.h"
@@ -577,39 +578,90 @@ TEST_F(JoinServer, AStalledJoinEndsAfterAMinute) {
     EXPECT_EQ(failures(), lines{failure(yellow, "Neo", "join stalled")});
 }
 
-// Files still flowing to a joining player are progress, and so are its own
-// downloads over HTTP, which the server cannot see (from the request that
-// announces them to step 51): such a player is not removed however long
-// they take (its connection's time-out ends a dead one). Once they are
-// over, the minute counts again.
-TEST_F(JoinServer, AJoinReceivingFilesIsNoStall) {
-    const std::string httprequest =
+// Files still flowing to a joining player are progress; a transfer that
+// only waits for the player's own downloads is not. A claim of downloads
+// (a request closed with 1000) holds the join only where this server listed
+// web files to the player, and then as long as an honest client could still
+// be fetching them under its own limits: per file two minutes and its
+// largest size (by the announced setting) at a kilobyte a second and an
+// eighth, then two minutes and the minute. Step 51 within that answers the
+// join again, and the minute counts from there. Each row ends with the
+// player removed for a stalled join.
+TEST_F(JoinServer, AClaimOfDownloadsHoldsTheJoinOnlyWhileAnHonestOneCouldRun) {
+    struct row {
+        const char* what;
+        int web;      // web files in the transfer list
+        int setting;  // the download setting the client announces
+        bool sending; // files of the server's own flow for ten minutes first
+        bool done;    // step 51 comes in the last second
+        int limit;    // seconds from the claim (or the last file sent) to the removal
+    };
+    const std::vector<row> rows = {
+        {"no web file listed", 0, 1, false, false, 60},
+        {"no web file listed, files sent first", 0, 1, true, false, 60},
+        {"web files, but the client takes no files", 2, 0, false, false, 60},
+        // 120 + 50 + 6 for the file, 120 + 60 after it.
+        {"a web file of 50 KB at most", 1, 4, false, false, 356},
+        {"a web file of 50 KB at most, files sent first", 1, 4, true, false, 356},
+        {"a web file of 50 KB at most, done in time", 1, 4, false, true, 356},
+        // 2 x (120 + 2048 + 256) + 180: a 2 MB file at 15 KB/s takes about 140 s.
+        {"two web files of 2 MB at most", 2, 9, false, true, 5028},
+        // 120 + 102400 + 12800 + 180: a 40 MB file over a fair link takes minutes.
+        {"a web file of 100 MB at most", 1, 1, false, false, 115500},
+    };
+    const std::string claim =
         joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request}, msgs::transfernames{1000});
-    for (const bool sending : {false, true}) {
-        SCOPED_TRACE(sending);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
         SetUp();
+        cfg::sv_maptransfer[1] = 1;
+        transferlist = {"gfx/extra.png"};
+        for (int i = 0; i < r.web; ++i)
+            transferlist.push_back("http://127.0.0.1/w" + std::to_string(i) + ".png>gfx/w" + std::to_string(i) + ".png");
         Tpl& p = admitted();
         const int id = p.id;
+        // The map check announces the setting and gets the offer.
+        EXPECT_EQ(deliver(joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"100|5", r.setting}), joiner()),
+                  recv_ok);
+        EXPECT_EQ(countpairs(p.transferoffer), r.setting > 0 ? r.web : 0);
         udppacketcon = joiner();
-        if (sending) {
-            ASSERT_NE(Ttrans::add(), nullptr);
-        }
+        Ttrans* sending = r.sending ? Ttrans::add() : nullptr;
         udppacketcon.reset();
-        EXPECT_EQ(deliver(httprequest, joiner()), recv_ok);
+        if (r.sending) {
+            ASSERT_NE(sending, nullptr);
+            sending->addfile("gfx/tiles/tiles.png");
+        }
+        EXPECT_EQ(deliver(claim, joiner()), recv_ok);
         ASSERT_EQ(p.httptransfer, 1);
-        // Ten minutes of a slow web server.
-        for (int s = 1; s <= 600; ++s) joinwatch();
+        if (sending != nullptr) {
+            for (int s = 1; s <= 600; ++s) joinwatch();
+            ASSERT_NE(Tpl::get(id), nullptr);
+            // The last file went out: the transfer waits for step 51 alone.
+            sending->files.clear();
+        }
+        for (int s = 1; s < r.limit; ++s) joinwatch();
         ASSERT_NE(Tpl::get(id), nullptr);
         EXPECT_TRUE(failures().empty());
-        EXPECT_EQ(deliver(joinstep(msgs::joinstep_downloads, msgs::joindownloads{id}), joiner()), recv_ok);
-        ASSERT_EQ(p.httptransfer, 0);
-        if (sending) Ttrans::free(id);
-        for (int s = 1; s <= 59; ++s) joinwatch();
-        ASSERT_NE(Tpl::get(id), nullptr);
+        if (r.done) {
+            takequeued(joiner());
+            EXPECT_EQ(deliver(joinstep(msgs::joinstep_downloads, msgs::joindownloads{id}), joiner()), recv_ok);
+            EXPECT_EQ(takepackets(joiner()), lines{acceptedhex(id)});
+            for (int s = 1; s < 60; ++s) joinwatch();
+            ASSERT_NE(Tpl::get(id), nullptr);
+        }
         joinwatch();
         EXPECT_EQ(Tpl::get(id), nullptr);
         EXPECT_TRUE(leftfor(id, 7));
+        EXPECT_EQ(failures(), lines{failure(yellow, "Neo", "join stalled")});
     }
+}
+
+// The figures by which the watch bounds a claim of downloads are those the
+// client's downloader keeps: were the client to wait longer or accept a
+// slower pace, the server would drop honest players.
+TEST(JoinServerWebLimits, AreTheDownloadersOwn) {
+    EXPECT_EQ(joinwebidle * 1000, httpidletime);
+    EXPECT_EQ(joinwebfloor, httpfloorrate);
 }
 
 // A full server holds a slot for a reserved id only once the online
