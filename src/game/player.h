@@ -69,6 +69,7 @@ struct Tpl {
     int net_mode = 0;      // 1 once the join is complete and the player gets game traffic
     int net_joinmode = 0;  // the optional last byte of the join request
     int net_joinidle = 0;  // host: seconds since the player's join last made progress
+    int net_mapchecks = 0; // host: the map checks (join step 3) this join made
     int net_moved = 0;     // 0 none, 1 moved running, 2 moved walking
     int net_moved_x = 0, net_moved_y = 0; // position before the first move since the last sync
     int net_rotated = 0;   // 1 while a rotation change waits to be sent

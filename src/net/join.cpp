@@ -138,6 +138,10 @@ bool sendingfiles(int id) {
     return t != nullptr && (!t->cfile.empty() || !t->files.empty());
 }
 
+// The map checks of one join that count as progress: the one before its
+// files, the one after them, and one to spare.
+constexpr int joinmapchecks = 3;
+
 // Records per packet of each kind of join data.
 constexpr int perpacket_players = 8;
 constexpr int perpacket_hostages = 50;
@@ -422,7 +426,10 @@ int mapcheck() {
     if (p != nullptr) {
         joinmode = p->net_joinmode;
         p->transfersetting = setting;
-        p->net_joinidle = 0;
+        // An honest join checks its map once before its files and once
+        // after them; a check asked again and again is no progress, or a
+        // client that never loads the map would hold its slot for ever.
+        if (++p->net_mapchecks <= joinmapchecks) p->net_joinidle = 0;
     }
 
     const bool differs = !checksum.empty() && checksum != maphash;

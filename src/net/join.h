@@ -24,7 +24,8 @@ void refusejoin(const Tvorx_ureq& check, int code);
 // which bound how long its claim of them holds its join: all its jobs left
 // end once `joinwebidle` seconds pass without a file come whole or a body's
 // window kept at `joinwebfloor` bytes a second. The downloader above this
-// layer (online/http.h) keeps them; these are its figures.
+// layer (online/http.h) takes its figures from here, so the two never
+// drift apart.
 constexpr int64_t joinwebidle = 120;
 constexpr int64_t joinwebfloor = 1024;
 

@@ -182,6 +182,10 @@ void hosttransfermsg(int kind) {
         return;
     }
     if ((count != 0 && count != 1000) || !player) return;
+    // A request closes once a join: after its downloads were over (step 51,
+    // or a request closed with 0) a further claim of them would only hold
+    // the half-joined player's slot again.
+    if (count == 1000 && player->httptransferdone == 1 && player->httptransfer == 0) return;
     player->httptransfer = count == 1000 ? 1 : 0;
     if (!player->transfer.empty() && player->transferdone == 0) {
         player->transferdone = 1;

@@ -24,6 +24,8 @@
 // the server decides what missing files mean.
 #pragma once
 
+#include "net/join.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,7 +50,9 @@ constexpr int httpstalltimeout = 15000;
 // server that trickles a byte now and then to dodge the silence limit ends
 // at the window's end. So a file may take as long as its length at that
 // pace: the bound scales with what was announced, however large.
-constexpr int httpfloorrate = 1024;
+// The server bounds how long a claim of these downloads holds a join by
+// the same figures (net/join.h), so they are written once, there.
+constexpr int httpfloorrate = static_cast<int>(joinwebfloor);
 constexpr int httpfloorwindow = 30000;
 // Milliseconds the join's downloads may go without progress (a file come
 // whole, or a body's window kept at the floor pace) before the jobs left
@@ -56,7 +60,7 @@ constexpr int httpfloorwindow = 30000;
 // over: addresses that never answer, answer only "not found" or trickle
 // end there, whatever their number. Two minutes give a job its look-up (at
 // most `sock::lookupmost`), its connection and a first window of body.
-constexpr int httpidletime = 120000;
+constexpr int httpidletime = static_cast<int>(joinwebidle) * 1000;
 
 // One download job: the address as the server announced it (or as a
 // redirect changed it) and the local path it is saved to.

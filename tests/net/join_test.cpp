@@ -22,7 +22,6 @@
 #include "net/stats.h"
 #include "net/transfer.h"
 #include "net/usercheck.h"
-#include "online/http.h"
 #include "online/vorx.h"
 #include "rules/round.h"
 #include "wire/messages.h"
@@ -578,6 +577,54 @@ TEST_F(JoinServer, AStalledJoinEndsAfterAMinute) {
     EXPECT_EQ(failures(), lines{failure(yellow, "Neo", "join stalled")});
 }
 
+// A step asked again is no progress once the join has had its own: map
+// checks past the one before the files, the one after and one to spare, and
+// a claim of downloads after they were said to be over (step 51) restart
+// nothing, so a client that repeats them still leaves when its join stalls.
+TEST_F(JoinServer, RepeatedStepsHoldNoSlot) {
+    struct row {
+        const char* what;
+        bool reclaim; // claims its downloads again after step 51, else checks the map again and again
+    };
+    const std::vector<row> rows = {{"map checks every 50 s", false}, {"a claim after step 51", true}};
+    const std::string check = joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"100|5", 4});
+    const std::string claim =
+        joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request}, msgs::transfernames{1000});
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        cfg::sv_maptransfer[1] = 1;
+        transferlist = {"http://127.0.0.1/w.png>gfx/w.png"};
+        Tpl& p = admitted();
+        const int id = p.id;
+        int left = 0; // seconds until the watch may remove the player
+        if (r.reclaim) {
+            EXPECT_EQ(deliver(check, joiner()), recv_ok);
+            EXPECT_EQ(deliver(claim, joiner()), recv_ok);
+            EXPECT_EQ(deliver(joinstep(msgs::joinstep_downloads, msgs::joindownloads{id}), joiner()), recv_ok);
+            EXPECT_EQ(deliver(claim, joiner()), recv_ok);
+            EXPECT_EQ(p.httptransfer, 0);
+            left = 60;
+        } else {
+            // Three checks 50 s apart count; the fourth does not, so the
+            // minute runs from the third.
+            for (int n = 1; n <= 3; ++n) {
+                EXPECT_EQ(deliver(check, joiner()), recv_ok);
+                for (int s = 1; s <= 50; ++s) joinwatch();
+                ASSERT_NE(Tpl::get(id), nullptr);
+            }
+            EXPECT_EQ(deliver(check, joiner()), recv_ok);
+            left = 10;
+        }
+        takequeued(joiner());
+        for (int s = 1; s < left; ++s) joinwatch();
+        ASSERT_NE(Tpl::get(id), nullptr);
+        joinwatch();
+        EXPECT_EQ(Tpl::get(id), nullptr);
+        EXPECT_TRUE(leftfor(id, 7));
+    }
+}
+
 // Files still flowing to a joining player are progress; a transfer that
 // only waits for the player's own downloads is not. A claim of downloads
 // (a request closed with 1000) holds the join only where this server listed
@@ -654,14 +701,6 @@ TEST_F(JoinServer, AClaimOfDownloadsHoldsTheJoinOnlyWhileAnHonestOneCouldRun) {
         EXPECT_TRUE(leftfor(id, 7));
         EXPECT_EQ(failures(), lines{failure(yellow, "Neo", "join stalled")});
     }
-}
-
-// The figures by which the watch bounds a claim of downloads are those the
-// client's downloader keeps: were the client to wait longer or accept a
-// slower pace, the server would drop honest players.
-TEST(JoinServerWebLimits, AreTheDownloadersOwn) {
-    EXPECT_EQ(joinwebidle * 1000, httpidletime);
-    EXPECT_EQ(joinwebfloor, httpfloorrate);
 }
 
 // A full server holds a slot for a reserved id only once the online
