@@ -16,8 +16,10 @@
 //    such return until the outermost entry returns, so `pcall` cannot keep
 //    a script going. Its error line is printed once.
 //  - The game's own work for each console command that a script's `parse`
-//    runs counts at most `luacommandcapus`; the Lua of the entries nested
-//    in it counts in full.
+//    runs, and for each picture that `image` loads, counts at most
+//    `luacommandcapus`; the Lua of the entries nested in it counts in full.
+//  - A budget that ends leaves its garbage to Lua's own collector; only
+//    near the memory cap is it collected at once (collectafterend).
 //  - A frame's hook calls and timers share the frame's budget: an outermost
 //    one may use what the frame has left when it starts, so a call still
 //    running when that is spent ends there. That end is told by the
