@@ -14,14 +14,15 @@
 // ordinary call that the budget's count hook reaches (Lua runs a handler at
 // the error's point, where a hook's own error leaves hooks off);
 // `unpack` counts its results without overflowing; `table.insert` takes
-// only positions 1 to #t + 1 and charges its shift;
+// only positions 1 to #t + 1; it and `table.remove` charge their shift as
+// they go, and one that the budget ends puts back what it moved, so the
+// table is as it was;
 // `table.sort` charges n log n up front and looks at the budget's clock as
 // it compares; `string.rep` refuses results over
 // `maxrepbytes` and charges the bytes it writes; the pattern functions are our own bounded matcher
 // (script/luapattern.h). The state's allocator charges what it hands out,
 // so what allocates as it works is charged there; the functions that walk
-// without allocating charge their walk: `table.remove` its shift,
-// `table.concat`, `table.maxn`, `table.foreach` and `table.foreachi` each
+// without allocating charge their walk: `table.concat`, `table.maxn`, `table.foreach` and `table.foreachi` each
 // element, `collectgarbage` the heap a collection walks (and in a frame's
 // call it collects in steps, looking at the clock between them), and the
 // loaders the text they compile, piece by piece.
@@ -231,10 +232,21 @@ int safeinsert(lua_State* L) {
         // above; only the places a sequence has are taken.
         luaL_argcheck(L, want >= 1 && want < lua_Number(last) + 1, 2, "position out of bounds");
         pos = int(want);
-        luacharge(L, long(last - pos));
-        for (int i = last; i > pos; i--) {
+        int i = last;
+        for (; i > pos; i--) {
+            if (i != last && (last - i) % walkbatch == 0 && !luachargequiet(walkbatch)) break;
             lua_rawgeti(L, 1, i - 1);
             lua_rawseti(L, 1, i);
+        }
+        if (i > pos) {
+            // t[i + 1..last] hold the old t[i..last - 1]: they go back.
+            for (int k = i + 1; k < last; k++) {
+                lua_rawgeti(L, 1, k + 1);
+                lua_rawseti(L, 1, k);
+            }
+            lua_pushnil(L);
+            lua_rawseti(L, 1, last);
+            luacharge(L, 0);
         }
         break;
     }
@@ -255,13 +267,33 @@ int calloriginal(lua_State* L) {
     return lua_gettop(L);
 }
 
-// Lua's own remove after charging its shift of the elements above the
-// position.
-int chargedremove(lua_State* L) {
+// Lua's own remove, charging its shift of the elements above the position
+// as it goes, like insert's.
+int saferemove(lua_State* L) {
     const int n = tablelength(L);
-    const lua_Number pos = luaL_optnumber(L, 2, n);
-    if (pos >= 1 && pos < n) luacharge(L, long(n - pos));
-    return calloriginal(L);
+    const int from = luaint(luaL_optnumber(L, 2, n));
+    if (!(1 <= from && from <= n)) return 0;
+    lua_rawgeti(L, 1, from); // the result
+    int pos = from;
+    for (; pos < n; pos++) {
+        if (pos != from && (pos - from) % walkbatch == 0 && !luachargequiet(walkbatch)) break;
+        lua_rawgeti(L, 1, pos + 1);
+        lua_rawseti(L, 1, pos);
+    }
+    if (pos < n) {
+        // t[from..pos - 1] hold the old t[from + 1..pos]: they go back, and
+        // the result to its place.
+        for (int k = pos; k > from; k--) {
+            lua_rawgeti(L, 1, k - 1);
+            lua_rawseti(L, 1, k);
+        }
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, 1, from);
+        luacharge(L, 0);
+    }
+    lua_pushnil(L);
+    lua_rawseti(L, 1, n);
+    return 1;
 }
 
 int chargedmaxn(lua_State* L) {
@@ -588,9 +620,7 @@ void opentable(lua_State* L) {
     lua_getglobal(L, "table");
     setfield(L, "insert", safeinsert);
     setfield(L, "sort", safesort);
-    lua_getfield(L, -1, "remove");
-    lua_pushcclosure(L, chargedremove, 1);
-    lua_setfield(L, -2, "remove");
+    setfield(L, "remove", saferemove);
     setfield(L, "maxn", chargedmaxn);
     setfield(L, "concat", chargedconcat);
     setfield(L, "foreach", chargedforeach);

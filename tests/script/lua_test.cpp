@@ -647,10 +647,52 @@ TEST_F(LuaBudget, SortsCollectionsAndCompilesInAFrameEndAtTheFramesBudget) {
     }
 }
 
-// table.sort is Lua's own algorithm: each row sorts the same table in our
-// state and in a plain Lua state, and the orders (of equal elements too) or
-// the errors are the same.
-TEST_F(LuaBudget, TheSortGivesLuasOwnOrderAndErrors) {
+// table.insert and table.remove shift the elements above their position in
+// C: each looks at the budget's clock as it shifts, and one that the frame's
+// budget ends puts back what it moved, so the table is as it was, while a
+// shift of an honest size finishes.
+TEST_F(LuaBudget, AShiftThatTheFramesBudgetEndsLeavesTheTableAsItWas) {
+    struct row {
+        const char* call;
+        int size;
+        const char* want; // the table's check afterwards
+    };
+    const row rows[] = {
+        {"table.insert(t, 1, 0)", 1000000, "1000000 1 1000000"},
+        {"table.insert(t, 500000, 0)", 1000000, "1000000 1 1000000"},
+        {"table.remove(t, 1)", 1000000, "1000000 1 1000000"},
+        {"table.remove(t, 2)", 1000000, "1000000 1 1000000"},
+        {"table.insert(t, 1, 0)", 1000, "1001 0 1000"},
+        {"table.remove(t, 1)", 1000, "999 2 1000"},
+        {"assert(table.remove(t) == 1000)", 1000, "999 1 999"},
+        {"assert(table.remove({}) == nil) assert(select('#', table.remove({})) == 0)", 1000, "1000 1 1000"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.call);
+        resetlua();
+        luareset();
+        stepclock();
+        ASSERT_EQ(luaL_dostring(luastate, ("t = {} for i = 1, " + std::to_string(r.size) + " do t[i] = i end").c_str()),
+                  0);
+        lua(std::string("function work() ") + r.call + " print('done') end addhook('always', 'work')");
+        luaframebegin();
+        runhook(9);
+        const bool finishes = r.size == 1000;
+        EXPECT_EQ(printed(), finishes ? lines{"done"} : lines{framecutline("hook 'always' function 'work'")});
+        // In order, but for what the call changed.
+        ASSERT_EQ(luaL_dostring(luastate, "ordered = true for i = 3, #t - 1 do "
+                                          "ordered = ordered and t[i] + 1 == t[i + 1] end "
+                                          "check = #t .. ' ' .. t[1] .. ' ' .. t[#t]"),
+                  0);
+        lua("print(check) print(tostring(ordered))");
+        EXPECT_EQ(printed(), (lines{r.want, "true"}));
+    }
+}
+
+// table.sort and table.remove are Lua's own algorithms: each row sorts or
+// removes from the same table in our state and in a plain Lua state, and the
+// orders (of equal elements too), results or errors are the same.
+TEST_F(LuaBudget, SortAndRemoveGiveLuasOwnResults) {
     const char* const fill = "local x = 7 local function nxt() x = (x * 16807) % 2147483647 return x end ";
     const char* const rows[] = {
         "local t = {} for i = 1, 3000 do t[i] = nxt() % 500 end table.sort(t) return table.concat(t, ',')",
@@ -666,6 +708,10 @@ TEST_F(LuaBudget, TheSortGivesLuasOwnOrderAndErrors) {
         "return select(2, pcall(table.sort, t, function() return true end))",
         "return select(2, pcall(table.sort, {1, 'a', 2, 'b'}))",
         "return select(2, pcall(table.sort, {3, 2, 1}, 5))",
+        "local t = {1, 2, 3, 4} local r = {} for _, p in ipairs({1.5, 0, 9, -1, 0/0, 4}) do "
+        "r[#r + 1] = select('#', table.remove(t, p)) .. tostring((table.remove(t, p))) end "
+        "return table.concat(r, ' ') .. ' ' .. table.concat(t, ',')",
+        "local t = {} return select('#', table.remove(t)) .. tostring((table.remove({5})))",
     };
     lua_State* plain = luaL_newstate();
     ASSERT_NE(plain, nullptr);
