@@ -161,7 +161,7 @@ struct textreader {
     size_t left;
 };
 
-const char* readtext(lua_State* L, void* ud, size_t* size) {
+const char* readchunktext(lua_State* L, void* ud, size_t* size) {
     auto* reader = static_cast<textreader*>(ud);
     return nextpiece(L, reader->text, reader->left, size);
 }
@@ -833,7 +833,7 @@ int loadtextchunk(lua_State* L, const char* text, size_t len, const char* name) 
         return LUA_ERRSYNTAX;
     }
     textreader reader{text, len};
-    return lua_load(L, readtext, &reader, name);
+    return lua_load(L, readchunktext, &reader, name);
 }
 
 } // namespace fw
