@@ -22,10 +22,11 @@
 // `maxrepbytes` and charges the bytes it writes; the pattern functions are our own bounded matcher
 // (script/luapattern.h). The state's allocator charges what it hands out,
 // so what allocates as it works is charged there; the functions that walk
-// without allocating charge their walk: `table.concat`, `table.maxn`, `table.foreach` and `table.foreachi` each
-// element, `collectgarbage` the heap a collection walks (and in a frame's
-// call it collects in steps, looking at the clock between them), and the
-// loaders the text they compile, piece by piece.
+// without allocating charge their walk: `table.concat`, `table.maxn`,
+// `table.foreach` and `table.foreachi` each element, `collectgarbage` the
+// heap a collection walks (and in a frame's call it collects in steps,
+// looking at the clock between them), and the loaders the text they
+// compile, piece by piece.
 //
 // The coroutine library's `resume` and `wrap` tell the budget which thread
 // runs (luaresuming).
@@ -392,7 +393,8 @@ int collectinpieces(lua_State* L, bool whole) {
     long left = luaint(luaL_optnumber(L, 2, 0));
     int ended = 0;
     do {
-        ended = lua_gc(L, LUA_GCSTEP, left < gcpiecekb ? int(left) : gcpiecekb);
+        // Lua takes a step below 0 as one without end: it is one step here.
+        ended = lua_gc(L, LUA_GCSTEP, left < 0 ? 0 : left < gcpiecekb ? int(left) : gcpiecekb);
         left -= gcpiecekb;
         luacharge(L, 0);
     } while (ended == 0 && left > 0);

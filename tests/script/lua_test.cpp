@@ -622,6 +622,9 @@ TEST_F(LuaBudget, SortsCollectionsAndCompilesInAFrameEndAtTheFramesBudget) {
          "collectgarbage()", false},
         {"a collector's step of a gigabyte", "keep = {} for i = 1, 200000 do keep[i] = {} end",
          "collectgarbage('step', 2^30)", false},
+        // Lua's own takes it as a step without end, a whole cycle at once.
+        {"a collector's step below 0 is one step", "keep = {} for i = 1, 200000 do keep[i] = {} end",
+         "assert(collectgarbage('step', -1) == false)", true},
         {"a collection of a small heap's garbage",
          "keep = {} for i = 1, 1000 do keep[i] = {} end keep = nil collectgarbage('stop')",
          "local before = collectgarbage('count') assert(collectgarbage() == 0) "
@@ -629,8 +632,8 @@ TEST_F(LuaBudget, SortsCollectionsAndCompilesInAFrameEndAtTheFramesBudget) {
          true},
         {"a compile of 4 MB", "text = string.rep(' ', 2^22)", "loadstring(text)", false},
         {"a load of 4 MB in one piece",
-         "text = string.rep(' ', 2^22) function once() local t = text text = nil return t end",
-         "load(once)", false},
+         "text = string.rep(' ', 2^22) function once() local t = text text = nil return t end", "load(once)",
+         false},
         {"a compile of a function", "text = 'return ' .. string.rep('1 + ', 1000) .. '1'",
          "assert(loadstring(text)() == 1001)", true},
     };
@@ -643,7 +646,8 @@ TEST_F(LuaBudget, SortsCollectionsAndCompilesInAFrameEndAtTheFramesBudget) {
         lua(std::string("function work() ") + r.call + " print('done') end addhook('always', 'work')");
         luaframebegin();
         runhook(9);
-        EXPECT_EQ(printed(), r.finishes ? lines{"done"} : lines{framecutline("hook 'always' function 'work'")});
+        EXPECT_EQ(printed(),
+                  r.finishes ? lines{"done"} : lines{framecutline("hook 'always' function 'work'")});
     }
 }
 
@@ -672,7 +676,8 @@ TEST_F(LuaBudget, AShiftThatTheFramesBudgetEndsLeavesTheTableAsItWas) {
         resetlua();
         luareset();
         stepclock();
-        ASSERT_EQ(luaL_dostring(luastate, ("t = {} for i = 1, " + std::to_string(r.size) + " do t[i] = i end").c_str()),
+        ASSERT_EQ(luaL_dostring(luastate,
+                                ("t = {} for i = 1, " + std::to_string(r.size) + " do t[i] = i end").c_str()),
                   0);
         lua(std::string("function work() ") + r.call + " print('done') end addhook('always', 'work')");
         luaframebegin();
@@ -696,7 +701,8 @@ TEST_F(LuaBudget, SortAndRemoveGiveLuasOwnResults) {
     const char* const fill = "local x = 7 local function nxt() x = (x * 16807) % 2147483647 return x end ";
     const char* const rows[] = {
         "local t = {} for i = 1, 3000 do t[i] = nxt() % 500 end table.sort(t) return table.concat(t, ',')",
-        "local t = {} for i = 1, 3000 do t[i] = 'k' .. nxt() % 700 end table.sort(t) return table.concat(t, ',')",
+        "local t = {} for i = 1, 3000 do t[i] = 'k' .. nxt() % 700 end table.sort(t) "
+        "return table.concat(t, ',')",
         "local t = {} for i = 1, 3000 do t[i] = {k = nxt() % 10, i = i} end "
         "table.sort(t, function(a, b) return a.k < b.k end) "
         "local o = {} for i = 1, #t do o[i] = t[i].i end return table.concat(o, ',')",
