@@ -12,7 +12,7 @@
 // - LuaFrameProgram/sort: one `always` hook sorting 480,000 numbers;
 // - LuaFrameProgram/image: a 1024 x 768 picture loaded by an `always` hook at
 //   frame 60, which then sets its alpha and prints (the run fails without the
-//   line in the log), and one of its own loaded that way every frame after;
+//   line in the log), then made and freed again every frame, loaded already;
 // - LuaFrameProgram/heap: a heap of 1,000,000 tables, built before frame 50,
 //   and one `always` hook spinning on Lua.
 // The script marks frames 50 and 150 with files of its own folder, which the
