@@ -8,10 +8,18 @@
 //   log), and the frames keep their pace;
 // - LuaFrameProgram/msg: one `always` hook looping on msg("x");
 // - LuaFrameProgram/clock20: twenty `always` hooks, each spinning 200 ms on
-//   os.clock.
+//   os.clock;
+// - LuaFrameProgram/sort: one `always` hook sorting 480,000 numbers;
+// - LuaFrameProgram/image: a 1024 x 768 picture loaded by an `always` hook at
+//   frame 60, which then sets its alpha and prints (the run fails without the
+//   line in the log), then made and freed again every frame, loaded already;
+// - LuaFrameProgram/heap: a heap of 1,000,000 tables, built before frame 50,
+//   and one `always` hook spinning on Lua.
 // The script marks frames 50 and 150 with files of its own folder, which the
 // benchmark waits for; the program ends itself at frame 160.
 #include "programrun.h"
+
+#include "platform/pixmap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +47,12 @@ std::string luaframefolder() {
     std::error_code ec;
     fs::create_directories(fs::path(tmpl) / "sys/lua", ec);
     std::ofstream(tmpl + "/sys/autoexec.cfg", std::ios::app) << "debuglog 1\r\nlogstamp 0\r\nmp_luamap 0\r\n";
+    // A picture as large as a screen's background, of pixels that deflate
+    // packs poorly, as a photograph's.
+    fw::Pixmap pm(1024, 768);
+    std::mt19937 noise(1);
+    for (uint32_t& px : pm.pixels) px = 0xFF000000u | (noise() & 0xFFFFFFu);
+    if (!fw::savepng(pm, tmpl + "/gfx/luaframebig.png", 6)) return "";
     return ec ? "" : tmpl;
 }
 
@@ -70,6 +84,25 @@ const luaframecase luaframeclock20{"function long() if frames < 50 then return e
                                    "while os.clock() - t < 0.2 do end end\n"
                                    "for i = 1, 20 do _G['h' .. i] = long addhook('always', 'h' .. i) end\n",
                                    nullptr};
+
+const luaframecase luaframesort{"numbers = {} for i = 1, 480000 do numbers[i] = (i * 7919) % 480001 end\n"
+                                "function sorting() if frames >= 50 then table.sort(numbers) end end\n"
+                                "addhook('always', 'sorting')\n",
+                                nullptr};
+const luaframecase luaframeimage{
+    "function picture() if frames < 60 then return end\n"
+    "  local id = image('gfx/luaframebig.png', 320, 240, 2) imagealpha(id, 0.5)\n"
+    "  if frames == 60 then print('picture ' .. tostring(id > 0) .. ' set') end\n"
+    "  freeimage(id)\n"
+    "end\n"
+    "addhook('always', 'picture')\n",
+    "picture true set"};
+const luaframecase luaframeheap{"heap = {}\n"
+                                "function grow() if #heap < 1000000 then for i = 1, 25000 do "
+                                "heap[#heap + 1] = {} end end end\n"
+                                "function spin() if frames < 50 then return end while true do end end\n"
+                                "addhook('always', 'grow') addhook('always', 'spin', 1)\n",
+                                nullptr};
 
 // A UDP port that was free a moment ago, at random below the system's range
 // for sockets bound to port 0; 0 when none was found.
@@ -138,6 +171,18 @@ BENCHMARK_CAPTURE(LuaFrameProgram, msg, &luaframemsg)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(LuaFrameProgram, clock20, &luaframeclock20)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(LuaFrameProgram, sort, &luaframesort)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(LuaFrameProgram, image, &luaframeimage)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(LuaFrameProgram, heap, &luaframeheap)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

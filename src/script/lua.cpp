@@ -16,8 +16,10 @@
 //    such return until the outermost entry returns, so `pcall` cannot keep
 //    a script going. Its error line is printed once.
 //  - The game's own work for each console command that a script's `parse`
-//    runs counts at most `luacommandcapus`; the Lua of the entries nested
-//    in it counts in full.
+//    runs, and for each picture that `image` loads, counts at most
+//    `luacommandcapus`; the Lua of the entries nested in it counts in full.
+//  - A budget that ends leaves its garbage to Lua's own collector; only
+//    near the memory cap is it collected at once (collectafterend).
 //  - A frame's hook calls and timers share the frame's budget: an outermost
 //    one may use what the frame has left when it starts, so a call still
 //    running when that is spent ends there. That end is told by the
@@ -371,6 +373,26 @@ void startbudget(lua_State* L, long stepsallowed, int64_t timeallowed, bool forf
     lua_sethook(L, counthook, LUA_MASKCOUNT, hookinterval());
 }
 
+// A script stopped for its budget may leave much garbage behind (a table it
+// was filling). Lua's own collector takes it back as later calls allocate,
+// at their pace; but Lua 5.1 does not collect when an allocation fails, so
+// near the cap that garbage would fail the next call's allocations. There
+// it is collected at once, outside any entry. A whole collection walks the
+// whole heap: it is made only when the state grew by `collectgrowth` since
+// the least it held after an outermost call since the last one, so a script
+// that holds a large heap and is ended every frame does not pay one each
+// frame.
+constexpr size_t collectnear = luamemorycap / 4 * 3;
+constexpr size_t collectgrowth = luamemorycap / 16;
+size_t collectedat; // what the state held after the last such collection, or less since
+
+void collectafterend(lua_State* L, bool stopped) {
+    collectedat = std::min(collectedat, memused);
+    if (!stopped || memused < collectnear || memused < collectedat + collectgrowth) return;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    collectedat = memused;
+}
+
 // Runs `body` as one entry call; an outermost one gets `stepsallowed` and
 // `timeallowed`, told to be the frame's by `forframe`.
 bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t timeallowed, bool forframe);
@@ -514,10 +536,7 @@ bool runentry(int (*body)(lua_State*), void* data, long stepsallowed, int64_t ti
         const bool stopped = overbudget;
         overbudget = false;
         if (stopped && framebound) framecut = true;
-        // A script stopped for its budget may leave much garbage behind (a
-        // table it was filling); it is collected now, outside any entry, so
-        // that the next entry does not pay for it and end in its place.
-        if (stopped) lua_gc(L, LUA_GCCOLLECT, 0);
+        collectafterend(L, stopped);
         lua_sethook(L, counthook, LUA_MASKCOUNT, hookinterval());
     }
     if (rc != 0) reporterror(error, budgeterror);
@@ -578,6 +597,28 @@ bool luaframeentry(int (*body)(lua_State*), void* data, const char* hook, const 
     // The line of a call that the frame's budget ended.
     if (framecut) frameline(hook, &func);
     return ran;
+}
+
+void luagameworkbegin() {
+    if (depth == 0) return;
+    commandwork& w = commandworks[depth];
+    const int64_t now = budgetclock();
+    // Work still open at this depth is over: what it took past the cap
+    // stays forgiven.
+    if (w.open) forgivework(w, now);
+    w = {true, now, 0, 0};
+}
+
+void luagameworkend() {
+    if (depth == 0) return;
+    commandwork& w = commandworks[depth];
+    if (!w.open) return;
+    forgivework(w, budgetclock());
+    w.open = false;
+}
+
+bool luaframecall() {
+    return depth > 0 && framebound;
 }
 
 void luacallreturned(lua_State* L) {
@@ -651,6 +692,7 @@ void luareset() {
         conmsg(color_red + "LUA ERROR: cannot create the script state");
         return;
     }
+    collectedat = 0;
     lua_atpanic(L, luapanic);
     lua_sethook(L, counthook, LUA_MASKCOUNT, luahookinterval);
     opensafelibs(L);
@@ -882,15 +924,11 @@ int parse(lua_State* L) {
         // have unwound the call raises the budget's error.
         bool (*const outer)() = commandmeter;
         commandmeter = metercommand;
-        commandworks[depth] = {true, budgetclock(), 0, 0};
+        luagameworkbegin();
         parsecmd(luatext(L, 1), Cmdsrc::script);
         commandmeter = outer;
         // The last command's work is over.
-        commandwork& w = commandworks[depth];
-        if (w.open) {
-            forgivework(w, budgetclock());
-            w.open = false;
-        }
+        luagameworkend();
     }
     luacharge(L, 0);
     return 0;
@@ -992,7 +1030,7 @@ void resetlua() {
     clearvalues(frameopen, frameused, framecut, framereported, framelineshown, framelineat, queuedsteps,
                 queuedstart, queuedspent, queuedbytes);
     clearvalues(steplimit, timelimit, entrystart, forgiven, lastspent, framebound, commandworks);
-    clearvalues(lastreading, fakeclock, fakestep, fakens);
+    clearvalues(lastreading, fakeclock, fakestep, fakens, collectedat);
     luachargeallocations = chargeallocationsatstart;
 }
 const resetat registeredlua(resetstage::records, resetlua);

@@ -93,7 +93,9 @@ constexpr int luaframebudgetus = 10'000;
 // counts at most this much of the budget: the call that asked for it
 // finishes even where that work takes long, while a loop of such calls
 // still ends when the budget is spent. Lua that runs inside such a command
-// (the hooks a kick raises) counts in full.
+// (the hooks a kick raises) counts in full. The same cap holds for the
+// game's work that an API function does on a script's behalf
+// (luagameworkbegin): `image` loading a picture for the first time.
 constexpr int luacommandcapus = 1'000;
 // The frame's line ("Scripts used this frame's time", naming the call that
 // was ended) comes at most once in this many milliseconds of `clockms`,

@@ -528,7 +528,11 @@ struct sourcereader {
     char buf[LUAL_BUFFERSIZE];
 };
 
-const char* readsource(lua_State*, void* ud, size_t* size) {
+// Each piece is charged before the parser reads it: compiling happens in C,
+// out of the count hook's sight, so a large file ends at the budget's clock
+// like a loop. A charge past the budget fails the load, and the loader's
+// caller raises once the file is closed.
+const char* readsource(lua_State* L, void* ud, size_t* size) {
     auto* r = static_cast<sourcereader*>(ud);
     if (r->newline) {
         r->newline = false;
@@ -536,6 +540,7 @@ const char* readsource(lua_State*, void* ud, size_t* size) {
         return "\n";
     }
     *size = std::fread(r->buf, 1, sizeof r->buf, r->f);
+    charge(L, *size);
     return *size > 0 ? r->buf : nullptr;
 }
 
@@ -581,7 +586,6 @@ int loadsource(lua_State* L, const char* name, size_t len) {
             lua_pushfstring(L, "cannot read %s", name);
         return toolarge || readerror ? LUA_ERRFILE : LUA_ERRSYNTAX;
     }
-    charge(L, size_t(st.st_size));
     return status;
 }
 

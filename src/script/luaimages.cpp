@@ -262,8 +262,18 @@ int image(lua_State* L) {
     // The owner travels as a byte that every client refuses above 32: an
     // image the clients would not make is not made here either.
     if (player < 0 || player > 32) luaL_argerror(L, 5, "player out of range (0 to 32)");
-    // The text last: nothing raises once it is held.
-    const int id = makeimage(luatext(L, 1), x, y, mode, player);
+    int id = 0;
+    {
+        // The text last: nothing raises once it is held.
+        const std::string path = luatext(L, 1);
+        // Loading a picture the first time may take long (a large one, a
+        // slow machine): that is the game's work, which counts at most a
+        // command's cap, so a hook that loads a picture and then sets it up
+        // finishes, while a loop of new pictures still spends the budget.
+        luagameworkbegin();
+        id = makeimage(path, x, y, mode, player);
+        luagameworkend();
+    }
     lua_pushinteger(L, id);
     return 1;
 }

@@ -14,15 +14,19 @@
 // ordinary call that the budget's count hook reaches (Lua runs a handler at
 // the error's point, where a hook's own error leaves hooks off);
 // `unpack` counts its results without overflowing; `table.insert` takes
-// only positions 1 to #t + 1 and charges its shift;
-// `table.sort` charges n log n up front; `string.rep` refuses results over
+// only positions 1 to #t + 1; it and `table.remove` charge their shift as
+// they go, and one that the budget ends puts back what it moved, so the
+// table is as it was;
+// `table.sort` charges n log n up front and looks at the budget's clock as
+// it compares; `string.rep` refuses results over
 // `maxrepbytes` and charges the bytes it writes; the pattern functions are our own bounded matcher
 // (script/luapattern.h). The state's allocator charges what it hands out,
 // so what allocates as it works is charged there; the functions that walk
-// without allocating charge their walk: `table.remove` its shift,
-// `table.concat`, `table.maxn`, `table.foreach` and `table.foreachi` each
-// element, `collectgarbage` the heap a collection walks, and the loaders the
-// text they compile.
+// without allocating charge their walk: `table.concat`, `table.maxn`,
+// `table.foreach` and `table.foreachi` each element, `collectgarbage` the
+// heap a collection walks (and in a frame's call it collects in steps,
+// looking at the clock between them), and the loaders the text they
+// compile, piece by piece.
 //
 // The coroutine library's `resume` and `wrap` tell the budget which thread
 // runs (luaresuming).
@@ -85,18 +89,42 @@ int safeloadstring(lua_State* L) {
     size_t len = 0;
     const char* text = luaL_checklstring(L, 1, &len);
     const char* name = luaL_optstring(L, 2, text);
-    luacharge(L, long(len / compilebytesperstep));
     return loadresult(L, loadtextchunk(L, text, len, name));
 }
 
-// load's reader: calls the script's function for each piece; the first
-// piece with bytes in it decides whether the chunk is text.
+// The parser reads script text in pieces of at most this many bytes, each
+// charged before it is read: compiling happens in C, which the count hook
+// does not see, and a piece takes well under a millisecond, so a large text
+// ends at the budget's clock like a loop.
+constexpr size_t compilepiece = size_t(16) << 10;
+
+// Hands the parser the next piece of at most `compilepiece` bytes of the
+// `left` bytes from `text` on, charged; null once none is left.
+const char* nextpiece(lua_State* L, const char*& text, size_t& left, size_t* size) {
+    if (left == 0) {
+        *size = 0;
+        return nullptr;
+    }
+    const char* piece = text;
+    *size = left < compilepiece ? left : compilepiece;
+    text += *size;
+    left -= *size;
+    luacharge(L, long(*size / compilebytesperstep));
+    return piece;
+}
+
+// load's reader: calls the script's function for each piece, which it hands
+// on in pieces of at most `compilepiece` bytes; the first piece with bytes
+// in it decides whether the chunk is text.
 struct piecereader {
     bool started;
+    const char* text; // what is left of the script's piece
+    size_t left;
 };
 
 const char* readpiece(lua_State* L, void* ud, size_t* size) {
     auto* reader = static_cast<piecereader*>(ud);
+    if (reader->left > 0) return nextpiece(L, reader->text, reader->left, size);
     luaL_checkstack(L, 2, "too many nested functions");
     lua_pushvalue(L, 1);
     lua_call(L, 0, 1);
@@ -108,24 +136,35 @@ const char* readpiece(lua_State* L, void* ud, size_t* size) {
     if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
     // The reserved slot keeps the piece alive while the parser reads it.
     lua_replace(L, 3);
-    const char* piece = lua_tolstring(L, 3, size);
-    luacharge(L, long(*size / compilebytesperstep));
-    if (!reader->started && *size > 0) {
+    reader->text = lua_tolstring(L, 3, &reader->left);
+    if (!reader->started && reader->left > 0) {
         reader->started = true;
-        if (piece[0] == LUA_SIGNATURE[0]) {
+        if (reader->text[0] == LUA_SIGNATURE[0]) {
             lua_pushstring(L, binarychunkrefused);
             lua_error(L);
         }
     }
-    return piece;
+    // An empty piece ends the chunk, as Lua's own load has it.
+    return nextpiece(L, reader->text, reader->left, size);
 }
 
 int safeload(lua_State* L) {
     const char* name = luaL_optstring(L, 2, "=(load)");
     luaL_checktype(L, 1, LUA_TFUNCTION);
     lua_settop(L, 3); // the function, the name and the reader's slot
-    piecereader reader{false};
+    piecereader reader{false, nullptr, 0};
     return loadresult(L, lua_load(L, readpiece, &reader, name));
+}
+
+// The text of loadtextchunk, handed to the parser in charged pieces.
+struct textreader {
+    const char* text;
+    size_t left;
+};
+
+const char* readchunktext(lua_State* L, void* ud, size_t* size) {
+    auto* reader = static_cast<textreader*>(ud);
+    return nextpiece(L, reader->text, reader->left, size);
 }
 
 int safexpcall(lua_State* L) {
@@ -194,10 +233,21 @@ int safeinsert(lua_State* L) {
         // above; only the places a sequence has are taken.
         luaL_argcheck(L, want >= 1 && want < lua_Number(last) + 1, 2, "position out of bounds");
         pos = int(want);
-        luacharge(L, long(last - pos));
-        for (int i = last; i > pos; i--) {
+        int i = last;
+        for (; i > pos; i--) {
+            if (i != last && (last - i) % walkbatch == 0 && !luachargequiet(walkbatch)) break;
             lua_rawgeti(L, 1, i - 1);
             lua_rawseti(L, 1, i);
+        }
+        if (i > pos) {
+            // t[i + 1..last] hold the old t[i..last - 1]: they go back.
+            for (int k = i + 1; k < last; k++) {
+                lua_rawgeti(L, 1, k + 1);
+                lua_rawseti(L, 1, k);
+            }
+            lua_pushnil(L);
+            lua_rawseti(L, 1, last);
+            luacharge(L, 0);
         }
         break;
     }
@@ -218,13 +268,33 @@ int calloriginal(lua_State* L) {
     return lua_gettop(L);
 }
 
-// Lua's own remove after charging its shift of the elements above the
-// position.
-int chargedremove(lua_State* L) {
+// Lua's own remove, charging its shift of the elements above the position
+// as it goes, like insert's.
+int saferemove(lua_State* L) {
     const int n = tablelength(L);
-    const lua_Number pos = luaL_optnumber(L, 2, n);
-    if (pos >= 1 && pos < n) luacharge(L, long(n - pos));
-    return calloriginal(L);
+    const int from = luaint(luaL_optnumber(L, 2, n));
+    if (!(1 <= from && from <= n)) return 0;
+    lua_rawgeti(L, 1, from); // the result
+    int pos = from;
+    for (; pos < n; pos++) {
+        if (pos != from && (pos - from) % walkbatch == 0 && !luachargequiet(walkbatch)) break;
+        lua_rawgeti(L, 1, pos + 1);
+        lua_rawseti(L, 1, pos);
+    }
+    if (pos < n) {
+        // t[from..pos - 1] hold the old t[from + 1..pos]: they go back, and
+        // the result to its place.
+        for (int k = pos; k > from; k--) {
+            lua_rawgeti(L, 1, k - 1);
+            lua_rawseti(L, 1, k);
+        }
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, 1, from);
+        luacharge(L, 0);
+    }
+    lua_pushnil(L);
+    lua_rawseti(L, 1, n);
+    return 1;
 }
 
 int chargedmaxn(lua_State* L) {
@@ -303,14 +373,46 @@ int chargedforeachi(lua_State* L) {
     return 0;
 }
 
+// What one step of a collection that a frame's call asks for may do, in
+// Lua's kilobytes: at the largest step multiplier a millisecond's walk.
+constexpr int gcpiecekb = 64;
+
+// collectgarbage("collect") or ("step", kb) in a frame's call, in steps of
+// `gcpiecekb` with a look at the budget's clock after each: Lua's own walks
+// a whole heap in one go, a hundred milliseconds at the cap. A collection
+// finishes the collector's running cycle and then makes a whole one, which
+// frees all that was garbage when it was asked, as Lua's own does. Gives
+// Lua's own results.
+int collectinpieces(lua_State* L, bool whole) {
+    if (whole) {
+        for (int cycle = 0; cycle < 2; ++cycle)
+            while (lua_gc(L, LUA_GCSTEP, gcpiecekb) == 0) luacharge(L, 0);
+        lua_pushnumber(L, 0);
+        return 1;
+    }
+    long left = luaint(luaL_optnumber(L, 2, 0));
+    int ended = 0;
+    do {
+        // Lua takes a step below 0 as one without end: it is one step here.
+        ended = lua_gc(L, LUA_GCSTEP, left < 0 ? 0 : left < gcpiecekb ? int(left) : gcpiecekb);
+        left -= gcpiecekb;
+        luacharge(L, 0);
+    } while (ended == 0 && left > 0);
+    lua_pushboolean(L, ended);
+    return 1;
+}
+
 // A full collection walks the whole heap: it is charged as if the heap were
 // allocated anew, before it runs. The step multiplier is kept within
 // 1 to `maxstepmul`: 0 (no limit) or a huge one, with a small pause, makes
 // every allocation a full collection, work that no charge sees.
 int chargedcollect(lua_State* L) {
     const char* option = luaL_optstring(L, 1, "collect");
-    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+    const bool whole = std::strcmp(option, "collect") == 0;
+    if (whole || std::strcmp(option, "step") == 0) {
         luacharge(L, long(luamemoryused() / gcbytesperstep));
+        if (luaframecall()) return collectinpieces(L, whole);
+    }
     if (std::strcmp(option, "setstepmul") == 0) {
         const lua_Number m = luaL_optnumber(L, 2, 0);
         lua_settop(L, 1);
@@ -341,18 +443,127 @@ int chargedsub(lua_State* L) {
     return chargedtext(L);
 }
 
-// Lua's own sort, after charging its n log n comparisons: without a Lua
-// comparison function the count hook never sees them.
-int chargedsort(lua_State* L) {
+// table.sort is Lua 5.1's own quicksort (the median of three as the pivot,
+// the smaller part first), written out here so that it looks at the
+// budget's clock as it compares: Lua's compares in C, where the count hook
+// never looks, for as long as the table and the order make it, a tenth of a
+// second for half a million numbers. The n log n comparisons of an honest
+// sort are charged up front, so that a sort the budget cannot hold ends at
+// once; the sort looks at the clock every `sortlook` comparisons, and those
+// past the charge (an order function that lies, or an order that drives
+// the quicksort to n^2) are charged as they come. Ended half way, the table
+// holds its elements in some order, none lost.
+constexpr long sortlook = 256;
+
+struct sorting {
+    lua_State* L;
+    long charged; // comparisons charged
+    long made;    // comparisons made
+};
+
+// a[a] < a[b] by the order function, or by Lua's `<` without one; `a` and
+// `b` are negative indices of the stack as it is before the call.
+bool sortless(sorting& s, int a, int b) {
+    lua_State* L = s.L;
+    if (++s.made % sortlook == 0) {
+        const bool past = s.made > s.charged;
+        luacharge(L, past ? sortlook : 0);
+    }
+    if (lua_isnil(L, 2)) return lua_lessthan(L, a, b) != 0;
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, a - 1); // past the function
+    lua_pushvalue(L, b - 2); // past the function and a
+    lua_call(L, 2, 1);
+    const bool less = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return less;
+}
+
+// Stores the two values on top at t[i] (the top one) and t[j].
+void sortset2(lua_State* L, int i, int j) {
+    lua_rawseti(L, 1, i);
+    lua_rawseti(L, 1, j);
+}
+
+void sortpart(sorting& s, int lo, int up) {
+    lua_State* L = s.L;
+    while (lo < up) {
+        // Orders t[lo], t[(lo+up)/2] and t[up].
+        lua_rawgeti(L, 1, lo);
+        lua_rawgeti(L, 1, up);
+        if (sortless(s, -1, -2))
+            sortset2(L, lo, up);
+        else
+            lua_pop(L, 2);
+        if (up - lo == 1) break;
+        int i = lo + (up - lo) / 2;
+        lua_rawgeti(L, 1, i);
+        lua_rawgeti(L, 1, lo);
+        if (sortless(s, -2, -1)) {
+            sortset2(L, i, lo);
+        } else {
+            lua_pop(L, 1);
+            lua_rawgeti(L, 1, up);
+            if (sortless(s, -1, -2))
+                sortset2(L, i, up);
+            else
+                lua_pop(L, 2);
+        }
+        if (up - lo == 2) break;
+        // The pivot P goes to up - 1; t[lo] <= P <= t[up].
+        lua_rawgeti(L, 1, i);
+        lua_pushvalue(L, -1);
+        lua_rawgeti(L, 1, up - 1);
+        sortset2(L, i, up - 1);
+        i = lo;
+        int j = up - 1;
+        for (;;) {
+            // t[lo..i] <= P <= t[j..up]
+            for (;;) {
+                lua_rawgeti(L, 1, ++i);
+                if (!sortless(s, -1, -2)) break;
+                if (i > up) luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            for (;;) {
+                lua_rawgeti(L, 1, --j);
+                if (!sortless(s, -3, -1)) break;
+                if (j < lo) luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            if (j < i) {
+                lua_pop(L, 3);
+                break;
+            }
+            sortset2(L, i, j);
+        }
+        lua_rawgeti(L, 1, up - 1);
+        lua_rawgeti(L, 1, i);
+        sortset2(L, up - 1, i);
+        // The smaller part by recursion, the larger one by the loop.
+        if (i - lo < up - i) {
+            j = lo;
+            i = i - 1;
+            lo = i + 2;
+        } else {
+            j = i + 1;
+            i = up;
+            up = j - 2;
+        }
+        sortpart(s, j, i);
+    }
+}
+
+int safesort(lua_State* L) {
     const long n = tablelength(L);
+    luaL_checkstack(L, 40, "");
     if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
     long steps = n;
     for (long k = n; k > 1; k >>= 1) steps += n;
     luacharge(L, steps);
-    lua_settop(L, 2);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, 2, 0);
+    sorting s{L, steps, 0};
+    sortpart(s, 1, int(n));
     return 0;
 }
 
@@ -410,12 +621,8 @@ void opentable(lua_State* L) {
     openlib(L, luaopen_table);
     lua_getglobal(L, "table");
     setfield(L, "insert", safeinsert);
-    lua_getfield(L, -1, "sort");
-    lua_pushcclosure(L, chargedsort, 1);
-    lua_setfield(L, -2, "sort");
-    lua_getfield(L, -1, "remove");
-    lua_pushcclosure(L, chargedremove, 1);
-    lua_setfield(L, -2, "remove");
+    setfield(L, "sort", safesort);
+    setfield(L, "remove", saferemove);
     setfield(L, "maxn", chargedmaxn);
     setfield(L, "concat", chargedconcat);
     setfield(L, "foreach", chargedforeach);
@@ -627,7 +834,8 @@ int loadtextchunk(lua_State* L, const char* text, size_t len, const char* name) 
         lua_pushstring(L, binarychunkrefused);
         return LUA_ERRSYNTAX;
     }
-    return luaL_loadbuffer(L, text, len, name);
+    textreader reader{text, len};
+    return lua_load(L, readchunktext, &reader, name);
 }
 
 } // namespace fw

@@ -45,6 +45,19 @@ void luacharge(lua_State* L, long steps);
 // gives false once the budget is spent, and the next luacharge (or the next
 // instructions) then raise. Outside an entry call it charges nothing.
 bool luachargequiet(long steps);
+// The game's own work that an API function asks for on a script's behalf,
+// such as loading a picture that `image` names for the first time: begun
+// and ended around that work, it counts at most `luacommandcapus` of the
+// running entry's budget, as each command of a script's `parse` does, so the
+// call that asked for it goes on; Lua run inside it (a hook the work
+// raises) counts in full. Outside an entry call they do nothing.
+void luagameworkbegin();
+void luagameworkend();
+// True while the running entry call is one of a frame's hook calls and
+// timers, bound by what the frame has left (luaframeentry): the library's
+// functions whose work Lua does in one go (a whole collection) do it in
+// pieces then, looking at the budget's clock between them.
+bool luaframecall();
 // Every C function of the standard library that scripts reach is called
 // through a wrapper that calls this at the function's return: the budget
 // looks at its clock (cheaply: the thread's clock only every so often) and

@@ -596,6 +596,184 @@ TEST_F(LuaBudget, TheGamesWorkForACallFinishesItButALoopOfItEnds) {
     EXPECT_EQ(printed(), (lines{framecutline("hook 'always' function 'once'")}));
 }
 
+// The library functions whose work Lua does in C out of the count hook's
+// sight (a sort's comparisons, a collection's walk, a compile) look at the
+// budget's clock as they work: in a frame's call each row's work, far more
+// than the frame's looks, ends at the frame's budget with the frame's line,
+// while the same kind of work of an honest size finishes.
+TEST_F(LuaBudget, SortsCollectionsAndCompilesInAFrameEndAtTheFramesBudget) {
+    struct row {
+        const char* what;
+        const char* setup; // made outside an entry call, at no charge
+        const char* call;
+        bool finishes;
+    };
+    const row rows[] = {
+        {"a sort of 100,000 numbers", "t = {} for i = 1, 100000 do t[i] = (i * 7919) % 100003 end",
+         "table.sort(t)", false},
+        {"a sort of 1,000 numbers", "t = {} for i = 1, 1000 do t[i] = (i * 7919) % 1009 end",
+         "table.sort(t) local ok = true for i = 2, #t do ok = ok and t[i - 1] < t[i] end assert(ok)", true},
+        {"a sort of 1,000 names by an order function",
+         "t = {} for i = 1, 1000 do t[i] = 'n' .. (i * 7919) % 1009 end",
+         "table.sort(t, function(a, b) return a > b end) "
+         "local ok = true for i = 2, #t do ok = ok and t[i - 1] > t[i] end assert(ok)",
+         true},
+        {"a collection of 200,000 tables", "keep = {} for i = 1, 200000 do keep[i] = {} end",
+         "collectgarbage()", false},
+        {"a collector's step of a gigabyte", "keep = {} for i = 1, 200000 do keep[i] = {} end",
+         "collectgarbage('step', 2^30)", false},
+        // Lua's own takes it as a step without end, a whole cycle at once.
+        {"a collector's step below 0 is one step", "keep = {} for i = 1, 200000 do keep[i] = {} end",
+         "assert(collectgarbage('step', -1) == false)", true},
+        {"a collection of a small heap's garbage",
+         "keep = {} for i = 1, 1000 do keep[i] = {} end keep = nil collectgarbage('stop')",
+         "local before = collectgarbage('count') assert(collectgarbage() == 0) "
+         "assert(collectgarbage('count') < before - 20)",
+         true},
+        {"a compile of 4 MB", "text = string.rep(' ', 2^22)", "loadstring(text)", false},
+        {"a load of 4 MB in one piece",
+         "text = string.rep(' ', 2^22) function once() local t = text text = nil return t end", "load(once)",
+         false},
+        {"a compile of a function", "text = 'return ' .. string.rep('1 + ', 1000) .. '1'",
+         "assert(loadstring(text)() == 1001)", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        resetlua();
+        luareset();
+        stepclock();
+        ASSERT_EQ(luaL_dostring(luastate, r.setup), 0);
+        lua(std::string("function work() ") + r.call + " print('done') end addhook('always', 'work')");
+        luaframebegin();
+        runhook(9);
+        EXPECT_EQ(printed(),
+                  r.finishes ? lines{"done"} : lines{framecutline("hook 'always' function 'work'")});
+    }
+}
+
+// table.insert and table.remove shift the elements above their position in
+// C: each looks at the budget's clock as it shifts, and one that the frame's
+// budget ends puts back what it moved, so the table is as it was, while a
+// shift of an honest size finishes.
+TEST_F(LuaBudget, AShiftThatTheFramesBudgetEndsLeavesTheTableAsItWas) {
+    struct row {
+        const char* call;
+        int size;
+        const char* want; // the table's check afterwards
+    };
+    const row rows[] = {
+        {"table.insert(t, 1, 0)", 1000000, "1000000 1 1000000"},
+        {"table.insert(t, 500000, 0)", 1000000, "1000000 1 1000000"},
+        {"table.remove(t, 1)", 1000000, "1000000 1 1000000"},
+        {"table.remove(t, 2)", 1000000, "1000000 1 1000000"},
+        {"table.insert(t, 1, 0)", 1000, "1001 0 1000"},
+        {"table.remove(t, 1)", 1000, "999 2 1000"},
+        {"assert(table.remove(t) == 1000)", 1000, "999 1 999"},
+        {"assert(table.remove({}) == nil) assert(select('#', table.remove({})) == 0)", 1000, "1000 1 1000"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.call);
+        resetlua();
+        luareset();
+        stepclock();
+        ASSERT_EQ(luaL_dostring(luastate,
+                                ("t = {} for i = 1, " + std::to_string(r.size) + " do t[i] = i end").c_str()),
+                  0);
+        lua(std::string("function work() ") + r.call + " print('done') end addhook('always', 'work')");
+        luaframebegin();
+        runhook(9);
+        const bool finishes = r.size == 1000;
+        EXPECT_EQ(printed(), finishes ? lines{"done"} : lines{framecutline("hook 'always' function 'work'")});
+        // In order, but for what the call changed.
+        ASSERT_EQ(luaL_dostring(luastate, "ordered = true for i = 3, #t - 1 do "
+                                          "ordered = ordered and t[i] + 1 == t[i + 1] end "
+                                          "check = #t .. ' ' .. t[1] .. ' ' .. t[#t]"),
+                  0);
+        lua("print(check) print(tostring(ordered))");
+        EXPECT_EQ(printed(), (lines{r.want, "true"}));
+    }
+}
+
+// table.sort and table.remove are Lua's own algorithms: each row sorts or
+// removes from the same table in our state and in a plain Lua state, and the
+// orders (of equal elements too), results or errors are the same.
+TEST_F(LuaBudget, SortAndRemoveGiveLuasOwnResults) {
+    const char* const fill = "local x = 7 local function nxt() x = (x * 16807) % 2147483647 return x end ";
+    const char* const rows[] = {
+        "local t = {} for i = 1, 3000 do t[i] = nxt() % 500 end table.sort(t) return table.concat(t, ',')",
+        "local t = {} for i = 1, 3000 do t[i] = 'k' .. nxt() % 700 end table.sort(t) "
+        "return table.concat(t, ',')",
+        "local t = {} for i = 1, 3000 do t[i] = {k = nxt() % 10, i = i} end "
+        "table.sort(t, function(a, b) return a.k < b.k end) "
+        "local o = {} for i = 1, #t do o[i] = t[i].i end return table.concat(o, ',')",
+        "local t = {} for i = 1, 500 do t[i] = nxt() end table.sort(t, function(a, b) return a > b end) "
+        "return table.concat(t, ',')",
+        "local t = {3, 1, 2} table.sort(t) local u = {} table.sort(u) local v = {5} table.sort(v) "
+        "return table.concat(t, ',') .. #u .. v[1]",
+        "local t = {} for i = 1, 100 do t[i] = nxt() end "
+        "return select(2, pcall(table.sort, t, function() return true end))",
+        "return select(2, pcall(table.sort, {1, 'a', 2, 'b'}))",
+        "return select(2, pcall(table.sort, {3, 2, 1}, 5))",
+        "local t = {1, 2, 3, 4} local r = {} for _, p in ipairs({1.5, 0, 9, -1, 0/0, 4}) do "
+        "r[#r + 1] = select('#', table.remove(t, p)) .. tostring((table.remove(t, p))) end "
+        "return table.concat(r, ' ') .. ' ' .. table.concat(t, ',')",
+        "local t = {} return select('#', table.remove(t)) .. tostring((table.remove({5})))",
+    };
+    lua_State* plain = luaL_newstate();
+    ASSERT_NE(plain, nullptr);
+    luaL_openlibs(plain);
+    for (const char* r : rows) {
+        SCOPED_TRACE(r);
+        const std::string script = std::string(fill) + "result = (function() " + r + " end)()";
+        ASSERT_EQ(luaL_dostring(plain, script.c_str()), 0) << lua_tostring(plain, -1);
+        lua_getglobal(plain, "result");
+        const std::string want = lua_tostring(plain, -1);
+        lua_pop(plain, 1);
+        lua(script + " print(result)");
+        EXPECT_EQ(printed(), (lines{want}));
+    }
+    lua_close(plain);
+}
+
+// A call that its budget ended leaves its garbage to Lua's own collector,
+// which takes it back as later calls allocate: a large heap that a spinning
+// hook holds costs no whole collection each frame. Only near the memory cap,
+// where the garbage would fail the next call's allocations, is it collected
+// at once, and again only once the state has grown by a part of the cap.
+TEST_F(LuaBudget, AnEndedCallCollectsItsGarbageOnlyNearTheMemoryCap) {
+    stepclock();
+    // garbage(mb, c) gives `mb` texts of a megabyte, each new.
+    ASSERT_EQ(luaL_dostring(luastate, "function spin() while true do end end addhook('always', 'spin') "
+                                      "filler = string.rep('x', 2^20 - 8) "
+                                      "function garbage(mb, c) local t = {} for i = 1, mb do "
+                                      "t[i] = string.format('%8d', c * 1000 + i) .. filler end return t end"),
+              0);
+    const size_t mb = size_t(1) << 20;
+    // Makes garbage outside an entry call while the collector waits, so
+    // that only the ended call's collection frees it; then a frame whose
+    // call the budget ends. Gives what the state holds afterwards.
+    const auto endedframe = [](const std::string& make) {
+        EXPECT_EQ(luaL_dostring(luastate, ("collectgarbage('stop') " + make).c_str()), 0) << make;
+        clockms += luaframelinegapms;
+        luaframebegin();
+        runhook(9);
+        EXPECT_EQ(printed(), (lines{framecutline("hook 'always' function 'spin'")}));
+        return luamemoryused();
+    };
+    // 40 MB of garbage, far from the cap, stays.
+    EXPECT_GE(endedframe("garbage(40, 1)"), 41 * mb);
+    lua_gc(luastate, LUA_GCCOLLECT, 0);
+    // 92 MB held and 6 MB of garbage: past three quarters of the cap, the
+    // garbage goes.
+    EXPECT_LT(endedframe("keep = garbage(92, 2) garbage(6, 3)"), 95 * mb);
+    // Grown by less than a sixteenth of the cap since, it stays; by more,
+    // it goes.
+    EXPECT_GE(endedframe("garbage(5, 4)"), 97 * mb);
+    EXPECT_LT(endedframe("garbage(4, 5)"), 95 * mb);
+    // The cap itself still holds.
+    EXPECT_NE(luaL_dostring(luastate, "more = garbage(40, 6)"), 0);
+}
+
 // However many frames spend their budget, the frame's line comes once in a
 // second of the clock: each row is a run of frames by the clock they read,
 // all spending the budget, and the frames that print the line.

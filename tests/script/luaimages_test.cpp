@@ -165,6 +165,44 @@ TEST_F(LuaImages, ImageLoadsItsPictureOrSaysWhyNot) {
     }
 }
 
+// Loading a new picture is the game's work, which counts at most a
+// command's cap of a frame's budget: a frame hook that loads a picture as
+// large as a screen (far more than the frame's budget to decode) goes on to
+// set it up, while a loop of new pictures still ends at the frame's budget.
+// The frame's budget is the thread's time here, as in the game.
+TEST_F(LuaImages, AFrameHookThatLoadsNewPicturesFinishesWhileALoopOfThemEnds) {
+    const auto noise = [](int w, int h) {
+        Pixmap pm(w, h);
+        uint32_t x = 1;
+        for (uint32_t& px : pm.pixels) px = 0xFF000000u | ((x = x * 1664525u + 1013904223u) >> 8);
+        return pm;
+    };
+    ASSERT_TRUE(savepng(noise(1024, 768), "gfx/big.png", 1));
+    // Sixty names of one picture: each is a file of its own to load.
+    ASSERT_TRUE(savepng(noise(512, 512), "gfx/each.png", 1));
+    for (int i = 1; i <= 60; ++i)
+        ASSERT_EQ(::link("gfx/each.png", ("gfx/each" + std::to_string(i) + ".png").c_str()), 0);
+    const std::string always = "LUA ERROR: Scripts used this frame's time (10 ms): hook 'always' function '";
+    const std::string ended = "' was ended, and the frame's remaining hook calls and timers are skipped";
+
+    ASSERT_TRUE(run("function setup() hud = image('gfx/big.png', 320, 240, 2) imagealpha(hud, 0.5) "
+                    "print('set ' .. tostring(hud > 0)) end addhook('always', 'setup')"));
+    console.skip();
+    luaframebegin();
+    runhook(hook_always);
+    EXPECT_EQ(console.take(), (lines{"set true"}));
+
+    ASSERT_TRUE(run("freehook('always', 'setup') n = 0 function many() "
+                    "for i = 1, 60 do image('gfx/each' .. i .. '.png', 0, 0, 0) n = n + 1 end end "
+                    "addhook('always', 'many')"));
+    console.skip();
+    luaframebegin();
+    runhook(hook_always);
+    EXPECT_EQ(console.take(), (lines{color_red + always + "many" + ended}));
+    EXPECT_GE(global("n"), 5);
+    EXPECT_LT(global("n"), 60);
+}
+
 TEST_F(LuaImages, ImageArgumentsAreCheckedBeforeAnythingIsMade) {
     for (const char* call : {"image()", "image('<tile:1>', 1, 2)", "image('<tile:1>', 'x', 2, 0)",
                              "image('<tile:1>', 1, 2, 0/0)", "image('<tile:1>', 1, 2, 0, 'x')",
