@@ -443,128 +443,54 @@ int chargedsub(lua_State* L) {
     return chargedtext(L);
 }
 
-// table.sort is Lua 5.1's own quicksort (the median of three as the pivot,
-// the smaller part first), written out here so that it looks at the
-// budget's clock as it compares: Lua's compares in C, where the count hook
-// never looks, for as long as the table and the order make it, a tenth of a
-// second for half a million numbers. The n log n comparisons of an honest
-// sort are charged up front, so that a sort the budget cannot hold ends at
-// once; the sort looks at the clock every `sortlook` comparisons, and those
-// past the charge (an order function that lies, or an order that drives
-// the quicksort to n^2) are charged as they come. Ended half way, the table
-// holds its elements in some order, none lost.
+// table.sort is Lua's own, handed an order function of ours: Lua's sort
+// compares in C, where the count hook never looks, for as long as the table
+// and the order make it (a tenth of a second for half a million numbers).
+// The order counts the comparisons and looks at the budget's clock every
+// `sortlook` of them, and gives what the script's order function (or, with
+// none, Lua's `<`) gives, so the sort makes the same comparisons and leaves
+// the same order as without it. The n log n comparisons of an honest sort
+// are charged up front, so that a sort the budget cannot hold ends at once;
+// those past the charge (an order function that lies, or an order that
+// drives the quicksort to n^2) are charged as they come. Ended half way,
+// the table holds its elements in some order, none lost.
 constexpr long sortlook = 256;
 
 struct sorting {
-    lua_State* L;
     long charged; // comparisons charged
     long made;    // comparisons made
 };
 
-// a[a] < a[b] by the order function, or by Lua's `<` without one; `a` and
-// `b` are negative indices of the stack as it is before the call.
-bool sortless(sorting& s, int a, int b) {
-    lua_State* L = s.L;
-    if (++s.made % sortlook == 0) {
-        const bool past = s.made > s.charged;
-        luacharge(L, past ? sortlook : 0);
+// The order the sort is handed: upvalue 1 is the script's order function
+// or nil, upvalue 2 the sort's `sorting`.
+int sortorder(lua_State* L) {
+    auto* s = static_cast<sorting*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (++s->made % sortlook == 0) luacharge(L, s->made > s->charged ? sortlook : 0);
+    if (lua_isnil(L, lua_upvalueindex(1))) {
+        lua_pushboolean(L, lua_lessthan(L, 1, 2));
+        return 1;
     }
-    if (lua_isnil(L, 2)) return lua_lessthan(L, a, b) != 0;
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, a - 1); // past the function
-    lua_pushvalue(L, b - 2); // past the function and a
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
     lua_call(L, 2, 1);
-    const bool less = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    return less;
+    return 1;
 }
 
-// Stores the two values on top at t[i] (the top one) and t[j].
-void sortset2(lua_State* L, int i, int j) {
-    lua_rawseti(L, 1, i);
-    lua_rawseti(L, 1, j);
-}
-
-void sortpart(sorting& s, int lo, int up) {
-    lua_State* L = s.L;
-    while (lo < up) {
-        // Orders t[lo], t[(lo+up)/2] and t[up].
-        lua_rawgeti(L, 1, lo);
-        lua_rawgeti(L, 1, up);
-        if (sortless(s, -1, -2))
-            sortset2(L, lo, up);
-        else
-            lua_pop(L, 2);
-        if (up - lo == 1) break;
-        int i = lo + (up - lo) / 2;
-        lua_rawgeti(L, 1, i);
-        lua_rawgeti(L, 1, lo);
-        if (sortless(s, -2, -1)) {
-            sortset2(L, i, lo);
-        } else {
-            lua_pop(L, 1);
-            lua_rawgeti(L, 1, up);
-            if (sortless(s, -1, -2))
-                sortset2(L, i, up);
-            else
-                lua_pop(L, 2);
-        }
-        if (up - lo == 2) break;
-        // The pivot P goes to up - 1; t[lo] <= P <= t[up].
-        lua_rawgeti(L, 1, i);
-        lua_pushvalue(L, -1);
-        lua_rawgeti(L, 1, up - 1);
-        sortset2(L, i, up - 1);
-        i = lo;
-        int j = up - 1;
-        for (;;) {
-            // t[lo..i] <= P <= t[j..up]
-            for (;;) {
-                lua_rawgeti(L, 1, ++i);
-                if (!sortless(s, -1, -2)) break;
-                if (i > up) luaL_error(L, "invalid order function for sorting");
-                lua_pop(L, 1);
-            }
-            for (;;) {
-                lua_rawgeti(L, 1, --j);
-                if (!sortless(s, -3, -1)) break;
-                if (j < lo) luaL_error(L, "invalid order function for sorting");
-                lua_pop(L, 1);
-            }
-            if (j < i) {
-                lua_pop(L, 3);
-                break;
-            }
-            sortset2(L, i, j);
-        }
-        lua_rawgeti(L, 1, up - 1);
-        lua_rawgeti(L, 1, i);
-        sortset2(L, up - 1, i);
-        // The smaller part by recursion, the larger one by the loop.
-        if (i - lo < up - i) {
-            j = lo;
-            i = i - 1;
-            lo = i + 2;
-        } else {
-            j = i + 1;
-            i = up;
-            up = j - 2;
-        }
-        sortpart(s, j, i);
-    }
-}
-
+// Lua's own sort of upvalue 1, with the counting order.
 int safesort(lua_State* L) {
     const long n = tablelength(L);
-    luaL_checkstack(L, 40, "");
     if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
     lua_settop(L, 2);
     long steps = n;
     for (long k = n; k > 1; k >>= 1) steps += n;
     luacharge(L, steps);
-    sorting s{L, steps, 0};
-    sortpart(s, 1, int(n));
-    return 0;
+    // The sort's own frame holds the counts: the order closure lives no
+    // longer than this call, since nothing but the sort can reach it.
+    sorting s{steps, 0};
+    lua_pushlightuserdata(L, &s);
+    lua_pushcclosure(L, sortorder, 2);
+    return calloriginal(L);
 }
 
 int saferep(lua_State* L) {
@@ -621,7 +547,9 @@ void opentable(lua_State* L) {
     openlib(L, luaopen_table);
     lua_getglobal(L, "table");
     setfield(L, "insert", safeinsert);
-    setfield(L, "sort", safesort);
+    lua_getfield(L, -1, "sort");
+    lua_pushcclosure(L, safesort, 1);
+    lua_setfield(L, -2, "sort");
     setfield(L, "remove", saferemove);
     setfield(L, "maxn", chargedmaxn);
     setfield(L, "concat", chargedconcat);
