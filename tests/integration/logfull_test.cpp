@@ -1,6 +1,7 @@
-// The real program hosting a map whose server script prints more than a log
-// file takes: the log goes on in a fresh file, so the script's last line is
-// in the logs folder, and the folder stays within its bound.
+// The real program hosting a map whose server script has more logged than a
+// log file takes: the log goes on in a fresh file, so the script's last line
+// is in the logs folder, and the folder stays within its bound. The script's
+// own print, by contrast, is held to its bucket.
 #include "support/program.h"
 
 #include "base/text.h"
@@ -23,10 +24,13 @@ std::string logfiletext(const std::filesystem::path& path) {
 
 TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
     Program p;
-    // 20 MB in lines of 4 KB, 100 a frame (well within the scripts' frame
-    // budget). Each line's letters differ, so no two lines are alike and
-    // none is thinned out.
-    p.put("sys/lua/flood.lua", "pad = string.rep('.', 4000)\n"
+    // First a thousand prints at once: the bucket's burst is logged, the rest
+    // counted. Then 20 MB of lines of 4 KB that the script's commands print
+    // (echo), 100 a frame (well within the scripts' frame budget): command
+    // output is never held. Each line's letters differ, so no two lines are
+    // alike and none is folded.
+    p.put("sys/lua/flood.lua", "for i = 1, 1000 do print('print ' .. i) end\n"
+                               "pad = string.rep('.', 4000)\n"
                                "total = 5200\n"
                                "n = 0\n"
                                "function letters(v)\n"
@@ -41,9 +45,9 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
                                "  if n >= total then return end\n"
                                "  for i = 1, 100 do\n"
                                "    n = n + 1\n"
-                               "    print('flood ' .. letters(n) .. ' ' .. pad)\n"
+                               "    parse('echo flood ' .. letters(n) .. ' ' .. pad)\n"
                                "    if n == total then\n"
-                               "      print('the last line of the flood')\n"
+                               "      parse('echo the last line of the flood')\n"
                                "      parse('quit')\n"
                                "      return\n"
                                "    end\n"
@@ -72,6 +76,10 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
               files[1].filename().string() + "\r\n");
     EXPECT_NE(instr(first, "\r\nLog file is full (16 MB): the log goes on in " + files[1].filename().string()), 0);
     EXPECT_LE(int64_t(first.size()), logmaxbytes + 200);
+    const std::string burst = "\r\nprint " + itos(scriptlogburst) + "\r\n(" + itos(1000 - scriptlogburst) +
+                              " script lines were left out of the log)\r\n";
+    EXPECT_NE(instr(first, burst), 0) << left(first, 2000);
+    EXPECT_EQ(instr(first, "\r\nprint " + itos(scriptlogburst + 1) + "\r\n"), 0);
     const std::string last = logfiletext(files.back());
     EXPECT_NE(instr(last, "\r\nthe last line of the flood\r\n"), 0) << right(last, 200);
 }
