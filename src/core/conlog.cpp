@@ -251,7 +251,8 @@ void emitline(const std::string& line) {
     if (loglost > 0)
         note = loglost == 1 ? std::string("(1 line could not be written to the log)")
                             : countnote(loglost, " lines could not be written to the log)");
-    const int64_t need = static_cast<int64_t>(line.size()) + 2 + (note.empty() ? 0 : static_cast<int64_t>(note.size()) + 2);
+    const int64_t need =
+        static_cast<int64_t>(line.size()) + 2 + (note.empty() ? 0 : static_cast<int64_t>(note.size()) + 2);
     bool written = makeroom(need);
     if (written && !note.empty()) {
         written = putline(note);

@@ -18,7 +18,8 @@
 // - a line written again right after itself is counted, and the count is
 //   written as one line "(last line repeated N more times)" before the next
 //   different line (or when the file closes);
-// - a script's output (Lua's print and msg, printed inside a Scriptlines)
+// - a script's output (Lua's print, msg and msg2, printed inside a
+//   Scriptlines)
 //   takes from a bucket of `scriptlogburst` lines' worth that refills by
 //   `scriptlograte` a second of the frame clock (a long line costs one more
 //   for each `scriptlogbytes` bytes); a line the bucket cannot pay for is
@@ -87,18 +88,21 @@ constexpr int logmaxfiles = 4;
 // A script's output in the log file. A round-end scoreboard of a full
 // server (32 players and its heads, some 40 lines) fits the burst many
 // times over, and no honest script prints more than 40 lines a second for
-// long; a print loop that runs away then logs some 4 KB a second in lines
+// long. A print loop that runs away then logs some 4 KB a second in lines
 // of a hundred bytes, so a 16 MB file lasts over an hour and the kept files
-// four, where without the bucket the scripts' frame budget lets it print
-// 64 MB of long lines in a few seconds.
+// four hours, and in the longest lines a script prints (16 KB, 17 lines'
+// worth each) under 40 KB a second, half an hour of the kept files; without
+// the bucket the scripts' frame budget lets such a loop print those 64 MB
+// in seconds.
 constexpr int scriptlogburst = 400;
 constexpr int scriptlograte = 40;
 constexpr int scriptlogbytes = 1024;
 
 // While one lives, the lines printed are a script's output for the log
-// file. The scripting layer makes one around the printing of Lua's print and
-// msg only, after everything that may raise a script error (which leaves the
-// function without running destructors).
+// file. The scripting layer makes one around the printing of Lua's print,
+// msg and msg2 only, after everything that may raise a script error (which
+// leaves the function without running destructors); what a script's
+// commands print (parse) is the commands' own output.
 class Scriptlines {
   public:
     Scriptlines();
@@ -128,6 +132,7 @@ enum class Peerline {
     startdata,
 };
 constexpr int peerlinekinds = 12;
+static_assert(static_cast<int>(Peerline::startdata) + 1 == peerlinekinds);
 // The least time between two printed lines of one kind, in ms of
 // sys::millisecs (the start-up's check runs before the frame clock does).
 constexpr int32_t peerlinems = 1000;

@@ -866,7 +866,11 @@ int msg(lua_State* L) {
 int msg2(lua_State* L) {
     const int id = luaint(L, 1);
     checktexts(L, 2, 2, 3, SIZE_MAX);
-    if (hosting == 1 && ingame()) chatmsg(0, 1, consoleline(L, 2), 1, id);
+    if (hosting == 1 && ingame()) {
+        const std::string line = consoleline(L, 2);
+        const Scriptlines output;
+        chatmsg(0, 1, line, 1, id);
+    }
     return 0;
 }
 
