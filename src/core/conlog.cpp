@@ -226,7 +226,7 @@ bool continuelog() {
 // line, cut to fit). When no fresh file can be made the full one takes
 // nothing more, so that the lines lost meanwhile are counted once, in the
 // fresh file that takes them again, and not in short notes that still fit.
-bool makeroom(int64_t need) {
+bool logroom(int64_t need) {
     if (!openlogfile()) return false;
     if (!logdone && (logfresh || logbytes + need <= logcap)) return true;
     if (continuelog()) return true;
@@ -253,7 +253,7 @@ void emitline(const std::string& line) {
                             : countnote(loglost, " lines could not be written to the log)");
     const int64_t need =
         static_cast<int64_t>(line.size()) + 2 + (note.empty() ? 0 : static_cast<int64_t>(note.size()) + 2);
-    bool written = makeroom(need);
+    bool written = logroom(need);
     if (written && !note.empty()) {
         written = putline(note);
         if (written) loglost = 0;

@@ -20,7 +20,7 @@
 namespace fw::testing {
 namespace {
 
-std::string readall(const std::string& path) {
+std::string matchlogtext(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -61,7 +61,7 @@ TEST_F(BotMatchLog, ThirtyOneNumberedBotsKeepEveryKillLine) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Player 31 has joined the game"), shown.end());
     closelog();
     std::vector<std::string> logged;
-    const std::string text = readall(sysfolder + "/logs/" + logname + ".txt");
+    const std::string text = matchlogtext(sysfolder + "/logs/" + logname + ".txt");
     for (size_t pos = 0; pos < text.size();) {
         const std::string line = files::nextline(text, pos);
         // A kill right after the same kill is written as its count.
