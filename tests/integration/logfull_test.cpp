@@ -24,12 +24,13 @@ std::string logfiletext(const std::filesystem::path& path) {
 
 TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
     Program p;
-    // First a thousand prints at once: the bucket's burst is logged, the rest
-    // counted. Then 20 MB of lines of 4 KB that the script's commands print
-    // (echo), 100 a frame (well within the scripts' frame budget): command
-    // output is never held. Each line's letters differ, so no two lines are
-    // alike and none is folded.
-    p.put("sys/lua/flood.lua", "for i = 1, 1000 do print('print ' .. i) end\n"
+    // First 600 prints within a few frames, 100 a frame: the bucket's burst
+    // is logged, the rest counted. Then 20 MB of lines of 4 KB that the
+    // script's commands print (echo), 100 a frame (well within the scripts'
+    // frame budget): command output is never held. Each line's letters
+    // differ, so no two lines are alike and none is folded. A call that the
+    // frame's budget ends goes on from where it was in the next frame.
+    p.put("sys/lua/flood.lua", "printed = 0\n"
                                "pad = string.rep('.', 4000)\n"
                                "total = 5200\n"
                                "n = 0\n"
@@ -42,6 +43,13 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
                                "  return s\n"
                                "end\n"
                                "function flood()\n"
+                               "  if printed < 600 then\n"
+                               "    for i = 1, 100 do\n"
+                               "      print('print ' .. (printed + 1))\n"
+                               "      printed = printed + 1\n"
+                               "    end\n"
+                               "    return\n"
+                               "  end\n"
                                "  if n >= total then return end\n"
                                "  for i = 1, 100 do\n"
                                "    n = n + 1\n"
@@ -76,10 +84,23 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
               files[1].filename().string() + "\r\n");
     EXPECT_NE(instr(first, "\r\nLog file is full (16 MB): the log goes on in " + files[1].filename().string()), 0);
     EXPECT_LE(int64_t(first.size()), logmaxbytes + 200);
-    const std::string burst = "\r\nprint " + itos(scriptlogburst) + "\r\n(" + itos(1000 - scriptlogburst) +
-                              " script lines were left out of the log)\r\n";
-    EXPECT_NE(instr(first, burst), 0) << left(first, 2000);
-    EXPECT_EQ(instr(first, "\r\nprint " + itos(scriptlogburst + 1) + "\r\n"), 0);
+    // The prints, before the first line of the flood: the burst whole, and
+    // of the rest as many as the bucket refilled meanwhile (by the frames'
+    // real time), the others counted.
+    std::vector<int> kept;
+    int64_t leftout = 0;
+    for (size_t pos = 0; pos < first.size();) {
+        const std::string line = files::nextline(first, pos);
+        if (left(line, 6) == "flood ") break;
+        if (left(line, 6) == "print ") kept.push_back(toint(mid(line, 7)));
+        const std::string count = " script lines were left out of the log)";
+        if (left(line, 1) == "(" && right(line, count.size()) == count) leftout += toint(mid(line, 2));
+    }
+    ASSERT_GE(kept.size(), size_t(scriptlogburst));
+    EXPECT_LT(kept.size(), 600u);
+    EXPECT_EQ(int64_t(kept.size()) + leftout, 600);
+    for (int n = 1; n <= scriptlogburst; ++n) EXPECT_EQ(kept[size_t(n - 1)], n);
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
     const std::string last = logfiletext(files.back());
     EXPECT_NE(instr(last, "\r\nthe last line of the flood\r\n"), 0) << right(last, 200);
 }
