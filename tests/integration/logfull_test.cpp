@@ -29,7 +29,8 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
     // script's commands print (echo), 100 a frame (well within the scripts'
     // frame budget): command output is never held. Each line's letters
     // differ, so no two lines are alike and none is folded. A call that the
-    // frame's budget ends goes on from where it was in the next frame.
+    // frame's budget ends goes on from where it was in the next frame (the
+    // counts go up only once their line was printed).
     p.put("sys/lua/flood.lua", "printed = 0\n"
                                "pad = string.rep('.', 4000)\n"
                                "total = 5200\n"
@@ -50,15 +51,14 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
                                "    end\n"
                                "    return\n"
                                "  end\n"
-                               "  if n >= total then return end\n"
                                "  for i = 1, 100 do\n"
-                               "    n = n + 1\n"
-                               "    parse('echo flood ' .. letters(n) .. ' ' .. pad)\n"
-                               "    if n == total then\n"
+                               "    if n >= total then\n"
                                "      parse('echo the last line of the flood')\n"
                                "      parse('quit')\n"
                                "      return\n"
                                "    end\n"
+                               "    parse('echo flood ' .. letters(n + 1) .. ' ' .. pad)\n"
+                               "    n = n + 1\n"
                                "  end\n"
                                "end\n"
                                "addhook('always', 'flood')\n");
