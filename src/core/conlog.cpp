@@ -38,24 +38,25 @@ std::unique_ptr<files::LineWriter> logfile; // null when no log file is open
 bool inloghook;                             // the "log" hook is running
 bool forwarding;                            // Tconlog::forward is sending
 
-// What keeps a flood of lines from filling the disk or stopping the log:
-// the last line written (without its stamp) and how often it came again
-// since; of the current run of lines of one shape (lines that differ only in
-// their numbers), its credit in ms (a line written costs 1000, the
-// clock adds its milliseconds, up to logrunburst lines' worth), the clock
-// when the credit was last counted, and the run's lines left out since the
-// last one written. The run's shape is the last written line's.
+// The last line written (without its stamp) and how often it came again
+// since.
 std::string loglast;
 bool loghaslast;
-int logrepeats;
-int64_t logcredit;
-int32_t logcreditms;
-int logskipped;
+int64_t logrepeats;
+// The scripts' bucket: what of it is spent, in thousandths of a line (0 is a
+// full bucket), the frame clock when it was last refilled, the running
+// Scriptlines, and the script lines left out since the last line written.
+int64_t scriptspent;
+int32_t scriptrefilled;
+int scriptdepth;
+int64_t scriptskipped;
 // The open file's bytes, and whether it holds nothing but its header yet
 // (such a file is never left for a fresh one: a line longer than a whole
-// file is cut to fit instead).
+// file is cut to fit instead) or takes nothing more (it is full and no fresh
+// one could be made: every line waits for a fresh one).
 int64_t logbytes;
 bool logfresh;
+bool logdone;
 // The files this log name's chain created, oldest first: the only ones the
 // chain deletes. `logbase` and `logsuffix` are the date-and-time name last
 // chosen and the number last put behind it ("_2" ...), so that a further
@@ -65,10 +66,19 @@ std::string logbase;
 int logsuffix;
 // Lines that could not be written since the last one that was, and whether
 // the console was told.
-int loglost;
+int64_t loglost;
 bool loglostsaid;
 // The cap a file takes (logmaxbytes but in tests).
 int64_t logcap = logmaxbytes;
+
+// Of each kind of the remote peers' lines: whether one was printed, the
+// clock then, and the lines of the kind left out since.
+struct Peerstate {
+    bool printed;
+    int32_t at;
+    int64_t skipped;
+};
+Peerstate peerstates[peerlinekinds];
 
 // The long-text encoding of the wire: 16-bit little-endian length, then one
 // byte per character. Longer texts are cut so the count matches the bytes.
@@ -107,113 +117,126 @@ std::string newlogname() {
     return replace(replace(sys::currentdate() + "_" + sys::currenttime(), ":", "-"), " ", "-");
 }
 
-// Whether two lines differ only in their numbers: equal once every run of
-// digits is taken as one and the same mark. Compared in place, since the
-// lines of a flood may be long.
-bool sameshape(std::string_view a, std::string_view b) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (digit(a[i]) && digit(b[j])) {
-            while (i < a.size() && digit(a[i])) ++i;
-            while (j < b.size() && digit(b[j])) ++j;
-        } else if (a[i++] != b[j++]) {
-            return false;
-        }
-    }
-    return i == a.size() && j == b.size();
-}
-
 std::string captext() {
     constexpr int64_t mb = 1024 * 1024;
     return logcap % mb == 0 ? itos(logcap / mb) + " MB" : itos(logcap) + " bytes";
 }
 
-// Writes a line to the open file and counts its bytes; false when it did not
-// reach the file.
+// Writes a line to the open file, cut to what the cap leaves when it is
+// longer (only a fresh file is given such a line), and counts the file's
+// bytes; false when it did not reach the file.
 bool putline(const std::string& line) {
-    if (!logfile->writeline(line)) return false;
-    logbytes += static_cast<int64_t>(line.size()) + 2;
-    return true;
+    const int64_t room = logcap - logbytes - 2;
+    const bool fits = static_cast<int64_t>(line.size()) <= room;
+    const bool ok = logfile->writeline(fits ? line : left(line, static_cast<int>(std::max<int64_t>(room, 0))));
+    // The file's own size: it holds what a torn write left and what another
+    // program that appends to it wrote.
+    const int64_t size = logfile->size();
+    logbytes = size >= 0 ? size : logbytes + (ok ? static_cast<int64_t>(line.size()) + 2 : 0);
+    return ok;
 }
 
-// Starts the file at `name`'s path with its header; false when it cannot be
-// created.
-bool createlogfile(const std::string& name) {
+// Starts a file of `name` with its header, where nothing has that name yet.
+files::Openresult createlogfile(const std::string& name) {
     auto file = std::make_unique<files::LineWriter>();
-    if (!file->open(logpath(name), true)) return false;
+    const files::Openresult made = file->openappend(logpath(name), true);
+    if (made != files::Openresult::opened) return made;
     logfile = std::move(file);
     logbytes = 0;
     putline("Ferrowind b 0.1.2.0 Logfile - " + sys::currentdate() + ", " + sys::currenttime());
     putline("");
     logfresh = true;
+    logdone = false;
     if (std::find(logchain.begin(), logchain.end(), name) == logchain.end()) logchain.push_back(name);
-    return true;
+    return files::Openresult::opened;
 }
 
-// Makes `logname`'s file the open one: an existing file is appended to, a
-// missing one (never made, or gone meanwhile) is created with its header.
+// Starts a fresh file of the chain named `base`, or `base` and the next
+// number of its second where that name is taken; the chain's oldest file of
+// its own goes when it then holds more than logmaxfiles. False (nothing
+// changed) when no fresh file can be made.
+bool startfresh(const std::string& base) {
+    int suffix = base == logbase ? logsuffix + 1 : 1;
+    for (int tries = 0; tries < 1000; ++tries, ++suffix) {
+        const std::string name = suffix == 1 ? base : base + "_" + itos(suffix);
+        const files::Openresult made = createlogfile(name);
+        if (made == files::Openresult::taken) continue;
+        if (made != files::Openresult::opened) return false;
+        logname = name;
+        logbase = base;
+        logsuffix = suffix;
+        while (logchain.size() > static_cast<size_t>(logmaxfiles)) {
+            files::deletefile(logpath(logchain.front()));
+            logchain.pop_front();
+        }
+        return true;
+    }
+    return false;
+}
+
+// Makes `logname`'s file the open one: a regular file of that name is
+// appended to, a missing one (never made, or gone meanwhile) is created with
+// its header, and a name that something else holds (a link, a folder) moves
+// the log on to the next free name of its second. The open file is used as
+// long as it is still the one of its name.
 bool openlogfile() {
-    const std::string path = logpath(logname);
-    if (files::filetype(path) != files::isfile) return createlogfile(logname);
-    if (logfile) return true;
-    logfile = std::make_unique<files::LineWriter>();
-    if (!logfile->open(path, true)) {
-        logfile.reset();
+    if (logfile && logfile->stillat()) return true;
+    logfile.reset();
+    // Twice: another program may create the missing file in between, and it
+    // is then appended to, as a later run of the same second does.
+    for (int tries = 0; tries < 2; ++tries) {
+        auto file = std::make_unique<files::LineWriter>();
+        files::Openresult found = file->openappend(logpath(logname), false);
+        if (found == files::Openresult::opened) {
+            logfile = std::move(file);
+            logbytes = std::max<int64_t>(logfile->size(), 0);
+            logfresh = false;
+            logdone = false;
+            return true;
+        }
+        if (found == files::Openresult::missing) {
+            found = createlogfile(logname);
+            if (found == files::Openresult::opened) return true;
+            if (found == files::Openresult::taken) continue;
+        }
+        if (found == files::Openresult::taken) return startfresh(logbase);
         return false;
     }
-    logbytes = std::max<int64_t>(files::filesize(path), 0);
-    logfresh = false;
-    return true;
+    return false;
 }
 
 // The full file is left for a fresh one of a new name, with a last line
-// that says where the log goes on, and the chain's oldest file of its own
-// goes when the chain holds more than logmaxfiles. False (nothing changed)
-// when no fresh file can be made.
+// that says where the log goes on. False (nothing changed) when no fresh
+// file can be made.
 bool continuelog() {
-    const std::string base = newlogname();
-    int suffix = base == logbase ? logsuffix + 1 : 1;
-    std::string name;
-    for (int tries = 0;; ++tries, ++suffix) {
-        if (tries == 1000) return false;
-        name = suffix == 1 ? base : base + "_" + itos(suffix);
-        if (files::filetype(logpath(name)) == files::nofile) break;
-    }
     std::unique_ptr<files::LineWriter> full = std::move(logfile);
-    if (!createlogfile(name)) {
+    if (!startfresh(newlogname())) {
         logfile = std::move(full);
         return false;
     }
-    const std::string note = "Log file is full (" + captext() + "): the log goes on in " + name + ".txt";
+    const std::string note = "Log file is full (" + captext() + "): the log goes on in " + logname + ".txt";
     full->writeline(note);
     // The console line is not logged: it is the full file's own news.
     conshow(color_red + note);
-    logname = name;
-    logbase = base;
-    logsuffix = suffix;
-    while (logchain.size() > static_cast<size_t>(logmaxfiles)) {
-        files::deletefile(logpath(logchain.front()));
-        logchain.pop_front();
-    }
     return true;
 }
 
-// Writes one line to the log, in a fresh file when the open one is full;
-// false when it did not reach a file.
-bool placeline(const std::string& line) {
+// Makes the open file able to take `need` more bytes, in a fresh file when
+// the open one would pass its cap (one with nothing but its header takes any
+// line, cut to fit). When no fresh file can be made the full one takes
+// nothing more, so that the lines lost meanwhile are counted once, in the
+// fresh file that takes them again, and not in short notes that still fit.
+bool logroom(int64_t need) {
     if (!openlogfile()) return false;
-    const int64_t need = static_cast<int64_t>(line.size()) + 2;
-    if (logbytes + need > logcap && !logfresh && !continuelog()) return false;
-    logfresh = false;
-    if (logbytes + need <= logcap) return putline(line);
-    // Longer than a whole file: as much of it as fits.
-    return putline(left(line, static_cast<int>(std::max<int64_t>(logcap - logbytes - 2, 0))));
+    if (!logdone && (logfresh || logbytes + need <= logcap)) return true;
+    if (continuelog()) return true;
+    logdone = true;
+    return false;
 }
 
 // "(" + the count + the text. Appended to a named string: a literal + a
 // temporary string draws a false warning from GCC 12 (GCC bug 105329).
-std::string countnote(int count, const char* text) {
+std::string countnote(int64_t count, const char* text) {
     std::string note = "(";
     note += itos(count);
     note += text;
@@ -221,19 +244,26 @@ std::string countnote(int count, const char* text) {
 }
 
 // Writes a line of the log, preceded by the count of the lines that could
-// not be written before it; a line that cannot be written is counted and
-// the console told, once until a line is written again.
+// not be written before it, in one file; a line that cannot be written is
+// counted and the console told, once until a line is written again.
 void emitline(const std::string& line) {
-    if (loglost > 0) {
-        const std::string note = loglost == 1 ? std::string("(1 line could not be written to the log)")
-                                              : countnote(loglost, " lines could not be written to the log)");
-        if (!placeline(note)) {
-            ++loglost;
-            return;
-        }
-        clearvalues(loglost, loglostsaid);
+    std::string note;
+    if (loglost > 0)
+        note = loglost == 1 ? std::string("(1 line could not be written to the log)")
+                            : countnote(loglost, " lines could not be written to the log)");
+    const int64_t need =
+        static_cast<int64_t>(line.size()) + 2 + (note.empty() ? 0 : static_cast<int64_t>(note.size()) + 2);
+    bool written = logroom(need);
+    if (written && !note.empty()) {
+        written = putline(note);
+        if (written) loglost = 0;
     }
-    if (placeline(line)) return;
+    if (written) written = putline(line);
+    if (written) {
+        logfresh = false;
+        loglostsaid = false;
+        return;
+    }
     ++loglost;
     if (!loglostsaid) {
         loglostsaid = true;
@@ -243,28 +273,41 @@ void emitline(const std::string& line) {
     }
 }
 
-// The counts of the last line's exact repeats and of the run's lines left
-// out, written before the next line (or the file's end), so that a line
-// sent again and again, or a stream of lines that differ only in a number,
-// costs a line or two in the file.
-void endrepeats() {
-    if (logrepeats > 0)
-        emitline(logrepeats == 1 ? std::string("(last line repeated once more)")
-                                 : "(last line repeated " + itos(logrepeats) + " more times)");
-    logrepeats = 0;
-}
+// The counts of the last line's exact repeats and of the script lines left
+// out, written before the next line (or the file's end), so that a line sent
+// again and again costs a line in the file.
 void endpending() {
-    endrepeats();
-    if (logskipped > 0)
-        emitline(logskipped == 1 ? std::string("(1 more line like the last one)")
-                                 : countnote(logskipped, " more lines like the last one)"));
-    logskipped = 0;
+    if (logrepeats == 1) emitline("(last line repeated once more)");
+    if (logrepeats > 1) {
+        std::string note = "(last line repeated ";
+        note += itos(logrepeats);
+        note += " more times)";
+        emitline(note);
+    }
+    logrepeats = 0;
+    if (scriptskipped > 0)
+        emitline(scriptskipped == 1 ? std::string("(1 script line was left out of the log)")
+                                    : countnote(scriptskipped, " script lines were left out of the log)"));
+    scriptskipped = 0;
+}
+
+// Whether the scripts' bucket pays for a line of this text now; it is
+// refilled by the frame clock's milliseconds since the last time.
+bool scriptpays(const std::string& text) {
+    constexpr int64_t full = int64_t{scriptlogburst} * 1000;
+    const int64_t elapsed = std::max<int32_t>(clocksub(clockms, scriptrefilled), 0);
+    scriptrefilled = clockms;
+    scriptspent = std::max<int64_t>(scriptspent - elapsed * scriptlograte, 0);
+    const int64_t cost = std::min<int64_t>((1 + static_cast<int64_t>(text.size()) / scriptlogbytes) * 1000, full);
+    if (scriptspent + cost > full) return false;
+    scriptspent += cost;
+    return true;
 }
 
 // A new log name starts a new chain: its files are the ones it may delete.
 void newchain() {
-    clearvalues(loglast, loghaslast, logrepeats, logcredit, logcreditms, logskipped);
-    clearvalues(logbytes, logfresh, logchain);
+    clearvalues(loglast, loghaslast, logrepeats, scriptskipped);
+    clearvalues(logbytes, logfresh, logdone, logchain);
     logbase = logname;
     logsuffix = 1;
 }
@@ -348,27 +391,15 @@ void writelog(const std::string& text, int stamp) {
         newchain();
     }
 
-    // The same line again is counted. A line of the current run's shape
-    // waits for the run's credit; one of another shape starts a new run.
-    if (loghaslast && logskipped == 0 && text == loglast) {
+    // The same line again is counted; a script's line waits for its bucket.
+    if (loghaslast && scriptskipped == 0 && text == loglast) {
         ++logrepeats;
         return;
     }
-    if (loghaslast && sameshape(text, loglast)) {
-        const int64_t elapsed = std::max<int32_t>(clocksub(clockms, logcreditms), 0);
-        logcredit = std::min<int64_t>(logcredit + elapsed, int64_t{logrunburst} * 1000);
-        logcreditms = clockms;
-        if (logcredit < 1000) {
-            // The repeats belong before the lines left out.
-            endrepeats();
-            ++logskipped;
-            return;
-        }
-    } else {
-        logcredit = int64_t{logrunburst} * 1000;
-        logcreditms = clockms;
+    if (scriptdepth > 0 && !scriptpays(text)) {
+        ++scriptskipped;
+        return;
     }
-    logcredit -= 1000;
     endpending();
 
     // The line itself. An append writer writes each line through at once, so
@@ -390,6 +421,31 @@ void closelog() {
     // The next line opens the file again and appends: it is a new line
     // there, whatever came last.
     clearvalues(loglast, loghaslast);
+}
+
+Scriptlines::Scriptlines() {
+    ++scriptdepth;
+}
+Scriptlines::~Scriptlines() {
+    --scriptdepth;
+}
+
+void peermsg(Peerline kind, const std::string& text) {
+    Peerstate& p = peerstates[static_cast<size_t>(kind)];
+    const int32_t now = sys::millisecs();
+    // A clock that went back counts as time passed.
+    const int32_t since = clocksub(now, p.at);
+    if (p.printed && since >= 0 && since < peerlinems) {
+        ++p.skipped;
+        return;
+    }
+    if (p.skipped > 0) {
+        const std::string colour = !text.empty() && text[0] == colorchar ? left(text, 10) : std::string();
+        conmsg(colour + (p.skipped == 1 ? std::string("(1 more line like the next one was left out)")
+                                        : countnote(p.skipped, " more lines like the next one were left out)")));
+    }
+    p = Peerstate{true, now, 0};
+    conmsg(text);
 }
 
 void test_setlogcap(int64_t bytes) {
@@ -466,6 +522,7 @@ void resetconlog() {
     // The log file closes with its writer.
     clearvalues(conlines, conscrolldown, conmute, rconechomode, rconechoip, rconechoport, logname, conloglist);
     clearvalues(logfile, inloghook, forwarding, loglost, loglostsaid, logbase);
+    clearvalues(scriptspent, scriptrefilled, scriptdepth, peerstates);
     newchain();
     logcap = logmaxbytes;
 }

@@ -13,17 +13,20 @@
 //   Ferrowind b 0.1.2.0 Logfile - DD Mon YYYY, HH:MM:SS
 // followed by an empty line.
 //
-// A flood of lines cannot fill the disk, nor stop the log:
+// The log keeps every line of the game's own events, chat and admin
+// actions, and still no flood of lines can fill the disk, nor stop the log:
 // - a line written again right after itself is counted, and the count is
 //   written as one line "(last line repeated N more times)" before the next
 //   different line (or when the file closes);
-// - a run of lines that differ from the line before only in their numbers
-//   (a counter, a message id: the same line once every digit run is masked)
-//   writes its first `logrunburst` lines at once and then one a second of
-//   the frame clock on average; the lines left out are counted, and the
-//   count is written as "(N more lines like the last one)" before the next
-//   line written. A line of another shape ends the run and is written at
-//   once, so only a stream of one kind of line is thinned out;
+// - a script's output (Lua's print, msg and msg2, printed inside a
+//   Scriptlines)
+//   takes from a bucket of `scriptlogburst` lines' worth that refills by
+//   `scriptlograte` a second of the frame clock (a long line costs one more
+//   for each `scriptlogbytes` bytes); a line the bucket cannot pay for is
+//   shown but not logged, and the lines left out are written as one line
+//   "(N script lines were left out of the log)" before the next line written;
+// - what remote peers cause unasked is held to a line a second of each kind
+//   at its source (peermsg), in the console as well;
 // - a file takes at most `logmaxbytes` bytes: the line that would pass them
 //   goes to a fresh file of a new name (made as the first one's, from the
 //   date and time, with "_2", "_3" ... when that name is taken), after the
@@ -32,9 +35,14 @@
 //   a new day's while logsplit is on), the newest `logmaxfiles` stay: the
 //   oldest one this run created goes when a further one starts. A file this
 //   run did not create (one it appended to) is never deleted.
-// A line that cannot be written (a full disk, a file that does not open) is
+// A fresh file is created only where nothing has its name yet, and no log
+// file is written through a symbolic link: a name that something else holds
+// (a link, a folder, another program's new file) moves the log on to the
+// next free name of its second. A line that cannot be written (a full disk,
+// a file that does not open, a full file when no fresh one can be made) is
 // not lost silently: the console says so once, and the next line that is
-// written is preceded by "(N lines could not be written to the log)".
+// written is preceded by "(N lines could not be written to the log)"; a line
+// that a full disk cut short is ended before anything else is written.
 //
 // Lines that arrived from the network (conmsgnet) are never forwarded to the
 // log addresses again: two programs that log to each other, or one that logs
@@ -77,8 +85,63 @@ extern int rconechoport;
 // chain keeps.
 constexpr int64_t logmaxbytes = int64_t{16} * 1024 * 1024;
 constexpr int logmaxfiles = 4;
-// The lines of one run of a shape written before it is held to one a second.
-constexpr int logrunburst = 10;
+// A script's output in the log file. A round-end scoreboard of a full
+// server (32 players and its heads, some 40 lines) fits the burst many
+// times over, and no honest script prints more than 40 lines a second for
+// long. A print loop that runs away then logs some 4 KB a second in lines
+// of a hundred bytes, so a 16 MB file lasts over an hour and the kept files
+// four hours, and in the longest lines a script prints (16 KB, 17 lines'
+// worth each) under 40 KB a second, half an hour of the kept files; without
+// the bucket the scripts' frame budget lets such a loop print those 64 MB
+// in seconds.
+constexpr int scriptlogburst = 400;
+constexpr int scriptlograte = 40;
+constexpr int scriptlogbytes = 1024;
+
+// While one lives, the lines printed are a script's output for the log
+// file. The scripting layer makes one around the printing of Lua's print,
+// msg and msg2 only, after everything that may raise a script error (which
+// leaves the function without running destructors); what a script's
+// commands print (parse) is the commands' own output.
+class Scriptlines {
+  public:
+    Scriptlines();
+    ~Scriptlines();
+    Scriptlines(const Scriptlines&) = delete;
+    Scriptlines& operator=(const Scriptlines&) = delete;
+};
+
+// The kinds of lines that remote peers cause unasked, each held to one line
+// a second by peermsg: the game loop's lines of a message that failed its
+// handler, by result; the master server's message that no reader takes; the
+// menu loop's join data and messages from others than the server and its
+// unknown join steps; the start-up check's packets from others than the
+// master and its unknown answers.
+enum class Peerline {
+    incomplete,
+    unknown,
+    side,
+    sender,
+    content,
+    othererror,
+    master,
+    menujoinsource,
+    menumsg,
+    menujoinstep,
+    startsender,
+    startdata,
+};
+constexpr int peerlinekinds = 12;
+static_assert(static_cast<int>(Peerline::startdata) + 1 == peerlinekinds);
+// The least time between two printed lines of one kind, in ms of
+// sys::millisecs (the start-up's check runs before the frame clock does).
+constexpr int32_t peerlinems = 1000;
+
+// Prints a line of that kind (conmsg) when no line of its kind was printed
+// within the last peerlinems, whatever other lines came between; else the
+// line is only counted, and the next line of its kind that is printed comes
+// after "(N more lines like the next one were left out)" in its colour.
+void peermsg(Peerline kind, const std::string& text);
 
 // The current log file's name without folder and extension; empty until the
 // first line is written.

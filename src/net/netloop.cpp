@@ -58,31 +58,41 @@ constexpr int spareidlelimit = 5;
 
 std::function<int(int)> netdispatch; // test seam
 
-void netline(int result, int id, const Tudp_con& from) {
+// The line of a message that failed its handler. A peer may send such
+// messages as fast as it likes: each kind is printed about once a second
+// (the master server's own garbage a kind of its own), with a count of the
+// lines left out.
+void netline(int result, int id, const Tudp_con& from, bool master) {
     if (cfg::debug != 1) return;
     std::string what;
+    Peerline kind = Peerline::othererror;
     switch (result) {
     case recv_incomplete:
         what = "Received incomplete packet (";
+        kind = Peerline::incomplete;
         break;
     case recv_unknown:
         what = "Received unknown or damaged msg (";
+        kind = Peerline::unknown;
         break;
     case recv_side:
         what = "Received unexpected msg (";
+        kind = Peerline::side;
         break;
     case recv_sender:
         what = "Received msg from unexpected sender (";
+        kind = Peerline::sender;
         break;
     case recv_content:
         what = "Received msg with unexpected content (";
+        kind = Peerline::content;
         break;
     default:
         what = "Unknown error, errorcode " + itos(result) + " (";
         break;
     }
-    conmsg(color_orange + "NET: " + what + itos(id) + ", " + TNetwork::StringIP(from.ip) + ":" +
-           itos(from.port) + ")");
+    peermsg(master ? Peerline::master : kind, color_orange + "NET: " + what + itos(id) + ", " +
+                                                  TNetwork::StringIP(from.ip) + ":" + itos(from.port) + ")");
 }
 
 bool frommaster(const Tudp_con& c) {
@@ -107,7 +117,7 @@ void readpacket(const udppacketptr& packet, const std::shared_ptr<Tudp_con>& con
             result = netdispatch ? netdispatch(id) : recvmessage(id);
         }
         if (result > 0) {
-            netline(result, id, *con);
+            netline(result, id, *con, master);
             if (result == recv_unknown && !master) unknownguard(*con);
             return;
         }

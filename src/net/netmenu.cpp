@@ -586,8 +586,8 @@ int joinmessage(const Tudp_con& from) {
         transfermsg();
         return goon;
     default:
-        conmsg(color_orange + "R-URO: received unexpected join step (" + itos(m.step) + ", " + address(from) +
-               ")");
+        peermsg(Peerline::menujoinstep,
+                color_orange + "R-URO: received unexpected join step (" + itos(m.step) + ", " + address(from) + ")");
         return droprest;
     }
 }
@@ -629,13 +629,15 @@ int menumessage(int id, const Tudp_con& from) {
         return browseranswers ? browseranswers(id, from) : droprest;
     case wire::id(wire::msg::join):
         if (!isserver(from)) {
-            conmsg(color_orange + "R-URO: received join data from unexpected source (252, " + address(from) + ")");
+            peermsg(Peerline::menujoinsource,
+                    color_orange + "R-URO: received join data from unexpected source (252, " + address(from) + ")");
             return droprest;
         }
         return joinmessage(from);
     default:
         if (!isserver(from) && cfg::debug == 1)
-            conmsg(color_orange + "R-URO: received unexpected msg (" + itos(id) + ", " + address(from) + ")");
+            peermsg(Peerline::menumsg,
+                    color_orange + "R-URO: received unexpected msg (" + itos(id) + ", " + address(from) + ")");
         return droprest;
     }
 }

@@ -151,7 +151,8 @@ int menuentryanswer(int id) {
         if (m.result == 1) removedfromlist();
         return 0;
     }
-    if (cfg::debug == 1) conmsg(vorxgreen + "V.O.R.X.: Received unexpected masterserver message (" + itos(id) + ")");
+    if (cfg::debug == 1)
+        peermsg(Peerline::master, vorxgreen + "V.O.R.X.: Received unexpected masterserver message (" + itos(id) + ")");
     return replyshort;
 }
 

@@ -191,7 +191,7 @@ void startreceive(Startcheck& s) {
         }
         const std::string from = TNetwork::StringIP(con->ip) + ":" + itos(con->port);
         if (con->ip != vorxip || static_cast<int>(con->port) != vorxport) {
-            conmsg(color_orange + "NET: Received packet from unexpected sender (" + from + ")");
+            peermsg(Peerline::startsender, color_orange + "NET: Received packet from unexpected sender (" + from + ")");
             packet->release();
             continue;
         }
@@ -200,7 +200,8 @@ void startreceive(Startcheck& s) {
             const int id = packet->rbyte();
             const int phase = vorxstartanswer(id, s.phase);
             if (phase < 0) {
-                conmsg(color_orange + "NET: Received unexpected data (" + itos(id) + ", " + from + ")");
+                peermsg(Peerline::startdata,
+                        color_orange + "NET: Received unexpected data (" + itos(id) + ", " + from + ")");
                 stop = true;
                 break;
             }

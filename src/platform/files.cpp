@@ -24,7 +24,9 @@ bool statpath(const std::string& path, struct stat& st) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool writeall(int fd, const char* p, size_t n) {
+// Writes all `n` bytes; `done` tells how many reached the file when it fails.
+bool writeall(int fd, const char* p, size_t n, size_t& done) {
+    done = 0;
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
@@ -33,8 +35,13 @@ bool writeall(int fd, const char* p, size_t n) {
         }
         p += w;
         n -= static_cast<size_t>(w);
+        done += static_cast<size_t>(w);
     }
     return true;
+}
+bool writeall(int fd, const char* p, size_t n) {
+    size_t done = 0;
+    return writeall(fd, p, n, done);
 }
 
 void splitpath(const std::string& path, std::string& folder, std::string& name) {
@@ -348,13 +355,69 @@ bool LineWriter::open(const std::string& p, bool appending, int mode) {
     return true;
 }
 
+Openresult LineWriter::openappend(const std::string& p, bool fresh) {
+    close();
+    if (p.empty()) return Openresult::failed;
+    path = paths::resolve(p);
+    append = true;
+    filemode = -1;
+    failed = false;
+    torn = false;
+    buffer.clear();
+    // Without blocking: a pipe at the name would wait for a reader for ever.
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (fresh ? O_CREAT | O_EXCL : 0);
+    fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST || error == ELOOP || error == EISDIR || error == ENXIO) return Openresult::taken;
+        return !fresh && error == ENOENT ? Openresult::missing : Openresult::failed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return Openresult::taken;
+    }
+    opened = true;
+    return Openresult::opened;
+}
+
+bool LineWriter::stillat() const {
+    if (!opened || !append) return false;
+    struct stat mine, named;
+    if (::fstat(fd, &mine) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+    return S_ISREG(named.st_mode) && mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
+int64_t LineWriter::size() const {
+    struct stat st;
+    if (!opened || !append || ::fstat(fd, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
 bool LineWriter::write(std::string_view text) {
     if (!opened) return false;
     if (append) {
-        if (faultat(Writefault::append) || !writeall(fd, text.data(), text.size())) {
+        // A torn line is ended in the same write as the next text, so that
+        // nothing another writer appends can come between the two.
+        std::string ended;
+        if (torn) {
+            ended = "\r\n";
+            ended.append(text);
+            text = ended;
+        }
+        size_t done = 0;
+        bool ok = false;
+        if (faultat(Writefault::appendtorn))
+            writeall(fd, text.data(), text.size() / 2, done);
+        else if (!faultat(Writefault::append))
+            ok = writeall(fd, text.data(), text.size(), done);
+        if (!ok) {
             failed = true;
+            if (done > 0) torn = true;
             return false;
         }
+        torn = false;
     } else {
         buffer.append(text);
     }

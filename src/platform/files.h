@@ -44,9 +44,11 @@ bool writefile(const std::string& path, std::string_view data, int mode = -1);
 // full disk (data) or a folder that takes no new names (rename) would make
 // it fail: false, the old file untouched, no temporary file left. With
 // `append`, the next write of an appending LineWriter fails as on a full
-// disk instead: nothing of it reaches the file. Only that one write fails;
-// none clears a fault that is still pending.
-enum class Writefault { none, data, rename, append };
+// disk instead: nothing of it reaches the file. With `appendtorn` that write
+// reaches the file only in part (its first half), as on a disk that fills in
+// the middle of a line. Only that one write fails; none clears a fault that
+// is still pending.
+enum class Writefault { none, data, rename, append, appendtorn };
 void test_failnextwrite(Writefault where);
 
 // Appends to a file, creating it when missing (logs, download lists).
@@ -95,11 +97,25 @@ class LineReader {
     bool opened = false;
 };
 
+// What LineWriter::openappend found at the name.
+enum class Openresult {
+    opened,  // the writer is open
+    missing, // nothing has the name (only when not opening afresh)
+    taken,   // something has the name that is not to be written to: a file
+             // already there (when opening afresh), a symbolic link (even a
+             // dangling one), a folder, a pipe
+    failed   // anything else: a folder that takes no new names, a full disk
+};
+
 // Writes a text file with CR LF line ends. A rewrite collects the text and
 // replaces the file atomically at close(); an append writes through to the end
 // of the file at once (for logs, which must keep their lines if the program
 // stops). close() reports whether everything reached the file; the destructor
 // closes a writer that is still open.
+//
+// An append that a full disk cuts short may leave part of its text in the
+// file: the writer's next text then starts with a line end, so that a torn
+// line is never glued to the next one.
 class LineWriter {
   public:
     LineWriter() = default;
@@ -109,7 +125,19 @@ class LineWriter {
 
     // `mode` as for writefile (rewrite only).
     bool open(const std::string& path, bool append = false, int mode = -1);
+    // Opens an appending writer that never writes through a symbolic link at
+    // the name. With `fresh` it creates the file, and finds the name taken
+    // when anything has it already, so that two programs never both take one
+    // name for a new file of their own; without, it opens only a regular
+    // file that is there.
+    Openresult openappend(const std::string& path, bool fresh);
     bool isopen() const { return opened; }
+    // Whether the open append's file is still the one its path names: false
+    // once it was deleted, renamed or replaced (and for a rewrite).
+    bool stillat() const;
+    // The open append's file size in bytes, with what other writers added to
+    // it; -1 when it cannot be read (and for a rewrite).
+    int64_t size() const;
     // Text as it is, or text and CR LF. An append reports whether the text
     // reached the file (a log counts what a full disk lost); a rewrite only
     // collects it and reports true while open.
@@ -125,6 +153,7 @@ class LineWriter {
     bool append = false;
     bool opened = false;
     bool failed = false;
+    bool torn = false; // an append was cut short after part of it reached the file
 };
 
 } // namespace fw::files

@@ -887,20 +887,32 @@ int print(lua_State* L) {
     lua_tolstring(L, 1, &len);
     if (len > maxluaconsoleline) len = maxluaconsoleline;
     luacharge(L, linesteps + static_cast<long>(len / allocbytesperstep));
-    conmsg(consoleline(L, 1));
+    const std::string line = consoleline(L, 1);
+    // Made after everything that may raise: a script error leaves the
+    // function without its destructors.
+    const Scriptlines output;
+    conmsg(line);
     return 0;
 }
 
 int msg(lua_State* L) {
     checktexts(L, 1, 1, 2, SIZE_MAX);
-    if (hosting == 1 && ingame()) chatmsg(0, 1, consoleline(L, 1), 1, 0);
+    if (hosting == 1 && ingame()) {
+        const std::string line = consoleline(L, 1);
+        const Scriptlines output;
+        chatmsg(0, 1, line, 1, 0);
+    }
     return 0;
 }
 
 int msg2(lua_State* L) {
     const int id = luaint(L, 1);
     checktexts(L, 2, 2, 3, SIZE_MAX);
-    if (hosting == 1 && ingame()) chatmsg(0, 1, consoleline(L, 2), 1, id);
+    if (hosting == 1 && ingame()) {
+        const std::string line = consoleline(L, 2);
+        const Scriptlines output;
+        chatmsg(0, 1, line, 1, id);
+    }
     return 0;
 }
 

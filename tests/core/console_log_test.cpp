@@ -7,8 +7,10 @@
 #include "net/udpcon.h"
 #include "platform/files.h"
 #include "platform/sock.h"
+#include "support/permissions.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace fw::testing {
 namespace {
@@ -169,109 +171,170 @@ std::string logbody(const std::string& path) {
     return mid(data, instr(data, "\r\n\r\n") + 4);
 }
 
-// A line per number whose letters differ too, so that no two of them have
-// one shape: "line bcd 123".
+// A line per number whose letters differ too, so that no two are alike:
+// "line bcd 123".
 std::string lettered(int n) {
     std::string letters;
     for (int v = n; v > 0 || letters.empty(); v /= 26) letters += static_cast<char>('a' + v % 26);
     return "line " + letters + " " + itos(n);
 }
 
-// Lines that differ from the one before only in their numbers are written
-// at first, then one a second of the frame clock with a count of the lines
-// left out; any other line is written at once, after that count.
-TEST_F(ConsoleLog, RunsOfLinesThatDifferOnlyInNumbersAreThinnedToOneASecond) {
+// Every line of the game is logged, however alike: numbered names, counters.
+// A script's output takes from its bucket: an honest burst whole, a flood
+// held to the bucket's rate, with the count of the lines left out before the
+// next line written. Exact repeats cost nothing.
+TEST_F(ConsoleLog, GameLinesAreAllLoggedAndAScriptsOutputIsHeldToItsBucket) {
     cfg::debuglog = 1;
     cfg::logstamp = 0;
     sys::test_setdatetime("05 May 2027", "09:00:00");
-    const std::string master = "V.O.R.X.: Received unexpected masterserver message (";
+    struct Line {
+        int32_t ms;       // frame clock
+        bool script;      // printed by a script
+        std::string text;
+    };
     struct Row {
         const char* what;
-        std::vector<std::pair<int32_t, std::string>> sent; // frame clock, line
-        std::string written;                               // after the header
+        std::vector<Line> sent;
+        std::string written; // after the header
     };
     std::vector<Row> rows;
     {
-        // A counter, a line every 10 ms for 10 s: the first ten, then one a
-        // second (each hundredth line).
+        // A deathmatch of numbered names: every kill line, ten a second.
+        Row r{"kills", {}, {}};
+        for (int n = 0; n < 657; ++n) {
+            const std::string line = "Player " + itos(n % 31 + 1) + " killed Player " + itos((n * 7) % 31 + 1) +
+                                     " with AK-47";
+            r.sent.push_back({n * 100, false, line});
+            r.written += line + "\r\n";
+        }
+        rows.push_back(r);
+    }
+    {
+        // A counter, a thousand lines in one frame: all of them.
         Row r{"counter", {}, {}};
-        for (int n = 1; n <= 1000; ++n) r.sent.push_back({(n - 1) * 10, "counter " + itos(n)});
-        for (int n = 1; n <= 10; ++n) r.written += "counter " + itos(n) + "\r\n";
-        r.written += "(90 more lines like the last one)\r\n";
-        for (int n = 101; n <= 901; n += 100) {
+        for (int n = 1; n <= 1000; ++n) {
+            r.sent.push_back({0, false, "counter " + itos(n)});
             r.written += "counter " + itos(n) + "\r\n";
-            r.written += "(99 more lines like the last one)\r\n";
         }
         rows.push_back(r);
     }
     {
-        // A master that sends garbage: a burst in one frame, then one line a
-        // second for 5 s; a kill line ends the run and is written at once.
-        Row r{"master", {}, {}};
-        for (int i = 0; i < 300; ++i) r.sent.push_back({0, colorprefix(0, 200, 0) + master + itos(i * 37 % 256) + ")"});
-        for (int i = 0; i < 10; ++i) r.written += master + itos(i * 37 % 256) + ")\r\n";
-        r.written += "(290 more lines like the last one)\r\n";
-        for (int s = 1; s <= 5; ++s) {
-            for (int i = 0; i < 100; ++i) r.sent.push_back({s * 1000 + i, master + itos(i) + ")"});
-            r.written += master + "0)\r\n(99 more lines like the last one)\r\n";
-        }
-        r.sent.push_back({5100, "Player 3 killed Player 12 with AK-47"});
-        r.written += "Player 3 killed Player 12 with AK-47\r\n";
-        rows.push_back(r);
-    }
-    {
-        // Lines of two shapes in turn are each the end of a run: all written.
-        Row r{"interleaved", {}, {}};
-        for (int i = 1; i <= 30; ++i) {
-            r.sent.push_back({0, master + itos(i) + ")"});
-            r.sent.push_back({0, "Player " + itos(i) + " says hello"});
-            r.written += master + itos(i) + ")\r\nPlayer " + itos(i) + " says hello\r\n";
+        // A script's scoreboard of 40 lines, ten rounds in one minute: whole.
+        Row r{"scoreboard", {}, {}};
+        for (int round = 0; round < 10; ++round) {
+            for (int n = 1; n <= 40; ++n) {
+                const std::string line = itos(n) + ". Player " + itos(n) + " " + itos(40 - n) + " kills";
+                r.sent.push_back({round * 6000, true, line});
+                r.written += line + "\r\n";
+            }
         }
         rows.push_back(r);
     }
     {
-        // Exact repeats keep their count and cost the run nothing; within a
-        // thinned run they are lines of it like the others.
+        // A runaway loop: the burst, then the lines left out counted before
+        // the next line written (a kill, which is never held), then the
+        // bucket's 40 a second.
+        Row r{"flood", {}, {}};
+        for (int n = 1; n <= 1000; ++n) r.sent.push_back({0, true, "flood " + itos(n)});
+        for (int n = 1; n <= scriptlogburst; ++n) r.written += "flood " + itos(n) + "\r\n";
+        r.sent.push_back({500, false, "Player 3 killed Player 12 with AK-47"});
+        r.written += "(600 script lines were left out of the log)\r\nPlayer 3 killed Player 12 with AK-47\r\n";
+        for (int n = 1; n <= 50; ++n) r.sent.push_back({1000, true, "later " + itos(n)});
+        for (int n = 1; n <= scriptlograte; ++n) r.written += "later " + itos(n) + "\r\n";
+        r.written += "(10 script lines were left out of the log)\r\n";
+        rows.push_back(r);
+    }
+    {
+        // Long lines cost more: 2 KB lines three lines' worth each.
+        Row r{"long", {}, {}};
+        for (int n = 1; n <= 200; ++n) r.sent.push_back({0, true, itos(n) + std::string(2048, 'w')});
+        for (int n = 1; n <= scriptlogburst / 3; ++n) r.written += itos(n) + std::string(2048, 'w') + "\r\n";
+        r.written += "(67 script lines were left out of the log)\r\n";
+        rows.push_back(r);
+    }
+    {
+        // The same line again and again costs the bucket nothing; a line
+        // left out is counted after the repeats before it.
         Row r{"repeats", {}, {}};
-        for (int i = 0; i < 5; ++i) r.sent.push_back({0, "x 1"});
-        for (int n = 2; n <= 12; ++n) r.sent.push_back({0, "x " + itos(n)});
-        for (int i = 0; i < 3; ++i) r.sent.push_back({0, "x 12"});
-        r.sent.push_back({0, "end"});
-        r.sent.push_back({0, "end"});
-        r.written = "x 1\r\n(last line repeated 4 more times)\r\n";
-        for (int n = 2; n <= 10; ++n) r.written += "x " + itos(n) + "\r\n";
-        r.written += "(5 more lines like the last one)\r\nend\r\n(last line repeated once more)\r\n";
-        rows.push_back(r);
-    }
-    {
-        // A run across a second: held until a full second of credit came
-        // back, and a line of another shape writes the pending count first.
-        Row r{"second", {}, {}};
-        for (int n = 1; n <= 12; ++n) r.sent.push_back({500, "n " + itos(n)});
-        r.sent.push_back({1499, "n 13"});
-        r.sent.push_back({1500, "n 14"});
-        r.sent.push_back({1500, "n 15"});
-        r.sent.push_back({1500, "other"});
-        for (int n = 1; n <= 10; ++n) r.written += "n " + itos(n) + "\r\n";
-        r.written += "(3 more lines like the last one)\r\nn 14\r\n(1 more line like the last one)\r\nother\r\n";
+        for (int n = 0; n < 5000; ++n) r.sent.push_back({0, true, "same"});
+        for (int n = 1; n <= scriptlogburst; ++n) r.sent.push_back({0, true, "s " + itos(n)});
+        r.sent.push_back({0, true, "s 400"});
+        r.sent.push_back({0, false, "end"});
+        r.sent.push_back({0, false, "end"});
+        r.written = "same\r\n(last line repeated 4999 more times)\r\n";
+        for (int n = 1; n < scriptlogburst; ++n) r.written += "s " + itos(n) + "\r\n";
+        r.written += "(2 script lines were left out of the log)\r\nend\r\n(last line repeated once more)\r\n";
         rows.push_back(r);
     }
     const std::string path = sysfolder + "/logs/05-May-2027_09-00-00.txt";
     for (const Row& r : rows) {
         closelog();
-        logname.clear();
+        resetconlog();
+        cfg::debuglog = 1;
         files::deletefile(path);
         size_t shown = 0;
-        for (const auto& [ms, line] : r.sent) {
-            clockms = ms;
-            conmsg(line);
-            shown += conlines.back() == line ? 1 : 0;
+        for (const Line& line : r.sent) {
+            clockms = line.ms;
+            if (line.script) {
+                const Scriptlines output;
+                conmsg(line.text);
+            } else {
+                conmsg(line.text);
+            }
+            shown += conlines.back() == line.text ? 1 : 0;
         }
         closelog();
         EXPECT_EQ(logbody(path), r.written) << r.what;
         // The console shows every line.
         EXPECT_EQ(shown, r.sent.size()) << r.what;
     }
+}
+
+// What remote peers cause unasked is held at its source to a line a second
+// of each kind, whatever other lines come between, with the count of the
+// lines left out before the next one printed.
+TEST_F(ConsoleLog, RemotePeersLinesAreHeldToOneASecondOfEachKind) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
+    sys::test_setdatetime("05 May 2027", "10:00:00");
+    const std::string master = colorprefix(0, 125, 0) + "V.O.R.X.: Received unexpected masterserver message (";
+    const std::string sender = color_orange + "NET: Received packet from unexpected sender (1.2.3.4:";
+    std::vector<std::string> expected;
+    // Ten seconds of a master sending garbage 25 times a second and a
+    // stranger 5 times a second, with kill and chat lines between.
+    for (int ms = 0; ms < 10000; ms += 40) {
+        sys::test_setclock(100000 + ms);
+        const std::string garbage = master + itos(ms % 256) + ")";
+        peermsg(Peerline::master, garbage);
+        if (ms % 1000 == 0) {
+            if (ms > 0) expected.push_back(colorprefix(0, 125, 0) + "(24 more lines like the next one were left out)");
+            expected.push_back(garbage);
+        }
+        if (ms % 200 == 0) {
+            const std::string stranger = sender + itos(ms) + ")";
+            peermsg(Peerline::startsender, stranger);
+            if (ms % 1000 == 0) {
+                if (ms > 0) expected.push_back(color_orange + "(4 more lines like the next one were left out)");
+                expected.push_back(stranger);
+            }
+            const std::string kill = "Player " + itos(ms / 200 % 31 + 1) + " killed Player 2 with AK-47";
+            conmsg(kill);
+            expected.push_back(kill);
+        }
+    }
+    // A single line after a quiet spell, and one of a kind of its own, at once.
+    sys::test_setclock(100000 + 30000);
+    peermsg(Peerline::master, master + "7)");
+    peermsg(Peerline::unknown, color_orange + "NET: Received unknown or damaged msg (99, 1.2.3.4:5)");
+    expected.push_back(colorprefix(0, 125, 0) + "(24 more lines like the next one were left out)");
+    expected.push_back(master + "7)");
+    expected.push_back(color_orange + "NET: Received unknown or damaged msg (99, 1.2.3.4:5)");
+    EXPECT_EQ(lines(), expected);
+    closelog();
+    std::string written;
+    for (const std::string& line : expected) written += nocolor(line) + "\r\n";
+    EXPECT_EQ(logbody(sysfolder + "/logs/" + logname + ".txt"), written);
+    EXPECT_LE(std::count(written.begin(), written.end(), '\n'), 10 * 2 * 2 + 50 + 3);
 }
 
 // A full file goes on in a fresh one, and of one log name's files the
@@ -414,6 +477,176 @@ TEST_F(ConsoleLog, AFailedWriteIsSaidAndCounted) {
     }
     EXPECT_EQ(logbody(path), "first\r\n(1 line could not be written to the log)\r\nafter 1\r\n"
                              "(2 lines could not be written to the log)\r\nafter 2\r\n");
+}
+
+// A write that a full disk cut short is ended before the next line, and
+// the count of the lines lost is a line of its own.
+TEST_F(ConsoleLog, ATornLineIsEndedBeforeTheNextOne) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
+    sys::test_setdatetime("06 Jun 2027", "11:00:00");
+    conmsg("first");
+    files::test_failnextwrite(files::Writefault::appendtorn);
+    conmsg("torn line 1234567");
+    conmsg("after");
+    EXPECT_EQ(logbody(sysfolder + "/logs/06-Jun-2027_11-00-00.txt"),
+              "first\r\ntorn line\r\n(1 line could not be written to the log)\r\nafter\r\n");
+}
+
+// A fresh log file is made only where nothing has its name, and no log file
+// is written through a link: a name that something else holds moves the log
+// on to the next free name of its second, and only files the run made
+// itself are ever deleted.
+TEST_F(ConsoleLog, ALogFileIsNeverWrittenThroughALinkNorMadeWhereANameIsTaken) {
+    namespace fs = std::filesystem;
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
+    const std::string logs = sysfolder + "/logs/";
+    const std::string outside = folder + "/outside.txt";
+    enum Holder { danglinglink, linktofile, otherfile, subfolder };
+    const struct {
+        const char* what;
+        Holder holder;
+        bool first;       // the run's first name is held, else the next one at a switch
+        std::string goes; // where the log goes on
+    } cases[] = {
+        {"dangling link at the first name", danglinglink, true, "07-Jul-2027_10-00-00_2"},
+        {"link to a file at the first name", linktofile, true, "07-Jul-2027_10-00-00_2"},
+        {"folder at the first name", subfolder, true, "07-Jul-2027_10-00-00_2"},
+        {"dangling link at the next name", danglinglink, false, "07-Jul-2027_10-00-00_3"},
+        {"link to a file at the next name", linktofile, false, "07-Jul-2027_10-00-00_3"},
+        {"another program's file at the next name", otherfile, false, "07-Jul-2027_10-00-00_3"},
+    };
+    for (const auto& c : cases) {
+        resetconlog();
+        cfg::debuglog = 1;
+        fs::remove_all(logs);
+        fs::remove(outside);
+        files::createfolder(logs);
+        test_setlogcap(c.first ? 0 : 300);
+        sys::test_setdatetime("07 Jul 2027", "10:00:00");
+        const std::string held = logs + (c.first ? "07-Jul-2027_10-00-00" : "07-Jul-2027_10-00-00_2") + ".txt";
+        const std::string other = "another program's line\r\n";
+        switch (c.holder) {
+        case danglinglink:
+            fs::create_symlink(outside, held);
+            break;
+        case linktofile:
+            ASSERT_TRUE(files::writefile(outside, other));
+            fs::create_symlink(outside, held);
+            break;
+        case otherfile:
+            ASSERT_TRUE(files::writefile(held, other));
+            break;
+        case subfolder:
+            fs::create_directory(held);
+            break;
+        }
+        std::vector<std::string> sent;
+        for (int n = 1; n <= (c.first ? 3 : 30); ++n) {
+            sent.push_back(lettered(n));
+            conmsg(sent.back());
+        }
+        EXPECT_EQ(logname, c.goes) << c.what;
+        // Nothing went through the link, and what held the name is as it was.
+        if (c.holder == danglinglink) {
+            EXPECT_FALSE(fs::exists(outside)) << c.what;
+        }
+        if (c.holder == linktofile || c.holder == otherfile) {
+            std::string data;
+            ASSERT_TRUE(files::readfile(held, data)) << c.what;
+            EXPECT_EQ(data, other) << c.what;
+        }
+        if (c.holder == subfolder) {
+            EXPECT_TRUE(fs::is_directory(held)) << c.what;
+        }
+        EXPECT_EQ(right(logbody(logs + c.goes + ".txt"), sent.back().size() + 2), sent.back() + "\r\n") << c.what;
+        if (!c.first) {
+            // The full file names the file the log goes on in.
+            EXPECT_EQ(right(logbody(logs + "07-Jul-2027_10-00-00.txt"), c.goes.size() + 7),
+                      " " + c.goes + ".txt\r\n")
+                << c.what;
+        }
+    }
+
+    // Only the run's own files go when its chain grows past its bound: the
+    // names another program took in between stay.
+    resetconlog();
+    cfg::debuglog = 1;
+    fs::remove_all(logs);
+    files::createfolder(logs);
+    test_setlogcap(300);
+    sys::test_setdatetime("07 Jul 2027", "11:00:00");
+    const std::string other = "another program's line\r\n";
+    for (int n : {2, 4})
+        ASSERT_TRUE(files::writefile(logs + "07-Jul-2027_11-00-00_" + itos(n) + ".txt", other));
+    for (int n = 1; n <= 200; ++n) conmsg(lettered(n));
+    std::vector<std::string> own;
+    for (const std::string& name : files::listfolder(logs)) {
+        if (name == "07-Jul-2027_11-00-00_2.txt" || name == "07-Jul-2027_11-00-00_4.txt") continue;
+        own.push_back(name);
+    }
+    EXPECT_EQ(own.size(), size_t(logmaxfiles));
+    EXPECT_NE(std::find(own.begin(), own.end(), logname + ".txt"), own.end());
+    EXPECT_GT(toint(mid(logname, 22)), 8) << logname;
+    for (int n : {2, 4}) {
+        std::string data;
+        ASSERT_TRUE(files::readfile(logs + "07-Jul-2027_11-00-00_" + itos(n) + ".txt", data));
+        EXPECT_EQ(data, other);
+    }
+    EXPECT_EQ(files::filetype(logs + "07-Jul-2027_11-00-00.txt"), files::nofile);
+    EXPECT_EQ(files::filetype(logs + "07-Jul-2027_11-00-00_3.txt"), files::nofile);
+}
+
+// A file deleted or replaced while the log is open is not written to any
+// more: the next line makes the file of the log's name again.
+TEST_F(ConsoleLog, ALogFileDeletedWhileOpenIsMadeAgain) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
+    sys::test_setdatetime("08 Aug 2027", "10:00:00");
+    const std::string path = sysfolder + "/logs/08-Aug-2027_10-00-00.txt";
+    conmsg("before");
+    ASSERT_TRUE(files::deletefile(path));
+    conmsg("after");
+    EXPECT_EQ(logbody(path), "after\r\n");
+}
+
+// When a full file cannot be left for a fresh one (the folder takes no new
+// names), the console says so once, the full file takes no further notes,
+// and the lines lost are counted once, in the fresh file that takes lines
+// again.
+TEST_F(ConsoleLog, AFullFileWithoutAFreshOneIsSaidOnceAndCountedOnce) {
+    cfg::debuglog = 1;
+    cfg::logstamp = 0;
+    test_setlogcap(300);
+    sys::test_setdatetime("09 Sep 2027", "10:00:00");
+    const std::string logs = sysfolder + "/logs";
+    const std::string first = logs + "/09-Sep-2027_10-00-00.txt";
+    conmsg("first");
+    std::filesystem::permissions(logs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    {
+        const PermissionsBind bind;
+        // Long and short lines in turn: the short ones and a note would still
+        // fit the full file.
+        for (int n = 1; n <= 40; ++n) conmsg(n % 2 ? lettered(n) + std::string(150, '.') : lettered(n));
+    }
+    std::filesystem::permissions(logs, std::filesystem::perms::owner_all);
+    EXPECT_LE(files::filesize(first), 300);
+    const std::string said = color_red + "Could not write the log file (" + sysfolder +
+                             "\\logs\\09-Sep-2027_10-00-00.txt): lines are lost until a log file takes them "
+                             "again, and then counted there";
+    EXPECT_EQ(std::count(conlines.begin(), conlines.end(), said), 1);
+    conmsg("writable again");
+    EXPECT_EQ(logname, "09-Sep-2027_10-00-00_2");
+    // The full file: its lines, then the note that names the fresh one.
+    const std::string body = logbody(first);
+    EXPECT_EQ(instr(body, "could not be written"), 0) << body;
+    const std::string note = "Log file is full (300 bytes): the log goes on in 09-Sep-2027_10-00-00_2.txt\r\n";
+    EXPECT_EQ(right(body, note.size()), note);
+    const int kept = int(std::count(body.begin(), body.end(), '\n')) - 2;
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(logbody(logs + "/09-Sep-2027_10-00-00_2.txt"),
+              "(" + itos(40 - kept) + " lines could not be written to the log)\r\nwritable again\r\n");
 }
 
 TEST_F(ConsoleLog, UnusableLogFolderSwitchesLoggingOff) {

@@ -1,6 +1,7 @@
-// The real program hosting a map whose server script prints more than a log
-// file takes: the log goes on in a fresh file, so the script's last line is
-// in the logs folder, and the folder stays within its bound.
+// The real program hosting a map whose server script has more logged than a
+// log file takes: the log goes on in a fresh file, so the script's last line
+// is in the logs folder, and the folder stays within its bound. The script's
+// own print, by contrast, is held to its bucket.
 #include "support/program.h"
 
 #include "base/text.h"
@@ -23,10 +24,15 @@ std::string logfiletext(const std::filesystem::path& path) {
 
 TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
     Program p;
-    // 20 MB in lines of 4 KB, 100 a frame (well within the scripts' frame
-    // budget). Each line's letters differ, so no two lines are alike and
-    // none is thinned out.
-    p.put("sys/lua/flood.lua", "pad = string.rep('.', 4000)\n"
+    // First 600 prints within a few frames, 100 a frame: the bucket's burst
+    // is logged, the rest counted. Then 20 MB of lines of 4 KB that the
+    // script's commands print (echo), 100 a frame (well within the scripts'
+    // frame budget): command output is never held. Each line's letters
+    // differ, so no two lines are alike and none is folded. A call that the
+    // frame's budget ends goes on from where it was in the next frame (the
+    // counts go up only once their line was printed).
+    p.put("sys/lua/flood.lua", "printed = 0\n"
+                               "pad = string.rep('.', 4000)\n"
                                "total = 5200\n"
                                "n = 0\n"
                                "function letters(v)\n"
@@ -38,15 +44,21 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
                                "  return s\n"
                                "end\n"
                                "function flood()\n"
-                               "  if n >= total then return end\n"
+                               "  if printed < 600 then\n"
+                               "    for i = 1, 100 do\n"
+                               "      print('print ' .. (printed + 1))\n"
+                               "      printed = printed + 1\n"
+                               "    end\n"
+                               "    return\n"
+                               "  end\n"
                                "  for i = 1, 100 do\n"
-                               "    n = n + 1\n"
-                               "    print('flood ' .. letters(n) .. ' ' .. pad)\n"
-                               "    if n == total then\n"
-                               "      print('the last line of the flood')\n"
+                               "    if n >= total then\n"
+                               "      parse('echo the last line of the flood')\n"
                                "      parse('quit')\n"
                                "      return\n"
                                "    end\n"
+                               "    parse('echo flood ' .. letters(n + 1) .. ' ' .. pad)\n"
+                               "    n = n + 1\n"
                                "  end\n"
                                "end\n"
                                "addhook('always', 'flood')\n");
@@ -72,6 +84,23 @@ TEST(LogFull, TwentyMegabytesOfLinesThenTheLastLineIsLogged) {
               files[1].filename().string() + "\r\n");
     EXPECT_NE(instr(first, "\r\nLog file is full (16 MB): the log goes on in " + files[1].filename().string()), 0);
     EXPECT_LE(int64_t(first.size()), logmaxbytes + 200);
+    // The prints, before the first line of the flood: the burst whole, and
+    // of the rest as many as the bucket refilled meanwhile (by the frames'
+    // real time), the others counted.
+    std::vector<int> kept;
+    int64_t leftout = 0;
+    for (size_t pos = 0; pos < first.size();) {
+        const std::string line = files::nextline(first, pos);
+        if (left(line, 6) == "flood ") break;
+        if (left(line, 6) == "print ") kept.push_back(toint(mid(line, 7)));
+        const std::string count = " script lines were left out of the log)";
+        if (left(line, 1) == "(" && right(line, count.size()) == count) leftout += toint(mid(line, 2));
+    }
+    ASSERT_GE(kept.size(), size_t(scriptlogburst));
+    EXPECT_LT(kept.size(), 600u);
+    EXPECT_EQ(int64_t(kept.size()) + leftout, 600);
+    for (int n = 1; n <= scriptlogburst; ++n) EXPECT_EQ(kept[size_t(n - 1)], n);
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
     const std::string last = logfiletext(files.back());
     EXPECT_NE(instr(last, "\r\nthe last line of the flood\r\n"), 0) << right(last, 200);
 }

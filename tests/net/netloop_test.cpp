@@ -168,15 +168,45 @@ TEST_F(ServerLoop, EachResultAboveZeroHasItsNetLineOnlyWithDebug) {
 }
 
 TEST_F(ServerLoop, TheRealDispatchReadsEveryMessageOfAPacket) {
-    // Ids nobody handles: the first ends the packet with its line.
+    // Ids nobody handles: the first ends the packet with its line, a line of
+    // that kind a second at most.
     for (int id : {0, 6, 58, 233, 244, 246, 254, 255}) {
         conlines.clear();
+        setclock(clock + peerlinems);
         arrive(40003, std::string(1, static_cast<char>(id)) + "\x01\x02");
         netgame(0);
         EXPECT_EQ(netlines(),
                   std::vector<std::string>{color_orange + "NET: Received unknown or damaged msg (" +
                                            std::to_string(id) + ", 127.0.0.1:40003)"});
     }
+}
+
+// A peer that sends unknown ids as fast as it likes gets a line a second
+// into the console and the log, whatever comes between, with the count of
+// the lines left out before the next one said; a second peer's are lines of
+// the same kind.
+TEST_F(ServerLoop, UnknownMessagesAreSaidOnceASecondWithTheCountLeftOut) {
+    std::vector<std::string> said;
+    const auto send = [&](int port) {
+        conlines.clear();
+        arrive(port, std::string(1, static_cast<char>(233)) + "\x01");
+        netgame(0);
+        conmsg("Player 2 killed Player 3 with AK-47");
+        for (const std::string& l : conlines)
+            if (l.find("NET: ") != std::string::npos || l.find("left out") != std::string::npos) said.push_back(l);
+    };
+    // Twenty in two seconds: as many as the flood guard lets pass.
+    for (int n = 0; n < 20; ++n) {
+        setclock(clock + 100);
+        send(40004);
+    }
+    setclock(clock + 1000);
+    send(40005);
+    const std::string first = color_orange + "NET: Received unknown or damaged msg (233, 127.0.0.1:40004)";
+    const std::string count = color_orange + "(9 more lines like the next one were left out)";
+    EXPECT_EQ(said, (std::vector<std::string>{first, count, first, count,
+                                              color_orange +
+                                                  "NET: Received unknown or damaged msg (233, 127.0.0.1:40005)"}));
 }
 
 // On the host, unknown ids count against the connection they came on: 20

@@ -900,6 +900,21 @@ TEST_F(JoinClient, GameMessagesInTheMenu) {
                            color_orange + "R-URO: received unexpected msg (100, 127.0.0.1:41000)",
                        }));
     EXPECT_EQ(joinstate.menu, 0);
+    // A stranger that keeps sending gets a line a second of each kind, and
+    // the count of those left out before the next one.
+    conlines.clear();
+    for (int i = 0; i < 30; ++i) {
+        net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00\x64", 3));
+        client();
+    }
+    EXPECT_TRUE(conlines.empty());
+    setclock(sys::millisecs() + peerlinems);
+    net.inject(menuhere, otherport, menuhere, menuclientport, std::string("\x01\x00\x64", 3));
+    client();
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           color_orange + "(30 more lines like the next one were left out)",
+                           color_orange + "R-URO: received unexpected msg (100, 127.0.0.1:41000)",
+                       }));
 }
 
 TEST_F(JoinClient, SilentConnectionsAreFreedAfterTenSeconds) {
