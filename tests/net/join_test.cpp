@@ -77,6 +77,11 @@ std::string answerhex(int code) {
 std::string bannedhex(const std::string& reason) {
     return hexbytes(joinstep(msgs::joinstep_answer, msgs::joincode{4}, msgs::joinbanreason{reason}));
 }
+// A joining client's claim of its own web downloads: a transfer request
+// closed with 1000.
+std::string downloadsclaim() {
+    return joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request}, msgs::transfernames{1000});
+}
 std::string acceptedhex(int id) {
     return hexbytes(joinstep(msgs::joinstep_answer, msgs::joincode{0}, msgs::joinaccepted{id, "de_test"}));
 }
@@ -588,8 +593,7 @@ TEST_F(JoinServer, RepeatedStepsHoldNoSlot) {
     };
     const std::vector<row> rows = {{"map checks every 50 s", false}, {"a claim after step 51", true}};
     const std::string check = joinstep(msgs::joinstep_mapcheck, msgs::joinmapcheck{"100|5", 4});
-    const std::string claim =
-        joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request}, msgs::transfernames{1000});
+    const std::string claim = downloadsclaim();
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         SetUp();
@@ -656,8 +660,7 @@ TEST_F(JoinServer, AClaimOfDownloadsHoldsTheJoinOnlyWhileAnHonestOneCouldRun) {
         // 120 + 102400 + 12800 + 180: a 40 MB file over a fair link takes minutes.
         {"a web file of 100 MB at most", 1, 1, false, false, 115500},
     };
-    const std::string claim =
-        joinstep(msgs::joinstep_transfer, msgs::transfer{msgs::transfer_request}, msgs::transfernames{1000});
+    const std::string claim = downloadsclaim();
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         SetUp();
